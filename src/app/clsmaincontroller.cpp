@@ -1,0 +1,51 @@
+#include "app/clsmaincontroller.h"
+
+#include <algorithm>
+
+#include <wx/filefn.h>
+
+#include "app/clspreference.h"
+#include "app/clsrequestreceiver.h"
+#include "core/clstokenizer.h"
+#include "misc/clsglobalobjects.h"
+#include "param/clstimechangenotice.h"
+#include "platform/clsplatform.h"
+
+MainController::MainController() {
+    mExeDir = Platform::GetExecutableDir();
+    mCurrentDir = wxGetCwd();
+    gMainController = this;
+}
+
+MainController::~MainController() {
+    if (gMainController == this) gMainController = nullptr;
+}
+
+void MainController::RemoveFrame(RequestReceiver_cls* frame) {
+    mFrames.erase(std::remove(mFrames.begin(), mFrames.end(), frame), mFrames.end());
+}
+
+void MainController::PostRequest(const wxString& request) {
+    for (const wxString& q : mRequestQueue)
+        if (q == request) return;
+    mRequestQueue.push_back(request);
+}
+
+void MainController::ProcessRequests() {
+    while (!mRequestQueue.empty()) {
+        wxString text = mRequestQueue.back();
+        mRequestQueue.pop_back();
+        while (!text.empty()) {
+            wxString key = TakeFirstToken(text, "::");
+            if (key.empty()) break;
+            for (RequestReceiver_cls* f : mFrames) f->DispatchRequest(key);
+            if (gPreference) gPreference->RefreshWindow(key);
+        }
+    }
+    if (gTimeChangeNotice) gTimeChangeNotice->Reset();
+}
+
+void MainController::Broadcast(const wxString& name, const wxString& arg) {
+    for (RequestReceiver_cls* f : mFrames) f->DispatchNotify(name, arg);
+    if (name == "Quit") ShutDownDocument();
+}

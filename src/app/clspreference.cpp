@@ -1,0 +1,40 @@
+#include "app/clspreference.h"
+
+Preference_cls::Preference_cls() { RegisterItems(); }
+
+void Preference_cls::RegisterItems() {
+    SetListName("Preference");
+    ClearItems();
+    const wxString perf = "PREFERENCE_PERFORMANCE", gl = "VIEW3D::PREFERENCE_GL";
+    AddItem(&mGZQuality, "PrefGZQuality=", "0", "");
+    AddItem(&mShortcutTemplate, "PrefShortcutTemplate=", "1", "");
+    AddItem(&mTextShortcutTemplate, "PrefTextShortcutTemplate=", "1", "");
+    AddItem(&mGLDepthIndex, "GLDepthIndex=", "0", gl);
+    AddItem(&mGLDepthMin, "GLDepthMin=", "0.01", gl);
+    AddItem(&mGLDepthMax, "GLDepthMax=", "1000", gl);
+    AddItem(&mStrTest, "PrefStrTest=", "strTest", "");
+    AddItem(&mMemoryLimitMB, "MemoryLimitMB=", "1024", perf);
+    AddItem(&mMemoryLimitTexMB, "MemoryLimitTexMB=", "512", perf);
+    AddItem(&mPrefetchLength, "PrefetchLength=", "10", perf);
+    AddItem(&mParticleMax, "ParticleMax=", "20000", perf);
+    AddItem(&mParticleVBOMax, "ParticleVBOMax=", "2000", gl);
+    // This key has no "=" in stored files; it is kept as it is.
+    AddItem(&mParticleStaticBuffer, "ParticleStaticBuffer", "6000", gl);
+    AddItem(&mRelativePath, "RelativePath=", "0", perf);
+    AddItem(&mImageInterpTimeRemap, "ImageInterpTimeRemap=", "1", "");
+    AddItem(&mReplacePathFrom, "ReplacePathFrom=", "C:", perf);
+    AddItem(&mReplacePathTo, "ReplacePathTo=", "C:", perf);
+    AddItem(&mParamForDebugInt, "ParamForDebugInt=", "1", perf);
+    AddItem(&mToolTip, "ToolTip=", "1", "");
+}
+
+wxWindow* Preference_cls::ShowWindow() {
+    // The preferences window is built with its own window code; until then
+    // there is nothing to show.
+    return mWindow;
+}
+
+void Preference_cls::RefreshWindow(wxString name) {
+    (void)name;
+    if (!mWindow) return;
+}

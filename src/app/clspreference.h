@@ -1,0 +1,33 @@
+#pragma once
+#include "app/clsframeexcontroller.h"
+#include "core/clsconflistcontainer.h"
+
+// The program-wide preferences: one settings list named "Preference".
+class Preference_cls : public FrameEXController_cls, public ConfListContainer_cls {
+public:
+    Preference_cls();
+    void RegisterItems();
+
+    wxWindow* ShowWindow() override;
+    void RefreshWindow(wxString name) override;
+
+    ConfItem mGZQuality{ConfItemKind_Choice};
+    ConfItem mShortcutTemplate{ConfItemKind_Choice};
+    ConfItem mTextShortcutTemplate{ConfItemKind_Choice};
+    ConfItem mGLDepthIndex{ConfItemKind_Choice};
+    ConfItem mGLDepthMin{ConfItemKind_Real};
+    ConfItem mGLDepthMax{ConfItemKind_Real};
+    ConfItem mStrTest{ConfItemKind_Text};
+    ConfItem mMemoryLimitMB{ConfItemKind_Int};
+    ConfItem mMemoryLimitTexMB{ConfItemKind_Int};
+    ConfItem mPrefetchLength{ConfItemKind_Int};
+    ConfItem mParticleMax{ConfItemKind_Int};
+    ConfItem mParticleVBOMax{ConfItemKind_Int};
+    ConfItem mParticleStaticBuffer{ConfItemKind_Int};
+    ConfItem mRelativePath{ConfItemKind_Bool};
+    ConfItem mImageInterpTimeRemap{ConfItemKind_Bool};
+    ConfItem mReplacePathFrom{ConfItemKind_Text};
+    ConfItem mReplacePathTo{ConfItemKind_Text};
+    ConfItem mParamForDebugInt{ConfItemKind_Int};
+    ConfItem mToolTip{ConfItemKind_Bool};
+};

@@ -1,0 +1,11 @@
+#pragma once
+#include <wx/string.h>
+
+// What the application controller needs of a main window: hand a refresh key
+// to every panel of its panel tree, and deliver a notification to them.
+class RequestReceiver_cls {
+public:
+    virtual ~RequestReceiver_cls() = default;
+    virtual void DispatchRequest(const wxString& key) = 0;
+    virtual void DispatchNotify(const wxString& name, const wxString& arg) = 0;
+};

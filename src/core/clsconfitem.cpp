@@ -1,0 +1,256 @@
+#include "core/clsconfitem.h"
+
+#include <cmath>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+
+#include "app/clspreference.h"
+#include "core/clsconflistcontainer.h"
+#include "core/clsnumtext.h"
+#include "core/clsundohistory.h"
+#include "misc/clsglobalobjects.h"
+
+bool IsAsciiBlank(wxUniChar c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+wxString EscapeConfValue(const wxString& v) {
+    wxString out;
+    out.reserve(v.length());
+    for (wxUniChar c : v) {
+        if (c == '\\') out += "\\\\";
+        else if (c == '\n') out += "\\n";
+        else if (c == '\r') out += "\\r";
+        else out += c;
+    }
+    return out;
+}
+
+wxString UnescapeConfValue(const wxString& v) {
+    wxString out;
+    out.reserve(v.length());
+    const size_t n = v.length();
+    for (size_t i = 0; i < n; ++i) {
+        wxUniChar c = v[i];
+        if (c == '\\' && i + 1 < n) {
+            wxUniChar d = v[i + 1];
+            if (d == 'n') { out += '\n'; ++i; continue; }
+            if (d == 'r') { out += '\r'; ++i; continue; }
+            if (d == '\\') { out += '\\'; ++i; continue; }
+        }
+        out += c;
+    }
+    return out;
+}
+
+ConfItem::ConfItem(ConfItemKind kind) : mKind(kind) {}
+
+ConfItem::ConfItem(const wxString& key, const wxString& realVectorDefault) : mKind(ConfItemKind_RealVector) {
+    SetRealVector(key, realVectorDefault);
+}
+
+ConfItem::ConfItem(const wxString& key, bool value) : mKind(ConfItemKind_Bool) {
+    mKey = key;
+    mValue = value ? "1" : "0";
+}
+
+void ConfItem::SetKeyAndValue(const wxString& key, const wxString& value) {
+    mKey = key;
+    if (!value.empty()) mValue = value;
+}
+
+void ConfItem::SetRealVector(const wxString& key, const wxString& def) {
+    mKey = key;
+    if (def.empty()) return;
+    mValue = def;
+    int count = 1;
+    for (size_t i = 1; i < def.length(); ++i)
+        if (def[i] == ' ') ++count;
+    mComponentCount = count;
+}
+
+namespace {
+// Fields of the vector getters: the value cut at every single blank.
+std::vector<std::string> SplitFields(const wxString& value) {
+    std::vector<std::string> fields;
+    if (value.empty()) return fields;
+    std::string ascii = NumText::ToAscii(value);
+    size_t start = 0;
+    for (;;) {
+        size_t p = ascii.find(' ', start);
+        if (p == std::string::npos) {
+            fields.push_back(ascii.substr(start));
+            break;
+        }
+        fields.push_back(ascii.substr(start, p - start));
+        start = p + 1;
+    }
+    return fields;
+}
+} // namespace
+
+long long ConfItem::GetInt() const { return NumText::ParseLongLong(NumText::ToAscii(mValue).c_str()); }
+
+double ConfItem::GetDouble() const { return NumText::ParseDouble(NumText::ToAscii(mValue).c_str()); }
+
+std::vector<float> ConfItem::GetFloatVector() const {
+    std::vector<float> out;
+    for (const std::string& f : SplitFields(mValue)) out.push_back(static_cast<float>(NumText::ParseDouble(f.c_str())));
+    return out;
+}
+
+std::vector<int32_t> ConfItem::GetIntVector() const {
+    std::vector<int32_t> out;
+    for (const std::string& f : SplitFields(mValue)) out.push_back(static_cast<int32_t>(NumText::ParseLong(f.c_str())));
+    return out;
+}
+
+std::vector<bool> ConfItem::GetBoolVector() const {
+    std::vector<bool> out;
+    for (const std::string& f : SplitFields(mValue)) out.push_back(NumText::ParseLong(f.c_str()) != 0);
+    return out;
+}
+
+wxColour ConfItem::GetColour() const {
+    std::vector<float> v = GetFloatVector();
+    if (v.size() < 3) return wxColour(0, 0, 0, 255);
+    auto channel = [](float f) -> unsigned char {
+        double x = static_cast<double>(f) * 255.0;
+        if (!std::isfinite(x)) return 0;
+        x = std::fmod(std::trunc(x), 4294967296.0); // keep the low bits without overflow
+        long long i = static_cast<long long>(x);
+        return static_cast<unsigned char>(i & 0xFF);
+    };
+    return wxColour(channel(v[0]), channel(v[1]), channel(v[2]), 255);
+}
+
+void ConfItem::SetValue(const wxString& v) {
+    mValue = v;
+    ++mChangeCounter;
+}
+
+void ConfItem::SetInt(long long v) { SetValue(wxString::Format("%lld", v)); }
+
+void ConfItem::SetDouble(double v) { SetValue(wxString(NumText::FormatG(v))); }
+
+void ConfItem::SetFloatVector(std::vector<float> v) {
+    wxString s;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (i) s += " ";
+        s += wxString(NumText::FormatF(v[i]));
+    }
+    SetValue(s);
+}
+
+namespace {
+// Steps 1-2 of the line readers: strip leading blanks, match the key.
+bool MatchKey(const wxString& line, const wxString& key, wxString& rest) {
+    size_t b = 0;
+    while (b < line.length() && IsAsciiBlank(line[b])) ++b;
+    if (line.compare(b, key.length(), key) != 0 || line.length() - b < key.length()) return false;
+    rest = line.substr(b + key.length());
+    return true;
+}
+} // namespace
+
+bool ConfItem::ReadLine(const wxString& line) {
+    switch (mKind) {
+    case ConfItemKind_Text: return ReadTextLine(line);
+    case ConfItemKind_StringList: return ReadListLine(line);
+    default: return ReadPlainLine(line);
+    }
+}
+
+bool ConfItem::ReadPlainLine(const wxString& line) {
+    wxString rest;
+    if (!MatchKey(line, mKey, rest)) return false;
+    mValue = UnescapeConfValue(rest);
+    ++mChangeCounter;
+    return true;
+}
+
+bool ConfItem::ReadTextLine(const wxString& line) {
+    wxString rest;
+    if (!MatchKey(line, mKey, rest)) return false;
+    mValue = mFilePath ? rest : UnescapeConfValue(rest);
+    ++mChangeCounter;
+    return true;
+}
+
+bool ConfItem::ReadListLine(const wxString& line) {
+    if (!mStringList) return false;
+    wxString rest;
+    if (!MatchKey(line, mKey, rest)) return false;
+    mStringList->clear();
+    const wxString sep = "::##::";
+    size_t start = 0;
+    for (;;) {
+        size_t p = rest.find(sep, start);
+        if (p == wxString::npos) {
+            wxString last = rest.substr(start);
+            if (!last.empty()) mStringList->Add(UnescapeConfValue(last));
+            break;
+        }
+        mStringList->Add(UnescapeConfValue(rest.substr(start, p - start)));
+        start = p + sep.length();
+    }
+    return true;
+}
+
+void ConfItem::WriteLine(wxString& out) {
+    switch (mKind) {
+    case ConfItemKind_Text: WriteTextLine(out); break;
+    case ConfItemKind_StringList: WriteListLine(out); break;
+    default: WritePlainLine(out); break;
+    }
+}
+
+void ConfItem::WritePlainLine(wxString& out) const { out << mKey << EscapeConfValue(mValue) << "\n"; }
+
+void ConfItem::WriteTextLine(wxString& out) {
+    if (mValue == "!!SKIP!!") return;
+    if (mFilePath && mValue != "None") {
+        bool relative = false;
+        if (gPreference) {
+            ConfItem* rel = gPreference->FindItemByKey("RelativePath=");
+            relative = rel && rel->GetInt() != 0;
+        }
+        wxFileName fn(mValue);
+        if (relative) {
+            if (fn.MakeRelativeTo(wxGetCwd())) mValue = fn.GetFullPath();
+        } else if (fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE)) {
+            mValue = fn.GetFullPath();
+        }
+        out << mKey << mValue << "\n";
+        return;
+    }
+    out << mKey << EscapeConfValue(mValue) << "\n";
+}
+
+void ConfItem::WriteListLine(wxString& out) const {
+    if (!mStringList) return;
+    out << mKey;
+    for (size_t i = 0; i < mStringList->size(); ++i) {
+        if (i) out << "::##::";
+        out << EscapeConfValue((*mStringList)[i]);
+    }
+    out << "\n";
+}
+
+void ConfItem::WriteBlock(wxString& out) {
+    out << "ConfItemList::Begin::" << (mOwner ? mOwner->GetListName() : wxString()) << "\n";
+    WriteLine(out);
+    out << "ConfItemList::End";
+}
+
+void ConfItem::SetValueUndoable(wxString newValue) {
+    wxString undo, redo;
+    WriteBlock(undo);
+    SetValue(newValue);
+    WriteBlock(redo);
+    if (gUndoHistory) {
+        gUndoHistory->Record(undo, redo);
+        gUndoHistory->Redo();
+    }
+}

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+class ConfListContainer_cls;
+
+enum ConfItemKind : int32_t {
+    ConfItemKind_Plain = 0,
+    ConfItemKind_Text = 1,
+    ConfItemKind_Int = 2,
+    ConfItemKind_IntVector = 3,
+    ConfItemKind_Choice = 4,
+    ConfItemKind_Real = 5,
+    ConfItemKind_RealVector = 6,
+    ConfItemKind_Bool = 7,
+    ConfItemKind_BoolVector = 8,
+    ConfItemKind_StringList = 9,
+};
+
+// One settings value kept as text, written and read as one "Key=value" line.
+class ConfItem {
+public:
+    explicit ConfItem(ConfItemKind kind = ConfItemKind_Plain);
+    // RealVector item with key and default ("1 2 3").
+    ConfItem(const wxString& key, const wxString& realVectorDefault);
+    // Bool item with key and default.
+    ConfItem(const wxString& key, bool value);
+    virtual ~ConfItem() = default;
+    ConfItem(const ConfItem&) = delete;
+    ConfItem& operator=(const ConfItem&) = delete;
+
+    void SetKeyAndValue(const wxString& key, const wxString& value);
+    void SetRealVector(const wxString& key, const wxString& def);
+
+    // getters: parse the value text anew on every call
+    long long GetInt() const;
+    std::vector<float> GetFloatVector() const;
+    std::vector<int32_t> GetIntVector() const;
+    std::vector<bool> GetBoolVector() const;
+    wxColour GetColour() const;
+    double GetDouble() const;
+
+    // setters: raise the change counter
+    void SetValue(const wxString& v);
+    void SetInt(long long v);
+    void SetDouble(double v);
+    void SetFloatVector(std::vector<float> v);
+
+    bool ReadLine(const wxString& line);
+    bool ReadTextLine(const wxString& line);
+    bool ReadListLine(const wxString& line);
+    bool ReadPlainLine(const wxString& line);
+
+    void WriteLine(wxString& out); // by kind
+    void WriteTextLine(wxString& out);
+    void WriteListLine(wxString& out) const;
+    void WritePlainLine(wxString& out) const;
+    void WriteBlock(wxString& out);
+
+    void SetValueUndoable(wxString newValue);
+
+    // fields
+    ConfListContainer_cls* mOwner = nullptr;
+    wxString mKey = "NONE";
+    wxString mValue = "NONE";
+    wxString mRefreshTag;
+    ConfItemKind mKind = ConfItemKind_Plain;
+    int32_t mChangeCounter = 0;
+    bool mFilePath = false;             // Text only
+    int32_t mComponentCount = 0;        // RealVector only
+    wxArrayString* mStringList = nullptr; // StringList only; not owned
+
+    const wxString& GetKey() const { return mKey; }
+    const wxString& GetValue() const { return mValue; }
+};
+
+// Reversible escaping of values in settings lines: a value written and read
+// back is the same text byte for byte (line feeds, carriage returns and
+// backslashes included). Older files that hold a bare backslash followed by
+// any other character read unchanged.
+wxString EscapeConfValue(const wxString& v);
+wxString UnescapeConfValue(const wxString& v);
+
+// Blanks of the settings reader: space, tab, LF, VT, FF, CR.
+bool IsAsciiBlank(wxUniChar c);

@@ -1,0 +1,47 @@
+#pragma once
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+
+class LineSource;
+
+// A named list of settings items, written and read as one
+// "ConfItemList::Begin::<name>" ... "ConfItemList::End" block.
+class ConfListContainer_cls {
+public:
+    ConfListContainer_cls() = default;
+    virtual ~ConfListContainer_cls();
+    ConfListContainer_cls(const ConfListContainer_cls&) = delete;
+    ConfListContainer_cls& operator=(const ConfListContainer_cls&) = delete;
+
+    void SetListName(wxString name) { mListName = name; }
+    const wxString& GetListName() const { return mListName; }
+
+    void AddItem(ConfItem* item, const wxString& key, const wxString& def, const wxString& refreshTag);
+    ConfItem* FindItem(wxString key) const;
+    ConfItem* FindItemByKey(wxString key) const { return FindItem(key); }
+    wxArrayString GetKeys() const;
+    wxString GetChangeStamp() const;
+
+    void CopyValuesFrom(const ConfListContainer_cls& other);
+    void ApplyChangesFrom(const ConfListContainer_cls& other);
+    void CopyFrom(const ConfListContainer_cls& other);
+    void DeleteOwnedItems();
+
+    void WriteBlock(wxString& out);
+    bool ReadBlockLine(LineSource& lines, const wxString& owner, const wxString& rest);
+    bool ReadBlock(LineSource& lines, const wxString& rest);
+    bool ReadLine(wxString line);
+    void PostPendingTags();
+
+    const std::vector<ConfItem*>& GetItems() const { return mItems; }
+    void ClearItems() { mItems.clear(); }
+
+    wxString mListName;
+    std::vector<ConfItem*> mItems;
+    std::vector<wxString> mPendingTags;
+    bool mOwnsItems = false;
+};

@@ -1,0 +1,22 @@
+#pragma once
+// Whole-file loaders. Plain files are read in one piece; names ending in ".gz"
+// are decompressed. A missing file, short read, read error or damaged gzip
+// stream is a failed load with a log record; nothing partial is returned.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+// Decompressed data beyond this is refused (a gzip bomb or an absurd file).
+constexpr uint64_t kMaxFileLoadBytes = 8ULL << 30;
+
+bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
+bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length);
+bool ReadTextFile(wxString path, wxString& out, bool relative);
+std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length);
+bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit);
+bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length);
+
+// True when the file name's extension is exactly "gz".
+bool IsGzipName(const wxString& path);

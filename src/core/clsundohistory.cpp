@@ -1,0 +1,95 @@
+#include "core/clsundohistory.h"
+
+#include "app/clsmaincontroller.h"
+#include "core/clslinesource.h"
+#include "core/clstokenizer.h"
+#include "fileio/clsprojectreader.h"
+#include "misc/clsglobalobjects.h"
+
+void UndoHistory_cls::Record(wxString undo, wxString redo) {
+    mRedo.resize(static_cast<size_t>(mCurrent));
+    mUndo.resize(static_cast<size_t>(mCurrent));
+    mRedo.push_back(redo + "\n");
+    mUndo.push_back(undo + "\n");
+}
+
+void UndoHistory_cls::RecordAndDo(wxString undo, wxString redo) {
+    Record(undo, redo);
+    Step(+1);
+}
+
+void UndoHistory_cls::Clear() {
+    mRedo.clear();
+    mUndo.clear();
+    mCurrent = 0;
+    mBlockDepth = 0;
+}
+
+void UndoHistory_cls::Step(int d) {
+    const int32_t count = GetCount();
+    if ((d > 0 && mCurrent >= count) || (d < 0 && mCurrent <= 0)) return;
+    for (;;) {
+        const wxString& text = d > 0 ? mRedo[static_cast<size_t>(mCurrent)] : mUndo[static_cast<size_t>(mCurrent - 1)];
+        LineSource lines(text);
+        wxString line;
+        while (lines.ReadLine(line)) {
+            wxString rest = line;
+            wxString owner = TakeFirstToken(rest, "::");
+            if (owner == "OpenBlock") {
+                ++mBlockDepth;
+                break;
+            }
+            if (owner == "CloseBlock") {
+                --mBlockDepth;
+                break;
+            }
+            ProjectReader_cls::DispatchLine(lines, owner, rest);
+        }
+        mCurrent += d;
+        if (mBlockDepth <= 0) break;
+        if (d > 0 ? mCurrent >= count : mCurrent <= 0) break;
+    }
+    // An unclosed block stepped to the end must not leave the depth raised.
+    if (mBlockDepth < 0 || (d > 0 ? mCurrent >= count : mCurrent <= 0)) mBlockDepth = 0;
+    if (gMainController) gMainController->PostRequest("CONSOLE");
+}
+
+void UndoHistory_cls::OpenBlock(const wxString& name) {
+    wxString opener = "OpenBlock", closer = "CloseBlock";
+    if (!name.empty()) {
+        opener << "::" << name;
+        closer << "::" << name;
+    }
+    Record(closer, opener);
+    ++mCurrent;
+}
+
+void UndoHistory_cls::CloseBlock(const wxString& name) {
+    wxString opener = "OpenBlock", closer = "CloseBlock";
+    if (!name.empty()) {
+        opener << "::" << name;
+        closer << "::" << name;
+    }
+    if (mCurrent > 0 && mRedo[static_cast<size_t>(mCurrent - 1)] == opener + "\n" &&
+        mUndo[static_cast<size_t>(mCurrent - 1)] == closer + "\n" && mCurrent == GetCount()) {
+        mRedo.pop_back();
+        mUndo.pop_back();
+        --mCurrent;
+        return;
+    }
+    Record(opener, closer);
+    ++mCurrent;
+}
+
+void UndoHistory_cls::Dump(const std::vector<wxString>& texts, wxString& out, int window) const {
+    const int32_t count = static_cast<int32_t>(texts.size());
+    for (int32_t i = 0; i < count; ++i) {
+        if (i == mCurrent) out << "<-- mCurrent=" << mCurrent << "\n";
+        bool shown = i >= count - window || (i >= mCurrent - window && i <= mCurrent + window);
+        if (shown) out << texts[static_cast<size_t>(i)];
+    }
+    if (mCurrent >= count) out << "<-- mCurrent=" << mCurrent << "\n";
+}
+
+void UndoHistory_cls::DumpRedoList(wxString& out, int window) const { Dump(mRedo, out, window); }
+void UndoHistory_cls::DumpUndoList(wxString& out, int window) const { Dump(mUndo, out, window); }

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+// The program-wide list of (undo text, redo text) pairs with a cursor. Undo and
+// redo replay the stored text through the project dispatcher.
+class UndoHistory_cls {
+public:
+    void Record(wxString undo, wxString redo);
+    void RecordAndDo(wxString undo, wxString redo);
+    void Step(int direction);
+    void Redo() { Step(+1); }
+    void Undo() { Step(-1); }
+    void OpenBlock(const wxString& name);
+    void CloseBlock(const wxString& name);
+    void DumpRedoList(wxString& out, int window) const;
+    void DumpUndoList(wxString& out, int window) const;
+    // Empties both lists and puts the cursor at 0 (after a file is loaded).
+    void Clear();
+    // For callers that already made the change themselves.
+    void AdvanceCursor() {
+        if (mCurrent < static_cast<int32_t>(mRedo.size())) ++mCurrent;
+    }
+
+    int32_t GetCount() const { return static_cast<int32_t>(mRedo.size()); }
+
+    std::vector<wxString> mRedo;
+    std::vector<wxString> mUndo;
+    int32_t mCurrent = 0;
+    int32_t mBlockDepth = 0;
+
+private:
+    void Dump(const std::vector<wxString>& texts, wxString& out, int window) const;
+};

@@ -1,0 +1,102 @@
+#include "fileio/clsprojectreader.h"
+
+#include <array>
+
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/strconv.h>
+
+#include "core/clsconflistcontainer.h"
+#include "core/clsfileloader.h"
+#include "core/clslinesource.h"
+#include "core/clstokenizer.h"
+
+namespace {
+
+struct OwnerEntry {
+    ProjectReader_cls::LineHandler reader;
+    ProjectReader_cls::BlockWriter writer;
+};
+
+std::array<OwnerEntry, ProjectOwner_Count>& Owners() {
+    static std::array<OwnerEntry, ProjectOwner_Count> owners;
+    return owners;
+}
+
+} // namespace
+
+void ProjectReader_cls::SetOwner(ProjectOwner slot, LineHandler reader, BlockWriter writer) {
+    Owners()[slot] = OwnerEntry{std::move(reader), std::move(writer)};
+}
+
+void ProjectReader_cls::SetOwnerList(ProjectOwner slot, ConfListContainer_cls* list) {
+    SetOwner(
+        slot,
+        [list](LineSource& lines, const wxString& owner, const wxString& rest) {
+            return list->ReadBlockLine(lines, owner, rest);
+        },
+        [list](wxString& out) { list->WriteBlock(out); });
+}
+
+void ProjectReader_cls::ClearOwner(ProjectOwner slot) { Owners()[slot] = OwnerEntry{}; }
+
+void ProjectReader_cls::ClearOwners() {
+    for (auto& e : Owners()) e = OwnerEntry{};
+}
+
+const ProjectReader_cls::BlockWriter& ProjectReader_cls::GetWriter(ProjectOwner slot) { return Owners()[slot].writer; }
+
+std::unique_ptr<ProjectBuffer> ProjectReader_cls::GetPBuffer(wxString path) {
+    auto buf = std::make_unique<ProjectBuffer>();
+    if (LoadFileBuffer(buf->data, path, buf->length)) return buf;
+    // A configure file that is simply not there yet is normal; anything else is reported.
+    bool isConfigure = wxString(path).Matches("*Morvalen4Configure.txt");
+    if (!isConfigure || wxFileName::FileExists(path)) wxLogMessage("Read Configure Fails %s", path);
+    return nullptr;
+}
+
+bool ProjectReader_cls::ParseBuffer(std::unique_ptr<ProjectBuffer> buffer) {
+    if (!buffer || !buffer->data) return true;
+    size_t len = buffer->length ? static_cast<size_t>(buffer->length - 1) : 0;
+    // Project files are UTF-8 whatever the locale. Text that is not valid
+    // UTF-8 (an old file in a legacy code page) is read as Latin-1 rather
+    // than dropped.
+    wxString text = wxString::FromUTF8(buffer->data.get(), len);
+    if (text.empty() && len > 0) {
+        wxLogWarning("Project text is not valid UTF-8; reading it as Latin-1");
+        text = wxString(buffer->data.get(), wxConvISO8859_1, len);
+    }
+    buffer.reset();
+    ParseText(text);
+    return true;
+}
+
+void ProjectReader_cls::ParseText(wxString text) {
+    text.Replace("\r", "");
+    LineSource lines(text);
+    bool inComment = false;
+    wxString line;
+    while (lines.ReadLine(line)) {
+        if (inComment) {
+            if (line.Contains("*/")) inComment = false;
+            continue;
+        }
+        if (line.StartsWith("--")) continue;
+        if (line.StartsWith("/*")) {
+            inComment = true;
+            continue;
+        }
+        wxString rest = line;
+        wxString owner = TakeFirstToken(rest, "::");
+        DispatchLine(lines, owner, rest);
+    }
+}
+
+void ProjectReader_cls::DispatchLine(LineSource& lines, wxString owner, wxString rest) {
+    auto& owners = Owners();
+    if (owner == "FrameMain" && owners[ProjectOwner_FrameMain].reader)
+        owners[ProjectOwner_FrameMain].reader(lines, owner, rest);
+    for (int i = ProjectOwner_MainConfList; i < ProjectOwner_Count; ++i) {
+        if (owners[static_cast<size_t>(i)].reader) owners[static_cast<size_t>(i)].reader(lines, owner, rest);
+    }
+}

@@ -1,0 +1,31 @@
+#pragma once
+// Helpers for tests that drive real windows: pump the event loop until a
+// condition holds.
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/utils.h>
+
+namespace testutil {
+
+// Runs pending events until cond() is true or the time-out passes.
+inline bool PumpUntil(const std::function<bool()>& cond, int timeoutMs = 5000) {
+    wxStopWatch sw;
+    for (;;) {
+        if (cond()) return true;
+        if (sw.Time() > timeoutMs) return false;
+        wxYield();
+        wxMilliSleep(2);
+    }
+}
+
+inline void PumpEvents(int ms = 50) {
+    wxStopWatch sw;
+    while (sw.Time() < ms) {
+        wxYield();
+        wxMilliSleep(2);
+    }
+}
+
+} // namespace testutil

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Morvalen set-up and build driver.
+#   tools/build.sh run    install what is missing, build, start the program
+#   tools/build.sh test   install what is missing, build, run the whole test suite
+#   tools/build.sh build  install what is missing and build only
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libwxgtk3.2-dev liblua5.3-dev libopenvdb-dev libboost-dev libboost-iostreams-dev
+  libopenexr-dev libpng-dev zlib1g-dev freeglut3-dev libglu1-mesa-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri
+)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  echo "Installing: ${missing[*]}"
+  local sudo=""
+  [ "$(id -u)" -ne 0 ] && sudo="sudo"
+  $sudo apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+  local type="${BUILD_TYPE:-RelWithDebInfo}"
+  cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$type" >/dev/null
+  cmake --build build -j"$(nproc)"
+}
+
+XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
+
+case "${1:-}" in
+  run)
+    install_missing; build
+    if [ -n "${DISPLAY:-}" ]; then exec ./build/Morvalen4; else exec "${XVFB[@]}" ./build/Morvalen4; fi ;;
+  test)
+    install_missing; build
+    cd build
+    # GUI and GL tests need an X server; the whole suite runs under one Xvfb.
+    "${XVFB[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600 ;;
+  build)
+    install_missing; build ;;
+  *)
+    echo "usage: tools/build.sh run|test|build" >&2; exit 2 ;;
+esac
