@@ -88,15 +88,21 @@ void ProjectReader_cls::ParseText(wxString text) {
         }
         wxString rest = line;
         wxString owner = TakeFirstToken(rest, "::");
-        DispatchLine(lines, owner, rest);
+        // A line nobody understands is skipped, but the user is told which one.
+        if (!DispatchLine(lines, owner, rest) && !TrimAsciiBlanks(line).empty())
+            wxLogMessage("Project line not understood, skipped: %s", line);
     }
 }
 
-void ProjectReader_cls::DispatchLine(LineSource& lines, wxString owner, wxString rest) {
+bool ProjectReader_cls::DispatchLine(LineSource& lines, wxString owner, wxString rest) {
     auto& owners = Owners();
+    bool taken = false;
     if (owner == "FrameMain" && owners[ProjectOwner_FrameMain].reader)
-        owners[ProjectOwner_FrameMain].reader(lines, owner, rest);
+        taken = owners[ProjectOwner_FrameMain].reader(lines, owner, rest);
+    // Every owner sees every line, whether or not an earlier one took it.
     for (int i = ProjectOwner_MainConfList; i < ProjectOwner_Count; ++i) {
-        if (owners[static_cast<size_t>(i)].reader) owners[static_cast<size_t>(i)].reader(lines, owner, rest);
+        const auto& entry = owners[static_cast<size_t>(i)];
+        if (entry.reader && entry.reader(lines, owner, rest)) taken = true;
     }
+    return taken;
 }

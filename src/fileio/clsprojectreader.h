@@ -45,7 +45,8 @@ public:
     static bool ParseBuffer(std::unique_ptr<ProjectBuffer> buffer);
     // Replays a whole text (the parsing steps after decoding).
     static void ParseText(wxString text);
-    static void DispatchLine(LineSource& lines, wxString owner, wxString rest);
+    // Offers one line to every owner; true when at least one took it.
+    static bool DispatchLine(LineSource& lines, wxString owner, wxString rest);
 
     // Owner table: each owner takes its slot when it is created.
     static void SetOwner(ProjectOwner slot, LineHandler reader, BlockWriter writer = nullptr);
