@@ -1,10 +1,16 @@
 #pragma once
+#include <memory>
+
 #include <wx/app.h>
 
-// The application object. The full start-up sequence grows here as the shell
-// lands; for now it opens an empty main frame so the program starts and quits.
+class MainController;
+
+// The application object: owns the application controller. The main window
+// and the rest of the start-up sequence grow here as the shell lands.
 class MyApp : public wxApp {
 public:
     bool OnInit() override;
     int OnExit() override;
+
+    std::unique_ptr<MainController> mController;
 };
