@@ -33,6 +33,16 @@ build() {
   cmake --build build -j"$(nproc)"
 }
 
+# Builds the headless test binary with a sanitizer and runs it.
+sanitized() {
+  local kind="$1" env="$2" dir="build-$1"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVALEN_SANITIZE="$kind" \
+        -DMORVALEN_BUILD_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j"$(nproc)" --target morvalen_tests
+  echo "== headless tests under the $kind sanitizer"
+  (cd "$dir" && env $env ./morvalen_tests --gtest_brief=1)
+}
+
 XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
 
 case "${1:-}" in
@@ -41,9 +51,11 @@ case "${1:-}" in
     if [ -n "${DISPLAY:-}" ]; then exec ./build/Morvalen4; else exec "${XVFB[@]}" ./build/Morvalen4; fi ;;
   test)
     install_missing; build
-    cd build
     # GUI and GL tests need an X server; the whole suite runs under one Xvfb.
-    "${XVFB[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600 ;;
+    (cd build && "${XVFB[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600)
+    # The headless suite again under AddressSanitizer/UBSan and ThreadSanitizer.
+    sanitized address "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1"
+    sanitized thread "TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1" ;;
   build)
     install_missing; build ;;
   *)
