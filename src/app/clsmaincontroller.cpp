@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/filefn.h>
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
 #include "core/clstokenizer.h"
 #include "misc/clsglobalobjects.h"
+#include "panel/clsmyartprovider.h"
+#include "panel/clsuifonts.h"
 #include "param/clstimechangenotice.h"
 #include "platform/clsplatform.h"
 
@@ -15,6 +18,12 @@ MainController::MainController() {
     mExeDir = Platform::GetExecutableDir();
     mCurrentDir = wxGetCwd();
     gMainController = this;
+    // Icons and interface fonts need the GUI library's windowing side; a
+    // console run (headless tests) has none.
+    if (wxTheApp && wxTheApp->IsGUI()) {
+        MyArtProvider::Install(mExeDir);
+        LoadFontList();
+    }
 }
 
 MainController::~MainController() {

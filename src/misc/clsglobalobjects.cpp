@@ -2,11 +2,22 @@
 
 #include <thread>
 
+#include <wx/app.h>
+#include <wx/log.h>
+#include <wx/thread.h>
+
 #include "app/clsmousepreference.h"
 #include "app/clspreference.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "param/clstimechangenotice.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clsgreypenpair.h"
+#include "panel/clsiconset.h"
+#include "panel/clsmyartprovider.h"
+#include "widgetctrl/clsfiledialogex.h"
+#include "widgetctrl/clswxcolourdialogex.h"
+#include "widgetctrl/clswxlogguiex.h"
 
 MainController* gMainController = nullptr;
 Preference_cls* gPreference = nullptr;
@@ -14,6 +25,15 @@ MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+ColorMapPresets* gColorMapPresets = nullptr;
+ColorProvider* gColorProvider = nullptr;
+GreyPenPair* gGreyPenPair = nullptr;
+IconSet* gIconSet = nullptr;
+FileDialogEX* gFileDialogEX = nullptr;
+wxColourDialogEX* gColourDialogEX = nullptr;
+wxLogGuiEX* gLogGuiEX = nullptr;
+unsigned char FileDialogJustClosed = 0;
+static wxLog* sLogBeforeGuiEX = nullptr;
 
 template <class T> static void DeleteAndClear(T*& p) {
     delete p;
@@ -30,10 +50,43 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
+    gColorProvider = new ColorProvider();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
+    gFileDialogEX = new FileDialogEX();
+    if (wxIsMainThread() && wxTheApp && wxTheApp->IsGUI()) CreateGuiGlobalObjects();
+}
+
+void CreateGuiGlobalObjects() {
+    if (!gGreyPenPair) gGreyPenPair = InitGreyPenPair();
+    if (!gColourDialogEX) gColourDialogEX = new wxColourDialogEX();
+    if (!gLogGuiEX) {
+        gLogGuiEX = new wxLogGuiEX();
+        sLogBeforeGuiEX = wxLog::SetActiveTarget(gLogGuiEX);
+    }
+    // Row icons are cut by the art provider at the sizes of the interface fonts.
+    if (!gIconSet && MyArtProvider::GetInstalled()) gIconSet = new IconSet();
+}
+
+static void DeleteGuiGlobalObjects() {
+    DeleteAndClear(gIconSet);
+    DeleteAndClear(gGreyPenPair);
+    DeleteAndClear(gFileDialogEX); // destroys a remaining dialog (delayed)
+    if (gColourDialogEX) {
+        gColourDialogEX->Destroy();
+        gColourDialogEX = nullptr;
+    }
+    if (gLogGuiEX) {
+        // Hand logging back to the target that was active before.
+        if (wxLog::GetActiveTarget() == gLogGuiEX) wxLog::SetActiveTarget(sLogBeforeGuiEX);
+        sLogBeforeGuiEX = nullptr;
+        DeleteAndClear(gLogGuiEX);
+    }
 }
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    DeleteAndClear(gColorProvider);
+    DeleteGuiGlobalObjects();
     DeleteAndClear(gPreference);
     DeleteAndClear(gMousePreference);
     DeleteAndClear(gTimeChangeNotice);

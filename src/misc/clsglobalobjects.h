@@ -15,7 +15,31 @@ extern UndoHistory_cls* gUndoHistory;
 extern TimeChangeNotice* gTimeChangeNotice;
 extern int ProcessorCount;
 
+// Panel system: theme colours, colour-map presets, and the GUI objects that
+// CreateGuiGlobalObjects makes on the main thread.
+class ColorMapPresets;
+class ColorProvider;
+struct GreyPenPair;
+class IconSet;
+class FileDialogEX;
+class wxColourDialogEX;
+class wxLogGuiEX;
+extern ColorMapPresets* gColorMapPresets;
+extern ColorProvider* gColorProvider;
+extern GreyPenPair* gGreyPenPair;
+extern IconSet* gIconSet;
+extern FileDialogEX* gFileDialogEX;
+extern wxColourDialogEX* gColourDialogEX;
+extern wxLogGuiEX* gLogGuiEX;
+// Set when a file dialog has just closed; the 3D view ignores the drag it may leave.
+extern unsigned char FileDialogJustClosed;
+
 void CreateGlobalObjects();
+// GUI objects (colour dialog, log target, pens, icon set) belong to the main
+// thread: CreateGlobalObjects makes them when it runs there; a start-up
+// worker leaves them to the main thread, which calls this after it. Makes
+// only what does not exist yet.
+void CreateGuiGlobalObjects();
 void DeleteGlobalObjects();
 
 // "Quit": clears the document and writes the files kept beside the executable.

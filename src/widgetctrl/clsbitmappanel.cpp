@@ -1,0 +1,200 @@
+#include "widgetctrl/clsbitmappanel.h"
+
+#include <algorithm>
+
+#include <wx/artprov.h>
+#include <wx/dcbuffer.h>
+
+#include "misc/clsglobalobjects.h"
+#include "panel/clscolorprovider.h"
+
+wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel)
+    EVT_PAINT(BitmapPanel_cls::OnPaint)
+    EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse)
+    EVT_MAGNIFY(BitmapPanel_cls::OnMouse)
+wxEND_EVENT_TABLE()
+
+BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+    : wxPanel(parent, id, pos, size, wxBORDER_NONE, "panel") {
+    SetBackgroundStyle(wxBG_STYLE_PAINT);
+    if (parent) SetBackgroundColour(parent->GetBackgroundColour());
+}
+
+BitmapPanel_cls::~BitmapPanel_cls() = default;
+
+void BitmapPanel_cls::AddImageNames(const wxString& name, const wxString* pressedName) {
+    mIconNames.push_back(name);
+    mPressedIconNames.push_back(pressedName ? *pressedName : name);
+}
+
+void BitmapPanel_cls::SetImageNames(const wxString& name, const wxString* pressedName) {
+    if (mIconNames.empty()) mIconNames.emplace_back();
+    if (mPressedIconNames.empty()) mPressedIconNames.emplace_back();
+    mIconNames[0] = name;
+    mPressedIconNames[0] = pressedName ? *pressedName : name;
+    Refresh(true);
+}
+
+void BitmapPanel_cls::SetBackgroundColourIfChanged(wxColour colour) {
+    const wxColour cur = GetBackgroundColour();
+    const bool same = colour.IsOk() == cur.IsOk() &&
+                      (!colour.IsOk() || (colour.Red() == cur.Red() && colour.Green() == cur.Green() &&
+                                          colour.Blue() == cur.Blue() && colour.Alpha() == cur.Alpha()));
+    if (same) return;
+    SetBackgroundColour(colour);
+    Refresh(true);
+}
+
+void BitmapPanel_cls::OnPaint(wxPaintEvent&) {
+    wxAutoBufferedPaintDC dc(this);
+    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.Clear();
+    Draw(dc);
+}
+
+void BitmapPanel_cls::Draw(wxDC& dc) {
+    const wxSize cs = GetClientSize();
+    mClientSize = cs;
+    const int w = cs.x, h = cs.y;
+    int iw, ih;
+    if (mImageSize == wxSize(-1, -1)) {
+        iw = w - 2 * mMargin.x;
+        ih = h - 2 * mMargin.y;
+    } else {
+        iw = mImageSize.x;
+        ih = mImageSize.y;
+        mMargin = wxSize((w - iw) / 2, (h - ih) / 2);
+    }
+    if (iw < 0 || ih < 0) return;
+    if (mColorCurve) {
+        DrawColourStrip(dc, w, h);
+        return;
+    }
+    const wxColour selected = gColorProvider ? gColorProvider->GetColour("Selected") : wxColour(0, 128, 255);
+    if ((mPressHighlight && mPressed) || (mHoverHighlight && mHovered)) {
+        const double t = (mPressHighlight && mPressed) ? 0.5 : 0.2;
+        const wxColour tint = MixColour(GetBackgroundColour(), selected, t);
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(tint));
+        dc.DrawRectangle(0, 0, w, h);
+    }
+    if (mIconNames.empty()) {
+        DrawTextLook(dc, w, h);
+        return;
+    }
+    // IsEnabled is false also under a disabled ancestor.
+    if (!IsEnabled() && !mDisabledIcon.empty()) {
+        wxBitmap bmp = wxArtProvider::GetBitmap(mDisabledIcon, wxART_OTHER, wxSize(iw, ih));
+        if (bmp.IsOk()) dc.DrawBitmap(bmp, mMargin.x, mMargin.y, true);
+        return;
+    }
+    const size_t idx = static_cast<size_t>(mStateIndex);
+    if (mStateIndex < 0 || idx >= mIconNames.size() || mIconNames[idx].empty()) return;
+    // The lists grow in pairs; a missing pressed name falls back to the plain one.
+    const wxString& name = (mPressed && idx < mPressedIconNames.size()) ? mPressedIconNames[idx] : mIconNames[idx];
+    wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_OTHER, wxSize(iw, ih));
+    if (bmp.IsOk()) dc.DrawBitmap(bmp, mMargin.x, mMargin.y, true);
+    if (mBorder) {
+        dc.SetPen(wxPen(wxColour(128, 128, 128), 1, wxPENSTYLE_SOLID));
+        dc.SetBrush(*wxTRANSPARENT_BRUSH);
+        dc.DrawRectangle(1, 1, w - 2, h - 2);
+    }
+}
+
+void BitmapPanel_cls::DrawTextLook(wxDC& dc, int w, int h) {
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    dc.SetPen(wxPen(wxColour(196, 196, 196)));
+    dc.DrawRectangle(0, 0, w, h);
+    dc.SetPen(wxPen(wxColour(128, 128, 128)));
+    dc.DrawRectangle(1, 1, w - 2, h - 2);
+    if (!mCaption.empty()) dc.DrawLabel(mCaption, wxRect(0, 0, w, h), wxALIGN_CENTER);
+}
+
+void BitmapPanel_cls::OnMouse(wxMouseEvent& event) {
+    const wxEventType type = event.GetEventType();
+    if (type == wxEVT_LEAVE_WINDOW) {
+        mHovered = 0;
+        Refresh(true);
+        // Leaving cancels a press: no click follows.
+        mPressed = 0;
+        if (mPressHighlight) Refresh(true);
+    } else if (type == wxEVT_ENTER_WINDOW) {
+        mHovered = 1;
+        Refresh(true);
+    }
+    if (type == wxEVT_LEFT_DOWN) {
+        mPressed = 1;
+        if (mPressHighlight) Refresh(true);
+    }
+    const bool click = (type == wxEVT_LEFT_UP && mPressed) || type == wxEVT_LEFT_DCLICK;
+    if (click) {
+        ++mStateIndex;
+        if (mStateIndex >= static_cast<int32_t>(mIconNames.size())) mStateIndex = 0;
+        mPressed = 0;
+        Refresh(true);
+        if (mSendsCommands && GetParent()) {
+            wxCommandEvent cmd(wxEVT_BUTTON, GetId());
+            cmd.SetInt(mStateIndex);
+            cmd.SetString(mEventText);
+            cmd.SetEventObject(this);
+            wxPostEvent(GetParent()->GetEventHandler(), cmd);
+        }
+    }
+    event.Skip();
+}
+
+namespace {
+BitmapPanel_cls* MakeToggle(wxWindow* parent, int id, const wxSize& size, std::initializer_list<const char*> names,
+                            std::initializer_list<const char*> pressed) {
+    auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, size);
+    auto p = pressed.begin();
+    for (const char* n : names) {
+        const wxString pn = *p++;
+        b->AddImageNames(n, &pn);
+    }
+    b->mSendsCommands = 1;
+    return b;
+}
+} // namespace
+
+BitmapPanel_cls* CreatePinButton(wxWindow* parent) {
+    auto* b = MakeToggle(parent, 5118, wxSize(20, 20), {"wxART_UNPIN_N", "wxART_PIN_N"},
+                         {"wxART_UNPIN_P", "wxART_PIN_P"});
+    b->mMargin = wxSize(1, 1);
+    return b;
+}
+
+BitmapPanel_cls* CreateDropdownButton(wxWindow* parent, int id) {
+    auto* b = MakeToggle(parent, id == -1 ? 5117 : id, wxSize(14, 14), {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
+    b->mPressHighlight = 0;
+    b->mMargin = wxSize(1, 1);
+    return b;
+}
+
+BitmapPanel_cls* CreateShowButton(wxWindow* parent) {
+    auto* b = MakeToggle(parent, 5297, wxSize(20, 20), {"wxART_SHOW"}, {"wxART_SHOW_P"});
+    b->mMargin = wxSize(1, 1);
+    return b;
+}
+
+BitmapPanel_cls* CreateLinkButton(wxWindow* parent) {
+    auto* b = MakeToggle(parent, 5119, wxSize(16, 16), {"wxART_LINK_N", "wxART_LINK_P"},
+                         {"wxART_LINK_N", "wxART_LINK_P"});
+    b->SetDisabledArt("wxART_LINK_D");
+    b->Disable();
+    return b;
+}
+
+BitmapPanel_cls* CreateLockButton(wxWindow* parent, int id) {
+    auto* b = MakeToggle(parent, id, wxSize(16, 16), {"wxART_LOCK_N", "wxART_LOCK_P"},
+                         {"wxART_LOCK_N", "wxART_LOCK_P"});
+    b->SetDisabledArt("wxART_LOCK_D");
+    b->Disable();
+    return b;
+}
+
+void BitmapPanel_cls::DrawColourStrip(wxDC& dc, int w, int h) {
+    (void)w;
+    (void)h;
+    (void)dc;
+}

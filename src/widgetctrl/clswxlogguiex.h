@@ -1,0 +1,15 @@
+#pragma once
+#include <wx/arrstr.h>
+#include <wx/log.h>
+
+// Log target that keeps every message for the console instead of showing the
+// library's message box.
+class wxLogGuiEX : public wxLogGui {
+public:
+    wxLogGuiEX() = default;
+    ~wxLogGuiEX() override;
+
+    void Flush() override;
+
+    wxArrayString mHistory;
+};
