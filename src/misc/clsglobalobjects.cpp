@@ -10,6 +10,10 @@
 #include "app/clspreference.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "mygl/clsmotionblurctrl.h"
+#include "param/clstimectrl.h"
+#include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
@@ -25,6 +29,11 @@ MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+TimeCtrl* gTimeCtrl = nullptr;
+MotionBlurCtrl* gMotionBlurCtrl = nullptr;
+RenderOutputSettings* gRenderOutputSettings = nullptr;
+LuaSceneApi* gLuaSceneApi = nullptr;
+std::atomic<bool> AbortRequested{false};
 ColorMapPresets* gColorMapPresets = nullptr;
 ColorProvider* gColorProvider = nullptr;
 GreyPenPair* gGreyPenPair = nullptr;
@@ -50,6 +59,20 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
+    gRenderOutputSettings = new RenderOutputSettings();
+    gRenderOutputSettings->Init();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, gRenderOutputSettings);
+    gTimeCtrl = new TimeCtrl();
+    ProjectReader_cls::SetOwner(
+        ProjectOwner_TimeCtrl,
+        [](LineSource& lines, const wxString& owner, const wxString& rest) {
+            return gTimeCtrl->ExecuteCommand(lines, owner, rest);
+        },
+        [](wxString& out) { gTimeCtrl->WriteBlock(out); });
+    gMotionBlurCtrl = new MotionBlurCtrl();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_MotionBlurCtrl, gMotionBlurCtrl);
+    gLuaSceneApi = new LuaSceneApi();
+    gLuaSceneApi->Register();
     gColorProvider = new ColorProvider();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
     gFileDialogEX = new FileDialogEX();
@@ -91,6 +114,10 @@ void DeleteGlobalObjects() {
     DeleteAndClear(gMousePreference);
     DeleteAndClear(gTimeChangeNotice);
     DeleteAndClear(gUndoHistory);
+    DeleteAndClear(gRenderOutputSettings);
+    DeleteAndClear(gTimeCtrl);
+    DeleteAndClear(gMotionBlurCtrl);
+    DeleteAndClear(gLuaSceneApi);
 }
 
 void ShutDownDocument() {

@@ -1,12 +1,17 @@
 #pragma once
 // Program-wide objects: declared together here, created by CreateGlobalObjects
 // and deleted by DeleteGlobalObjects.
+#include <atomic>
 
 class MainController;
 class MousePreference;
 class Preference_cls;
 class UndoHistory_cls;
 struct TimeChangeNotice;
+class TimeCtrl;
+class MotionBlurCtrl;
+class RenderOutputSettings;
+class LuaSceneApi;
 
 extern MainController* gMainController; // owned by the application object
 extern Preference_cls* gPreference;
@@ -14,6 +19,12 @@ extern MousePreference* gMousePreference;
 extern UndoHistory_cls* gUndoHistory;
 extern TimeChangeNotice* gTimeChangeNotice;
 extern int ProcessorCount;
+extern TimeCtrl* gTimeCtrl;
+extern MotionBlurCtrl* gMotionBlurCtrl;
+extern RenderOutputSettings* gRenderOutputSettings;
+extern LuaSceneApi* gLuaSceneApi;
+// Set by the abort button; asks playback and long work to stop.
+extern std::atomic<bool> AbortRequested;
 
 // Panel system: theme colours, colour-map presets, and the GUI objects that
 // CreateGuiGlobalObjects makes on the main thread.

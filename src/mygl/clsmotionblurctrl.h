@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "core/clsconflistcontainer.h"
+
+// The program-wide motion-blur settings: how many samples a sub-frame takes
+// and over what part of the sub-frame interval. The frame renderer sets the
+// sample index while it draws the samples of one sub-frame; the time
+// controller reads every item as text on each call.
+class MotionBlurCtrl : public ConfListContainer_cls {
+public:
+    MotionBlurCtrl();
+    ~MotionBlurCtrl() override = default;
+
+    // Samples per sub-frame, read as at least 1: it divides the sample offset
+    // of every normalised time, even while motion blur is off.
+    int GetBlurQuality() const;
+    // Shutter length in sub-frames; a text that is not a finite number reads as 0.
+    double GetBlurLength() const;
+    bool UseMotionBlur() const { return mUseMotionBlur.GetInt() != 0; }
+
+    ConfItem mUseMotionBlur{ConfItemKind_Bool};
+    ConfItem mUseGammaForBlur{ConfItemKind_Bool};
+    ConfItem mBlurLength{ConfItemKind_Real};
+    ConfItem mBlurQuality{ConfItemKind_Int};
+
+    int32_t mSampleIndex = 0;
+};

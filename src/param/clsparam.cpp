@@ -1,0 +1,658 @@
+#include "param/clsparam.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <wx/log.h>
+
+#include "core/clslinesource.h"
+#include "core/clsnumtext.h"
+#include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
+#include "misc/clsglobalobjects.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+
+void CopyConfItem(ConfItem& dst, const ConfItem& src) {
+    dst.mOwner = src.mOwner;
+    dst.mKey = src.mKey;
+    dst.mValue = src.mValue;
+    dst.mRefreshTag = src.mRefreshTag;
+    dst.mKind = src.mKind;
+    dst.mChangeCounter = src.mChangeCounter;
+    dst.mFilePath = src.mFilePath;
+    dst.mComponentCount = src.mComponentCount;
+    dst.mStringList = src.mStringList;
+}
+
+namespace {
+
+wxString G(double v) { return wxString(NumText::FormatG(v)); }
+
+void RecordAndDo(const wxString& undo, const wxString& redo) {
+    if (gUndoHistory) gUndoHistory->RecordAndDo(undo, redo);
+}
+
+int FrameMaxNow() { return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100; }
+
+bool SameTime(double a, double b) { return a - Param::kTimeTolerance < b && b < a + Param::kTimeTolerance; }
+
+// A key text begins with a finite time.
+bool LooksLikeKeyText(const wxString& line) {
+    wxString rest = line;
+    double t;
+    return ParseKeyReal(TakeFirstToken(rest, "::"), t);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- lifecycle
+
+Param::Param(ParamGroup* owner, const wxString& name, int dimIndex) : mDimIndex(dimIndex), mOwner(owner) {
+    mColors.SetDefaults();
+    mName.SetKeyAndValue("Name=", name);
+    mTimeDepend.SetKeyAndValue("TimeDepend=", "0");
+    mLocked.SetKeyAndValue("Locked=", "0");
+    mExtrapolate.SetKeyAndValue("Extrapolate=", "0");
+    mKeys.push_back(Key());
+}
+
+Param::Param(const Param& o)
+    : mColors(o.mColors), mDimIndex(o.mDimIndex), mEditCount(o.mEditCount), mTangentCache(o.mTangentCache),
+      mOwner(o.mOwner), mKeys(o.mKeys) {
+    CopyConfItem(mName, o.mName);
+    CopyConfItem(mTimeDepend, o.mTimeDepend);
+    CopyConfItem(mLocked, o.mLocked);
+    CopyConfItem(mExtrapolate, o.mExtrapolate);
+}
+
+Param::Param(Param&& o) noexcept
+    : mColors(o.mColors), mDimIndex(o.mDimIndex), mEditCount(o.mEditCount), mTangentCache(o.mTangentCache),
+      mOwner(o.mOwner), mKeys(std::move(o.mKeys)) {
+    CopyConfItem(mName, o.mName);
+    CopyConfItem(mTimeDepend, o.mTimeDepend);
+    CopyConfItem(mLocked, o.mLocked);
+    CopyConfItem(mExtrapolate, o.mExtrapolate);
+}
+
+// ---------------------------------------------------------------- lookups
+
+ConfItem* Param::FindSetting(const wxString& key) {
+    if (key == mTimeDepend.mKey) return &mTimeDepend;
+    if (key == mExtrapolate.mKey) return &mExtrapolate;
+    if (key == mLocked.mKey) return &mLocked;
+    return nullptr;
+}
+
+void Param::AppendNameToPath(wxString& path) const {
+    if (GetLastToken(path, "::") != GetName()) path << "::" << GetName();
+}
+
+int Param::FindCurrentKey() const {
+    for (size_t i = 0; i < mKeys.size(); ++i)
+        if (mKeys[i].mCurrent) return static_cast<int>(i);
+    return -1;
+}
+
+int Param::FindKeyAt(double t) const {
+    for (size_t i = 0; i < mKeys.size(); ++i)
+        if (SameTime(t, mKeys[i].mTime)) return static_cast<int>(i);
+    return -1;
+}
+
+bool Param::HasKeyAt(double t) const { return FindKeyAt(t) >= 0; }
+
+int Param::FindSegment(double t) const {
+    int walked = 0;
+    for (const Key& k : mKeys) {
+        if (!(t >= k.mTime - kTimeTolerance)) break;
+        ++walked;
+    }
+    return walked - 1;
+}
+
+int Param::GetAdjacentKeyIndex(int direction, double t) const {
+    if (t == -1.0) t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    int i = FindSegment(t);
+    if (HasKeyAt(t)) i += direction;
+    else if (direction == 1) i += 1;
+    const int n = KeyCount();
+    if (i < -1) i = -1;
+    if (i > n) i = n;
+    return i;
+}
+
+bool Param::HasSelectedKey() const {
+    for (const Key& k : mKeys)
+        if (k.mSelected) return true;
+    return false;
+}
+
+int Param::CountSelectedKeys() const {
+    int n = 0;
+    for (const Key& k : mKeys)
+        if (k.mSelected) ++n;
+    return n;
+}
+
+bool Param::OwnerLinked() const { return mOwner && mOwner->IsLinked(); }
+
+bool Param::IsKeyAlignedInGroup(int k) const {
+    if (!OwnerLinked() || k < 0 || k >= KeyCount()) return false;
+    const double t = mKeys[static_cast<size_t>(k)].mTime;
+    for (const Param& dim : mOwner->mDims)
+        if (!dim.HasKeyAt(t)) return false;
+    return true;
+}
+
+// ---------------------------------------------------------------- evaluation
+
+double Param::GetTangent(int k) const {
+    const int n = KeyCount();
+    if (k < 0 || k >= n) return 0.0;
+    const Key& key = mKeys[static_cast<size_t>(k)];
+    if (mTangentCache) return key.mTangent;
+    if (!IsTimeDependent() || n == 1) return 0.0;
+    auto v = [this](int i) { return mKeys[static_cast<size_t>(i)].mValue; };
+    auto t = [this](int i) { return mKeys[static_cast<size_t>(i)].mTime; };
+    auto forward = [&]() { return (v(k + 1) - v(k)) / (t(k + 1) - t(k)); };
+    auto backward = [&]() { return (v(k) - v(k - 1)) / (t(k) - t(k - 1)); };
+    auto central = [&]() { return (v(k + 1) - v(k - 1)) / (t(k + 1) - t(k - 1)); };
+    const bool first = k == 0, last = k == n - 1;
+    switch (key.mType) {
+    case KeyType_Step: return 0.0;
+    case KeyType_Linear:
+        if (last) return IsExtrapolated() ? backward() : 0.0;
+        return forward();
+    case KeyType_Hermite:
+        if (last) return IsExtrapolated() ? backward() * key.mEase : 0.0;
+        if (first) return IsExtrapolated() ? forward() * key.mEase : 0.0;
+        return central() * key.mEase;
+    default:
+        if (first) return forward();
+        if (last) return backward();
+        return central();
+    }
+}
+
+double Param::ValueAt(double t) const {
+    if (mKeys.empty()) return 0.0;
+    if (!IsTimeDependent()) return mKeys[0].mValue;
+    const bool hit = HasKeyAt(t);
+    const int a = FindSegment(t);
+    const int n = KeyCount();
+    if (hit && a >= 0) return mKeys[static_cast<size_t>(a)].mValue;
+    if (a < 0) {
+        const Key& k0 = mKeys[0];
+        if (k0.mType == KeyType_Step || !IsExtrapolated() || n == 1) return k0.mValue;
+        return k0.mValue + (t - k0.mTime) * GetTangent(0);
+    }
+    const Key& ka = mKeys[static_cast<size_t>(a)];
+    if (ka.mType == KeyType_Step) return ka.mValue;
+    if (a == n - 1) {
+        if (!IsExtrapolated()) return ka.mValue;
+        return ka.mValue + (t - ka.mTime) * GetTangent(a);
+    }
+    const Key& kb = mKeys[static_cast<size_t>(a + 1)];
+    if (ka.mType == KeyType_Linear) {
+        const double s = (t - ka.mTime) / (kb.mTime - ka.mTime);
+        return (1.0 - s) * ka.mValue + s * kb.mValue;
+    }
+    if (ka.mType == KeyType_Hermite) {
+        auto weight = [](const Key& k) {
+            if (k.mType == KeyType_Step) return 0.0;
+            if (k.mType == KeyType_Linear) return 1.0;
+            return k.mEase;
+        };
+        const double d = kb.mTime - ka.mTime;
+        const double s = (t - ka.mTime) / d;
+        const double m0 = weight(ka) * GetTangent(a) * d;
+        const double m1 = weight(kb) * GetTangent(a + 1) * d;
+        const double v0 = ka.mValue, v1 = kb.mValue;
+        return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) + s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
+    }
+    return 0.0;
+}
+
+void Param::SortKeys() {
+    std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+}
+
+// ---------------------------------------------------------------- undoable edits
+
+void Param::InsertKey(double v, double t, wxString path, int type, double ease, bool single) {
+    if (!std::isfinite(t) || !std::isfinite(v) || !std::isfinite(ease)) {
+        wxLogWarning("Key not inserted into '%s': time, value or ease factor is not a number", path);
+        return;
+    }
+    if (!single && OwnerLinked()) {
+        mOwner->SetNewKeyAsGroup(v, t, path, type, ease);
+        return;
+    }
+    const int e = FindSegment(t);
+    if (type == -1) {
+        if (e < 0) {
+            type = mKeys.empty() ? 0 : mKeys[0].mType;
+        } else {
+            const Key& before = mKeys[static_cast<size_t>(e)];
+            type = before.mType;
+            if (before.mType == KeyType_Hermite && before.mEase == 0.0) ease = 0.0;
+        }
+    }
+    wxString undo, redo;
+    undo << path << "::DeleteKey::" << (e + 1);
+    redo << path << "::InsertKey::" << (e + 1) << "::" << G(t) << "::0::" << G(v) << "::" << type << "::" << G(ease);
+    RecordAndDo(undo, redo);
+}
+
+void Param::InsertKeyAtTime(double t, wxString path, int type, double ease, bool single) {
+    if (!single && OwnerLinked()) {
+        mOwner->InsertKeyAsGroup(t, path, type, ease);
+        return;
+    }
+    InsertKey(ValueAt(t), t, path, type, ease, false);
+}
+
+void Param::DeleteKeyAt(double t, wxString path, bool single) {
+    if (!single && OwnerLinked()) {
+        mOwner->DeleteKeyAsGroup(t, path);
+        return;
+    }
+    if (KeyCount() <= 1) return; // a channel keeps its last key
+    const int a = FindSegment(t);
+    // Only a key at that time is deleted; a time before the first key or
+    // between keys names none.
+    if (a < 0 || !SameTime(t, mKeys[static_cast<size_t>(a)].mTime)) return;
+    const Key& k = mKeys[static_cast<size_t>(a)];
+    wxString undo, redo;
+    undo << path << "::InsertKey::" << a << "::" << G(k.mTime) << "::" << (k.mSelected ? 1 : 0) << "::" << G(k.mValue)
+         << "::" << k.mType << "::" << G(k.mEase);
+    redo << path << "::DeleteKey::" << a;
+    RecordAndDo(undo, redo);
+}
+
+void Param::SetKeyValue(int i, double v, wxString path) {
+    if (i < 0 || i >= KeyCount() || !std::isfinite(v)) return;
+    const double old = mKeys[static_cast<size_t>(i)].mValue;
+    if (v == old) return;
+    wxString undo, redo;
+    undo << path << "::Key::" << i << "::SetValue::" << G(old);
+    redo << path << "::Key::" << i << "::SetValue::" << G(v);
+    RecordAndDo(undo, redo);
+}
+
+void Param::SetKeyType(int i, int type, wxString path) {
+    if (i < 0 || i >= KeyCount()) return;
+    const int old = mKeys[static_cast<size_t>(i)].mType;
+    if (type == old) return;
+    AppendNameToPath(path);
+    wxString undo, redo;
+    undo << path << "::Key::" << i << "::SetType::" << old;
+    redo << path << "::Key::" << i << "::SetType::" << type;
+    RecordAndDo(undo, redo);
+}
+
+void Param::SetKeyEaseFactor(int i, double ease, wxString path) {
+    if (i < 0 || i >= KeyCount() || !std::isfinite(ease)) return;
+    const double old = mKeys[static_cast<size_t>(i)].mEase;
+    if (ease == old) return;
+    AppendNameToPath(path);
+    wxString undo, redo;
+    undo << path << "::Key::" << i << "::SetEaseFactor::" << G(old);
+    redo << path << "::Key::" << i << "::SetEaseFactor::" << G(ease);
+    RecordAndDo(undo, redo);
+}
+
+void Param::SetValueAtCurrentTime(double v, wxString path) {
+    if (!IsTimeDependent()) {
+        SetKeyValue(0, v, path);
+        return;
+    }
+    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const int i = FindKeyAt(t);
+    if (i >= 0) {
+        SetKeyValue(i, v, path);
+        return;
+    }
+    int type = -1;
+    double ease = 1.0;
+    if (gTimeCtrl) gTimeCtrl->GetDefaultKey(type, ease);
+    InsertKey(v, t, path, type, ease, false);
+}
+
+void Param::SetValueAtTime(double t, double v, wxString path, int type, double ease) {
+    if (!IsTimeDependent()) {
+        SetKeyValue(0, v, path);
+        return;
+    }
+    const int i = FindKeyAt(t);
+    if (i >= 0) {
+        SetKeyValue(i, v, path);
+        return;
+    }
+    if (type == -1 && gTimeCtrl) gTimeCtrl->GetDefaultKey(type, ease);
+    InsertKey(v, t, path, type, ease, false);
+}
+
+double Param::SnapTime(double t) const {
+    const double n = (mOwner && mOwner->mSnap) ? 1024.0 : static_cast<double>(FrameMaxNow());
+    return std::floor(t * n + 0.5) / n;
+}
+
+void Param::MoveKeyRecorded(int i, double dt, double dv, const wxString& path, bool& deletedBefore) {
+    deletedBefore = false;
+    if (i < 0 || i >= KeyCount()) return;
+    const double o = mKeys[static_cast<size_t>(i)].mValue;
+    const double r = mKeys[static_cast<size_t>(i)].mTime;
+    const double target = SnapTime(r + dt);
+    const double u = o + dv;
+    if (!std::isfinite(target) || !std::isfinite(u)) return;
+    if (SameTime(r, target)) {
+        if (u == o) return;
+        wxString undo, redo;
+        undo << path << "::Key::" << i << "::SetValue::" << G(o);
+        redo << path << "::Key::" << i << "::SetValue::" << G(u);
+        RecordAndDo(undo, redo);
+        return;
+    }
+    // A key at the target is replaced by the moved one.
+    const int hit = FindSegment(target);
+    if (hit >= 0 && hit != i && SameTime(target, mKeys[static_cast<size_t>(hit)].mTime)) {
+        const int before = KeyCount();
+        DeleteKeyAt(target, path, true);
+        if (KeyCount() < before && hit < i) {
+            --i;
+            deletedBefore = true;
+        }
+    }
+    const int A = FindSegment(target);
+    const int B = target > r ? A : A + 1;
+    wxString undo, redo;
+    undo << path << "::SortKey";
+    redo << path << "::Key::" << i << "::SetX::" << G(target);
+    RecordAndDo(undo, redo);
+    if (u != o) {
+        undo.clear();
+        redo.clear();
+        undo << path << "::Key::" << B << "::SetValue::" << G(o);
+        redo << path << "::Key::" << i << "::SetValue::" << G(u);
+        RecordAndDo(undo, redo);
+    }
+    undo.clear();
+    redo.clear();
+    undo << path << "::Key::" << B << "::SetX::" << G(r);
+    redo << path << "::SortKey";
+    RecordAndDo(undo, redo);
+}
+
+void Param::MoveKey(int i, double dt, double dv, wxString path) {
+    if (i < 0 || i >= KeyCount()) return;
+    AppendNameToPath(path);
+    const double r = mKeys[static_cast<size_t>(i)].mTime;
+    bool deletedBefore;
+    if (SameTime(r, SnapTime(r + dt))) {
+        MoveKeyRecorded(i, dt, dv, path, deletedBefore); // a value change alone needs no block
+        return;
+    }
+    if (gUndoHistory) gUndoHistory->OpenBlock("MoveKeyAndSort");
+    MoveKeyRecorded(i, dt, dv, path, deletedBefore);
+    if (gUndoHistory) gUndoHistory->CloseBlock("MoveKeyAndSort");
+}
+
+namespace {
+// Finds the key that still stands at its original time `t` (exact match).
+int FindExact(const std::vector<Key>& keys, double t, bool selectedOnly) {
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (keys[i].mTime == t && (!selectedOnly || keys[i].mSelected)) return static_cast<int>(i);
+    return -1;
+}
+bool NearAny(const std::vector<double>& times, double t) {
+    for (double x : times)
+        if (SameTime(x, t)) return true;
+    return false;
+}
+} // namespace
+
+void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
+    if (!HasSelectedKey()) return;
+    AppendNameToPath(path);
+    if (gUndoHistory) gUndoHistory->OpenBlock("MoveKeyAndSort");
+    // Every selected key moves exactly once: the keys are found again by
+    // their original times (moves re-sort the channel), and a key that an
+    // earlier move replaced is not moved any more.
+    std::vector<double> order;
+    for (const Key& k : mKeys)
+        if (k.mSelected) order.push_back(k.mTime);
+    if (dt > 0) std::reverse(order.begin(), order.end());
+    std::vector<double> landed;
+    for (double t : order) {
+        if (NearAny(landed, t)) continue;
+        const int i = FindExact(mKeys, t, true);
+        if (i < 0) continue;
+        bool deletedBefore;
+        const double target = SnapTime(t + dt);
+        MoveKeyRecorded(i, dt, dv, path, deletedBefore);
+        landed.push_back(target);
+    }
+    if (gUndoHistory) gUndoHistory->CloseBlock("MoveKeyAndSort");
+}
+
+void Param::ScaleKeyTimes(double f, wxString path) {
+    if (!IsTimeDependent() || f == 1.0 || !std::isfinite(f)) return;
+    std::vector<double> order;
+    for (const Key& k : mKeys) order.push_back(k.mTime);
+    if (f > 1.0) std::reverse(order.begin(), order.end());
+    std::vector<double> landed;
+    for (double t : order) {
+        if (NearAny(landed, t)) continue; // replaced by an earlier move
+        const int i = FindExact(mKeys, t, false);
+        if (i < 0) continue;
+        MoveKey(i, (f - 1.0) * t, 0.0, path);
+        landed.push_back(SnapTime(f * t));
+    }
+}
+
+bool Param::ToggleKeyType(wxString path, int i, bool m1, bool m2, bool m3) {
+    if (i < 0 || i >= KeyCount()) return false;
+    const Key& k = mKeys[static_cast<size_t>(i)];
+    int type;
+    if (!m1 || m2) type = KeyType_Linear;
+    else if (m3) type = KeyType_Step;
+    else type = k.mType == KeyType_Hermite ? KeyType_Linear : KeyType_Hermite;
+    if (type == k.mType) return false;
+    if (OwnerLinked()) return mOwner->ChangeKeyTypeGroup(path, k.mTime, type);
+    SetKeyType(i, type, path);
+    return true;
+}
+
+void Param::PasteKey(const wxString& timeField, const wxString& rest, double pasteTime, double refTime, wxString path) {
+    ++mEditCount;
+    double copied;
+    if (!ParseKeyReal(timeField, copied)) return;
+    double x = copied + pasteTime - refTime;
+    // A key copied at an end lands exactly on it despite rounding.
+    if (!std::isfinite(x) || x < -kTimeTolerance || x > 1.0 + kTimeTolerance) return;
+    x = std::min(1.0, std::max(0.0, x));
+    Key k;
+    k = Key::FromText(timeField + "::" + rest, k);
+    AppendNameToPath(path);
+    const int old = FindKeyAt(x);
+    if (old >= 0 && KeyCount() > 1) {
+        DeleteKeyAt(x, path, true);
+        InsertKey(k.mValue, x, path, k.mType, k.mEase, true);
+    } else if (old >= 0) {
+        // The only key of the channel: insert the pasted key after it, then
+        // remove the old one, so the channel never holds two keys at x.
+        const Key prev = mKeys[static_cast<size_t>(old)];
+        InsertKey(k.mValue, x, path, k.mType, k.mEase, true);
+        wxString undo, redo;
+        undo << path << "::InsertKey::" << old << "::" << G(prev.mTime) << "::" << (prev.mSelected ? 1 : 0)
+             << "::" << G(prev.mValue) << "::" << prev.mType << "::" << G(prev.mEase);
+        redo << path << "::DeleteKey::" << old;
+        RecordAndDo(undo, redo);
+    } else {
+        InsertKey(k.mValue, x, path, k.mType, k.mEase, true);
+    }
+    SelectKeysNear(x, true, true, -1);
+}
+
+// ---------------------------------------------------------------- direct operations
+
+bool Param::ExecuteCommand(const wxString& first, wxString rest) {
+    ++mEditCount;
+    if (mTimeDepend.ReadLine(first) || mLocked.ReadLine(first) || mExtrapolate.ReadLine(first)) return true;
+    auto takeIndex = [&rest]() {
+        long long v = 0;
+        ParseKeyInt(TakeFirstToken(rest, "::"), v);
+        return v;
+    };
+    const long long n = KeyCount();
+    if (first == "Key") {
+        const long long i = takeIndex();
+        if (i < 0 || i >= n) {
+            wxLogWarning("Channel '%s': no key %lld (it has %lld)", GetName(), i, n);
+            return false;
+        }
+        const wxString word = TakeFirstToken(rest, "::");
+        return mKeys[static_cast<size_t>(i)].SetField(word, rest);
+    }
+    if (first == "InsertKey") {
+        const long long i = takeIndex();
+        if (i < 0 || i > n) {
+            wxLogWarning("Channel '%s': key index %lld outside 0 to %lld, key not inserted", GetName(), i, n);
+            return false;
+        }
+        mKeys.insert(mKeys.begin() + static_cast<ptrdiff_t>(i), Key::FromText(rest));
+        return true;
+    }
+    if (first == "DeleteKey") {
+        const long long i = takeIndex();
+        if (i < 0 || i >= n || n <= 1) {
+            wxLogWarning("Channel '%s': key %lld not deleted (it has %lld keys and keeps at least one)", GetName(), i,
+                         n);
+            return false;
+        }
+        mKeys.erase(mKeys.begin() + static_cast<ptrdiff_t>(i));
+        return true;
+    }
+    if (first == "SortKey") {
+        SortKeys();
+        return true;
+    }
+    return false;
+}
+
+bool Param::SelectKeysNear(double t, bool sel, bool keep, double tol) {
+    if (tol == -1.0) tol = 0.25 / FrameMaxNow();
+    if (!keep)
+        for (Key& k : mKeys) k.mSelected = false;
+    int found = -1;
+    for (size_t i = 0; i < mKeys.size(); ++i) {
+        if (t - tol < mKeys[i].mTime && mKeys[i].mTime < t + tol) {
+            mKeys[i].mSelected = sel;
+            found = static_cast<int>(i);
+            break;
+        }
+    }
+    if (found < 0) return false;
+    for (Key& k : mKeys) k.mCurrent = false;
+    mKeys[static_cast<size_t>(found)].mCurrent = true;
+    return true;
+}
+
+bool Param::SelectKey(int i, bool sel, bool keep, double tol) {
+    if (i < 0 || i >= KeyCount()) return false;
+    if (OwnerLinked()) {
+        const double t = mKeys[static_cast<size_t>(i)].mTime;
+        if (tol == -1.0) tol = 0.25 / FrameMaxNow();
+        bool any = false;
+        for (Param& dim : mOwner->mDims)
+            if (dim.SelectKeysNear(t, sel, keep, tol)) any = true;
+        return any;
+    }
+    if (!keep && mOwner) mOwner->DeselectKeysExcept("");
+    else if (!keep)
+        for (Key& k : mKeys) k.mSelected = false;
+    for (Key& k : mKeys) k.mCurrent = false;
+    mKeys[static_cast<size_t>(i)].mSelected = sel;
+    mKeys[static_cast<size_t>(i)].mCurrent = true;
+    return true;
+}
+
+void Param::SelectAllKeys(bool single) {
+    if (!single && OwnerLinked())
+        for (Param& dim : mOwner->mDims) dim.SelectAllKeys(true);
+    if (IsTimeDependent())
+        for (Key& k : mKeys) k.mSelected = true;
+}
+
+void Param::MirrorKeys() {
+    std::reverse(mKeys.begin(), mKeys.end());
+    for (Key& k : mKeys) k.mTime = 1.0 - k.mTime;
+}
+
+// ---------------------------------------------------------------- text
+
+void Param::WriteBlock(wxString& out) const {
+    out << mName.mKey << EscapeConfValue(mName.mValue) << "\n";
+    mTimeDepend.WritePlainLine(out);
+    mLocked.WritePlainLine(out);
+    mExtrapolate.WritePlainLine(out);
+    out << "keyNum=" << KeyCount() << "\n";
+    for (const Key& k : mKeys) {
+        k.WriteText(out);
+        out << "\n";
+    }
+}
+
+bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftover) {
+    ++mEditCount;
+    if (leftover) leftover->clear();
+    auto firstField = [](const wxString& line) {
+        wxString rest = line;
+        return TakeFirstToken(rest, "::");
+    };
+    bool consumed = false;
+    ConfItem* items[] = {&mTimeDepend, &mLocked, &mExtrapolate};
+    for (ConfItem* item : items) {
+        if (!item->ReadLine(firstField(currentLine))) continue;
+        consumed = true;
+        if (!lines.ReadLine(currentLine)) return true;
+    }
+    ConfItem keyNum(ConfItemKind_Int);
+    keyNum.SetKeyAndValue("keyNum=", "0");
+    if (!keyNum.ReadLine(firstField(currentLine))) {
+        // Not part of this channel's block: the caller takes it.
+        if (consumed && leftover) *leftover = currentLine;
+        return consumed;
+    }
+    const long long n = keyNum.GetInt();
+    if (n < 0) {
+        wxLogWarning("Channel '%s': keyNum=%lld is negative; keys left as they were", GetName(), n);
+        return true;
+    }
+    std::vector<Key> keys;
+    Key prev;
+    wxString line;
+    for (long long i = 0; i < n; ++i) {
+        if (!lines.ReadLine(line)) {
+            wxLogWarning("Channel '%s': keyNum=%lld but the text ends after %zu keys", GetName(), n, keys.size());
+            break;
+        }
+        if (!LooksLikeKeyText(line)) {
+            // The block goes on (or ends) here: hand the line back.
+            wxLogWarning("Channel '%s': keyNum=%lld but only %zu key lines follow", GetName(), n, keys.size());
+            if (leftover) *leftover = line;
+            break;
+        }
+        prev = Key::FromText(line, prev);
+        keys.push_back(prev);
+    }
+    if (keys.empty()) {
+        // Evaluation and edits need a key: an empty channel keeps one constant key.
+        wxLogMessage("Channel '%s' read without keys; it keeps one key at time 0", GetName());
+        keys.push_back(Key());
+    }
+    mKeys.swap(keys);
+    return true;
+}

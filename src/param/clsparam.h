@@ -1,0 +1,110 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+#include "param/clskey.h"
+#include "param/clstimelinerowcolors.h"
+
+class LineSource;
+class ParamGroup;
+
+// One key-framed channel: a scalar value at any normalised time. A channel is
+// one dim of a ParamGroup. Between two keys the value follows the left key's
+// type; outside the keys it is held or extrapolated. A channel that is not
+// time-dependent is the constant value of its first key.
+//
+// Edits never change keys in place: they record (undo, redo) command texts in
+// the undo history and replay the redo text through the project dispatcher,
+// which brings it back here through ExecuteCommand.
+class Param {
+public:
+    static constexpr double kTimeTolerance = 1e-6;
+
+    Param(ParamGroup* owner, const wxString& name, int dimIndex);
+    Param(const Param& other);
+    Param(Param&& other) noexcept;
+    Param& operator=(const Param&) = delete;
+    Param& operator=(Param&&) = delete;
+    ~Param() = default;
+
+    // ---- lookups ----
+    ConfItem* FindSetting(const wxString& key);
+    void AppendNameToPath(wxString& path) const;
+    int FindCurrentKey() const;
+    int FindKeyAt(double t) const;
+    bool HasKeyAt(double t) const;
+    int FindSegment(double t) const;
+    // -1 for t means the current time; results run from -1 to the key count.
+    int GetAdjacentKeyIndex(int direction, double t) const;
+    bool HasSelectedKey() const;
+    int CountSelectedKeys() const;
+    bool IsKeyAlignedInGroup(int k) const;
+
+    // ---- evaluation ----
+    double GetTangent(int k) const;
+    double ValueAt(double t) const;
+    void SortKeys();
+
+    // ---- undoable edits ----
+    void InsertKey(double v, double t, wxString path, int type, double ease, bool single);
+    void InsertKeyAtTime(double t, wxString path, int type, double ease, bool single);
+    void DeleteKeyAt(double t, wxString path, bool single);
+    void SetKeyValue(int i, double v, wxString path);
+    void SetKeyType(int i, int type, wxString path);
+    void SetKeyEaseFactor(int i, double ease, wxString path);
+    void SetValueAtCurrentTime(double v, wxString path);
+    void SetValueAtTime(double t, double v, wxString path, int type, double ease);
+    void MoveKey(int i, double dt, double dv, wxString path);
+    void MoveSelectedKeys(double dt, double dv, wxString path);
+    void ScaleKeyTimes(double f, wxString path);
+    bool ToggleKeyType(wxString path, int i, bool m1, bool m2, bool m3);
+    void PasteKey(const wxString& timeField, const wxString& rest, double pasteTime, double refTime, wxString path);
+
+    // ---- direct operations (no undo record) ----
+    bool ExecuteCommand(const wxString& first, wxString rest);
+    bool SelectKeysNear(double t, bool sel, bool keep, double tol);
+    bool SelectKey(int i, bool sel, bool keep, double tol);
+    void SelectAllKeys(bool single);
+    void MirrorKeys();
+
+    // ---- text ----
+    void WriteBlock(wxString& out) const;
+    // Reads the channel's lines from `currentLine` on (the line after the
+    // "Name=" line). Returns false when not even that line belongs to the
+    // channel block (nothing consumed). A later line that does not belong to
+    // it (the block's end, the next channel) is handed back in `leftover` so
+    // that the group reader takes it; the key reader stops at such a line
+    // whatever count "keyNum=" promised.
+    bool ReadBlock(LineSource& lines, wxString currentLine, wxString* leftover = nullptr);
+
+    // ---- settings ----
+    bool IsTimeDependent() const { return mTimeDepend.GetInt() != 0; }
+    bool IsExtrapolated() const { return mExtrapolate.GetInt() != 0; }
+    const wxString& GetName() const { return mName.mValue; }
+    int KeyCount() const { return static_cast<int>(mKeys.size()); }
+
+    TimelineRowColors mColors;
+    ConfItem mName{ConfItemKind_Text};
+    ConfItem mTimeDepend{ConfItemKind_Bool};
+    ConfItem mLocked{ConfItemKind_Bool};
+    ConfItem mExtrapolate{ConfItemKind_Bool};
+    int32_t mDimIndex = 0;
+    int32_t mEditCount = 0;
+    bool mTangentCache = false;
+    ParamGroup* mOwner = nullptr; // not owned
+    std::vector<Key> mKeys;
+
+private:
+    bool OwnerLinked() const;
+    double SnapTime(double t) const;
+    // Steps 1-6 of a key move without a block; `deletedBefore` tells whether a
+    // key at the target that stood before key i was deleted.
+    void MoveKeyRecorded(int i, double dt, double dv, const wxString& path, bool& deletedBefore);
+};
+
+// Copies every field of a settings item (owner list, key, value, refresh tag,
+// kind, change counter and the kind's extra word).
+void CopyConfItem(ConfItem& dst, const ConfItem& src);

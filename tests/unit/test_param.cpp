@@ -1,0 +1,271 @@
+// Keys and channels: evaluation, searches, key text and channel blocks.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/paramworld.h"
+#include "core/clslinesource.h"
+#include "param/clsparam.h"
+
+namespace {
+
+using testutil::ParamWorld;
+
+struct K {
+    double t, v;
+    int type;
+    double ease;
+};
+
+void SetKeys(Param& p, std::vector<K> keys) {
+    p.mKeys.clear();
+    for (const K& k : keys) {
+        Key key;
+        key.mTime = k.t;
+        key.mValue = k.v;
+        key.mType = k.type;
+        key.mEase = k.ease;
+        p.mKeys.push_back(key);
+    }
+    p.mTimeDepend.SetValue("1");
+}
+
+class ChannelEval : public ParamWorld {};
+
+TEST_F(ChannelEval, NewChannelIsConstantZero) {
+    Param p(nullptr, "x", 0);
+    for (double t : {-1.0, 0.0, 0.3, 2.0}) EXPECT_EQ(p.ValueAt(t), 0.0);
+    SetKeys(p, {{0, 4, 1, 1}, {1, 10, 1, 1}});
+    p.mTimeDepend.SetValue("0");
+    EXPECT_EQ(p.ValueAt(0.5), 4.0); // not time-dependent: key 0 whatever keys it holds
+    EXPECT_EQ(p.GetTangent(0), 0.0);
+}
+
+// Values worked out by hand for each kind of segment and for extrapolation.
+TEST_F(ChannelEval, ValuesAtTableOfTimes) {
+    struct Case {
+        const char* what;
+        std::vector<K> keys;
+        bool extrapolate;
+        double t;
+        double expected;
+    };
+    const std::vector<K> linear = {{0, 0, 1, 1}, {1, 10, 1, 1}};
+    const std::vector<K> step = {{0, 0, 0, 1}, {1, 10, 0, 1}};
+    const std::vector<K> hill = {{0, 0, 2, 1}, {0.5, 1, 2, 1}, {1, 0, 2, 1}};
+    const std::vector<K> eased = {{0, 0, 2, 1}, {0.5, 1, 2, 0.5}, {1, 3, 2, 1}};
+    const std::vector<K> easeKey = {{0, 0, 2, 0}, {1, 1, 2, 0}};
+    const std::vector<K> ramp = {{0, 0, 2, 1}, {0.5, 1, 2, 1}, {1, 2, 2, 1}};
+    const std::vector<K> mixed = {{0, 2, 1, 1}, {0.5, 4, 2, 1}, {1, 0, 0, 1}};
+    const Case cases[] = {
+        {"linear mid", linear, false, 0.5, 5},
+        {"linear quarter", linear, false, 0.25, 2.5},
+        {"linear after, held", linear, false, 1.5, 10},
+        {"linear before, held", linear, false, -0.5, 0},
+        {"linear after, extrapolated", linear, true, 1.5, 15},
+        {"linear before, extrapolated", linear, true, -0.5, -5},
+        {"step holds", step, false, 0.5, 0},
+        {"step within tolerance of next key", step, false, 0.9999995, 10},
+        {"step before first key, extrapolation ignored", step, true, -0.5, 0},
+        {"hermite hill quarter", hill, false, 0.25, 0.5},
+        {"hermite hill on key", hill, false, 0.5, 1},
+        {"hermite eased right segment", eased, false, 0.75, 2.046875},
+        // Both tangents flat: smoothstep 3s^2 - 2s^3 at s = 0.25.
+        {"hermite ease keys", easeKey, false, 0.25, 0.15625},
+        // Inner tangent central 2 x ease 1, ends 0; on [0, 0.5]: m0 = 0, m1 = 1,
+        // s = 0.5: s^2 (3 - 1) + s^3 (-2 + 1) = 0.375.
+        {"hermite ramp first segment", ramp, false, 0.25, 0.375},
+        // Extrapolated Hermite: last key's tangent is backward x ease: (2-1)/0.5 = 2.
+        {"hermite ramp extrapolated", ramp, true, 1.25, 2.5},
+        // Linear segment into a Hermite key: plain line.
+        {"linear into hermite", mixed, false, 0.25, 3},
+        // Hermite segment ending on a Step key (weight 0): m0 = 1 x (-2) x 0.5 = -1,
+        // m1 = 0, s = 0.5: 4 - 0.5 + 0.25 (-12 + 2) + 0.125 (8 - 1) = 1.875.
+        {"hermite into step", mixed, false, 0.75, 1.875},
+    };
+    for (const Case& c : cases) {
+        Param p(nullptr, "x", 0);
+        SetKeys(p, c.keys);
+        p.mExtrapolate.SetValue(c.extrapolate ? "1" : "0");
+        EXPECT_NEAR(p.ValueAt(c.t), c.expected, 1e-12) << c.what;
+    }
+}
+
+TEST_F(ChannelEval, TangentsFollowTypeEaseAndExtrapolation) {
+    Param p(nullptr, "x", 0);
+    SetKeys(p, {{0, 0, 2, 1}, {0.5, 1, 2, 0.5}, {1, 3, 2, 1}});
+    EXPECT_DOUBLE_EQ(p.GetTangent(0), 0.0);
+    EXPECT_DOUBLE_EQ(p.GetTangent(1), 1.5);
+    EXPECT_DOUBLE_EQ(p.GetTangent(2), 0.0);
+    p.mExtrapolate.SetValue("1");
+    EXPECT_DOUBLE_EQ(p.GetTangent(0), 2.0); // forward x ease
+    EXPECT_DOUBLE_EQ(p.GetTangent(2), 4.0); // backward x ease
+    SetKeys(p, {{0, 0, 1, 1}, {0.5, 1, 1, 1}, {1, 3, 0, 1}});
+    p.mExtrapolate.SetValue("0");
+    EXPECT_DOUBLE_EQ(p.GetTangent(0), 2.0); // a Linear first key is always forward
+    EXPECT_DOUBLE_EQ(p.GetTangent(1), 4.0);
+    EXPECT_DOUBLE_EQ(p.GetTangent(2), 0.0); // Step
+}
+
+TEST_F(ChannelEval, SearchesUseTheTimeTolerance) {
+    Param p(nullptr, "x", 0);
+    SetKeys(p, {{0, 0, 1, 1}, {0.25, 1, 1, 1}, {0.5, 2, 1, 1}, {0.75, 3, 1, 1}});
+    EXPECT_EQ(p.FindSegment(0.5 - 5e-7), 2);
+    EXPECT_EQ(p.FindSegment(0.5 - 2e-6), 1);
+    EXPECT_EQ(p.FindSegment(-0.1), -1);
+    EXPECT_TRUE(p.HasKeyAt(0.25 + 9e-7));
+    EXPECT_FALSE(p.HasKeyAt(0.25 + 1.1e-6));
+    EXPECT_EQ(p.FindKeyAt(0.75), 3);
+
+    const double between = 0.6; // between keys 2 and 3
+    EXPECT_EQ(p.GetAdjacentKeyIndex(+1, between), 3);
+    EXPECT_EQ(p.GetAdjacentKeyIndex(-1, between), 2);
+    EXPECT_EQ(p.GetAdjacentKeyIndex(+1, 0.5), 3);
+    EXPECT_EQ(p.GetAdjacentKeyIndex(-1, 0.5), 1);
+    EXPECT_EQ(p.GetAdjacentKeyIndex(+1, 0.9), 4);
+    EXPECT_EQ(p.GetAdjacentKeyIndex(-1, 0.0), -1);
+    gTimeCtrl->mFrameCurrent.SetValue("50"); // -1 means the current time: 0.5
+    EXPECT_EQ(p.GetAdjacentKeyIndex(+1, -1), 3);
+}
+
+TEST_F(ChannelEval, PathsAndSettings) {
+    Param p(nullptr, "x", 0);
+    wxString path = "SceneObjCtrl::Obj::Box::Position";
+    p.AppendNameToPath(path);
+    EXPECT_EQ(path, "SceneObjCtrl::Obj::Box::Position::x");
+    p.AppendNameToPath(path);
+    EXPECT_EQ(path, "SceneObjCtrl::Obj::Box::Position::x");
+    EXPECT_EQ(p.FindSetting("Name="), nullptr);
+    EXPECT_EQ(p.FindSetting("Extrapolate="), &p.mExtrapolate);
+}
+
+TEST(KeyText, WriteAndReadFields) {
+    Key k;
+    k.mTime = 0.25;
+    k.mSelected = true;
+    k.mValue = 3.5;
+    EXPECT_EQ(k.ToText(), "0.25::1::3.5::1::1");
+
+    Key third;
+    third.mTime = 1.0 / 3.0;
+    const Key back = Key::FromText(third.ToText());
+    EXPECT_EQ(third.ToText(), "0.333333::0::0::1::1");
+    Param p(nullptr, "x", 0);
+    p.mKeys = {back};
+    EXPECT_TRUE(p.HasKeyAt(1.0 / 3.0));
+
+    Key start;
+    start.mType = KeyType_Step;
+    start.mEase = 0.5;
+    const Key partial = Key::FromText("0.5::0::2", start);
+    EXPECT_EQ(partial.mTime, 0.5);
+    EXPECT_FALSE(partial.mSelected);
+    EXPECT_EQ(partial.mValue, 2);
+    EXPECT_EQ(partial.mType, KeyType_Step);
+    EXPECT_EQ(partial.mEase, 0.5);
+
+    const Key odd = Key::FromText("2x::7::abc::2::0");
+    EXPECT_EQ(odd.mTime, 2.0);
+    EXPECT_TRUE(odd.mSelected);
+    EXPECT_EQ(odd.mValue, 0.0); // not a number: not stored
+    EXPECT_EQ(odd.mType, KeyType_Hermite);
+    EXPECT_EQ(odd.mEase, 0.0);
+
+    // Non-finite numbers are never stored as key fields.
+    const Key nan = Key::FromText("nan::0::inf::1::nan", start);
+    EXPECT_EQ(nan.mTime, 0.0);
+    EXPECT_EQ(nan.mValue, 0.0);
+    EXPECT_EQ(nan.mEase, 0.5);
+
+    Key f;
+    EXPECT_TRUE(f.SetField("SetEaseFactor", "0"));
+    EXPECT_EQ(f.mEase, 0.0);
+    EXPECT_TRUE(f.SetField("SetX", "nan"));
+    EXPECT_EQ(f.mTime, 0.0);
+    EXPECT_TRUE(f.SetField("SetX", "0.7"));
+    EXPECT_EQ(f.mTime, 0.7);
+    EXPECT_FALSE(f.SetField("SetY", "1"));
+}
+
+class ChannelBlock : public ParamWorld {};
+
+TEST_F(ChannelBlock, WriteAndReadBack) {
+    Param p(nullptr, "x", 0);
+    wxString out;
+    p.WriteBlock(out);
+    EXPECT_EQ(out, "Name=x\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n");
+
+    SetKeys(p, {{0.5, 1, 2, 0}, {0.1, -3, 0, 1}});
+    p.mKeys[0].mSelected = true;
+    p.mLocked.SetValue("1");
+    out.clear();
+    p.WriteBlock(out);
+
+    Param q(nullptr, "x", 0);
+    LineSource src(out);
+    wxString line;
+    ASSERT_TRUE(src.ReadLine(line)); // the Name= line is the group's
+    ASSERT_TRUE(src.ReadLine(line));
+    EXPECT_TRUE(q.ReadBlock(src, line));
+    wxString again;
+    q.WriteBlock(again);
+    EXPECT_EQ(again, out);
+    EXPECT_EQ(q.mKeys[0].mTime, 0.5); // kept in the order read, not sorted
+    EXPECT_EQ(q.mEditCount, 1);
+}
+
+TEST_F(ChannelBlock, MissingLinesAndBadCounts) {
+    struct Case {
+        const char* what;
+        const char* text; // lines after the Name= line
+        int keys;
+        const char* leftover;
+        bool locked;
+    };
+    const Case cases[] = {
+        {"missing Locked=", "TimeDepend=1\nExtrapolate=1\nkeyNum=2\n0::0::1::1::1\n1::0::2::1::1\nName=y\n", 2, "", false},
+        {"missing keyNum= keeps the keys", "TimeDepend=1\nLocked=1\nExtrapolate=0\nName=y\n", 1, "Name=y", true},
+        {"keyNum= beyond the block stops at its end",
+         "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=5\n0::0::1::1::1\nReadParamGroup::End\nMore::x\n", 1,
+         "ReadParamGroup::End", false},
+        {"keyNum= beyond the text", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=1000000000\n0.5::0::1::1::1\n", 1, "",
+         false},
+        {"negative keyNum= leaves the keys", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=-3\n", 1, "", false},
+        {"keyNum=0 keeps one key", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=0\n", 1, "", false},
+    };
+    for (const Case& c : cases) {
+        Param p(nullptr, "x", 0);
+        LineSource src(c.text);
+        wxString line, leftover;
+        ASSERT_TRUE(src.ReadLine(line));
+        EXPECT_TRUE(p.ReadBlock(src, line, &leftover)) << c.what;
+        EXPECT_EQ(p.KeyCount(), c.keys) << c.what;
+        EXPECT_EQ(leftover, c.leftover) << c.what;
+        EXPECT_EQ(p.mLocked.GetInt() != 0, c.locked) << c.what;
+        EXPECT_TRUE(p.IsTimeDependent()) << c.what;
+    }
+    // A line that is no part of a channel block is not consumed.
+    Param p(nullptr, "x", 0);
+    LineSource src("Name=y\n");
+    wxString line, leftover;
+    src.ReadLine(line);
+    EXPECT_FALSE(p.ReadBlock(src, line, &leftover));
+}
+
+TEST_F(ChannelBlock, KeyCountLineReplacesKeysInGivenOrder) {
+    Param p(nullptr, "x", 0);
+    SetKeys(p, {{0, 1, 1, 1}, {0.5, 2, 1, 1}, {1, 3, 1, 1}});
+    LineSource src("keyNum=2\n0.9::0::7::0::1\n0.2::1::8::2::0\n");
+    wxString line;
+    src.ReadLine(line);
+    EXPECT_TRUE(p.ReadBlock(src, line));
+    ASSERT_EQ(p.KeyCount(), 2);
+    EXPECT_EQ(p.mKeys[0].mTime, 0.9);
+    EXPECT_EQ(p.mKeys[1].mValue, 8);
+    EXPECT_TRUE(p.mKeys[1].mSelected);
+    EXPECT_FALSE(p.mKeys[1].mCurrent);
+}
+
+} // namespace
