@@ -193,6 +193,8 @@ BitmapPanel_cls* CreateLockButton(wxWindow* parent, int id) {
     return b;
 }
 
+// The swatch look paints a colour curve column by column; it lands together
+// with the colour-curve attribute it draws, until then no panel can carry one.
 void BitmapPanel_cls::DrawColourStrip(wxDC& dc, int w, int h) {
     (void)w;
     (void)h;
