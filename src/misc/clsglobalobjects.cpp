@@ -8,6 +8,7 @@
 
 #include "app/clsmousepreference.h"
 #include "app/clspreference.h"
+#include "core/clsenumnametable.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -29,6 +30,7 @@ MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+EnumNameTable_cls* gEnumNameTable = nullptr;
 TimeCtrl* gTimeCtrl = nullptr;
 MotionBlurCtrl* gMotionBlurCtrl = nullptr;
 RenderOutputSettings* gRenderOutputSettings = nullptr;
@@ -52,6 +54,7 @@ template <class T> static void DeleteAndClear(T*& p) {
 void CreateGlobalObjects() {
     unsigned hc = std::thread::hardware_concurrency();
     ProcessorCount = hc ? static_cast<int>(hc) : 1;
+    gEnumNameTable = new EnumNameTable_cls();
 
     gPreference = new Preference_cls();
     ProjectReader_cls::SetOwnerList(ProjectOwner_Preference, gPreference);
@@ -108,6 +111,7 @@ static void DeleteGuiGlobalObjects() {
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    DeleteAndClear(gEnumNameTable);
     DeleteAndClear(gColorProvider);
     DeleteGuiGlobalObjects();
     DeleteAndClear(gPreference);

@@ -19,6 +19,8 @@ extern MousePreference* gMousePreference;
 extern UndoHistory_cls* gUndoHistory;
 extern TimeChangeNotice* gTimeChangeNotice;
 extern int ProcessorCount;
+class EnumNameTable_cls;
+extern EnumNameTable_cls* gEnumNameTable; // display names of the enumerations
 extern TimeCtrl* gTimeCtrl;
 extern MotionBlurCtrl* gMotionBlurCtrl;
 extern RenderOutputSettings* gRenderOutputSettings;

@@ -159,13 +159,16 @@ TEST(LuaHost, PrintWritesArgumentsWithBlanksAndRejectsOtherTypes) {
 }
 
 TEST(LuaHost, PostedErrorReachesTheReceiverAsEvent6184) {
+    // Records what is queued for the main window, as its event handler would receive it.
     struct Receiver : wxEvtHandler {
         std::vector<wxString> texts;
-        void OnMenu(wxCommandEvent& ev) {
-            if (ev.GetId() == kLuaErrorCommandId) texts.push_back(ev.GetString());
+        void QueueEvent(wxEvent* event) override {
+            auto* cmd = dynamic_cast<wxCommandEvent*>(event);
+            if (cmd && cmd->GetEventType() == wxEVT_MENU && cmd->GetId() == kLuaErrorCommandId)
+                texts.push_back(cmd->GetString());
+            delete event;
         }
     } receiver;
-    receiver.Bind(wxEVT_MENU, &Receiver::OnMenu, &receiver);
     SetLuaErrorReceiver(&receiver);
 
     LuaHost host;
@@ -180,7 +183,6 @@ TEST(LuaHost, PostedErrorReachesTheReceiverAsEvent6184) {
     EXPECT_EQ(lua_type(L, -1), LUA_TNUMBER);
     lua_newtable(L);
     PostLuaError(L, "Tab");
-    for (int i = 0; i < 10; ++i) receiver.ProcessPendingEvents(); // one event per call
     SetLuaErrorReceiver(nullptr);
 
     ASSERT_EQ(receiver.texts.size(), 3u);

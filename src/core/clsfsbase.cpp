@@ -1,0 +1,201 @@
+#include "core/clsfsbase.h"
+
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <sys/stat.h>
+
+#include <wx/app.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+
+extern "C" {
+#include <lauxlib.h>
+#include <lua.h>
+}
+
+#include "platform/clsplatform.h"
+#include "script/clsluahost.h"
+
+namespace {
+
+std::mutex gReporterMutex;
+FSBase_cls::OpenFailedReporter gReporter;
+
+void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
+    if (!wxTheApp || !wxTheApp->IsGUI()) return;
+    if (wxThread::IsMain())
+        wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr);
+    else
+        wxTheApp->CallAfter([text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
+}
+
+bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+FSBase_cls::FSBase_cls() = default;
+FSBase_cls::~FSBase_cls() = default;
+
+void FSBase_cls::ReportOpenFailed(const wxString& text) {
+    wxString caption = _("File Open Failed");
+    wxLogWarning("%s: %s", caption, text);
+    OpenFailedReporter reporter;
+    {
+        std::lock_guard<std::mutex> lock(gReporterMutex);
+        reporter = gReporter;
+    }
+    if (reporter)
+        reporter(text, caption);
+    else
+        ShowOpenFailedBox(text, caption);
+}
+
+FSBase_cls::OpenFailedReporter FSBase_cls::SetOpenFailedReporter(OpenFailedReporter reporter) {
+    std::lock_guard<std::mutex> lock(gReporterMutex);
+    std::swap(gReporter, reporter);
+    return reporter;
+}
+
+bool FSBase_cls::CanOpenForReading(const wxString& name) {
+    if (name.empty()) return false;
+    wxScopedCharBuffer fn = name.fn_str();
+    if (!fn.data()) return false;
+    std::FILE* f = std::fopen(fn.data(), "rb");
+    if (!f) return false;
+    // A folder opens too on this platform, but it is no data file.
+    struct stat st;
+    bool regular = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+    std::fclose(f);
+    return regular;
+}
+
+wxString FSBase_cls::GzTwin(const wxString& name) {
+    if (name.AfterLast('.') == "gz" && name.Contains(".")) return name.Left(name.length() - 3);
+    return name + ".gz";
+}
+
+bool FSBase_cls::ExistsOrGzTwin(const wxString& name) { return CanOpenForReading(name) || CanOpenForReading(GzTwin(name)); }
+
+size_t FSBase_cls::FindExplicitField(const wxString& text, size_t from, int32_t& width) {
+    for (int32_t n = 1; n <= 9; ++n) {
+        size_t p = text.find(wxString::Format("%%0%dd", n), from);
+        if (p != wxString::npos) {
+            width = n;
+            return p;
+        }
+    }
+    return wxString::npos;
+}
+
+size_t FSBase_cls::FindLeftmostField(const wxString& text, size_t from, int32_t& width) {
+    size_t best = wxString::npos;
+    for (int32_t n = 1; n <= 9; ++n) {
+        size_t p = text.find(wxString::Format("%%0%dd", n), from);
+        if (p != wxString::npos && (best == wxString::npos || p < best)) {
+            best = p;
+            width = n;
+        }
+    }
+    return best;
+}
+
+size_t FSBase_cls::FindNumberField(const wxString& text, size_t from, size_t& length, int32_t& width) {
+    const size_t n = text.length();
+    for (size_t p = text.find('%', from); p != wxString::npos; p = text.find('%', p + 1)) {
+        size_t q = p + 1;
+        int32_t w = 0;
+        if (q < n && text[q] == '0') {
+            ++q;
+            size_t digitsStart = q;
+            while (q < n && IsDigit(text[q]) && q - digitsStart < 2) {
+                w = w * 10 + static_cast<int32_t>(text[q].GetValue() - '0');
+                ++q;
+            }
+            if (q == digitsStart) continue;
+        }
+        if (q < n && text[q] == 'd') {
+            length = q + 1 - p;
+            width = w;
+            return p;
+        }
+    }
+    return wxString::npos;
+}
+
+wxString FSBase_cls::FormatNumber(int64_t n, int32_t width) {
+    if (width < 0) width = 0;
+    return wxString::Format("%0*lld", static_cast<int>(width), static_cast<long long>(n));
+}
+
+wxString FSBase_cls::FillNumberFields(const wxString& pattern, const int64_t* values, int count) {
+    wxString out;
+    size_t pos = 0;
+    for (int k = 0; k < count; ++k) {
+        size_t length = 0;
+        int32_t width = 0;
+        size_t p = FindNumberField(pattern, pos, length, width);
+        if (p == wxString::npos) break;
+        out += pattern.Mid(pos, p - pos);
+        out += FormatNumber(values[k], width);
+        pos = p + length;
+    }
+    out += pattern.Mid(pos);
+    return out;
+}
+
+FSBase_cls::NameParts FSBase_cls::SplitName(const wxString& path) {
+    size_t sep = path.find_last_of(wxFILE_SEP_PATH);
+    wxString folder = sep == wxString::npos ? wxString() : path.Left(sep);
+    wxString name = sep == wxString::npos ? path : path.Mid(sep + 1);
+    size_t dot = name.find('.');
+    NameParts parts;
+    wxString stem = dot == wxString::npos ? name : name.Left(dot);
+    if (dot != wxString::npos) parts.suffix = name.Mid(dot);
+    // A name in the root folder keeps its leading separator.
+    if (sep == 0)
+        parts.folderStem = wxString(wxFILE_SEP_PATH) + stem;
+    else
+        parts.folderStem = Platform::JoinPath(folder, stem);
+    return parts;
+}
+
+int32_t FSBase_cls::GallopCount(const std::function<bool(int32_t)>& probe) {
+    int32_t base = 0;
+    for (int32_t step = 100; step >= 1; step /= 10) {
+        // The index must stay a 32-bit number; a sequence this long is not real data.
+        while (base <= INT32_MAX - 2 * step && probe(base + step)) base += step;
+    }
+    return base + 1;
+}
+
+bool FSBase_cls::RunIndexScript(const wxString& script, int32_t index, int64_t& number) {
+    LuaHost host(LuaLibs::Project);
+    host.DoString("function script(index)\n" + script + "\nend\n");
+    lua_State* L = host.GetState();
+    if (!L) return false;
+    lua_settop(L, 0);
+    lua_getglobal(L, "script");
+    lua_pushnumber(L, static_cast<lua_Number>(index));
+    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+        PostLuaError(L, "FileSequence");
+        return false;
+    }
+    int isNumber = 0;
+    lua_Number r = lua_tonumberx(L, -1, &isNumber);
+    if (!isNumber || !std::isfinite(r) || r <= double(INT32_MIN) - 1.0 || r >= double(INT32_MAX) + 1.0) {
+        // Truncating such a value would be undefined; say why the plain number is used.
+        lua_pushfstring(L, "index script returned %s, not a file number", luaL_typename(L, -1));
+        if (isNumber) {
+            lua_pop(L, 1);
+            lua_pushfstring(L, "index script returned %f, out of the file number range", r);
+        }
+        PostLuaError(L, "FileSequence");
+        return false;
+    }
+    number = static_cast<int64_t>(std::trunc(r));
+    return true;
+}

@@ -1,0 +1,30 @@
+#include "core/clsthreadsortmergeord.h"
+
+ThreadSortMergeOrd_cls::ThreadSortMergeOrd_cls(WorkerFlag* flag, const SortPair* source, SortPair* destination,
+                                               int32_t firstStart, int32_t firstEnd, int32_t secondStart,
+                                               int32_t secondEnd)
+    : ThreadInstance_cls(flag, 0, 0), mSource(source), mDestination(destination), mFirstStart(firstStart),
+      mFirstEnd(firstEnd), mSecondStart(secondStart), mSecondEnd(secondEnd) {}
+
+ThreadSortMergeOrd_cls::~ThreadSortMergeOrd_cls() = default;
+
+void ThreadSortMergeOrd_cls::Work() {
+    const SortPair* a = mSource + mFirstStart;
+    const SortPair* aEnd = mSource + mFirstEnd;
+    const SortPair* b = mSource + mSecondStart;
+    const SortPair* bEnd = mSource + mSecondEnd;
+    SortPair* out = mDestination + mFirstStart;
+    SortPair* outEnd = mDestination + mFirstEnd;
+    // On equal keys B's entry comes first, as in the back merge, so that the
+    // two halves meet without gap or overlap.
+    while (out < outEnd) {
+        if (b == bEnd)
+            *out++ = *a++;
+        else if (a == aEnd)
+            *out++ = *b++;
+        else if (b->key > a->key)
+            *out++ = *a++;
+        else
+            *out++ = *b++;
+    }
+}
