@@ -8,6 +8,9 @@
 #include "misc/clsglobalobjects.h"
 #include "platform/clsplatform.h"
 
+MyApp::MyApp() = default;
+MyApp::~MyApp() = default;
+
 bool MyApp::OnInit() {
     wxImage::AddHandler(new wxPNGHandler);
     mController = std::make_unique<MainController>();

@@ -9,6 +9,8 @@ class MainController;
 // and the rest of the start-up sequence grow here as the shell lands.
 class MyApp : public wxApp {
 public:
+    MyApp();
+    ~MyApp() override;
     bool OnInit() override;
     int OnExit() override;
 
