@@ -1,0 +1,73 @@
+#pragma once
+#include <vector>
+
+#include <wx/string.h>
+
+#include "glsl/clsshaderitem.h"
+#include "glsl/clsshaderparams.h"
+
+// The program-wide owner of every GLSL program, built from the stage files
+// and the shared function files at start-up, compiled program by program at
+// first use; with the typed binders that make a program current and set its
+// uniforms.
+class ShaderLibrary {
+public:
+    static constexpr int kProgramCount = 33;
+    ShaderLibrary();
+
+    // Build on first use, then make current unless it is; false when the
+    // program cannot be used.
+    bool Bind(ShaderItem_cls& record);
+    // Makes program 0 current when it is not.
+    void Unbind();
+    // Releases every program (a GL context must be current).
+    void ReleaseAll();
+    // Position of a program by name, -1 for none.
+    int IndexOf(const wxString& name) const;
+
+    void CaptureProjection();
+    void SetFogUniforms(const ShaderItem_cls& record);
+
+    // Binders: post-process programs by name (record type by program), and typed ones.
+    void UseProgram(const wxString& name, const void* record);
+    void UseExposure(const ExposureParams* p);
+    void UseVolumeCrossSection(const VolumeCrossSectionParams* p);
+    void UseVolumeBasic(const VolumeBasicParams* p);
+    void UseVolumePhong(const VolumePhongParams* p);
+    void UseVolumePhongShadow(const VolumePhongShadowParams* p);
+    void UseVolumeScatter(const VolumeScatterParams* p);
+    void UseVolumeScatterShadow(const VolumeScatterShadowParams* p);
+    void UseVolumeShadowMap(const VolumeShadowMapParams* p);
+    void UsePointBasic(const PointBasicParams* p);
+    void UsePointBillboard(const PointBillboardParams* p);
+    void UsePointBillboardLOD(const PointBillboardLODParams* p);
+    void UseSphereGouraud(const SphereParams* p);
+    void UseSpherePhong(const SpherePhongParams* p);
+    void UseSphereToon(const SphereToonParams* p);
+    void UseStreamlineBasic(const StreamlineParams* p);
+    void UseStreamlineTriangles(const StreamlineTrianglesParams* p);
+
+    GLuint currentProgram = 0;
+    wxString commonDefinitions, spotEffectCode, fogEffectCode, normalCode, ensembleDitheringCode, volumeNestCode,
+        shadowMapCode;
+    int fogMode = 0;
+    float fogObjColor[3] = {0.0f, 0.0f, 0.0f};
+    float projInv11 = 0.0f, projInv15 = 0.0f, projMatrix10 = 0.0f, projMatrix14 = 0.0f;
+    std::vector<ShaderItem_cls> programs;
+
+    // Fills the include markers of one record's source texts.
+    void FillMarkers(ShaderItem_cls& record) const;
+
+private:
+    void BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head, int nestType, const float* nestSize,
+                          const float* nestRim, const float* clipMin, const float* clipMax);
+    bool BindStreamlineCommon(ShaderItem_cls& r, const StreamlineParams* p);
+};
+
+// Ensemble sample i of the frame's sample count, as the dithering uniforms.
+void SetEnsembleDitherUniforms(const ShaderItem_cls& record, int sampleIndex);
+// The "SM_" uniforms from the shadow-map state of the current pass.
+void SetShadowMapUniforms(const ShaderItem_cls& record);
+// The two inverse-projection terms that turn a depth value back into an eye
+// distance, for perspective and orthographic projections alike.
+void InverseProjectionTerms(const double m[16], float& inv11, float& inv15);

@@ -1,0 +1,64 @@
+#pragma once
+// Writes PNG fixture files of any colour type straight through libpng, so the
+// reader is tested against files it did not write itself.
+#include <png.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace pngfixture {
+
+struct Spec {
+    int width = 2, height = 2;
+    int bitDepth = 8;
+    int colourType = PNG_COLOR_TYPE_RGB;
+    bool interlaced = false;
+    std::vector<png_color> palette;       // palette files
+    std::vector<png_byte> transparency;   // tRNS entries of a palette file
+};
+
+// rows: height rows of packed samples in PNG order (16-bit samples big-endian).
+inline bool Write(const std::string& path, const Spec& s, const std::vector<std::vector<png_byte>>& rows) {
+    std::FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
+                 s.colourType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    if (!s.palette.empty())
+        png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
+    if (!s.transparency.empty())
+        png_set_tRNS(png, info, s.transparency.data(), static_cast<int>(s.transparency.size()), nullptr);
+    std::vector<png_bytep> ptrs;
+    for (const auto& r : rows) ptrs.push_back(const_cast<png_bytep>(r.data()));
+    png_set_rows(png, info, ptrs.data());
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(fp);
+    return true;
+}
+
+// A w x h 8-bit RGBA file whose texel (x, y) (row y from the top) is given.
+template <class F> bool WriteRGBA8(const std::string& path, int w, int h, F texel) {
+    Spec s;
+    s.width = w;
+    s.height = h;
+    s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h), std::vector<png_byte>(static_cast<size_t>(w) * 4));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const auto c = texel(x, y);
+            for (int k = 0; k < 4; ++k) rows[static_cast<size_t>(y)][static_cast<size_t>(x) * 4 + k] = c[k];
+        }
+    return Write(path, s, rows);
+}
+
+} // namespace pngfixture
