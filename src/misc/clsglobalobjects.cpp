@@ -16,6 +16,16 @@
 #include "param/clstimectrl.h"
 #include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
+#include "filter/clspngfile.h"
+#include "glsl/clsshaderlibrary.h"
+#include "mygl/clsbuiltinmeshes.h"
+#include "mygl/clscolortablecache.h"
+#include "mygl/clsensemblectrl.h"
+#include "mygl/clsglinfo.h"
+#include "mygl/clslinemesh.h"
+#include "mygl/clsmeshcache.h"
+#include "mygl/clsshadowmapctrl.h"
+#include "mygl/clstexturecache.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
@@ -30,6 +40,21 @@ MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+TextureCache* gTextureCache = nullptr;
+ColorTableCache* gColorTableCache = nullptr;
+ShaderLibrary* gShaderLibrary = nullptr;
+BuiltinMeshes* gBuiltinMeshes = nullptr;
+PrimitiveMesh* gCubeMesh = nullptr;
+PrimitiveMesh* gConeMesh = nullptr;
+PrimitiveMesh* gCylinderMesh = nullptr;
+PrimitiveMesh* gQuadMesh = nullptr;
+LineMesh* gBoxEdgeLines = nullptr;
+LineMesh* gAxisCrossLines = nullptr;
+MeshCache* gMeshCache = nullptr;
+GLInfo* gGLInfo = nullptr;
+EnsembleCtrl* gEnsembleCtrl = nullptr;
+ShadowMapCtrl_cls* gShadowMapCtrl = nullptr;
+PNGFile_cls* gPNGFile = nullptr;
 EnumNameTable_cls* gEnumNameTable = nullptr;
 TimeCtrl* gTimeCtrl = nullptr;
 MotionBlurCtrl* gMotionBlurCtrl = nullptr;
@@ -80,6 +105,24 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
     gFileDialogEX = new FileDialogEX();
     if (wxIsMainThread() && wxTheApp && wxTheApp->IsGUI()) CreateGuiGlobalObjects();
+    // GL layer (no GL objects yet; the shader library reads its files here).
+    gPNGFile = new PNGFile_cls();
+    gGLInfo = new GLInfo();
+    gTextureCache = new TextureCache();
+    gColorTableCache = new ColorTableCache();
+    gEnsembleCtrl = new EnsembleCtrl();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_EnsembleCtrl, gEnsembleCtrl);
+    gShadowMapCtrl = new ShadowMapCtrl_cls();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, gShadowMapCtrl);
+    gShaderLibrary = new ShaderLibrary();
+    gBoxEdgeLines = new LineMesh();
+    gAxisCrossLines = new LineMesh();
+    gCubeMesh = new PrimitiveMesh();
+    gConeMesh = new PrimitiveMesh();
+    gCylinderMesh = new PrimitiveMesh();
+    gQuadMesh = new PrimitiveMesh();
+    gMeshCache = new MeshCache();
+    gBuiltinMeshes = new BuiltinMeshes();
 }
 
 void CreateGuiGlobalObjects() {
@@ -109,8 +152,42 @@ static void DeleteGuiGlobalObjects() {
     }
 }
 
+void ReleaseGlobalGLObjects() {
+    if (gTextureCache) gTextureCache->Clear();
+    if (gColorTableCache) gColorTableCache->Clear();
+    if (gShaderLibrary) gShaderLibrary->ReleaseAll();
+    for (PrimitiveMesh* m : {gCubeMesh, gConeMesh, gCylinderMesh, gQuadMesh})
+        if (m) m->ReleaseBuffers();
+    for (LineMesh* m : {gBoxEdgeLines, gAxisCrossLines})
+        if (m) m->ReleaseBuffers();
+    if (gMeshCache) gMeshCache->Clear();
+    if (gBuiltinMeshes)
+        for (PrimitiveMesh& m : gBuiltinMeshes->spheres) m.ReleaseBuffers();
+}
+
+static void DeleteGLGlobalObjects() {
+    // GL names still held are freed only when a context is current; without
+    // one they go with the context itself.
+    DeleteAndClear(gTextureCache);
+    DeleteAndClear(gColorTableCache);
+    DeleteAndClear(gGLInfo);
+    DeleteAndClear(gPNGFile);
+    DeleteAndClear(gShaderLibrary);
+    DeleteAndClear(gShadowMapCtrl);
+    DeleteAndClear(gEnsembleCtrl);
+    DeleteAndClear(gBoxEdgeLines);
+    DeleteAndClear(gAxisCrossLines);
+    DeleteAndClear(gCubeMesh);
+    DeleteAndClear(gConeMesh);
+    DeleteAndClear(gCylinderMesh);
+    DeleteAndClear(gQuadMesh);
+    DeleteAndClear(gMeshCache);
+    DeleteAndClear(gBuiltinMeshes);
+}
+
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    DeleteGLGlobalObjects();
     DeleteAndClear(gEnumNameTable);
     DeleteAndClear(gColorProvider);
     DeleteGuiGlobalObjects();

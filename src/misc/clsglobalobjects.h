@@ -47,6 +47,39 @@ extern wxLogGuiEX* gLogGuiEX;
 // Set when a file dialog has just closed; the 3D view ignores the drag it may leave.
 extern unsigned char FileDialogJustClosed;
 
+// GL layer: caches, shader library, meshes and the GL information record.
+// They are made here without GL objects; GL objects appear at the first paint
+// and are freed by ReleaseGlobalGLObjects while a context is still current.
+class TextureCache;
+class ColorTableCache;
+class ShaderLibrary;
+class BuiltinMeshes;
+class PrimitiveMesh;
+class LineMesh;
+class MeshCache;
+struct GLInfo;
+class EnsembleCtrl;
+class ShadowMapCtrl_cls;
+class PNGFile_cls;
+extern TextureCache* gTextureCache;
+extern ColorTableCache* gColorTableCache;
+extern ShaderLibrary* gShaderLibrary;
+extern BuiltinMeshes* gBuiltinMeshes;
+extern PrimitiveMesh* gCubeMesh;
+extern PrimitiveMesh* gConeMesh;
+extern PrimitiveMesh* gCylinderMesh;
+extern PrimitiveMesh* gQuadMesh;
+extern LineMesh* gBoxEdgeLines;
+extern LineMesh* gAxisCrossLines;
+extern MeshCache* gMeshCache;
+extern GLInfo* gGLInfo;
+extern EnsembleCtrl* gEnsembleCtrl;
+extern ShadowMapCtrl_cls* gShadowMapCtrl;
+extern PNGFile_cls* gPNGFile;
+// Frees the GL objects of the program-wide GL records; call with the shared
+// context current, before it goes.
+void ReleaseGlobalGLObjects();
+
 void CreateGlobalObjects();
 // GUI objects (colour dialog, log target, pens, icon set) belong to the main
 // thread: CreateGlobalObjects makes them when it runs there; a start-up

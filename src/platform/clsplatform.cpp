@@ -21,6 +21,8 @@ void* GetGLProcAddress(const char* name) {
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
+bool HasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
+
 wxString GetExecutableDir() {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     wxString dir = exe.GetPath();

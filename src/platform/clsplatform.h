@@ -17,6 +17,9 @@ long ReadRegistryNumber(const wxString& root, const wxString& key, const wxStrin
 // availability decision).
 void* GetGLProcAddress(const char* name);
 
+// True when this thread has a GL context current (GL objects may be deleted).
+bool HasCurrentGLContext();
+
 // Folder of the running executable, without a trailing separator.
 wxString GetExecutableDir();
 
