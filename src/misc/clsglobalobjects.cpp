@@ -11,11 +11,13 @@
 #include "core/clsenumnametable.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "misc/clsprogramkinds.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
 #include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "filter/clspngfile.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -40,6 +42,7 @@ MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+SceneObjCtrl* gSceneObjCtrl = nullptr;
 TextureCache* gTextureCache = nullptr;
 ColorTableCache* gColorTableCache = nullptr;
 ShaderLibrary* gShaderLibrary = nullptr;
@@ -87,6 +90,12 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
+    RegisterProgramKinds();
+    gSceneObjCtrl = new SceneObjCtrl();
+    ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
+                                [](LineSource& lines, const wxString& owner, const wxString& rest) {
+                                    return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
+                                });
     gRenderOutputSettings = new RenderOutputSettings();
     gRenderOutputSettings->Init();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, gRenderOutputSettings);
@@ -187,6 +196,8 @@ static void DeleteGLGlobalObjects() {
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    // Objects may hold GL resources: the scene goes before the GL layer.
+    DeleteAndClear(gSceneObjCtrl);
     DeleteGLGlobalObjects();
     DeleteAndClear(gEnumNameTable);
     DeleteAndClear(gColorProvider);

@@ -21,6 +21,8 @@ extern TimeChangeNotice* gTimeChangeNotice;
 extern int ProcessorCount;
 class EnumNameTable_cls;
 extern EnumNameTable_cls* gEnumNameTable; // display names of the enumerations
+class SceneObjCtrl;
+extern SceneObjCtrl* gSceneObjCtrl;
 extern TimeCtrl* gTimeCtrl;
 extern MotionBlurCtrl* gMotionBlurCtrl;
 extern RenderOutputSettings* gRenderOutputSettings;

@@ -1,0 +1,90 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "core/clsconflistcontainer.h"
+#include "core/clsstrname.h"
+
+class LineSource;
+class ParamGroup;
+class SceneObj_cls;
+struct AttributeSnapshot;
+
+// The common base of everything an object, the scene's filter list or a colour
+// curve carries besides its own settings: materials, parameter sets, colour
+// curves, modifiers, data processors and filters. Its kind is told by the
+// class-name text; it is deleted through its virtual destructor.
+//
+// A colour curve is also a ParamGroup (its colour channels) sharing this
+// attribute's settings list and name; that group is treated here as one more
+// group where the operations say so.
+class Attribute_cls : public virtual ConfListContainer_cls, public virtual StrName_cls {
+public:
+    Attribute_cls(const wxString& className, const wxString& name);
+    // Copies class name, name and "Shy="; the group vector starts empty.
+    Attribute_cls(const Attribute_cls& other);
+    Attribute_cls& operator=(const Attribute_cls&) = delete;
+    ~Attribute_cls() override;
+
+    // ---- identity and look-ups ----
+    const wxString& GetClassName() const { return mClassNameItem.mValue; }
+    bool IsClass(const wxString& className) const { return GetClassName() == className; }
+    // Only for classes that register "Validity=".
+    bool IsValidClass(const wxString& className) const;
+    // The scene object named by "Target=", or null.
+    SceneObj_cls* GetTargetObject() const;
+    ParamGroup* FindParamGroup(const wxString& groupName);
+    // The colour channels of a colour curve; null for other attributes.
+    ParamGroup* GetOwnChannelGroup();
+    void CollectDimPaths(const wxString& prefix, wxArrayString& out) const;
+    void SetPropPath(const wxString& attributeName, const wxString& objectName);
+
+    // ---- groups ----
+    void AddParamGroup(ParamGroup* group, double a, double b, double c);
+    void AddScalarParamGroup(const wxString& groupName, const wxString& dimName, double value);
+    void StoreGroupText(double t, const wxString& groupName, ConfItem& item);
+    int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
+    ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
+    bool HasTimeDependentGroup() const;
+
+    // ---- snapshot and text ----
+    void MakeSnapshot(AttributeSnapshot& snapshot);
+    void WriteBlock(wxString& out);
+    bool ReadBlock(LineSource& lines, const wxString& first, const wxString& rest);
+
+    // ---- panel edit paths ----
+    void SetValuesFromFilterPanel(const wxString& groupName, const std::vector<float>& values);
+    void SetValuesFromObjectPanel(const wxString& groupName, const std::vector<float>& values,
+                                  const SceneObj_cls& object);
+    void SetVector3FromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& item);
+    void SetPairFromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& first,
+                          const ConfItem& second);
+    void SetScalarFromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& item);
+
+    // ---- key operations over all groups ----
+    void DeselectKeysExcept(wxString path);
+    bool HasSelectedKey();
+    ParamGroup* FindGroupWithSelectedKey();
+    double CopySelectedKeys(wxString& out, const wxString& prefix) const;
+    void DeleteSelectedKeys(const wxString& prefix);
+    void SetSelectedKeysType(const wxString& prefix, int type, double ease);
+    void MoveSelectedKeys(const wxString& prefix, double dt, double dv);
+    void ScaleKeyTimes(const wxString& prefix, double factor);
+
+    ConfItem mClassNameItem{ConfItemKind_Text}; // "AttributeName="; not in the settings list
+    ConfItem mShy{ConfItemKind_Bool};
+    std::vector<std::unique_ptr<ParamGroup>> mGroups;
+
+private:
+    // The list variants round the time to single precision and compare with
+    // 5e-7; the item variants compare in single precision.
+    void WriteDims(const wxString& groupPath, ParamGroup* group, const std::vector<float>& values, bool listVariant);
+};
+
+// A group named `groupName` with the dims d1 (always), d2 and d3 (when not
+// empty); owned by the caller.
+ParamGroup* CreateParamGroup(const wxString& groupName, const wxString& d1, const wxString& d2 = wxString(),
+                             const wxString& d3 = wxString());

@@ -1,0 +1,206 @@
+#include "sceneobj/clsparentobj.h"
+
+#include "core/clstokenizer.h"
+#include "misc/clsglobalobjects.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjkindtable.h"
+
+bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
+    ConfItem* item = object.FindItem(key);
+    return item && item->GetInt() != 0;
+}
+
+ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
+
+ParentObj_cls::~ParentObj_cls() { DeleteChildren(); }
+
+void ParentObj_cls::DeleteChildren() {
+    while (!mChildren.empty()) {
+        SceneObj_cls* child = mChildren.back().release();
+        mChildren.pop_back();
+        if (gSceneObjCtrl) gSceneObjCtrl->DeleteObject(child);
+        else delete child;
+    }
+}
+
+int ParentObj_cls::IndexOfChild(const SceneObj_cls* child) const {
+    for (size_t i = 0; i < mChildren.size(); ++i)
+        if (mChildren[i].get() == child) return static_cast<int>(i);
+    return -1;
+}
+
+void ParentObj_cls::InsertChild(SceneObj_cls* child, int position) {
+    if (!child) return;
+    child->mParent = this;
+    if (position < 0 || position >= GetChildCount()) mChildren.emplace_back(child);
+    else mChildren.emplace(mChildren.begin() + position, child);
+}
+
+SceneObj_cls* ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
+    const int i = IndexOfChild(child);
+    if (i < 0) return nullptr;
+    SceneObj_cls* out = mChildren[static_cast<size_t>(i)].release();
+    mChildren.erase(mChildren.begin() + i);
+    return out;
+}
+
+void ParentObj_cls::Flatten(std::vector<SceneObj_cls*>& out) const {
+    for (const auto& c : mChildren) {
+        c->Flatten(out);
+        out.push_back(c.get());
+    }
+}
+
+void ParentObj_cls::CollectNames(wxArrayString& out) const {
+    for (const auto& c : mChildren) {
+        c->CollectNames(out);
+        out.Add(c->GetName());
+    }
+}
+
+SceneObj_cls* ParentObj_cls::FindByName(const wxString& name) const {
+    for (const auto& c : mChildren) {
+        if (SceneObj_cls* found = c->FindByName(name)) return found;
+        if (c->GetName() == name) return c.get();
+    }
+    return nullptr;
+}
+
+bool ParentObj_cls::IsNameUsed(const wxString& name, const SceneObj_cls* excluded) const {
+    for (const auto& c : mChildren) {
+        if (c.get() != excluded && c->GetName() == name) return true;
+        if (c->IsNameUsed(name, excluded)) return true;
+    }
+    return false;
+}
+
+bool ParentObj_cls::IsSelfOrAncestorNamed(const wxString& name) const {
+    const ParentObj_cls* node = this;
+    while (node && node->IsSceneObject()) {
+        const SceneObj_cls* object = static_cast<const SceneObj_cls*>(node);
+        if (object->GetName() == name) return true;
+        node = object->mParent;
+    }
+    return false;
+}
+
+SceneObj_cls* ParentObj_cls::FindActiveWorld() const {
+    for (const auto& c : mChildren) {
+        if (SceneObj_cls* found = c->FindActiveWorld()) return found;
+        if (c->IsClass("World_cls") && IsSettingOn(*c, "Visible=")) return c.get();
+    }
+    return nullptr;
+}
+
+Attribute_cls* ParentObj_cls::FindAttributeByPath(wxString path) const {
+    const wxString objectName = TakeFirstToken(path, "::");
+    for (const auto& c : mChildren) {
+        SceneObj_cls* object = c->FindByName(objectName);
+        if (!object && c->GetName() == objectName) object = c.get();
+        if (object) return object->FindAttributeByName(path, 0);
+    }
+    return nullptr;
+}
+
+void ParentObj_cls::OrderByTreeVisit(const wxString& name, const std::vector<SceneObj_cls*>& list,
+                                     std::vector<SceneObj_cls*>& out) const {
+    for (SceneObj_cls* o : list)
+        if (o->GetName() == name) out.push_back(o);
+    for (const auto& c : mChildren) c->OrderByTreeVisit(c->GetName(), list, out);
+}
+
+std::vector<SceneObj_cls*> ParentObj_cls::OrderByTree(const std::vector<SceneObj_cls*>& list) const {
+    std::vector<SceneObj_cls*> out;
+    const wxString name = IsSceneObject() ? static_cast<const SceneObj_cls*>(this)->GetName() : wxString("ROOT");
+    OrderByTreeVisit(name, list, out);
+    return out;
+}
+
+void ParentObj_cls::ScaleKeyTimes(double factor) {
+    for (auto& c : mChildren) c->ScaleKeyTimes(factor);
+}
+
+// A light counts when "Valid=" is on and, for shadows, "CastShadow=" too.
+static bool IsCountedLight(const SceneObj_cls& o, bool shadowOnly) {
+    if (!o.IsClass("LightSource_cls") || !IsSettingOn(o, "Valid=")) return false;
+    return !shadowOnly || IsSettingOn(o, "CastShadow=");
+}
+
+void ParentObj_cls::CountLightsVisit(bool shadowOnly, int& count) const {
+    if (IsSceneObject() && IsCountedLight(*static_cast<const SceneObj_cls*>(this), shadowOnly)) ++count;
+    for (const auto& c : mChildren) c->CountLightsVisit(shadowOnly, count);
+}
+
+int ParentObj_cls::CountValidLights(bool shadowOnly) const {
+    int count = 0;
+    CountLightsVisit(shadowOnly, count);
+    // Without any light the scene is still lit by the default one.
+    if (!shadowOnly && count == 0) return 1;
+    return count;
+}
+
+SceneObj_cls* ParentObj_cls::FindShadowLightVisit(int n, int& counter) const {
+    if (IsSceneObject()) {
+        const SceneObj_cls* self = static_cast<const SceneObj_cls*>(this);
+        if (IsCountedLight(*self, true)) {
+            if (counter == n) return const_cast<SceneObj_cls*>(self);
+            ++counter;
+        }
+    }
+    for (const auto& c : mChildren)
+        if (SceneObj_cls* found = c->FindShadowLightVisit(n, counter)) return found;
+    return nullptr;
+}
+
+SceneObj_cls* ParentObj_cls::FindShadowLight(int n) const {
+    int counter = 0;
+    return FindShadowLightVisit(n, counter);
+}
+
+void ParentObj_cls::ClearDrawnFlags() {
+    mDrawn = 0;
+    for (auto& c : mChildren) c->ClearDrawnFlags();
+}
+
+void ParentObj_cls::ResetDrawFlags() {
+    if (IsSceneObject()) {
+        SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
+        const SceneObjKind* kind = self.GetKind();
+        if (kind && kind->resetDrawFlags) kind->resetDrawFlags(self);
+    }
+    for (auto& c : mChildren) c->ResetDrawFlags();
+}
+
+void ParentObj_cls::FlagLinkedTargets() {
+    if (IsSceneObject()) {
+        SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
+        const SceneObjKind* kind = self.GetKind();
+        if (kind && kind->flagLinkedTargets) kind->flagLinkedTargets(self);
+    }
+    for (auto& c : mChildren) c->FlagLinkedTargets();
+}
+
+void ParentObj_cls::SumDataMemoryMB(int& counter) {
+    for (auto& c : mChildren) c->SumDataMemoryMB(counter);
+    if (!IsSceneObject()) return;
+    SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
+    const SceneObjKind* kind = self.GetKind();
+    if (kind && kind->dataMemoryMB) counter += kind->dataMemoryMB(self);
+}
+
+void ParentObj_cls::PrefetchData() {
+    for (auto& c : mChildren) c->PrefetchData();
+    if (!IsSceneObject()) return;
+    SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
+    const SceneObjKind* kind = self.GetKind();
+    if (kind && kind->prefetchData && IsSettingOn(self, "Visible=")) kind->prefetchData(self);
+}
+
+void ParentObj_cls::ReleaseData() {
+    for (auto& c : mChildren) c->ReleaseData();
+    if (!IsSceneObject()) return;
+    SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
+    const SceneObjKind* kind = self.GetKind();
+    if (kind && kind->releaseData) kind->releaseData(self);
+}

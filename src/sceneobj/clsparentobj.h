@@ -1,0 +1,78 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "sceneobj/clsclassprovider.h"
+
+class Attribute_cls;
+class SceneObj_cls;
+
+// The part every scene object shares with the scene root: an ordered list of
+// owned children and the questions asked of a whole subtree. Walks compare
+// whole names exactly; kinds are told by class name.
+class ParentObj_cls : public ClassProvider_cls {
+public:
+    explicit ParentObj_cls(int isSceneObject);
+    virtual ~ParentObj_cls();
+    ParentObj_cls(const ParentObj_cls&) = delete;
+    ParentObj_cls& operator=(const ParentObj_cls&) = delete;
+
+    // Deletes the children last first, each through the scene controller so
+    // that it leaves the selection and is announced.
+    void DeleteChildren();
+
+    // ---- the child list ----
+    int GetChildCount() const { return static_cast<int>(mChildren.size()); }
+    SceneObj_cls* GetChild(int i) const { return mChildren[static_cast<size_t>(i)].get(); }
+    int IndexOfChild(const SceneObj_cls* child) const;
+    // Takes ownership; sets the child's parent. A position outside the list
+    // appends.
+    void InsertChild(SceneObj_cls* child, int position = -1);
+    void AppendChild(SceneObj_cls* child) { InsertChild(child, -1); }
+    // Hands ownership back to the caller; null when the object is no child.
+    SceneObj_cls* UnlinkChild(SceneObj_cls* child);
+
+    bool IsSceneObject() const { return mIsSceneObject != 0; }
+
+    // ---- subtree walks ----
+    void Flatten(std::vector<SceneObj_cls*>& out) const;
+    void CollectNames(wxArrayString& out) const;
+    SceneObj_cls* FindByName(const wxString& name) const;
+    bool IsNameUsed(const wxString& name, const SceneObj_cls* excluded) const;
+    bool IsSelfOrAncestorNamed(const wxString& name) const;
+    SceneObj_cls* FindActiveWorld() const;
+    Attribute_cls* FindAttributeByPath(wxString path) const;
+    std::vector<SceneObj_cls*> OrderByTree(const std::vector<SceneObj_cls*>& list) const;
+    void ScaleKeyTimes(double factor);
+    int CountValidLights(bool shadowOnly) const;
+    SceneObj_cls* FindShadowLight(int n) const;
+
+    // ---- per-frame draw flags ----
+    void ClearDrawnFlags();
+    void ResetDrawFlags();
+    void FlagLinkedTargets();
+
+    // ---- simulation data at idle ----
+    void SumDataMemoryMB(int& counter);
+    void PrefetchData();
+    void ReleaseData();
+
+    int mIsSceneObject = 0;
+    int mDrawn = 0;
+
+protected:
+    std::vector<std::unique_ptr<SceneObj_cls>> mChildren;
+
+private:
+    void OrderByTreeVisit(const wxString& name, const std::vector<SceneObj_cls*>& list,
+                          std::vector<SceneObj_cls*>& out) const;
+    void CountLightsVisit(bool shadowOnly, int& count) const;
+    SceneObj_cls* FindShadowLightVisit(int n, int& counter) const;
+};
+
+// A boolean settings value counts as on when its text reads as a non-zero
+// integer; a missing item counts as off.
+bool IsSettingOn(const SceneObj_cls& object, const wxString& key);

@@ -1,0 +1,130 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "core/clsconflistcontainer.h"
+#include "core/clsmatrix44d.h"
+#include "sceneobj/clsdrawitem.h"
+#include "sceneobj/clsparentobj.h"
+
+class Attribute_cls;
+class LineSource;
+class ParamGroup;
+struct SceneObjKind;
+
+// The base of every scene object: name and common settings, the transform
+// groups "Position", "RotationEuler", "Quaternion" and "Scale", the world
+// matrix, the attribute and data-processor lists, the object's command
+// language and its properties block. What a class adds is found through the
+// scene-object table by its class name.
+class SceneObj_cls : public ParentObj_cls, public ConfListContainer_cls {
+public:
+    explicit SceneObj_cls(ParentObj_cls* parent);
+    ~SceneObj_cls() override;
+
+    // ---- identity, settings and paths ----
+    void InitCommonSettings(wxString name);
+    const wxString& GetName() const { return mName.mValue; }
+    void SetName(const wxString& name);
+    void SetPropertyPaths();
+    const SceneObjKind* GetKind() const;
+    wxArrayString GetAttributeNames() const;
+    void CollectParamPaths(wxArrayString& out) const;
+    ParamGroup* FindParamGroup(wxString name, wxString subPath);
+    Attribute_cls* GetMaterial();
+    int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
+    ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
+
+    // ---- transforms ----
+    Matrix44d_cls GetWorldMatrix(double t, const double* offset = nullptr);
+    void GetWorldPosition(double t, double out[3], const double* offset = nullptr);
+    void ApplyPosition(Matrix44d_cls& m, double t);
+    void ApplyRotation(Matrix44d_cls& m, double t);
+    void ApplyQuaternion(Matrix44d_cls& m, double t);
+    void ApplyTransformModifiers(const wxString& kind, Matrix44d_cls& local, Matrix44d_cls& parent);
+    void MultWorldMatrix();
+    void LoadTextureMatrix();
+    std::vector<DrawItem> BuildDrawItems();
+    // The copy transform of a draw item holds only while that item is drawn:
+    // the scene draw begins it before the object's draw and ends it after.
+    void BeginCopyDraw(const DrawItem& item);
+    void EndCopyDraw();
+
+    // ---- attributes and data processors ----
+    int GetAttributeCount() const { return static_cast<int>(mAttributes.size()); }
+    Attribute_cls* GetAttributeAt(int n) const { return mAttributes[static_cast<size_t>(n)].get(); }
+    int GetDataProcCount() const { return static_cast<int>(mDataProcs.size()); }
+    Attribute_cls* GetDataProcAt(int n) const { return mDataProcs[static_cast<size_t>(n)].get(); }
+    // For the constructors of the classes: an attribute of the object's own
+    // (material, parameter set, colour curve) at a position (-1 appends),
+    // without notifications. The list takes ownership.
+    void AttachAttribute(Attribute_cls* attribute, int position = -1);
+    Attribute_cls* FindAttributeByClass(const wxString& className, int n) const;
+    Attribute_cls* FindAttributeByName(const wxString& name, int n) const;
+    Attribute_cls* FindEnabledAttribute(const wxString& name) const;
+    Attribute_cls* FindDataProcByName(const wxString& name) const;
+    int GetFirstModifierIndex() const;
+    int IndexOfAttribute(const Attribute_cls* attribute) const;
+    int IndexOfDataProc(const Attribute_cls* dataProc) const;
+    int CountAttributesOfClass(const wxString& className) const;
+    bool HasAnimatedAttributes() const;
+    bool HasAttributeNamed(const wxString& name) const;
+    bool HasDataProcNamed(const wxString& name) const;
+    wxString MakeUniqueAttributeName(wxString name) const;
+    bool AppendModifier(Attribute_cls* attribute);
+    bool AppendDataProc(Attribute_cls* dataProc);
+    bool NewAttribute(wxString kind, wxString rest);
+    bool RemoveAttribute(const wxString& kind, wxString rest);
+    bool MoveAttribute(const wxString& kind, wxString rest);
+
+    // ---- undoable edits ----
+    wxString GetCommandPath() const;
+    wxString GetParamGroupPath(const ParamGroup& group) const;
+    void AddModifier(const wxString& className, const wxString& name);
+    void DeleteModifier(const wxString& name);
+    void MoveModifierTo(const wxString& name, int k);
+    void SetModifierEnabled(const wxString& name, bool on);
+    void AddDataProc(const wxString& className, const wxString& name);
+    void DeleteDataProc(const wxString& name);
+    void MoveDataProcTo(const wxString& name, int k);
+    void SetDataProcEnabled(const wxString& name, bool on);
+    void SetGroupValuesNow(const wxString& groupName, const std::vector<double>& values, bool force, int count);
+    void OffsetGroupValuesNow(const wxString& groupName, const double offsets[3]);
+
+    // ---- per-object parts of the scene-wide key operations ----
+    void DeselectKeysExcept(const wxString& path);
+    bool HasSelectedKeys();
+    ParamGroup* FindGroupWithSelectedKeys();
+    double CopySelectedKeys(wxString& out);
+    void DeleteSelectedKeys();
+    void SetSelectedKeysType(int type, double ease);
+    void MoveSelectedKeys(double dt, double dv);
+
+    // ---- command language and blocks ----
+    bool ExecuteCommand(LineSource& lines, wxString word, wxString rest);
+    void WriteProperties(wxString& out);
+    void WriteProject(wxString& out);
+    void ScaleKeyTimes(double factor);
+
+    int mDrawPriority = 2;
+    ParentObj_cls* mParent = nullptr; // not owned
+    Matrix44d_cls mCopyTransform;
+    int mCopyIndex = 0;
+    ConfItem mName{ConfItemKind_Text}; // not in the settings list
+    ConfItem mVisible{ConfItemKind_Bool};
+    ConfItem mShy{ConfItemKind_Bool};
+    ConfItem mUseImageInterp{ConfItemKind_Bool};
+    ConfItem mUseQuaternion{ConfItemKind_Bool};
+    std::vector<std::unique_ptr<ParamGroup>> mGroups;
+    std::vector<std::unique_ptr<Attribute_cls>> mAttributes;
+    std::vector<std::unique_ptr<Attribute_cls>> mDataProcs;
+
+private:
+    void DeleteListEntry(Attribute_cls* entry, int position, int count, const wxString& kindWord,
+                         const wxString& blockName);
+    void MoveListEntry(int from, int to, const wxString& kindWord, const wxString& name);
+    void SetListEntryEnabled(Attribute_cls* attribute, bool on);
+};
