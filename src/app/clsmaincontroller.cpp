@@ -9,6 +9,7 @@
 #include "app/clsrequestreceiver.h"
 #include "core/clstokenizer.h"
 #include "misc/clsglobalobjects.h"
+#include "panel/clspanelkind.h"
 #include "panel/clsmyartprovider.h"
 #include "panel/clsuifonts.h"
 #include "param/clstimechangenotice.h"
@@ -18,6 +19,8 @@ MainController::MainController() {
     mExeDir = Platform::GetExecutableDir();
     mCurrentDir = wxGetCwd();
     gMainController = this;
+    // Before any panel exists, once the message catalogue is in place.
+    TranslatePanelKindNames();
     // Icons and interface fonts need the GUI library's windowing side; a
     // console run (headless tests) has none.
     if (wxTheApp && wxTheApp->IsGUI()) {

@@ -25,4 +25,6 @@ public:
     wxString mCurrentDir;
     std::vector<wxString> mRequestQueue;
     std::vector<RequestReceiver_cls*> mFrames;
+    // Window id of the active 3D view (a view sets it when it becomes active).
+    int activeViewId = -1;
 };

@@ -7,6 +7,7 @@
 #include <wx/thread.h>
 
 #include "app/clsmousepreference.h"
+#include "app/clsshortcuttable.h"
 #include "app/clspreference.h"
 #include "core/clsenumnametable.h"
 #include "core/clsundohistory.h"
@@ -40,6 +41,7 @@ MainController* gMainController = nullptr;
 Preference_cls* gPreference = nullptr;
 MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
+ShortcutTable* gShortcutFrame = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
 SceneObjCtrl* gSceneObjCtrl = nullptr;
@@ -90,6 +92,7 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
+    gShortcutFrame = new ShortcutTable(0);
     RegisterProgramKinds();
     gSceneObjCtrl = new SceneObjCtrl();
     ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
@@ -206,6 +209,7 @@ void DeleteGlobalObjects() {
     DeleteAndClear(gMousePreference);
     DeleteAndClear(gTimeChangeNotice);
     DeleteAndClear(gUndoHistory);
+    DeleteAndClear(gShortcutFrame);
     DeleteAndClear(gRenderOutputSettings);
     DeleteAndClear(gTimeCtrl);
     DeleteAndClear(gMotionBlurCtrl);

@@ -82,6 +82,10 @@ extern PNGFile_cls* gPNGFile;
 // context current, before it goes.
 void ReleaseGlobalGLObjects();
 
+// The "Frame" table of key bindings (panel commands so far).
+class ShortcutTable;
+extern ShortcutTable* gShortcutFrame;
+
 void CreateGlobalObjects();
 // GUI objects (colour dialog, log target, pens, icon set) belong to the main
 // thread: CreateGlobalObjects makes them when it runs there; a start-up

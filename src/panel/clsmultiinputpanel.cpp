@@ -1,0 +1,275 @@
+#include "panel/clsmultiinputpanel.h"
+
+#include <cstdio>
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+
+#include "misc/clsglobalobjects.h"
+#include "panel/clscolorprovider.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
+    EVT_MENU_RANGE(6172, 6173, MultiInputPanel_cls::OnColourMenu)
+    EVT_MENU_RANGE(6174, 6175, MultiInputPanel_cls::OnColourMenu)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
+    : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
+      skipUndo(skipUndoFlag ? 1 : 0), dummyRow(RowKind_LineLabel, "dummy", true, false, 0) {
+    if (parent) SetBackgroundColour(parent->GetBackgroundColour());
+    SetScrollRate(10, 10);
+}
+
+MultiInputPanel_cls::~MultiInputPanel_cls() = default;
+
+MultiInputPanel_cls* MultiInputPanel_cls::Create(MultiInputPanel_cls*& out, wxWindow* parent, const wxString& name,
+                                                 int skipUndoFlag) {
+    out = new MultiInputPanel_cls(parent, name, skipUndoFlag);
+    return out;
+}
+
+void MultiInputPanel_cls::ResetPending() {
+    pendingNoUndo = 0;
+    pendingClamp = 0;
+    pendingMin = -1.0;
+    pendingMax = -1.0;
+    pendingMenu = -1;
+    pendingStep = 0.0;
+}
+
+int MultiInputPanel_cls::AddLineLabel(int count, const wxString& label) {
+    MultiInputRow row(RowKind_LineLabel, label, true, false, proportion);
+    row.labelWidth = labelWidth;
+    row.lineCount = count;
+    rows.push_back(row);
+    return static_cast<int>(rows.size()) - 1;
+}
+
+int MultiInputPanel_cls::AddInputRow(ConfItem* item, const wxString& label, bool enabled) {
+    MultiInputRow row(RowKind_Input, label, enabled, pendingNoUndo != 0, proportion);
+    row.item = item;
+    row.clamp = pendingClamp;
+    row.minValue = pendingMin;
+    row.maxValue = pendingMax;
+    if (pendingStep != 0.0) row.step = pendingStep;
+    row.labelWidth = labelWidth;
+    row.choices = pendingChoices;
+    rows.push_back(row);
+    ResetPending();
+    pendingChoices.clear();
+    return static_cast<int>(rows.size()) - 1;
+}
+
+int MultiInputPanel_cls::AddButton(int id, const wxString& label, int width, bool enabled) {
+    MultiInputRow row(RowKind_Button, label, enabled, false, proportion);
+    row.id = id;
+    row.width = width;
+    row.labelWidth = labelWidth;
+    row.menuKind = pendingMenu;
+    rows.push_back(row);
+    ResetPending();
+    return static_cast<int>(rows.size()) - 1;
+}
+
+int MultiInputPanel_cls::AddBitmapButton(int id, const wxString& label, int width, bool enabled) {
+    MultiInputRow row(RowKind_BitmapButton, label, enabled, false, proportion);
+    row.id = id;
+    row.width = width;
+    row.labelWidth = labelWidth;
+    row.menuKind = pendingMenu;
+    rows.push_back(row);
+    ResetPending();
+    return static_cast<int>(rows.size()) - 1;
+}
+
+void MultiInputPanel_cls::AppendTexts(int count, const wxString* texts) {
+    for (int i = 0; i < count && texts; ++i) pendingChoices.Add(texts[i]);
+}
+
+void MultiInputPanel_cls::AddChangeHook(HookItem_cls* target, HookItem_cls::Operation op, int eventType,
+                                        int rowIndex, const wxString& name) {
+    int controlId = -1;
+    if (rowIndex >= 0 && static_cast<size_t>(rowIndex) < rows.size() && rows[static_cast<size_t>(rowIndex)].mainControl)
+        controlId = rows[static_cast<size_t>(rowIndex)].mainControl->GetId();
+    hooks.push_back(std::make_unique<HookItem_cls>(op, target, controlId, eventType, name));
+}
+
+wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
+    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    mainSizer->Add(line, 0, wxEXPAND | wxLEFT, 2);
+    if (!row.label.empty()) {
+        auto* column = new wxBoxSizer(wxVERTICAL);
+        line->Add(column, 0, wxEXPAND, 0);
+        column->AddStretchSpacer();
+        auto* text = new wxStaticText(this, wxID_ANY, row.label, wxPoint(10, 10), wxSize(row.labelWidth, -1), 0,
+                                      "staticText");
+        column->Add(text, 0, wxEXPAND | wxLEFT, 0);
+        column->AddStretchSpacer();
+        row.labelControl = text;
+    }
+    return line;
+}
+
+void MultiInputPanel_cls::BuildLayout() {
+    if (mainSizer) {
+        // A second build starts over: the widgets of the first are replaced.
+        mainSizer->Clear(true);
+        widthSpacer = nullptr;
+        for (MultiInputRow& row : rows) {
+            row.mainControl = nullptr;
+            row.extraControls.clear();
+            row.labelControl = nullptr;
+            row.lineSizer = nullptr;
+        }
+    } else {
+        mainSizer = new wxBoxSizer(wxVERTICAL);
+    }
+    wxSizer* current = mainSizer;
+    int count = 0;
+    for (MultiInputRow& row : rows) {
+        switch (row.rowKind) {
+        case RowKind_LineLabel:
+            current = StartLine(row);
+            count = row.lineCount;
+            row.lineSizer = current;
+            break;
+        case RowKind_Input:
+            if (current == mainSizer) {
+                current = StartLine(row);
+                count = 1;
+            }
+            row.CreateInputs(current, this);
+            if (count > 0) {
+                if (count == 1) current = mainSizer;
+                --count;
+            }
+            break;
+        case RowKind_Button:
+        case RowKind_BitmapButton:
+            if (current == mainSizer) {
+                current = StartLine(row);
+                std::printf("SetNewSizer %p %p\n", static_cast<void*>(current), static_cast<void*>(mainSizer));
+                count = 1;
+            }
+            if (row.rowKind == RowKind_Button) row.CreateButton(current, this);
+            else row.CreateBitmapButton(current, this);
+            if (count > 0) {
+                if (count == 1) current = mainSizer;
+                --count;
+            }
+            if (row.mainControl)
+                row.mainControl->Bind(wxEVT_RIGHT_DOWN, &MultiInputPanel_cls::OnRowRightDown, this);
+            break;
+        default:
+            break;
+        }
+    }
+    widthSpacer = mainSizer->Add(columnWidth, 0);
+    if (GetSizer() != mainSizer) SetSizer(mainSizer, true);
+    Layout();
+}
+
+void MultiInputPanel_cls::RebuildLayout() {
+    Hide();
+    Freeze();
+    BuildLayout();
+    Thaw();
+    Show();
+}
+
+void MultiInputPanel_cls::RefreshValues() {
+    for (MultiInputRow& row : rows) row.RefreshValue();
+}
+
+void MultiInputPanel_cls::ApplyAll() {
+    for (MultiInputRow& row : rows) row.Apply(skipUndo);
+}
+
+void MultiInputPanel_cls::SetRowValue(int rowIndex, const wxString& text) {
+    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows.size()) return;
+    MultiInputRow& row = rows[static_cast<size_t>(rowIndex)];
+    auto* input = dynamic_cast<wxTextCtrl*>(row.mainControl);
+    if (!input) return;
+    input->ChangeValue(text);
+    row.Apply(0);
+}
+
+MultiInputRow& MultiInputPanel_cls::FindRowById(int id) {
+    for (MultiInputRow& row : rows) {
+        if (row.mainControl && row.mainControl->GetId() == id) return row;
+        for (wxWindow* w : row.extraControls)
+            if (w->GetId() == id) return row;
+    }
+    return dummyRow;
+}
+
+void MultiInputPanel_cls::OnRowChanged(wxCommandEvent& event) {
+    FindRowById(event.GetId()).Apply(skipUndo);
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        const HookItem_cls& hook = *hooks[i];
+        if (!hook.Matches(event)) continue;
+        event.SetString(hook.name);
+        hook.Fire(event);
+    }
+}
+
+wxMenu* MultiInputPanel_cls::BuildRowMenu(const MultiInputRow& row) const {
+    if (row.label == "dummy" || row.menuKind == -1) return nullptr;
+    auto* menu = new wxMenu();
+    if (row.menuKind == 0) {
+        menu->Append(6172, _("Copy Color"));
+        menu->Append(6173, _("Paste Color"));
+    } else {
+        menu->Append(6174, _("Copy Color Curve"));
+        menu->Append(6175, _("Paste Color Curve"));
+    }
+    return menu;
+}
+
+void MultiInputPanel_cls::OnRowRightDown(wxMouseEvent& event) {
+    const MultiInputRow& row = FindRowById(event.GetId());
+    wxMenu* menu = BuildRowMenu(row);
+    if (!menu) return;
+    menuRowId = event.GetId();
+    wxPoint pos = event.GetPosition();
+    if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) pos = ScreenToClient(w->ClientToScreen(pos));
+    PopupMenu(menu, pos);
+    delete menu;
+}
+
+void MultiInputPanel_cls::OnColourMenu(wxCommandEvent& event) {
+    wxWindow* parent = GetParent();
+    if (!parent) return;
+    wxCommandEvent copy(event);
+    copy.SetInt(menuRowId);
+    wxPostEvent(parent->GetEventHandler(), copy);
+}
+
+void MultiInputPanel_cls::SetAxisColours(int rowIndex) {
+    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows.size() || !gColorProvider) return;
+    MultiInputRow& row = rows[static_cast<size_t>(rowIndex)];
+    if (row.extraControls.empty()) return;
+    row.SetBackgroundColours({gColorProvider->GetColour("ClrX"), gColorProvider->GetColour("ClrY"),
+                              gColorProvider->GetColour("ClrZ")});
+}
+
+void MultiInputPanel_cls::SetAxisColoursAt(int rowX, int rowY, int rowZ) {
+    if (!gColorProvider) return;
+    const int idx[3] = {rowX, rowY, rowZ};
+    const wxColour colours[3] = {gColorProvider->GetColour("ClrX"), gColorProvider->GetColour("ClrY"),
+                                 gColorProvider->GetColour("ClrZ")};
+    auto valid = [this](int i) { return i >= 0 && static_cast<size_t>(i) < rows.size(); };
+    if (!valid(rowX)) return;
+    if (!rows[static_cast<size_t>(rowX)].extraControls.empty()) {
+        for (int a = 0; a < 3; ++a)
+            if (valid(idx[a])) rows[static_cast<size_t>(idx[a])].SetBackgroundColours({colours[a], colours[a]});
+        return;
+    }
+    // A line label followed by two inputs per axis ("X Min/Max").
+    for (int a = 0; a < 3; ++a)
+        for (int k = 1; k <= 2; ++k)
+            if (valid(idx[a] + k)) rows[static_cast<size_t>(idx[a] + k)].SetBackgroundColour(colours[a]);
+}

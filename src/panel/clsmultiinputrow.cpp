@@ -1,0 +1,387 @@
+#include "panel/clsmultiinputrow.h"
+
+#include <cmath>
+
+#include <wx/checkbox.h>
+#include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/tokenzr.h>
+
+#include "app/clsmaincontroller.h"
+#include "core/clsconfitem.h"
+#include "core/clsnumtext.h"
+#include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
+#include "misc/clsglobalobjects.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsuifonts.h"
+#include "script/clsminicalc.h"
+#include "widgetctrl/clsatoicomboctrl.h"
+#include "widgetctrl/clsatostextctrl.h"
+#include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsvcenter.h"
+#include "widgetctrl/clswxbuttonex.h"
+
+namespace {
+
+// Doubles outside this range have no 64-bit integer.
+long long TruncateToInteger(double v) {
+    if (!std::isfinite(v)) return 0;
+    if (v >= 9.2e18) return 9200000000000000000LL;
+    if (v <= -9.2e18) return -9200000000000000000LL;
+    return static_cast<long long>(v); // toward zero
+}
+
+bool WholeInteger(const std::string& s, long long& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = NumText::ParseLongLong(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0';
+}
+
+bool WholeReal(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = NumText::ParseDouble(s.c_str(), &end);
+    return end != s.c_str() && *end == '\0' && std::isfinite(out);
+}
+
+wxTextCtrl* TextOf(wxWindow* w) { return dynamic_cast<wxTextCtrl*>(w); }
+
+wxArrayString Words(const wxString& text) {
+    wxArrayString words;
+    wxStringTokenizer tok(text, " ", wxTOKEN_STRTOK);
+    while (tok.HasMoreTokens()) words.Add(tok.GetNextToken());
+    return words;
+}
+
+} // namespace
+
+long long ParseTypedInteger(const wxString& text, bool* ok) {
+    const std::string s = NumText::ToAscii(TrimAsciiBlanks(text));
+    long long i = 0;
+    double d = 0;
+    bool good = true;
+    if (WholeInteger(s, i)) {
+    } else if (WholeReal(s, d)) {
+        i = TruncateToInteger(d);
+    } else if (MiniCalc::IsExpression(text)) {
+        i = TruncateToInteger(MiniCalc::EvaluateDouble(text));
+    } else {
+        i = 0;
+        good = false;
+    }
+    if (ok) *ok = good;
+    return i;
+}
+
+double ParseTypedReal(const wxString& text, bool* ok) {
+    const std::string s = NumText::ToAscii(TrimAsciiBlanks(text));
+    double d = 0;
+    bool good = true;
+    if (WholeReal(s, d)) {
+    } else if (MiniCalc::IsExpression(text)) {
+        d = MiniCalc::EvaluateDouble(text);
+        if (!std::isfinite(d)) d = 0;
+    } else {
+        d = 0;
+        good = false;
+    }
+    if (ok) *ok = good;
+    return d;
+}
+
+MultiInputRow::MultiInputRow(int32_t kind, const wxString& text, bool isEnabled, bool skipUndo, int32_t prop)
+    : rowKind(kind), proportion(prop), label(text), enabled(isEnabled ? 1 : 0), noUndo(skipUndo ? 1 : 0) {}
+
+std::vector<wxWindow*> MultiInputRow::Controls() const {
+    std::vector<wxWindow*> all;
+    if (mainControl) all.push_back(mainControl);
+    all.insert(all.end(), extraControls.begin(), extraControls.end());
+    return all;
+}
+
+void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
+    if (!item || !sizer || !panel) return;
+    auto add = [&](wxWindow* w, wxEventType type) {
+        sizer->Add(w, proportion, wxEXPAND, 0);
+        panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel, w->GetId());
+    };
+    auto makeText = [&](const wxString& text, int w, bool integer) {
+        auto* t = new AtoSTextCtrl_cls(panel, wxID_ANY, text, wxDefaultPosition, wxSize(w, -1));
+        t->mDragStep = step;
+        t->mLimitToRange = clamp;
+        t->mMinimum = minValue;
+        t->mMaximum = maxValue;
+        t->mIntegerMode = integer ? 1 : 0;
+        add(t, wxEVT_TEXT_ENTER);
+        return t;
+    };
+    switch (item->mKind) {
+    case ConfItemKind_Text:
+    case ConfItemKind_Real:
+        mainControl = makeText(item->mValue, 40, false);
+        break;
+    case ConfItemKind_Int:
+        mainControl = makeText(item->mValue, 40, true);
+        break;
+    case ConfItemKind_IntVector:
+        for (int32_t v : item->GetIntVector()) extraControls.push_back(makeText(wxString::Format("%d", v), 30, true));
+        break;
+    case ConfItemKind_RealVector:
+        for (float v : item->GetFloatVector())
+            extraControls.push_back(makeText(wxString(NumText::FormatF(v)), 30, false));
+        break;
+    case ConfItemKind_Choice: {
+        const long long v = item->GetInt();
+        const wxString initial =
+            (v >= 0 && v < static_cast<long long>(choices.size())) ? choices[static_cast<size_t>(v)] : "dummy";
+        auto* combo = new AtoiComboCtrl_cls(panel, initial, choices);
+        combo->SetMinSize(wxSize(120, -1));
+        add(combo, wxEVT_COMBOBOX);
+        mainControl = combo;
+        break;
+    }
+    case ConfItemKind_Bool: {
+        auto* check = new wxCheckBox(panel, wxID_ANY, label, wxDefaultPosition, wxSize(30, -1), 0,
+                                     wxDefaultValidator, "check");
+        check->SetValue(item->GetInt() != 0);
+        add(check, wxEVT_CHECKBOX);
+        mainControl = check;
+        break;
+    }
+    case ConfItemKind_BoolVector: {
+        const std::vector<bool> bits = item->GetBoolVector();
+        const wxArrayString words = Words(label);
+        for (size_t i = 0; i < words.size(); ++i) {
+            auto* check = new wxCheckBox(panel, wxID_ANY, words[i], wxDefaultPosition, wxDefaultSize, 0,
+                                         wxDefaultValidator, "check");
+            check->SetValue(i < bits.size() && bits[i]);
+            add(check, wxEVT_CHECKBOX);
+            extraControls.push_back(check);
+        }
+        break;
+    }
+    default: // Plain, StringList: nothing to show
+        break;
+    }
+    for (wxWindow* w : Controls()) w->Enable(enabled != 0);
+}
+
+void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
+    auto* button = new wxButtonEX(panel, id, label, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
+    button->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    mainControl = button;
+    sizer->Add(button, width == -1 ? proportion : 0, wxEXPAND);
+    button->Enable(enabled != 0);
+}
+
+void MultiInputRow::CreateBitmapButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
+    BitmapPanel_cls* button = nullptr;
+    if (bitmapStyle == 0) button = CreateDropdownButton(panel, id);
+    else button = new BitmapPanel_cls(panel, id, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
+    button->mCaption = label;
+    button->mEventText = eventText;
+    button->mSendsCommands = 1;
+    button->mHoverHighlight = 1;
+    mainControl = button;
+    const int prop = width == -1 ? proportion : 0;
+    if (vCentre) sizer->Add(new VCenter_cls(button), prop, wxEXPAND);
+    else sizer->Add(button, prop, wxEXPAND);
+    button->Enable(enabled != 0);
+}
+
+void MultiInputRow::Apply(int skipUndo) {
+    if (rowKind != RowKind_Input || !item) return;
+    wxString before;
+    item->WriteBlock(before);
+    bool clamped = false;
+    auto clampInt = [&](long long v) {
+        if (!clamp) return v;
+        const long long lo = TruncateToInteger(minValue), hi = TruncateToInteger(maxValue);
+        if (v < lo) v = lo, clamped = true;
+        if (v > hi) v = hi, clamped = true;
+        return v;
+    };
+    auto clampReal = [&](double v) {
+        if (!clamp) return v;
+        if (v < minValue) v = minValue, clamped = true;
+        if (v > maxValue) v = maxValue, clamped = true;
+        return v;
+    };
+    switch (item->mKind) {
+    case ConfItemKind_Text:
+        if (wxTextCtrl* t = TextOf(mainControl)) item->SetValue(t->GetValue());
+        break;
+    case ConfItemKind_Int:
+        if (wxTextCtrl* t = TextOf(mainControl)) {
+            const long long v = clampInt(ParseTypedInteger(t->GetValue()));
+            if (clamp) t->ChangeValue(wxString::Format("%lld", v));
+            item->SetInt(v);
+        }
+        break;
+    case ConfItemKind_Real:
+        if (wxTextCtrl* t = TextOf(mainControl)) item->SetDouble(clampReal(ParseTypedReal(t->GetValue())));
+        break;
+    case ConfItemKind_IntVector: {
+        wxString value;
+        for (size_t i = 0; i < extraControls.size(); ++i) {
+            wxTextCtrl* t = TextOf(extraControls[i]);
+            const long long v = t ? clampInt(ParseTypedInteger(t->GetValue())) : 0;
+            if (i) value << " ";
+            value << wxString::Format("%lld", v);
+        }
+        item->mValue = value;
+        ++item->mChangeCounter;
+        break;
+    }
+    case ConfItemKind_RealVector: {
+        std::vector<float> values;
+        for (wxWindow* w : extraControls) {
+            wxTextCtrl* t = TextOf(w);
+            values.push_back(static_cast<float>(t ? clampReal(ParseTypedReal(t->GetValue())) : 0.0));
+        }
+        item->SetFloatVector(values);
+        break;
+    }
+    case ConfItemKind_Choice:
+        if (auto* c = dynamic_cast<AtoiComboCtrl_cls*>(mainControl)) item->SetInt(c->FindValueIndex());
+        break;
+    case ConfItemKind_Bool:
+        if (auto* c = dynamic_cast<wxCheckBox*>(mainControl)) item->SetInt(c->GetValue() ? 1 : 0);
+        break;
+    case ConfItemKind_BoolVector: {
+        wxString value;
+        for (size_t i = 0; i < extraControls.size(); ++i) {
+            auto* c = dynamic_cast<wxCheckBox*>(extraControls[i]);
+            if (i) value << " ";
+            value << ((c && c->GetValue()) ? "1" : "0");
+        }
+        item->mValue = value;
+        ++item->mChangeCounter;
+        break;
+    }
+    default:
+        break;
+    }
+    wxString after;
+    item->WriteBlock(after);
+    if (skipUndo == 0 && noUndo == 0 && before != after && gUndoHistory) {
+        gUndoHistory->Record(before, after);
+        // The change is made already: move past it without replaying.
+        gUndoHistory->AdvanceCursor();
+    }
+    if (gMainController) {
+        gMainController->PostRequest("CONSOLE");
+        if (!item->mRefreshTag.empty()) gMainController->PostRequest(item->mRefreshTag);
+    }
+    if (clamped) RefreshValue();
+}
+
+void MultiInputRow::RefreshValue() {
+    if (rowKind == RowKind_BitmapButton) {
+        if (mainControl) mainControl->Refresh();
+        return;
+    }
+    if (rowKind != RowKind_Input || !item) return;
+    switch (item->mKind) {
+    case ConfItemKind_Text:
+    case ConfItemKind_Int:
+        if (wxTextCtrl* t = TextOf(mainControl))
+            if (t->GetValue() != item->mValue) t->ChangeValue(item->mValue);
+        break;
+    case ConfItemKind_Real:
+        if (wxTextCtrl* t = TextOf(mainControl)) {
+            const wxString text(NumText::FormatG(item->GetDouble()));
+            if (t->GetValue() != text) t->ChangeValue(text);
+        }
+        break;
+    case ConfItemKind_IntVector: {
+        const std::vector<int32_t> v = item->GetIntVector();
+        for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
+            if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString::Format("%d", v[i]));
+        break;
+    }
+    case ConfItemKind_RealVector: {
+        const std::vector<float> v = item->GetFloatVector();
+        for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
+            if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString(NumText::FormatG(v[i])));
+        break;
+    }
+    case ConfItemKind_Choice:
+        if (auto* c = dynamic_cast<AtoiComboCtrl_cls*>(mainControl)) {
+            const long long v = item->GetInt();
+            if (v != c->GetSelection() && v >= 0 && v < static_cast<long long>(choices.size())) {
+                const wxString& text = choices[static_cast<size_t>(v)];
+                if (c->GetValue() != text) c->SetValue(text);
+            }
+        }
+        break;
+    case ConfItemKind_Bool:
+        if (auto* c = dynamic_cast<wxCheckBox*>(mainControl)) {
+            const bool on = item->GetInt() != 0;
+            if (c->GetValue() != on) c->SetValue(on);
+        }
+        break;
+    case ConfItemKind_BoolVector: {
+        const std::vector<bool> bits = item->GetBoolVector();
+        for (size_t i = 0; i < extraControls.size(); ++i) {
+            auto* c = dynamic_cast<wxCheckBox*>(extraControls[i]);
+            const bool on = i < bits.size() && bits[i];
+            if (c && c->GetValue() != on) c->SetValue(on);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+bool MultiInputRow::Show(bool show) {
+    bool changed = false;
+    if (rowKind == RowKind_LineLabel) {
+        if (lineSizer) {
+            for (wxSizerItem* it : lineSizer->GetChildren()) {
+                if (it->IsShown() != show) {
+                    it->Show(show);
+                    changed = true;
+                }
+            }
+        }
+    } else {
+        for (wxWindow* w : Controls()) {
+            if (w->IsShown() != show) {
+                w->Show(show);
+                changed = true;
+            }
+        }
+    }
+    if (labelControl) labelControl->Show(show);
+    return changed;
+}
+
+bool MultiInputRow::Hide() { return Show(false); }
+
+namespace {
+bool SameColour(const wxColour& a, const wxColour& b) {
+    if (a.IsOk() != b.IsOk()) return false;
+    if (!a.IsOk()) return true;
+    return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() && a.Alpha() == b.Alpha();
+}
+} // namespace
+
+void MultiInputRow::SetBackgroundColour(const wxColour& colour) {
+    if (!mainControl || SameColour(mainControl->GetBackgroundColour(), colour)) return;
+    mainControl->SetBackgroundColour(colour);
+    mainControl->Refresh();
+}
+
+void MultiInputRow::SetBackgroundColours(const std::vector<wxColour>& colours) {
+    if (colours.size() != extraControls.size()) return;
+    for (size_t i = 0; i < colours.size(); ++i) {
+        wxWindow* w = extraControls[i];
+        if (SameColour(w->GetBackgroundColour(), colours[i])) continue;
+        w->SetBackgroundColour(colours[i]);
+        w->Refresh();
+    }
+}

@@ -1,0 +1,98 @@
+#include "panel/clspanelbar.h"
+
+#include <wx/sizer.h>
+
+#include "misc/clsglobalobjects.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clspanelkind.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+namespace {
+// The management buttons that collapsing hides, in this order.
+const int kManagementIds[] = {5048, 5049, 5045, 5046, 5047, 5050};
+constexpr int kShowId = 5051;
+constexpr int kGap = 8;
+
+bool IsManagementId(int id) {
+    for (int m : kManagementIds)
+        if (m == id) return true;
+    return false;
+}
+
+BitmapPanel_cls* MakeBarButton(PanelBar_cls* bar, int id, const wxString& icon, const wxString& pressed) {
+    auto* b = new BitmapPanel_cls(bar, id, wxDefaultPosition, wxSize(20, 20));
+    b->AddImageNames(icon, &pressed);
+    b->mSendsCommands = 1;
+    return b;
+}
+} // namespace
+
+PanelBar_cls::PanelBar_cls(wxWindow* panel) : wxPanelEX(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize) {
+    if (gColorProvider) gColorProvider->SetBackground(this, "BarPanel");
+}
+
+void InsertSquareSpacer(wxSizer* sizer, size_t index, int size) {
+    if (sizer) sizer->Insert(index, size, size, 0, 0, 0);
+}
+
+void PanelBar_cls::AddZoomButtons(PanelBar_cls* bar, wxSizer* sizer) {
+    sizer->Add(MakeBarButton(bar, 5048, "wxART_ZOOM_P", "wxART_ZOOM_P_P"), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5049, "wxART_ZOOM_M", "wxART_ZOOM_M_P"), 0, 0);
+    sizer->AddSpacer(kGap);
+}
+
+void PanelBar_cls::AddSplitButtons(PanelBar_cls* bar, wxSizer* sizer) {
+    sizer->Add(MakeBarButton(bar, 5045, "wxART_SPLITTER_H", "wxART_SPLITTER_H_P"), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5046, "wxART_SPLITTER_V", "wxART_SPLITTER_V_P"), 0, 0);
+    sizer->AddSpacer(kGap);
+    sizer->Add(MakeBarButton(bar, 5047, "wxART_SPLITTER_D", "wxART_SPLITTER_D_P"), 0, 0);
+}
+
+void PanelBar_cls::AddHideShowButtons(PanelBar_cls* bar, wxSizer* sizer) {
+    BitmapPanel_cls* hide = MakeBarButton(bar, 5050, "wxART_HIDE", "wxART_HIDE_P");
+    BitmapPanel_cls* show = MakeBarButton(bar, kShowId, "wxART_SHOW", "wxART_SHOW_P");
+    show->Hide();
+    sizer->AddSpacer(4);
+    sizer->Add(hide, 0, 0);
+    sizer->Add(show, 0, 0);
+}
+
+void PanelBar_cls::Collapse() {
+    wxSizer* sizer = GetSizer();
+    Freeze();
+    if (sizer) {
+        for (size_t i = 0; i < sizer->GetItemCount(); ++i) {
+            wxSizerItem* item = sizer->GetItem(i);
+            if (item->IsSpacer() && item->GetMinSize().x == kGap && item->GetProportion() == 0) {
+                sizer->Remove(static_cast<int>(i));
+                InsertSquareSpacer(sizer, i, 0);
+            } else if (wxWindow* w = item->GetWindow()) {
+                if (IsManagementId(w->GetId())) w->Hide();
+                else if (w->GetId() == kShowId) w->Show();
+            }
+        }
+    }
+    Layout();
+    Thaw();
+    expanded = false;
+}
+
+void PanelBar_cls::Expand() {
+    wxSizer* sizer = GetSizer();
+    Freeze();
+    if (sizer) {
+        for (size_t i = 0; i < sizer->GetItemCount(); ++i) {
+            wxSizerItem* item = sizer->GetItem(i);
+            if (item->IsSpacer() && item->GetProportion() == 0 && item->GetMinSize() == wxSize(0, 0)) {
+                sizer->Remove(static_cast<int>(i));
+                InsertSquareSpacer(sizer, i, kGap);
+            } else if (wxWindow* w = item->GetWindow()) {
+                if (IsManagementId(w->GetId())) w->Show();
+                else if (w->GetId() == kShowId) w->Hide();
+            }
+        }
+    }
+    Layout();
+    Thaw();
+    expanded = true;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The strip of controls at the top of every dockable panel: kind icon and
+// selector, the panel's own controls and the panel-management buttons, which
+// collapsing hides.
+#include "panel/clswxpanelex.h"
+
+class wxSizer;
+
+class PanelBar_cls : public wxPanelEX {
+public:
+    explicit PanelBar_cls(wxWindow* panel);
+
+    static void AddZoomButtons(PanelBar_cls* bar, wxSizer* sizer);
+    static void AddSplitButtons(PanelBar_cls* bar, wxSizer* sizer);
+    static void AddHideShowButtons(PanelBar_cls* bar, wxSizer* sizer);
+
+    void Collapse();
+    void Expand();
+
+    bool expanded = true;
+};
+
+// Inserts a square spacer of size by size pixels at the index.
+void InsertSquareSpacer(wxSizer* sizer, size_t index, int size);

@@ -1,0 +1,355 @@
+#include "panel/clssplittablewindow.h"
+
+#include <algorithm>
+
+#include <wx/log.h>
+#include <wx/sizer.h>
+
+#include "app/clsmaincontroller.h"
+#include "core/clslinesource.h"
+#include "core/clsnumtext.h"
+#include "core/clstokenizer.h"
+#include "misc/clsglobalobjects.h"
+#include "panel/clspanelfactory.h"
+#include "panel/clspanelkind.h"
+#include "panel/clswxpanelex.h"
+#include "widgetctrl/clspostevent.h"
+
+namespace {
+constexpr int kMinimumSplitExtent = 160;
+constexpr int kMinimumPane = 80;
+constexpr int kFitMinimumSizeCommand = 6043;
+
+// First token and rest of a layout line.
+void SplitLine(const wxString& line, wxString& first, wxString& rest) {
+    rest = line;
+    first = TakeFirstToken(rest, "::");
+}
+
+int ReadSashPosition(const wxString& token) {
+    const std::string ascii = NumText::ToAscii(token);
+    const long long v = NumText::ParseLongLong(ascii.c_str());
+    // Positions are window pixels; anything beyond int range is nonsense.
+    return static_cast<int>(std::clamp<long long>(v, -1000000, 1000000));
+}
+} // namespace
+
+SplittableWindow_cls::SplittableWindow_cls(wxWindow* parent, bool root)
+    : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,
+                       root ? "SplittableWindow" : "splitter"),
+      parentWindow(parent), isRoot(root) {
+    SetSashGravity(0.0);
+}
+
+SplittableWindow_cls::~SplittableWindow_cls() = default;
+
+wxPanelEX* SplittableWindow_cls::GetPanel() const {
+    if (IsSplit()) return nullptr;
+    return dynamic_cast<wxPanelEX*>(GetWindow1());
+}
+
+void SplittableWindow_cls::Split(bool vertical) {
+    if (IsSplit()) return;
+    const wxSize client = GetClientSize();
+    if ((vertical ? client.x : client.y) < kMinimumSplitExtent) return;
+    wxWindow* panelWindow = GetWindow1();
+    auto* panel = dynamic_cast<wxPanelEX*>(panelWindow);
+    const int kind = panel ? panel->kind : -1;
+
+    childA = new SplittableWindow_cls(this, false);
+    childB = new SplittableWindow_cls(this, false);
+    if (panelWindow) {
+        ReplaceWindow(panelWindow, childA);
+        panelWindow->Reparent(childA);
+        if (panel) panel->parentSplitter = childA;
+        childA->Initialize(panelWindow);
+    }
+    CreatePanelByType(childB, PanelKindKey(kind), true);
+    if (vertical) SplitVertically(childA, childB, 0);
+    else SplitHorizontally(childA, childB, 0);
+    SetMinimumPaneSize(kMinimumPane);
+    PostMenuCommand(wxGetTopLevelParent(this), kFitMinimumSizeCommand);
+}
+
+void SplittableWindow_cls::DestroyPanel(wxPanelEX* panel) {
+    // The last panel of a frame stays.
+    if (isRoot) return;
+    wxWindow* top = wxGetTopLevelParent(this);
+    if (panel) panel->Destroy();
+    // The parent destroys this leaf: nothing of this object is touched after.
+    if (auto* parentNode = dynamic_cast<SplittableWindow_cls*>(parentWindow)) parentNode->RemoveChild(this);
+    PostMenuCommand(top, kFitMinimumSizeCommand);
+}
+
+void SplittableWindow_cls::RemoveChild(SplittableWindow_cls* child) {
+    if (!IsSplit() || !child) return;
+    SplittableWindow_cls* other = nullptr;
+    if (child == childA) other = childB;
+    else if (child == childB) other = childA;
+    else return;
+    Unsplit(child);
+    child->Destroy();
+    childA = childB = nullptr;
+    if (!other) return;
+
+    if (!other->IsSplit()) {
+        // The remaining leaf's panel moves up; this node becomes that leaf.
+        wxWindow* w = other->GetWindow1();
+        if (!w) {
+            other->Destroy();
+            return;
+        }
+        w->Reparent(this);
+        if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->parentSplitter = this;
+        if (ReplaceWindow(other, w)) other->Destroy();
+        return;
+    }
+
+    if (isRoot) {
+        // The split subtree becomes the new root of this tree's own frame.
+        wxWindow* frame = parentWindow;
+        other->Reparent(frame);
+        other->parentWindow = frame;
+        other->isRoot = true;
+        other->SetName("SplittableWindow");
+        if (wxSizer* sizer = frame ? frame->GetSizer() : nullptr) {
+            if (!sizer->Replace(this, other)) sizer->Add(other, 1, wxEXPAND);
+        }
+        if (auto* owner = dynamic_cast<SplittableRootOwner*>(frame)) owner->SetSplittableRoot(other);
+        if (frame) frame->Layout();
+        Destroy();
+        return;
+    }
+
+    auto* grand = dynamic_cast<SplittableWindow_cls*>(parentWindow);
+    if (!grand) return;
+    other->Reparent(grand);
+    other->parentWindow = grand;
+    if (grand->childA == this) grand->childA = other;
+    else if (grand->childB == this) grand->childB = other;
+    if (grand->ReplaceWindow(this, other)) Destroy();
+}
+
+SplittableWindow_cls* SplittableWindow_cls::FindSplitAbove() {
+    SplittableWindow_cls* node = this;
+    while (node) {
+        if (node->IsSplit()) return node;
+        if (node->isRoot) return nullptr;
+        node = dynamic_cast<SplittableWindow_cls*>(node->parentWindow);
+    }
+    return nullptr;
+}
+
+void SplittableWindow_cls::ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode) {
+    if (mode == wxSPLIT_VERTICAL) SplitVertically(first, second, 0);
+    else SplitHorizontally(first, second, 0);
+    first->Show();
+    second->Show();
+}
+
+void SplittableWindow_cls::ChangeDirection() {
+    SplittableWindow_cls* node = FindSplitAbove();
+    if (!node) return;
+    wxWindow* first = node->GetWindow1();
+    wxWindow* second = node->GetWindow2();
+    const wxSplitMode mode = node->GetSplitMode();
+    node->Unsplit(second);
+    node->ResplitWith(first, second, mode == wxSPLIT_VERTICAL ? wxSPLIT_HORIZONTAL : wxSPLIT_VERTICAL);
+}
+
+void SplittableWindow_cls::SwapPanels() {
+    SplittableWindow_cls* node = FindSplitAbove();
+    if (!node) return;
+    wxWindow* first = node->GetWindow1();
+    wxWindow* second = node->GetWindow2();
+    const wxSplitMode mode = node->GetSplitMode();
+    node->Unsplit(first);
+    node->ResplitWith(second, first, mode);
+    std::swap(node->childA, node->childB);
+}
+
+int SplittableWindow_cls::FitMinimumSize() {
+    if (!IsSplit() || !childA || !childB) return kMinimumPane;
+    const int a = childA->FitMinimumSize();
+    const int b = childB->FitMinimumSize();
+    SetMinimumPaneSize(std::max(a, b));
+    return a + b + 6;
+}
+
+void SplittableWindow_cls::WriteLayout(wxString& out) {
+    if (IsSplit() && childA && childB) {
+        out << "SplittableWindow::SeparatePanel::" << (GetSplitMode() == wxSPLIT_HORIZONTAL ? "H::" : "V::")
+            << GetSashPosition() << "\n";
+        out << "PanelA\n";
+        childA->WriteLayout(out);
+        out << "PanelB\n";
+        childB->WriteLayout(out);
+        out << "SplittableWindow::Close\n";
+        return;
+    }
+    out << "SplittableWindow::Panel\n";
+    // A leaf left empty by a layout it could not build writes no panel line,
+    // so it reads back as an empty leaf.
+    if (wxPanelEX* panel = GetPanel()) panel->WriteSettings(out);
+    out << "SplittableWindow::Close\n";
+}
+
+void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest) {
+    if (second == "Panel") {
+        ReadLeaf(lines);
+        return;
+    }
+    if (second == "SeparatePanel") {
+        wxString r = rest;
+        const wxString direction = TakeFirstToken(r, "::");
+        const int sash = ReadSashPosition(TakeFirstToken(r, "::"));
+        if (direction != "H" && direction != "V")
+            wxLogWarning("Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",
+                         direction);
+        ReadSplit(lines, direction == "H", sash);
+        return;
+    }
+    wxLogWarning("Layout text: unknown panel-tree line \"SplittableWindow::%s\" is skipped", second);
+}
+
+void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
+    wxString line, first, rest;
+    while (lines.ReadLine(line)) {
+        SplitLine(line, first, rest);
+        if (first == "wxPanelEX") {
+            wxString r = rest;
+            const wxString key = TakeFirstToken(r, "::");
+            const bool more = lines.ReadLine(line);
+            if (more) SplitLine(line, first, rest);
+            else first = rest = wxString();
+            // A second panel line in one leaf replaces the first panel.
+            if (wxWindow* old = GetWindow1()) old->Destroy();
+            auto* panel = dynamic_cast<wxPanelEX*>(CreatePanelByType(this, key, true) ? GetWindow1() : nullptr);
+            if (!panel)
+                wxLogWarning("Layout text: no panel can be made for \"%s\"; the place stays empty", key);
+            else if (more)
+                panel->ReadSettings(lines, first, rest);
+            if (!more) return;
+        }
+        if (first == "SplittableWindow" && rest == "Close") return;
+    }
+}
+
+void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sash) {
+    SplittableWindow_cls* a = nullptr;
+    SplittableWindow_cls* b = nullptr;
+    wxString line, first, rest;
+    while (lines.ReadLine(line)) {
+        SplitLine(line, first, rest);
+        if (first == "PanelA" || first == "PanelB") {
+            wxString next;
+            if (!lines.ReadLine(next)) break;
+            wxString r = next;
+            TakeFirstToken(r, "::");
+            const wxString second = TakeFirstToken(r, "::");
+            auto* node = new SplittableWindow_cls(this, false);
+            node->Hide();
+            node->ReadLayout(lines, second, r);
+            node->Show();
+            SplittableWindow_cls*& slot = (first == "PanelA") ? a : b;
+            // A repeated side replaces the one read before.
+            if (slot) slot->Destroy();
+            slot = node;
+            continue;
+        }
+        if (first == "SplittableWindow" && rest == "Close") break;
+    }
+    if (a && b) {
+        if (wxWindow* old = GetWindow1()) {
+            // A node that already held a panel gives it up for the two sides.
+            if (old != a && old != b) {
+                Unsplit();
+                old->Destroy();
+            }
+        }
+        childA = a;
+        childB = b;
+        if (horizontal) SplitHorizontally(a, b, sash);
+        else SplitVertically(a, b, sash);
+        SetMinimumPaneSize(kMinimumPane);
+        return;
+    }
+    // A split with a missing side cannot be shown as a split: keep the side
+    // that was read, as the single window of this node.
+    wxLogWarning("Layout text: a split without both of its sides; the side that was read is kept alone");
+    SplittableWindow_cls* only = a ? a : b;
+    if (!only) return;
+    if (!only->IsSplit()) {
+        wxWindow* w = only->GetWindow1();
+        if (w) {
+            w->Reparent(this);
+            if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->parentSplitter = this;
+            Initialize(w);
+        }
+        only->Destroy();
+        return;
+    }
+    // Both children of the side that was read move up to this node.
+    SplittableWindow_cls* ca = only->childA;
+    SplittableWindow_cls* cb = only->childB;
+    const wxSplitMode mode = only->GetSplitMode();
+    const int pos = only->GetSashPosition();
+    only->Unsplit(cb);
+    only->Unsplit(ca);
+    ca->Reparent(this);
+    cb->Reparent(this);
+    ca->parentWindow = this;
+    cb->parentWindow = this;
+    only->childA = only->childB = nullptr;
+    only->Destroy();
+    childA = ca;
+    childB = cb;
+    if (mode == wxSPLIT_HORIZONTAL) SplitHorizontally(ca, cb, pos);
+    else SplitVertically(ca, cb, pos);
+    ca->Show();
+    cb->Show();
+    SetMinimumPaneSize(kMinimumPane);
+}
+
+void SplittableWindow_cls::DispatchRefresh(const wxString& word) {
+    if (IsSplit()) {
+        if (childA) childA->DispatchRefresh(word);
+        if (childB) childB->DispatchRefresh(word);
+        return;
+    }
+    if (wxPanelEX* panel = GetPanel()) panel->DispatchRefresh(word);
+}
+
+void SplittableWindow_cls::DispatchNotify(const wxString& message, const wxString& arg) {
+    if (IsSplit()) {
+        if (childA) childA->DispatchNotify(message, arg);
+        if (childB) childB->DispatchNotify(message, arg);
+        return;
+    }
+    if (wxPanelEX* panel = GetPanel()) panel->DispatchNotify(message, arg);
+}
+
+wxPanelEX* SplittableWindow_cls::FindActiveView3D() {
+    if (IsSplit()) {
+        wxPanelEX* hit = childA ? childA->FindActiveView3D() : nullptr;
+        if (!hit && childB) hit = childB->FindActiveView3D();
+        return hit;
+    }
+    wxPanelEX* panel = GetPanel();
+    if (panel && panel->kind == PanelKind_VIEW3D && gMainController &&
+        panel->GetId() == gMainController->activeViewId)
+        return panel;
+    return nullptr;
+}
+
+bool SplittableWindow_cls::StepViewNavigation() {
+    if (IsSplit()) {
+        const bool a = childA && childA->StepViewNavigation();
+        const bool b = childB && childB->StepViewNavigation();
+        return a || b;
+    }
+    wxPanelEX* panel = GetPanel();
+    if (!panel || panel->kind != PanelKind_VIEW3D) return false;
+    const PanelKindHandlers* h = FindPanelKindHandlers(PanelKind_VIEW3D);
+    return h && h->stepNavigation && h->stepNavigation(panel);
+}

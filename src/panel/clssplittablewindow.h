@@ -1,0 +1,56 @@
+#pragma once
+// A node of a frame's panel tree: a leaf holding one panel, or a split node
+// showing two child nodes side by side or one above the other.
+#include <wx/splitter.h>
+
+class LineSource;
+class SplittableWindow_cls;
+class wxPanelEX;
+
+// What a window holding a panel tree does when a split child replaces its
+// root (the main window keeps a pointer to its root).
+class SplittableRootOwner {
+public:
+    virtual ~SplittableRootOwner() = default;
+    virtual void SetSplittableRoot(SplittableWindow_cls* root) = 0;
+};
+
+class SplittableWindow_cls : public wxSplitterWindow {
+public:
+    // The root node (isRoot) has the frame as parent; inner nodes their parent node.
+    SplittableWindow_cls(wxWindow* parent, bool root);
+    ~SplittableWindow_cls() override;
+
+    void Split(bool vertical);
+    void DestroyPanel(wxPanelEX* panel);
+    void RemoveChild(SplittableWindow_cls* child);
+    void ChangeDirection();
+    void SwapPanels();
+    int FitMinimumSize();
+
+    void WriteLayout(wxString& out);
+    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest);
+    void ReadLeaf(LineSource& lines);
+    void ReadSplit(LineSource& lines, bool horizontal, int sash);
+
+    void DispatchRefresh(const wxString& word);
+    void DispatchNotify(const wxString& message, const wxString& arg);
+    wxPanelEX* FindActiveView3D();
+    bool StepViewNavigation();
+
+    // The panel of a leaf, or null.
+    wxPanelEX* GetPanel() const;
+    bool IsLeaf() const { return !IsSplit(); }
+
+    wxWindow* parentWindow = nullptr;
+    bool isRoot = false;
+    SplittableWindow_cls* childA = nullptr;
+    SplittableWindow_cls* childB = nullptr;
+
+    using wxSplitterWindow::RemoveChild;
+
+private:
+    // The nearest split node from here upwards (this node included), or null.
+    SplittableWindow_cls* FindSplitAbove();
+    void ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode);
+};

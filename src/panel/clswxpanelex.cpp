@@ -1,0 +1,349 @@
+#include "panel/clswxpanelex.h"
+
+#include <wx/app.h>
+#include <wx/artprov.h>
+#include <wx/bmpcbox.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/weakref.h>
+
+#include "app/clsmaincontroller.h"
+#include "app/clsshortcuttable.h"
+#include "core/clsconflistcontainer.h"
+#include "misc/clsglobalobjects.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clspanelbar.h"
+#include "panel/clspanelfactory.h"
+#include "panel/clspanelkind.h"
+#include "panel/clssplittablewindow.h"
+#include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsmousestate.h"
+#include "widgetctrl/clspostevent.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(wxPanelEX, wxScrolled<wxPanel>)
+    EVT_MOUSE_EVENTS(wxPanelEX::OnMouse)
+    EVT_CHAR_HOOK(wxPanelEX::OnCharHook)
+    EVT_MENU_RANGE(6045, 6052, wxPanelEX::OnChangeKind)
+    EVT_COMMAND_RANGE(5045, 5046, wxEVT_BUTTON, wxPanelEX::OnSplit)
+    EVT_BUTTON(5047, wxPanelEX::OnDestroyPanel)
+    EVT_BUTTON(5050, wxPanelEX::OnHideBar)
+    EVT_BUTTON(5051, wxPanelEX::OnShowBar)
+    EVT_BUTTON(5048, wxPanelEX::OnZoomIn)
+    EVT_BUTTON(5049, wxPanelEX::OnZoomOut)
+    EVT_COMBOBOX(5001, wxPanelEX::OnKindSelected)
+    EVT_MENU(6053, wxPanelEX::OnChangeDirection)
+    EVT_MENU(6054, wxPanelEX::OnSwapPanels)
+    EVT_MENU(6055, wxPanelEX::OnDestroyPanel)
+    EVT_MENU(6098, wxPanelEX::OnToggleBar)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+namespace {
+
+// Notification routing: each row is tested on its own, in this order.
+struct NotifyRoute {
+    const char* message;
+    int kind;
+};
+const NotifyRoute kNotifyRoutes[] = {
+    {"SelectParamGroup", PanelKind_GRAPH},
+    {"SelectExpression", PanelKind_TEXT_EDITOR},
+    {"SelectConfItem", PanelKind_TEXT_EDITOR},
+    {"SelectColorCurve", PanelKind_COLOR_CURVE},
+    {"DeleteObject", PanelKind_TIMELINE},
+    {"RenameObject", PanelKind_TIMELINE},
+    {"DeleteObject", PanelKind_OUTLINER},
+    {"RenameObject", PanelKind_OUTLINER},
+    {"DeleteObject", PanelKind_PROPERTY},
+    {"RenameObject", PanelKind_PROPERTY},
+    {"DeleteObject", PanelKind_GRAPH},
+    {"RenameObject", PanelKind_GRAPH},
+    {"DeleteObject", PanelKind_COLOR_CURVE},
+    {"RenameObject", PanelKind_COLOR_CURVE},
+    {"DeleteObject", PanelKind_TEXT_EDITOR},
+    {"RenameObject", PanelKind_TEXT_EDITOR},
+    {"SelectObject", PanelKind_PROPERTY},
+    {"NewText", PanelKind_TEXT_EDITOR},
+    {"DeleteText", PanelKind_TEXT_EDITOR},
+    {"ChangeText", PanelKind_TEXT_EDITOR},
+    {"RenameText", PanelKind_TEXT_EDITOR},
+    {"ModifierChange", PanelKind_PROPERTY},
+    {"DataProcChange", PanelKind_PROPERTY},
+    {"FilterChange", PanelKind_PROPERTY},
+    {"DeleteFilter", PanelKind_PROPERTY},
+    {"DeleteModifier", PanelKind_TIMELINE},
+    {"DeleteDataProc", PanelKind_TIMELINE},
+    {"DeleteColorCurve", PanelKind_TIMELINE},
+    {"DeleteMaterial", PanelKind_TIMELINE},
+    {"ColorCurveChange", PanelKind_COLOR_CURVE},
+    {"Quit", PanelKind_PROPERTY},
+};
+
+// Kinds whose own settings list is stored in layout text.
+bool KindHasSettingsBlock(int kind) {
+    return kind == PanelKind_TIMELINE || kind == PanelKind_TEXT_EDITOR || kind == PanelKind_PROPERTY ||
+           kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH || kind == PanelKind_COLOR_CURVE;
+}
+
+ConfListContainer_cls* SettingsOf(wxPanelEX* panel) {
+    const PanelKindHandlers* h = FindPanelKindHandlers(panel->kind);
+    return (h && h->settings) ? h->settings(panel) : nullptr;
+}
+
+} // namespace
+
+wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
+    : wxScrolled<wxPanel>(parent, id, pos, size, style, "panel"), mouseState(new MouseState()) {
+    if (style & (wxHSCROLL | wxVSCROLL)) {
+        SetVirtualSize(size);
+        ShowScrollbars(wxSHOW_SB_ALWAYS, wxSHOW_SB_ALWAYS);
+        EnableScrolling(true, true);
+        SetScrollbars(10, 10, 50, 50);
+    }
+    if (gColorProvider) gColorProvider->SetBackground(this, "BasePanel");
+}
+
+wxPanelEX::~wxPanelEX() { delete mouseState; }
+
+void wxPanelEX::SetPanelKind(int newKind, int newOwnerKind) {
+    kind = newKind;
+    SetName(PanelKindKey(newKind));
+    if (newKind == PanelKind_CHILDPANEL) ownerKind = newOwnerKind;
+}
+
+int wxPanelEX::EffectiveKind() const { return kind == PanelKind_CHILDPANEL ? ownerKind : kind; }
+
+void wxPanelEX::AddKindIcon(wxSizer* sizer) {
+    if (kind < 0 || kind >= PanelKindCount || PanelKindArtIds[kind].empty() || !sizer) return;
+    wxWindow* parent = bar ? bar : this;
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    auto* icon = new BitmapPanel_cls(parent, wxID_ANY, wxDefaultPosition, wxSize(16, 16));
+    icon->AddImageNames(PanelKindArtIds[kind], &PanelKindArtIds[kind]);
+    column->AddStretchSpacer();
+    column->Add(icon, 0, wxEXPAND);
+    column->AddStretchSpacer();
+    sizer->Add(column, 0, wxEXPAND);
+}
+
+void wxPanelEX::AddKindSelector(wxSizer* sizer) {
+    if (!sizer) return;
+    AddKindIcon(sizer);
+    wxWindow* parent = bar ? bar : this;
+    wxArrayString choices;
+    for (int i = 0; i < PanelKindDockableCount; ++i) choices.Add(PanelKindNames[i]);
+    const wxString initial = (kind >= 0 && kind < PanelKindCount) ? PanelKindNames[kind] : wxString();
+    auto* combo = new wxBitmapComboBox(parent, 5001, initial, wxDefaultPosition, wxDefaultSize, choices, 0,
+                                       wxDefaultValidator, "bitmapComboBox");
+    for (int i = 0; i < PanelKindDockableCount; ++i)
+        combo->SetItemBitmap(i, wxArtProvider::GetBitmap(PanelKindArtIds[i], "wxART_OTHER_C"));
+    sizer->Add(combo, 0, wxEXPAND);
+}
+
+void wxPanelEX::DispatchRefresh(const wxString& word) {
+    if (kind < 0 || kind >= PanelKindDockableCount) return;
+    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
+    if (h && h->refresh) h->refresh(this, word);
+}
+
+void wxPanelEX::DispatchNotify(const wxString& message, const wxString& arg) {
+    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
+    if (!h || !h->notify) return;
+    for (const NotifyRoute& r : kNotifyRoutes)
+        if (r.kind == kind && message == r.message) h->notify(this, message, arg);
+}
+
+void wxPanelEX::WriteSettings(wxString& out) {
+    if (kind == -1) {
+        out << "wxPanelEX::Undefiend\n";
+        return;
+    }
+    out << "wxPanelEX::" << PanelKindKey(kind) << "\n";
+    if (!KindHasSettingsBlock(kind)) return;
+    ConfListContainer_cls* list = SettingsOf(this);
+    if (!list) return;
+    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
+    if (kind == PanelKind_VIEW3D) {
+        if (ConfItem* active = list->FindItem("Active=")) {
+            const bool isActive = gMainController && GetId() == gMainController->activeViewId;
+            active->SetValue(isActive ? "1" : "0");
+        }
+    }
+    if (h && h->beforeWrite) h->beforeWrite(this);
+    list->WriteBlock(out);
+}
+
+void wxPanelEX::ReadSettings(LineSource& lines, const wxString& first, const wxString& rest) {
+    if (!KindHasSettingsBlock(kind)) return;
+    ConfListContainer_cls* list = SettingsOf(this);
+    if (!list || !list->ReadBlockLine(lines, first, rest)) return;
+    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
+    if (h && h->afterRead) h->afterRead(this);
+}
+
+wxMenu* wxPanelEX::BuildPanelMenu() const {
+    auto* menu = new wxMenu();
+    if (EffectiveKind() == PanelKind_TEXT_EDITOR) menu->Append(6058, _("Show Undo"));
+    menu->AppendSeparator();
+    auto* manage = new wxMenu();
+    for (int id = 6045; id <= 6052; ++id) {
+        const wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+        // The toolkit refuses empty labels for ordinary ids; a blank keeps the slot.
+        manage->Append(id, label.empty() ? wxString(" ") : label);
+    }
+    manage->AppendSeparator();
+    manage->Append(6053, _("Change Separate Direction"));
+    manage->Append(6054, _("Swap Separate windows"));
+    manage->Append(6055, _("Destroy Panel"));
+    menu->AppendSubMenu(manage, _("ManagePanel"), _("B"));
+    return menu;
+}
+
+void wxPanelEX::OnMouse(wxMouseEvent& event) {
+    MouseState::Capture(*mouseState, event, false);
+    mouseState->prevX = mouseState->x;
+    mouseState->prevY = mouseState->y;
+    if (!MouseState::MatchMenuBinding(*mouseState)) return;
+    if (HasCapture()) ReleaseMouse();
+    wxMenu* menu = BuildPanelMenu();
+    PopupMenu(menu, event.GetPosition());
+    delete menu;
+}
+
+void wxPanelEX::OnCharHook(wxKeyEvent& event) {
+    if (shortcutsOff || !gShortcutFrame || !gShortcutFrame->ProcessKeyEvent(event, this)) event.Skip();
+}
+
+void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind) {
+    if (!leaf || leaf->IsSplit()) return;
+    auto* current = dynamic_cast<wxPanelEX*>(leaf->GetWindow1());
+    if (current && current->kind == newKind) return;
+    if (current && current->kind == PanelKind_TEXT_EDITOR) {
+        const PanelKindHandlers* h = FindPanelKindHandlers(PanelKind_TEXT_EDITOR);
+        if (h && h->confirmApply) h->confirmApply(current);
+    }
+    wxWindow* built = CreatePanelByType(leaf, PanelKindKey(newKind), false);
+    auto* panel = dynamic_cast<wxPanelEX*>(built);
+    if (!panel) return;
+    panel->parentSplitter = leaf;
+    if (current) {
+        if (leaf->ReplaceWindow(current, panel)) current->Destroy();
+    } else {
+        leaf->Initialize(panel);
+    }
+    panel->SetFocus();
+}
+
+void wxPanelEX::OnChangeKind(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    const int newKind = event.GetId() - 6045;
+    // The old panel is destroyed by the change, so it runs after this handler
+    // has returned.
+    wxWeakRef<SplittableWindow_cls> leaf(parentSplitter);
+    wxTheApp->CallAfter([leaf, newKind]() {
+        if (leaf) ChangeLeafPanelKind(leaf.get(), newKind);
+    });
+}
+
+void wxPanelEX::OnKindSelected(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    const wxString text = event.GetString();
+    for (int i = 0; i < PanelKindCount; ++i) {
+        if (PanelKindNames[i] != text) continue;
+        if (i != kind) PostMenuCommand(this, 6045 + i);
+        return;
+    }
+}
+
+void wxPanelEX::OnSplit(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    parentSplitter->Split(event.GetId() == 5046);
+}
+
+void wxPanelEX::OnDestroyPanel(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    // The panel and its leaf go away: run after this handler has returned.
+    wxWeakRef<SplittableWindow_cls> leaf(parentSplitter);
+    wxWeakRef<wxPanelEX> self(this);
+    wxTheApp->CallAfter([leaf, self]() {
+        if (leaf && self) leaf->DestroyPanel(self.get());
+    });
+}
+
+void wxPanelEX::OnChangeDirection(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    parentSplitter->ChangeDirection();
+}
+
+void wxPanelEX::OnSwapPanels(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    parentSplitter->SwapPanels();
+}
+
+void wxPanelEX::OnHideBar(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    if (auto* b = dynamic_cast<PanelBar_cls*>(bar)) b->Collapse();
+}
+
+void wxPanelEX::OnShowBar(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    if (auto* b = dynamic_cast<PanelBar_cls*>(bar)) b->Expand();
+}
+
+void wxPanelEX::OnToggleBar(wxCommandEvent&) {
+    auto* b = dynamic_cast<PanelBar_cls*>(bar);
+    if (!b) return;
+    if (b->expanded) b->Collapse();
+    else b->Expand();
+}
+
+void wxPanelEX::ZoomBy(int step) {
+    if (kind != PanelKind_TIMELINE && kind != PanelKind_OUTLINER) return;
+    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
+    if (h && h->changeFontSize) h->changeFontSize(this, step);
+}
+
+void wxPanelEX::OnZoomIn(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    ZoomBy(+1);
+}
+
+void wxPanelEX::OnZoomOut(wxCommandEvent& event) {
+    if (!parentSplitter) {
+        event.Skip();
+        return;
+    }
+    ZoomBy(-1);
+}
+
+void wxPanelEX::OnLeftDownFocus(wxMouseEvent& event) {
+    if (event.LeftDown()) SetFocus();
+    event.Skip();
+}

@@ -1,0 +1,68 @@
+#pragma once
+// Base of every dockable panel, panel bar and property page.
+#include <wx/panel.h>
+#include <wx/scrolwin.h>
+
+class LineSource;
+class SplittableWindow_cls;
+class wxMenu;
+class wxSizer;
+struct MouseState;
+
+class wxPanelEX : public wxScrolled<wxPanel> {
+public:
+    wxPanelEX(wxWindow* parent, wxWindowID id = wxID_ANY, const wxPoint& pos = wxDefaultPosition,
+              const wxSize& size = wxDefaultSize, long style = wxTAB_TRAVERSAL);
+    ~wxPanelEX() override;
+    wxPanelEX(const wxPanelEX&) = delete;
+    wxPanelEX& operator=(const wxPanelEX&) = delete;
+
+    void SetPanelKind(int newKind, int newOwnerKind);
+    void AddKindIcon(wxSizer* sizer);
+    void AddKindSelector(wxSizer* sizer);
+
+    // Delivery: the word or message goes to this kind's receiver, chosen by kind alone.
+    void DispatchRefresh(const wxString& word);
+    void DispatchNotify(const wxString& message, const wxString& arg);
+
+    // The panel's lines inside layout text.
+    void WriteSettings(wxString& out);
+    void ReadSettings(LineSource& lines, const wxString& first, const wxString& rest);
+
+    // The panel menu (kind change, split direction, swap, destroy); the
+    // caller pops it up and deletes it.
+    wxMenu* BuildPanelMenu() const;
+    // The kind shown in menus: the owner's kind for a bar.
+    int EffectiveKind() const;
+
+    void OnMouse(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void OnChangeKind(wxCommandEvent& event);
+    void OnSplit(wxCommandEvent& event);
+    void OnDestroyPanel(wxCommandEvent& event);
+    void OnHideBar(wxCommandEvent& event);
+    void OnShowBar(wxCommandEvent& event);
+    void OnZoomIn(wxCommandEvent& event);
+    void OnZoomOut(wxCommandEvent& event);
+    void OnKindSelected(wxCommandEvent& event);
+    void OnChangeDirection(wxCommandEvent& event);
+    void OnSwapPanels(wxCommandEvent& event);
+    void OnToggleBar(wxCommandEvent& event);
+    void OnLeftDownFocus(wxMouseEvent& event);
+
+    int kind = -1;
+    int ownerKind = -1;
+    bool shortcutsOff = false;
+    MouseState* mouseState = nullptr; // owned
+    wxWindow* bar = nullptr;          // the panel's PanelBar_cls; not owned
+    SplittableWindow_cls* parentSplitter = nullptr;
+
+private:
+    void ZoomBy(int step);
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Replaces the panel held by its leaf with a new panel of the kind; nothing
+// when the leaf is split, the kind is the current one or the factory builds
+// nothing. The old panel is destroyed, so callers must not touch it after.
+void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind);

@@ -1,0 +1,385 @@
+// The splittable panel tree: layout text, tree operations, minimum sizes,
+// delivery of refresh words and notifications, kind changes.
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/weakref.h>
+
+#include "app/clsmaincontroller.h"
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "common/logcapture.h"
+#include "gui/paneltestsupport.h"
+#include "panel/clspanelbar.h"
+#include "widgetctrl/clspostevent.h"
+
+using namespace testpanels;
+
+namespace {
+
+const char* const kNestedLayout = "SplittableWindow::SeparatePanel::V::400\n"
+                                  "PanelA\n"
+                                  "SplittableWindow::SeparatePanel::H::300\n"
+                                  "PanelA\n"
+                                  "SplittableWindow::Panel\n"
+                                  "wxPanelEX::VIEW3D\n"
+                                  "ConfItemList::Begin::VIEW3DSettings\n"
+                                  "FontSize=2\n"
+                                  "Active=0\n"
+                                  "Note=plain\n"
+                                  "ConfItemList::End\n"
+                                  "SplittableWindow::Close\n"
+                                  "PanelB\n"
+                                  "SplittableWindow::Panel\n"
+                                  "wxPanelEX::TIMELINE\n"
+                                  "ConfItemList::Begin::TIMELINESettings\n"
+                                  "FontSize=5\n"
+                                  "Active=0\n"
+                                  "Note=hello world\n"
+                                  "ConfItemList::End\n"
+                                  "SplittableWindow::Close\n"
+                                  "SplittableWindow::Close\n"
+                                  "PanelB\n"
+                                  "SplittableWindow::Panel\n"
+                                  "wxPanelEX::OUTLINER\n"
+                                  "SplittableWindow::Close\n"
+                                  "SplittableWindow::Close\n";
+
+class PanelTreeTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        RegisterTestKinds();
+        Journal().clear();
+    }
+    void TearDown() override {
+        // Deferred tree commands of destroyed panels must find nothing to do.
+        testutil::PumpEvents(20);
+        for (TestFrame* f : frames) {
+            controller->RemoveFrame(f);
+            delete f;
+        }
+        frames.clear();
+        UnregisterTestKinds();
+        GlobalsFixture::TearDown();
+    }
+    TestFrame* NewFrame() {
+        auto* f = new TestFrame();
+        frames.push_back(f);
+        controller->AddFrame(f);
+        return f;
+    }
+    static TestPanel* PanelOf(SplittableWindow_cls* node) { return dynamic_cast<TestPanel*>(node->GetPanel()); }
+    static wxString FirstLine(const wxString& text) { return text.BeforeFirst('\n'); }
+
+    std::vector<TestFrame*> frames;
+};
+
+TEST_F(PanelTreeTest, NestedLayoutReadsAndWritesBackIdentically) {
+    TestFrame* f = NewFrame();
+    f->ReadLayoutText(kNestedLayout);
+    testutil::PumpEvents(50);
+    SplittableWindow_cls* root = f->root;
+    ASSERT_TRUE(root->IsSplit());
+    EXPECT_EQ(root->GetSplitMode(), wxSPLIT_VERTICAL);
+    ASSERT_TRUE(root->childA && root->childB);
+    EXPECT_EQ(root->childA->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    EXPECT_EQ(root->GetMinimumPaneSize(), 80);
+    TestPanel* timeline = PanelOf(root->childA->childB);
+    ASSERT_NE(timeline, nullptr);
+    EXPECT_EQ(timeline->note.GetValue(), "hello world");
+    EXPECT_EQ(timeline->afterReadCount, 1);
+    EXPECT_EQ(timeline->parentSplitter, root->childA->childB);
+    EXPECT_EQ(f->WriteLayoutText(), kNestedLayout);
+
+    // A second frame reading the written text gives the same text again.
+    TestFrame* g = NewFrame();
+    g->ReadLayoutText(f->WriteLayoutText());
+    testutil::PumpEvents(50);
+    EXPECT_EQ(g->WriteLayoutText(), kNestedLayout);
+}
+
+TEST_F(PanelTreeTest, ActiveViewIsMarkedInLayoutAndFoundAgain) {
+    TestFrame* f = NewFrame();
+    f->ReadLayoutText(kNestedLayout);
+    TestPanel* view = PanelOf(f->root->childA->childA);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(f->root->FindActiveView3D(), nullptr);
+    controller->activeViewId = view->GetId();
+    EXPECT_EQ(f->root->FindActiveView3D(), view);
+    const wxString text = f->WriteLayoutText();
+    EXPECT_NE(text.Find("ConfItemList::Begin::VIEW3DSettings\nFontSize=2\nActive=1\n"), wxNOT_FOUND);
+}
+
+TEST_F(PanelTreeTest, UnbuildableKindsLeaveEmptyLeavesAndAreReported) {
+    UnregisterPanelKind(PanelKind_GRAPH);
+    TestFrame* f = NewFrame();
+    testutil::LogCapture log;
+    f->ReadLayoutText("SplittableWindow::SeparatePanel::H::200\n"
+                      "PanelA\n"
+                      "SplittableWindow::Panel\n"
+                      "wxPanelEX::PROPERTY_RENDER\n"
+                      "ConfItemList::Begin::RenderPage\n"
+                      "Selector=3\n"
+                      "ConfItemList::End\n"
+                      "SplittableWindow::Close\n"
+                      "PanelB\n"
+                      "SplittableWindow::Panel\n"
+                      "wxPanelEX::GRAPH\n"
+                      "ConfItemList::Begin::GRAPHSettings\n"
+                      "FontSize=4\n"
+                      "ConfItemList::End\n"
+                      "SplittableWindow::Close\n"
+                      "SplittableWindow::Close\n");
+    ASSERT_TRUE(f->root->IsSplit());
+    EXPECT_EQ(f->root->childA->GetWindow1(), nullptr);
+    EXPECT_EQ(f->root->childB->GetWindow1(), nullptr);
+    EXPECT_TRUE(log.Contains("PROPERTY_RENDER"));
+    EXPECT_TRUE(log.Contains("GRAPH"));
+    // Empty leaves write as leaves without a panel and read back as such.
+    const wxString text = f->WriteLayoutText();
+    EXPECT_EQ(text, "SplittableWindow::SeparatePanel::H::200\nPanelA\nSplittableWindow::Panel\n"
+                    "SplittableWindow::Close\nPanelB\nSplittableWindow::Panel\nSplittableWindow::Close\n"
+                    "SplittableWindow::Close\n");
+    TestFrame* g = NewFrame();
+    g->ReadLayoutText(text);
+    EXPECT_EQ(g->WriteLayoutText(), text);
+}
+
+TEST_F(PanelTreeTest, TruncatedLayoutKeepsWhatWasBuilt) {
+    TestFrame* f = NewFrame();
+    testutil::LogCapture log;
+    f->ReadLayoutText("SplittableWindow::SeparatePanel::V::oops\nPanelA\nSplittableWindow::Panel\n"
+                      "wxPanelEX::CONSOLE\nSplittableWindow::Close\n");
+    // One side only: it is kept as the root's single panel.
+    EXPECT_FALSE(f->root->IsSplit());
+    TestPanel* console = PanelOf(f->root);
+    ASSERT_NE(console, nullptr);
+    EXPECT_EQ(console->kind, PanelKind_CONSOLE);
+    EXPECT_EQ(console->parentSplitter, f->root);
+    EXPECT_TRUE(log.Contains("split"));
+}
+
+TEST_F(PanelTreeTest, SplitNeedsRoomAndCopiesTheKind) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("TIMELINE");
+    TestPanel* first = PanelOf(f->root);
+    ASSERT_NE(first, nullptr);
+    first->fontSize.SetInt(6);
+
+    f->root->SetClientSize(159, 400);
+    f->root->Split(true);
+    EXPECT_FALSE(f->root->IsSplit());
+    f->root->SetClientSize(160, 400);
+    f->root->Split(true);
+    ASSERT_TRUE(f->root->IsSplit());
+    EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
+    EXPECT_EQ(PanelOf(f->root->childA), first);
+    EXPECT_EQ(first->parentSplitter, f->root->childA);
+    TestPanel* second = PanelOf(f->root->childB);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(second->fontSize.GetValue(), "2"); // default settings
+    EXPECT_EQ(f->root->GetMinimumPaneSize(), 80);
+    EXPECT_TRUE(testutil::PumpUntil([&] { return f->fitCount > 0; }));
+    // An already split node does not split again.
+    f->root->Split(false);
+    EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
+}
+
+TEST_F(PanelTreeTest, SplitDirectionSwapAndDestroyGiveTheExpectedLayouts) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("TIMELINE");
+    f->Layout();
+    f->root->Split(false);
+    ASSERT_TRUE(f->root->IsSplit());
+    // Make the sides tell apart.
+    ChangeLeafPanelKind(f->root->childB, PanelKind_OUTLINER);
+    EXPECT_TRUE(FirstLine(f->WriteLayoutText()).StartsWith("SplittableWindow::SeparatePanel::H::"));
+
+    // Direction and swap act on the split above a leaf that is not split itself.
+    f->root->childA->ChangeDirection();
+    EXPECT_TRUE(FirstLine(f->WriteLayoutText()).StartsWith("SplittableWindow::SeparatePanel::V::"));
+    f->root->childB->SwapPanels();
+    EXPECT_EQ(PanelOf(f->root->childA)->kind, PanelKind_OUTLINER);
+    EXPECT_EQ(PanelOf(f->root->childB)->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
+    const wxString swapped = f->WriteLayoutText();
+    EXPECT_LT(swapped.Find("wxPanelEX::OUTLINER"), swapped.Find("wxPanelEX::TIMELINE"));
+
+    // Destroying one of two panels leaves the other directly in the root.
+    TestPanel* survivor = PanelOf(f->root->childB);
+    f->root->childA->DestroyPanel(PanelOf(f->root->childA));
+    EXPECT_FALSE(f->root->IsSplit());
+    EXPECT_EQ(PanelOf(f->root), survivor);
+    EXPECT_EQ(survivor->parentSplitter, f->root);
+    EXPECT_EQ(f->root->childA, nullptr);
+    EXPECT_TRUE(FirstLine(f->WriteLayoutText()) == "SplittableWindow::Panel");
+
+    // The last panel of a frame stays.
+    f->root->DestroyPanel(survivor);
+    EXPECT_EQ(PanelOf(f->root), survivor);
+    // Direction and swap on an unsplit root do nothing.
+    f->root->ChangeDirection();
+    f->root->SwapPanels();
+    EXPECT_FALSE(f->root->IsSplit());
+}
+
+TEST_F(PanelTreeTest, DestroyPromotesSplitSiblingToRootOfItsOwnFrame) {
+    TestFrame* first = NewFrame();
+    first->SinglePanel("CONSOLE");
+    TestFrame* second = NewFrame();
+    second->ReadLayoutText("SplittableWindow::SeparatePanel::V::300\nPanelA\nSplittableWindow::Panel\n"
+                           "wxPanelEX::TIMELINE\nSplittableWindow::Close\nPanelB\n"
+                           "SplittableWindow::SeparatePanel::H::200\nPanelA\nSplittableWindow::Panel\n"
+                           "wxPanelEX::OUTLINER\nSplittableWindow::Close\nPanelB\nSplittableWindow::Panel\n"
+                           "wxPanelEX::GRAPH\nSplittableWindow::Close\nSplittableWindow::Close\n"
+                           "SplittableWindow::Close\n");
+    SplittableWindow_cls* subtree = second->root->childB;
+    wxWeakRef<SplittableWindow_cls> oldRoot(second->root);
+    SplittableWindow_cls* firstRoot = first->root;
+
+    second->root->childA->DestroyPanel(PanelOf(second->root->childA));
+    EXPECT_FALSE(oldRoot);
+    ASSERT_EQ(second->root, subtree);
+    EXPECT_TRUE(subtree->isRoot);
+    EXPECT_EQ(subtree->GetParent(), second);
+    EXPECT_EQ(subtree->parentWindow, second);
+    EXPECT_EQ(second->GetSizer()->GetItem(subtree) != nullptr, true);
+    // The other frame keeps its own tree.
+    EXPECT_EQ(first->root, firstRoot);
+    EXPECT_EQ(PanelOf(first->root)->kind, PanelKind_CONSOLE);
+
+    // A split sibling below the root moves up into the grandparent.
+    SplittableWindow_cls* lower = second->root->childB;
+    lower->SetClientSize(600, 400);
+    lower->Split(true);
+    ASSERT_TRUE(lower->IsSplit());
+    SplittableWindow_cls* moved = lower->childB;
+    ChangeLeafPanelKind(moved, PanelKind_CONSOLE);
+    moved->Split(false);
+    ASSERT_TRUE(moved->IsSplit());
+    lower->childA->DestroyPanel(PanelOf(lower->childA));
+    EXPECT_EQ(second->root->childB, moved);
+    EXPECT_EQ(moved->parentWindow, second->root);
+    EXPECT_EQ(moved->GetParent(), second->root);
+}
+
+TEST_F(PanelTreeTest, MinimumPaneSizesFollowTheTree) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("TIMELINE");
+    f->root->Split(true);
+    SplittableWindow_cls* left = f->root->childA;
+    left->SetClientSize(400, 600);
+    left->Split(false);
+    ASSERT_TRUE(left->IsSplit());
+    EXPECT_EQ(f->root->FitMinimumSize(), 166 + 80 + 6);
+    EXPECT_EQ(left->GetMinimumPaneSize(), 80);
+    EXPECT_EQ(f->root->GetMinimumPaneSize(), 166);
+    EXPECT_EQ(f->root->childB->FitMinimumSize(), 80);
+}
+
+TEST_F(PanelTreeTest, RefreshWordsAndNotificationsReachPanelsDepthFirstInEveryFrame) {
+    TestFrame* f = NewFrame();
+    f->ReadLayoutText(kNestedLayout); // VIEW3D and TIMELINE on the left, OUTLINER on the right
+    TestFrame* g = NewFrame();
+    g->ReadLayoutText("SplittableWindow::SeparatePanel::H::200\nPanelA\nSplittableWindow::Panel\n"
+                      "wxPanelEX::CONSOLE\nSplittableWindow::Close\nPanelB\nSplittableWindow::Panel\n"
+                      "wxPanelEX::GRAPH\nSplittableWindow::Close\nSplittableWindow::Close\n");
+    auto tag = [](SplittableWindow_cls* n) { return std::string(PanelOf(n)->tag.utf8_str()); };
+    const std::string view = tag(f->root->childA->childA), timeline = tag(f->root->childA->childB),
+                      outliner = tag(f->root->childB), console = tag(g->root->childA), graph = tag(g->root->childB);
+
+    Journal().clear();
+    controller->PostRequest("TIMELINE::ALL");
+    controller->ProcessRequests();
+    const std::vector<std::string> expected = {
+        view + ":TIMELINE", timeline + ":TIMELINE", outliner + ":TIMELINE", console + ":TIMELINE",
+        graph + ":TIMELINE", view + ":ALL",         timeline + ":ALL",      outliner + ":ALL",
+        console + ":ALL",    graph + ":ALL"};
+    EXPECT_EQ(Journal(), expected);
+
+    Journal().clear();
+    controller->Broadcast("DeleteObject", "Box");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{timeline + ":DeleteObject(Box)",
+                                                   outliner + ":DeleteObject(Box)", graph + ":DeleteObject(Box)"}));
+    Journal().clear();
+    controller->Broadcast("SelectParamGroup", "Box::Position");
+    EXPECT_EQ(Journal(), (std::vector<std::string>{graph + ":SelectParamGroup(Box::Position)"}));
+    Journal().clear();
+    controller->Broadcast("NoSuchMessage", "");
+    EXPECT_TRUE(Journal().empty());
+}
+
+TEST_F(PanelTreeTest, KindChangeThroughMenuCommandsReplacesThePanel) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("TIMELINE");
+    wxWeakRef<wxPanelEX> old(f->root->GetPanel());
+    // The kind the panel already has changes nothing.
+    PostMenuCommand(old.get(), 6045 + PanelKind_TIMELINE);
+    testutil::PumpEvents(50);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(f->root->GetPanel(), old.get());
+
+    PostMenuCommand(old.get(), 6045 + PanelKind_COLOR_CURVE);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !old; }));
+    wxPanelEX* now = f->root->GetPanel();
+    ASSERT_NE(now, nullptr);
+    EXPECT_EQ(now->kind, PanelKind_COLOR_CURVE);
+    EXPECT_EQ(now->GetName(), "COLOR_CURVE");
+    EXPECT_EQ(now->parentSplitter, f->root);
+
+    // Tree buttons on the panel act through its leaf.
+    wxWeakRef<wxPanelEX> curve(now);
+    wxCommandEvent split(wxEVT_BUTTON, 5045);
+    now->GetEventHandler()->ProcessEvent(split);
+    ASSERT_TRUE(f->root->IsSplit());
+    EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_HORIZONTAL);
+    wxPostEvent(curve->GetEventHandler(), wxCommandEvent(wxEVT_BUTTON, 5047));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !curve; }));
+    EXPECT_FALSE(f->root->IsSplit());
+    EXPECT_EQ(f->root->GetPanel()->kind, PanelKind_COLOR_CURVE);
+}
+
+TEST_F(PanelTreeTest, PanelMenuAndUndefinedPanel) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("TEXT_EDITOR");
+    wxPanelEX* editor = f->root->GetPanel();
+    std::unique_ptr<wxMenu> menu(editor->BuildPanelMenu());
+    EXPECT_NE(menu->FindItem(6058), nullptr);
+    wxMenuItem* timelineItem = menu->FindItem(6045);
+    ASSERT_NE(timelineItem, nullptr);
+    EXPECT_EQ(timelineItem->GetItemLabel(), "Timeline\tShift-F2");
+    EXPECT_NE(menu->FindItem(6055), nullptr);
+
+    // A bar opens the menu of the panel it belongs to.
+    auto* bar = new PanelBar_cls(editor);
+    bar->SetPanelKind(PanelKind_CHILDPANEL, PanelKind_TEXT_EDITOR);
+    EXPECT_EQ(bar->GetName(), "CHILDPANEL");
+    std::unique_ptr<wxMenu> barMenu(bar->BuildPanelMenu());
+    EXPECT_NE(barMenu->FindItem(6058), nullptr);
+
+    f->SinglePanel("CONSOLE");
+    std::unique_ptr<wxMenu> consoleMenu(f->root->GetPanel()->BuildPanelMenu());
+    EXPECT_EQ(consoleMenu->FindItem(6058), nullptr);
+
+    auto* plain = new wxPanelEX(f);
+    wxString out;
+    plain->WriteSettings(out);
+    EXPECT_EQ(out, "wxPanelEX::Undefiend\n");
+    EXPECT_EQ(plain->GetName(), "panel");
+    plain->Destroy();
+}
+
+TEST(PanelKindTable, KeysAndTranslations) {
+    EXPECT_EQ(FindPanelKind("VIEW3D"), PanelKind_VIEW3D);
+    EXPECT_EQ(FindPanelKind("DUMMY"), PanelKind_DUMMY);
+    EXPECT_EQ(FindPanelKind("view3d"), -1);
+    EXPECT_EQ(FindPanelKind("Undefiend"), -1);
+    TranslatePanelKindNames();
+    TranslatePanelKindNames();
+    EXPECT_EQ(PanelKindNames[PanelKind_VIEW3D], "View 3D");
+    EXPECT_EQ(PanelKindNames[PanelKind_PROPERTY_SCENE], "Property Scene");
+}
+
+} // namespace
