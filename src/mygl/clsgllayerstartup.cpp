@@ -1,0 +1,16 @@
+#include "mygl/clsgllayerstartup.h"
+
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clsglinfo.h"
+#include "mygl/clsmeshbuilders.h"
+
+bool StartGLLayer() {
+    LoadGLBufferEntryPoints();
+    const bool separateBlend = glBlendFuncSeparate != nullptr;
+    LoadGLEntryPoints(GLEntryPointsMissing);
+    // Meshes need the buffer functions; without them the shapes stay empty.
+    if (glGenBuffers && glBufferData && glBindBuffer) BuildProgramMeshes();
+    if (gGLInfo) FillGLInfo(*gGLInfo);
+    return separateBlend;
+}
