@@ -22,7 +22,8 @@ const std::vector<SortPair>& Input(int32_t n) {
     std::mt19937 rng(42);
     std::uniform_real_distribution<float> depth(-1000.0f, 1000.0f);
     std::vector<SortPair> v(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) v[i] = SortPair{i, depth(rng)};
+    for (int32_t i = 0; i < n; ++i)
+        v[i] = SortPair{i, depth(rng)};
     return cache.emplace(n, std::move(v)).first->second;
 }
 
@@ -36,7 +37,8 @@ void BM_StdSort(benchmark::State& state) {
         state.PauseTiming();
         work = in;
         state.ResumeTiming();
-        std::sort(work.begin(), work.end(), [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+        std::sort(work.begin(), work.end(),
+                  [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
         benchmark::DoNotOptimize(work.data());
     }
     state.SetItemsProcessed(state.iterations() * n);

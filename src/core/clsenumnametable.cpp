@@ -13,12 +13,24 @@ struct Group {
 };
 
 const Group kGroups[] = {
-    {"KeyFrameType", 0, 3},         {"PrimitiveType", 3, 6},         {"CameraType", 9, 7},
-    {"FocalBlurType", 16, 4},       {"StereoType", 20, 3},           {"EyeType", 23, 8},
-    {"BufferSize", 31, 10},         {"FogType", 41, 4},              {"FogDistance", 45, 2},
-    {"ShaderObject", 47, 7},        {"ShaderParticlePoint", 54, 4},  {"ShaderParticleSphere", 58, 5},
-    {"ShaderParticleBillboard", 63, 5}, {"ShaderDissolve", 68, 3},   {"BlendType", 71, 3},
-    {"InterpType", 74, 5},          {nullptr, 79, 2},                {"DefaultKey", 81, 5},
+    {"KeyFrameType", 0, 3},
+    {"PrimitiveType", 3, 6},
+    {"CameraType", 9, 7},
+    {"FocalBlurType", 16, 4},
+    {"StereoType", 20, 3},
+    {"EyeType", 23, 8},
+    {"BufferSize", 31, 10},
+    {"FogType", 41, 4},
+    {"FogDistance", 45, 2},
+    {"ShaderObject", 47, 7},
+    {"ShaderParticlePoint", 54, 4},
+    {"ShaderParticleSphere", 58, 5},
+    {"ShaderParticleBillboard", 63, 5},
+    {"ShaderDissolve", 68, 3},
+    {"BlendType", 71, 3},
+    {"InterpType", 74, 5},
+    {nullptr, 79, 2},
+    {"DefaultKey", 81, 5},
     {"HFChannel", 86, 5},
 };
 
@@ -69,7 +81,8 @@ EnumNameTable_cls::EnumNameTable_cls() {
     // BufferSize
     const char* sizes[] = {"256x256",   "512x512",   "1024x1024", "1536x1536", "2048x2048",
                            "3072x3072", "4096x4096", "6144x6144", "8192x8192", "16384x16384"};
-    for (int i = 0; i < 10; ++i) n[31 + i] = sizes[i];
+    for (int i = 0; i < 10; ++i)
+        n[31 + i] = sizes[i];
     // FogType: only the first is translated
     n[41] = _("No Fog");
     n[42] = "EXP";
@@ -162,9 +175,11 @@ wxString GetPanelMenuTitle(const wxString& menuKey) {
 wxArrayString GetComponentNames(const wxString& listName) {
     wxArrayString out;
     if (listName == "RGBA") {
-        for (const char* s : {"R", "G", "B", "A"}) out.Add(s);
+        for (const char* s : {"R", "G", "B", "A"})
+            out.Add(s);
     } else if (listName == "COORDINATE") {
-        for (const char* s : {"local", "global", "parent"}) out.Add(s);
+        for (const char* s : {"local", "global", "parent"})
+            out.Add(s);
     }
     return out;
 }

@@ -51,7 +51,8 @@ void FileSequence_cls::DetectNumbering(int32_t firstIndex) {
     }
     mSuffix = parts.suffix;
     size_t runStart = text.length();
-    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9') --runStart;
+    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9')
+        --runStart;
     // Only the last digits that fit a file number are the number; a longer run
     // (a time stamp) keeps its head in the prefix.
     if (text.length() - runStart > kMaxDigits) runStart = text.length() - kMaxDigits;

@@ -46,7 +46,8 @@ void FileSequenceDual_cls::DetectNumbering(int32_t fieldPos, int32_t fieldWidth,
     }
     mSuffix = parts.suffix;
     size_t runStart = text.length();
-    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9') --runStart;
+    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9')
+        --runStart;
     if (text.length() - runStart > kMaxDigits) runStart = text.length() - kMaxDigits;
     if (runStart == text.length()) {
         mDigitCount = -1;

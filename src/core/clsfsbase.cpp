@@ -33,7 +33,9 @@ void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
         wxTheApp->CallAfter([text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
 }
 
-bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsDigit(wxUniChar c) {
+    return c >= '0' && c <= '9';
+}
 
 } // namespace
 
@@ -78,7 +80,9 @@ wxString FSBase_cls::GzTwin(const wxString& name) {
     return name + ".gz";
 }
 
-bool FSBase_cls::ExistsOrGzTwin(const wxString& name) { return CanOpenForReading(name) || CanOpenForReading(GzTwin(name)); }
+bool FSBase_cls::ExistsOrGzTwin(const wxString& name) {
+    return CanOpenForReading(name) || CanOpenForReading(GzTwin(name));
+}
 
 size_t FSBase_cls::FindExplicitField(const wxString& text, size_t from, int32_t& width) {
     for (int32_t n = 1; n <= 9; ++n) {
@@ -167,7 +171,8 @@ int32_t FSBase_cls::GallopCount(const std::function<bool(int32_t)>& probe) {
     int32_t base = 0;
     for (int32_t step = 100; step >= 1; step /= 10) {
         // The index must stay a 32-bit number; a sequence this long is not real data.
-        while (base <= INT32_MAX - 2 * step && probe(base + step)) base += step;
+        while (base <= INT32_MAX - 2 * step && probe(base + step))
+            base += step;
     }
     return base + 1;
 }

@@ -13,7 +13,8 @@ constexpr int kSortPollMs = 2;
 
 std::unique_ptr<WorkerFlag[]> ZeroFlags(int n) {
     std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(n)]);
-    for (int i = 0; i < n; ++i) flags[i].store(0, std::memory_order_relaxed);
+    for (int i = 0; i < n; ++i)
+        flags[i].store(0, std::memory_order_relaxed);
     return flags;
 }
 
@@ -35,7 +36,8 @@ void ParallelSort(SortPair* pairs, int32_t count) {
         ThreadSortParallel_cls* workers[4];
         for (int i = 0; i < 4; ++i)
             workers[i] = new ThreadSortParallel_cls(&flags[i], bounds[i], bounds[i + 1], pairs);
-        for (ThreadSortParallel_cls* w : workers) w->Launch();
+        for (ThreadSortParallel_cls* w : workers)
+            w->Launch();
         WaitForWorkerFlags(flags.get(), 4, kSortPollMs);
     }
 
@@ -47,12 +49,17 @@ void ParallelSort(SortPair* pairs, int32_t count) {
     {
         std::unique_ptr<WorkerFlag[]> flags = ZeroFlags(4);
         ThreadInstance_cls* workers[4] = {
-            new ThreadSortMergeOrd_cls(&flags[0], pairs, scratch.get(), bounds[0], bounds[1], bounds[1], bounds[2]),
-            new ThreadSortMergeInv_cls(&flags[1], pairs, scratch.get(), bounds[0], bounds[1], bounds[1], bounds[2]),
-            new ThreadSortMergeOrd_cls(&flags[2], pairs, scratch.get(), bounds[2], bounds[3], bounds[3], bounds[4]),
-            new ThreadSortMergeInv_cls(&flags[3], pairs, scratch.get(), bounds[2], bounds[3], bounds[3], bounds[4]),
+            new ThreadSortMergeOrd_cls(&flags[0], pairs, scratch.get(), bounds[0], bounds[1], bounds[1],
+                                       bounds[2]),
+            new ThreadSortMergeInv_cls(&flags[1], pairs, scratch.get(), bounds[0], bounds[1], bounds[1],
+                                       bounds[2]),
+            new ThreadSortMergeOrd_cls(&flags[2], pairs, scratch.get(), bounds[2], bounds[3], bounds[3],
+                                       bounds[4]),
+            new ThreadSortMergeInv_cls(&flags[3], pairs, scratch.get(), bounds[2], bounds[3], bounds[3],
+                                       bounds[4]),
         };
-        for (ThreadInstance_cls* w : workers) w->Launch();
+        for (ThreadInstance_cls* w : workers)
+            w->Launch();
         WaitForWorkerFlags(flags.get(), 4, kSortPollMs);
     }
 
@@ -60,10 +67,13 @@ void ParallelSort(SortPair* pairs, int32_t count) {
     {
         std::unique_ptr<WorkerFlag[]> flags = ZeroFlags(2);
         ThreadInstance_cls* workers[2] = {
-            new ThreadSortMergeOrd_cls(&flags[0], scratch.get(), pairs, bounds[0], bounds[2], bounds[2], bounds[4]),
-            new ThreadSortMergeInv_cls(&flags[1], scratch.get(), pairs, bounds[0], bounds[2], bounds[2], bounds[4]),
+            new ThreadSortMergeOrd_cls(&flags[0], scratch.get(), pairs, bounds[0], bounds[2], bounds[2],
+                                       bounds[4]),
+            new ThreadSortMergeInv_cls(&flags[1], scratch.get(), pairs, bounds[0], bounds[2], bounds[2],
+                                       bounds[4]),
         };
-        for (ThreadInstance_cls* w : workers) w->Launch();
+        for (ThreadInstance_cls* w : workers)
+            w->Launch();
         WaitForWorkerFlags(flags.get(), 2, kSortPollMs);
     }
 }

@@ -44,7 +44,8 @@ std::unique_ptr<WorkerFlag[]> CreateWorkerFlags(int32_t& count, int32_t size, bo
     if (n > 16) n = 16;
     count = n;
     std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(n)]);
-    for (int32_t i = 0; i < n; ++i) flags[i].store(0, std::memory_order_relaxed);
+    for (int32_t i = 0; i < n; ++i)
+        flags[i].store(0, std::memory_order_relaxed);
     return flags;
 }
 
@@ -56,5 +57,6 @@ void GetWorkerRange(int32_t i, int32_t n, int32_t size, int32_t& start, int32_t&
 
 void WaitForWorkerFlags(const WorkerFlag* flags, int32_t n, int sleepMs) {
     for (int32_t i = 0; i < n; ++i)
-        while (flags[i].load(std::memory_order_acquire) == 0) wxMilliSleep(sleepMs);
+        while (flags[i].load(std::memory_order_acquire) == 0)
+            wxMilliSleep(sleepMs);
 }

@@ -7,8 +7,8 @@
 
 class ThreadSortMergeInv_cls : public ThreadInstance_cls {
 public:
-    ThreadSortMergeInv_cls(WorkerFlag* flag, const SortPair* source, SortPair* destination, int32_t firstStart,
-                           int32_t firstEnd, int32_t secondStart, int32_t secondEnd);
+    ThreadSortMergeInv_cls(WorkerFlag* flag, const SortPair* source, SortPair* destination,
+                           int32_t firstStart, int32_t firstEnd, int32_t secondStart, int32_t secondEnd);
     ~ThreadSortMergeInv_cls() override;
 
 protected:

@@ -7,8 +7,8 @@
 
 class ThreadSortMergeOrd_cls : public ThreadInstance_cls {
 public:
-    ThreadSortMergeOrd_cls(WorkerFlag* flag, const SortPair* source, SortPair* destination, int32_t firstStart,
-                           int32_t firstEnd, int32_t secondStart, int32_t secondEnd);
+    ThreadSortMergeOrd_cls(WorkerFlag* flag, const SortPair* source, SortPair* destination,
+                           int32_t firstStart, int32_t firstEnd, int32_t secondStart, int32_t secondEnd);
     ~ThreadSortMergeOrd_cls() override;
 
 protected:

@@ -8,5 +8,6 @@ ThreadSortParallel_cls::ThreadSortParallel_cls(WorkerFlag* flag, int32_t start, 
 ThreadSortParallel_cls::~ThreadSortParallel_cls() = default;
 
 void ThreadSortParallel_cls::Work() {
-    std::sort(mPairs + mStart, mPairs + mEnd, [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+    std::sort(mPairs + mStart, mPairs + mEnd,
+              [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
 }

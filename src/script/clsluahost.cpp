@@ -130,7 +130,9 @@ wxString TextFromLua(const char* s, size_t len) {
 
 LuaHost::LuaHost(LuaLibs libs) : mLibs(libs) {}
 
-LuaHost::~LuaHost() { Close(); }
+LuaHost::~LuaHost() {
+    Close();
+}
 
 void LuaHost::Close() {
     if (mState) lua_close(mState);
@@ -202,6 +204,10 @@ void LogLuaErrorText(const wxString& text) {
     if (gMainController) gMainController->PostRequest("CONSOLE");
 }
 
-void SetLuaErrorReceiver(wxEvtHandler* receiver) { gLuaErrorReceiver.store(receiver, std::memory_order_release); }
+void SetLuaErrorReceiver(wxEvtHandler* receiver) {
+    gLuaErrorReceiver.store(receiver, std::memory_order_release);
+}
 
-wxEvtHandler* GetLuaErrorReceiver() { return gLuaErrorReceiver.load(std::memory_order_acquire); }
+wxEvtHandler* GetLuaErrorReceiver() {
+    return gLuaErrorReceiver.load(std::memory_order_acquire);
+}

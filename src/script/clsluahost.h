@@ -35,7 +35,8 @@ public:
     // a function `script`) stay defined; the caller finds out when it calls.
     // The tables of the scene scripting functions come from the scripting API
     // and are passed here by the users that want them.
-    void DoString(const wxString& chunk, int moduleCount = 0, const wxArrayString& moduleNames = wxArrayString(),
+    void DoString(const wxString& chunk, int moduleCount = 0,
+                  const wxArrayString& moduleNames = wxArrayString(),
                   const luaL_Reg* const* moduleTables = nullptr);
 
     // Closes the state and forgets every global defined in it.

@@ -44,7 +44,8 @@ TEST(EnumNameTable, EveryTypeResolvesToItsNamesInValueOrder) {
     for (const Case& c : cases) {
         const wxString* names = table.GetNames(c.type);
         ASSERT_NE(names, nullptr) << c.type;
-        for (size_t i = 0; i < c.names.size(); ++i) EXPECT_EQ(names[i], c.names[i]) << c.type << " value " << i;
+        for (size_t i = 0; i < c.names.size(); ++i)
+            EXPECT_EQ(names[i], c.names[i]) << c.type << " value " << i;
         total += c.names.size();
     }
     EXPECT_EQ(total + 2, static_cast<size_t>(EnumNameTable_cls::kNameCount)); // plus the two help texts
@@ -59,7 +60,8 @@ TEST(EnumNameTable, ScriptHelpMenuTitlesAndComponentLists) {
     EXPECT_EQ(particle, "nt:normalized time, frame:sequence frame, subframe:sub frame, seq:sequence index\n"
                         "index:particle index, (x,y,z):position, id:ID, type:type");
     EXPECT_EQ(table.GetScriptKindHelpText("CustomDependScript"), particle);
-    EXPECT_EQ(table.GetScriptKindHelpText("CustomCoord"), "#p0#, #p1#, #p2# would be substituted custom parameter 0,1,2");
+    EXPECT_EQ(table.GetScriptKindHelpText("CustomCoord"),
+              "#p0#, #p1#, #p2# would be substituted custom parameter 0,1,2");
     EXPECT_EQ(table.GetScriptKindHelpText("classify"), "");
 
     EXPECT_EQ(GetPanelMenuTitle("Timeline"), " Timeline ");

@@ -93,7 +93,8 @@ TEST(FileSequence, NumberingFoundFromThePath) {
         {"/a/noext_07", 0, "/a/noext_%02d", 7, 2, "", "/a/noext_10"},
         {"/snap9", 0, "/snap%01d", 9, 1, "", "/snap12"},
         // Only the last nine digits of a time stamp are the number.
-        {"/t/run_20230101120000.dat", 0, "/t/run_20230%09d.dat", 101120000, 9, ".dat", "/t/run_20230101120003.dat"},
+        {"/t/run_20230101120000.dat", 0, "/t/run_20230%09d.dat", 101120000, 9, ".dat",
+         "/t/run_20230101120003.dat"},
         {"/d.v2/x_%03d_y.raw", 2, "/d.v2/x_%03d_y.raw", 2, 3, ".raw", "/d.v2/x_005_y.raw"},
     };
     for (const Case& c : cases) {
@@ -223,7 +224,8 @@ TEST_F(SnapshotFolder, IndexScriptRemapsTheSequenceIndex) {
 }
 
 TEST_F(SnapshotFolder, GzipOnlySequencesAndMissingFirstFiles) {
-    for (int i = 0; i <= 30; ++i) ASSERT_TRUE(testutil::WriteGzip(dir.Path("v_" + Num4(i) + ".dat.gz"), "v"));
+    for (int i = 0; i <= 30; ++i)
+        ASSERT_TRUE(testutil::WriteGzip(dir.Path("v_" + Num4(i) + ".dat.gz"), "v"));
     ReportCatcher reports;
     FileSequence_cls gz;
     gz.SetFileName(P("v_0000.dat.gz"), 0);

@@ -86,15 +86,16 @@ TEST(FileSequenceDual, StackCountedOnBothAxes) {
     EXPECT_FALSE(seq.CalcMaxOffsetZ(steps));
     EXPECT_FALSE(seq.mEnabled);
     ASSERT_EQ(reports.texts.size(), 1u);
-    EXPECT_EQ(reports.texts[0], "FileSequenceDual_cls::CalcMaxOffsetZ\n" + wxString::FromUTF8(dir.Path(StackName(steps, 0))));
+    EXPECT_EQ(reports.texts[0],
+              "FileSequenceDual_cls::CalcMaxOffsetZ\n" + wxString::FromUTF8(dir.Path(StackName(steps, 0))));
 
     FileSequenceDual_cls missing;
     missing.SetFileName(wxString::FromUTF8(dir.Path("other_t%03d_z%04d.png")));
     EXPECT_FALSE(missing.CalcMaxOffsetDual());
     EXPECT_FALSE(missing.mEnabled);
     ASSERT_EQ(reports.texts.size(), 2u);
-    EXPECT_EQ(reports.texts[1],
-              "FileSequenceDual_cls::CalcMaxOffsetDual\n" + wxString::FromUTF8(dir.Path("other_t000_z0000.png")));
+    EXPECT_EQ(reports.texts[1], "FileSequenceDual_cls::CalcMaxOffsetDual\n" +
+                                    wxString::FromUTF8(dir.Path("other_t000_z0000.png")));
 
     // Without a number field the names are empty and counting disables silently.
     FileSequenceDual_cls plain;

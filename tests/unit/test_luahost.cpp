@@ -69,12 +69,18 @@ TEST(LuaHost, ProjectStatesOpenOnlyTheSafeLibraries) {
         const char* full;
     };
     const Case cases[] = {
-        {"type(math.sqrt)", "function", "function"},   {"type(string.format)", "function", "function"},
-        {"type(table.concat)", "function", "function"}, {"type(utf8.char)", "function", "function"},
-        {"type(pairs)", "function", "function"},       {"type(io)", "nil", "table"},
-        {"type(os)", "nil", "table"},                  {"type(require)", "nil", "function"},
-        {"type(package)", "nil", "table"},             {"type(debug)", "nil", "table"},
-        {"type(dofile)", "nil", "function"},           {"type(loadfile)", "nil", "function"},
+        {"type(math.sqrt)", "function", "function"},
+        {"type(string.format)", "function", "function"},
+        {"type(table.concat)", "function", "function"},
+        {"type(utf8.char)", "function", "function"},
+        {"type(pairs)", "function", "function"},
+        {"type(io)", "nil", "table"},
+        {"type(os)", "nil", "table"},
+        {"type(require)", "nil", "function"},
+        {"type(package)", "nil", "table"},
+        {"type(debug)", "nil", "table"},
+        {"type(dofile)", "nil", "function"},
+        {"type(loadfile)", "nil", "function"},
         {"load('return 5')()", "5", "5"},
     };
     LuaHost project(LuaLibs::Project);
@@ -143,7 +149,8 @@ TEST(LuaHost, PrintWritesArgumentsWithBlanksAndRejectsOtherTypes) {
         const char* call;
         const char* out;
     };
-    const Case cases[] = {{"print('a', 1)", "a 1 \n"}, {"print()", "\n"}, {"print(2.5, 'x y')", "2.5 x y \n"}};
+    const Case cases[] = {
+        {"print('a', 1)", "a 1 \n"}, {"print()", "\n"}, {"print(2.5, 'x y')", "2.5 x y \n"}};
     for (const Case& c : cases) {
         LuaHost host;
         testing::internal::CaptureStdout();

@@ -12,7 +12,8 @@ namespace {
 
 std::vector<SortPair> MakePairs(int32_t n, const std::function<float(int32_t)>& key) {
     std::vector<SortPair> v(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) v[i] = SortPair{i, key(i)};
+    for (int32_t i = 0; i < n; ++i)
+        v[i] = SortPair{i, key(i)};
     return v;
 }
 
@@ -25,7 +26,8 @@ void ExpectSortedLikeStdSort(const std::vector<SortPair>& input, const char* wha
     std::vector<SortPair> ref = input;
     std::sort(ref.begin(), ref.end(), [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
     size_t keyMismatch = 0;
-    for (size_t i = 0; i < ours.size(); ++i) keyMismatch += ours[i].key != ref[i].key;
+    for (size_t i = 0; i < ours.size(); ++i)
+        keyMismatch += ours[i].key != ref[i].key;
     EXPECT_EQ(keyMismatch, 0u) << what;
 
     // Payloads are the input positions: each must appear once, still carrying its key.
@@ -49,7 +51,8 @@ TEST(ParallelSort, RandomKeysMatchStdSort) {
     std::uniform_real_distribution<float> wide(-1.0e6f, 1.0e6f);
     std::uniform_int_distribution<int> coarse(-50, 50); // many equal keys
     ExpectSortedLikeStdSort(MakePairs(640001, [&](int32_t) { return wide(rng); }), "640001 random keys");
-    ExpectSortedLikeStdSort(MakePairs(640001, [&](int32_t) { return float(coarse(rng)); }), "640001 coarse keys");
+    ExpectSortedLikeStdSort(MakePairs(640001, [&](int32_t) { return float(coarse(rng)); }),
+                            "640001 coarse keys");
     ExpectSortedLikeStdSort(MakePairs(5000003, [&](int32_t) { return wide(rng); }), "5000003 random keys");
 }
 
@@ -67,7 +70,8 @@ TEST(ParallelSort, SmallCountsAndSignedKeys) {
     const std::vector<float> keys = {2.0f, -0.5f, 0.0f, -1.5f, 7.0f, -0.0f, 1e-30f};
     for (size_t n = 0; n <= keys.size(); ++n) {
         std::vector<SortPair> v;
-        for (size_t i = 0; i < n; ++i) v.push_back(SortPair{int32_t(i), keys[i]});
+        for (size_t i = 0; i < n; ++i)
+            v.push_back(SortPair{int32_t(i), keys[i]});
         ExpectSortedLikeStdSort(v, "small");
     }
     std::vector<SortPair> v = {{0, 2.0f}, {1, -0.5f}, {2, 0.0f}, {3, -1.5f}};

@@ -29,7 +29,8 @@ public:
 
 protected:
     void Work() override {
-        for (int32_t i = mStart; i < mEnd; ++i) (*mOut)[i] = 3 * int64_t(i) + 1;
+        for (int32_t i = mStart; i < mEnd; ++i)
+            (*mOut)[i] = 3 * int64_t(i) + 1;
     }
 
 private:
@@ -45,7 +46,8 @@ public:
 protected:
     void Work() override {
         int64_t s = 0;
-        for (int i = mBlock * mBlockSize; i < (mBlock + 1) * mBlockSize; ++i) s += (*mIn)[i];
+        for (int i = mBlock * mBlockSize; i < (mBlock + 1) * mBlockSize; ++i)
+            s += (*mIn)[i];
         *mSum = s;
     }
 
@@ -66,18 +68,19 @@ TEST(WorkerCount, FollowsSizeOneFewerAndProcessorCount) {
         int32_t expected;
     };
     const Case cases[] = {
-        {0, false, 4, 1},          {10000, false, 4, 1},       {10001, false, 4, 2},
-        {100000, false, 4, 2},     {100001, false, 4, 3},      {1000001, false, 4, 4},
-        {2000000, false, 4, 4},    {2000000, false, 13, 8},    {2000000, false, 12, 4},
-        {2000000, true, 16, 3},    {5000, true, 16, 1},        {10000001, false, 16, 10},
-        {100000001, false, 4, 6},  {100000001, false, 64, 12}, {100000001, true, 64, 10},
+        {0, false, 4, 1},         {10000, false, 4, 1},       {10001, false, 4, 2},
+        {100000, false, 4, 2},    {100001, false, 4, 3},      {1000001, false, 4, 4},
+        {2000000, false, 4, 4},   {2000000, false, 13, 8},    {2000000, false, 12, 4},
+        {2000000, true, 16, 3},   {5000, true, 16, 1},        {10000001, false, 16, 10},
+        {100000001, false, 4, 6}, {100000001, false, 64, 12}, {100000001, true, 64, 10},
     };
     for (const Case& c : cases) {
         ProcessorCountScope scope(c.processors);
         int32_t count = -1;
         std::unique_ptr<WorkerFlag[]> flags = CreateWorkerFlags(count, c.size, c.oneFewer);
         EXPECT_EQ(count, c.expected) << c.size << (c.oneFewer ? " one fewer" : "") << " on " << c.processors;
-        for (int32_t i = 0; i < count; ++i) EXPECT_EQ(flags[i].load(), 0);
+        for (int32_t i = 0; i < count; ++i)
+            EXPECT_EQ(flags[i].load(), 0);
     }
 }
 
@@ -115,10 +118,12 @@ TEST(RangeWorkers, EveryWorkerFillsItsRangeBeforeItsFlagReadsDone) {
         if (n == 1)
             workers[0]->RunHere();
         else
-            for (ThreadInstance_cls* w : workers) w->Launch();
+            for (ThreadInstance_cls* w : workers)
+                w->Launch();
         WaitForWorkerFlags(flags.get(), n, 1);
         int32_t wrong = 0;
-        for (int32_t i = 0; i < size; ++i) wrong += out[i] != 3 * int64_t(i) + 1;
+        for (int32_t i = 0; i < size; ++i)
+            wrong += out[i] != 3 * int64_t(i) + 1;
         EXPECT_EQ(wrong, 0) << size << " elements on " << n << " workers";
     }
 }
@@ -149,23 +154,27 @@ TEST(BlockWorkers, WaitForFreeSlotCountsOnlyRunningFlags) {
 TEST(BlockWorkers, ThrottledBlocksAllFinishWithTheirResults) {
     const int blocks = 40, blockSize = 5000;
     std::vector<int> in(static_cast<size_t>(blocks * blockSize));
-    for (size_t i = 0; i < in.size(); ++i) in[i] = static_cast<int>(i % 1000);
+    for (size_t i = 0; i < in.size(); ++i)
+        in[i] = static_cast<int>(i % 1000);
     std::vector<int64_t> sums(blocks, -1);
     std::unique_ptr<BlockWorkerFlag[]> flags(new BlockWorkerFlag[blocks]);
     ThreadCommon_cls common;
     common.mFlagCount = blocks;
     common.mMaxRunning = 3;
-    for (int b = 0; b < blocks; ++b) flags[b].store(b % 7 == 3 ? 2 : 0); // some blocks need no work
+    for (int b = 0; b < blocks; ++b)
+        flags[b].store(b % 7 == 3 ? 2 : 0); // some blocks need no work
     for (int b = 0; b < blocks; ++b) {
         if (flags[b].load() == 2) continue;
         common.WaitForFreeSlot(flags.get());
         (new BlockSumWorker(&flags[b], &in, b, blockSize, &sums[b]))->Launch();
     }
     for (int b = 0; b < blocks; ++b)
-        while (flags[b].load(std::memory_order_acquire) != 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (flags[b].load(std::memory_order_acquire) != 2)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int b = 0; b < blocks; ++b) {
         int64_t expect = 0;
-        for (int i = b * blockSize; i < (b + 1) * blockSize; ++i) expect += in[i];
+        for (int i = b * blockSize; i < (b + 1) * blockSize; ++i)
+            expect += in[i];
         EXPECT_EQ(sums[b], b % 7 == 3 ? -1 : expect) << "block " << b;
     }
 }
