@@ -1,0 +1,20 @@
+#include "simdata/clsimagesequence.h"
+
+ImageSequence_cls::ImageSequence_cls() : DataSequence_cls(DataSequenceKind_Image) {}
+
+ImageSequence_cls::~ImageSequence_cls() { ReleaseAll(); }
+
+void ImageSequence_cls::DestroySnap(SnapHeader* record) { delete static_cast<ImageSnap_cls*>(record); }
+
+int32_t ImageSequence_cls::CalcMemoryMB() {
+    memoryMB = 0;
+    return 0;
+}
+
+ImageSnap_cls* ImageSequence_cls::GetSnap(int32_t step) {
+    const int32_t n = GetDualStepCount() >= 0 ? GetDualStepCount() : GetStepCount();
+    const int32_t slot = SlotIndex(step, n);
+    if (slot < 0) return nullptr;
+    if (!snaps[slot]) snaps[slot] = new ImageSnap_cls(this, slot);
+    return static_cast<ImageSnap_cls*>(snaps[slot]);
+}

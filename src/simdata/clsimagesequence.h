@@ -1,0 +1,26 @@
+#pragma once
+// A sequence of plain images (height fields, material textures, the overlay
+// filter). Its records only note that a step was asked for: the images
+// themselves come by file name from the texture cache.
+#include <cstdint>
+
+#include "simdata/clsdatasequence.h"
+
+struct ImageSnap_cls : public SnapHeader {
+    ImageSnap_cls(DataSequence_cls* ownerSeq, int32_t slot) : SnapHeader(ownerSeq, DataSequenceKind_Image, slot) {}
+};
+
+class ImageSequence_cls : public DataSequence_cls {
+public:
+    ImageSequence_cls();
+    ~ImageSequence_cls() override;
+
+    // Always 0: the images belong to the texture cache.
+    int32_t CalcMemoryMB() override;
+    // The record of a step (two-axis step count when there is one), made
+    // empty on first use; null without slots.
+    ImageSnap_cls* GetSnap(int32_t step);
+
+protected:
+    void DestroySnap(SnapHeader* record) override;
+};

@@ -1,0 +1,116 @@
+#include "simdata/clsparticleformat.h"
+
+namespace {
+
+struct BodyFieldInfo {
+    const char* binaryName; // null: text only
+    const char* textName;
+    int32_t bytes;
+    int32_t tokens;
+    int32_t lines;
+};
+
+const BodyFieldInfo kBodyFields[ParticleBodyField_Count] = {
+    {"XYZ(float)", "XYZ", 12, 3, 1},
+    {"VXVYVZ(float)", "VXVYVZ", 12, 3, 1},
+    {"Type(int)", "Type", 4, 1, 1},
+    {"Size(float)", "Size", 4, 1, 1},
+    {"ID(int)", "ID", 4, 1, 1},
+    {"ID(long long)", "ID(long long)", 8, 1, 1},
+    {"Value0(float)", "Value0", 4, 1, 1},
+    {"Value1(float)", "Value1", 4, 1, 1},
+    {"Value2(float)", "Value2", 4, 1, 1},
+    {"Dummy(4byte)", "Dummy", 4, 1, 1},
+    {"Dummyx3(12byte)", "Dummyx3", 12, 3, 3},
+    {"Dummyx10(40byte)", "Dummyx10", 40, 10, 10},
+    {nullptr, "X", 0, 1, 1},
+    {nullptr, "Y", 0, 1, 1},
+    {nullptr, "Z", 0, 1, 1},
+    {nullptr, "VX", 0, 1, 1},
+    {nullptr, "VY", 0, 1, 1},
+    {nullptr, "VZ", 0, 1, 1},
+};
+
+struct HeaderFieldInfo {
+    const char* name;
+    int32_t bytes;
+    int32_t lines;
+};
+
+const HeaderFieldInfo kHeaderFields[ParticleHeaderField_Count] = {
+    {"ParticleNumber", 4, 1}, {"Time", 4, 1}, {"Dummy", 4, 1}, {"Dummyx3", 12, 3}, {"Dummyx10", 40, 10},
+};
+
+bool ValidBody(int32_t code) { return code >= 0 && code < ParticleBodyField_Count; }
+bool ValidHeader(int32_t code) { return code >= 0 && code < ParticleHeaderField_Count; }
+
+} // namespace
+
+wxString BodyFieldName(int32_t code, int32_t dataType) {
+    if (!ValidBody(code)) return wxString();
+    if (dataType == kParticleDataBinary) {
+        const char* n = kBodyFields[code].binaryName;
+        return n ? wxString(n) : wxString();
+    }
+    if (dataType == kParticleDataText) return wxString(kBodyFields[code].textName);
+    return wxString();
+}
+
+int32_t BodyFieldCode(const wxString& name, int32_t dataType) {
+    if (dataType != kParticleDataBinary && dataType != kParticleDataText) return -1;
+    const int32_t last = dataType == kParticleDataBinary ? ParticleBodyField_Dummyx10 : ParticleBodyField_VZ;
+    for (int32_t c = 0; c <= last; ++c)
+        if (name == BodyFieldName(c, dataType)) return c;
+    return -1;
+}
+
+int32_t HeaderFieldCode(const wxString& name) {
+    for (int32_t c = 0; c < ParticleHeaderField_Count; ++c)
+        if (name == kHeaderFields[c].name) return c;
+    return -1;
+}
+
+wxString HeaderFieldName(int32_t code) { return ValidHeader(code) ? wxString(kHeaderFields[code].name) : wxString(); }
+int32_t HeaderFieldBytes(int32_t code) { return ValidHeader(code) ? kHeaderFields[code].bytes : 0; }
+int32_t HeaderFieldLines(int32_t code) { return ValidHeader(code) ? kHeaderFields[code].lines : 0; }
+int32_t BodyFieldBytes(int32_t code) { return ValidBody(code) ? kBodyFields[code].bytes : 0; }
+int32_t BodyFieldTokens(int32_t code) { return ValidBody(code) ? kBodyFields[code].tokens : 0; }
+int32_t BodyFieldLines(int32_t code) { return ValidBody(code) ? kBodyFields[code].lines : 0; }
+
+ParticleFormat_cls::ParticleFormat_cls(Particle_cls* owner, const wxString& objectName) : mpOwner(owner) {
+    const wxString tag = "PROPERTY_FORMAT";
+    AddItem(&mDataType, "DataType=", "1", tag);
+    AddItem(&mArrayDirection, "ArrayDirection=", "0", wxString());
+    AddItem(&mPreSortByID, "PreSortByID=", "0", tag);
+    AddItem(&mRemoveDupli, "RemoveDupli=", "0", tag);
+    // The list items write their bound lists; their own value text is never written.
+    AddItem(&mHeaderItem, "ParticleFormatHeader=", "Dummy", tag);
+    AddItem(&mBodyBinaryItem, "ParticleFormatBodyBinary=", "Dummy", tag);
+    AddItem(&mBodyAsciiItem, "ParticleFormatBodyAscii=", "Dummy", tag);
+
+    mHeaderList.Add("ParticleNumber");
+    mHeaderList.Add("Time");
+    mBodyBinaryList.Add("XYZ(float)");
+    mBodyBinaryList.Add("Type(int)");
+    mBodyBinaryList.Add("Size(float)");
+    mBodyAsciiList.Add("XYZ");
+    mBodyAsciiList.Add("Type");
+    mBodyAsciiList.Add("Size");
+    mHeaderItem.mStringList = &mHeaderList;
+    mBodyBinaryItem.mStringList = &mBodyBinaryList;
+    mBodyAsciiItem.mStringList = &mBodyAsciiList;
+
+    SetOwnerName(objectName);
+}
+
+ParticleFormat_cls::~ParticleFormat_cls() = default;
+
+void ParticleFormat_cls::SetOwnerName(const wxString& objectName) {
+    SetListName("SceneObj::" + objectName + "::Format");
+}
+
+bool ParticleFormat_cls::BodyHasField(const wxString& name, int32_t dataType) const {
+    if (dataType == kParticleDataBinary) return mBodyBinaryList.Index(name, true) != wxNOT_FOUND;
+    if (dataType == kParticleDataText) return mBodyAsciiList.Index(name, true) != wxNOT_FOUND;
+    return false;
+}

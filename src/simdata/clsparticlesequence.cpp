@@ -1,0 +1,98 @@
+#include "simdata/clsparticlesequence.h"
+
+#include "app/clspreference.h"
+#include "misc/clsglobalobjects.h"
+#include "modifier/clssequenceremap.h"
+#include "param/clstimectrl.h"
+#include "simdata/clsparticlesnap.h"
+
+ParticleSequence_cls::ParticleSequence_cls() : DataSequence_cls(DataSequenceKind_Particle) {}
+
+ParticleSequence_cls::~ParticleSequence_cls() { ReleaseAll(); }
+
+void ParticleSequence_cls::DestroySnap(SnapHeader* record) { delete static_cast<ParticleSnap_cls*>(record); }
+
+bool ParticleSequence_cls::LinksComplete(const SnapHeader* record) const {
+    return static_cast<const ParticleSnap_cls*>(record)->linksToNextDone != 0;
+}
+
+int32_t ParticleSequence_cls::CalcMemoryMB() {
+    int64_t bytes = 0;
+    const int32_t n = GetStepCount();
+    for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
+        const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(snaps[i]);
+        if (!r || !r->allocated) continue;
+        const int64_t c = r->count;
+        if (r->xyz) bytes += 12 * c;
+        if (r->velocity) bytes += 12 * c;
+        if (r->size) bytes += 4 * c;
+        if (r->type) bytes += c;
+        if (r->id) bytes += 4 * c;
+        if (r->id64) bytes += 8 * c;
+        if (r->next) bytes += 4 * c;
+        if (r->prev) bytes += 4 * c;
+        for (const auto& v : r->value)
+            if (v) bytes += 4 * c;
+    }
+    memoryMB = static_cast<int32_t>(bytes / 1048576);
+    return memoryMB;
+}
+
+ParticleSnap_cls* ParticleSequence_cls::GetSnap(int32_t step) {
+    const int32_t slot = SlotIndex(step, GetStepCount());
+    if (slot < 0) return nullptr;
+    if (!snaps[slot]) snaps[slot] = new ParticleSnap_cls(this, slot);
+    return static_cast<ParticleSnap_cls*>(snaps[slot]);
+}
+
+wxString ParticleSequence_cls::StepFileName(int32_t step) {
+    const wxString name = isSequence ? FileSequence_cls::GetFileName(step, 0, wxString()) : FileSequence_cls::mPath;
+    return FileSequence_cls::ApplyReplacePath(name);
+}
+
+bool ParticleSequence_cls::Prefetch(std::unique_ptr<ParticleFormatDesc_cls>& format,
+                                    const SequenceRemapParams* remap) {
+    if (!format || readsInFlight.load() >= 1) return false;
+    if (snaps.empty()) return false;
+    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double dt = gTimeCtrl ? gTimeCtrl->GetSubFrameDuration() : 0.0;
+    int frame = 0, subFrame = 0;
+    if (gTimeCtrl) gTimeCtrl->SplitTime(t, frame, subFrame);
+    const int32_t n = GetStepCount();
+    const int32_t ahead = gPreference ? static_cast<int32_t>(gPreference->mPrefetchLength.GetInt()) : 10;
+
+    auto tryStep = [&](int32_t step, const wxString& name) {
+        ParticleSnap_cls* r = GetSnap(step);
+        if (!r) return false;
+        // A record whose read is still running is left alone.
+        if (r->readRequested && !r->IsLoaded()) return false;
+        r->SetPath(name);
+        return r->NeedsRead(*format) && r->ReadData(format, true);
+    };
+    for (int32_t i = 0; i < ahead; ++i) {
+        int32_t j = frame + i;
+        if (remap) j = remap->RemapIndex(t + i * dt, j, n);
+        if (j >= 0 && j < n) {
+            if (tryStep(j, StepFileName(j))) return true;
+            if (!format) return false; // consumed by a read that started no thread
+        }
+        if (j >= -1 && j + 1 < n) {
+            const wxString name = FileSequence_cls::ApplyReplacePath(FileSequence_cls::GetFileName(j + 1, 0, wxString()));
+            if (tryStep(j + 1, name)) return true;
+            if (!format) return false;
+        }
+    }
+    return false;
+}
+
+void ParticleSequence_cls::ReleaseOne(const SequenceRemapParams* remap) {
+    ParamGroup* group = remap ? remap->remap : nullptr;
+    const bool loop = remap ? remap->repeat : false;
+    MarkKeepWindow(group, loop);
+    const int32_t s = ChooseRelease();
+    if (s < 0 || snaps.empty()) return;
+    const int32_t slot = SlotIndex(s, GetStepCount());
+    if (slot < 0 || !snaps[slot]) return;
+    DestroySnap(snaps[slot]);
+    snaps[slot] = nullptr;
+}

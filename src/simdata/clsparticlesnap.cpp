@@ -1,0 +1,485 @@
+#include "simdata/clsparticlesnap.h"
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <random>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+#include <wx/wfstream.h>
+#include <wx/file.h>
+
+#include "app/clspreference.h"
+#include "core/clsnumtext.h"
+#include "misc/clsglobalobjects.h"
+#include "simdata/clsdatasequence.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsreadnotice.h"
+#include "simdata/readthread/clsparticleasciiread.h"
+#include "simdata/readthread/clsparticlebinaryread.h"
+#include "simdata/readthread/clsreadfilestream.h"
+#include "simdata/readthread/clstextnumber.h"
+
+const char* const ParticleSnap_cls::kDefaultTag = "#DefaultData";
+
+namespace {
+
+template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, bool& ok) {
+    std::unique_ptr<T[]> a(new (std::nothrow) T[static_cast<size_t>(n)]);
+    if (!a) ok = false;
+    return a;
+}
+
+// Narrows a particle count held in 64 bits; counts past the 32-bit range are
+// cut to it (the particle limit lowers them further).
+int32_t NarrowCount(int64_t n) {
+    if (n > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(n);
+}
+
+// The open failures of both probes, each with its record.
+void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
+    switch (r) {
+    case ReadFileStream_cls::Open_Missing: wxLogWarning("Particle file not found: %s", file); break;
+    case ReadFileStream_cls::Open_Failed:
+        std::fputs("Read Header Fails!!\n", stdout);
+        wxLogWarning("Particle file cannot be opened: %s", file);
+        break;
+    default: break; // the gzip loader has written its own record
+    }
+}
+
+} // namespace
+
+ParticleSnap_cls::ParticleSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
+    : SnapHeader(ownerSeq, DataSequenceKind_Particle, slot) {}
+
+ParticleSnap_cls::~ParticleSnap_cls() { FreeData(); }
+
+ParticleFieldFlags ParticleSnap_cls::GetFieldFlags() const {
+    ParticleFieldFlags f;
+    f.velocity = hasVelocity;
+    f.type = hasType;
+    f.size = hasSize;
+    f.id = hasId;
+    f.id64 = hasId64;
+    f.byId = linksWanted;
+    for (int i = 0; i < 3; ++i) f.value[i] = hasValue[i];
+    return f;
+}
+
+void ParticleSnap_cls::SetPath(const wxString& newPath) {
+    path = newPath;
+    if (wxFileExists(path)) return;
+    wxString alt;
+    if (path.AfterLast('.') != "gz" || !path.Contains(".")) alt = path + ".gz";
+    else alt = path.Left(path.length() - 3);
+    if (wxFileExists(alt)) path = alt;
+}
+
+void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
+                                 double& inOutTime) {
+    outCount = -1;
+    ReadFileStream_cls in;
+    const ReadFileStream_cls::OpenResult r = in.Open(file, false);
+    if (r != ReadFileStream_cls::Open_Ok) {
+        ReportOpenFailure(r, file);
+        return;
+    }
+    int64_t headerCount = 0;
+    bool haveHeaderCount = false;
+    int64_t consumed = 0;
+    const char* line = nullptr;
+    size_t length = 0;
+    for (int32_t code : format.GetHeaderCodes()) {
+        if (!in.ReadLine(line, length)) break;
+        ++consumed;
+        const char* end = line + length;
+        if (code == ParticleHeaderField_ParticleNumber) {
+            headerCount = TextNumber::ParseInt64(line, end);
+            haveHeaderCount = true;
+        } else if (code == ParticleHeaderField_Time) {
+            inOutTime = TextNumber::ParseReal(line, end);
+        } else if (code == ParticleHeaderField_Dummyx3 || code == ParticleHeaderField_Dummyx10) {
+            const int64_t more = HeaderFieldLines(code) - 1;
+            const int64_t got = in.SkipLines(more);
+            consumed += got;
+            if (got < more) break;
+        }
+    }
+    const int64_t total = consumed + in.CountRemainingLines();
+    const int64_t bodyLines = total - format.GetTextHeaderLines();
+    int64_t present = bodyLines;
+    if (format.GetArrayDirection() != 0) {
+        const int32_t perParticle = format.GetTextLinesPerParticle();
+        present = perParticle > 0 ? bodyLines / perParticle : -1;
+    }
+    if (present < 0) {
+        wxLogWarning("Particle file holds no particle data for its format: %s", file);
+        return;
+    }
+    int64_t n = present;
+    if (haveHeaderCount) {
+        if (headerCount < 0) {
+            wxLogWarning("Particle file gives a negative particle count (%lld); the lines are counted instead: %s",
+                         static_cast<long long>(headerCount), file);
+        } else if (headerCount > present) {
+            // A short file must not reserve what its header promises.
+            wxLogWarning("Particle file promises %lld particles but holds %lld: %s",
+                         static_cast<long long>(headerCount), static_cast<long long>(present), file);
+        } else {
+            n = headerCount;
+        }
+    }
+    outCount = NarrowCount(n);
+}
+
+void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
+                                   double& inOutTime) {
+    outCount = -1;
+    ReadFileStream_cls in;
+    const ReadFileStream_cls::OpenResult r = in.Open(file, false);
+    if (r != ReadFileStream_cls::Open_Ok) {
+        ReportOpenFailure(r, file);
+        return;
+    }
+    const int64_t size = in.Size();
+    const int64_t recordSize = format.GetBinaryRecordSize();
+    const int64_t headerSize = format.GetBinaryHeaderSize();
+    if (recordSize == 0) {
+        wxLogWarning("Particle format lists no known binary field; no particles read from %s", file);
+        return;
+    }
+    if (size < 0 || size < headerSize || size == 0) {
+        wxLogWarning("Particle file is shorter than its header (%lld bytes): %s", static_cast<long long>(size), file);
+        return;
+    }
+    int64_t n = (size - headerSize) / recordSize;
+
+    int32_t headerCount = -1;
+    bool haveHeaderCount = false;
+    for (int32_t code : format.GetHeaderCodes()) {
+        if (code == ParticleHeaderField_ParticleNumber) {
+            int32_t h = 0;
+            if (in.Read(&h, 4) == 4) {
+                headerCount = h;
+                haveHeaderCount = true;
+            }
+        } else if (code == ParticleHeaderField_Time) {
+            float t = 0.0f;
+            if (in.Read(&t, 4) == 4) inOutTime = t;
+        } else {
+            in.Skip(HeaderFieldBytes(code));
+        }
+    }
+    if (haveHeaderCount && headerCount != -1) {
+        if (headerCount < 0) {
+            wxLogWarning("Particle file gives a negative particle count (%d); its size is used instead: %s",
+                         headerCount, file);
+        } else if (headerCount < n) {
+            n = headerCount;
+        } else if (headerCount > n) {
+            if (format.GetArrayDirection() == 1) {
+                // Field blocks are laid out for the promised count: a short
+                // file leaves no block where the reader would look for it.
+                wxLogWarning("Particle file is truncated: %d particles promised, %lld present: %s", headerCount,
+                             static_cast<long long>(n), file);
+                return;
+            }
+            wxLogWarning("Particle file is truncated: %d particles promised, %lld present; those are read: %s",
+                         headerCount, static_cast<long long>(n), file);
+        }
+    }
+    outCount = NarrowCount(n);
+}
+
+bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
+    if (preparedPath == path) return false;
+    const int32_t dataType = format.GetDataType();
+    int32_t probed = -1;
+    time = step;
+    if (dataType == kParticleDataBinary) ProbeBinary(path, format, probed, time);
+    else ProbeText(path, format, probed, time);
+
+    int64_t limit = gPreference ? gPreference->mParticleMax.GetInt() : 20000;
+    if (limit < 0) limit = 0;
+    limit *= 1000;
+    int32_t use = probed;
+    if (limit < probed) {
+        trimmed = 1;
+        use = static_cast<int32_t>(limit);
+    }
+    preparedPath = path;
+    fileValid = 1;
+    if (use == -1) {
+        fileValid = 0;
+        use = kDefaultCount;
+    }
+    const ParticleFieldFlags f =
+        dataType == kParticleDataBinary ? format.GetBinaryFieldFlags() : format.GetTextFieldFlags();
+    hasVelocity = f.velocity;
+    hasType = f.type;
+    hasSize = f.size;
+    hasId = f.id;
+    hasId64 = f.id64;
+    linksWanted = f.byId;
+    for (int i = 0; i < 3; ++i) hasValue[i] = f.value[i];
+    Allocate(use, probed);
+    return true;
+}
+
+void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
+    const ParticleFieldFlags flags = GetFieldFlags();
+    if (newCount != count || flags != mAllocatedFlags) FreeData();
+    if (allocated) return;
+    count = newCount > 0 ? newCount : 0;
+    trueCount = newTrueCount;
+    if (count == 0) return;
+
+    const int32_t n = count;
+    bool ok = true;
+    xyz = MakeArray<float>(3 * n, ok);
+    if (hasVelocity) velocity = MakeArray<float>(3 * n, ok);
+    if (hasType) type = MakeArray<unsigned char>(n, ok);
+    if (hasId) id = MakeArray<int32_t>(n, ok);
+    if (hasId64) id64 = MakeArray<int64_t>(n, ok);
+    if (hasSize) size = MakeArray<float>(n, ok);
+    for (int i = 0; i < 3; ++i)
+        if (hasValue[i]) value[i] = MakeArray<float>(n, ok);
+    if (!ok) {
+        wxLogWarning("Not enough memory for %d particles of %s", n, path);
+        FreeData();
+        count = 0;
+        return;
+    }
+    std::memset(xyz.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
+    if (velocity) std::memset(velocity.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
+    if (type) std::memset(type.get(), 0, static_cast<size_t>(n));
+    for (int32_t i = 0; id && i < n; ++i) id[i] = i;
+    for (int32_t i = 0; id64 && i < n; ++i) id64[i] = i;
+    for (int32_t i = 0; size && i < n; ++i) size[i] = 1.0f;
+    for (auto& v : value)
+        if (v) std::memset(v.get(), 0, sizeof(float) * static_cast<size_t>(n));
+    mAllocatedFlags = flags;
+    mCapacity = n;
+    // Fresh arrays hold nothing read yet.
+    contentTag.clear();
+    allocated = 1;
+}
+
+bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format, bool asynchronous) {
+    if (!allocated || !format) return false;
+    if (IsLoaded() && contentTag == path) return false;
+    if (!fileValid) return FillDefaultData();
+    if (!asynchronous) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
+
+    readRequested = 1;
+    loaded.store(0, std::memory_order_relaxed);
+    wxLogMessage("%s:: Read Start :: index = %d", path, step);
+
+    const int32_t dataType = format->GetDataType();
+    ParticleReadBase_cls* reader = nullptr;
+    if (dataType == kParticleDataBinary) reader = new ThreadParticleBinaryRead(this, path, std::move(format));
+    else if (dataType == kParticleDataText) reader = new ThreadParticleAsciiRead(this, path, std::move(format));
+    if (!reader) {
+        readRequested = 0;
+        format.reset();
+        return true;
+    }
+    contentTag = path;
+    if (asynchronous) reader->Start();
+    else reader->RunHere();
+    return true;
+}
+
+bool ParticleSnap_cls::FillDefaultData() {
+    if (contentTag == kDefaultTag) return false;
+    std::minstd_rand rng(static_cast<unsigned>(step) * 2654435761u + 1u);
+    std::uniform_int_distribution<int> dist(0, 32767);
+    auto r = [&] { return static_cast<float>(dist(rng)) / 32767.0f; };
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    if (xyz)
+        for (size_t i = 0; i < 3 * n; ++i) xyz[i] = r() * 2.0f - 1.0f;
+    if (velocity)
+        for (size_t i = 0; i < 3 * n; ++i) velocity[i] = r() * 2.0f - 1.0f;
+    if (type)
+        for (size_t i = 0; i < n; ++i) type[i] = static_cast<unsigned char>(static_cast<int>(r() * 4.0f));
+    if (size)
+        for (size_t i = 0; i < n; ++i) size[i] = r() * 3.0f + 1.0f;
+    for (auto& v : value)
+        if (v)
+            for (size_t i = 0; i < n; ++i) v[i] = r();
+    contentTag = kDefaultTag;
+    return false;
+}
+
+void ParticleSnap_cls::SetLinkArrays(bool on) {
+    if (on) {
+        linksWanted = 1;
+        if (!next && count > 0) {
+            bool ok = true;
+            next = MakeArray<int32_t>(count, ok);
+            prev = MakeArray<int32_t>(count, ok);
+            if (!ok) {
+                next.reset();
+                prev.reset();
+                wxLogWarning("Not enough memory for the particle links of %s", path);
+                return;
+            }
+            for (int32_t i = 0; i < count; ++i) {
+                next[i] = i;
+                prev[i] = -1;
+            }
+            linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
+        }
+    } else {
+        linksWanted = 0;
+        if (next) {
+            next.reset();
+            prev.reset();
+            linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
+        }
+    }
+}
+
+void ParticleSnap_cls::FreeData() {
+    WaitForRead();
+    xyz.reset();
+    velocity.reset();
+    id.reset();
+    id64.reset();
+    next.reset();
+    prev.reset();
+    type.reset();
+    size.reset();
+    for (auto& v : value) v.reset();
+    mCapacity = 0;
+    mAllocatedFlags = ParticleFieldFlags();
+    allocated = 0;
+    readRequested = 0;
+    loaded.store(0, std::memory_order_relaxed);
+}
+
+wxString ParticleSnap_cls::GetInfoText(int32_t k) const {
+    wxString t;
+    t << wxFileName(preparedPath).GetFullName() << "\n";
+    t << "PNum:" << count << "(TrueNum" << trueCount << ")\n";
+    t << "Time:" << NumText::FormatG(time) << "\n";
+    t << "particle:" << k << "\n";
+    auto f = [](float v) { return wxString(NumText::FormatF(v)); };
+    if (k < 0 || k >= count) {
+        t << "Out of range\n";
+    } else {
+        const size_t i = static_cast<size_t>(k);
+        if (xyz) t << "XYZ:" << f(xyz[3 * i]) << ", " << f(xyz[3 * i + 1]) << ", " << f(xyz[3 * i + 2]) << "\n";
+        if (velocity)
+            t << "VXVYVZ:" << f(velocity[3 * i]) << ", " << f(velocity[3 * i + 1]) << ", " << f(velocity[3 * i + 2])
+              << "\n";
+        if (id) t << "ID:" << id[i] << "\n";
+        if (id64) t << "IDLongLong:" << wxString::Format("%lld", static_cast<long long>(id64[i])) << "\n";
+        if (type) t << "Type:" << static_cast<int>(type[i]) << "\n";
+        if (size) t << "Size:" << f(size[i]) << "\n";
+        if (next) t << "Next:" << next[i] << "\n";
+        if (prev) t << "Prev:" << prev[i] << "\n";
+        for (int c = 0; c < 3; ++c)
+            if (value[c]) t << "Value[" << c << "]:" << f(value[c][i]) << "\n";
+    }
+    if (trimmed || duplicateIds || notSortedById) {
+        t << "---- Waring ----\n";
+        if (trimmed) t << _("Particle number is trimmed by limitter. Check Preference.") << "\n";
+        if (duplicateIds) t << _("Duplicated IDs are detected.") << "\n";
+        if (notSortedById) t << _("Data is not sorted by ID.") << "\n";
+    }
+    return t;
+}
+
+bool ParticleSnap_cls::ExportRaw(const wxString& exportPath, int32_t mode) const {
+    if (mode != 0 && mode != 1) return false;
+    // Written beside the target and renamed over it only when complete.
+    wxTempFile out;
+    if (!out.Open(exportPath)) {
+        wxLogWarning("Cannot write the particle export %s", exportPath);
+        return false;
+    }
+    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
+    bool ok = true;
+    auto write = [&](const void* p, size_t bytes) {
+        if (ok && bytes) ok = out.Write(p, bytes);
+    };
+    if (mode == 1) {
+        if (xyz) write(xyz.get(), 12 * n);
+        if (velocity) write(velocity.get(), 12 * n);
+        if (id) write(id.get(), 4 * n);
+        if (id64) write(id64.get(), 8 * n);
+        if (type) {
+            std::vector<int32_t> wide(n);
+            for (size_t i = 0; i < n; ++i) wide[i] = type[i];
+            write(wide.data(), 4 * n);
+        }
+        if (size) write(size.get(), 4 * n);
+        for (const auto& v : value)
+            if (v) write(v.get(), 4 * n);
+    } else {
+        std::vector<char> buf;
+        buf.reserve(1u << 20);
+        auto put = [&](const void* p, size_t bytes) {
+            const char* c = static_cast<const char*>(p);
+            buf.insert(buf.end(), c, c + bytes);
+        };
+        for (size_t i = 0; i < n && ok; ++i) {
+            if (xyz) put(&xyz[3 * i], 12);
+            if (velocity) put(&velocity[3 * i], 12);
+            if (id) put(&id[i], 4);
+            if (id64) put(&id64[i], 8);
+            if (type) {
+                const int32_t w = type[i];
+                put(&w, 4);
+            }
+            if (size) put(&size[i], 4);
+            for (const auto& v : value)
+                if (v) put(&v[i], 4);
+            if (buf.size() >= (1u << 20)) {
+                write(buf.data(), buf.size());
+                buf.clear();
+            }
+        }
+        write(buf.data(), buf.size());
+    }
+    if (!ok || !out.Commit()) {
+        out.Discard();
+        wxLogWarning("Writing the particle export %s failed", exportPath);
+        return false;
+    }
+    return true;
+}
+
+wxString ParticleSnap_cls::DescribeRawLayout(int32_t mode) const {
+    wxString t;
+    if (mode == 0) {
+        wxString line;
+        if (xyz) line << "x y z ";
+        if (velocity) line << "vx vy vz ";
+        if (id) line << "ID(int) ";
+        if (id64) line << "ID(long long) ";
+        if (type) line << "type(int) ";
+        if (size) line << "size ";
+        for (int c = 0; c < 3; ++c)
+            if (value[c]) line << "value" << c << " ";
+        t << line << "\n" << line << "\n...\n";
+    } else if (mode == 1) {
+        if (xyz) t << "xyz : float[" << count << "][3]\n";
+        if (velocity) t << "vxvyvz : float[" << count << "][3]\n";
+        if (id) t << "ID : int[" << count << "]\n";
+        if (id64) t << "ID(long long) : long long[" << count << "]\n";
+        if (type) t << "type : int[" << count << "]\n";
+        if (size) t << "size : float[" << count << "]\n";
+        for (int c = 0; c < 3; ++c)
+            if (value[c]) t << "value" << c << " : float[" << count << "]\n";
+    }
+    return t;
+}

@@ -1,0 +1,95 @@
+#pragma once
+// One time step of a particle sequence: the arrays of one particle file
+// (positions, optional velocities, IDs, types, sizes and three value
+// channels), its count and time, and the bookkeeping that decides when the
+// file must be probed, read again or replaced by default data.
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "simdata/clsparticleformatdesc.h"
+#include "simdata/clssnapheader.h"
+
+class ParticleSnap_cls : public SnapHeader {
+public:
+    // Particles given to a step whose file cannot be read.
+    static constexpr int32_t kDefaultCount = 32768;
+    // What the arrays hold after FillDefaultData.
+    static const char* const kDefaultTag;
+
+    ParticleSnap_cls(DataSequence_cls* ownerSeq, int32_t slot);
+    ~ParticleSnap_cls();
+
+    // Sets the file of this step; when it does not exist its gzip twin is
+    // taken if that exists.
+    void SetPath(const wxString& newPath);
+    // Prepares the record for its path: probe, limit, field flags, arrays.
+    // False when it was already prepared for this path.
+    bool NeedsRead(const ParticleFormatDesc_cls& format);
+    void Allocate(int32_t newCount, int32_t newTrueCount);
+    // Fills the arrays from the file: on a read thread when asynchronous, else
+    // here. True when a read ran or was started; the format copy is then
+    // consumed (the read deletes it), else it stays with the caller.
+    bool ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format, bool asynchronous);
+    // Pseudo-random particles within -1 ... 1, so that a step whose file
+    // cannot be read still shows something. Returns false.
+    bool FillDefaultData();
+    void SetLinkArrays(bool on);
+    // Waits for a read in flight, then frees the arrays.
+    void FreeData();
+    wxString GetInfoText(int32_t k) const;
+
+    // Raw export: mode 0 one record per particle, mode 1 whole arrays. False
+    // when the file cannot be written.
+    bool ExportRaw(const wxString& exportPath, int32_t mode) const;
+    wxString DescribeRawLayout(int32_t mode) const;
+
+    // Probes: the particle count of the file (-1 when it cannot be used) and,
+    // when the header holds a time, that time. Problems get a log record.
+    static void ProbeText(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
+                          double& inOutTime);
+    static void ProbeBinary(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
+                            double& inOutTime);
+
+    ParticleFieldFlags GetFieldFlags() const;
+
+    unsigned char fileValid = 0;
+    unsigned char linkStarted = 0;
+    unsigned char linksToNextDone = 0;
+    unsigned char linksComputed = 0;
+    unsigned char linksFromPrevDone = 0;
+    unsigned char allocated = 0;
+    unsigned char hasVelocity = 0;
+    unsigned char hasType = 0;
+    unsigned char hasId = 0;
+    unsigned char hasId64 = 0;
+    unsigned char linksWanted = 0;
+    unsigned char hasSize = 0;
+    unsigned char hasValue[3] = {0, 0, 0};
+    int32_t count = 0;
+    int32_t trueCount = 0;
+    double time = 0.0;
+    std::unique_ptr<float[]> xyz;
+    std::unique_ptr<float[]> velocity;
+    std::unique_ptr<int32_t[]> id;
+    std::unique_ptr<int64_t[]> id64;
+    std::unique_ptr<int32_t[]> next;
+    std::unique_ptr<int32_t[]> prev;
+    std::unique_ptr<unsigned char[]> type;
+    std::unique_ptr<float[]> size;
+    std::unique_ptr<float[]> value[3];
+    wxString path;
+    wxString preparedPath;
+    wxString contentTag;
+    unsigned char trimmed = 0;
+    unsigned char notSortedById = 0;
+    unsigned char duplicateIds = 0;
+
+private:
+    // The field flags the arrays were made for.
+    ParticleFieldFlags mAllocatedFlags;
+    // Elements in each array (the count they were made for); count may be
+    // lowered below it by a read.
+    int32_t mCapacity = 0;
+};

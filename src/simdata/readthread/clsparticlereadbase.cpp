@@ -1,0 +1,185 @@
+#include "simdata/readthread/clsparticlereadbase.h"
+
+#include <algorithm>
+#include <cstring>
+#include <type_traits>
+#include <vector>
+
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+
+#include "simdata/clsdatasequence.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticlesnap.h"
+#include "simdata/clsreadnotice.h"
+
+ParticleReadBase_cls::ParticleReadBase_cls(ParticleSnap_cls* record, const wxString& file,
+                                           std::unique_ptr<ParticleFormatDesc_cls> formatCopy)
+    : wxThread(wxTHREAD_DETACHED), loadedFlag(&record->loaded), sequence(record->owner), count(record->count),
+      trueCount(record->trueCount), snap(record), xyz(record->xyz.get()), velocity(record->velocity.get()),
+      type(record->type.get()), id(record->id.get()), id64(record->id64.get()), size(record->size.get()),
+      value0(record->value[0].get()), value1(record->value[1].get()), value2(record->value[2].get()),
+      path(file), format(std::move(formatCopy)) {}
+
+ParticleReadBase_cls::~ParticleReadBase_cls() = default;
+
+void ParticleReadBase_cls::Start() {
+    if (sequence) sequence->readsInFlight.fetch_add(1);
+    if (Create() != wxTHREAD_NO_ERROR || Run() != wxTHREAD_NO_ERROR) {
+        // No thread to be had: the same protocol on this thread.
+        Entry();
+        delete this;
+    }
+}
+
+void ParticleReadBase_cls::RunHere() {
+    ReadBody();
+    std::atomic<unsigned char>* flag = loadedFlag;
+    delete this;
+    flag->store(1, std::memory_order_release);
+}
+
+wxThread::ExitCode ParticleReadBase_cls::Entry() {
+    wxStopWatch watch;
+    ReadBody();
+    if (sequence) sequence->readsInFlight.fetch_sub(1);
+    // From here on the record and the sequence belong to the main thread again.
+    loadedFlag->store(1, std::memory_order_release);
+    wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));
+    ReadNotice_cls::PostReadFinished();
+    return nullptr;
+}
+
+void ParticleReadBase_cls::StoreCount() { snap->count = count; }
+
+void ParticleReadBase_cls::LowerCount(int32_t readCount, const char* what) {
+    if (readCount >= count) return;
+    wxLogWarning("Particle file %s ended early (%s): %d of %d particles read", path, what, readCount, count);
+    count = readCount < 0 ? 0 : readCount;
+    StoreCount();
+}
+
+void ParticleReadBase_cls::FailToDefault(const wxString& reason) {
+    wxLogWarning("%s: %s; default data is shown", reason, path);
+    // Later reads of this path go straight to the default data.
+    snap->fileValid = 0;
+    snap->FillDefaultData();
+}
+
+bool ParticleReadBase_cls::HasDestination(int32_t code) const {
+    switch (code) {
+    case ParticleBodyField_XYZ:
+    case ParticleBodyField_X:
+    case ParticleBodyField_Y:
+    case ParticleBodyField_Z: return xyz != nullptr;
+    case ParticleBodyField_VXVYVZ:
+    case ParticleBodyField_VX:
+    case ParticleBodyField_VY:
+    case ParticleBodyField_VZ: return velocity != nullptr;
+    case ParticleBodyField_Type: return type != nullptr;
+    case ParticleBodyField_Size: return size != nullptr;
+    case ParticleBodyField_ID: return id != nullptr;
+    case ParticleBodyField_IDLongLong: return id64 != nullptr;
+    case ParticleBodyField_Value0: return value0 != nullptr;
+    case ParticleBodyField_Value1: return value1 != nullptr;
+    case ParticleBodyField_Value2: return value2 != nullptr;
+    default: return false;
+    }
+}
+
+void ParticleReadBase_cls::FinishBody() {
+    if (format) {
+        const bool sort = format->GetPreSortByID();
+        const bool remove = format->GetRemoveDupli();
+        if (sort || remove) SortDataByID(sort, remove);
+        if (!sort) snap->notSortedById = IdsNeedSort() ? 1 : 0;
+    }
+    format.reset();
+}
+
+namespace {
+
+template <class T> void Gather(T* dst, const std::vector<T>& src, const std::vector<int32_t>& order, size_t width) {
+    for (size_t k = 0; k < order.size(); ++k)
+        std::memcpy(dst + k * width, src.data() + static_cast<size_t>(order[k]) * width, sizeof(T) * width);
+}
+
+template <class T> std::vector<T> CopyAside(const T* src, size_t n) {
+    return src ? std::vector<T>(src, src + n) : std::vector<T>();
+}
+
+} // namespace
+
+void ParticleReadBase_cls::SortDataByID(bool sort, bool removeDuplicates) {
+    if (!id && !id64) return;
+    const int32_t n = count;
+    if (n <= 0) return;
+    struct Pair {
+        int64_t v;
+        int32_t i;
+    };
+    std::vector<Pair> pairs(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i) pairs[i] = {id ? static_cast<int64_t>(id[i]) : id64[i], i};
+    if (sort)
+        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
+            return a.v < b.v || (a.v == b.v && a.i < b.i);
+        });
+
+    std::vector<int32_t> order;
+    order.reserve(pairs.size());
+    int32_t removed = 0;
+    if (removeDuplicates) {
+        // Every particle of a run of equal IDs goes, not only the extra ones.
+        std::vector<unsigned char> keep(pairs.size(), 1);
+        for (size_t k = 1; k < pairs.size(); ++k) {
+            if (pairs[k].v != pairs[k - 1].v) continue;
+            keep[k] = 0;
+            ++removed;
+            if (keep[k - 1] == 1) {
+                keep[k - 1] = 0;
+                ++removed;
+            }
+        }
+        for (size_t k = 0; k < pairs.size(); ++k)
+            if (keep[k]) order.push_back(pairs[k].i);
+        removed = n - static_cast<int32_t>(order.size());
+    } else {
+        for (const Pair& p : pairs) order.push_back(p.i);
+    }
+
+    const size_t un = static_cast<size_t>(n);
+    auto permute = [&](auto* arr, size_t width) {
+        if (!arr) return;
+        using T = std::remove_pointer_t<decltype(arr)>;
+        std::vector<T> aside = CopyAside(arr, un * width);
+        Gather(arr, aside, order, width);
+    };
+    permute(xyz, 3);
+    permute(velocity, 3);
+    permute(type, 1);
+    permute(id, 1);
+    permute(id64, 1);
+    permute(size, 1);
+    permute(value0, 1);
+    permute(value1, 1);
+    permute(value2, 1);
+
+    if (removed > 0) {
+        wxLogMessage("Detect duplicated ID: num= %d", removed);
+        snap->duplicateIds = 1;
+    }
+    count = n - removed;
+    StoreCount();
+}
+
+bool ParticleReadBase_cls::IdsNeedSort() const {
+    const int32_t n = count;
+    if (n <= 0 || (!id && !id64)) return false;
+    if (id64)
+        for (int32_t i = 0; i + 1 < n; ++i)
+            if (id64[i + 1] <= id64[i]) return true;
+    if (id)
+        for (int32_t i = 0; i + 1 < n; ++i)
+            if (id[i + 1] <= id[i]) return true;
+    return false;
+}

@@ -1,0 +1,71 @@
+#pragma once
+// What the particle readers share: the destinations copied from the record,
+// the read-thread protocol around the body, and the ID pass run after parsing
+// (optional sort by ID, optional removal of duplicated IDs, sortedness check).
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+#include <wx/thread.h>
+
+#include "simdata/clsparticleformatdesc.h"
+
+class DataSequence_cls;
+class ParticleSnap_cls;
+
+class ParticleReadBase_cls : public wxThread {
+public:
+    ParticleReadBase_cls(ParticleSnap_cls* record, const wxString& file,
+                         std::unique_ptr<ParticleFormatDesc_cls> formatCopy);
+    ~ParticleReadBase_cls() override;
+
+    // Asynchronous start: counts the read in the sequence's reads in flight
+    // and runs the detached thread, which deletes itself. When no thread can
+    // be started the whole protocol runs here and the object is deleted.
+    // Either way the object must not be touched afterwards.
+    void Start();
+    // Synchronous read: the body on the caller's thread, then the object is
+    // deleted and the record marked loaded.
+    void RunHere();
+
+    // The body: parse the file into the destinations, then the ID pass.
+    // Callable on any thread.
+    virtual void ReadBody() = 0;
+
+    void SortDataByID(bool sort, bool removeDuplicates);
+    bool IdsNeedSort() const;
+    // The ID pass of both bodies, then the format copy is deleted.
+    void FinishBody();
+    // The record gets default data and a log record when the file cannot be
+    // read at all.
+    void FailToDefault(const wxString& reason);
+    // Whether the record has the array a body code fills (a format edited
+    // after the record was prepared may list fields it has no array for;
+    // such fields are passed over).
+    bool HasDestination(int32_t code) const;
+
+    std::atomic<unsigned char>* loadedFlag;
+    DataSequence_cls* sequence;
+    int32_t count;
+    int32_t trueCount;
+    ParticleSnap_cls* snap;
+    float* xyz;
+    float* velocity;
+    unsigned char* type;
+    int32_t* id;
+    int64_t* id64;
+    float* size;
+    float* value0;
+    float* value1;
+    float* value2;
+    wxString path;
+    std::unique_ptr<ParticleFormatDesc_cls> format;
+
+protected:
+    ExitCode Entry() override;
+    // Lowers the record's count to what was really read, with a log record.
+    void LowerCount(int32_t readCount, const char* what);
+    // Writes the count back into the record.
+    void StoreCount();
+};

@@ -1,0 +1,210 @@
+#include "simdata/readthread/clsreadfilestream.h"
+
+#include <cerrno>
+#include <cstring>
+#include <algorithm>
+
+#include <sys/stat.h>
+
+#include "core/clsfileloader.h"
+
+namespace {
+constexpr size_t kLineChunk = 4u << 20;
+}
+
+ReadFileStream_cls::~ReadFileStream_cls() { Close(); }
+
+void ReadFileStream_cls::Close() {
+    if (mFile) std::fclose(mFile);
+    mFile = nullptr;
+    mStreamBuffer.reset();
+    mInMemory = false;
+    std::string().swap(mMemory);
+    mMemPos = 0;
+    mLineBuf.reset();
+    mLineCap = mLineBegin = mLineEnd = 0;
+    mLineEof = false;
+}
+
+ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bool largeBuffer) {
+    Close();
+    const wxCharBuffer name = path.fn_str();
+    struct stat st;
+    if (::stat(name.data(), &st) != 0) return Open_Missing;
+    if (S_ISDIR(st.st_mode)) return Open_Failed;
+    if (IsGzipName(path)) {
+        if (!LoadTextFile(mMemory, path, -1)) {
+            std::string().swap(mMemory);
+            return Open_GzipFailed;
+        }
+        if (!mMemory.empty()) mMemory.pop_back(); // the loader's terminating zero
+        mInMemory = true;
+        return Open_Ok;
+    }
+    mFile = std::fopen(name.data(), "rb");
+    if (!mFile) return Open_Failed;
+    if (largeBuffer) {
+        mStreamBuffer.reset(new (std::nothrow) char[kLargeBuffer]);
+        if (mStreamBuffer) std::setvbuf(mFile, mStreamBuffer.get(), _IOFBF, kLargeBuffer);
+    }
+    return Open_Ok;
+}
+
+int64_t ReadFileStream_cls::Size() {
+    if (mInMemory) return static_cast<int64_t>(mMemory.size());
+    if (!mFile) return -1;
+    const off_t here = ftello(mFile);
+    if (here < 0 || fseeko(mFile, 0, SEEK_END) != 0) return -1;
+    const off_t end = ftello(mFile);
+    fseeko(mFile, here, SEEK_SET);
+    return end < 0 ? -1 : static_cast<int64_t>(end);
+}
+
+int64_t ReadFileStream_cls::Read(void* dst, int64_t n) {
+    if (n <= 0) return 0;
+    if (mInMemory) {
+        const int64_t avail = static_cast<int64_t>(mMemory.size()) - mMemPos;
+        const int64_t take = std::max<int64_t>(0, std::min(n, avail));
+        if (take > 0) std::memcpy(dst, mMemory.data() + mMemPos, static_cast<size_t>(take));
+        mMemPos += take;
+        return take;
+    }
+    if (!mFile) return 0;
+    int64_t total = 0;
+    char* out = static_cast<char*>(dst);
+    while (total < n) {
+        // fread takes a size_t; very large requests go in pieces.
+        const size_t want = static_cast<size_t>(std::min<int64_t>(n - total, int64_t(1) << 30));
+        const size_t got = std::fread(out + total, 1, want, mFile);
+        total += static_cast<int64_t>(got);
+        if (got < want) break;
+    }
+    return total;
+}
+
+bool ReadFileStream_cls::Seek(int64_t pos) {
+    if (pos < 0) return false;
+    if (mInMemory) {
+        if (pos > static_cast<int64_t>(mMemory.size())) {
+            mMemPos = static_cast<int64_t>(mMemory.size());
+            return false;
+        }
+        mMemPos = pos;
+        return true;
+    }
+    if (!mFile) return false;
+    if (fseeko(mFile, static_cast<off_t>(pos), SEEK_SET) != 0) return false;
+    const int64_t size = Size();
+    return size < 0 || pos <= size;
+}
+
+bool ReadFileStream_cls::Skip(int64_t n) {
+    if (n < 0) return false;
+    if (mInMemory) return Seek(mMemPos + n);
+    if (!mFile) return false;
+    const off_t here = ftello(mFile);
+    if (here < 0) return false;
+    return Seek(static_cast<int64_t>(here) + n);
+}
+
+bool ReadFileStream_cls::FillLineBuffer() {
+    if (!mLineBuf) {
+        mLineCap = kLineChunk;
+        mLineBuf.reset(new char[mLineCap]);
+        mLineBegin = mLineEnd = 0;
+    }
+    if (mLineEof) return false;
+    // Keep the unfinished line at the front; grow when it fills the buffer.
+    if (mLineBegin > 0) {
+        std::memmove(mLineBuf.get(), mLineBuf.get() + mLineBegin, mLineEnd - mLineBegin);
+        mLineEnd -= mLineBegin;
+        mLineBegin = 0;
+    }
+    if (mLineEnd == mLineCap) {
+        const size_t cap = mLineCap * 2;
+        std::unique_ptr<char[]> grown(new char[cap]);
+        std::memcpy(grown.get(), mLineBuf.get(), mLineEnd);
+        mLineBuf = std::move(grown);
+        mLineCap = cap;
+    }
+    const size_t got = std::fread(mLineBuf.get() + mLineEnd, 1, mLineCap - mLineEnd, mFile);
+    if (got == 0) {
+        mLineEof = true;
+        return false;
+    }
+    mLineEnd += got;
+    return true;
+}
+
+bool ReadFileStream_cls::ReadLine(const char*& begin, size_t& length) {
+    if (mInMemory) {
+        const size_t size = mMemory.size();
+        const size_t pos = static_cast<size_t>(mMemPos);
+        if (pos >= size) return false;
+        const char* start = mMemory.data() + pos;
+        const void* nl = std::memchr(start, '\n', size - pos);
+        const size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : size - pos;
+        begin = start;
+        length = len;
+        mMemPos = static_cast<int64_t>(pos + len + (nl ? 1 : 0));
+        return true;
+    }
+    if (!mFile) return false;
+    size_t scanFrom = mLineBegin;
+    for (;;) {
+        if (scanFrom < mLineEnd) {
+            const void* nl = std::memchr(mLineBuf.get() + scanFrom, '\n', mLineEnd - scanFrom);
+            if (nl) {
+                const size_t at = static_cast<size_t>(static_cast<const char*>(nl) - mLineBuf.get());
+                begin = mLineBuf.get() + mLineBegin;
+                length = at - mLineBegin;
+                mLineBegin = at + 1;
+                return true;
+            }
+        }
+        const size_t scanned = (mLineEnd > mLineBegin ? mLineEnd - mLineBegin : 0);
+        if (!FillLineBuffer()) {
+            if (mLineBuf && mLineEnd > mLineBegin) {
+                // A last line without a line end.
+                begin = mLineBuf.get() + mLineBegin;
+                length = mLineEnd - mLineBegin;
+                mLineBegin = mLineEnd;
+                return true;
+            }
+            return false;
+        }
+        scanFrom = mLineBegin + scanned;
+    }
+}
+
+int64_t ReadFileStream_cls::SkipLines(int64_t n) {
+    int64_t done = 0;
+    const char* b;
+    size_t l;
+    while (done < n && ReadLine(b, l)) ++done;
+    return done;
+}
+
+int64_t ReadFileStream_cls::CountRemainingLines() {
+    int64_t lines = 0;
+    if (mInMemory) {
+        const char* p = mMemory.data() + mMemPos;
+        const char* end = mMemory.data() + mMemory.size();
+        if (p >= end) return 0;
+        const char* last = p;
+        while (p < end) {
+            const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            if (!nl) break;
+            ++lines;
+            p = static_cast<const char*>(nl) + 1;
+            last = p;
+        }
+        if (last < end) ++lines;
+        mMemPos = static_cast<int64_t>(mMemory.size());
+        return lines;
+    }
+    const char* b;
+    size_t l;
+    while (ReadLine(b, l)) ++lines;
+    return lines;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The input of a data-file reader: a plain file read in binary mode through a
+// large buffer, or a file whose extension is exactly "gz", decompressed whole
+// into memory first. Readers see bytes and lines the same way from both.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+class ReadFileStream_cls {
+public:
+    enum OpenResult {
+        Open_Ok = 0,
+        Open_Missing,   // no such plain file
+        Open_Failed,    // exists but cannot be opened
+        Open_GzipFailed // unreadable or damaged gzip file (already logged)
+    };
+
+    // Stream buffer of plain files when the reader asks for a large one.
+    static constexpr size_t kLargeBuffer = 10u << 20;
+
+    ReadFileStream_cls() = default;
+    ~ReadFileStream_cls();
+    ReadFileStream_cls(const ReadFileStream_cls&) = delete;
+    ReadFileStream_cls& operator=(const ReadFileStream_cls&) = delete;
+
+    OpenResult Open(const wxString& path, bool largeBuffer);
+    bool IsOpen() const { return mFile != nullptr || mInMemory; }
+    void Close();
+
+    // Length of the whole file (decompressed for gzip); -1 when unknown.
+    int64_t Size();
+    // Reads up to n bytes; returns the bytes really read (fewer at the end or
+    // on an error).
+    int64_t Read(void* dst, int64_t n);
+    // Moves to an absolute position / forward; false when that is past the end
+    // or the stream cannot move.
+    bool Seek(int64_t pos);
+    bool Skip(int64_t n);
+
+    // The next line without its line end (a "\r" before the "\n" is kept, as
+    // the readers stop at the first character that is not part of a number);
+    // false at the end of the data. The view stays valid until the next call.
+    bool ReadLine(const char*& begin, size_t& length);
+    // Skips n lines; returns how many were really there.
+    int64_t SkipLines(int64_t n);
+    // Lines from the current position to the end; a last line without a line
+    // end counts.
+    int64_t CountRemainingLines();
+
+private:
+    bool FillLineBuffer();
+
+    FILE* mFile = nullptr;
+    std::unique_ptr<char[]> mStreamBuffer;
+    bool mInMemory = false;
+    std::string mMemory; // decompressed data, without the loader's final zero
+    int64_t mMemPos = 0;
+
+    // Line reading over plain files: a window of the file.
+    std::unique_ptr<char[]> mLineBuf;
+    size_t mLineCap = 0;
+    size_t mLineBegin = 0;
+    size_t mLineEnd = 0;
+    bool mLineEof = false;
+};

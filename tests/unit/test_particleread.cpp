@@ -1,0 +1,581 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+#include <wx/log.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/tempdir.h"
+#include "misc/clsglobalobjects.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticlesnap.h"
+
+namespace {
+
+using testutil::ParticleData;
+
+void SetList(wxArrayString& list, std::initializer_list<const char*> names) {
+    list.clear();
+    for (const char* n : names) list.Add(n);
+}
+
+// A format, its copies, and synchronous reads of single files into records.
+struct FormatUnderTest {
+    ParticleFormat_cls fmt{nullptr, "P"};
+
+    std::unique_ptr<ParticleFormatDesc_cls> Copy() const {
+        auto d = std::make_unique<ParticleFormatDesc_cls>();
+        d->Assign(fmt, false);
+        return d;
+    }
+    std::unique_ptr<ParticleSnap_cls> Read(const std::string& path, int32_t step = 0) const {
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, step);
+        snap->SetPath(path);
+        auto copy = Copy();
+        EXPECT_TRUE(snap->NeedsRead(*copy));
+        snap->ReadData(copy, false);
+        return snap;
+    }
+    std::string Binary(const ParticleData& d) const { return testutil::BinaryParticleFile(*Copy(), d); }
+    std::string Text(const ParticleData& d) const { return testutil::TextParticleFile(*Copy(), d); }
+};
+
+// Every array the record holds equals the data, bit for bit.
+void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d, const std::string& what) {
+    const size_t n = d.Count();
+    ASSERT_EQ(s.count, static_cast<int32_t>(n)) << what;
+    if (n == 0) return;
+    EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
+    if (s.velocity) EXPECT_EQ(std::memcmp(s.velocity.get(), d.velocity.data(), 12 * n), 0) << what;
+    if (s.size) EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
+    if (s.id) EXPECT_EQ(std::memcmp(s.id.get(), d.id.data(), 4 * n), 0) << what;
+    if (s.id64) EXPECT_EQ(std::memcmp(s.id64.get(), d.id64.data(), 8 * n), 0) << what;
+    for (int c = 0; c < 3; ++c)
+        if (s.value[c]) EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
+    if (s.type)
+        for (size_t i = 0; i < n; ++i) ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
+    EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
+}
+
+struct LayoutCase {
+    const char* what;
+    int dataType;
+    int direction;
+    std::initializer_list<const char*> header;
+    std::initializer_list<const char*> body;
+    bool gzip;
+};
+
+TEST(ParticleRead, EveryLayoutReadsTheDataBitForBit) {
+    testutil::TempDir dir;
+    const ParticleData d = testutil::RandomParticles(257, 3, 1.25f);
+    const LayoutCase cases[] = {
+        {"binary horizontal, all fields", 1, 0, {"ParticleNumber", "Dummyx3", "Time"},
+         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummy(4byte)", "ID(int)", "ID(long long)",
+          "Value0(float)", "Value1(float)", "Dummyx10(40byte)", "Value2(float)"},
+         false},
+        {"binary vertical, all fields", 1, 1, {"Time", "ParticleNumber"},
+         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummyx3(12byte)", "ID(int)", "ID(long long)",
+          "Value0(float)", "Value1(float)", "Value2(float)"},
+         false},
+        {"binary horizontal gzip", 1, 0, {"ParticleNumber", "Time"}, {"XYZ(float)", "Type(int)", "Size(float)"}, true},
+        {"text horizontal, all fields", 0, 0, {"ParticleNumber", "Dummyx10", "Time"},
+         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Dummy", "Value1", "Value2"},
+         false},
+        {"text horizontal, single components", 0, 0, {"Time"}, {"Z", "X", "VY", "Y", "VZ", "VX", "Size"}, true},
+        {"text vertical, all fields", 0, 1, {"Time", "ParticleNumber"},
+         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Value1", "Value2"}, false},
+        {"text vertical, single components, no count", 0, 1, {"Time"},
+         {"X", "Y", "Z", "VX", "VY", "VZ", "Dummyx10", "ID"}, true},
+    };
+    int k = 0;
+    for (const LayoutCase& c : cases) {
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue(c.dataType ? "1" : "0");
+        f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
+        SetList(f.fmt.mHeaderList, c.header);
+        SetList(c.dataType ? f.fmt.mBodyBinaryList : f.fmt.mBodyAsciiList, c.body);
+        const std::string bytes = c.dataType ? f.Binary(d) : f.Text(d);
+        const std::string path = dir.Path("f" + std::to_string(k++) + (c.gzip ? ".dat.gz" : ".dat"));
+        ASSERT_TRUE(c.gzip ? testutil::WriteGzip(path, bytes) : testutil::WriteFile(path, bytes));
+        testutil::LogCapture log;
+        auto s = f.Read(path);
+        EXPECT_TRUE(s->IsLoaded()) << c.what;
+        EXPECT_EQ(s->contentTag, wxString(path)) << c.what;
+        ExpectSameParticles(*s, d, c.what);
+        EXPECT_FALSE(log.Contains("Warning")) << c.what;
+        EXPECT_FALSE(s->notSortedById) << c.what;
+    }
+}
+
+TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "ID(int)"});
+    // 200,000 + 200,000 + 50,000 records through the two alternating buffers.
+    ParticleData d = testutil::RandomParticles(450000, 11);
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("big.dat"), f.Binary(d)));
+    auto s = f.Read(dir.Path("big.dat"));
+    ExpectSameParticles(*s, d, "three chunks");
+}
+
+TEST(ParticleRead, TextLineRules) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> body;
+        const char* line;
+        float x, y, z, size;
+        bool shortLine;
+    };
+    const Case cases[] = {
+        {"ten dummy tokens", {"XYZ", "Dummyx10", "Size"}, "1 2 3 a b c d e f g h i j 7", 1, 2, 3, 7, false},
+        {"single components", {"X", "Y", "Z", "Size"}, "4 5 6 2", 4, 5, 6, 2, false},
+        // Two spaces: the value after them counts twice and the rest moves on.
+        {"two spaces", {"X", "Y", "Z", "Size"}, "1  2 3", 1, 2, 2, 3, false},
+        {"short line stops at its end", {"XYZ", "Size"}, "1.5 2.5", 1.5f, 2.5f, 0, 0, true},
+        {"empty line", {"XYZ", "Size"}, "", 0, 0, 0, 0, true},
+        {"leading digits only", {"XYZ", "Size"}, "1.5abc 2e1x +3 -0.5q", 1.5f, 20, 3, -0.5f, false},
+        {"carriage return", {"XYZ", "Size"}, "1 2 3 4\r", 1, 2, 3, 4, false},
+        {"no number reads 0", {"XYZ", "Size"}, "x y 3 z", 0, 0, 3, 0, false},
+    };
+    for (const Case& c : cases) {
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue("0");
+        SetList(f.fmt.mHeaderList, {"Time"});
+        SetList(f.fmt.mBodyAsciiList, c.body);
+        const std::string path = dir.Path("line.txt");
+        ASSERT_TRUE(testutil::WriteFile(path, std::string("0.5\n") + c.line + "\n"));
+        testutil::LogCapture log;
+        auto s = f.Read(path);
+        ASSERT_EQ(s->count, 1) << c.what;
+        EXPECT_FLOAT_EQ(s->xyz[0], c.x) << c.what;
+        EXPECT_FLOAT_EQ(s->xyz[1], c.y) << c.what;
+        EXPECT_FLOAT_EQ(s->xyz[2], c.z) << c.what;
+        EXPECT_FLOAT_EQ(s->size[0], c.size) << c.what;
+        EXPECT_EQ(s->time, 0.5) << c.what;
+        EXPECT_EQ(log.Contains("fewer values than the format lists"), c.shortLine) << c.what;
+    }
+}
+
+struct ProbeCase {
+    const char* what;
+    std::string bytes;
+    const char* name;
+    int direction;
+    int32_t count;
+    const char* log; // expected part of a record, or null for none
+};
+
+TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Size(float)"}); // 16-byte records, 8-byte header
+    auto file = [&](int32_t headerCount, size_t records, size_t stray) {
+        ParticleData d = testutil::RandomParticles(records, 5);
+        d.headerCount = headerCount;
+        return f.Binary(d) + std::string(stray, 'x');
+    };
+    const ProbeCase cases[] = {
+        {"size decides", file(-1, 10, 5), "a.dat", 0, 10, nullptr},
+        {"smaller header count wins", file(7, 10, 5), "b.dat", 0, 7, nullptr},
+        {"larger header count: truncated", file(20, 10, 5), "c.dat", 0, 10, "truncated"},
+        {"larger header count in field blocks", file(20, 10, 0), "c2.dat", 1, -1, "truncated"},
+        {"negative header count", file(-7, 10, 0), "d.dat", 0, 10, "negative"},
+        {"huge header count", file(2147483647, 3, 0), "e.dat", 0, 3, "truncated"},
+        {"empty", "", "f.dat", 0, -1, "shorter than its header"},
+        {"shorter than the header", "abc", "g.dat", 0, -1, "shorter than its header"},
+        {"header only", file(0, 0, 0), "h.dat", 0, 0, nullptr},
+        {"missing", "", "missing.dat", 0, -1, "not found"},
+        {"corrupt gzip", "\x1f\x8b\x08\x00garbage-garbage-garbage", "i.dat.gz", 0, -1, ""},
+    };
+    for (const ProbeCase& c : cases) {
+        const std::string path = dir.Path(c.name);
+        if (std::string(c.name) != "missing.dat") ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
+        testutil::LogCapture log;
+        int32_t count = 99;
+        double time = 42.0;
+        ParticleSnap_cls::ProbeBinary(path, *f.Copy(), count, time);
+        EXPECT_EQ(count, c.count) << c.what;
+        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else EXPECT_TRUE(log.messages.empty()) << c.what;
+    }
+
+    // A format without a known body field gives no particles, and no division by zero.
+    SetList(f.fmt.mBodyBinaryList, {"XYZ"});
+    int32_t count = 0;
+    double time = 0;
+    testutil::LogCapture log;
+    ParticleSnap_cls::ProbeBinary(dir.Path("a.dat"), *f.Copy(), count, time);
+    EXPECT_EQ(count, -1);
+    EXPECT_TRUE(log.Contains("no known binary field"));
+}
+
+std::string Lines(int n, const char* text = "1 2 3 4 5") {
+    std::string s;
+    for (int i = 0; i < n; ++i) s += std::string(text) + "\n";
+    return s;
+}
+
+TEST(ParticleRead, TextProbeCountsLinesThatAreThere) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        std::initializer_list<const char*> header;
+        std::initializer_list<const char*> body;
+        int direction;
+        std::string bytes;
+        int32_t count;
+        double time;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"header count wins", {"ParticleNumber", "Time"}, {"XYZ", "Size"}, 0, "1000\n2.5\n" + Lines(2000), 1000, 2.5,
+         nullptr},
+        {"lines without a count", {"Time"}, {"XYZ", "Size"}, 0, "3\n" + Lines(1000), 1000, 3, nullptr},
+        {"vertical lines", {"Time"}, {"XYZ", "Size"}, 1, "3\n" + Lines(1000), 500, 3, nullptr},
+        {"vertical with dummies", {"Time"}, {"XYZ", "Dummyx3", "Size"}, 1, "3\n" + Lines(50), 10, 3, nullptr},
+        {"ten header lines", {"Dummyx10", "ParticleNumber"}, {"XYZ"}, 0, Lines(10) + "4\n" + Lines(9), 4, 0, nullptr},
+        {"last line without line end", {"Time"}, {"XYZ"}, 0, "1\n1 2 3\n4 5 6", 2, 1, nullptr},
+        {"count larger than the lines", {"ParticleNumber"}, {"XYZ"}, 0, "1000000000000\n" + Lines(5), 5, 0,
+         "promises"},
+        {"negative count", {"ParticleNumber"}, {"XYZ"}, 0, "-40\n" + Lines(5), 5, 0, "negative"},
+        {"empty file", {"ParticleNumber", "Time"}, {"XYZ"}, 0, "", -1, 0, "no particle data"},
+        {"no known field, vertical", {"Time"}, {"xyz"}, 1, "1\n" + Lines(5), -1, 1, "no particle data"},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue("0");
+        f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
+        SetList(f.fmt.mHeaderList, c.header);
+        SetList(f.fmt.mBodyAsciiList, c.body);
+        const std::string path = dir.Path("t" + std::to_string(k++) + ".txt");
+        ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        testutil::LogCapture log;
+        int32_t count = 99;
+        double time = 0;
+        ParticleSnap_cls::ProbeText(path, *f.Copy(), count, time);
+        EXPECT_EQ(count, c.count) << c.what;
+        EXPECT_EQ(time, c.time) << c.what;
+        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else EXPECT_TRUE(log.messages.empty()) << c.what;
+    }
+}
+
+struct IdCase {
+    const char* what;
+    std::vector<int64_t> ids;
+    bool wide; // 64-bit IDs
+    bool sort, remove;
+    std::vector<int64_t> expected;
+    bool duplicates, notSorted;
+    const char* log;
+};
+
+TEST(ParticleRead, IdPassSortsAndRemovesDuplicates) {
+    testutil::TempDir dir;
+    const int64_t big = int64_t(1) << 33;
+    const IdCase cases[] = {
+        {"sort and remove", {5, 3, 5, 1}, false, true, true, {1, 3}, true, false, "Detect duplicated ID: num= 2"},
+        {"remove neighbours only", {2, 2, 3}, false, false, true, {3}, true, false, "Detect duplicated ID: num= 2"},
+        {"equal neighbours are not sorted", {1, 2, 2}, false, false, false, {1, 2, 2}, false, true, nullptr},
+        {"sort only", {9, -4, 7}, false, true, false, {-4, 7, 9}, false, false, nullptr},
+        {"sorted input", {1, 2, 3}, false, false, false, {1, 2, 3}, false, false, nullptr},
+        {"wide equal IDs", {big + 5, 1, big + 5}, true, true, true, {1}, true, false, "num= 2"},
+        {"wide IDs differing above 32 bits", {big + 5, 5}, true, false, true, {big + 5, 5}, false, true, nullptr},
+    };
+    for (const IdCase& c : cases) {
+        FormatUnderTest f;
+        SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", c.wide ? "ID(long long)" : "ID(int)", "Value0(float)"});
+        f.fmt.mPreSortByID.SetValue(c.sort ? "1" : "0");
+        f.fmt.mRemoveDupli.SetValue(c.remove ? "1" : "0");
+        ParticleData d = testutil::RandomParticles(c.ids.size(), 9);
+        for (size_t i = 0; i < c.ids.size(); ++i) {
+            d.id[i] = static_cast<int32_t>(c.ids[i]);
+            d.id64[i] = c.ids[i];
+            d.value[0][i] = static_cast<float>(c.ids[i] % 1000); // travels with its particle
+        }
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("ids.dat"), f.Binary(d)));
+        testutil::LogCapture log;
+        auto s = f.Read(dir.Path("ids.dat"));
+        wxLog::FlushActive();
+        ASSERT_EQ(s->count, static_cast<int32_t>(c.expected.size())) << c.what;
+        EXPECT_EQ(s->trueCount, static_cast<int32_t>(c.ids.size())) << c.what;
+        for (size_t i = 0; i < c.expected.size(); ++i) {
+            const int64_t got = c.wide ? s->id64[i] : s->id[i];
+            EXPECT_EQ(got, c.expected[i]) << c.what;
+            EXPECT_EQ(s->value[0][i], static_cast<float>(c.expected[i] % 1000)) << c.what;
+        }
+        EXPECT_EQ(s->duplicateIds != 0, c.duplicates) << c.what;
+        EXPECT_EQ(s->notSortedById != 0, c.notSorted) << c.what;
+        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else EXPECT_FALSE(log.Contains("duplicated")) << c.what;
+    }
+}
+
+TEST(ParticleRead, VelocityBeforeSizeInBinaryRecords) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "VXVYVZ(float)", "Size(float)"});
+    ParticleData d = testutil::RandomParticles(3, 2);
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("v.dat"), f.Binary(d)));
+    auto s = f.Read(dir.Path("v.dat"));
+    ASSERT_EQ(s->count, 3);
+    EXPECT_EQ(s->size[2], d.size[2]);
+    EXPECT_EQ(s->velocity[8], d.velocity[8]);
+}
+
+class ParticleLimit : public testutil::GlobalsFixture {};
+
+TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
+    testutil::TempDir dir;
+    gPreference->mParticleMax.SetValue("1"); // 1,000 particles
+    const ParticleData d = testutil::RandomParticles(1500, 4, 2.0f);
+    ParticleData head = d;
+    for (auto* v : {&head.xyz, &head.velocity}) v->resize(3000);
+    for (auto* v : {&head.size, &head.value[0], &head.value[1], &head.value[2]}) v->resize(1000);
+    head.type.resize(1000);
+    head.id.resize(1000);
+    head.id64.resize(1000);
+    const LayoutCase cases[] = {
+        {"binary vertical", 1, 1, {"ParticleNumber", "Time"}, {"XYZ(float)", "Type(int)", "ID(long long)", "Size(float)"},
+         false},
+        {"binary horizontal", 1, 0, {"Time"}, {"XYZ(float)", "Size(float)"}, false},
+        {"text vertical", 0, 1, {"Time"}, {"XYZ", "Dummyx3", "VXVYVZ", "Size"}, false},
+        {"text horizontal", 0, 0, {"Time", "ParticleNumber"}, {"XYZ", "Size"}, true},
+    };
+    for (const LayoutCase& c : cases) {
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue(c.dataType ? "1" : "0");
+        f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
+        SetList(f.fmt.mHeaderList, c.header);
+        SetList(c.dataType ? f.fmt.mBodyBinaryList : f.fmt.mBodyAsciiList, c.body);
+        const std::string path = dir.Path(c.gzip ? "trim.dat.gz" : "trim.dat");
+        const std::string bytes = c.dataType ? f.Binary(d) : f.Text(d);
+        ASSERT_TRUE(c.gzip ? testutil::WriteGzip(path, bytes) : testutil::WriteFile(path, bytes));
+        auto s = f.Read(path);
+        EXPECT_TRUE(s->trimmed) << c.what;
+        EXPECT_EQ(s->trueCount, 1500) << c.what;
+        ExpectSameParticles(*s, head, c.what);
+        EXPECT_NE(s->GetInfoText(0).Find("Particle number is trimmed by limitter. Check Preference."), wxNOT_FOUND);
+    }
+}
+
+TEST(ParticleRead, FileThatShrinksAfterTheProbeKeepsWhatWasRead) {
+    testutil::TempDir dir;
+    const ParticleData d = testutil::RandomParticles(300, 8);
+    for (int direction = 0; direction < 2; ++direction) {
+        FormatUnderTest f;
+        f.fmt.mArrayDirection.SetValue(direction ? "1" : "0");
+        SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Size(float)"});
+        const std::string path = dir.Path("shrink.dat");
+        const std::string bytes = f.Binary(d);
+        ASSERT_TRUE(testutil::WriteFile(path, bytes));
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+        snap->SetPath(path);
+        auto copy = f.Copy();
+        ASSERT_TRUE(snap->NeedsRead(*copy));
+        ASSERT_EQ(snap->count, 300);
+        // Cut inside particle 200's record (horizontal) or inside the size block (vertical).
+        const size_t keep = direction ? 8 + 300 * 12 + 150 * 4 + 2 : 8 + 200 * 16 + 7;
+        ASSERT_TRUE(testutil::WriteFile(path, bytes.substr(0, keep)));
+        testutil::LogCapture log;
+        snap->ReadData(copy, false);
+        const int32_t expected = direction ? 150 : 200;
+        EXPECT_EQ(snap->count, expected);
+        EXPECT_TRUE(log.Contains("ended early")) << direction;
+        EXPECT_EQ(std::memcmp(snap->xyz.get(), d.xyz.data(), 12 * static_cast<size_t>(expected)), 0);
+        EXPECT_EQ(std::memcmp(snap->size.get(), d.size.data(), 4 * static_cast<size_t>(expected)), 0);
+    }
+}
+
+TEST(ParticleRead, MissingFileGivesStableDefaultData) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "ID(int)", "Type(int)", "Size(float)", "Value1(float)"});
+    testutil::LogCapture log;
+    auto s = f.Read(dir.Path("nothing_0007.dat"), 7);
+    EXPECT_TRUE(log.Contains("not found"));
+    EXPECT_EQ(s->fileValid, 0);
+    EXPECT_EQ(s->count, 32768);
+    EXPECT_EQ(s->trueCount, -1);
+    EXPECT_EQ(s->time, 7.0);
+    EXPECT_EQ(s->contentTag, "#DefaultData");
+    bool spread = false;
+    for (int32_t i = 0; i < s->count; ++i) {
+        for (int k = 0; k < 3; ++k) ASSERT_TRUE(s->xyz[3 * i + k] >= -1.0f && s->xyz[3 * i + k] <= 1.0f);
+        ASSERT_TRUE(s->size[i] >= 1.0f && s->size[i] <= 4.0f);
+        ASSERT_LE(s->type[i], 4);
+        ASSERT_TRUE(s->value[1][i] >= 0.0f && s->value[1][i] <= 1.0f);
+        ASSERT_EQ(s->id[i], i);
+        spread = spread || s->xyz[3 * i] != s->xyz[0];
+    }
+    EXPECT_TRUE(spread);
+    // A second read draws nothing new.
+    std::vector<float> before(s->xyz.get(), s->xyz.get() + 3 * 32768);
+    auto copy = f.Copy();
+    EXPECT_FALSE(s->ReadData(copy, false));
+    EXPECT_NE(copy, nullptr); // not consumed
+    EXPECT_EQ(std::memcmp(before.data(), s->xyz.get(), before.size() * 4), 0);
+}
+
+TEST(ParticleRead, PathFallsBackToTheGzipTwin) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("a.dat.gz"), "x"));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("b.dat"), "x"));
+    ParticleSnap_cls s(nullptr, 0);
+    s.SetPath(dir.Path("a.dat"));
+    EXPECT_EQ(s.path, dir.Path("a.dat.gz"));
+    s.SetPath(dir.Path("b.dat.gz"));
+    EXPECT_EQ(s.path, dir.Path("b.dat"));
+    s.SetPath(dir.Path("c.dat"));
+    EXPECT_EQ(s.path, dir.Path("c.dat"));
+    s.SetPath(dir.Path("a.dat.gz"));
+    EXPECT_EQ(s.path, dir.Path("a.dat.gz"));
+}
+
+TEST(ParticleRead, RawExportSizesAndLayoutText) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    f.fmt.mDataType.SetValue("0");
+    SetList(f.fmt.mHeaderList, {});
+    SetList(f.fmt.mBodyAsciiList, {"XYZ", "Value0"});
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("two.txt"), "1 2 3 10\n4 5 6 20\n"));
+    auto s = f.Read(dir.Path("two.txt"));
+    ASSERT_EQ(s->count, 2);
+
+    ASSERT_TRUE(s->ExportRaw(dir.Path("m0.raw"), 0));
+    const float m0[8] = {1, 2, 3, 10, 4, 5, 6, 20};
+    EXPECT_EQ(testutil::ReadFile(dir.Path("m0.raw")), std::string(reinterpret_cast<const char*>(m0), 32));
+    ASSERT_TRUE(s->ExportRaw(dir.Path("m1.raw"), 1));
+    const float m1[8] = {1, 2, 3, 4, 5, 6, 10, 20};
+    EXPECT_EQ(testutil::ReadFile(dir.Path("m1.raw")), std::string(reinterpret_cast<const char*>(m1), 32));
+    EXPECT_FALSE(s->ExportRaw(dir.Path("m2.raw"), 2));
+    EXPECT_FALSE(wxFileExists(dir.Path("m2.raw")));
+
+    EXPECT_EQ(s->DescribeRawLayout(0), "x y z value0 \nx y z value0 \n...\n");
+    EXPECT_EQ(s->DescribeRawLayout(1), "xyz : float[2][3]\nvalue0 : float[2]\n");
+
+    // Every field widens as documented: type to 32 bits, 64-bit IDs as they are.
+    SetList(f.fmt.mBodyAsciiList, {"XYZ", "VXVYVZ", "ID", "ID(long long)", "Type", "Size", "Value0", "Value1",
+                                   "Value2"});
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("all.txt"), Lines(3, "1 2 3 4 5 6 7 8 9 10 11 12 13")));
+    auto a = f.Read(dir.Path("all.txt"));
+    ASSERT_TRUE(a->ExportRaw(dir.Path("all.raw"), 0));
+    EXPECT_EQ(testutil::ReadFile(dir.Path("all.raw")).size(), 3u * (12 + 12 + 4 + 8 + 4 + 4 + 12));
+    EXPECT_EQ(a->DescribeRawLayout(1).Freq('\n'), 9u);
+}
+
+TEST(ParticleRead, InfoText) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    f.fmt.mDataType.SetValue("0");
+    SetList(f.fmt.mBodyAsciiList, {"XYZ", "ID"});
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("info.txt"), "2\n0.25\n1 2 3 5\n4 5 6 5\n"));
+    auto s = f.Read(dir.Path("info.txt"));
+    EXPECT_EQ(s->GetInfoText(1), "info.txt\nPNum:2(TrueNum2)\nTime:0.25\nparticle:1\n"
+                                 "XYZ:4.000000, 5.000000, 6.000000\nID:5\n"
+                                 "---- Waring ----\nData is not sorted by ID.\n");
+    EXPECT_NE(s->GetInfoText(-1).Find("particle:-1\nOut of range\n"), wxNOT_FOUND);
+    EXPECT_NE(s->GetInfoText(2).Find("Out of range"), wxNOT_FOUND);
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        int dataType;
+        std::string bytes;
+        bool gzip;
+        bool write;
+        const char* log;
+        bool defaultData;
+        int32_t count; // when not default data
+    };
+    FormatUnderTest bin;
+    FormatUnderTest txt;
+    txt.fmt.mDataType.SetValue("0");
+    ParticleData ten = testutil::RandomParticles(10, 1);
+    ParticleData promises = ten;
+    promises.headerCount = 1000000;
+    ParticleData negative = ten;
+    negative.headerCount = -12;
+    const std::string binTen = bin.Binary(ten);
+    const std::string gz = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + std::string(40, 'Z');
+    const Case cases[] = {
+        {"binary cut inside a record", 1, binTen.substr(0, binTen.size() - 7), false, true, nullptr, false, 9},
+        {"binary header promises more", 1, bin.Binary(promises), false, true, "truncated", false, 10},
+        {"binary negative header count", 1, bin.Binary(negative), false, true, "negative", false, 10},
+        {"binary empty", 1, "", false, true, "shorter than its header", true, 0},
+        {"binary corrupt gzip", 1, gz, true, true, "", true, 0},
+        {"binary gzip cut short", 1, "", true, true, "", true, 0},
+        {"binary missing", 1, "", false, false, "not found", true, 0},
+        {"text header promises more", 0, txt.Text(promises), false, true, "promises", false, 10},
+        {"text negative header count", 0, txt.Text(negative), false, true, "negative", false, 10},
+        {"text short lines", 0, "3\n0\n1 2 3 4 5\n1 2\n\n", false, true, "fewer values", false, 3},
+        {"text empty", 0, "", false, true, "no particle data", true, 0},
+        {"text corrupt gzip", 0, gz, true, true, "", true, 0},
+        {"text missing gzip name", 0, "", true, false, "not found", true, 0},
+    };
+    int k = 0;
+    for (const Case& c : cases) {
+        const std::string path = dir.Path("bad" + std::to_string(k++) + (c.gzip ? ".dat.gz" : ".dat"));
+        if (c.write) {
+            if (c.gzip && c.bytes.empty()) {
+                // A real gzip stream with its end cut off.
+                const std::string tmp = dir.Path("whole.gz");
+                ASSERT_TRUE(testutil::WriteGzip(tmp, bin.Binary(testutil::RandomParticles(5000, 2))));
+                const std::string whole = testutil::ReadFile(tmp);
+                ASSERT_TRUE(testutil::WriteFile(path, whole.substr(0, whole.size() / 2)));
+            } else {
+                ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+            }
+        }
+        testutil::LogCapture log;
+        auto s = (c.dataType ? bin : txt).Read(path, 3);
+        EXPECT_FALSE(log.messages.empty()) << c.what;
+        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        if (c.defaultData) {
+            EXPECT_EQ(s->contentTag, "#DefaultData") << c.what;
+            EXPECT_EQ(s->count, ParticleSnap_cls::kDefaultCount) << c.what;
+            EXPECT_EQ(s->time, 3.0) << c.what;
+        } else {
+            EXPECT_EQ(s->count, c.count) << c.what;
+            EXPECT_EQ(s->contentTag, wxString(path)) << c.what;
+        }
+    }
+}
+
+TEST(ParticleRead, FormatEditedAfterPreparationNeverWritesMissingArrays) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Size(float)"});
+    const ParticleData d = testutil::RandomParticles(50, 6);
+    auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+    snap->SetPath(dir.Path("e.dat"));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("e.dat"), f.Binary(d)));
+    ASSERT_TRUE(snap->NeedsRead(*f.Copy()));
+    // The user adds fields the prepared record has no arrays for.
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Size(float)", "VXVYVZ(float)", "ID(int)"});
+    for (int direction = 0; direction < 2; ++direction) {
+        f.fmt.mArrayDirection.SetValue(direction ? "1" : "0");
+        auto copy = f.Copy();
+        snap->loaded.store(0);
+        EXPECT_TRUE(snap->ReadData(copy, false));
+        EXPECT_EQ(snap->velocity, nullptr);
+        EXPECT_EQ(snap->id, nullptr);
+    }
+}
+
+} // namespace

@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <thread>
+
+#include <wx/event.h>
+#include <wx/log.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/tempdir.h"
+#include "core/clsfsbase.h"
+#include "misc/clsglobalobjects.h"
+#include "modifier/clssequenceremap.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "simdata/clsimagesequence.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticlesequence.h"
+#include "simdata/clsparticlesnap.h"
+#include "simdata/clsreadnotice.h"
+
+namespace {
+
+using testutil::ParticleData;
+
+// Counts the read-finished commands, as the main window would receive them.
+class ReadFinishedReceiver : public wxEvtHandler {
+public:
+    ReadFinishedReceiver() {
+        Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++received; }, ReadNotice_cls::kDataReadFinished);
+        previous = ReadNotice_cls::SetTarget(this);
+    }
+    ~ReadFinishedReceiver() override { ReadNotice_cls::SetTarget(previous); }
+    // Pumps the queue until n commands arrived or a generous time-out passed.
+    bool WaitFor(int n) {
+        for (int i = 0; i < 20000 && received < n; ++i) {
+            ProcessPendingEvents();
+            if (received < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        return received >= n;
+    }
+    int received = 0;
+    wxEvtHandler* previous = nullptr;
+};
+
+class ParticleSequenceTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        oldReporter = FSBase_cls::SetOpenFailedReporter(
+            [this](const wxString& text, const wxString&) { reports.push_back(text); });
+    }
+    void TearDown() override {
+        FSBase_cls::SetOpenFailedReporter(oldReporter);
+        GlobalsFixture::TearDown();
+    }
+    std::unique_ptr<ParticleFormatDesc_cls> Copy(const ParticleFormat_cls& f) {
+        auto d = std::make_unique<ParticleFormatDesc_cls>();
+        d->Assign(f, false);
+        return d;
+    }
+    FSBase_cls::OpenFailedReporter oldReporter;
+    std::vector<wxString> reports;
+};
+
+void ExpectSame(const ParticleSnap_cls& s, const ParticleData& d, const std::string& what) {
+    const size_t n = d.Count();
+    ASSERT_EQ(s.count, static_cast<int32_t>(n)) << what;
+    EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
+    EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
+    EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
+    for (size_t i = 0; i < n; ++i) ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i])) << what;
+}
+
+// Five steps in the default binary layout (step 2 gzipped), and the same data
+// as horizontal and vertical text; read on the calling thread and through
+// prefetch on read threads, everything arrives bit for bit.
+TEST_F(ParticleSequenceTest, FiveStepsInEveryLayoutSynchronousAndPrefetched) {
+    testutil::TempDir dir;
+    std::vector<ParticleData> steps;
+    for (int s = 0; s < 5; ++s) steps.push_back(testutil::RandomParticles(1000 + 37 * s, 100 + s, 0.5f * s + 0.125f));
+
+    ParticleFormat_cls binary(nullptr, "Bin");
+    ParticleFormat_cls htext(nullptr, "HText");
+    htext.mDataType.SetValue("0");
+    ParticleFormat_cls vtext(nullptr, "VText");
+    vtext.mDataType.SetValue("0");
+    vtext.mArrayDirection.SetValue("1");
+    struct Layout {
+        ParticleFormat_cls* format;
+        const char* stem;
+    } layouts[] = {{&binary, "bin_"}, {&htext, "htxt_"}, {&vtext, "vtxt_"}};
+    for (const Layout& l : layouts) {
+        auto desc = Copy(*l.format);
+        for (int s = 0; s < 5; ++s) {
+            const std::string bytes = l.format == &binary ? testutil::BinaryParticleFile(*desc, steps[s])
+                                                          : testutil::TextParticleFile(*desc, steps[s]);
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%04d.dat", l.stem, s);
+            if (s == 2) ASSERT_TRUE(testutil::WriteGzip(dir.Path(name) + ".gz", bytes));
+            else ASSERT_TRUE(testutil::WriteFile(dir.Path(name), bytes));
+        }
+    }
+
+    for (const Layout& l : layouts) {
+        const std::string what = l.stem;
+        // Synchronous, as a frame that needs its step at once.
+        ParticleSequence_cls seq;
+        seq.FileSequence_cls::SetFileName(dir.Path(std::string(l.stem) + "0000.dat"), 0);
+        seq.Rescan(true);
+        seq.isSequence = seq.GetStepCount() != 1;
+        ASSERT_EQ(seq.GetStepCount(), 5) << what;
+        for (int s = 0; s < 5; ++s) {
+            ParticleSnap_cls* r = seq.GetSnap(s);
+            ASSERT_NE(r, nullptr);
+            r->SetPath(seq.StepFileName(s));
+            auto copy = Copy(*l.format);
+            ASSERT_TRUE(r->NeedsRead(*copy));
+            ASSERT_TRUE(r->ReadData(copy, false));
+            EXPECT_EQ(copy, nullptr);
+            ExpectSame(*r, steps[s], what + " sync " + std::to_string(s));
+        }
+        EXPECT_TRUE(seq.GetSnap(2)->path.EndsWith(".dat.gz"));
+
+        // Prefetched on read threads, one read at a time.
+        ParticleSequence_cls pre;
+        pre.FileSequence_cls::SetFileName(dir.Path(std::string(l.stem) + "0000.dat"), 0);
+        pre.Rescan(true);
+        pre.isSequence = true;
+        ReadFinishedReceiver receiver;
+        testutil::LogCapture log;
+        int started = 0;
+        for (int guard = 0; guard < 100 && started < 5; ++guard) {
+            auto copy = Copy(*l.format);
+            if (pre.Prefetch(copy, nullptr)) {
+                ++started;
+                EXPECT_EQ(copy, nullptr);
+                // A second prefetch while the read is in flight starts nothing.
+                auto other = Copy(*l.format);
+                if (pre.readsInFlight.load() > 0) {
+                    EXPECT_FALSE(pre.Prefetch(other, nullptr));
+                    EXPECT_NE(other, nullptr);
+                }
+                while (pre.readsInFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        EXPECT_EQ(started, 5) << what;
+        ASSERT_TRUE(receiver.WaitFor(5)) << what;
+        auto again = Copy(*l.format);
+        EXPECT_FALSE(pre.Prefetch(again, nullptr)) << "everything is loaded";
+        for (int s = 0; s < 5; ++s) {
+            ParticleSnap_cls* r = static_cast<ParticleSnap_cls*>(pre.PeekSnap(s));
+            ASSERT_NE(r, nullptr);
+            ASSERT_TRUE(r->IsLoaded());
+            ExpectSame(*r, steps[s], what + " prefetch " + std::to_string(s));
+        }
+        wxLog::FlushActive();
+        EXPECT_EQ(log.Count("ReadLog :: "), 5) << what;
+        EXPECT_EQ(log.Count(":: Read Start :: index = "), 5) << what;
+        EXPECT_EQ(pre.CalcMemoryMB(), 0); // far below a MiB
+    }
+}
+
+TEST_F(ParticleSequenceTest, ReleaseDuringAReadWaitsForIt) {
+    testutil::TempDir dir;
+    ParticleFormat_cls f(nullptr, "P");
+    const ParticleData d = testutil::RandomParticles(300000, 1);
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("one.dat"), testutil::BinaryParticleFile(*Copy(f), d)));
+    ParticleSequence_cls seq;
+    seq.FileSequence_cls::SetFileName(dir.Path("one.dat"), 0);
+    seq.Rescan(false);
+    ASSERT_EQ(seq.GetStepCount(), 1);
+    ReadFinishedReceiver receiver;
+    auto copy = Copy(f);
+    ASSERT_TRUE(seq.Prefetch(copy, nullptr));
+    // Freeing everything at once must wait for the read thread, never race it.
+    seq.ReleaseAll();
+    EXPECT_FALSE(seq.HasSlots());
+    EXPECT_TRUE(receiver.WaitFor(1));
+    EXPECT_EQ(seq.readsInFlight.load(), 0);
+}
+
+ParticleSnap_cls* AddRecord(ParticleSequence_cls& seq, int32_t step) { return seq.GetSnap(step); }
+
+void MakeSlots(DataSequence_cls& seq, int32_t n) {
+    seq.FileSequence_cls::mFileCount = n;
+    seq.snaps.assign(static_cast<size_t>(n), nullptr);
+    seq.isSequence = true;
+}
+
+TEST_F(ParticleSequenceTest, KeepWindowAndReleaseChoice) {
+    gTimeCtrl->mFrameMax.SetValue("100");
+    gTimeCtrl->mFrameCurrent.SetValue("10");
+    gPreference->mPrefetchLength.SetValue("10");
+    ParticleSequence_cls seq;
+    MakeSlots(seq, 100);
+    for (int i = 0; i < 100; ++i) AddRecord(seq, i);
+    seq.MarkKeepWindow(nullptr, false);
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(seq.PeekSnap(i)->keep, (i >= 9 && i <= 20) ? 1 : 0) << i;
+        EXPECT_EQ(seq.PeekSnap(i)->frameDistance, std::abs(i - 10)) << i;
+    }
+    // Never used: score = -1 - distance / 2, truncated toward zero, so frames
+    // 88 and 89 away tie at -45 and the lower index goes first.
+    EXPECT_EQ(seq.ChooseRelease(), 98);
+    for (int i = 0; i < 100; ++i) seq.PeekSnap(i)->useStamp = 1000;
+    seq.PeekSnap(40)->useStamp = 10;
+    seq.PeekSnap(60)->useStamp = 10;
+    seq.PeekSnap(40)->frameDistance = 4;
+    seq.PeekSnap(60)->frameDistance = 4;
+    seq.PeekSnap(15)->useStamp = -50; // kept, never chosen
+    EXPECT_EQ(seq.ChooseRelease(), 40); // equal scores: the lower index
+    // Release renews the distances first: 60 is farther from frame 10 than 40.
+    seq.ReleaseOne(nullptr);
+    EXPECT_EQ(seq.PeekSnap(60), nullptr);
+    EXPECT_NE(seq.PeekSnap(40), nullptr);
+    EXPECT_EQ(seq.ChooseRelease(), 40);
+
+    // A record never stamped nor placed scores 0 (-0.5 truncates to 0).
+    ParticleSequence_cls two;
+    MakeSlots(two, 2);
+    AddRecord(two, 1)->useStamp = 1;
+    AddRecord(two, 0);
+    EXPECT_EQ(two.ChooseRelease(), 0);
+
+    // One step is never kept and never released.
+    ParticleSequence_cls single;
+    MakeSlots(single, 1);
+    AddRecord(single, 0)->keep = 1;
+    single.MarkKeepWindow(nullptr, false);
+    EXPECT_EQ(single.PeekSnap(0)->keep, 0);
+    EXPECT_EQ(single.ChooseRelease(), -1);
+    single.ReleaseOne(nullptr);
+    EXPECT_NE(single.PeekSnap(0), nullptr);
+}
+
+TEST_F(ParticleSequenceTest, FramesToStepsAndTheIndexRule) {
+    ParticleSequence_cls seq;
+    MakeSlots(seq, 10);
+    EXPECT_EQ(seq.FrameToStep(12, nullptr, 0.0, true), 2);
+    EXPECT_EQ(seq.FrameToStep(12, nullptr, 0.0, false), 9);
+    EXPECT_EQ(seq.FrameToStep(-3, nullptr, 0.0, true), -3);
+    EXPECT_EQ(seq.FrameToStep(-3, nullptr, 0.0, false), -3);
+
+    wxArrayString dims;
+    dims.Add("idx");
+    ParamGroup remap("Remap", dims);
+    remap.SetInitialValues(4.9999995, 0, 0, 0);
+    EXPECT_EQ(seq.FrameToStep(0, &remap, 0.5, false), 5);
+    remap.SetInitialValues(4.999998, 0, 0, 0);
+    EXPECT_EQ(seq.FrameToStep(0, &remap, 0.5, false), 4);
+
+    // Lookups never fail on a bad step.
+    ParticleSnap_cls* last = seq.GetSnap(9);
+    EXPECT_EQ(seq.GetSnap(25), last);
+    EXPECT_EQ(seq.GetSnap(-4), seq.GetSnap(0));
+    seq.isSequence = false;
+    EXPECT_EQ(seq.GetSnap(7), seq.GetSnap(0));
+    ParticleSequence_cls empty;
+    EXPECT_EQ(empty.GetSnap(0), nullptr);
+    EXPECT_EQ(empty.PeekSnap(0), nullptr);
+
+    // A 1 MiB-particle record with positions, sizes and types: 17 MiB.
+    ParticleSnap_cls* r = seq.GetSnap(3);
+    r->hasSize = 1;
+    r->hasType = 1;
+    r->Allocate(1 << 20, 1 << 20);
+    EXPECT_EQ(seq.CalcMemoryMB(), 17);
+    EXPECT_EQ(seq.memoryMB, 17);
+    r->SetLinkArrays(true);
+    EXPECT_EQ(seq.CalcMemoryMB(), 25);
+    EXPECT_EQ(r->next[5], 5);
+    EXPECT_EQ(r->prev[5], -1);
+    r->SetLinkArrays(false);
+    EXPECT_EQ(r->next, nullptr);
+}
+
+TEST_F(ParticleSequenceTest, PrefetchFollowsTheRemapAndTheWindow) {
+    testutil::TempDir dir;
+    ParticleFormat_cls f(nullptr, "P");
+    auto desc = Copy(f);
+    for (int s = 0; s < 6; ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "r_%02d.dat", s);
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(name), testutil::BinaryParticleFile(*desc, testutil::RandomParticles(10, s))));
+    }
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    gPreference->mPrefetchLength.SetValue("1");
+    ParticleSequence_cls seq;
+    seq.FileSequence_cls::SetFileName(dir.Path("r_00.dat"), 0);
+    seq.Rescan(true);
+    seq.isSequence = true;
+    ASSERT_EQ(seq.GetStepCount(), 6);
+
+    wxArrayString dims;
+    dims.Add("idx");
+    ParamGroup group("Remap", dims);
+    group.SetInitialValues(4.0, 0, 0, 0);
+    SequenceRemapParams remap;
+    remap.remap = &group;
+    remap.valid = true;
+    ReadFinishedReceiver receiver;
+    // The remap sends the window to step 4; then the step after it.
+    for (int expected : {4, 5}) {
+        auto copy = Copy(f);
+        ASSERT_TRUE(seq.Prefetch(copy, &remap));
+        while (seq.readsInFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(seq.PeekSnap(expected)->IsLoaded()) << expected;
+    }
+    auto copy = Copy(f);
+    EXPECT_FALSE(seq.Prefetch(copy, &remap));
+    EXPECT_EQ(seq.PeekSnap(0), nullptr);
+    EXPECT_TRUE(receiver.WaitFor(2));
+}
+
+TEST_F(ParticleSequenceTest, RescanAndRangeText) {
+    testutil::TempDir dir;
+    ParticleSequence_cls single;
+    single.FileSequence_cls::SetFileName(dir.Path("nothing.dat"), 0);
+    single.Rescan(false);
+    EXPECT_EQ(single.snaps.size(), 1u);
+    EXPECT_FALSE(single.FileSequence_cls::mEnabled);
+
+    ParticleSequence_cls numbered;
+    numbered.FileSequence_cls::SetFileName(dir.Path("gone_0000.dat"), 0);
+    numbered.Rescan(true);
+    EXPECT_FALSE(numbered.HasSlots());
+    EXPECT_EQ(numbered.GetStepCount(), 0);
+    EXPECT_EQ(numbered.GetSnap(0), nullptr);
+    EXPECT_EQ(reports.size(), 1u);
+
+    ParticleSequence_cls range;
+    range.FileSequence_cls::SetFileName(dir.Path("s_0005.dat"), 0);
+    range.FileSequence_cls::mFileCount = 20;
+    EXPECT_EQ(range.DescribeRange(false), wxString(dir.Root()) + "/\ns_%04d.dat\n5 - 24\n");
+    ParticleSequence_cls none;
+    EXPECT_EQ(none.DescribeRange(false), "");
+
+    ImageSequence_cls images;
+    MakeSlots(images, 3);
+    EXPECT_EQ(images.GetSnap(5), images.GetSnap(2));
+    EXPECT_EQ(images.CalcMemoryMB(), 0);
+}
+
+TEST_F(ParticleSequenceTest, SynchronousReadShowsItsStatus) {
+    testutil::TempDir dir;
+    ParticleFormat_cls f(nullptr, "P");
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("st.dat"), testutil::BinaryParticleFile(*Copy(f), testutil::RandomParticles(4, 1))));
+    std::vector<wxString> shown;
+    auto old = ReadNotice_cls::SetStatusSink([&](const wxString& t) { shown.push_back(t); });
+    ParticleSnap_cls r(nullptr, 0);
+    r.SetPath(dir.Path("st.dat"));
+    auto copy = Copy(f);
+    ASSERT_TRUE(r.NeedsRead(*copy));
+    EXPECT_FALSE(r.NeedsRead(*copy)); // prepared for this path already
+    ASSERT_TRUE(r.ReadData(copy, false));
+    ReadNotice_cls::SetStatusSink(old);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "st.dat Reading");
+    auto second = Copy(f);
+    EXPECT_FALSE(r.ReadData(second, false)); // loaded with this path
+}
+
+} // namespace
