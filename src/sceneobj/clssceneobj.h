@@ -12,7 +12,9 @@
 
 class Attribute_cls;
 class LineSource;
+class MultiInputPanel_cls;
 class ParamGroup;
+class wxWindow;
 struct SceneObjKind;
 
 // The base of every scene object: name and common settings, the transform
@@ -35,6 +37,8 @@ public:
     void CollectParamPaths(wxArrayString& out) const;
     ParamGroup* FindParamGroup(wxString name, wxString subPath);
     Attribute_cls* GetMaterial();
+    // The "Use Image Interpolation" row of the format page.
+    MultiInputPanel_cls* CreateInterpolatePanel(wxWindow* parent);
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
     ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
 
