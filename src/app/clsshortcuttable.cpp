@@ -35,11 +35,12 @@ ShortcutTable::ShortcutTable(int kind) : mKind(kind) {
         AddEntry(k.id, k.name, label, k.key, true, false, false, "");
     }
     AddMenuMapping(19, 6098);
-    for (int i = 0; i < 8; ++i) AddMenuMapping(61 + i, 6045 + i);
+    for (int i = 0; i < 8; ++i)
+        AddMenuMapping(61 + i, 6045 + i);
 }
 
-void ShortcutTable::AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode, bool shift,
-                             bool ctrl, bool alt, const wxString& scope) {
+void ShortcutTable::AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode,
+                             bool shift, bool ctrl, bool alt, const wxString& scope) {
     ShortcutEntry e;
     e.mCommandId = commandId;
     e.mName = name;
@@ -84,14 +85,22 @@ bool ShortcutTable::DispatchKey(int keyCode, bool shift, bool ctrl, bool alt, wx
 
 wxString GetShortcutKeyName(int code) {
     switch (code) {
-    case 13: return "RET";
-    case 27: return "ESC";
-    case 32: return "SPACE";
-    case 312: return "END";
-    case 313: return "HOME";
-    case 314: return "LEFT";
-    case 316: return "RIGHT";
-    default: break;
+    case 13:
+        return "RET";
+    case 27:
+        return "ESC";
+    case 32:
+        return "SPACE";
+    case 312:
+        return "END";
+    case 313:
+        return "HOME";
+    case 314:
+        return "LEFT";
+    case 316:
+        return "RIGHT";
+    default:
+        break;
     }
     if (code >= 324 && code <= 333) return wxString::Format("NUM%d", code - 324);
     if (code >= 340 && code <= 351) return wxString::Format("F%d", code - 339);
@@ -106,8 +115,10 @@ wxString ShortcutTable::GetKeyText(size_t index) const {
     if (e.mShift) s << "Shift-";
     if (e.mCtrl) s << "Ctrl-";
     const wxString name = GetShortcutKeyName(e.mKeyCode);
-    if (!name.empty()) s << name;
-    else s << wxUniChar(static_cast<unsigned>(e.mKeyCode & 0xff));
+    if (!name.empty())
+        s << name;
+    else
+        s << wxUniChar(static_cast<unsigned>(e.mKeyCode & 0xff));
     return s;
 }
 

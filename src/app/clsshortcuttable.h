@@ -18,7 +18,7 @@ struct ShortcutEntry {
     int mCommandId = 0;
     wxString mName;
     wxString mLabel;
-    wxString mScope; // panel keys joined by "::"; empty: everywhere
+    wxString mScope;   // panel keys joined by "::"; empty: everywhere
     int mKeyCode = -1; // 0 and -1: no key
     bool mShift = false;
     bool mCtrl = false;
@@ -33,8 +33,8 @@ public:
     // Kind 0 is the "Frame" table, 1 the "Text" table.
     explicit ShortcutTable(int kind);
 
-    void AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode, bool shift, bool ctrl,
-                  bool alt, const wxString& scope);
+    void AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode, bool shift,
+                  bool ctrl, bool alt, const wxString& scope);
     void AddMenuMapping(int commandId, int menuId) { mMenuMap.emplace_back(commandId, menuId); }
 
     int FindCommand(const wxKeyEvent& event, const wxString& scope) const;

@@ -32,15 +32,19 @@ void HideAndShowButton_cls::AddToSizer(wxSizer* sizer) {
 
 void HideAndShowButton_cls::ApplyState() {
     const bool closed = StringListContains(closedList, name);
-    if (!closed && !section->IsShown()) section->Show();
-    else if (closed && section->IsShown()) section->Hide();
+    if (!closed && !section->IsShown())
+        section->Show();
+    else if (closed && section->IsShown())
+        section->Hide();
 }
 
 void HideAndShowButton_cls::OnToggle(wxCommandEvent& event) {
     const int state = event.GetInt();
     const bool listed = StringListContains(closedList, name);
-    if (state == 0 && !listed) closedList.Add(name);
-    else if (state == 1 && listed) closedList.Remove(name);
+    if (state == 0 && !listed)
+        closedList.Add(name);
+    else if (state == 1 && listed)
+        closedList.Remove(name);
     ApplyState();
     wxWindow* side = section->GetParent();
     wxWindow* parent = side ? side->GetParent() : nullptr;

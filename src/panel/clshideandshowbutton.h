@@ -13,7 +13,8 @@ class wxStaticText;
 
 class HideAndShowButton_cls : public wxEvtHandler {
 public:
-    HideAndShowButton_cls(wxArrayString& closed, MultiInputPanel_cls* sectionPanel, const wxString& sectionName);
+    HideAndShowButton_cls(wxArrayString& closed, MultiInputPanel_cls* sectionPanel,
+                          const wxString& sectionName);
 
     void AddToSizer(wxSizer* sizer);
     void ApplyState();

@@ -11,7 +11,8 @@ public:
     using Operation = void (HookItem_cls::*)(wxCommandEvent& event);
 
     HookItem_cls() = default;
-    HookItem_cls(Operation op, HookItem_cls* hookTarget, int32_t control, int32_t type, const wxString& hookName)
+    HookItem_cls(Operation op, HookItem_cls* hookTarget, int32_t control, int32_t type,
+                 const wxString& hookName)
         : callback(op), target(hookTarget), controlId(control), eventType(type), name(hookName) {}
     virtual ~HookItem_cls() = default;
 

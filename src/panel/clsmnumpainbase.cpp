@@ -31,8 +31,10 @@ BitmapPanel_cls* MakeHeaderButton(wxWindow* parent, int id, const wxSize& size, 
 } // namespace
 
 void SetSectionMoveHandler(const wxString& owner, SectionMoveFunction move) {
-    if (move) MoveHandlers()[owner] = std::move(move);
-    else MoveHandlers().erase(owner);
+    if (move)
+        MoveHandlers()[owner] = std::move(move);
+    else
+        MoveHandlers().erase(owner);
 }
 
 MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool scroll)
@@ -48,12 +50,12 @@ MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool sc
 MNumPainBase_cls::~MNumPainBase_cls() = default;
 
 void MNumPainBase_cls::AppendInsertSlot() {
-    insertTargets.push_back(dragReorder == 1 ? new InsertTarget_cls(this, static_cast<int>(insertTargets.size()))
-                                             : nullptr);
+    insertTargets.push_back(
+        dragReorder == 1 ? new InsertTarget_cls(this, static_cast<int>(insertTargets.size())) : nullptr);
 }
 
-void MNumPainBase_cls::AddSection(MultiInputPanel_cls* section, wxArrayString& closedList, const wxString& name,
-                                  bool eyeBit, bool relayoutFlag) {
+void MNumPainBase_cls::AddSection(MultiInputPanel_cls* section, wxArrayString& closedList,
+                                  const wxString& name, bool eyeBit, bool relayoutFlag) {
     sections.push_back(section);
     auto header = std::make_unique<HideAndShowButton_cls>(closedList, section, name);
     header->relayout = relayoutFlag ? 1 : 0;
@@ -77,7 +79,8 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             header.AddToSizer(row);
             addHandle(row);
             row->AddStretchSpacer();
-            BitmapPanel_cls* hide = MakeHeaderButton(this, 5297, wxSize(20, 20), "wxART_HIDE", "wxART_HIDE_P");
+            BitmapPanel_cls* hide =
+                MakeHeaderButton(this, 5297, wxSize(20, 20), "wxART_HIDE", "wxART_HIDE_P");
             hide->mMargin = wxSize(1, 1);
             row->Add(hide, 0, 0);
         } else if (eyeAndClose == 1) {
@@ -131,7 +134,8 @@ void MNumPainBase_cls::SyncHeaderToggles() {
 }
 
 void MNumPainBase_cls::ApplySectionStates(bool relayoutFlag) {
-    for (auto& h : headers) h->ApplyState();
+    for (auto& h : headers)
+        h->ApplyState();
     if (relayoutFlag) {
         Layout();
         if (GetParent()) GetParent()->Layout();
@@ -147,7 +151,8 @@ void MNumPainBase_cls::SetEyeStates(const std::vector<bool>& bits) {
 }
 
 void MNumPainBase_cls::RefreshValues() {
-    for (MultiInputPanel_cls* s : sections) s->RefreshValues();
+    for (MultiInputPanel_cls* s : sections)
+        s->RefreshValues();
 }
 
 void MNumPainBase_cls::HighlightInsertTarget() {

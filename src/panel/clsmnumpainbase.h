@@ -21,8 +21,8 @@ public:
     MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool scroll);
     ~MNumPainBase_cls() override;
 
-    void AddSection(MultiInputPanel_cls* section, wxArrayString& closedList, const wxString& name, bool eyeBit,
-                    bool relayoutFlag);
+    void AddSection(MultiInputPanel_cls* section, wxArrayString& closedList, const wxString& name,
+                    bool eyeBit, bool relayoutFlag);
     void BuildLayout(wxSizer* sizer);
     MultiInputPanel_cls* FindSection(const wxString& name) const;
     void SyncHeaderToggles();

@@ -14,9 +14,9 @@ wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
     EVT_MENU_RANGE(6172, 6173, MultiInputPanel_cls::OnColourMenu)
     EVT_MENU_RANGE(6174, 6175, MultiInputPanel_cls::OnColourMenu)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
+    MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
       skipUndo(skipUndoFlag ? 1 : 0), dummyRow(RowKind_LineLabel, "dummy", true, false, 0) {
     if (parent) SetBackgroundColour(parent->GetBackgroundColour());
@@ -25,8 +25,8 @@ MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name,
 
 MultiInputPanel_cls::~MultiInputPanel_cls() = default;
 
-MultiInputPanel_cls* MultiInputPanel_cls::Create(MultiInputPanel_cls*& out, wxWindow* parent, const wxString& name,
-                                                 int skipUndoFlag) {
+MultiInputPanel_cls* MultiInputPanel_cls::Create(MultiInputPanel_cls*& out, wxWindow* parent,
+                                                 const wxString& name, int skipUndoFlag) {
     out = new MultiInputPanel_cls(parent, name, skipUndoFlag);
     return out;
 }
@@ -86,13 +86,15 @@ int MultiInputPanel_cls::AddBitmapButton(int id, const wxString& label, int widt
 }
 
 void MultiInputPanel_cls::AppendTexts(int count, const wxString* texts) {
-    for (int i = 0; i < count && texts; ++i) pendingChoices.Add(texts[i]);
+    for (int i = 0; i < count && texts; ++i)
+        pendingChoices.Add(texts[i]);
 }
 
 void MultiInputPanel_cls::AddChangeHook(HookItem_cls* target, HookItem_cls::Operation op, int eventType,
                                         int rowIndex, const wxString& name) {
     int controlId = -1;
-    if (rowIndex >= 0 && static_cast<size_t>(rowIndex) < rows.size() && rows[static_cast<size_t>(rowIndex)].mainControl)
+    if (rowIndex >= 0 && static_cast<size_t>(rowIndex) < rows.size() &&
+        rows[static_cast<size_t>(rowIndex)].mainControl)
         controlId = rows[static_cast<size_t>(rowIndex)].mainControl->GetId();
     hooks.push_back(std::make_unique<HookItem_cls>(op, target, controlId, eventType, name));
 }
@@ -104,8 +106,8 @@ wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
         auto* column = new wxBoxSizer(wxVERTICAL);
         line->Add(column, 0, wxEXPAND, 0);
         column->AddStretchSpacer();
-        auto* text = new wxStaticText(this, wxID_ANY, row.label, wxPoint(10, 10), wxSize(row.labelWidth, -1), 0,
-                                      "staticText");
+        auto* text = new wxStaticText(this, wxID_ANY, row.label, wxPoint(10, 10), wxSize(row.labelWidth, -1),
+                                      0, "staticText");
         column->Add(text, 0, wxEXPAND | wxLEFT, 0);
         column->AddStretchSpacer();
         row.labelControl = text;
@@ -151,11 +153,14 @@ void MultiInputPanel_cls::BuildLayout() {
         case RowKind_BitmapButton:
             if (current == mainSizer) {
                 current = StartLine(row);
-                std::printf("SetNewSizer %p %p\n", static_cast<void*>(current), static_cast<void*>(mainSizer));
+                std::printf("SetNewSizer %p %p\n", static_cast<void*>(current),
+                            static_cast<void*>(mainSizer));
                 count = 1;
             }
-            if (row.rowKind == RowKind_Button) row.CreateButton(current, this);
-            else row.CreateBitmapButton(current, this);
+            if (row.rowKind == RowKind_Button)
+                row.CreateButton(current, this);
+            else
+                row.CreateBitmapButton(current, this);
             if (count > 0) {
                 if (count == 1) current = mainSizer;
                 --count;
@@ -181,11 +186,13 @@ void MultiInputPanel_cls::RebuildLayout() {
 }
 
 void MultiInputPanel_cls::RefreshValues() {
-    for (MultiInputRow& row : rows) row.RefreshValue();
+    for (MultiInputRow& row : rows)
+        row.RefreshValue();
 }
 
 void MultiInputPanel_cls::ApplyAll() {
-    for (MultiInputRow& row : rows) row.Apply(skipUndo);
+    for (MultiInputRow& row : rows)
+        row.Apply(skipUndo);
 }
 
 void MultiInputPanel_cls::SetRowValue(int rowIndex, const wxString& text) {
@@ -235,7 +242,8 @@ void MultiInputPanel_cls::OnRowRightDown(wxMouseEvent& event) {
     if (!menu) return;
     menuRowId = event.GetId();
     wxPoint pos = event.GetPosition();
-    if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject())) pos = ScreenToClient(w->ClientToScreen(pos));
+    if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()))
+        pos = ScreenToClient(w->ClientToScreen(pos));
     PopupMenu(menu, pos);
     delete menu;
 }
@@ -265,7 +273,8 @@ void MultiInputPanel_cls::SetAxisColoursAt(int rowX, int rowY, int rowZ) {
     if (!valid(rowX)) return;
     if (!rows[static_cast<size_t>(rowX)].extraControls.empty()) {
         for (int a = 0; a < 3; ++a)
-            if (valid(idx[a])) rows[static_cast<size_t>(idx[a])].SetBackgroundColours({colours[a], colours[a]});
+            if (valid(idx[a]))
+                rows[static_cast<size_t>(idx[a])].SetBackgroundColours({colours[a], colours[a]});
         return;
     }
     // A line label followed by two inputs per axis ("X Min/Max").

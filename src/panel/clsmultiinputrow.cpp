@@ -46,12 +46,15 @@ bool WholeReal(const std::string& s, double& out) {
     return end != s.c_str() && *end == '\0' && std::isfinite(out);
 }
 
-wxTextCtrl* TextOf(wxWindow* w) { return dynamic_cast<wxTextCtrl*>(w); }
+wxTextCtrl* TextOf(wxWindow* w) {
+    return dynamic_cast<wxTextCtrl*>(w);
+}
 
 wxArrayString Words(const wxString& text) {
     wxArrayString words;
     wxStringTokenizer tok(text, " ", wxTOKEN_STRTOK);
-    while (tok.HasMoreTokens()) words.Add(tok.GetNextToken());
+    while (tok.HasMoreTokens())
+        words.Add(tok.GetNextToken());
     return words;
 }
 
@@ -105,7 +108,8 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
     if (!item || !sizer || !panel) return;
     auto add = [&](wxWindow* w, wxEventType type) {
         sizer->Add(w, proportion, wxEXPAND, 0);
-        panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel, w->GetId());
+        panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel,
+                    w->GetId());
     };
     auto makeText = [&](const wxString& text, int w, bool integer) {
         auto* t = new AtoSTextCtrl_cls(panel, wxID_ANY, text, wxDefaultPosition, wxSize(w, -1));
@@ -126,7 +130,8 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
         mainControl = makeText(item->mValue, 40, true);
         break;
     case ConfItemKind_IntVector:
-        for (int32_t v : item->GetIntVector()) extraControls.push_back(makeText(wxString::Format("%d", v), 30, true));
+        for (int32_t v : item->GetIntVector())
+            extraControls.push_back(makeText(wxString::Format("%d", v), 30, true));
         break;
     case ConfItemKind_RealVector:
         for (float v : item->GetFloatVector())
@@ -134,8 +139,9 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
         break;
     case ConfItemKind_Choice: {
         const long long v = item->GetInt();
-        const wxString initial =
-            (v >= 0 && v < static_cast<long long>(choices.size())) ? choices[static_cast<size_t>(v)] : "dummy";
+        const wxString initial = (v >= 0 && v < static_cast<long long>(choices.size()))
+                                     ? choices[static_cast<size_t>(v)]
+                                     : "dummy";
         auto* combo = new AtoiComboCtrl_cls(panel, initial, choices);
         combo->SetMinSize(wxSize(120, -1));
         add(combo, wxEVT_COMBOBOX);
@@ -165,11 +171,13 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
     default: // Plain, StringList: nothing to show
         break;
     }
-    for (wxWindow* w : Controls()) w->Enable(enabled != 0);
+    for (wxWindow* w : Controls())
+        w->Enable(enabled != 0);
 }
 
 void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
-    auto* button = new wxButtonEX(panel, id, label, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
+    auto* button =
+        new wxButtonEX(panel, id, label, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
     mainControl = button;
     sizer->Add(button, width == -1 ? proportion : 0, wxEXPAND);
@@ -178,16 +186,20 @@ void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
 
 void MultiInputRow::CreateBitmapButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
     BitmapPanel_cls* button = nullptr;
-    if (bitmapStyle == 0) button = CreateDropdownButton(panel, id);
-    else button = new BitmapPanel_cls(panel, id, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
+    if (bitmapStyle == 0)
+        button = CreateDropdownButton(panel, id);
+    else
+        button = new BitmapPanel_cls(panel, id, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
     button->mCaption = label;
     button->mEventText = eventText;
     button->mSendsCommands = 1;
     button->mHoverHighlight = 1;
     mainControl = button;
     const int prop = width == -1 ? proportion : 0;
-    if (vCentre) sizer->Add(new VCenter_cls(button), prop, wxEXPAND);
-    else sizer->Add(button, prop, wxEXPAND);
+    if (vCentre)
+        sizer->Add(new VCenter_cls(button), prop, wxEXPAND);
+    else
+        sizer->Add(button, prop, wxEXPAND);
     button->Enable(enabled != 0);
 }
 
@@ -360,7 +372,9 @@ bool MultiInputRow::Show(bool show) {
     return changed;
 }
 
-bool MultiInputRow::Hide() { return Show(false); }
+bool MultiInputRow::Hide() {
+    return Show(false);
+}
 
 namespace {
 bool SameColour(const wxColour& a, const wxColour& b) {

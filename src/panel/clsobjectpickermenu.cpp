@@ -8,15 +8,21 @@
 namespace {
 ObjectPickerSource* gPickerSource = nullptr;
 
-bool EndsWithSeparator(const wxString& path) { return path.EndsWith("::"); }
+bool EndsWithSeparator(const wxString& path) {
+    return path.EndsWith("::");
+}
 
 wxString WithoutFinalSeparator(const wxString& path) {
     return EndsWithSeparator(path) ? path.Left(path.length() - 2) : path;
 }
 } // namespace
 
-void SetObjectPickerSource(ObjectPickerSource* source) { gPickerSource = source; }
-ObjectPickerSource* GetObjectPickerSource() { return gPickerSource; }
+void SetObjectPickerSource(ObjectPickerSource* source) {
+    gPickerSource = source;
+}
+ObjectPickerSource* GetObjectPickerSource() {
+    return gPickerSource;
+}
 
 void ObjectPickerMenu::Reset(wxWindow* window, int kind) {
     owner = window;
@@ -72,7 +78,8 @@ void ObjectPickerMenu::Build(wxWindow* window, const wxString& forPurpose, const
     Reset(window, 0);
     purpose = forPurpose;
     const bool all = kindText == "ALL";
-    FillObjects([&](const wxString& cls) { return all || (!cls.empty() && kindText.Contains(cls)); }, excluded);
+    FillObjects([&](const wxString& cls) { return all || (!cls.empty() && kindText.Contains(cls)); },
+                excluded);
     PopupAtMouse(window);
 }
 
@@ -93,7 +100,8 @@ void ObjectPickerMenu::BuildDataObjectList(wxWindow* window) {
     if (gPickerSource) {
         for (const auto& obj : gPickerSource->ListObjects()) {
             const wxString& c = obj.second;
-            if (c != "VolumeBox_cls" && c != "Particle_cls" && c != "HeightField_cls" && c != "Streamline_cls")
+            if (c != "VolumeBox_cls" && c != "Particle_cls" && c != "HeightField_cls" &&
+                c != "Streamline_cls")
                 continue;
             labels.Add(obj.first + " >");
             paths.Add(obj.first + "::");
@@ -131,8 +139,10 @@ void ObjectPickerMenu::FillFirstPage(wxMenu* menu) const {
 }
 
 void ObjectPickerMenu::Present(wxMenu* menu, wxWindow* control) {
-    if (presentMenu) presentMenu(menu);
-    else if (control) control->PopupMenu(menu, popupPos.first, popupPos.second);
+    if (presentMenu)
+        presentMenu(menu);
+    else if (control)
+        control->PopupMenu(menu, popupPos.first, popupPos.second);
     delete menu;
 }
 
@@ -167,8 +177,10 @@ wxString ObjectPickerMenu::GetPickedPath(int menuId) {
     if (index < 0 || index >= static_cast<long>(paths.size())) return wxString();
     const wxString path = paths[static_cast<size_t>(index)];
     if (!EndsWithSeparator(path)) return path;
-    if (listKind == 1) ShowObjectItems(path);
-    else if (listKind == 2) ShowColorCurves(path);
+    if (listKind == 1)
+        ShowObjectItems(path);
+    else if (listKind == 2)
+        ShowColorCurves(path);
     return wxString();
 }
 

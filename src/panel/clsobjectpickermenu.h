@@ -54,7 +54,8 @@ public:
     static constexpr int kFirstEntryId = 6072;
     static constexpr int kPageSize = 9;
 
-    void Build(wxWindow* window, const wxString& forPurpose, const wxString& kindText, const wxString& excluded);
+    void Build(wxWindow* window, const wxString& forPurpose, const wxString& kindText,
+               const wxString& excluded);
     void BuildFromClasses(wxWindow* window, const wxArrayString& classNames, const wxString& forPurpose,
                           const wxString& excluded);
     void BuildObjectList(wxWindow* window);

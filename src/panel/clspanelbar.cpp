@@ -67,8 +67,10 @@ void PanelBar_cls::Collapse() {
                 sizer->Remove(static_cast<int>(i));
                 InsertSquareSpacer(sizer, i, 0);
             } else if (wxWindow* w = item->GetWindow()) {
-                if (IsManagementId(w->GetId())) w->Hide();
-                else if (w->GetId() == kShowId) w->Show();
+                if (IsManagementId(w->GetId()))
+                    w->Hide();
+                else if (w->GetId() == kShowId)
+                    w->Show();
             }
         }
     }
@@ -87,8 +89,10 @@ void PanelBar_cls::Expand() {
                 sizer->Remove(static_cast<int>(i));
                 InsertSquareSpacer(sizer, i, kGap);
             } else if (wxWindow* w = item->GetWindow()) {
-                if (IsManagementId(w->GetId())) w->Show();
-                else if (w->GetId() == kShowId) w->Hide();
+                if (IsManagementId(w->GetId()))
+                    w->Show();
+                else if (w->GetId() == kShowId)
+                    w->Hide();
             }
         }
     }

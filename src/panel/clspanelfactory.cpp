@@ -13,8 +13,9 @@ bool gKindRegistered[PanelKindDockableCount] = {};
 
 void RegisterPanelKind(int kind, PanelKindHandlers handlers) {
     if (kind < 0 || kind >= PanelKindDockableCount) {
-        wxLogWarning("Panel kind %d cannot be registered: only the dockable kinds 0 to 7 are built by the factory",
-                     kind);
+        wxLogWarning(
+            "Panel kind %d cannot be registered: only the dockable kinds 0 to 7 are built by the factory",
+            kind);
         return;
     }
     gKindTable[kind] = std::move(handlers);
@@ -38,8 +39,10 @@ wxWindow* CreatePanelByType(SplittableWindow_cls* leaf, const wxString& key, boo
     wxPanelEX* panel = nullptr;
     if (kind >= 0 && kind < PanelKindDockableCount) {
         const PanelKindHandlers* h = FindPanelKindHandlers(kind);
-        if (h && h->create) panel = h->create(leaf);
-        else wxLogMessage("Panel kind \"%s\" is not available in this build; no panel is made for it", key);
+        if (h && h->create)
+            panel = h->create(leaf);
+        else
+            wxLogMessage("Panel kind \"%s\" is not available in this build; no panel is made for it", key);
     } else if (kind == PanelKind_DUMMY) {
         panel = new wxPanelEX(leaf, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
         panel->SetPanelKind(PanelKind_DUMMY, -1);

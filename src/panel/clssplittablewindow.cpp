@@ -65,8 +65,10 @@ void SplittableWindow_cls::Split(bool vertical) {
         childA->Initialize(panelWindow);
     }
     CreatePanelByType(childB, PanelKindKey(kind), true);
-    if (vertical) SplitVertically(childA, childB, 0);
-    else SplitHorizontally(childA, childB, 0);
+    if (vertical)
+        SplitVertically(childA, childB, 0);
+    else
+        SplitHorizontally(childA, childB, 0);
     SetMinimumPaneSize(kMinimumPane);
     PostMenuCommand(wxGetTopLevelParent(this), kFitMinimumSizeCommand);
 }
@@ -84,9 +86,12 @@ void SplittableWindow_cls::DestroyPanel(wxPanelEX* panel) {
 void SplittableWindow_cls::RemoveChild(SplittableWindow_cls* child) {
     if (!IsSplit() || !child) return;
     SplittableWindow_cls* other = nullptr;
-    if (child == childA) other = childB;
-    else if (child == childB) other = childA;
-    else return;
+    if (child == childA)
+        other = childB;
+    else if (child == childB)
+        other = childA;
+    else
+        return;
     Unsplit(child);
     child->Destroy();
     childA = childB = nullptr;
@@ -125,8 +130,10 @@ void SplittableWindow_cls::RemoveChild(SplittableWindow_cls* child) {
     if (!grand) return;
     other->Reparent(grand);
     other->parentWindow = grand;
-    if (grand->childA == this) grand->childA = other;
-    else if (grand->childB == this) grand->childB = other;
+    if (grand->childA == this)
+        grand->childA = other;
+    else if (grand->childB == this)
+        grand->childB = other;
     if (grand->ReplaceWindow(this, other)) Destroy();
 }
 
@@ -141,8 +148,10 @@ SplittableWindow_cls* SplittableWindow_cls::FindSplitAbove() {
 }
 
 void SplittableWindow_cls::ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode) {
-    if (mode == wxSPLIT_VERTICAL) SplitVertically(first, second, 0);
-    else SplitHorizontally(first, second, 0);
+    if (mode == wxSPLIT_VERTICAL)
+        SplitVertically(first, second, 0);
+    else
+        SplitHorizontally(first, second, 0);
     first->Show();
     second->Show();
 }
@@ -204,8 +213,9 @@ void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second,
         const wxString direction = TakeFirstToken(r, "::");
         const int sash = ReadSashPosition(TakeFirstToken(r, "::"));
         if (direction != "H" && direction != "V")
-            wxLogWarning("Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",
-                         direction);
+            wxLogWarning(
+                "Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",
+                direction);
         ReadSplit(lines, direction == "H", sash);
         return;
     }
@@ -220,11 +230,14 @@ void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
             wxString r = rest;
             const wxString key = TakeFirstToken(r, "::");
             const bool more = lines.ReadLine(line);
-            if (more) SplitLine(line, first, rest);
-            else first = rest = wxString();
+            if (more)
+                SplitLine(line, first, rest);
+            else
+                first = rest = wxString();
             // A second panel line in one leaf replaces the first panel.
             if (wxWindow* old = GetWindow1()) old->Destroy();
-            auto* panel = dynamic_cast<wxPanelEX*>(CreatePanelByType(this, key, true) ? GetWindow1() : nullptr);
+            auto* panel =
+                dynamic_cast<wxPanelEX*>(CreatePanelByType(this, key, true) ? GetWindow1() : nullptr);
             if (!panel)
                 wxLogWarning("Layout text: no panel can be made for \"%s\"; the place stays empty", key);
             else if (more)
@@ -269,8 +282,10 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
         }
         childA = a;
         childB = b;
-        if (horizontal) SplitHorizontally(a, b, sash);
-        else SplitVertically(a, b, sash);
+        if (horizontal)
+            SplitHorizontally(a, b, sash);
+        else
+            SplitVertically(a, b, sash);
         SetMinimumPaneSize(kMinimumPane);
         return;
     }
@@ -304,8 +319,10 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
     only->Destroy();
     childA = ca;
     childB = cb;
-    if (mode == wxSPLIT_HORIZONTAL) SplitHorizontally(ca, cb, pos);
-    else SplitVertically(ca, cb, pos);
+    if (mode == wxSPLIT_HORIZONTAL)
+        SplitHorizontally(ca, cb, pos);
+    else
+        SplitVertically(ca, cb, pos);
     ca->Show();
     cb->Show();
     SetMinimumPaneSize(kMinimumPane);

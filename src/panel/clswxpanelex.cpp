@@ -37,59 +37,59 @@ wxBEGIN_EVENT_TABLE(wxPanelEX, wxScrolled<wxPanel>)
     EVT_MENU(6055, wxPanelEX::OnDestroyPanel)
     EVT_MENU(6098, wxPanelEX::OnToggleBar)
 wxEND_EVENT_TABLE()
-// clang-format on
+    // clang-format on
 
-namespace {
+    namespace {
 
-// Notification routing: each row is tested on its own, in this order.
-struct NotifyRoute {
-    const char* message;
-    int kind;
-};
-const NotifyRoute kNotifyRoutes[] = {
-    {"SelectParamGroup", PanelKind_GRAPH},
-    {"SelectExpression", PanelKind_TEXT_EDITOR},
-    {"SelectConfItem", PanelKind_TEXT_EDITOR},
-    {"SelectColorCurve", PanelKind_COLOR_CURVE},
-    {"DeleteObject", PanelKind_TIMELINE},
-    {"RenameObject", PanelKind_TIMELINE},
-    {"DeleteObject", PanelKind_OUTLINER},
-    {"RenameObject", PanelKind_OUTLINER},
-    {"DeleteObject", PanelKind_PROPERTY},
-    {"RenameObject", PanelKind_PROPERTY},
-    {"DeleteObject", PanelKind_GRAPH},
-    {"RenameObject", PanelKind_GRAPH},
-    {"DeleteObject", PanelKind_COLOR_CURVE},
-    {"RenameObject", PanelKind_COLOR_CURVE},
-    {"DeleteObject", PanelKind_TEXT_EDITOR},
-    {"RenameObject", PanelKind_TEXT_EDITOR},
-    {"SelectObject", PanelKind_PROPERTY},
-    {"NewText", PanelKind_TEXT_EDITOR},
-    {"DeleteText", PanelKind_TEXT_EDITOR},
-    {"ChangeText", PanelKind_TEXT_EDITOR},
-    {"RenameText", PanelKind_TEXT_EDITOR},
-    {"ModifierChange", PanelKind_PROPERTY},
-    {"DataProcChange", PanelKind_PROPERTY},
-    {"FilterChange", PanelKind_PROPERTY},
-    {"DeleteFilter", PanelKind_PROPERTY},
-    {"DeleteModifier", PanelKind_TIMELINE},
-    {"DeleteDataProc", PanelKind_TIMELINE},
-    {"DeleteColorCurve", PanelKind_TIMELINE},
-    {"DeleteMaterial", PanelKind_TIMELINE},
-    {"ColorCurveChange", PanelKind_COLOR_CURVE},
-    {"Quit", PanelKind_PROPERTY},
-};
+    // Notification routing: each row is tested on its own, in this order.
+    struct NotifyRoute {
+        const char* message;
+        int kind;
+    };
+    const NotifyRoute kNotifyRoutes[] = {
+        {"SelectParamGroup", PanelKind_GRAPH},
+        {"SelectExpression", PanelKind_TEXT_EDITOR},
+        {"SelectConfItem", PanelKind_TEXT_EDITOR},
+        {"SelectColorCurve", PanelKind_COLOR_CURVE},
+        {"DeleteObject", PanelKind_TIMELINE},
+        {"RenameObject", PanelKind_TIMELINE},
+        {"DeleteObject", PanelKind_OUTLINER},
+        {"RenameObject", PanelKind_OUTLINER},
+        {"DeleteObject", PanelKind_PROPERTY},
+        {"RenameObject", PanelKind_PROPERTY},
+        {"DeleteObject", PanelKind_GRAPH},
+        {"RenameObject", PanelKind_GRAPH},
+        {"DeleteObject", PanelKind_COLOR_CURVE},
+        {"RenameObject", PanelKind_COLOR_CURVE},
+        {"DeleteObject", PanelKind_TEXT_EDITOR},
+        {"RenameObject", PanelKind_TEXT_EDITOR},
+        {"SelectObject", PanelKind_PROPERTY},
+        {"NewText", PanelKind_TEXT_EDITOR},
+        {"DeleteText", PanelKind_TEXT_EDITOR},
+        {"ChangeText", PanelKind_TEXT_EDITOR},
+        {"RenameText", PanelKind_TEXT_EDITOR},
+        {"ModifierChange", PanelKind_PROPERTY},
+        {"DataProcChange", PanelKind_PROPERTY},
+        {"FilterChange", PanelKind_PROPERTY},
+        {"DeleteFilter", PanelKind_PROPERTY},
+        {"DeleteModifier", PanelKind_TIMELINE},
+        {"DeleteDataProc", PanelKind_TIMELINE},
+        {"DeleteColorCurve", PanelKind_TIMELINE},
+        {"DeleteMaterial", PanelKind_TIMELINE},
+        {"ColorCurveChange", PanelKind_COLOR_CURVE},
+        {"Quit", PanelKind_PROPERTY},
+    };
 
-// Kinds whose own settings list is stored in layout text.
-bool KindHasSettingsBlock(int kind) {
-    return kind == PanelKind_TIMELINE || kind == PanelKind_TEXT_EDITOR || kind == PanelKind_PROPERTY ||
-           kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH || kind == PanelKind_COLOR_CURVE;
-}
+    // Kinds whose own settings list is stored in layout text.
+    bool KindHasSettingsBlock(int kind) {
+        return kind == PanelKind_TIMELINE || kind == PanelKind_TEXT_EDITOR || kind == PanelKind_PROPERTY ||
+               kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH || kind == PanelKind_COLOR_CURVE;
+    }
 
-ConfListContainer_cls* SettingsOf(wxPanelEX* panel) {
-    const PanelKindHandlers* h = FindPanelKindHandlers(panel->kind);
-    return (h && h->settings) ? h->settings(panel) : nullptr;
-}
+    ConfListContainer_cls* SettingsOf(wxPanelEX * panel) {
+        const PanelKindHandlers* h = FindPanelKindHandlers(panel->kind);
+        return (h && h->settings) ? h->settings(panel) : nullptr;
+    }
 
 } // namespace
 
@@ -104,7 +104,9 @@ wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
     if (gColorProvider) gColorProvider->SetBackground(this, "BasePanel");
 }
 
-wxPanelEX::~wxPanelEX() { delete mouseState; }
+wxPanelEX::~wxPanelEX() {
+    delete mouseState;
+}
 
 void wxPanelEX::SetPanelKind(int newKind, int newOwnerKind) {
     kind = newKind;
@@ -112,7 +114,9 @@ void wxPanelEX::SetPanelKind(int newKind, int newOwnerKind) {
     if (newKind == PanelKind_CHILDPANEL) ownerKind = newOwnerKind;
 }
 
-int wxPanelEX::EffectiveKind() const { return kind == PanelKind_CHILDPANEL ? ownerKind : kind; }
+int wxPanelEX::EffectiveKind() const {
+    return kind == PanelKind_CHILDPANEL ? ownerKind : kind;
+}
 
 void wxPanelEX::AddKindIcon(wxSizer* sizer) {
     if (kind < 0 || kind >= PanelKindCount || PanelKindArtIds[kind].empty() || !sizer) return;
@@ -131,7 +135,8 @@ void wxPanelEX::AddKindSelector(wxSizer* sizer) {
     AddKindIcon(sizer);
     wxWindow* parent = bar ? bar : this;
     wxArrayString choices;
-    for (int i = 0; i < PanelKindDockableCount; ++i) choices.Add(PanelKindNames[i]);
+    for (int i = 0; i < PanelKindDockableCount; ++i)
+        choices.Add(PanelKindNames[i]);
     const wxString initial = (kind >= 0 && kind < PanelKindCount) ? PanelKindNames[kind] : wxString();
     auto* combo = new wxBitmapComboBox(parent, 5001, initial, wxDefaultPosition, wxDefaultSize, choices, 0,
                                        wxDefaultValidator, "bitmapComboBox");
@@ -317,8 +322,10 @@ void wxPanelEX::OnShowBar(wxCommandEvent& event) {
 void wxPanelEX::OnToggleBar(wxCommandEvent&) {
     auto* b = dynamic_cast<PanelBar_cls*>(bar);
     if (!b) return;
-    if (b->expanded) b->Collapse();
-    else b->Expand();
+    if (b->expanded)
+        b->Collapse();
+    else
+        b->Expand();
 }
 
 void wxPanelEX::ZoomBy(int step) {

@@ -51,7 +51,9 @@ AtoSTextCtrl_cls::AtoSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxStri
     BindEvents();
 }
 
-AtoSTextCtrl_cls::~AtoSTextCtrl_cls() { delete mMouseState; }
+AtoSTextCtrl_cls::~AtoSTextCtrl_cls() {
+    delete mMouseState;
+}
 
 void AtoSTextCtrl_cls::BindEvents() {
     const int id = GetId();

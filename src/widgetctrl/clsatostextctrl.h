@@ -9,8 +9,8 @@ struct MouseState;
 
 class AtoSTextCtrl_cls : public wxTextCtrl {
 public:
-    AtoSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos = wxDefaultPosition,
-                     const wxSize& size = wxDefaultSize);
+    AtoSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text,
+                     const wxPoint& pos = wxDefaultPosition, const wxSize& size = wxDefaultSize);
     ~AtoSTextCtrl_cls() override;
     AtoSTextCtrl_cls(const AtoSTextCtrl_cls&) = delete;
     AtoSTextCtrl_cls& operator=(const AtoSTextCtrl_cls&) = delete;

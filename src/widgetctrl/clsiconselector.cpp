@@ -7,13 +7,11 @@
 #include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 
-wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel)
-    EVT_PAINT(IconSelector_cls::OnPaint)
-    EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)
+    EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse) wxEND_EVENT_TABLE()
 
-namespace {
-const wxColour kBackground(216, 216, 216);
+        namespace {
+    const wxColour kBackground(216, 216, 216);
 }
 
 IconSelector_cls::IconSelector_cls(wxWindow* parent, wxWindowID, int selected, const wxArrayString& iconIds,
@@ -53,7 +51,8 @@ void IconSelector_cls::Draw(wxDC& dc) {
     dc.SetFont(*wxNORMAL_FONT);
     dc.SetPen(wxPen(wxColour(128, 128, 164), 1));
     dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    for (int i = 0; i < mIconCount; ++i) dc.DrawRectangle(i * (w + 1), d - 1, w + 2, h + 2);
+    for (int i = 0; i < mIconCount; ++i)
+        dc.DrawRectangle(i * (w + 1), d - 1, w + 2, h + 2);
     dc.SetPen(*wxTRANSPARENT_PEN);
     const wxColour active = gColorProvider ? gColorProvider->GetColour("Active") : wxColour(255, 160, 0);
     for (int i = 0; i < mIconCount; ++i) {

@@ -54,7 +54,8 @@ inline int& PanelCounter() {
 inline void RegisterTestKinds(const std::vector<int>& missing = {}) {
     for (int k = 0; k < PanelKindDockableCount; ++k) {
         bool skip = false;
-        for (int m : missing) skip |= (m == k);
+        for (int m : missing)
+            skip |= (m == k);
         if (skip) {
             UnregisterPanelKind(k);
             continue;
@@ -70,7 +71,9 @@ inline void RegisterTestKinds(const std::vector<int>& missing = {}) {
             Journal().push_back(
                 std::string((static_cast<TestPanel*>(p)->tag + ":" + message + "(" + arg + ")").utf8_str()));
         };
-        h.settings = [](wxPanelEX* p) -> ConfListContainer_cls* { return &static_cast<TestPanel*>(p)->settings; };
+        h.settings = [](wxPanelEX* p) -> ConfListContainer_cls* {
+            return &static_cast<TestPanel*>(p)->settings;
+        };
         h.afterRead = [](wxPanelEX* p) { ++static_cast<TestPanel*>(p)->afterReadCount; };
         h.changeFontSize = [](wxPanelEX* p, int step) {
             auto* t = static_cast<TestPanel*>(p);
@@ -82,7 +85,8 @@ inline void RegisterTestKinds(const std::vector<int>& missing = {}) {
 }
 
 inline void UnregisterTestKinds() {
-    for (int k = 0; k < PanelKindDockableCount; ++k) UnregisterPanelKind(k);
+    for (int k = 0; k < PanelKindDockableCount; ++k)
+        UnregisterPanelKind(k);
 }
 
 // A main-window stand-in: holds one panel tree, answers the fit command and
@@ -92,10 +96,13 @@ public:
     explicit TestFrame(const wxSize& size = wxSize(1200, 900))
         : wxFrame(nullptr, wxID_ANY, "panel tree test", wxDefaultPosition, size) {
         SetSizer(new wxBoxSizer(wxVERTICAL));
-        Bind(wxEVT_MENU, [this](wxCommandEvent&) {
-            ++fitCount;
-            if (root) root->FitMinimumSize();
-        }, 6043);
+        Bind(
+            wxEVT_MENU,
+            [this](wxCommandEvent&) {
+                ++fitCount;
+                if (root) root->FitMinimumSize();
+            },
+            6043);
         Show();
     }
     ~TestFrame() override = default;

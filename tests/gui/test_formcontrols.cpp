@@ -41,7 +41,8 @@ TEST_F(FormControlsTest, DragStepsFollowTheModifiers) {
         bool shift, alt;
         const char* shown;
     };
-    const Case cases[] = {{false, false, "10.5"}, {true, false, "10.05"}, {false, true, "15"}, {true, true, "10.5"}};
+    const Case cases[] = {
+        {false, false, "10.5"}, {true, false, "10.05"}, {false, true, "15"}, {true, true, "10.5"}};
     for (const Case& c : cases) {
         field->mDragValue = 10;
         ASSERT_TRUE(field->DragStep(75, 50, c.shift, c.alt));

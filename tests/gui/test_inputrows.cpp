@@ -132,13 +132,13 @@ TEST_F(InputRowTest, TypedNumbersAreReadExactly) {
         const char* stored;
     };
     const Case intCases[] = {
-        {"1234567", "1234567"},         // not rounded to six digits
-        {"-5", "-5"},                   // a plain negative number is a number
-        {"16777217*1", "16777217"},     // arithmetic in double precision
-        {"7/2", "3"},                   // truncated toward zero
+        {"1234567", "1234567"},     // not rounded to six digits
+        {"-5", "-5"},               // a plain negative number is a number
+        {"16777217*1", "16777217"}, // arithmetic in double precision
+        {"7/2", "3"},               // truncated toward zero
         {"-7/2", "-3"},
         {"1e3", "1000"},
-        {"abc", "0"},                   // not a number at all
+        {"abc", "0"}, // not a number at all
         {"9007199254740993", "9007199254740993"},
     };
     for (const Case& c : intCases) {
@@ -211,7 +211,8 @@ TEST_F(InputRowTest, VectorChoiceAndTextRows) {
     EXPECT_EQ(static_cast<wxCheckBox*>(ax.extraControls[2])->GetLabel(), "Z");
     static_cast<wxCheckBox*>(ax.extraControls[0])->SetValue(true);
     static_cast<wxCheckBox*>(ax.extraControls[2])->SetValue(true);
-    wxPostEvent(ax.extraControls[2]->GetEventHandler(), wxCommandEvent(wxEVT_CHECKBOX, ax.extraControls[2]->GetId()));
+    wxPostEvent(ax.extraControls[2]->GetEventHandler(),
+                wxCommandEvent(wxEVT_CHECKBOX, ax.extraControls[2]->GetId()));
     ASSERT_TRUE(testutil::PumpUntil([&] { return axes.GetValue() == "1 0 1"; }));
 
     // Real vectors show "%f" after the layout and "%g" after a refresh.
@@ -297,7 +298,8 @@ TEST_F(InputRowTest, ButtonRowsAndTheirCopyPasteMenus) {
     EXPECT_EQ(panel->BuildRowMenu(panel->GetRow(plain)), nullptr);
 
     int received = 0;
-    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& e) { received = e.GetInt(); }, 6173);
+    frame->Bind(
+        wxEVT_MENU, [&](wxCommandEvent& e) { received = e.GetInt(); }, 6173);
     panel->menuRowId = 5300;
     wxCommandEvent paste(wxEVT_MENU, 6173);
     panel->GetEventHandler()->ProcessEvent(paste);

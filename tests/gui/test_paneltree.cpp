@@ -69,7 +69,9 @@ protected:
         controller->AddFrame(f);
         return f;
     }
-    static TestPanel* PanelOf(SplittableWindow_cls* node) { return dynamic_cast<TestPanel*>(node->GetPanel()); }
+    static TestPanel* PanelOf(SplittableWindow_cls* node) {
+        return dynamic_cast<TestPanel*>(node->GetPanel());
+    }
     static wxString FirstLine(const wxString& text) { return text.BeforeFirst('\n'); }
 
     std::vector<TestFrame*> frames;
@@ -288,21 +290,23 @@ TEST_F(PanelTreeTest, RefreshWordsAndNotificationsReachPanelsDepthFirstInEveryFr
                       "wxPanelEX::GRAPH\nSplittableWindow::Close\nSplittableWindow::Close\n");
     auto tag = [](SplittableWindow_cls* n) { return std::string(PanelOf(n)->tag.utf8_str()); };
     const std::string view = tag(f->root->childA->childA), timeline = tag(f->root->childA->childB),
-                      outliner = tag(f->root->childB), console = tag(g->root->childA), graph = tag(g->root->childB);
+                      outliner = tag(f->root->childB), console = tag(g->root->childA),
+                      graph = tag(g->root->childB);
 
     Journal().clear();
     controller->PostRequest("TIMELINE::ALL");
     controller->ProcessRequests();
     const std::vector<std::string> expected = {
-        view + ":TIMELINE", timeline + ":TIMELINE", outliner + ":TIMELINE", console + ":TIMELINE",
-        graph + ":TIMELINE", view + ":ALL",         timeline + ":ALL",      outliner + ":ALL",
+        view + ":TIMELINE",  timeline + ":TIMELINE", outliner + ":TIMELINE", console + ":TIMELINE",
+        graph + ":TIMELINE", view + ":ALL",          timeline + ":ALL",      outliner + ":ALL",
         console + ":ALL",    graph + ":ALL"};
     EXPECT_EQ(Journal(), expected);
 
     Journal().clear();
     controller->Broadcast("DeleteObject", "Box");
-    EXPECT_EQ(Journal(), (std::vector<std::string>{timeline + ":DeleteObject(Box)",
-                                                   outliner + ":DeleteObject(Box)", graph + ":DeleteObject(Box)"}));
+    EXPECT_EQ(Journal(),
+              (std::vector<std::string>{timeline + ":DeleteObject(Box)", outliner + ":DeleteObject(Box)",
+                                        graph + ":DeleteObject(Box)"}));
     Journal().clear();
     controller->Broadcast("SelectParamGroup", "Box::Position");
     EXPECT_EQ(Journal(), (std::vector<std::string>{graph + ":SelectParamGroup(Box::Position)"}));

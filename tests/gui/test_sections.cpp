@@ -102,12 +102,14 @@ TEST_F(SectionTest, DroppedSectionMovesToItsSlot) {
     // After a drag no slot stays highlighted.
     side->insertTargets[1]->SetHighlighted(true);
     handles[0]->EndDrag();
-    for (InsertTarget_cls* t : side->insertTargets) EXPECT_FALSE(t->highlighted);
+    for (InsertTarget_cls* t : side->insertTargets)
+        EXPECT_FALSE(t->highlighted);
 }
 
 TEST_F(SectionTest, ModifierDropNamesObjectAndItem) {
     std::vector<std::pair<wxString, int>> moves;
-    SetSectionMoveHandler("SceneObjCtrl", [&](const wxString& path, int index) { moves.emplace_back(path, index); });
+    SetSectionMoveHandler("SceneObjCtrl",
+                          [&](const wxString& path, int index) { moves.emplace_back(path, index); });
     auto* side = new MNumPainBase_cls(frame, wxSize(300, 600), true);
     side->dragPrefix = "SceneObjCtrl::Obj::Particles";
     side->MoveDroppedItem("DraggingPanel::SceneObjCtrl::Obj::Particles::Downsize", 2);
@@ -189,7 +191,8 @@ TEST_F(SectionTest, PanelBarCollapsesToSelectorAndShowButton) {
     EXPECT_FALSE(shown(5051));
     bar->Collapse();
     EXPECT_FALSE(bar->expanded);
-    for (int id : {5048, 5049, 5045, 5046, 5047, 5050}) EXPECT_FALSE(shown(id)) << id;
+    for (int id : {5048, 5049, 5045, 5046, 5047, 5050})
+        EXPECT_FALSE(shown(id)) << id;
     EXPECT_TRUE(shown(5051));
     EXPECT_TRUE(shown(5001));
     EXPECT_TRUE(own->IsShown());
@@ -203,7 +206,8 @@ TEST_F(SectionTest, PanelBarCollapsesToSelectorAndShowButton) {
     wxCommandEvent toggle(wxEVT_MENU, 6098);
     panel->GetEventHandler()->ProcessEvent(toggle);
     EXPECT_TRUE(bar->expanded);
-    for (int id : {5048, 5049, 5045, 5046, 5047, 5050}) EXPECT_TRUE(shown(id)) << id;
+    for (int id : {5048, 5049, 5045, 5046, 5047, 5050})
+        EXPECT_TRUE(shown(id)) << id;
     EXPECT_FALSE(shown(5051));
     gaps = 0;
     for (wxSizerItem* it : sizer->GetChildren())
@@ -217,7 +221,8 @@ TEST_F(SectionTest, PanelBarCollapsesToSelectorAndShowButton) {
 class TestSource : public ObjectPickerSource {
 public:
     TestSource() {
-        for (int i = 1; i <= 10; ++i) objects.emplace_back(wxString::Format("Camera%02d", i), "Camera_cls");
+        for (int i = 1; i <= 10; ++i)
+            objects.emplace_back(wxString::Format("Camera%02d", i), "Camera_cls");
         objects.emplace_back("Cam (left)", "Camera_cls");
         objects.emplace_back("Box", "Primitive_cls");
         objects.emplace_back("Stars", "Particle_cls");
@@ -228,7 +233,8 @@ public:
         out.name = "Stars";
         out.className = "Particle_cls";
         out.attributes = {PickerItem{"Material", "MaterialParticle_cls", {}}};
-        out.modifiers = {PickerItem{"Heat", "ColorCurve_cls", {}}, PickerItem{"Coord", "VolumeCoord_cls", {}}};
+        out.modifiers = {PickerItem{"Heat", "ColorCurve_cls", {}},
+                         PickerItem{"Coord", "VolumeCoord_cls", {}}};
         out.dataProcessors = {PickerItem{"Tracker", "Tracking_cls", One("Script")}};
         return true;
     }
