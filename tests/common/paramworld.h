@@ -30,7 +30,8 @@ public:
     std::vector<wxString> texts;
     // Delivers what was queued so far and returns the texts.
     const std::vector<wxString>& Drain() {
-        ProcessPendingEvents();
+        // One pending event is handled per call.
+        while (m_pendingEvents && !m_pendingEvents->IsEmpty()) ProcessPendingEvents();
         return texts;
     }
 

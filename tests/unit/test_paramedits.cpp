@@ -1,0 +1,273 @@
+// Channel key edits: recorded command pairs, replay through the dispatcher,
+// undo and redo, moves with snapping, selection and pasting.
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/paramworld.h"
+
+namespace {
+
+using testutil::ParamWorld;
+
+class ChannelEdits : public ParamWorld {
+protected:
+    void SetUp() override {
+        ParamWorld::SetUp();
+        group = &AddGroup("Box", "Scale", Dims({"x", "y", "z"}));
+        group->mLinked.SetValue("0"); // single-channel edits unless a test links the group
+        x = &group->mDims[0];
+        x->mTimeDepend.SetValue("1");
+    }
+    // Keys at the given times with values 10 x time, recorded like any edit.
+    void Keys(std::vector<double> times) {
+        x->mKeys.clear();
+        for (double t : times) {
+            Key k;
+            k.mTime = t;
+            k.mValue = 10 * t;
+            x->mKeys.push_back(k);
+        }
+    }
+    std::vector<double> Times() const {
+        std::vector<double> t;
+        for (const Key& k : x->mKeys) t.push_back(k.mTime);
+        return t;
+    }
+    const wxString& LastUndo() const { return gUndoHistory->mUndo.back(); }
+    const wxString& LastRedo() const { return gUndoHistory->mRedo.back(); }
+
+    ParamGroup* group = nullptr;
+    Param* x = nullptr;
+    const wxString path = "Obj::Box::Scale::x";
+};
+
+TEST_F(ChannelEdits, InsertAndDeleteRecordTheirPairs) {
+    Keys({0, 1});
+    x->InsertKey(5, 0.5, path, 1, 1, true);
+    EXPECT_EQ(LastUndo(), "Obj::Box::Scale::x::DeleteKey::1\n");
+    EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::InsertKey::1::0.5::0::5::1::1\n");
+    ASSERT_EQ(x->KeyCount(), 3);
+    EXPECT_EQ(x->mKeys[1].mValue, 5);
+
+    x->mKeys[1].mEase = 0.25;
+    x->mKeys[1].mType = KeyType_Hermite;
+    x->DeleteKeyAt(0.5, path, true);
+    EXPECT_EQ(LastUndo(), "Obj::Box::Scale::x::InsertKey::1::0.5::0::5::2::0.25\n");
+    EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::DeleteKey::1\n");
+    EXPECT_EQ(x->KeyCount(), 2);
+    Undo();
+    ASSERT_EQ(x->KeyCount(), 3);
+    EXPECT_EQ(x->mKeys[1].mEase, 0.25);
+    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
+
+    // The last key stays; a time that names no key deletes nothing.
+    const int before = gUndoHistory->GetCount();
+    Keys({0.3});
+    x->DeleteKeyAt(0.3, path, true);
+    Keys({0.2, 0.6});
+    x->DeleteKeyAt(0.4, path, true);
+    x->DeleteKeyAt(0.1, path, true);
+    EXPECT_EQ(gUndoHistory->GetCount(), before);
+}
+
+TEST_F(ChannelEdits, InsertWithAutoTypeFollowsTheKeyBefore) {
+    Keys({0, 1});
+    x->mKeys[0].mType = KeyType_Hermite;
+    x->mKeys[0].mEase = 0;
+    x->InsertKey(1, 0.5, path, -1, 1, true);
+    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
+    EXPECT_EQ(x->mKeys[1].mEase, 0);
+    x->mKeys[1].mEase = 1;
+    x->InsertKey(1, 0.7, path, -1, 0.5, true);
+    EXPECT_EQ(x->mKeys[2].mType, KeyType_Hermite);
+    EXPECT_EQ(x->mKeys[2].mEase, 0.5);
+}
+
+TEST_F(ChannelEdits, NoKeyWithNonFiniteTimeIsStored) {
+    Keys({0, 1});
+    const int before = gUndoHistory->GetCount();
+    x->InsertKey(1, std::nan(""), path, 1, 1, true);
+    x->SetValueAtTime(std::numeric_limits<double>::infinity(), 1, path, 1, 1);
+    EXPECT_EQ(gUndoHistory->GetCount(), before);
+    // Commands carrying non-numbers leave the times alone.
+    EXPECT_TRUE(group->ExecuteCommand("x", "Key::1::SetX::nan"));
+    EXPECT_TRUE(group->ExecuteCommand("x", "InsertKey::0::nan::0::1::1::1"));
+    for (const Key& k : x->mKeys) EXPECT_TRUE(std::isfinite(k.mTime));
+}
+
+TEST_F(ChannelEdits, MovesSnapToFrames) {
+    Keys({0.1, 0.2, 0.3});
+    const int before = gUndoHistory->GetCount();
+    x->MoveKey(1, 0.0049, 0, "Obj::Box::Scale");
+    EXPECT_EQ(gUndoHistory->GetCount(), before); // snapped back, value unchanged
+    x->MoveKey(1, 0.0049, 1, "Obj::Box::Scale");
+    EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::Key::1::SetValue::3\n");
+    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.2);
+    x->MoveKey(1, 0.005, 0, path);
+    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.21);
+
+    gTimeCtrl->mFrameMax.SetValue("0"); // a stored zero frame count must not divide
+    x->MoveKey(1, 0.3, 0, path);
+    for (const Key& k : x->mKeys) EXPECT_TRUE(std::isfinite(k.mTime));
+}
+
+TEST_F(ChannelEdits, MoveOntoAKeyReplacesItAndUndoesInOneStep) {
+    Keys({0.1, 0.2, 0.3});
+    x->MoveKey(0, 0.1, 0, path);
+    EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3}));
+    EXPECT_DOUBLE_EQ(x->mKeys[0].mValue, 1.0); // the moved key's value
+    Undo();
+    EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.3}));
+    EXPECT_DOUBLE_EQ(x->mKeys[1].mValue, 2.0);
+    Redo();
+    EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3}));
+
+    // Backward past another key, with a value change: lands sorted.
+    Keys({0.1, 0.2, 0.3});
+    x->MoveKey(2, -0.15, 5, path);
+    EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.15, 0.2}));
+    EXPECT_DOUBLE_EQ(x->mKeys[1].mValue, 8.0);
+    Undo();
+    EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.3}));
+    EXPECT_DOUBLE_EQ(x->mKeys[2].mValue, 3.0);
+}
+
+TEST_F(ChannelEdits, MoveSelectedKeysMovesEachOnce) {
+    Keys({0.1, 0.2, 0.5});
+    x->mKeys[0].mSelected = x->mKeys[1].mSelected = true;
+    x->MoveSelectedKeys(0.1, 0, "Obj::Box::Scale");
+    EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3, 0.5}));
+    EXPECT_DOUBLE_EQ(x->mKeys[0].mValue, 1.0);
+    Undo();
+    EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.5}));
+
+    // Keys off the frame grid may snap against the move: still one move each.
+    Keys({0.104, 0.196, 0.5});
+    x->mKeys[0].mSelected = x->mKeys[1].mSelected = true;
+    x->MoveSelectedKeys(-0.003, 0, path);
+    EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.19, 0.5}));
+}
+
+TEST_F(ChannelEdits, ScaleKeyTimes) {
+    Keys({0.1, 0.2, 0.4});
+    x->ScaleKeyTimes(2, "Obj::Box::Scale");
+    EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.4, 0.8}));
+    Keys({0.1, 0.2, 0.4});
+    x->ScaleKeyTimes(0.5, path);
+    EXPECT_EQ(Times(), (std::vector<double>{0.05, 0.1, 0.2}));
+    // Keys that collapse onto one frame replace each other without a read past the end.
+    Keys({0.1, 0.11, 0.12, 0.13});
+    x->ScaleKeyTimes(0.01, path);
+    EXPECT_EQ(x->KeyCount(), 1);
+}
+
+TEST_F(ChannelEdits, ToggleKeyTypeByModifiers) {
+    struct Case {
+        int from;
+        bool m1, m2, m3;
+        int to;
+    };
+    const Case cases[] = {
+        {KeyType_Hermite, true, false, false, KeyType_Linear}, {KeyType_Linear, true, false, false, KeyType_Hermite},
+        {KeyType_Step, true, false, false, KeyType_Hermite},   {KeyType_Hermite, true, false, true, KeyType_Step},
+        {KeyType_Hermite, false, true, false, KeyType_Linear}, {KeyType_Step, false, false, false, KeyType_Linear},
+    };
+    for (const Case& c : cases) {
+        Keys({0, 0.5});
+        x->mKeys[1].mType = c.from;
+        EXPECT_EQ(x->ToggleKeyType(path, 1, c.m1, c.m2, c.m3), c.from != c.to);
+        EXPECT_EQ(x->mKeys[1].mType, c.to);
+    }
+    Keys({0, 0.5});
+    EXPECT_FALSE(x->ToggleKeyType(path, 1, false, false, false)); // already Linear
+}
+
+TEST_F(ChannelEdits, SelectionFlags) {
+    Keys({0.1, 0.101, 0.5});
+    EXPECT_TRUE(x->SelectKeysNear(0.1005, true, false, -1));
+    EXPECT_TRUE(x->mKeys[0].mSelected);
+    EXPECT_FALSE(x->mKeys[1].mSelected);
+    EXPECT_TRUE(x->mKeys[0].mCurrent);
+    EXPECT_FALSE(x->SelectKeysNear(0.3, true, true, -1));
+
+    group->mDims[1].mKeys[0].mSelected = true;
+    EXPECT_TRUE(x->SelectKey(2, true, false, -1)); // clears the group's other selections
+    EXPECT_FALSE(group->mDims[1].mKeys[0].mSelected);
+    EXPECT_FALSE(x->mKeys[0].mSelected);
+    EXPECT_TRUE(x->mKeys[2].mCurrent);
+    EXPECT_FALSE(x->mKeys[0].mCurrent);
+    EXPECT_FALSE(x->SelectKey(3, true, false, -1));
+
+    x->SelectAllKeys(true);
+    EXPECT_EQ(x->CountSelectedKeys(), 3);
+    group->mDims[1].SelectAllKeys(true); // a constant channel selects nothing
+    EXPECT_FALSE(group->mDims[1].HasSelectedKey());
+
+    x->MirrorKeys();
+    EXPECT_DOUBLE_EQ(x->mKeys[0].mTime, 0.5);
+    EXPECT_DOUBLE_EQ(x->mKeys[2].mTime, 0.9);
+}
+
+TEST_F(ChannelEdits, CommandsAndIndexValidation) {
+    Keys({0, 0.5, 1});
+    EXPECT_TRUE(group->ExecuteCommand("x", "Key::2::SetX::0.7"));
+    EXPECT_EQ(Times(), (std::vector<double>{0, 0.5, 0.7})); // not re-sorted
+    EXPECT_FALSE(x->ExecuteCommand("Name=Y", ""));
+    EXPECT_TRUE(x->ExecuteCommand("Extrapolate=1", ""));
+    EXPECT_TRUE(x->IsExtrapolated());
+    const int counter = x->mEditCount;
+    // Indices outside the keys are refused, not used.
+    EXPECT_FALSE(x->ExecuteCommand("Key", "3::SetValue::1"));
+    EXPECT_FALSE(x->ExecuteCommand("Key", "-1::SetValue::1"));
+    EXPECT_FALSE(x->ExecuteCommand("InsertKey", "4::0.2::0::1::1::1"));
+    EXPECT_FALSE(x->ExecuteCommand("DeleteKey", "3"));
+    EXPECT_FALSE(x->ExecuteCommand("Key", "0::SetY::1"));
+    EXPECT_EQ(x->KeyCount(), 3);
+    EXPECT_EQ(x->mEditCount, counter + 5);
+    EXPECT_TRUE(x->ExecuteCommand("InsertKey", "3::0.9::0::1::1::1"));
+    EXPECT_TRUE(x->ExecuteCommand("SortKey", ""));
+    EXPECT_EQ(Times(), (std::vector<double>{0, 0.5, 0.7, 0.9}));
+    Keys({0.3});
+    EXPECT_FALSE(x->ExecuteCommand("DeleteKey", "0")); // the last key stays
+}
+
+TEST_F(ChannelEdits, SetValueAtCurrentTimeUsesDefaultKey) {
+    Keys({0});
+    gTimeCtrl->mFrameCurrent.SetValue("40");
+    gTimeCtrl->mDefaultKey.SetValue("2");
+    x->SetValueAtCurrentTime(7, path);
+    ASSERT_EQ(x->KeyCount(), 2);
+    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.4);
+    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
+    EXPECT_EQ(x->mKeys[1].mEase, 0);
+    x->SetValueAtCurrentTime(8, path); // a key there: its value changes
+    EXPECT_EQ(x->KeyCount(), 2);
+    EXPECT_EQ(x->mKeys[1].mValue, 8);
+    x->mTimeDepend.SetValue("0");
+    x->SetValueAtCurrentTime(3, path);
+    EXPECT_EQ(x->mKeys[0].mValue, 3);
+}
+
+TEST_F(ChannelEdits, PasteKeyShiftsDropsAndSelects) {
+    Keys({0, 0.6});
+    x->PasteKey("0.3", "0::4::1::1", 0.9, 0.2, "Obj::Box::Scale");
+    EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
+    EXPECT_TRUE(x->mKeys[2].mSelected);
+    x->PasteKey("0.3", "0::4::1::1", 0.95, 0.2, path);
+    EXPECT_EQ(x->KeyCount(), 3); // would land at 1.05
+    x->PasteKey("0.2", "0::9::2::0.5", 0.6, 0.2, path); // onto the key at 0.6
+    EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
+    EXPECT_EQ(x->mKeys[1].mValue, 9);
+    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
+    EXPECT_TRUE(x->mKeys[1].mCurrent);
+    // Onto the only key of a channel: replaced, never doubled.
+    Keys({0.5});
+    x->PasteKey("0.5", "0::3::1::1", 0, 0, path);
+    ASSERT_EQ(x->KeyCount(), 1);
+    EXPECT_EQ(x->mKeys[0].mValue, 3);
+}
+
+} // namespace
