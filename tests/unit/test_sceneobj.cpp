@@ -142,6 +142,41 @@ TEST_F(SceneObjTest, LightsAndWorldsAreFoundByClassAndSettings) {
     EXPECT_EQ(root.FindActiveWorld(), shown);
 }
 
+TEST_F(SceneObjTest, DataWalksAskTheClassHooksAndPrefetchOnlyVisibleObjects) {
+    struct Counts {
+        int prefetched = 0, released = 0, reset = 0, linked = 0;
+    };
+    static Counts counts;
+    counts = Counts();
+    SceneObjKind data;
+    data.dataMemoryMB = [](SceneObj_cls&) { return 3; };
+    data.prefetchData = [](SceneObj_cls&) { ++counts.prefetched; };
+    data.releaseData = [](SceneObj_cls&) { ++counts.released; };
+    data.resetDrawFlags = [](SceneObj_cls& o) { o.mDrawPriority = 1; ++counts.reset; };
+    data.flagLinkedTargets = [](SceneObj_cls&) { ++counts.linked; };
+    SceneObjKindTable::Register("TestData_cls", data);
+
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    SceneObj_cls* shown = AddPlain("TestData_cls", "Shown", &root);
+    SceneObj_cls* hidden = AddPlain("TestData_cls", "Hidden", shown);
+    hidden->mVisible.SetValue("0");
+    AddBox("Other", shown);
+    int megabytes = 1;
+    root.SumDataMemoryMB(megabytes);
+    root.PrefetchData();
+    root.ReleaseData();
+    root.ResetDrawFlags();
+    root.FlagLinkedTargets();
+    SceneObjKindTable::Unregister("TestData_cls");
+    EXPECT_EQ(megabytes, 7); // hidden objects count their memory
+    EXPECT_EQ(counts.prefetched, 1);
+    EXPECT_EQ(counts.released, 2);
+    EXPECT_EQ(counts.reset, 2);
+    EXPECT_EQ(counts.linked, 2);
+    EXPECT_EQ(hidden->mDrawPriority, 1);
+    EXPECT_EQ(root.FindByName("Other")->mDrawPriority, 2);
+}
+
 TEST_F(SceneObjTest, DeletingAnObjectAnnouncesChildrenLastFirst) {
     SceneObj_cls* b = AddBox("B");
     AddBox("B1", b);
