@@ -69,7 +69,8 @@ void Attribute_cls::SetPropPath(const wxString& attributeName, const wxString& o
     SetListName("SceneObj::" + objectName + "::" + attributeName);
 }
 
-ParamGroup* CreateParamGroup(const wxString& groupName, const wxString& d1, const wxString& d2, const wxString& d3) {
+ParamGroup* CreateParamGroup(const wxString& groupName, const wxString& d1, const wxString& d2,
+                             const wxString& d3) {
     wxArrayString dims;
     dims.Add(d1);
     if (!d2.empty()) dims.Add(d2);
@@ -108,7 +109,8 @@ void Attribute_cls::MakeSnapshot(AttributeSnapshot& snapshot) {
         copy->mCompiledExpression.clear();
         snapshot.mGroups.push_back(std::move(copy));
     };
-    for (const auto& g : mGroups) addCopy(*g);
+    for (const auto& g : mGroups)
+        addCopy(*g);
     if (ParamGroup* own = GetOwnChannelGroup()) addCopy(*own);
     CopyConfItem(snapshot.mClassName, mClassNameItem);
     CopyConfItem(snapshot.mName, mNameItem);
@@ -129,7 +131,8 @@ ParamGroup* AttributeSnapshot::FindParamGroup(const wxString& groupName) const {
 wxString AttributeSnapshot::GetSignature() const {
     wxString s = mSettings.GetChangeStamp();
     for (const auto& g : mGroups)
-        for (const Param& dim : g->mDims) s << dim.mEditCount;
+        for (const Param& dim : g->mDims)
+            s << dim.mEditCount;
     return s;
 }
 
@@ -138,7 +141,8 @@ wxString AttributeSnapshot::GetSignature() const {
 void Attribute_cls::WriteBlock(wxString& out) {
     out << "ReadAttribute::" << GetClassName() << "::" << GetName() << "::Begin\n";
     ConfListContainer_cls::WriteBlock(out);
-    for (auto& g : mGroups) g->WriteBlock(out);
+    for (auto& g : mGroups)
+        g->WriteBlock(out);
     out << "ReadAttribute::End\n";
 }
 
@@ -157,7 +161,8 @@ bool Attribute_cls::ReadBlock(LineSource& lines, const wxString& first, const wx
         if (field == "ReadParamGroup") {
             // A group this attribute lacks is skipped: its lines pass through
             // this loop, where nothing takes them.
-            if (ParamGroup* group = FindParamGroup(TakeFirstToken(lineRest, "::"))) group->ReadBlockLines(lines);
+            if (ParamGroup* group = FindParamGroup(TakeFirstToken(lineRest, "::")))
+                group->ReadBlockLines(lines);
             continue;
         }
         if (field == "ReadAttribute") break;
@@ -198,22 +203,25 @@ void Attribute_cls::SetValuesFromFilterPanel(const wxString& groupName, const st
 
 void Attribute_cls::SetValuesFromObjectPanel(const wxString& groupName, const std::vector<float>& values,
                                              const SceneObj_cls& object) {
-    WriteDims(ObjectAttributePath(object.GetName(), GetName(), groupName), FindParamGroup(groupName), values, true);
+    WriteDims(ObjectAttributePath(object.GetName(), GetName(), groupName), FindParamGroup(groupName), values,
+              true);
 }
 
-void Attribute_cls::SetVector3FromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& item) {
+void Attribute_cls::SetVector3FromPanel(const wxString& objectName, const wxString& groupName,
+                                        const ConfItem& item) {
     std::vector<float> v = item.GetFloatVector();
     v.resize(3, 0.0f);
     WriteDims(ObjectAttributePath(objectName, GetName(), groupName), FindParamGroup(groupName), v, false);
 }
 
-void Attribute_cls::SetPairFromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& first,
-                                     const ConfItem& second) {
+void Attribute_cls::SetPairFromPanel(const wxString& objectName, const wxString& groupName,
+                                     const ConfItem& first, const ConfItem& second) {
     std::vector<float> v{static_cast<float>(first.GetDouble()), static_cast<float>(second.GetDouble())};
     WriteDims(ObjectAttributePath(objectName, GetName(), groupName), FindParamGroup(groupName), v, false);
 }
 
-void Attribute_cls::SetScalarFromPanel(const wxString& objectName, const wxString& groupName, const ConfItem& item) {
+void Attribute_cls::SetScalarFromPanel(const wxString& objectName, const wxString& groupName,
+                                       const ConfItem& item) {
     std::vector<float> v{static_cast<float>(item.GetDouble())};
     WriteDims(ObjectAttributePath(objectName, GetName(), groupName), FindParamGroup(groupName), v, false);
 }
@@ -223,11 +231,14 @@ void Attribute_cls::SetScalarFromPanel(const wxString& objectName, const wxStrin
 void Attribute_cls::DeselectKeysExcept(wxString path) {
     const wxString first = TakeFirstToken(path, "::");
     if (first != GetName()) path.clear();
-    for (auto& g : mGroups) g->DeselectKeysExcept(path);
+    for (auto& g : mGroups)
+        g->DeselectKeysExcept(path);
     if (ParamGroup* own = GetOwnChannelGroup()) own->DeselectKeysExcept(first);
 }
 
-bool Attribute_cls::HasSelectedKey() { return FindGroupWithSelectedKey() != nullptr; }
+bool Attribute_cls::HasSelectedKey() {
+    return FindGroupWithSelectedKey() != nullptr;
+}
 
 ParamGroup* Attribute_cls::FindGroupWithSelectedKey() {
     for (auto& g : mGroups)
@@ -241,29 +252,34 @@ double Attribute_cls::CopySelectedKeys(wxString& out, const wxString& prefix) co
     // A colour curve's channel keys are copied by the curve editor in its own form.
     const wxString path = prefix + "::" + GetName();
     double earliest = 1.0;
-    for (const auto& g : mGroups) earliest = std::min(earliest, g->CopySelectedKeys(out, path));
+    for (const auto& g : mGroups)
+        earliest = std::min(earliest, g->CopySelectedKeys(out, path));
     return earliest;
 }
 
 void Attribute_cls::DeleteSelectedKeys(const wxString& prefix) {
     const wxString path = prefix + "::" + GetName();
-    for (auto& g : mGroups) g->DeleteSelectedKeys(path);
+    for (auto& g : mGroups)
+        g->DeleteSelectedKeys(path);
     if (ParamGroup* own = GetOwnChannelGroup()) own->DeleteSelectedKeys(path);
 }
 
 void Attribute_cls::SetSelectedKeysType(const wxString& prefix, int type, double ease) {
     const wxString path = prefix + "::" + GetName();
-    for (auto& g : mGroups) g->SetSelectedKeysType(path, type, ease);
+    for (auto& g : mGroups)
+        g->SetSelectedKeysType(path, type, ease);
     if (ParamGroup* own = GetOwnChannelGroup()) own->SetSelectedKeysType(path, type, ease);
 }
 
 void Attribute_cls::MoveSelectedKeys(const wxString& prefix, double dt, double dv) {
     const wxString path = prefix + "::" + GetName();
-    for (auto& g : mGroups) g->MoveSelectedKeys(dt, dv, path);
+    for (auto& g : mGroups)
+        g->MoveSelectedKeys(dt, dv, path);
     if (ParamGroup* own = GetOwnChannelGroup()) own->MoveSelectedKeys(dt, dv, path);
 }
 
 void Attribute_cls::ScaleKeyTimes(const wxString& prefix, double factor) {
     const wxString path = prefix + "::" + GetName();
-    for (auto& g : mGroups) g->ScaleKeyTimes(factor, path);
+    for (auto& g : mGroups)
+        g->ScaleKeyTimes(factor, path);
 }

@@ -81,7 +81,8 @@ public:
 private:
     // The list variants round the time to single precision and compare with
     // 5e-7; the item variants compare in single precision.
-    void WriteDims(const wxString& groupPath, ParamGroup* group, const std::vector<float>& values, bool listVariant);
+    void WriteDims(const wxString& groupPath, ParamGroup* group, const std::vector<float>& values,
+                   bool listVariant);
 };
 
 // A group named `groupName` with the dims d1 (always), d2 and d3 (when not

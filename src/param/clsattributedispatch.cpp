@@ -6,9 +6,13 @@
 // Every attribute class destroys its own parts in its destructor and the
 // attribute base last, so one deletion serves all of them, also classes
 // restored from a project of another version that no table knows.
-void DeleteAttribute(Attribute_cls* attribute) { delete attribute; }
+void DeleteAttribute(Attribute_cls* attribute) {
+    delete attribute;
+}
 
-void DeleteModifierPanel(Attribute_cls* panel) { delete panel; }
+void DeleteModifierPanel(Attribute_cls* panel) {
+    delete panel;
+}
 
 void UpdateModifierPanel(Attribute_cls& panel) {
     const ModifierKind* kind = ModifierKindTable::Find(panel.GetClassName());
@@ -25,24 +29,31 @@ void ApplyModifierPanel(Attribute_cls& panel, SceneObj_cls& object) {
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
-static float CurrentTimeF() { return gTimeCtrl ? static_cast<float>(gTimeCtrl->GetCurrentTime(false)) : 0.0f; }
+static float CurrentTimeF() {
+    return gTimeCtrl ? static_cast<float>(gTimeCtrl->GetCurrentTime(false)) : 0.0f;
+}
 
 void ShowGroupAsReals(Attribute_cls& source, const wxString& groupName, ConfItem& item) {
-    if (ParamGroup* group = source.FindParamGroup(groupName)) item.SetFloatVector(group->EvaluateFloat(CurrentTimeF(), true));
+    if (ParamGroup* group = source.FindParamGroup(groupName))
+        item.SetFloatVector(group->EvaluateFloat(CurrentTimeF(), true));
 }
 
 void ShowGroupDimText(Attribute_cls& source, const wxString& groupName, int dim, ConfItem& item) {
     ParamGroup* group = source.FindParamGroup(groupName);
     if (!group) return;
     std::vector<float> v = group->EvaluateFloat(CurrentTimeF(), true);
-    if (dim >= 0 && static_cast<size_t>(dim) < v.size()) item.SetValue(wxString(NumText::FormatF(v[static_cast<size_t>(dim)])));
+    if (dim >= 0 && static_cast<size_t>(dim) < v.size())
+        item.SetValue(wxString(NumText::FormatF(v[static_cast<size_t>(dim)])));
 }
 
-void ApplyPanelSettings(const Attribute_cls& panel, Attribute_cls& source) { source.ApplyChangesFrom(panel); }
+void ApplyPanelSettings(const Attribute_cls& panel, Attribute_cls& source) {
+    source.ApplyChangesFrom(panel);
+}
 
-void ApplyPanelNumbers(Attribute_cls& source, const wxString& groupName, const std::vector<const ConfItem*>& items,
-                       const SceneObj_cls& object) {
+void ApplyPanelNumbers(Attribute_cls& source, const wxString& groupName,
+                       const std::vector<const ConfItem*>& items, const SceneObj_cls& object) {
     std::vector<float> values;
-    for (const ConfItem* item : items) values.push_back(static_cast<float>(item->GetDouble()));
+    for (const ConfItem* item : items)
+        values.push_back(static_cast<float>(item->GetDouble()));
     source.SetValuesFromObjectPanel(groupName, values, object);
 }

@@ -35,5 +35,5 @@ void ShowGroupDimText(Attribute_cls& source, const wxString& groupName, int dim,
 void ApplyPanelSettings(const Attribute_cls& panel, Attribute_cls& source);
 // Each item read as one real gives dim i of the group; only changed dims get
 // a key command at the current time.
-void ApplyPanelNumbers(Attribute_cls& source, const wxString& groupName, const std::vector<const ConfItem*>& items,
-                       const SceneObj_cls& object);
+void ApplyPanelNumbers(Attribute_cls& source, const wxString& groupName,
+                       const std::vector<const ConfItem*>& items, const SceneObj_cls& object);

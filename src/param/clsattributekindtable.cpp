@@ -13,11 +13,15 @@ void AttributeKindTable::Register(const wxString& className, AttributeKind kind)
     Table()[className] = std::move(kind);
 }
 
-void AttributeKindTable::Unregister(const wxString& className) { Table().erase(className); }
+void AttributeKindTable::Unregister(const wxString& className) {
+    Table().erase(className);
+}
 
 const AttributeKind* AttributeKindTable::Find(const wxString& className) {
     auto it = Table().find(className);
     return it == Table().end() ? nullptr : &it->second;
 }
 
-bool IsModifierClass(const wxString& className) { return AttributeKindTable::Find(className) == nullptr; }
+bool IsModifierClass(const wxString& className) {
+    return AttributeKindTable::Find(className) == nullptr;
+}

@@ -13,7 +13,9 @@ void ModifierKindTable::Register(const wxString& className, ModifierKind kind) {
     Table()[className] = std::move(kind);
 }
 
-void ModifierKindTable::Unregister(const wxString& className) { Table().erase(className); }
+void ModifierKindTable::Unregister(const wxString& className) {
+    Table().erase(className);
+}
 
 const ModifierKind* ModifierKindTable::Find(const wxString& className) {
     auto it = Table().find(className);

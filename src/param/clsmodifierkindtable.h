@@ -23,7 +23,8 @@ struct ModifierKind {
     std::function<void(Attribute_cls& panel)> updatePanel;
     std::function<void(Attribute_cls& panel, SceneObj_cls& object)> applyPanel;
     // Array copies: append one draw item per copy (copy index = position).
-    std::function<void(Attribute_cls&, SceneObj_cls&, std::vector<DrawItem>& items, int position)> copyOffsets;
+    std::function<void(Attribute_cls&, SceneObj_cls&, std::vector<DrawItem>& items, int position)>
+        copyOffsets;
     // Rotation modifiers: replace the rotation of the local matrix, with the
     // parent matrix bringing targets into the parent's frame.
     std::function<void(Attribute_cls&, Matrix44d_cls& local, const Matrix44d_cls& parent)> transformRotation;

@@ -13,14 +13,18 @@ bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
 
 ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
 
-ParentObj_cls::~ParentObj_cls() { DeleteChildren(); }
+ParentObj_cls::~ParentObj_cls() {
+    DeleteChildren();
+}
 
 void ParentObj_cls::DeleteChildren() {
     while (!mChildren.empty()) {
         SceneObj_cls* child = mChildren.back().release();
         mChildren.pop_back();
-        if (gSceneObjCtrl) gSceneObjCtrl->DeleteObject(child);
-        else delete child;
+        if (gSceneObjCtrl)
+            gSceneObjCtrl->DeleteObject(child);
+        else
+            delete child;
     }
 }
 
@@ -33,8 +37,10 @@ int ParentObj_cls::IndexOfChild(const SceneObj_cls* child) const {
 void ParentObj_cls::InsertChild(SceneObj_cls* child, int position) {
     if (!child) return;
     child->mParent = this;
-    if (position < 0 || position >= GetChildCount()) mChildren.emplace_back(child);
-    else mChildren.emplace(mChildren.begin() + position, child);
+    if (position < 0 || position >= GetChildCount())
+        mChildren.emplace_back(child);
+    else
+        mChildren.emplace(mChildren.begin() + position, child);
 }
 
 SceneObj_cls* ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
@@ -107,18 +113,21 @@ void ParentObj_cls::OrderByTreeVisit(const wxString& name, const std::vector<Sce
                                      std::vector<SceneObj_cls*>& out) const {
     for (SceneObj_cls* o : list)
         if (o->GetName() == name) out.push_back(o);
-    for (const auto& c : mChildren) c->OrderByTreeVisit(c->GetName(), list, out);
+    for (const auto& c : mChildren)
+        c->OrderByTreeVisit(c->GetName(), list, out);
 }
 
 std::vector<SceneObj_cls*> ParentObj_cls::OrderByTree(const std::vector<SceneObj_cls*>& list) const {
     std::vector<SceneObj_cls*> out;
-    const wxString name = IsSceneObject() ? static_cast<const SceneObj_cls*>(this)->GetName() : wxString("ROOT");
+    const wxString name =
+        IsSceneObject() ? static_cast<const SceneObj_cls*>(this)->GetName() : wxString("ROOT");
     OrderByTreeVisit(name, list, out);
     return out;
 }
 
 void ParentObj_cls::ScaleKeyTimes(double factor) {
-    for (auto& c : mChildren) c->ScaleKeyTimes(factor);
+    for (auto& c : mChildren)
+        c->ScaleKeyTimes(factor);
 }
 
 // A light counts when "Valid=" is on and, for shadows, "CastShadow=" too.
@@ -129,7 +138,8 @@ static bool IsCountedLight(const SceneObj_cls& o, bool shadowOnly) {
 
 void ParentObj_cls::CountLightsVisit(bool shadowOnly, int& count) const {
     if (IsSceneObject() && IsCountedLight(*static_cast<const SceneObj_cls*>(this), shadowOnly)) ++count;
-    for (const auto& c : mChildren) c->CountLightsVisit(shadowOnly, count);
+    for (const auto& c : mChildren)
+        c->CountLightsVisit(shadowOnly, count);
 }
 
 int ParentObj_cls::CountValidLights(bool shadowOnly) const {
@@ -160,7 +170,8 @@ SceneObj_cls* ParentObj_cls::FindShadowLight(int n) const {
 
 void ParentObj_cls::ClearDrawnFlags() {
     mDrawn = 0;
-    for (auto& c : mChildren) c->ClearDrawnFlags();
+    for (auto& c : mChildren)
+        c->ClearDrawnFlags();
 }
 
 void ParentObj_cls::ResetDrawFlags() {
@@ -169,7 +180,8 @@ void ParentObj_cls::ResetDrawFlags() {
         const SceneObjKind* kind = self.GetKind();
         if (kind && kind->resetDrawFlags) kind->resetDrawFlags(self);
     }
-    for (auto& c : mChildren) c->ResetDrawFlags();
+    for (auto& c : mChildren)
+        c->ResetDrawFlags();
 }
 
 void ParentObj_cls::FlagLinkedTargets() {
@@ -178,11 +190,13 @@ void ParentObj_cls::FlagLinkedTargets() {
         const SceneObjKind* kind = self.GetKind();
         if (kind && kind->flagLinkedTargets) kind->flagLinkedTargets(self);
     }
-    for (auto& c : mChildren) c->FlagLinkedTargets();
+    for (auto& c : mChildren)
+        c->FlagLinkedTargets();
 }
 
 void ParentObj_cls::SumDataMemoryMB(int& counter) {
-    for (auto& c : mChildren) c->SumDataMemoryMB(counter);
+    for (auto& c : mChildren)
+        c->SumDataMemoryMB(counter);
     if (!IsSceneObject()) return;
     SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
     const SceneObjKind* kind = self.GetKind();
@@ -190,7 +204,8 @@ void ParentObj_cls::SumDataMemoryMB(int& counter) {
 }
 
 void ParentObj_cls::PrefetchData() {
-    for (auto& c : mChildren) c->PrefetchData();
+    for (auto& c : mChildren)
+        c->PrefetchData();
     if (!IsSceneObject()) return;
     SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
     const SceneObjKind* kind = self.GetKind();
@@ -198,7 +213,8 @@ void ParentObj_cls::PrefetchData() {
 }
 
 void ParentObj_cls::ReleaseData() {
-    for (auto& c : mChildren) c->ReleaseData();
+    for (auto& c : mChildren)
+        c->ReleaseData();
     if (!IsSceneObject()) return;
     SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
     const SceneObjKind* kind = self.GetKind();

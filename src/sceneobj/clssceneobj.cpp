@@ -18,16 +18,19 @@
 #include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
-ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> dims, double a, double b, double c,
-                      double d) {
+ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> dims, double a, double b,
+                      double c, double d) {
     wxArrayString names;
-    for (const char* n : dims) names.Add(n);
+    for (const char* n : dims)
+        names.Add(n);
     auto* group = new ParamGroup(name, names);
     group->SetInitialValues(a, b, c, d);
     return group;
 }
 
-double CurrentTime() { return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0; }
+double CurrentTime() {
+    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+}
 
 void Broadcast(const wxString& name, const wxString& arg) {
     if (gMainController) gMainController->Broadcast(name, arg);
@@ -77,24 +80,31 @@ void SceneObj_cls::SetName(const wxString& name) {
 
 void SceneObj_cls::SetPropertyPaths() {
     SetListName("SceneObj::" + GetName());
-    for (auto& a : mAttributes) a->SetPropPath(a->GetName(), GetName());
-    for (auto& d : mDataProcs) d->SetPropPath(d->GetName(), GetName());
+    for (auto& a : mAttributes)
+        a->SetPropPath(a->GetName(), GetName());
+    for (auto& d : mDataProcs)
+        d->SetPropPath(d->GetName(), GetName());
     const SceneObjKind* kind = GetKind();
     if (kind && kind->setPropertyPaths) kind->setPropertyPaths(*this);
 }
 
-const SceneObjKind* SceneObj_cls::GetKind() const { return SceneObjKindTable::Find(mClassName); }
+const SceneObjKind* SceneObj_cls::GetKind() const {
+    return SceneObjKindTable::Find(mClassName);
+}
 
 wxArrayString SceneObj_cls::GetAttributeNames() const {
     wxArrayString names;
-    for (const auto& a : mAttributes) names.Add(a->GetName());
+    for (const auto& a : mAttributes)
+        names.Add(a->GetName());
     return names;
 }
 
 void SceneObj_cls::CollectParamPaths(wxArrayString& out) const {
     for (const auto& g : mGroups)
-        for (const Param& dim : g->mDims) out.Add(GetName() + "::" + g->GetName() + "::" + dim.GetName());
-    for (const auto& a : mAttributes) a->CollectDimPaths(GetName(), out);
+        for (const Param& dim : g->mDims)
+            out.Add(GetName() + "::" + g->GetName() + "::" + dim.GetName());
+    for (const auto& a : mAttributes)
+        a->CollectDimPaths(GetName(), out);
 }
 
 ParamGroup* SceneObj_cls::FindParamGroup(wxString name, wxString subPath) {
@@ -140,10 +150,22 @@ void SceneObj_cls::ApplyQuaternion(Matrix44d_cls& m, double t) {
     // A zero-length quaternion names no rotation: the matrix is left as it is.
     if (!(len > 0.0) || !std::isfinite(len)) return;
     const double w = q[0] / len, x = q[1] / len, y = q[2] / len, z = q[3] / len;
-    const double rows[16] = {1 - 2 * y * y - 2 * z * z, 2 * x * y + 2 * w * z, 2 * x * z - 2 * w * y, 0,
-                             2 * x * y - 2 * w * z, 1 - 2 * x * x - 2 * z * z, 2 * y * z + 2 * w * x, 0,
-                             2 * x * z + 2 * w * y, 2 * y * z - 2 * w * x, 1 - 2 * x * x - 2 * y * y, 0,
-                             0, 0, 0, 1};
+    const double rows[16] = {1 - 2 * y * y - 2 * z * z,
+                             2 * x * y + 2 * w * z,
+                             2 * x * z - 2 * w * y,
+                             0,
+                             2 * x * y - 2 * w * z,
+                             1 - 2 * x * x - 2 * z * z,
+                             2 * y * z + 2 * w * x,
+                             0,
+                             2 * x * z + 2 * w * y,
+                             2 * y * z - 2 * w * x,
+                             1 - 2 * x * x - 2 * y * y,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1};
     Matrix44d_cls(rows).MultiplyInto(m);
 }
 
@@ -161,7 +183,8 @@ void SceneObj_cls::ApplyRotation(Matrix44d_cls& m, double t) {
     m.RotateZ(r[2] * toRad);
 }
 
-void SceneObj_cls::ApplyTransformModifiers(const wxString& kind, Matrix44d_cls& local, Matrix44d_cls& parent) {
+void SceneObj_cls::ApplyTransformModifiers(const wxString& kind, Matrix44d_cls& local,
+                                           Matrix44d_cls& parent) {
     if (kind != "TransformRot") return;
     for (int pos = GetFirstModifierIndex(); pos < GetAttributeCount(); ++pos) {
         if (pos == mCopyIndex) {
@@ -253,8 +276,10 @@ void SceneObj_cls::EndCopyDraw() {
 
 void SceneObj_cls::AttachAttribute(Attribute_cls* attribute, int position) {
     if (!attribute) return;
-    if (position < 0 || position >= GetAttributeCount()) mAttributes.emplace_back(attribute);
-    else mAttributes.emplace(mAttributes.begin() + position, attribute);
+    if (position < 0 || position >= GetAttributeCount())
+        mAttributes.emplace_back(attribute);
+    else
+        mAttributes.emplace(mAttributes.begin() + position, attribute);
 }
 
 Attribute_cls* SceneObj_cls::FindAttributeByClass(const wxString& className, int n) const {
@@ -317,12 +342,17 @@ bool SceneObj_cls::HasAnimatedAttributes() const {
     return false;
 }
 
-bool SceneObj_cls::HasAttributeNamed(const wxString& name) const { return FindAttributeByName(name, 0) != nullptr; }
+bool SceneObj_cls::HasAttributeNamed(const wxString& name) const {
+    return FindAttributeByName(name, 0) != nullptr;
+}
 
-bool SceneObj_cls::HasDataProcNamed(const wxString& name) const { return FindDataProcByName(name) != nullptr; }
+bool SceneObj_cls::HasDataProcNamed(const wxString& name) const {
+    return FindDataProcByName(name) != nullptr;
+}
 
 wxString SceneObj_cls::MakeUniqueAttributeName(wxString name) const {
-    while (HasAttributeNamed(name) || HasDataProcNamed(name)) name = MakeUniqueName(name);
+    while (HasAttributeNamed(name) || HasDataProcNamed(name))
+        name = MakeUniqueName(name);
     return name;
 }
 
@@ -390,9 +420,12 @@ bool SceneObj_cls::RemoveAttribute(const wxString& kind, wxString rest) {
 
 bool SceneObj_cls::MoveAttribute(const wxString& kind, wxString rest) {
     std::vector<std::unique_ptr<Attribute_cls>>* list = nullptr;
-    if (kind == "Modifier") list = &mAttributes;
-    else if (kind == "DataProc") list = &mDataProcs;
-    else return false;
+    if (kind == "Modifier")
+        list = &mAttributes;
+    else if (kind == "DataProc")
+        list = &mDataProcs;
+    else
+        return false;
     const wxString name = TakeFirstToken(rest, "::");
     TakeFirstToken(rest, "::"); // "To"
     const long n = NumText::ParseLong(NumText::ToAscii(TakeFirstToken(rest, "::")).c_str());

@@ -95,7 +95,8 @@ public:
     void DeleteDataProc(const wxString& name);
     void MoveDataProcTo(const wxString& name, int k);
     void SetDataProcEnabled(const wxString& name, bool on);
-    void SetGroupValuesNow(const wxString& groupName, const std::vector<double>& values, bool force, int count);
+    void SetGroupValuesNow(const wxString& groupName, const std::vector<double>& values, bool force,
+                           int count);
     void OffsetGroupValuesNow(const wxString& groupName, const double offsets[3]);
 
     // ---- per-object parts of the scene-wide key operations ----

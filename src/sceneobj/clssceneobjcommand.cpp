@@ -22,7 +22,8 @@ void RecordAndRun(const wxString& undo, const wxString& redo) {
 }
 
 wxString TrimRight(wxString s) {
-    while (!s.empty() && IsAsciiBlank(s.Last())) s.RemoveLast();
+    while (!s.empty() && IsAsciiBlank(s.Last()))
+        s.RemoveLast();
     return s;
 }
 } // namespace
@@ -82,8 +83,10 @@ void SceneObj_cls::WriteProperties(wxString& out) {
         if (ak && ak->writtenByObject) continue;
         if (ak && ak->family == AttributeFamily::ColorCurve) {
             out << "New::ColorCurve::" << a->GetName() << "\n";
-            if (ak->writeBlock) ak->writeBlock(*a, out);
-            else a->WriteBlock(out);
+            if (ak->writeBlock)
+                ak->writeBlock(*a, out);
+            else
+                a->WriteBlock(out);
             continue;
         }
         // Reading re-creates what the object lacks; for attributes the class
@@ -95,7 +98,8 @@ void SceneObj_cls::WriteProperties(wxString& out) {
         out << "New::DataProc::" << d->GetClassName() << "::" << d->GetName() << "\n";
         d->WriteBlock(out);
     }
-    for (auto& g : mGroups) g->WriteBlock(out);
+    for (auto& g : mGroups)
+        g->WriteBlock(out);
     out << "ReadProperties::End";
 }
 
@@ -112,14 +116,18 @@ void SceneObj_cls::WriteProject(wxString& out) {
 void SceneObj_cls::ScaleKeyTimes(double factor) {
     ParentObj_cls::ScaleKeyTimes(factor);
     const wxString path = GetCommandPath();
-    for (auto& g : mGroups) g->ScaleKeyTimes(factor, path);
+    for (auto& g : mGroups)
+        g->ScaleKeyTimes(factor, path);
     // Data processors keep their key times.
-    for (auto& a : mAttributes) a->ScaleKeyTimes(path, factor);
+    for (auto& a : mAttributes)
+        a->ScaleKeyTimes(path, factor);
 }
 
 // ---------------------------------------------------------------- undoable edits
 
-wxString SceneObj_cls::GetCommandPath() const { return "SceneObjCtrl::Obj::" + GetName(); }
+wxString SceneObj_cls::GetCommandPath() const {
+    return "SceneObjCtrl::Obj::" + GetName();
+}
 
 wxString SceneObj_cls::GetParamGroupPath(const ParamGroup& group) const {
     return GetCommandPath() + "::" + group.GetName();
@@ -150,7 +158,8 @@ void SceneObj_cls::DeleteListEntry(Attribute_cls* entry, int position, int count
     wxString block;
     entry->WriteBlock(block);
     RecordAndRun(p + "::" + TrimRight(block), p + "::Skip");
-    RecordAndRun(p + "::New::" + kindWord + "::" + className + "::" + name, p + "::Delete::" + kindWord + "::" + name);
+    RecordAndRun(p + "::New::" + kindWord + "::" + className + "::" + name,
+                 p + "::Delete::" + kindWord + "::" + name);
     gUndoHistory->CloseBlock(blockName);
 }
 
@@ -223,22 +232,29 @@ void SceneObj_cls::OffsetGroupValuesNow(const wxString& groupName, const double 
     const double t = gTimeCtrl->GetCurrentTime(false);
     const int n = std::min(3, group->DimCount());
     std::vector<double> values;
-    for (int j = 0; j < n; ++j) values.push_back(group->mDims[static_cast<size_t>(j)].ValueAt(t) + offsets[j]);
+    for (int j = 0; j < n; ++j)
+        values.push_back(group->mDims[static_cast<size_t>(j)].ValueAt(t) + offsets[j]);
     SetGroupValuesNow(groupName, values, false, n);
 }
 
 // ---------------------------------------------------------------- key operations
 
 void SceneObj_cls::DeselectKeysExcept(const wxString& path) {
-    for (auto& c : mChildren) c->DeselectKeysExcept(path);
+    for (auto& c : mChildren)
+        c->DeselectKeysExcept(path);
     wxString rest = path;
     if (TakeFirstToken(rest, "::") != GetName()) rest.clear();
-    for (auto& g : mGroups) g->DeselectKeysExcept(rest);
-    for (auto& a : mAttributes) a->DeselectKeysExcept(rest);
-    for (auto& d : mDataProcs) d->DeselectKeysExcept(rest);
+    for (auto& g : mGroups)
+        g->DeselectKeysExcept(rest);
+    for (auto& a : mAttributes)
+        a->DeselectKeysExcept(rest);
+    for (auto& d : mDataProcs)
+        d->DeselectKeysExcept(rest);
 }
 
-bool SceneObj_cls::HasSelectedKeys() { return FindGroupWithSelectedKeys() != nullptr; }
+bool SceneObj_cls::HasSelectedKeys() {
+    return FindGroupWithSelectedKeys() != nullptr;
+}
 
 ParamGroup* SceneObj_cls::FindGroupWithSelectedKeys() {
     for (auto& c : mChildren)
@@ -254,34 +270,50 @@ ParamGroup* SceneObj_cls::FindGroupWithSelectedKeys() {
 
 double SceneObj_cls::CopySelectedKeys(wxString& out) {
     double earliest = 1.0;
-    for (auto& c : mChildren) earliest = std::min(earliest, c->CopySelectedKeys(out));
+    for (auto& c : mChildren)
+        earliest = std::min(earliest, c->CopySelectedKeys(out));
     const wxString p = GetCommandPath();
-    for (auto& g : mGroups) earliest = std::min(earliest, g->CopySelectedKeys(out, p));
-    for (auto& a : mAttributes) earliest = std::min(earliest, a->CopySelectedKeys(out, p));
-    for (auto& d : mDataProcs) earliest = std::min(earliest, d->CopySelectedKeys(out, p));
+    for (auto& g : mGroups)
+        earliest = std::min(earliest, g->CopySelectedKeys(out, p));
+    for (auto& a : mAttributes)
+        earliest = std::min(earliest, a->CopySelectedKeys(out, p));
+    for (auto& d : mDataProcs)
+        earliest = std::min(earliest, d->CopySelectedKeys(out, p));
     return earliest;
 }
 
 void SceneObj_cls::DeleteSelectedKeys() {
-    for (auto& c : mChildren) c->DeleteSelectedKeys();
+    for (auto& c : mChildren)
+        c->DeleteSelectedKeys();
     const wxString p = GetCommandPath();
-    for (auto& g : mGroups) g->DeleteSelectedKeys(p);
-    for (auto& a : mAttributes) a->DeleteSelectedKeys(p);
-    for (auto& d : mDataProcs) d->DeleteSelectedKeys(p);
+    for (auto& g : mGroups)
+        g->DeleteSelectedKeys(p);
+    for (auto& a : mAttributes)
+        a->DeleteSelectedKeys(p);
+    for (auto& d : mDataProcs)
+        d->DeleteSelectedKeys(p);
 }
 
 void SceneObj_cls::SetSelectedKeysType(int type, double ease) {
-    for (auto& c : mChildren) c->SetSelectedKeysType(type, ease);
+    for (auto& c : mChildren)
+        c->SetSelectedKeysType(type, ease);
     const wxString p = GetCommandPath();
-    for (auto& g : mGroups) g->SetSelectedKeysType(p, type, ease);
-    for (auto& a : mAttributes) a->SetSelectedKeysType(p, type, ease);
-    for (auto& d : mDataProcs) d->SetSelectedKeysType(p, type, ease);
+    for (auto& g : mGroups)
+        g->SetSelectedKeysType(p, type, ease);
+    for (auto& a : mAttributes)
+        a->SetSelectedKeysType(p, type, ease);
+    for (auto& d : mDataProcs)
+        d->SetSelectedKeysType(p, type, ease);
 }
 
 void SceneObj_cls::MoveSelectedKeys(double dt, double dv) {
-    for (auto& c : mChildren) c->MoveSelectedKeys(dt, dv);
+    for (auto& c : mChildren)
+        c->MoveSelectedKeys(dt, dv);
     const wxString p = GetCommandPath();
-    for (auto& g : mGroups) g->MoveSelectedKeys(dt, dv, p);
-    for (auto& a : mAttributes) a->MoveSelectedKeys(p, dt, dv);
-    for (auto& d : mDataProcs) d->MoveSelectedKeys(p, dt, dv);
+    for (auto& g : mGroups)
+        g->MoveSelectedKeys(dt, dv, p);
+    for (auto& a : mAttributes)
+        a->MoveSelectedKeys(p, dt, dv);
+    for (auto& d : mDataProcs)
+        d->MoveSelectedKeys(p, dt, dv);
 }

@@ -30,7 +30,8 @@ wxString MakeUniqueName(const wxString& name) {
 
 wxString SceneObjCtrl::MakeUniqueName(const wxString& name) const {
     wxString candidate = name;
-    while (mRoot.IsNameUsed(candidate, nullptr)) candidate = ::MakeUniqueName(candidate);
+    while (mRoot.IsNameUsed(candidate, nullptr))
+        candidate = ::MakeUniqueName(candidate);
     return candidate;
 }
 
@@ -65,7 +66,8 @@ bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, cons
         }
     }
     if (done && gMainController)
-        gMainController->PostRequest("OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURVE::VIEW3D::PROPERTY_OBJECT::"
-                                     "PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC");
+        gMainController->PostRequest(
+            "OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURVE::VIEW3D::PROPERTY_OBJECT::"
+            "PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC");
     return true;
 }

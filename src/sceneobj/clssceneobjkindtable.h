@@ -19,7 +19,8 @@ struct SceneObjKind {
     // Extra block written in the properties block after the settings list,
     // and its reader (first field and rest of a line) -> taken.
     std::function<void(SceneObj_cls&, wxString& out)> writeClassBlock;
-    std::function<bool(SceneObj_cls&, LineSource&, const wxString& first, const wxString& rest)> readClassBlock;
+    std::function<bool(SceneObj_cls&, LineSource&, const wxString& first, const wxString& rest)>
+        readClassBlock;
     // "New" with kind "ColorCurve", "MaterialParticle_cls" or
     // "MaterialStreamline_cls" and a name -> created.
     std::function<bool(SceneObj_cls&, const wxString& kind, const wxString& name)> newAttribute;

@@ -55,7 +55,8 @@ public:
     void WriteMaterialBlock(wxString& out) {
         out << "ReadMaterial::Begin\n";
         ConfListContainer_cls::WriteBlock(out);
-        for (auto& g : mGroups) g->WriteBlock(out);
+        for (auto& g : mGroups)
+            g->WriteBlock(out);
         out << "ReadMaterial::End\n";
     }
     bool ReadMaterialBlock(LineSource& lines, const wxString& first, const wxString& rest) {
@@ -86,7 +87,8 @@ public:
     ~TestCurve() override { ++DestroyedCount(); }
     static wxArrayString Channels() {
         wxArrayString a;
-        for (const char* c : {"R", "G", "B", "A"}) a.Add(c);
+        for (const char* c : {"R", "G", "B", "A"})
+            a.Add(c);
         return a;
     }
 };
@@ -106,7 +108,8 @@ public:
 };
 
 // Copies at x = 10 and x = 20 for each array-copy modifier.
-inline void ArrayCopyOffsets(Attribute_cls&, SceneObj_cls& object, std::vector<DrawItem>& items, int position) {
+inline void ArrayCopyOffsets(Attribute_cls&, SceneObj_cls& object, std::vector<DrawItem>& items,
+                             int position) {
     for (double x : {10.0, 20.0}) {
         DrawItem item;
         item.mObject = &object;
@@ -121,17 +124,23 @@ class Scope {
 public:
     Scope() {
         ModifierKind modifier;
-        modifier.create = [](const wxString& n, const wxString& o) { return new TestModifier("TestShift_cls", n, o); };
+        modifier.create = [](const wxString& n, const wxString& o) {
+            return new TestModifier("TestShift_cls", n, o);
+        };
         ModifierKindTable::Register("TestShift_cls", modifier);
 
         ModifierKind copies;
-        copies.create = [](const wxString& n, const wxString& o) { return new TestModifier("TestCopies_cls", n, o); };
+        copies.create = [](const wxString& n, const wxString& o) {
+            return new TestModifier("TestCopies_cls", n, o);
+        };
         copies.copyOffsets = ArrayCopyOffsets;
         ModifierKindTable::Register("TestCopies_cls", copies);
 
         ModifierKind dataProc;
         dataProc.dataProc = true;
-        dataProc.create = [](const wxString& n, const wxString& o) { return new TestModifier("TestThin_cls", n, o); };
+        dataProc.create = [](const wxString& n, const wxString& o) {
+            return new TestModifier("TestThin_cls", n, o);
+        };
         ModifierKindTable::Register("TestThin_cls", dataProc);
 
         AttributeKind material;
@@ -147,7 +156,8 @@ public:
             a.GetOwnChannelGroup()->WriteBlock(out);
             out << "ReadColorCurve::End\n";
         };
-        curve.readBlock = [](Attribute_cls& a, LineSource& lines, const wxString& first, const wxString& rest) {
+        curve.readBlock = [](Attribute_cls& a, LineSource& lines, const wxString& first,
+                             const wxString& rest) {
             if (first != "ReadColorCurve" || rest != a.GetName() + "::Begin") return false;
             wxString line;
             while (lines.ReadLine(line)) {
@@ -164,7 +174,9 @@ public:
 
         SceneObjKind box;
         box.create = [](ParentObj_cls* p, const wxString&, const wxString& n) { return new TestBox(p, n); };
-        box.getMaterial = [](SceneObj_cls& o) -> Attribute_cls* { return static_cast<TestBox&>(o).mMaterial; };
+        box.getMaterial = [](SceneObj_cls& o) -> Attribute_cls* {
+            return static_cast<TestBox&>(o).mMaterial;
+        };
         box.writeClassBlock = [](SceneObj_cls& o, wxString& out) {
             static_cast<TestBox&>(o).mMaterial->WriteMaterialBlock(out);
         };
@@ -179,8 +191,10 @@ public:
         SceneObjKindTable::Register("TestBox_cls", box);
     }
     ~Scope() {
-        for (const char* n : {"TestShift_cls", "TestCopies_cls", "TestThin_cls"}) ModifierKindTable::Unregister(n);
-        for (const char* n : {"TestMaterial_cls", "TestCurve_cls"}) AttributeKindTable::Unregister(n);
+        for (const char* n : {"TestShift_cls", "TestCopies_cls", "TestThin_cls"})
+            ModifierKindTable::Unregister(n);
+        for (const char* n : {"TestMaterial_cls", "TestCurve_cls"})
+            AttributeKindTable::Unregister(n);
         SceneObjKindTable::Unregister("TestBox_cls");
     }
     Scope(const Scope&) = delete;

@@ -72,11 +72,12 @@ TEST_F(AttributeTest, BlockReadIntoAFreshAttributeReproducesEverySettingAndKey) 
 }
 
 TEST_F(AttributeTest, BlockSkipsGroupsTheAttributeLacksAndKeepsWhatTheBlockLacks) {
-    const wxString text = "ReadAttribute::TestShift_cls::Shift::Begin\n"
-                          "ReadParamGroup::Unknown\nConfItemList::Begin::Unknown\nName=Unknown\nConfItemList::End\n"
-                          "ReadParamGroup::End\n"
-                          "ConfItemList::Begin::SceneObj::Box::Shift\nLevel=4\nConfItemList::End\n"
-                          "ReadAttribute::End\nAfter\n";
+    const wxString text =
+        "ReadAttribute::TestShift_cls::Shift::Begin\n"
+        "ReadParamGroup::Unknown\nConfItemList::Begin::Unknown\nName=Unknown\nConfItemList::End\n"
+        "ReadParamGroup::End\n"
+        "ConfItemList::Begin::SceneObj::Box::Shift\nLevel=4\nConfItemList::End\n"
+        "ReadAttribute::End\nAfter\n";
     LineSource lines(text);
     wxString line;
     lines.ReadLine(line);

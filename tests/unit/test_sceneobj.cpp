@@ -23,7 +23,9 @@ using testkinds::TestModifier;
 class NoticeLog : public RequestReceiver_cls {
 public:
     void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override { notes.push_back(name + "|" + arg); }
+    void DispatchNotify(const wxString& name, const wxString& arg) override {
+        notes.push_back(name + "|" + arg);
+    }
     std::vector<wxString> notes;
 };
 
@@ -67,7 +69,8 @@ protected:
     }
     static wxArrayString Names(const std::vector<std::unique_ptr<Attribute_cls>>& list) {
         wxArrayString a;
-        for (auto& x : list) a.Add(x->GetName());
+        for (auto& x : list)
+            a.Add(x->GetName());
         return a;
     }
     // Reads a properties block into an object as the scene's reader does:
@@ -130,7 +133,8 @@ TEST_F(SceneObjTest, LightsAndWorldsAreFoundByClassAndSettings) {
     EXPECT_EQ(root.CountValidLights(true), 0);
     AddPlain("LightSource_cls", "Off", &root, {{"Valid=", "0"}, {"CastShadow=", "1"}});
     SceneObj_cls* lit = AddPlain("LightSource_cls", "Lit", &root, {{"Valid=", "1"}, {"CastShadow=", "0"}});
-    SceneObj_cls* shadow = AddPlain("LightSource_cls", "Shadow", lit, {{"Valid=", "1"}, {"CastShadow=", "1"}});
+    SceneObj_cls* shadow =
+        AddPlain("LightSource_cls", "Shadow", lit, {{"Valid=", "1"}, {"CastShadow=", "1"}});
     EXPECT_EQ(root.CountValidLights(false), 2);
     EXPECT_EQ(root.CountValidLights(true), 1);
     EXPECT_EQ(root.FindShadowLight(0), shadow);
@@ -152,7 +156,10 @@ TEST_F(SceneObjTest, DataWalksAskTheClassHooksAndPrefetchOnlyVisibleObjects) {
     data.dataMemoryMB = [](SceneObj_cls&) { return 3; };
     data.prefetchData = [](SceneObj_cls&) { ++counts.prefetched; };
     data.releaseData = [](SceneObj_cls&) { ++counts.released; };
-    data.resetDrawFlags = [](SceneObj_cls& o) { o.mDrawPriority = 1; ++counts.reset; };
+    data.resetDrawFlags = [](SceneObj_cls& o) {
+        o.mDrawPriority = 1;
+        ++counts.reset;
+    };
     data.flagLinkedTargets = [](SceneObj_cls&) { ++counts.linked; };
     SceneObjKindTable::Register("TestData_cls", data);
 
@@ -201,16 +208,19 @@ TEST_F(SceneObjTest, ObjectsWithoutNameAreNamedAfterTheirClass) {
 
 TEST(MakeUniqueNameTest, NumbersNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Box", "Box.001"},     {"Box.001", "Box.002"}, {"Box.009", "Box.010"},   {"Box.999", "Box.1000"},
-        {"Box.1000", "Box.1000.001"}, {"Box.", "Box..001"}, {"Box.abc", "Box.abc.001"}, {"a.b.007", "a.b.008"},
+        {"Box", "Box.001"},         {"Box.001", "Box.002"},       {"Box.009", "Box.010"},
+        {"Box.999", "Box.1000"},    {"Box.1000", "Box.1000.001"}, {"Box.", "Box..001"},
+        {"Box.abc", "Box.abc.001"}, {"a.b.007", "a.b.008"},
     };
-    for (auto& c : cases) EXPECT_EQ(MakeUniqueName(c.first), c.second) << c.first;
+    for (auto& c : cases)
+        EXPECT_EQ(MakeUniqueName(c.first), c.second) << c.first;
 }
 
 // ---------------------------------------------------------------- transforms
 
 void ExpectMatrix(const Matrix44d_cls& m, const double (&want)[16], double tol) {
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(m.m[i], want[i], tol) << "element " << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(m.m[i], want[i], tol) << "element " << i;
 }
 
 TEST_F(SceneObjTest, WorldMatrixOfParentAndChildWithEulerRotation) {
@@ -226,7 +236,8 @@ TEST_F(SceneObjTest, WorldMatrixOfParentAndChildWithEulerRotation) {
     const double parentWant[16] = {2, 0, 0, 0, 0, 2 * c, 2 * s, 0, 0, -2 * s, 2 * c, 0, 1, 2, 3, 1};
     ExpectMatrix(parent->GetWorldMatrix(0), parentWant, 1e-12);
     // The child adds its translation (0, 1, 0) carried by the parent.
-    const double childWant[16] = {2, 0, 0, 0, 0, 2 * c, 2 * s, 0, 0, -2 * s, 2 * c, 0, 1, 2 + 2 * c, 3 + 2 * s, 1};
+    const double childWant[16] = {2, 0,      0,     0, 0, 2 * c,     2 * s,     0,
+                                  0, -2 * s, 2 * c, 0, 1, 2 + 2 * c, 3 + 2 * s, 1};
     ExpectMatrix(child->GetWorldMatrix(0), childWant, 1e-12);
     double p[3];
     child->GetWorldPosition(0, p);
@@ -343,7 +354,8 @@ TEST_F(SceneObjTest, NamesAreMadeUniqueOverBothLists) {
 
 TEST_F(SceneObjTest, EnabledLookupSkipsDisabledAttributes) {
     TestBox* box = AddBox("Box");
-    for (int i = 0; i < 2; ++i) box->AttachAttribute(new TestModifier("TestShift_cls", "SequenceRemap", "Box"));
+    for (int i = 0; i < 2; ++i)
+        box->AttachAttribute(new TestModifier("TestShift_cls", "SequenceRemap", "Box"));
     box->GetAttributeAt(1)->FindItem("Validity=")->SetValue("0");
     EXPECT_EQ(box->FindEnabledAttribute("SequenceRemap"), box->GetAttributeAt(2));
     box->GetAttributeAt(2)->FindItem("Validity=")->SetValue("0");
@@ -359,7 +371,8 @@ TEST_F(SceneObjTest, MoveSubCommandPutsTheItemInFrontOfTheOneAtThePosition) {
                  {"D2", 1, "D1,D2,D3,D4"}, {"D2", 9, "D1,D3,D4,D2"}, {"D2", -1, "D1,D3,D4,D2"}};
     for (auto& c : cases) {
         TestBox box(&gSceneObjCtrl->mRoot, "Free");
-        for (const char* n : {"D1", "D2", "D3", "D4"}) box.NewAttribute("DataProc", wxString("TestThin_cls::") + n);
+        for (const char* n : {"D1", "D2", "D3", "D4"})
+            box.NewAttribute("DataProc", wxString("TestThin_cls::") + n);
         EXPECT_TRUE(box.MoveAttribute("DataProc", wxString::Format("%s::To::%d", c.name, c.to)));
         EXPECT_EQ(wxJoin(Names(box.mDataProcs), ','), c.order) << c.name << " to " << c.to;
     }
@@ -412,7 +425,8 @@ TEST_F(SceneObjTest, PropertiesBlockReadIntoAFreshObjectIsWrittenIdentically) {
 
     // The text holds the parts in their order.
     const size_t material = written.find("ReadMaterial::Begin");
-    const size_t modifier = written.find("New::Modifier::TestShift_cls::Shift\nReadAttribute::TestShift_cls::Shift::Begin");
+    const size_t modifier =
+        written.find("New::Modifier::TestShift_cls::Shift\nReadAttribute::TestShift_cls::Shift::Begin");
     const size_t curve = written.find("New::ColorCurve::Heat\nReadColorCurve::Heat::Begin");
     const size_t dataProc = written.find("New::DataProc::TestThin_cls::Thin\n");
     const size_t position = written.find("ReadParamGroup::Position\n");
@@ -422,7 +436,8 @@ TEST_F(SceneObjTest, PropertiesBlockReadIntoAFreshObjectIsWrittenIdentically) {
     EXPECT_LT(curve, dataProc);
     EXPECT_LT(dataProc, position);
     EXPECT_EQ(written.find("New::Modifier::TestMaterial_cls"), wxString::npos);
-    EXPECT_TRUE(written.StartsWith("SceneObjCtrl::ReadProperties::Box\nConfItemList::Begin::SceneObj::Box\n"));
+    EXPECT_TRUE(
+        written.StartsWith("SceneObjCtrl::ReadProperties::Box\nConfItemList::Begin::SceneObj::Box\n"));
     EXPECT_TRUE(written.EndsWith("ReadParamGroup::End\nReadProperties::End"));
 
     // A fresh object of the same name, outside the tree.
@@ -438,8 +453,10 @@ TEST_F(SceneObjTest, ProjectTextWritesChildrenAfterTheirParent) {
     AddBox("B", a);
     wxString text;
     a->WriteProject(text);
-    const size_t blockA = text.find("SceneObjCtrl::New::TestBox_cls::ANY::A\nSceneObjCtrl::ReadProperties::A\n");
-    const size_t blockB = text.find("SceneObjCtrl::New::TestBox_cls::ANY::B\nSceneObjCtrl::ReadProperties::B\n");
+    const size_t blockA =
+        text.find("SceneObjCtrl::New::TestBox_cls::ANY::A\nSceneObjCtrl::ReadProperties::A\n");
+    const size_t blockB =
+        text.find("SceneObjCtrl::New::TestBox_cls::ANY::B\nSceneObjCtrl::ReadProperties::B\n");
     EXPECT_EQ(blockA, 0u);
     EXPECT_LT(blockA, blockB);
     EXPECT_TRUE(text.EndsWith("ReadProperties::End\nSceneObjCtrl::SetToChild::B::To::A\n"));
@@ -460,7 +477,8 @@ TEST_F(SceneObjTest, CommandLinesReachGroupsAttributesAndChannels) {
     EXPECT_FALSE(unknownGroup.AtEnd()); // its lines are left to the dispatcher
 
     // The same through the dispatcher, addressed by the object path.
-    EXPECT_TRUE(ProjectReader_cls::DispatchLine(none, "SceneObjCtrl", "Obj::Box::Position::x::Key::0::SetValue::3"));
+    EXPECT_TRUE(
+        ProjectReader_cls::DispatchLine(none, "SceneObjCtrl", "Obj::Box::Position::x::Key::0::SetValue::3"));
     EXPECT_DOUBLE_EQ(box->FindParamGroup("Position", "")->mDims[0].ValueAt(0), 3);
 }
 
@@ -484,7 +502,8 @@ TEST_F(SceneObjTest, ScalingKeyTimesSkipsDataProcessors) {
 
 TEST_F(SceneObjTest, DeletingTheMiddleModifierAndUndoingRestoresTheText) {
     TestBox* box = AddBox("Box");
-    for (const char* n : {"A", "B", "C"}) box->AddModifier("TestShift_cls", n);
+    for (const char* n : {"A", "B", "C"})
+        box->AddModifier("TestShift_cls", n);
     Animate(*box);
     const double amount[] = {0, 0.1, 0, 0, 0, 1, 0.9, 0, 0, 0};
     box->FindParamGroup("B", "Amount")->LoadKeyTable(2, amount);
@@ -508,7 +527,8 @@ TEST_F(SceneObjTest, DeletingTheMiddleModifierAndUndoingRestoresTheText) {
 
 TEST_F(SceneObjTest, MovingADataProcessorAndUndoingRestoresTheText) {
     TestBox* box = AddBox("Box");
-    for (const char* n : {"D1", "D2", "D3"}) box->AddDataProc("TestThin_cls", n);
+    for (const char* n : {"D1", "D2", "D3"})
+        box->AddDataProc("TestThin_cls", n);
     const double amount[] = {0, 0.1, 0, 0, 0, 1, 0.9, 0, 0, 0};
     box->FindParamGroup("D1", "Amount")->LoadKeyTable(2, amount);
     const wxString before = Props(*box);
@@ -539,7 +559,8 @@ TEST_F(SceneObjTest, MovingADataProcessorAndUndoingRestoresTheText) {
 
 TEST_F(SceneObjTest, MovingModifiersCountsFromTheFirstModifier) {
     TestBox* box = AddBox("Box");
-    for (const char* n : {"A", "B", "C"}) box->AddModifier("TestShift_cls", n);
+    for (const char* n : {"A", "B", "C"})
+        box->AddModifier("TestShift_cls", n);
     const wxString before = Props(*box);
     box->MoveModifierTo("C", 0);
     EXPECT_EQ(wxJoin(Names(box->mAttributes), ','), "Material,C,A,B");
