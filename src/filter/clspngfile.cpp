@@ -24,14 +24,17 @@ struct ReadState {
     }
 };
 
-void ErrorExit(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void ErrorExit(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
 void IgnoreWarning(png_structp, png_const_charp) {}
 
 // Reads the rows into raw (allocated with malloc by the caller). Kept apart
 // from the C++ objects so the long jump of a libpng error passes no destructor.
 bool ReadRows(png_structp png, unsigned char* raw, png_uint_32 height, size_t stride) {
     if (setjmp(png_jmpbuf(png))) return false;
-    for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, raw + static_cast<size_t>(y) * stride, nullptr);
+    for (png_uint_32 y = 0; y < height; ++y)
+        png_read_row(png, raw + static_cast<size_t>(y) * stride, nullptr);
     return true;
 }
 
@@ -114,7 +117,8 @@ bool PNGFile_cls::ReadPNGFile(std::FILE* file, wxImage& imageA, wxImage& imageB)
     }
     if (depth == 8) {
         for (size_t i = 0; i < pixels; ++i)
-            for (int c = 0; c < 3; ++c) a[i * 3 + c] = raw[i * channels + (channels == 1 ? 0 : c)];
+            for (int c = 0; c < 3; ++c)
+                a[i * 3 + c] = raw[i * channels + (channels == 1 ? 0 : c)];
     } else {
         // Samples stand big-endian in the file: high byte first.
         for (size_t i = 0; i < pixels; ++i)
@@ -139,7 +143,8 @@ struct WriteState {
     }
 };
 
-bool WriteImage(png_structp png, png_infop info, std::FILE* fp, png_bytepp rows, png_uint_32 w, png_uint_32 h) {
+bool WriteImage(png_structp png, png_infop info, std::FILE* fp, png_bytepp rows, png_uint_32 w,
+                png_uint_32 h) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_init_io(png, fp);
     png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
@@ -178,9 +183,12 @@ bool PNGFile_cls::WritePNG16File(const wxString& path, const uint16_t* samples, 
             rows[y][i * 2 + 1] = static_cast<png_byte>(in[i] & 0xff);
         }
     }
-    if (ok) ok = WriteImage(st.png, st.info, fp, rows, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height));
+    if (ok)
+        ok = WriteImage(st.png, st.info, fp, rows, static_cast<png_uint_32>(width),
+                        static_cast<png_uint_32>(height));
     if (rows) {
-        for (int32_t y = 0; y < height; ++y) std::free(rows[y]);
+        for (int32_t y = 0; y < height; ++y)
+            std::free(rows[y]);
         std::free(rows);
     }
     if (std::fclose(fp) != 0) ok = false;

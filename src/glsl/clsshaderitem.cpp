@@ -8,7 +8,9 @@
 #include "core/clsfileloader.h"
 
 namespace {
-void Log(const wxString& text) { wxLogMessage("%s", text); }
+void Log(const wxString& text) {
+    wxLogMessage("%s", text);
+}
 } // namespace
 
 ShaderItem_cls::ShaderItem_cls(const wxString& n) : name(n) {}
@@ -142,7 +144,8 @@ void ShaderItem_cls::MakeShader() {
         }
         return true;
     };
-    if (!compile(vs, "vertex", false) || (gs && !compile(gs, "geom", true)) || !compile(fs, "fragment", true)) {
+    if (!compile(vs, "vertex", false) || (gs && !compile(gs, "geom", true)) ||
+        !compile(fs, "fragment", true)) {
         dropShaders();
         return;
     }
@@ -155,7 +158,8 @@ void ShaderItem_cls::MakeShader() {
         geometryVerticesOut = 6;
         wxStringTokenizer lines(workGeometrySource, "\n", wxTOKEN_RET_EMPTY_ALL);
         while (lines.HasMoreTokens())
-            ParseGeometryParameter(lines.GetNextToken(), geometryInputType, geometryOutputType, geometryVerticesOut);
+            ParseGeometryParameter(lines.GetNextToken(), geometryInputType, geometryOutputType,
+                                   geometryVerticesOut);
         glAttachShader(program, gs);
         // Only contexts with the geometry-shader extension take the types
         // here; elsewhere the stage declares them with layout qualifiers.
@@ -188,7 +192,8 @@ void ShaderItem_cls::LookUpUniforms() {
     glUseProgram(program);
     auto loc = [this](const char* u) { return glGetUniformLocation(program, u); };
     uniformLocations.clear();
-    for (const std::string& u : uniformNames) uniformLocations.push_back(loc(u.c_str()));
+    for (const std::string& u : uniformNames)
+        uniformLocations.push_back(loc(u.c_str()));
     ensembleParamALoc = ensembleParamBLoc = ensembleParamCLoc = -1;
     fogModeLoc = fogObjColorLoc = projInv11Loc = projInv15Loc = -1;
     smTextureLoc = smLightViewMatrixLoc = smOrthoSizeLoc = smViewMatrixInvLoc = -1;

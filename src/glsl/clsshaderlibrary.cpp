@@ -18,115 +18,204 @@ struct ProgramRow {
     const char* fixed; // E ensemble dither, F fog, S shadow map
 };
 
-#define VOL_HEAD "textureCC", "texVol_1", "texVol_2", "texVol_3", "texVol_4", "nestSize", "nestRim", "nestType"
+#define VOL_HEAD                                                                                             \
+    "textureCC", "texVol_1", "texVol_2", "texVol_3", "texVol_4", "nestSize", "nestRim", "nestType"
 #define VOL_TAIL "forceDiscard0", "trim", "intervalGlobal", "subQuality", "scaleZdash"
 #define POINT_ATTR "pointSize", "colorCurveS", "colorCurveT", "filterAlpha", "paramBit"
 
 // Positions are part of the interface: drawing code takes programs by index.
 const ProgramRow kPrograms[ShaderLibrary::kProgramCount] = {
     {"ClampAlpha", "GL/ClampAlpha", {"textureImage"}, {}, ""},
-    {"Exposure", "GL/Exposure",
-     {"textureImage", "levelMin", "levelMax", "gamma", "hueOffset", "saturation", "blendMode", "alpha"}, {}, ""},
+    {"Exposure",
+     "GL/Exposure",
+     {"textureImage", "levelMin", "levelMax", "gamma", "hueOffset", "saturation", "blendMode", "alpha"},
+     {},
+     ""},
     {"Blur", "GL/Blur", {"textureImage", "type", "kernel", "width", "quality", "gamma"}, {}, ""},
-    {"FocalBlur", "GL/FocalBlur",
+    {"FocalBlur",
+     "GL/FocalBlur",
      {"textureImage", "textureImage1", "quality", "gamma", "projMatrix10", "projMatrix14", "focalDistance",
       "widthBase"},
-     {}, ""},
-    {"FocalBlurB", "GL/FocalBlurB",
+     {},
+     ""},
+    {"FocalBlurB",
+     "GL/FocalBlurB",
      {"textureImage", "textureImage1", "quality", "gamma", "projMatrix10", "projMatrix14", "focalDistance",
       "widthBase"},
-     {}, ""},
-    {"Glare", "GL/Glare",
-     {"textureImage", "type", "width", "quality", "rayNum", "offset", "crit", "enhance", "fade"}, {}, ""},
+     {},
+     ""},
+    {"Glare",
+     "GL/Glare",
+     {"textureImage", "type", "width", "quality", "rayNum", "offset", "crit", "enhance", "fade"},
+     {},
+     ""},
     {"RemoveAlpha", "GL/RemoveAlpha", {"textureImage", "extremeAlpha", "convert", "backgroundTile"}, {}, ""},
-    {"Overlay", "GL/Overlay", {"textureImage", "textureImage1", "texAlpha", "texXScale", "texYScale"}, {}, ""},
-    {"SSAO", "GL/SSAO",
-     {"textureImage", "textureImage1", "quality", "projMatrix10", "projMatrix14", "factor", "radius", "baseColor",
-      "type"},
-     {}, ""},
+    {"Overlay",
+     "GL/Overlay",
+     {"textureImage", "textureImage1", "texAlpha", "texXScale", "texYScale"},
+     {},
+     ""},
+    {"SSAO",
+     "GL/SSAO",
+     {"textureImage", "textureImage1", "quality", "projMatrix10", "projMatrix14", "factor", "radius",
+      "baseColor", "type"},
+     {},
+     ""},
     {"Depth", "GL/ConvertDepth", {"textureImage", "projMatrix10", "projMatrix14", "depthMax"}, {}, ""},
-    {"VolumeCrossSection", "GL/VolumeCrossSection", {VOL_HEAD, "clipBoxMin", "clipBoxMax", "ignoreAlpha"}, {}, ""},
-    {"VolumeBasic", "GL/VolumeBasic", {VOL_HEAD, "clipBoxMin", "clipBoxMax", VOL_TAIL, "blend", "intervalFactor"},
-     {}, ""},
-    {"VolumePhong", "GL/VolumePhong",
-     {VOL_HEAD, "lightNumber", "clipBoxMin", "clipBoxMax", "ambientClr", "diffuseClr", "specularClr", "shininess",
-      VOL_TAIL, "delta", "blend", "intervalFactor"},
-     {}, "S"},
-    {"VolumePhongShadow", "GL/VolumePhongShadow",
+    {"VolumeCrossSection",
+     "GL/VolumeCrossSection",
+     {VOL_HEAD, "clipBoxMin", "clipBoxMax", "ignoreAlpha"},
+     {},
+     ""},
+    {"VolumeBasic",
+     "GL/VolumeBasic",
+     {VOL_HEAD, "clipBoxMin", "clipBoxMax", VOL_TAIL, "blend", "intervalFactor"},
+     {},
+     ""},
+    {"VolumePhong",
+     "GL/VolumePhong",
+     {VOL_HEAD, "lightNumber", "clipBoxMin", "clipBoxMax", "ambientClr", "diffuseClr", "specularClr",
+      "shininess", VOL_TAIL, "delta", "blend", "intervalFactor"},
+     {},
+     "S"},
+    {"VolumePhongShadow",
+     "GL/VolumePhongShadow",
      {VOL_HEAD, "lightNumber", "shadowAlpha", "shadowQuality", "clipBoxMin", "clipBoxMax", "ambientClr",
       "diffuseClr", "specularClr", "shininess", VOL_TAIL, "delta", "blend", "intervalFactor"},
-     {}, ""},
-    {"VolumeScatter", "GL/VolumeScatter",
-     {VOL_HEAD, "lightNumber", "clipBoxMin", "clipBoxMax", "ambientClr", "diffuseClr", "specularClr", "shininess",
-      "scatterFactor", VOL_TAIL, "blend", "intervalFactor"},
-     {}, ""},
-    {"VolumeScatterShadow", "GL/VolumeScatterShadow",
+     {},
+     ""},
+    {"VolumeScatter",
+     "GL/VolumeScatter",
+     {VOL_HEAD, "lightNumber", "clipBoxMin", "clipBoxMax", "ambientClr", "diffuseClr", "specularClr",
+      "shininess", "scatterFactor", VOL_TAIL, "blend", "intervalFactor"},
+     {},
+     ""},
+    {"VolumeScatterShadow",
+     "GL/VolumeScatterShadow",
      {VOL_HEAD, "lightNumber", "shadowAlpha", "shadowQuality", "clipBoxMin", "clipBoxMax", "ambientClr",
       "diffuseClr", "specularClr", "shininess", "scatterFactor", VOL_TAIL, "blend", "intervalFactor"},
-     {}, ""},
-    {"VolumeShadowMap", "GL/VolumeShadowMap",
-     {VOL_HEAD, "clipBoxMin", "clipBoxMax", VOL_TAIL, "blend", "intervalFactor", "dissolveMode"}, {}, "ES"},
-    {"ObjectGouraud", "GL/Gouraud",
-     {"lightNumber", "lightRecieve", "textureImage", "textureMode", "useTexAlpha", "dissolveMode"}, {}, "EFS"},
-    {"ObjectPhong", "GL/Phong",
-     {"lightNumber", "lightRecieve", "textureImage", "textureMode", "useTexAlpha", "dissolveMode", "bFlat"}, {},
+     {},
+     ""},
+    {"VolumeShadowMap",
+     "GL/VolumeShadowMap",
+     {VOL_HEAD, "clipBoxMin", "clipBoxMax", VOL_TAIL, "blend", "intervalFactor", "dissolveMode"},
+     {},
+     "ES"},
+    {"ObjectGouraud",
+     "GL/Gouraud",
+     {"lightNumber", "lightRecieve", "textureImage", "textureMode", "useTexAlpha", "dissolveMode"},
+     {},
      "EFS"},
-    {"ObjectToon", "GL/Outline",
+    {"ObjectPhong",
+     "GL/Phong",
+     {"lightNumber", "lightRecieve", "textureImage", "textureMode", "useTexAlpha", "dissolveMode", "bFlat"},
+     {},
+     "EFS"},
+    {"ObjectToon",
+     "GL/Outline",
      {"boldness", "lightNumber", "lightRecieve", "textureImage", "textureMode", "useTexAlpha", "dissolveMode",
       "shadowVolumeMode", "edgeThreshold", "bFlat"},
-     {}, "EFS"},
+     {},
+     "EFS"},
     {"ObjectProjectNormal", "GL/ProjectedNormal", {"bFlat"}, {}, ""},
     {"LineBasic", "GL/LineBasic", {"fogMode", "dissolveMode"}, {}, "E"},
-    {"PointBasic", "GL/PointBasic",
+    {"PointBasic",
+     "GL/PointBasic",
      {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "viewport", "baseDistance",
       "dissolveMode"},
-     {POINT_ATTR}, "EF"},
-    {"PointBillboard", "GL/PointBillboard",
-     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "dissolveMode", "baseInvModelMatrix",
-      "modelInvBaseMatrix", "baseInvMatrix", "rotationMatrix", "modelViewMatrix", "modelViewProjectionMatrix",
-      "twistMode", "ortho", "atras_sizeX", "atras_sizeY"},
-     {POINT_ATTR, "twistID"}, "EFS"},
-    {"PointBillboardLOD", "GL/PointBillboardLOD",
-     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "dissolveMode", "baseInvModelMatrix",
-      "modelInvBaseMatrix", "baseInvMatrix", "rotationMatrix", "modelViewMatrix", "modelViewProjectionMatrix",
-      "twistMode", "ortho", "LODThreshold", "LODCritRadius"},
-     {POINT_ATTR, "twistID"}, "EFS"},
-    {"SphereGouraud", "GL/SphereGouraud",
+     {POINT_ATTR},
+     "EF"},
+    {"PointBillboard",
+     "GL/PointBillboard",
+     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "dissolveMode",
+      "baseInvModelMatrix", "modelInvBaseMatrix", "baseInvMatrix", "rotationMatrix", "modelViewMatrix",
+      "modelViewProjectionMatrix", "twistMode", "ortho", "atras_sizeX", "atras_sizeY"},
+     {POINT_ATTR, "twistID"},
+     "EFS"},
+    {"PointBillboardLOD",
+     "GL/PointBillboardLOD",
+     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "dissolveMode",
+      "baseInvModelMatrix", "modelInvBaseMatrix", "baseInvMatrix", "rotationMatrix", "modelViewMatrix",
+      "modelViewProjectionMatrix", "twistMode", "ortho", "LODThreshold", "LODCritRadius"},
+     {POINT_ATTR, "twistID"},
+     "EFS"},
+    {"SphereGouraud",
+     "GL/SphereGouraud",
      {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "useTexAlpha", "dissolveMode"},
-     {"colorCurveS", "colorCurveT"}, "EFS"},
-    {"SpherePhong", "GL/SpherePhong",
-     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "useTexAlpha", "dissolveMode", "bFlat"},
-     {"colorCurveS", "colorCurveT"}, "EFS"},
-    {"SphereToon", "GL/SphereToon",
+     {"colorCurveS", "colorCurveT"},
+     "EFS"},
+    {"SpherePhong",
+     "GL/SpherePhong",
+     {"lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "useTexAlpha", "dissolveMode",
+      "bFlat"},
+     {"colorCurveS", "colorCurveT"},
+     "EFS"},
+    {"SphereToon",
+     "GL/SphereToon",
      {"boldness", "lightNumber", "lightRecieve", "textureColorCurve", "textureImage", "useTexAlpha",
       "dissolveMode", "edgeThreshold", "bFlat"},
-     {"colorCurveS", "colorCurveT"}, "EFS"},
-    {"SVTriangleMesh", "GL/SVTriangleMesh", {"shadowLength", "offsetFactor", "cullingSide", "forClosed"}, {}, ""},
-    {"HF", "GL/HF",
+     {"colorCurveS", "colorCurveT"},
+     "EFS"},
+    {"SVTriangleMesh",
+     "GL/SVTriangleMesh",
+     {"shadowLength", "offsetFactor", "cullingSide", "forClosed"},
+     {},
+     ""},
+    {"HF",
+     "GL/HF",
      {"lightNumber", "lightRecieve", "textureHeight", "channel", "textureImage", "textureCC", "textureMode",
       "useTexAlpha", "dissolveMode", "bFlat"},
-     {}, "EFS"},
-    {"SVTriangleMeshHF", "GL/SVTriangleMeshHF",
-     {"shadowLength", "offsetFactor", "cullingSide", "forClosed", "textureHeight", "channel"}, {}, ""},
-    {"StreamlineBasic", "GL/StreamlineBasic",
-     {"lightNumber", "textureMode", "textureColorCurve", "dissolveMode", "useClip", "clipBoxMin", "clipBoxMax",
-      "matrix16", "smoothWidth", "thinningFactor"},
-     {}, "EF"},
-    {"StreamlineTriangles", "GL/StreamlineTriangles",
-     {"lightNumber", "textureMode", "textureColorCurve", "textureSample", "dissolveMode", "lineWidth", "viewport",
-      "mappingType", "useClip", "clipBoxMin", "clipBoxMax", "matrix16", "smoothWidth", "thinningFactor"},
-     {}, "EF"},
+     {},
+     "EFS"},
+    {"SVTriangleMeshHF",
+     "GL/SVTriangleMeshHF",
+     {"shadowLength", "offsetFactor", "cullingSide", "forClosed", "textureHeight", "channel"},
+     {},
+     ""},
+    {"StreamlineBasic",
+     "GL/StreamlineBasic",
+     {"lightNumber", "textureMode", "textureColorCurve", "dissolveMode", "useClip", "clipBoxMin",
+      "clipBoxMax", "matrix16", "smoothWidth", "thinningFactor"},
+     {},
+     "EF"},
+    {"StreamlineTriangles",
+     "GL/StreamlineTriangles",
+     {"lightNumber", "textureMode", "textureColorCurve", "textureSample", "dissolveMode", "lineWidth",
+      "viewport", "mappingType", "useClip", "clipBoxMin", "clipBoxMax", "matrix16", "smoothWidth",
+      "thinningFactor"},
+     {},
+     "EF"},
 };
 #undef VOL_HEAD
 #undef VOL_TAIL
 #undef POINT_ATTR
 
 enum ProgramIndex {
-    kClampAlpha = 0, kExposure = 1, kBlur = 2, kFocalBlur = 3, kFocalBlurB = 4, kGlare = 5, kRemoveAlpha = 6,
-    kOverlay = 7, kSSAO = 8, kDepth = 9, kVolumeCrossSection = 10, kVolumeBasic = 11, kVolumePhong = 12,
-    kVolumePhongShadow = 13, kVolumeScatter = 14, kVolumeScatterShadow = 15, kVolumeShadowMap = 16,
-    kPointBasic = 22, kPointBillboard = 23, kPointBillboardLOD = 24, kSphereGouraud = 25, kSpherePhong = 26,
-    kSphereToon = 27, kStreamlineBasic = 31, kStreamlineTriangles = 32
+    kClampAlpha = 0,
+    kExposure = 1,
+    kBlur = 2,
+    kFocalBlur = 3,
+    kFocalBlurB = 4,
+    kGlare = 5,
+    kRemoveAlpha = 6,
+    kOverlay = 7,
+    kSSAO = 8,
+    kDepth = 9,
+    kVolumeCrossSection = 10,
+    kVolumeBasic = 11,
+    kVolumePhong = 12,
+    kVolumePhongShadow = 13,
+    kVolumeScatter = 14,
+    kVolumeScatterShadow = 15,
+    kVolumeShadowMap = 16,
+    kPointBasic = 22,
+    kPointBillboard = 23,
+    kPointBillboardLOD = 24,
+    kSphereGouraud = 25,
+    kSpherePhong = 26,
+    kSphereToon = 27,
+    kStreamlineBasic = 31,
+    kStreamlineTriangles = 32
 };
 
 // Uniform setters by name; a name the program does not use is a GL no-op (-1).
@@ -155,8 +244,10 @@ ShaderLibrary::ShaderLibrary() {
         item.usesEnsembleDither = fixed.Contains("E");
         item.usesFog = fixed.Contains("F");
         item.usesShadowMap = fixed.Contains("S");
-        for (const char* u : row.uniforms) item.uniformNames.emplace_back(u);
-        for (const char* a : row.attributes) item.attributeNames.emplace_back(a);
+        for (const char* u : row.uniforms)
+            item.uniformNames.emplace_back(u);
+        for (const char* a : row.attributes)
+            item.attributeNames.emplace_back(a);
         item.LoadSources(row.base);
         programs.push_back(std::move(item));
     }
@@ -167,11 +258,14 @@ ShaderLibrary::ShaderLibrary() {
     ReadTextFile("GL/FUNCTION/EnsembleDithering.txt", ensembleDitheringCode, true);
     ReadTextFile("GL/FUNCTION/VolumeNest.txt", volumeNestCode, true);
     ReadTextFile("GL/FUNCTION/ShadowMap.txt", shadowMapCode, true);
-    for (ShaderItem_cls& p : programs) FillMarkers(p);
+    for (ShaderItem_cls& p : programs)
+        FillMarkers(p);
 }
 
 void ShaderLibrary::FillMarkers(ShaderItem_cls& r) const {
-    auto fill = [](wxString& text, const char* marker, const wxString& code) { text.Replace(marker, code, true); };
+    auto fill = [](wxString& text, const char* marker, const wxString& code) {
+        text.Replace(marker, code, true);
+    };
     fill(r.vertexSource, "//##COMMON_DEFINITIONS_SHADER##", commonDefinitions);
     fill(r.vertexSource, "//##FUNC_SPOT_EFFECT##", spotEffectCode);
     fill(r.vertexSource, "//##FUNC_FOG_EFFECT##", fogEffectCode);
@@ -183,7 +277,8 @@ void ShaderLibrary::FillMarkers(ShaderItem_cls& r) const {
     fill(f, "//##FUNC_ENSEMBLE_DITHERING##", ensembleDitheringCode);
     fill(f, "//##FUNC_VOLUME_NEST##", volumeNestCode);
     fill(f, "//##FUNC_SHADOW_MAP##", shadowMapCode);
-    if (!ensembleDitheringCode.empty()) fill(f, "//##APPLY_ENSEMBLE_DITHERING##", "EnsembleDithering(alpha);");
+    if (!ensembleDitheringCode.empty())
+        fill(f, "//##APPLY_ENSEMBLE_DITHERING##", "EnsembleDithering(alpha);");
     if (!shadowMapCode.empty()) fill(f, "//##APPLY_SHADOW_MAP##", "colorFactor = ShadowMapFunc();");
 }
 
@@ -212,7 +307,8 @@ void ShaderLibrary::Unbind() {
 
 void ShaderLibrary::ReleaseAll() {
     Unbind();
-    for (ShaderItem_cls& p : programs) p.Release();
+    for (ShaderItem_cls& p : programs)
+        p.Release();
 }
 
 void InverseProjectionTerms(const double m[16], float& inv11, float& inv15) {
@@ -243,7 +339,8 @@ void SetEnsembleDitherUniforms(const ShaderItem_cls& r, int i) {
     const float fi = static_cast<float>(i), fn = static_cast<float>(n);
     glUniform2f(r.ensembleParamALoc, fi / fn, 0.5f * fi / fn);
     glUniform1f(r.ensembleParamBLoc, fi + 43758.546875f);
-    glUniform2f(r.ensembleParamCLoc, 100.0f * std::sin(0.1f * (fi + 1.0f)), 100.0f * std::cos(0.1f * (fi + 1.0f)));
+    glUniform2f(r.ensembleParamCLoc, 100.0f * std::sin(0.1f * (fi + 1.0f)),
+                100.0f * std::cos(0.1f * (fi + 1.0f)));
 }
 
 void ShaderLibrary::SetFogUniforms(const ShaderItem_cls& r) {
@@ -543,9 +640,10 @@ void SetBillboardCommon(ShaderLibrary& lib, const ShaderItem_cls& r, int lightNu
 void ShaderLibrary::UsePointBillboard(const PointBillboardParams* p) {
     ShaderItem_cls& r = programs[kPointBillboard];
     if (!Bind(r) || !p) return;
-    const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix, p->modelViewMatrix,
-                               p->modelViewProjectionMatrix};
-    SetBillboardCommon(*this, r, p->lightNumber, p->ensembleSample, p->dissolveMode, m, p->twistMode, p->ortho);
+    const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix,
+                               p->modelViewMatrix, p->modelViewProjectionMatrix};
+    SetBillboardCommon(*this, r, p->lightNumber, p->ensembleSample, p->dissolveMode, m, p->twistMode,
+                       p->ortho);
     Uniforms u{r};
     u.I("atras_sizeX", p->atlasSizeX);
     u.I("atras_sizeY", p->atlasSizeY);
@@ -554,9 +652,10 @@ void ShaderLibrary::UsePointBillboard(const PointBillboardParams* p) {
 void ShaderLibrary::UsePointBillboardLOD(const PointBillboardLODParams* p) {
     ShaderItem_cls& r = programs[kPointBillboardLOD];
     if (!Bind(r) || !p) return;
-    const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix, p->modelViewMatrix,
-                               p->modelViewProjectionMatrix};
-    SetBillboardCommon(*this, r, p->lightNumber, p->ensembleSample, p->dissolveMode, m, p->twistMode, p->ortho);
+    const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix,
+                               p->modelViewMatrix, p->modelViewProjectionMatrix};
+    SetBillboardCommon(*this, r, p->lightNumber, p->ensembleSample, p->dissolveMode, m, p->twistMode,
+                       p->ortho);
     Uniforms u{r};
     u.F("LODThreshold", p->lodThreshold);
     u.F("LODCritRadius", p->lodCritRadius);
@@ -617,7 +716,8 @@ bool ShaderLibrary::BindStreamlineCommon(ShaderItem_cls& r, const StreamlinePara
     u.F3("clipBoxMax", cmax);
     if (p->matrix) {
         float m[16];
-        for (int k = 0; k < 16; ++k) m[k] = static_cast<float>(p->matrix[k]);
+        for (int k = 0; k < 16; ++k)
+            m[k] = static_cast<float>(p->matrix[k]);
         u.M4("matrix16", m);
     }
     u.F("smoothWidth", p->smoothWidth);
@@ -625,7 +725,9 @@ bool ShaderLibrary::BindStreamlineCommon(ShaderItem_cls& r, const StreamlinePara
     return true;
 }
 
-void ShaderLibrary::UseStreamlineBasic(const StreamlineParams* p) { BindStreamlineCommon(programs[kStreamlineBasic], p); }
+void ShaderLibrary::UseStreamlineBasic(const StreamlineParams* p) {
+    BindStreamlineCommon(programs[kStreamlineBasic], p);
+}
 
 void ShaderLibrary::UseStreamlineTriangles(const StreamlineTrianglesParams* p) {
     ShaderItem_cls& r = programs[kStreamlineTriangles];

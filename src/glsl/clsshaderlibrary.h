@@ -48,8 +48,8 @@ public:
     void UseStreamlineTriangles(const StreamlineTrianglesParams* p);
 
     GLuint currentProgram = 0;
-    wxString commonDefinitions, spotEffectCode, fogEffectCode, normalCode, ensembleDitheringCode, volumeNestCode,
-        shadowMapCode;
+    wxString commonDefinitions, spotEffectCode, fogEffectCode, normalCode, ensembleDitheringCode,
+        volumeNestCode, shadowMapCode;
     int fogMode = 0;
     float fogObjColor[3] = {0.0f, 0.0f, 0.0f};
     float projInv11 = 0.0f, projInv15 = 0.0f, projMatrix10 = 0.0f, projMatrix14 = 0.0f;

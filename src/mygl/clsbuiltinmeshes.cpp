@@ -19,9 +19,9 @@ BuiltinMeshes::BuiltinMeshes() {
                             {0.850651f, -0.276393f, -0.447214f},
                             {0.525731f, 0.723607f, -0.447214f},
                             {0, 0, -1}};
-    const uint32_t t[20][3] = {{1, 2, 0},  {2, 3, 0},  {3, 4, 0},   {4, 5, 0},   {5, 1, 0},
-                               {1, 6, 2},  {2, 6, 7},  {2, 7, 3},   {3, 7, 8},   {4, 3, 8},
-                               {4, 8, 9},  {4, 9, 5},  {5, 9, 10},  {5, 10, 1},  {1, 10, 6},
+    const uint32_t t[20][3] = {{1, 2, 0},   {2, 3, 0},  {3, 4, 0},  {4, 5, 0},  {5, 1, 0},
+                               {1, 6, 2},   {2, 6, 7},  {2, 7, 3},  {3, 7, 8},  {4, 3, 8},
+                               {4, 8, 9},   {4, 9, 5},  {5, 9, 10}, {5, 10, 1}, {1, 10, 6},
                                {6, 10, 11}, {7, 6, 11}, {8, 7, 11}, {9, 8, 11}, {10, 9, 11}};
     std::memcpy(baseVertices, v, sizeof(v));
     std::memcpy(baseTriangles, t, sizeof(t));
@@ -47,14 +47,20 @@ UV Spherical(const P3& p) {
 // Shifts by whole units until within 0.5 of the reference: keeps a triangle's
 // coordinates continuous across the seam.
 UV Near(UV c, const UV& ref) {
-    while (c.u - ref.u > 0.5f) c.u -= 1.0f;
-    while (ref.u - c.u > 0.5f) c.u += 1.0f;
-    while (c.v - ref.v > 0.5f) c.v -= 1.0f;
-    while (ref.v - c.v > 0.5f) c.v += 1.0f;
+    while (c.u - ref.u > 0.5f)
+        c.u -= 1.0f;
+    while (ref.u - c.u > 0.5f)
+        c.u += 1.0f;
+    while (c.v - ref.v > 0.5f)
+        c.v -= 1.0f;
+    while (ref.v - c.v > 0.5f)
+        c.v += 1.0f;
     return c;
 }
 
-bool AtPole(const UV& c) { return c.v > 0.99f || c.v < 0.01f; }
+bool AtPole(const UV& c) {
+    return c.v > 0.99f || c.v < 0.01f;
+}
 
 P3 Mid(const P3& a, const P3& b) {
     P3 m{a.x + b.x, a.y + b.y, a.z + b.z};
@@ -112,7 +118,8 @@ struct SphereBuilder {
         const size_t n = pos.size() / 3;
         std::vector<size_t> order(n);
         std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [this](size_t a, size_t b) { return pos[a * 3 + 2] < pos[b * 3 + 2]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [this](size_t a, size_t b) { return pos[a * 3 + 2] < pos[b * 3 + 2]; });
         std::vector<size_t> target(n);
         std::iota(target.begin(), target.end(), 0);
         auto same = [this](size_t a, size_t b) {
@@ -139,21 +146,26 @@ struct SphereBuilder {
         for (size_t i = 0; i < n; ++i) {
             if (target[i] != i) continue;
             newIndex[i] = count++;
-            p2.insert(p2.end(), pos.begin() + static_cast<long>(i * 3), pos.begin() + static_cast<long>(i * 3 + 3));
-            n2.insert(n2.end(), nrm.begin() + static_cast<long>(i * 3), nrm.begin() + static_cast<long>(i * 3 + 3));
+            p2.insert(p2.end(), pos.begin() + static_cast<long>(i * 3),
+                      pos.begin() + static_cast<long>(i * 3 + 3));
+            n2.insert(n2.end(), nrm.begin() + static_cast<long>(i * 3),
+                      nrm.begin() + static_cast<long>(i * 3 + 3));
             for (int s = 0; s < 4; ++s)
                 t2[s].insert(t2[s].end(), tex[s].begin() + static_cast<long>(i * 2),
                              tex[s].begin() + static_cast<long>(i * 2 + 2));
         }
         for (size_t i = 0; i < n; ++i) {
             size_t r = i;
-            while (target[r] != r) r = target[r];
+            while (target[r] != r)
+                r = target[r];
             newIndex[i] = newIndex[r];
         }
-        for (uint32_t& t : tri) t = newIndex[t];
+        for (uint32_t& t : tri)
+            t = newIndex[t];
         pos.swap(p2);
         nrm.swap(n2);
-        for (int s = 0; s < 4; ++s) tex[s].swap(t2[s]);
+        for (int s = 0; s < 4; ++s)
+            tex[s].swap(t2[s]);
     }
 };
 } // namespace

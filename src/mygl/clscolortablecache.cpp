@@ -13,12 +13,14 @@ std::array<unsigned char, 32> ParseInlineColour(const wxString& text) {
         if (*p == '\0') break;
         const long long v = std::strtoll(p, nullptr, 10);
         rgba[c] = static_cast<unsigned char>(static_cast<unsigned long long>(v) & 0xff);
-        while (*p && *p != ' ' && *p != ':' && *p != '\n') ++p;
+        while (*p && *p != ' ' && *p != ':' && *p != '\n')
+            ++p;
         if (*p) ++p;
     }
     std::array<unsigned char, 32> out{};
     for (int i = 0; i < 8; ++i)
-        for (int c = 0; c < 4; ++c) out[static_cast<size_t>(i * 4 + c)] = rgba[c];
+        for (int c = 0; c < 4; ++c)
+            out[static_cast<size_t>(i * 4 + c)] = rgba[c];
     return out;
 }
 

@@ -37,13 +37,15 @@ void DirFrame::Orthonormalize() {
     double* u = top;
     const double lt = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
     if (lt > 0.0) {
-        for (int k = 0; k < 3; ++k) t[k] /= lt;
+        for (int k = 0; k < 3; ++k)
+            t[k] /= lt;
     } else {
         // A zero viewing direction has no meaning; look down -Z as a fresh view does.
         t[0] = 0.0, t[1] = 0.0, t[2] = -1.0;
     }
     const double d = static_cast<float>(t[0] * u[0] + t[1] * u[1] + t[2] * u[2]);
-    for (int k = 0; k < 3; ++k) u[k] -= d * t[k];
+    for (int k = 0; k < 3; ++k)
+        u[k] -= d * t[k];
     bool degenerate = true;
     for (int k = 0; k < 3; ++k)
         if (u[k] > 1e-12 || u[k] < -1e-12) degenerate = false;
@@ -52,15 +54,22 @@ void DirFrame::Orthonormalize() {
         u[0] = 0.0, u[1] = 1.0, u[2] = 0.0;
     }
     const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-    for (int k = 0; k < 3; ++k) u[k] /= lu;
+    for (int k = 0; k < 3; ++k)
+        u[k] /= lu;
     right[0] = t[1] * u[2] - t[2] * u[1];
     right[1] = t[2] * u[0] - t[0] * u[2];
     right[2] = t[0] * u[1] - t[1] * u[0];
 }
 
-void DirFrame::RotateAroundTop(double angle) { RotatePair(target, right, angle, -1.0, 1.0); }
-void DirFrame::RotateAroundRight(double angle) { RotatePair(target, top, angle, -1.0, 1.0); }
-void DirFrame::RotateAroundTarget(double angle) { RotatePair(top, right, angle, 1.0, -1.0); }
+void DirFrame::RotateAroundTop(double angle) {
+    RotatePair(target, right, angle, -1.0, 1.0);
+}
+void DirFrame::RotateAroundRight(double angle) {
+    RotatePair(target, top, angle, -1.0, 1.0);
+}
+void DirFrame::RotateAroundTarget(double angle) {
+    RotatePair(top, right, angle, 1.0, -1.0);
+}
 
 void DirFrame::RotateByAngles(double a, double b, double c) {
     RotateAroundTop(a);

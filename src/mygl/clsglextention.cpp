@@ -49,8 +49,8 @@ template <class T> void LoadIf(T& ptr, const char* name, bool available) {
 
 void LoadGLEntryPoints(int& missing) {
     const bool gl20 = GLVersionAtLeast(2, 0);
-#define MORVALEN_GL_LOAD_A(type, name)                                                                         \
-    LoadIf(p##name, #name, gl20);                                                                              \
+#define MORVALEN_GL_LOAD_A(type, name)                                                                       \
+    LoadIf(p##name, #name, gl20);                                                                            \
     if (!p##name) missing |= 1;
     MORVALEN_GL_GROUP_A(MORVALEN_GL_LOAD_A)
 #undef MORVALEN_GL_LOAD_A
@@ -88,7 +88,8 @@ void LoadGLBufferEntryPoints() {
         LoadIf(pglProgramParameteri, "glProgramParameteriEXT", GLHasExtension("GL_EXT_geometry_shader4"));
     LoadIf(pglVertexAttribIPointer, "glVertexAttribIPointer", gl30);
     LoadIf(pglVertexAttribI1i, "glVertexAttribI1i", gl30);
-    LoadIf(pglCopyImageSubData, "glCopyImageSubData", GLVersionAtLeast(4, 3) || GLHasExtension("GL_ARB_copy_image"));
+    LoadIf(pglCopyImageSubData, "glCopyImageSubData",
+           GLVersionAtLeast(4, 3) || GLHasExtension("GL_ARB_copy_image"));
     // Looked up with the others; nothing keeps it.
     (void)Platform::GetGLProcAddress("glBlitFramebuffer");
     GLBufferEntryPointsLoaded = true;
@@ -99,12 +100,23 @@ bool GLCheckError_cls::CheckGLError(const char* label) {
     if (err == GL_NO_ERROR) return true;
     const char* name = "Unknown";
     switch (err) {
-    case GL_INVALID_ENUM: name = "INVALID_ENUM"; break;
-    case GL_INVALID_VALUE: name = "INVALID_VALUE"; break;
-    case GL_INVALID_OPERATION: name = "INVALID_OPERATION"; break;
-    case GL_OUT_OF_MEMORY: name = "OUT_OF_MEMORY"; break;
-    case GL_INVALID_FRAMEBUFFER_OPERATION: name = "INVALID_FRAMEBUFFER_OPERATION"; break;
-    default: break;
+    case GL_INVALID_ENUM:
+        name = "INVALID_ENUM";
+        break;
+    case GL_INVALID_VALUE:
+        name = "INVALID_VALUE";
+        break;
+    case GL_INVALID_OPERATION:
+        name = "INVALID_OPERATION";
+        break;
+    case GL_OUT_OF_MEMORY:
+        name = "OUT_OF_MEMORY";
+        break;
+    case GL_INVALID_FRAMEBUFFER_OPERATION:
+        name = "INVALID_FRAMEBUFFER_OPERATION";
+        break;
+    default:
+        break;
     }
     if (wxLog::IsLevelEnabled(wxLOG_Message, wxLOG_COMPONENT)) {
         wxString line = wxString::Format("error = %u::%s::%s\n", static_cast<unsigned>(err), name,

@@ -28,15 +28,22 @@ void TestFramebufferSupport() {
         FramebuffersSupported = false;
 }
 
-int DepthFormatPreference() { return gPreference ? static_cast<int>(gPreference->mGLDepthIndex.GetInt()) : 0; }
+int DepthFormatPreference() {
+    return gPreference ? static_cast<int>(gPreference->mGLDepthIndex.GetInt()) : 0;
+}
 
 const char* StatusName(GLenum status) {
     switch (status) {
-    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT: return "incomplete attachment";
-    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT: return "missing attachment";
-    case GL_FRAMEBUFFER_UNSUPPORTED: return "unsupported format";
-    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE: return "incomplete multisample";
-    default: return "incomplete";
+    case GL_FRAMEBUFFER_INCOMPLETE_ATTACHMENT:
+        return "incomplete attachment";
+    case GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT:
+        return "missing attachment";
+    case GL_FRAMEBUFFER_UNSUPPORTED:
+        return "unsupported format";
+    case GL_FRAMEBUFFER_INCOMPLETE_MULTISAMPLE:
+        return "incomplete multisample";
+    default:
+        return "incomplete";
     }
 }
 } // namespace
@@ -147,9 +154,11 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, 0);
     if (withDepthTexture) {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture->name, 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture->name,
+                               0);
     } else {
-        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, renderbuffer);
+        glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  renderbuffer);
         ok = GLCheckError_cls::CheckGLError("ATTATCH DEPTH STENCIL") && ok;
     }
     const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
@@ -158,8 +167,9 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
         ::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         ::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        wxLogWarning("Render target \"%s\" of %d x %d pixels could not be made (%s)", targetName, requestedWidth,
-                     requestedHeight, status == GL_FRAMEBUFFER_COMPLETE ? "GL error" : StatusName(status));
+        wxLogWarning("Render target \"%s\" of %d x %d pixels could not be made (%s)", targetName,
+                     requestedWidth, requestedHeight,
+                     status == GL_FRAMEBUFFER_COMPLETE ? "GL error" : StatusName(status));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {

@@ -37,7 +37,8 @@ void ReplaceAll(wxString& path, const wxString& from, const wxString& to) {
 
 wxString RewriteTexturePath(const wxString& path) {
     wxString out = path;
-    if (gPreference) ReplaceAll(out, gPreference->mReplacePathFrom.GetValue(), gPreference->mReplacePathTo.GetValue());
+    if (gPreference)
+        ReplaceAll(out, gPreference->mReplacePathFrom.GetValue(), gPreference->mReplacePathTo.GetValue());
     return out;
 }
 
@@ -63,7 +64,8 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     const wxString from = gPreference ? gPreference->mReplacePathFrom.GetValue() : wxString();
     const wxString to = gPreference ? gPreference->mReplacePathTo.GetValue() : wxString();
     if (pathReplaced) ReplaceAll(path, from, to);
-    if (path == fileName && minFilter == loadedMinFilter && magFilter == loadedMagFilter && wrap == loadedWrap)
+    if (path == fileName && minFilter == loadedMinFilter && magFilter == loadedMagFilter &&
+        wrap == loadedWrap)
         return false;
     if (path == "NONE") {
         fileName = "NONE";
@@ -163,7 +165,8 @@ void GLTexture_cls::UploadImage16(const wxImage& high, const wxImage& low) {
     std::vector<uint16_t> data(n);
     const unsigned char* h = high.GetData();
     const unsigned char* l = low.GetData();
-    for (size_t i = 0; i < n; ++i) data[i] = static_cast<uint16_t>(h[i] * 256 + l[i]);
+    for (size_t i = 0; i < n; ++i)
+        data[i] = static_cast<uint16_t>(h[i] * 256 + l[i]);
     SetUnpackAlignment(width);
     // 16-bit normalised storage keeps every level of the file; sampling reads
     // the same 0..1 values a half-float texture would give, without rounding.
@@ -199,8 +202,8 @@ void GLTexture_cls::EndBitmap() {
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     ::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                   la.data());
+    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA,
+                   GL_UNSIGNED_BYTE, la.data());
     delete drawContext;
     delete drawBitmap;
     drawContext = nullptr;

@@ -2,7 +2,9 @@
 
 #include "platform/clsplatform.h"
 
-GLTextureBase::~GLTextureBase() { DeleteTexture(); }
+GLTextureBase::~GLTextureBase() {
+    DeleteTexture();
+}
 
 void GLTextureBase::DeleteTexture() {
     // Without a current context the name belongs to no one any more: the
@@ -11,8 +13,8 @@ void GLTextureBase::DeleteTexture() {
     name = 0;
 }
 
-void GLTextureBase::DrawQuad(int vw, int vh, int qw, int qh, int x, int y, bool noBlendSetup, float u, float v,
-                             GLenum envMode) {
+void GLTextureBase::DrawQuad(int vw, int vh, int qw, int qh, int x, int y, bool noBlendSetup, float u,
+                             float v, GLenum envMode) {
     ::glPushAttrib(GL_ALL_ATTRIB_BITS);
     ::glDisable(GL_DEPTH_TEST);
     ::glEnable(GL_TEXTURE_2D);

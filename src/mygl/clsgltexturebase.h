@@ -17,8 +17,8 @@ public:
 
     // Draws the texture as a rectangle in pixel units; a view size of -1 means
     // the texture's own size.
-    void DrawQuad(int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x, int y, bool noBlendSetup,
-                  float u, float v, GLenum envMode);
+    void DrawQuad(int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x, int y,
+                  bool noBlendSetup, float u, float v, GLenum envMode);
     // Draws into a view of another aspect: 0 fills the width, 1 the height,
     // any other mode stretches to the view.
     void DrawFitted(int viewWidth, int viewHeight, int mode, int offset);

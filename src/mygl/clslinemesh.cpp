@@ -2,7 +2,9 @@
 
 #include "platform/clsplatform.h"
 
-LineMesh::~LineMesh() { ReleaseBuffers(); }
+LineMesh::~LineMesh() {
+    ReleaseBuffers();
+}
 
 void LineMesh::ReleaseBuffers() {
     const bool canDelete = Platform::HasCurrentGLContext() && glDeleteBuffers;

@@ -19,7 +19,8 @@ struct Shape {
     void Add(float x, float y, float z, float nx, float ny, float nz, const float t[4][2]) {
         pos.insert(pos.end(), {x, y, z});
         nrm.insert(nrm.end(), {nx, ny, nz});
-        for (int s = 0; s < 4; ++s) tex[s].insert(tex[s].end(), {t[s][0], t[s][1]});
+        for (int s = 0; s < 4; ++s)
+            tex[s].insert(tex[s].end(), {t[s][0], t[s][1]});
     }
     // Sets 0 to 2 project along x, y and z; set 3 is given.
     void AddProjected(float x, float y, float z, float nx, float ny, float nz, float u3, float v3) {
@@ -37,7 +38,8 @@ void Finish(PrimitiveMesh& mesh, const Shape& s, int textureSets) {
     mesh.GenerateBuffers(textureSets);
     const int n = static_cast<int>(s.pos.size() / 3);
     const float* sets[4] = {nullptr, nullptr, nullptr, nullptr};
-    for (int i = 0; i < textureSets; ++i) sets[i] = s.tex[i].data();
+    for (int i = 0; i < textureSets; ++i)
+        sets[i] = s.tex[i].data();
     mesh.UploadVertexData(s.pos.data(), s.nrm.data(), sets, n);
     const int32_t triangles = static_cast<int32_t>(s.tri.size() / 3);
     std::vector<int32_t> adj(static_cast<size_t>(triangles) * 6, -1);
@@ -72,12 +74,24 @@ void BuildCubeMesh(PrimitiveMesh& mesh) {
     };
     const float a = 1.0f / 3.0f, b = 2.0f / 3.0f;
     const Face faces[6] = {
-        {{0, 0, 1}, {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}}, {{0.25f, b}, {0.5f, b}, {0.5f, 1}, {0.25f, 1}}},
-        {{0, 0, -1}, {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}}, {{0.25f, a}, {0.25f, 0}, {0.5f, 0}, {0.5f, a}}},
-        {{1, 0, 0}, {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}}, {{0.5f, a}, {0.75f, a}, {0.75f, b}, {0.5f, b}}},
-        {{-1, 0, 0}, {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}}, {{0.25f, a}, {0.25f, b}, {0, b}, {0, a}}},
-        {{0, -1, 0}, {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}}, {{0.25f, a}, {0.5f, a}, {0.5f, b}, {0.25f, b}}},
-        {{0, 1, 0}, {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}}, {{1, a}, {1, b}, {0.75f, b}, {0.75f, a}}},
+        {{0, 0, 1},
+         {{-1, -1, 1}, {1, -1, 1}, {1, 1, 1}, {-1, 1, 1}},
+         {{0.25f, b}, {0.5f, b}, {0.5f, 1}, {0.25f, 1}}},
+        {{0, 0, -1},
+         {{-1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {1, -1, -1}},
+         {{0.25f, a}, {0.25f, 0}, {0.5f, 0}, {0.5f, a}}},
+        {{1, 0, 0},
+         {{1, -1, -1}, {1, 1, -1}, {1, 1, 1}, {1, -1, 1}},
+         {{0.5f, a}, {0.75f, a}, {0.75f, b}, {0.5f, b}}},
+        {{-1, 0, 0},
+         {{-1, -1, -1}, {-1, -1, 1}, {-1, 1, 1}, {-1, 1, -1}},
+         {{0.25f, a}, {0.25f, b}, {0, b}, {0, a}}},
+        {{0, -1, 0},
+         {{-1, -1, -1}, {1, -1, -1}, {1, -1, 1}, {-1, -1, 1}},
+         {{0.25f, a}, {0.5f, a}, {0.5f, b}, {0.25f, b}}},
+        {{0, 1, 0},
+         {{-1, 1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, 1, -1}},
+         {{1, a}, {1, b}, {0.75f, b}, {0.75f, a}}},
     };
     Shape s;
     for (int f = 0; f < 6; ++f) {
@@ -104,8 +118,10 @@ void BuildConeMesh(PrimitiveMesh& mesh) {
         const float th = k * kStep, c = std::cos(th), sn = std::sin(th);
         s.AddProjected(c, -sn, -1, 0, 0, -1, 0, 0);
     }
-    for (uint32_t k = 0; k < 48; ++k) s.Triangle(k + 2, 0, k + 1);
-    for (uint32_t j = 51; j <= 96; ++j) s.Triangle(50, j, j + 1);
+    for (uint32_t k = 0; k < 48; ++k)
+        s.Triangle(k + 2, 0, k + 1);
+    for (uint32_t j = 51; j <= 96; ++j)
+        s.Triangle(50, j, j + 1);
     Finish(mesh, s, 4);
 }
 
@@ -129,8 +145,10 @@ void BuildCylinderMesh(PrimitiveMesh& mesh) {
         s.Triangle(2 * k + 1, 2 * k, 2 * k + 2);
         s.Triangle(2 * k + 1, 2 * k + 2, 2 * k + 3);
     }
-    for (uint32_t j = 99; j <= 144; ++j) s.Triangle(98, j, j + 1);
-    for (uint32_t j = 148; j <= 193; ++j) s.Triangle(147, j, j + 1);
+    for (uint32_t j = 99; j <= 144; ++j)
+        s.Triangle(98, j, j + 1);
+    for (uint32_t j = 148; j <= 193; ++j)
+        s.Triangle(147, j, j + 1);
     Finish(mesh, s, 4);
 }
 

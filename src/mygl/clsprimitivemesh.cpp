@@ -5,7 +5,9 @@
 #include "core/clsparallelsort.h"
 #include "platform/clsplatform.h"
 
-PrimitiveMesh::~PrimitiveMesh() { ReleaseBuffers(); }
+PrimitiveMesh::~PrimitiveMesh() {
+    ReleaseBuffers();
+}
 
 void PrimitiveMesh::ReleaseBuffers() {
     // Without a current context the names die with the context that made them.
@@ -16,9 +18,12 @@ void PrimitiveMesh::ReleaseBuffers() {
     };
     del(vertexBuffer);
     del(normalBuffer);
-    for (GLuint& b : texCoordBuffers) del(b);
-    for (GLuint& b : triangleIndexBuffers) del(b);
-    for (GLuint& b : adjacencyIndexBuffers) del(b);
+    for (GLuint& b : texCoordBuffers)
+        del(b);
+    for (GLuint& b : triangleIndexBuffers)
+        del(b);
+    for (GLuint& b : adjacencyIndexBuffers)
+        del(b);
     triangleIndexBuffers.clear();
     adjacencyIndexBuffers.clear();
     hasNormals = false;
@@ -27,11 +32,12 @@ void PrimitiveMesh::ReleaseBuffers() {
 void PrimitiveMesh::GenerateBuffers(int textureSets) {
     glGenBuffers(1, &vertexBuffer);
     glGenBuffers(1, &normalBuffer);
-    for (int i = 0; i < textureSets && i < 4; ++i) glGenBuffers(1, &texCoordBuffers[i]);
+    for (int i = 0; i < textureSets && i < 4; ++i)
+        glGenBuffers(1, &texCoordBuffers[i]);
 }
 
-void PrimitiveMesh::UploadVertexData(const float* positions, const float* normals, const float* const texSets[4],
-                                     int n) {
+void PrimitiveMesh::UploadVertexData(const float* positions, const float* normals,
+                                     const float* const texSets[4], int n) {
     vertexCount = n;
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n) * 12, positions, GL_STATIC_DRAW);
@@ -58,7 +64,8 @@ void MakeChunks(int32_t count, std::vector<GLuint>& buffers, std::vector<int32_t
     }
 }
 
-void UploadChunks(const std::vector<GLuint>& buffers, const std::vector<int32_t>& counts, const uint32_t* idx) {
+void UploadChunks(const std::vector<GLuint>& buffers, const std::vector<int32_t>& counts,
+                  const uint32_t* idx) {
     for (size_t i = 0; i < buffers.size(); ++i) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[i]);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(counts[i]) * 4,
@@ -131,7 +138,8 @@ void PrimitiveMesh::Draw(int mode, int s) {
     }
 }
 
-void PrimitiveMesh::BindArrays(bool useTexCoords, int s, bool adjacency, int chunk, bool positionsAsTexCoords) {
+void PrimitiveMesh::BindArrays(bool useTexCoords, int s, bool adjacency, int chunk,
+                               bool positionsAsTexCoords) {
     if (useTexCoords && positionsAsTexCoords) {
         ::glEnableClientState(GL_TEXTURE_COORD_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
@@ -185,7 +193,8 @@ void BuildTriangleAdjacency(const float* pos, const uint32_t* tri, int32_t* adj,
     if (count >= kParallelSortThreshold)
         ParallelSort(sorted.data(), count);
     else
-        std::sort(sorted.begin(), sorted.end(), [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+        std::sort(sorted.begin(), sorted.end(),
+                  [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
     for (int32_t j = 0; j < count; ++j) {
         const int32_t t = sorted[static_cast<size_t>(j)].index;
         int32_t* A = adj + static_cast<size_t>(t) * 6;

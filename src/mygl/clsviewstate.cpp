@@ -7,7 +7,8 @@ void ViewState::Orbit(float x, float y, float dx, float dy) {
     dx = std::clamp(dx, -0.2f, 0.2f);
     dy = std::clamp(dy, -0.2f, 0.2f);
     double p[3];
-    for (int k = 0; k < 3; ++k) p[k] = position[k] - pivot[k];
+    for (int k = 0; k < 3; ++k)
+        p[k] = position[k] - pivot[k];
     float r[3], u[3];
     for (int k = 0; k < 3; ++k) {
         r[k] = static_cast<float>(frame.right[k]);
@@ -33,12 +34,15 @@ void ViewState::Orbit(float x, float y, float dx, float dy) {
         frame.target[k] += s;
     }
     const float roll = x * dy - y * dx;
-    for (int k = 0; k < 3; ++k) frame.top[k] += r[k] * roll;
+    for (int k = 0; k < 3; ++k)
+        frame.top[k] += r[k] * roll;
     // The eye keeps its distance to the pivot.
     const double lp = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
     if (lp > 0.0)
-        for (int k = 0; k < 3; ++k) p[k] = p[k] / lp * dist;
-    for (int k = 0; k < 3; ++k) position[k] = p[k] + pivot[k];
+        for (int k = 0; k < 3; ++k)
+            p[k] = p[k] / lp * dist;
+    for (int k = 0; k < 3; ++k)
+        position[k] = p[k] + pivot[k];
     frame.Orthonormalize();
 }
 
@@ -52,12 +56,14 @@ void ViewState::Pan(float a, float b) {
 
 void ViewState::Zoom(float a, float b) {
     double p[3];
-    for (int k = 0; k < 3; ++k) p[k] = position[k] - pivot[k];
+    for (int k = 0; k < 3; ++k)
+        p[k] = position[k] - pivot[k];
     const float len = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
     // An eye sitting on the pivot has no direction to move along.
     if (len > 0.0f) {
         const float f = static_cast<float>((b + 1.0f - 0.2f * a) * len);
-        for (int k = 0; k < 3; ++k) position[k] = pivot[k] + p[k] / len * f;
+        for (int k = 0; k < 3; ++k)
+            position[k] = pivot[k] + p[k] / len * f;
     }
     frame.Orthonormalize();
 }
@@ -66,6 +72,7 @@ void ViewState::LookAtPivot() {
     if (position[0] == static_cast<double>(pivot[0]) && position[1] == static_cast<double>(pivot[1]) &&
         position[2] == static_cast<double>(pivot[2]))
         return;
-    for (int k = 0; k < 3; ++k) frame.target[k] = pivot[k] - position[k];
+    for (int k = 0; k < 3; ++k)
+        frame.target[k] = pivot[k] - position[k];
     frame.Orthonormalize();
 }

@@ -14,8 +14,8 @@ struct Spec {
     int bitDepth = 8;
     int colourType = PNG_COLOR_TYPE_RGB;
     bool interlaced = false;
-    std::vector<png_color> palette;       // palette files
-    std::vector<png_byte> transparency;   // tRNS entries of a palette file
+    std::vector<png_color> palette;     // palette files
+    std::vector<png_byte> transparency; // tRNS entries of a palette file
 };
 
 // rows: height rows of packed samples in PNG order (16-bit samples big-endian).
@@ -31,14 +31,14 @@ inline bool Write(const std::string& path, const Spec& s, const std::vector<std:
     }
     png_init_io(png, fp);
     png_set_IHDR(png, info, static_cast<png_uint_32>(s.width), static_cast<png_uint_32>(s.height), s.bitDepth,
-                 s.colourType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
-    if (!s.palette.empty())
-        png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
+                 s.colourType, s.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
     if (!s.transparency.empty())
         png_set_tRNS(png, info, s.transparency.data(), static_cast<int>(s.transparency.size()), nullptr);
     std::vector<png_bytep> ptrs;
-    for (const auto& r : rows) ptrs.push_back(const_cast<png_bytep>(r.data()));
+    for (const auto& r : rows)
+        ptrs.push_back(const_cast<png_bytep>(r.data()));
     png_set_rows(png, info, ptrs.data());
     png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -52,11 +52,13 @@ template <class F> bool WriteRGBA8(const std::string& path, int w, int h, F texe
     s.width = w;
     s.height = h;
     s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h), std::vector<png_byte>(static_cast<size_t>(w) * 4));
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h),
+                                            std::vector<png_byte>(static_cast<size_t>(w) * 4));
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto c = texel(x, y);
-            for (int k = 0; k < 4; ++k) rows[static_cast<size_t>(y)][static_cast<size_t>(x) * 4 + k] = c[k];
+            for (int k = 0; k < 4; ++k)
+                rows[static_cast<size_t>(y)][static_cast<size_t>(x) * 4 + k] = c[k];
         }
     return Write(path, s, rows);
 }

@@ -28,7 +28,8 @@ TEST_F(GLTest, EntryPointsLoadAndInformationNamesRendererAndVersion) {
     EXPECT_NE(glCopyImageSubData, nullptr);
     // Setting geometry types on a program needs the geometry-shader extension;
     // without it the pointer stays empty however the address lookup answers.
-    const bool geomExt = GLHasExtension("GL_ARB_geometry_shader4") || GLHasExtension("GL_EXT_geometry_shader4");
+    const bool geomExt =
+        GLHasExtension("GL_ARB_geometry_shader4") || GLHasExtension("GL_EXT_geometry_shader4");
     EXPECT_EQ(glProgramParameteri != nullptr, geomExt);
     EXPECT_FALSE(GLHasExtension("GL_ARB_framebuffer")); // a prefix of a real name is no match
     EXPECT_TRUE(GLVersionAtLeast(2, 0));
@@ -114,7 +115,8 @@ TEST_F(GLTest, MatrixSetups) {
     // The world point (1, 0, 2) lands at eye (1, 2, -5).
     const double p[4] = {1, 0, 2, 1};
     double e[3];
-    for (int r = 0; r < 3; ++r) e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
+    for (int r = 0; r < 3; ++r)
+        e[r] = m[r] * p[0] + m[4 + r] * p[1] + m[8 + r] * p[2] + m[12 + r] * p[3];
     EXPECT_NEAR(e[0], 1, 1e-12);
     EXPECT_NEAR(e[1], 2, 1e-12);
     EXPECT_NEAR(e[2], -5, 1e-12);

@@ -18,8 +18,8 @@ using glfixture::GLTest;
 
 namespace {
 template <class T> std::vector<T> ReadBuffer(GLenum target, GLuint buffer) {
-    static auto getParam = reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(
-        Platform::GetGLProcAddress("glGetBufferParameteriv"));
+    static auto getParam =
+        reinterpret_cast<PFNGLGETBUFFERPARAMETERIVPROC>(Platform::GetGLProcAddress("glGetBufferParameteriv"));
     static auto getData =
         reinterpret_cast<PFNGLGETBUFFERSUBDATAPROC>(Platform::GetGLProcAddress("glGetBufferSubData"));
     glBindBuffer(target, buffer);
@@ -63,7 +63,8 @@ void CheckAdjacency(const MeshData& d, const char* what, bool exact) {
             opposite[{d.tri[t * 3 + e], d.tri[t * 3 + (e + 1) % 3]}].push_back(d.tri[t * 3 + (e + 2) % 3]);
     for (size_t t = 0; t < T; ++t) {
         for (int e = 0; e < 3; ++e) {
-            const uint32_t a = d.tri[t * 3 + e], b = d.tri[t * 3 + (e + 1) % 3], own = d.tri[t * 3 + (e + 2) % 3];
+            const uint32_t a = d.tri[t * 3 + e], b = d.tri[t * 3 + (e + 1) % 3],
+                           own = d.tri[t * 3 + (e + 2) % 3];
             ASSERT_EQ(d.adj[t * 6 + e * 2], a) << what;
             const uint32_t v = d.adj[t * 6 + e * 2 + 1];
             ASSERT_LT(v, n) << what << ": no neighbour entry may be empty";
@@ -100,24 +101,27 @@ TEST_F(GLTest, ShapesHaveTheirCountsAndNeighbours) {
         EXPECT_EQ(static_cast<int>(d.tri.size() / 3), c.triangles) << c.name;
         EXPECT_EQ(m.triangleIndexCount, c.triangles * 3) << c.name;
         EXPECT_TRUE(m.hasNormals);
-        for (int s = 0; s < 5; ++s) EXPECT_EQ(m.texCoordBuffers[s] != 0, s < c.texSets) << c.name << " set " << s;
+        for (int s = 0; s < 5; ++s)
+            EXPECT_EQ(m.texCoordBuffers[s] != 0, s < c.texSets) << c.name << " set " << s;
         CheckAdjacency(d, c.name, true);
         // Everything lies in the cube from -1 to 1.
-        for (float v : d.pos) EXPECT_LE(std::fabs(v), 1.0f + 1e-6f) << c.name;
+        for (float v : d.pos)
+            EXPECT_LE(std::fabs(v), 1.0f + 1e-6f) << c.name;
     }
     // In the cube each face's diagonal joins its two triangles; face borders point back.
     PrimitiveMesh cube;
     BuildCubeMesh(cube);
     const MeshData d = Read(cube);
-    EXPECT_EQ(d.adj[1], 2u);  // triangle 0 (0,1,2): edge 0-1 is a border -> own vertex 2
-    EXPECT_EQ(d.adj[5], 3u);  // edge 2-0 is the diagonal -> vertex 3 of triangle (2,3,0)
+    EXPECT_EQ(d.adj[1], 2u); // triangle 0 (0,1,2): edge 0-1 is a border -> own vertex 2
+    EXPECT_EQ(d.adj[5], 3u); // edge 2-0 is the diagonal -> vertex 3 of triangle (2,3,0)
 
     LineMesh box, cross;
     BuildBoxEdges(box);
     BuildAxisCrossLines(cross);
     EXPECT_EQ(box.indexCount, 24);
     EXPECT_EQ(ReadBuffer<float>(GL_ARRAY_BUFFER, box.vertexBuffer).size(), 24u);
-    EXPECT_EQ(ReadBuffer<uint32_t>(GL_ELEMENT_ARRAY_BUFFER, cross.indexBuffer), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(ReadBuffer<uint32_t>(GL_ELEMENT_ARRAY_BUFFER, cross.indexBuffer),
+              (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -148,7 +152,8 @@ TEST_F(GLTest, SpheresOfEveryLevel) {
             const float* c = &d.pos[d.tri[t * 3 + 2] * 3];
             const float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
             const float v[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
-            const float nrm[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
+            const float nrm[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                                  u[0] * v[1] - u[1] * v[0]};
             ASSERT_GT(nrm[0] * a[0] + nrm[1] * a[1] + nrm[2] * a[2], 0.0f) << level << " " << t;
         }
     }
@@ -214,9 +219,9 @@ TEST_F(GLTest, MeshesDrawIntoATarget) {
         return std::make_pair(centre[0], corner[0]);
     };
     auto p = drawAndRead(0, 0);
-    EXPECT_EQ(p.first, 255);  // the cube covers the middle half
-    EXPECT_EQ(p.second, 0);   // not the corner
-    EXPECT_EQ(drawAndRead(1, 4).first, 0); // adjacency without coordinates from positions: nothing
+    EXPECT_EQ(p.first, 255);                 // the cube covers the middle half
+    EXPECT_EQ(p.second, 0);                  // not the corner
+    EXPECT_EQ(drawAndRead(1, 4).first, 0);   // adjacency without coordinates from positions: nothing
     EXPECT_EQ(drawAndRead(2, 0).first, 255); // adjacency list drawn as triangles
     EXPECT_EQ(drawAndRead(0, 4).first, 255);
     glMatrixMode(GL_PROJECTION);

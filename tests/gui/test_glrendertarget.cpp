@@ -266,7 +266,8 @@ TEST_F(GLTest, FittedDrawingKeepsTheAspectOfSquareImages) {
     // as given: image row 0 becomes the bottom row), drawn into 80 x 60.
     wxImage img(80, 80);
     for (int y = 0; y < 80; ++y)
-        for (int x = 0; x < 80; ++x) img.SetRGB(x, y, static_cast<unsigned char>(y * 3), 50, 100);
+        for (int x = 0; x < 80; ++x)
+            img.SetRGB(x, y, static_cast<unsigned char>(y * 3), 50, 100);
     GLTexture_cls tex;
     tex.UploadImage(img);
     GLFrameBuffer view(80, 60, nullptr, "");
@@ -275,14 +276,15 @@ TEST_F(GLTest, FittedDrawingKeepsTheAspectOfSquareImages) {
     tex.DrawFitted(80, 60, 0, 0); // fills the width: 80 x 80 at (0, -10)
     view.End();
     auto px = ReadTarget(view, 0, 0, 1, 60);
-    for (int y = 0; y < 60; ++y) ASSERT_EQ(px[static_cast<size_t>(y) * 4], (y + 10) * 3) << y;
+    for (int y = 0; y < 60; ++y)
+        ASSERT_EQ(px[static_cast<size_t>(y) * 4], (y + 10) * 3) << y;
 
     ASSERT_TRUE(view.Begin(true));
     tex.DrawFitted(80, 60, 1, 0); // fills the height: 60 x 60 at (10, 0)
     view.End();
     px = ReadTarget(view, 0, 30, 80, 1);
-    EXPECT_EQ(px[5 * 4 + 3], 0);     // left margin stays clear
-    EXPECT_EQ(px[15 * 4 + 3], 255);  // inside the square
-    EXPECT_EQ(px[75 * 4 + 3], 0);    // right margin
+    EXPECT_EQ(px[5 * 4 + 3], 0);    // left margin stays clear
+    EXPECT_EQ(px[15 * 4 + 3], 255); // inside the square
+    EXPECT_EQ(px[75 * 4 + 3], 0);   // right margin
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

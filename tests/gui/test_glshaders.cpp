@@ -28,8 +28,8 @@ protected:
         GLuint t = 0;
         glGenTextures(1, &t);
         glBindTexture(GL_TEXTURE_2D, t);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(rgba.size() / 4), 1, 0, GL_RGBA, GL_FLOAT,
-                     rgba.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, static_cast<GLsizei>(rgba.size() / 4), 1, 0, GL_RGBA,
+                     GL_FLOAT, rgba.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
         return t;
@@ -102,7 +102,8 @@ TEST_F(ShaderTest, ClampAlphaClampsEveryChannel) {
     EXPECT_EQ(UniformI(r, "textureImage"), 0);
     const auto px = Run(tex, 2);
     const float expect[8] = {1.0f, 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 1.0f, 0.0f};
-    for (int i = 0; i < 8; ++i) EXPECT_NEAR(px[static_cast<size_t>(i)], expect[i], 1e-3) << i;
+    for (int i = 0; i < 8; ++i)
+        EXPECT_NEAR(px[static_cast<size_t>(i)], expect[i], 1e-3) << i;
     glDeleteTextures(1, &tex);
 }
 
@@ -127,9 +128,9 @@ TEST_F(ShaderTest, ExposureLevelsGammaHueSaturationAndWeight) {
         ASSERT_TRUE(lib.programs[1].built);
         const auto px = Run(tex, 2, c.weight);
         for (int i = 0; i < 8; ++i)
-            EXPECT_NEAR(px[static_cast<size_t>(i)], c.expect[i], 2e-3) << "gamma " << c.p.gamma << " hue "
-                                                                         << c.p.hueOffset << " sat "
-                                                                         << c.p.saturation << " at " << i;
+            EXPECT_NEAR(px[static_cast<size_t>(i)], c.expect[i], 2e-3)
+                << "gamma " << c.p.gamma << " hue " << c.p.hueOffset << " sat " << c.p.saturation << " at "
+                << i;
     }
     glDeleteTextures(1, &tex);
 }
@@ -215,15 +216,16 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
                      "out vec4 smEyePosition;\nout vec3 eyePos;\nout float spot;\n"
                      "void main() { vec4 e = EyePosition(gl_Vertex); smEyePosition = e; eyePos = e.xyz;\n"
                      "  spot = SpotEffect(0, e.xyz); gl_Position = ftransform(); }\n";
-    r.fragmentSource = "#version 150 compatibility\n//##FUNC_FOG_EFFECT##\n//##FUNC_NORMAL##\n"
-                       "//##FUNC_ENSEMBLE_DITHERING##\n//##FUNC_VOLUME_NEST##\n//##FUNC_SHADOW_MAP##\n"
-                       "in vec3 eyePos;\nin float spot;\n"
-                       "void main() {\n  float alpha = 0.5; float colorFactor = 1.0;\n"
-                       "  //##APPLY_ENSEMBLE_DITHERING##\n  //##APPLY_SHADOW_MAP##\n"
-                       "  vec3 n = ShadingNormal(vec3(0.0, 0.0, 1.0), eyePos, 0);\n"
-                       "  float nest = InsideNest(vec3(0.5), 1) ? 1.0 : 0.0;\n"
-                       "  vec3 c = ApplyFog(vec3(colorFactor) * n.z * spot * nest, eyePos);\n"
-                       "  gl_FragColor = vec4(c, alpha + FogEyeDistance(0.25) * 1e-9 + float(nestType));\n}\n";
+    r.fragmentSource =
+        "#version 150 compatibility\n//##FUNC_FOG_EFFECT##\n//##FUNC_NORMAL##\n"
+        "//##FUNC_ENSEMBLE_DITHERING##\n//##FUNC_VOLUME_NEST##\n//##FUNC_SHADOW_MAP##\n"
+        "in vec3 eyePos;\nin float spot;\n"
+        "void main() {\n  float alpha = 0.5; float colorFactor = 1.0;\n"
+        "  //##APPLY_ENSEMBLE_DITHERING##\n  //##APPLY_SHADOW_MAP##\n"
+        "  vec3 n = ShadingNormal(vec3(0.0, 0.0, 1.0), eyePos, 0);\n"
+        "  float nest = InsideNest(vec3(0.5), 1) ? 1.0 : 0.0;\n"
+        "  vec3 c = ApplyFog(vec3(colorFactor) * n.z * spot * nest, eyePos);\n"
+        "  gl_FragColor = vec4(c, alpha + FogEyeDistance(0.25) * 1e-9 + float(nestType));\n}\n";
     lib.FillMarkers(r);
     glfixture::LogCapture log;
     r.MakeShader();
@@ -393,9 +395,9 @@ TEST_F(ShaderTest, ShadowVolumeProgramExtrudesSilhouettes) {
     t.End();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
     unsigned char below = 0, beside = 0, above = 0;
-    glReadPixels(16, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &below);   // world (0, -2.5)
-    glReadPixels(28, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &beside);  // world (3, -2.5)
-    glReadPixels(16, 28, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &above);  // world (0, 3)
+    glReadPixels(16, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &below);  // world (0, -2.5)
+    glReadPixels(28, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &beside); // world (3, -2.5)
+    glReadPixels(16, 28, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &above); // world (0, 3)
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();

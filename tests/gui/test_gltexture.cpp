@@ -42,7 +42,8 @@ protected:
         pngfixture::Spec s;
         s.width = w;
         s.height = h;
-        std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h), std::vector<png_byte>(static_cast<size_t>(w) * 3, v));
+        std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h),
+                                                std::vector<png_byte>(static_cast<size_t>(w) * 3, v));
         ASSERT_TRUE(pngfixture::Write(PathS(name), s, rows));
     }
 
@@ -52,8 +53,8 @@ protected:
 };
 
 std::array<png_byte, 4> Texel(int x, int y) {
-    return {static_cast<png_byte>(x * 30 + 1), static_cast<png_byte>(y * 30 + 2), static_cast<png_byte>(x * y + 3),
-            static_cast<png_byte>(255 - x - y * 8)};
+    return {static_cast<png_byte>(x * 30 + 1), static_cast<png_byte>(y * 30 + 2),
+            static_cast<png_byte>(x * y + 3), static_cast<png_byte>(255 - x - y * 8)};
 }
 } // namespace
 
@@ -64,7 +65,8 @@ TEST_F(TextureTest, PngTexturesDrawnThroughTheCacheReadBackExactly) {
     rgb.height = 3;
     std::vector<std::vector<png_byte>> rows(3, std::vector<png_byte>(15));
     for (size_t y = 0; y < 3; ++y)
-        for (size_t i = 0; i < 15; ++i) rows[y][i] = static_cast<png_byte>(y * 70 + i * 11);
+        for (size_t i = 0; i < 15; ++i)
+            rows[y][i] = static_cast<png_byte>(y * 70 + i * 11);
     ASSERT_TRUE(pngfixture::Write(PathS("rgb.png"), rgb, rows));
 
     TextureCache cache;
@@ -90,11 +92,13 @@ TEST_F(TextureTest, PngTexturesDrawnThroughTheCacheReadBackExactly) {
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x) {
             const auto t = Texel(x, 7 - y);
-            for (int k = 0; k < 4; ++k) ASSERT_EQ(px[static_cast<size_t>((y * 8 + x) * 4 + k)], t[k]) << x << "," << y;
+            for (int k = 0; k < 4; ++k)
+                ASSERT_EQ(px[static_cast<size_t>((y * 8 + x) * 4 + k)], t[k]) << x << "," << y;
         }
     for (int y = 0; y < 3; ++y)
         for (int i = 0; i < 15; ++i)
-            ASSERT_EQ(px2[static_cast<size_t>(y * 20 + (i / 3) * 4 + i % 3)], rows[static_cast<size_t>(2 - y)][static_cast<size_t>(i)]);
+            ASSERT_EQ(px2[static_cast<size_t>(y * 20 + (i / 3) * 4 + i % 3)],
+                      rows[static_cast<size_t>(2 - y)][static_cast<size_t>(i)]);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -144,7 +148,11 @@ TEST_F(TextureTest, CacheLoadsOnceAndRewritesPaths) {
     EXPECT_TRUE(u.LoadImageW(Path("new/t.png")));
 
     // A file that opens but is no image is a failed load, not a success.
-    { std::FILE* f = std::fopen(PathS("junk.png").c_str(), "wb"); std::fputs("not an image", f); std::fclose(f); }
+    {
+        std::FILE* f = std::fopen(PathS("junk.png").c_str(), "wb");
+        std::fputs("not an image", f);
+        std::fclose(f);
+    }
     GLTexture_cls junk;
     EXPECT_FALSE(junk.LoadImageW(Path("junk.png")));
     EXPECT_TRUE(log.Contains("junk.png::Load Failed"));
@@ -197,7 +205,8 @@ TEST_F(TextureTest, SixteenBitAndPaletteFiles) {
     uint16_t back[6] = {};
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_SHORT, back);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(back[i], px[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(back[i], px[i]) << i;
 
     pngfixture::Spec pal;
     pal.colourType = PNG_COLOR_TYPE_PALETTE;
@@ -211,7 +220,8 @@ TEST_F(TextureTest, SixteenBitAndPaletteFiles) {
     unsigned char rgb[6] = {};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     const unsigned char expect[6] = {1, 2, 3, 200, 100, 50};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(rgb[i], expect[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(rgb[i], expect[i]) << i;
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -20,16 +20,17 @@ TEST(ColorTable, InlineColourTexts) {
     };
     const Case cases[] = {
         {"255:128:0:64:", {255, 128, 0, 64}},
-        {"300:1:2:3:", {44, 1, 2, 3}},      // low 8 bits
-        {"10 20 30 40", {10, 20, 30, 40}},  // blanks separate as well
+        {"300:1:2:3:", {44, 1, 2, 3}},        // low 8 bits
+        {"10 20 30 40", {10, 20, 30, 40}},    // blanks separate as well
         {"255:255:255:", {255, 255, 255, 0}}, // missing alpha reads 0
-        {"-1:x:7:8", {255, 0, 7, 8}},       // a sign; no digits reads 0
+        {"-1:x:7:8", {255, 0, 7, 8}},         // a sign; no digits reads 0
         {"", {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         const auto t = ParseInlineColour(c.text);
         for (int i = 0; i < 8; ++i)
-            for (int k = 0; k < 4; ++k) EXPECT_EQ(t[static_cast<size_t>(i * 4 + k)], c.rgba[k]) << c.text;
+            for (int k = 0; k < 4; ++k)
+                EXPECT_EQ(t[static_cast<size_t>(i * 4 + k)], c.rgba[k]) << c.text;
     }
 }
 
@@ -43,10 +44,13 @@ TEST(ShaderItem, GeometryParameterLines) {
         {"SetParameter GL_GEOMETRY_OUTPUT_TYPE_EXT=GL_LINE_STRIP", GL_TRIANGLES, GL_LINE_STRIP, 6},
         {"SetParameter GL_GEOMETRY_VERTICES_OUT_EXT=18\r", GL_TRIANGLES, GL_TRIANGLES, 18},
         {"SetParameterGL_GEOMETRY_INPUT_TYPE_EXT=GL_POINTS", GL_TRIANGLES, GL_TRIANGLES, 6}, // loses "G"
-        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_QUADS", GL_TRIANGLES, GL_TRIANGLES, 6}, // unknown: triangles
+        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_QUADS", GL_TRIANGLES, GL_TRIANGLES,
+         6}, // unknown: triangles
         {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT GL_POINTS", GL_TRIANGLES, GL_TRIANGLES, 6}, // no "="
-        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_TRIANGLES_ADJACENCY_EXT", GL_TRIANGLES_ADJACENCY, GL_TRIANGLES, 6},
-        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_LINES_ADJACENCY_EXT", GL_LINES_ADJACENCY, GL_TRIANGLES, 6},
+        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_TRIANGLES_ADJACENCY_EXT", GL_TRIANGLES_ADJACENCY,
+         GL_TRIANGLES, 6},
+        {"SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_LINES_ADJACENCY_EXT", GL_LINES_ADJACENCY, GL_TRIANGLES,
+         6},
     };
     for (const Case& c : cases) {
         GLint in = GL_TRIANGLES, out = GL_TRIANGLES, n = 6;
@@ -58,7 +62,8 @@ TEST(ShaderItem, GeometryParameterLines) {
 }
 
 namespace {
-std::vector<int32_t> Adjacency(const std::vector<float>& pos, const std::vector<uint32_t>& tri, int window = 999) {
+std::vector<int32_t> Adjacency(const std::vector<float>& pos, const std::vector<uint32_t>& tri,
+                               int window = 999) {
     const int32_t n = static_cast<int32_t>(tri.size() / 3);
     std::vector<int32_t> adj(static_cast<size_t>(n) * 6, -1);
     BuildTriangleAdjacency(pos.data(), tri.data(), adj.data(), n, 2, window);
@@ -79,7 +84,8 @@ TEST(TriangleAdjacency, NeighboursByReversedEdgesOnly) {
     // Neighbours beyond the search window are not found.
     std::vector<float> strip;
     std::vector<uint32_t> tris;
-    for (int i = 0; i < 6; ++i) strip.insert(strip.end(), {0.0f, 0.0f, static_cast<float>(i)});
+    for (int i = 0; i < 6; ++i)
+        strip.insert(strip.end(), {0.0f, 0.0f, static_cast<float>(i)});
     tris = {0, 1, 2, 3, 4, 5, 2, 1, 5};
     const auto far = Adjacency(strip, tris, 1);
     EXPECT_EQ(far[3], 0); // edge 1-2 of triangle 0: its partner is the next in order, outside a window of 1
@@ -120,7 +126,7 @@ TEST(RenderTarget, JitterPatterns) {
         int n, i;
         float jx, jy;
     };
-    const Case cases[] = {{4, 0, 0, 0}, {4, 1, 0.5f, 0}, {4, 2, 0, 0.5f}, {4, 3, 0.5f, 0.5f},
+    const Case cases[] = {{4, 0, 0, 0},     {4, 1, 0.5f, 0},       {4, 2, 0, 0.5f},       {4, 3, 0.5f, 0.5f},
                           {10, 6, 0, 0.5f}, {16, 5, 0.25f, 0.25f}, {16, 15, 0.75f, 0.75f}};
     for (const Case& c : cases) {
         float jx = -1, jy = -1;
@@ -177,7 +183,8 @@ TEST(ShaderLibrary, ProgramTableAndStageFiles) {
         EXPECT_EQ(lib.IndexOf(r.name), r.index);
     }
     EXPECT_EQ(lib.programs[23].attributeNames.size(), 6u);
-    EXPECT_TRUE(lib.programs[16].usesEnsembleDither && lib.programs[16].usesShadowMap && !lib.programs[16].usesFog);
+    EXPECT_TRUE(lib.programs[16].usesEnsembleDither && lib.programs[16].usesShadowMap &&
+                !lib.programs[16].usesFog);
     EXPECT_EQ(lib.IndexOf("clampalpha"), -1); // names are case-sensitive
 
     // The stage files of the programs written so far are read and their markers filled.

@@ -21,9 +21,8 @@ namespace {
 class PNGFileTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("morvalen_png_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() / ("morvalen_png_" + std::to_string(::getpid()) + "_" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -48,7 +47,8 @@ protected:
 TEST_F(PNGFileTest, SixteenBitRoundTripKeepsEveryValueAndFlips) {
     const int w = 3, h = 2;
     std::vector<uint16_t> src(static_cast<size_t>(w) * h * 3);
-    for (size_t i = 0; i < src.size(); ++i) src[i] = static_cast<uint16_t>(0x1234 + i * 4099);
+    for (size_t i = 0; i < src.size(); ++i)
+        src[i] = static_cast<uint16_t>(0x1234 + i * 4099);
     src[0] = 0;
     src[1] = 65535;
     ASSERT_TRUE(reader.WritePNG16File(Path("a.png"), src.data(), w, h, 0));
@@ -90,7 +90,8 @@ TEST_F(PNGFileTest, SixteenBitSamplesStandBigEndianInTheFile) {
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(f);
     const png_byte expect[6] = {0x12, 0x34, 0xAB, 0xCD, 0x00, 0xFF};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(row[i], expect[i]) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(row[i], expect[i]) << i;
 
     // Grey 16-bit: high and low bytes repeated into R, G and B.
     pngfixture::Spec s;
@@ -116,12 +117,14 @@ TEST_F(PNGFileTest, EightBitGreyRgbAndPaletteBecomeOneRgbImage) {
     EXPECT_FALSE(b.IsOk());
     const unsigned char greyExpect[4] = {10, 20, 30, 40}; // top row first
     for (int i = 0; i < 4; ++i)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(a.GetData()[i * 3 + c], greyExpect[i]);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(a.GetData()[i * 3 + c], greyExpect[i]);
 
     pngfixture::Spec rgb;
     ASSERT_TRUE(pngfixture::Write(Path("rgb.png"), rgb, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
     ASSERT_TRUE(Read(Path("rgb.png"), a, b));
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(a.GetData()[i], i + 1);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(a.GetData()[i], i + 1);
 
     // A palette file carries colours, not grey levels.
     pngfixture::Spec pal;
@@ -131,7 +134,8 @@ TEST_F(PNGFileTest, EightBitGreyRgbAndPaletteBecomeOneRgbImage) {
     ASSERT_TRUE(Read(Path("pal.png"), a, b));
     EXPECT_FALSE(b.IsOk());
     const unsigned char palExpect[12] = {255, 0, 0, 0, 200, 0, 0, 0, 100, 0, 200, 0};
-    for (int i = 0; i < 12; ++i) EXPECT_EQ(a.GetData()[i], palExpect[i]) << i;
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(a.GetData()[i], palExpect[i]) << i;
 
     // A 4-bit palette is expanded too.
     pal.bitDepth = 4;
@@ -195,7 +199,8 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
         s.height = 64;
         std::vector<std::vector<png_byte>> rows(64, std::vector<png_byte>(64 * 3));
         for (size_t y = 0; y < 64; ++y)
-            for (size_t i = 0; i < rows[y].size(); ++i) rows[y][i] = static_cast<png_byte>(y * 31 + i * 7);
+            for (size_t i = 0; i < rows[y].size(); ++i)
+                rows[y][i] = static_cast<png_byte>(y * 31 + i * 7);
         ASSERT_TRUE(pngfixture::Write(Path("full.png"), s, rows));
         const auto size = fs::file_size(Path("full.png"));
         fs::copy_file(Path("full.png"), Path("cut.png"));
@@ -217,8 +222,9 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
         const unsigned char huge[8] = {0x00, 0x00, 0xEA, 0x60, 0x00, 0x00, 0xEA, 0x60};
         std::memcpy(ihdr + 4, huge, 8);
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), ihdr, 17);
-        const unsigned char crcBytes[4] = {static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
-                                           static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
+        const unsigned char crcBytes[4] = {
+            static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
+            static_cast<unsigned char>(crc >> 8), static_cast<unsigned char>(crc)};
         std::fseek(f, 12, SEEK_SET);
         std::fwrite(ihdr, 1, 17, f);
         std::fwrite(crcBytes, 1, 4, f);

@@ -85,16 +85,14 @@ TEST(DirFrame, EulerAnglesOfKnownFrames) {
     DirFrame down = Frame(0, 1, 0, 0, 0, -1); // along +Y, upside down
     down.Orthonormalize();
     const Case cases[] = {
-        {DirFrame(), {-90.0f, 90.0f, 0.0f}},
-        {side, {0.0f, 0.0f, 90.0f}},
-        {east, {0.0f, 0.0f, 0.0f}},
-        {west, {0.0f, 0.0f, 180.0f}},
-        {down, {180.0f, 0.0f, 90.0f}},
+        {DirFrame(), {-90.0f, 90.0f, 0.0f}}, {side, {0.0f, 0.0f, 90.0f}},   {east, {0.0f, 0.0f, 0.0f}},
+        {west, {0.0f, 0.0f, 180.0f}},        {down, {180.0f, 0.0f, 90.0f}},
     };
     for (const Case& c : cases) {
         float e[3];
         c.frame.ToEuler(e);
-        for (int k = 0; k < 3; ++k) EXPECT_NEAR(e[k], c.euler[k], 1e-3) << k;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(e[k], c.euler[k], 1e-3) << k;
     }
 }
 
