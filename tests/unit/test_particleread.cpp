@@ -117,7 +117,7 @@ TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {
     testutil::TempDir dir;
     FormatUnderTest f;
     SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "ID(int)"});
-    // 200,000 + 200,000 + 50,000 records through the two alternating buffers.
+    // Many chunks, the last one partly filled.
     ParticleData d = testutil::RandomParticles(450000, 11);
     ASSERT_TRUE(testutil::WriteFile(dir.Path("big.dat"), f.Binary(d)));
     auto s = f.Read(dir.Path("big.dat"));

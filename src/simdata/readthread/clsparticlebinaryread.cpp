@@ -1,7 +1,6 @@
 #include "simdata/readthread/clsparticlebinaryread.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -9,33 +8,59 @@
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
-#include "simdata/readthread/clsthreadreadbuffer.h"
 
 namespace {
 
-struct FieldOp {
-    int32_t code;
-    int32_t offset; // within the record
-};
-
-void WaitFlag(const std::atomic<unsigned char>& flag) {
-    while (!flag.load(std::memory_order_acquire)) wxMilliSleep(2);
-}
-
-inline int32_t LoadInt32(const char* p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
 
 } // namespace
 
 ThreadParticleBinaryRead::~ThreadParticleBinaryRead() = default;
+
+// One field at a time over all records of the chunk: each inner loop is a
+// plain strided copy the compiler can keep tight.
+void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, size_t first, int64_t recordSize,
+                                             const std::vector<FieldOp>& plan) {
+    const size_t r = static_cast<size_t>(recordSize);
+    const size_t n = static_cast<size_t>(records);
+    for (const FieldOp& op : plan) {
+        const char* src = base + op.offset;
+        switch (op.code) {
+        case ParticleBodyField_XYZ:
+            for (size_t i = 0; i < n; ++i) std::memcpy(xyz + 3 * (first + i), src + i * r, 12);
+            break;
+        case ParticleBodyField_VXVYVZ:
+            for (size_t i = 0; i < n; ++i) std::memcpy(velocity + 3 * (first + i), src + i * r, 12);
+            break;
+        case ParticleBodyField_Type:
+            // Little-endian: the low byte of the 32-bit type comes first.
+            for (size_t i = 0; i < n; ++i) type[first + i] = static_cast<unsigned char>(src[i * r]);
+            break;
+        case ParticleBodyField_Size:
+            for (size_t i = 0; i < n; ++i) std::memcpy(size + first + i, src + i * r, 4);
+            break;
+        case ParticleBodyField_ID:
+            for (size_t i = 0; i < n; ++i) std::memcpy(id + first + i, src + i * r, 4);
+            break;
+        case ParticleBodyField_IDLongLong:
+            for (size_t i = 0; i < n; ++i) std::memcpy(id64 + first + i, src + i * r, 8);
+            break;
+        case ParticleBodyField_Value0:
+            for (size_t i = 0; i < n; ++i) std::memcpy(value0 + first + i, src + i * r, 4);
+            break;
+        case ParticleBodyField_Value1:
+            for (size_t i = 0; i < n; ++i) std::memcpy(value1 + first + i, src + i * r, 4);
+            break;
+        case ParticleBodyField_Value2:
+            for (size_t i = 0; i < n; ++i) std::memcpy(value2 + first + i, src + i * r, 4);
+            break;
+        default: break;
+        }
+    }
+}
 
 void ThreadParticleBinaryRead::ReadBody() {
     ReadFileStream_cls in;
@@ -68,70 +93,25 @@ void ThreadParticleBinaryRead::ReadHorizontal(ReadFileStream_cls& in) {
         offset += BodyFieldBytes(code);
     }
 
-    const int64_t chunkRecords = std::max<int64_t>(1, std::min(kChunkRecords, kMaxChunkBytes / recordSize));
+    // Each chunk is decoded right after it is read, while its bytes are still
+    // in the cache.
+    const int64_t chunkRecords = std::max<int64_t>(1, std::min(kChunkRecords, kChunkBytes / recordSize));
     const size_t chunkBytes = static_cast<size_t>(chunkRecords * recordSize);
-    std::unique_ptr<char[]> buffers[2] = {std::unique_ptr<char[]>(new (std::nothrow) char[chunkBytes]),
-                                          std::unique_ptr<char[]>(new (std::nothrow) char[chunkBytes])};
-    if (!buffers[0] || !buffers[1]) {
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
+    if (!buffer) {
         FailToDefault("Not enough memory to read the particle file");
         return;
     }
-    std::atomic<unsigned char> done[2];
-    int64_t got[2] = {0, 0};
-    done[0].store(0);
-    done[1].store(0);
-
-    auto startRead = [&](int which, int64_t records) {
-        done[which].store(0, std::memory_order_relaxed);
-        got[which] = 0;
-        (new ThreadReadBuffer_cls(&done[which], &in, buffers[which].get(), records * recordSize, &got[which]))
-            ->Launch();
-    };
-
-    startRead(0, std::min(chunkRecords, total));
-    WaitFlag(done[0]);
-    int cur = 0;
-    int64_t start = 0;
-    while (start < total) {
+    for (int64_t start = 0; start < total;) {
         const int64_t n = std::min(chunkRecords, total - start);
-        const int64_t nextStart = start + n;
-        const int other = 1 - cur;
-        if (nextStart < total) {
-            startRead(other, std::min(chunkRecords, total - nextStart));
-        } else {
-            got[other] = 0;
-            done[other].store(1, std::memory_order_relaxed);
-        }
         // Only whole records that were really read become particles.
-        const int64_t have = std::min(n, got[cur] / recordSize);
-        const char* base = buffers[cur].get();
-        for (int64_t i = 0; i < have; ++i) {
-            const char* rec = base + i * recordSize;
-            const size_t p = static_cast<size_t>(start + i);
-            for (const FieldOp& op : plan) {
-                const char* src = rec + op.offset;
-                switch (op.code) {
-                case ParticleBodyField_XYZ: std::memcpy(xyz + 3 * p, src, 12); break;
-                case ParticleBodyField_VXVYVZ: std::memcpy(velocity + 3 * p, src, 12); break;
-                case ParticleBodyField_Type: type[p] = static_cast<unsigned char>(LoadInt32(src) & 0xFF); break;
-                case ParticleBodyField_Size: std::memcpy(size + p, src, 4); break;
-                case ParticleBodyField_ID: std::memcpy(id + p, src, 4); break;
-                case ParticleBodyField_IDLongLong: std::memcpy(id64 + p, src, 8); break;
-                case ParticleBodyField_Value0: std::memcpy(value0 + p, src, 4); break;
-                case ParticleBodyField_Value1: std::memcpy(value1 + p, src, 4); break;
-                case ParticleBodyField_Value2: std::memcpy(value2 + p, src, 4); break;
-                default: break;
-                }
-            }
-        }
-        // The buffers go only after the last read into them has finished.
-        WaitFlag(done[other]);
+        const int64_t have = in.Read(buffer.get(), n * recordSize) / recordSize;
+        DecodeRecords(buffer.get(), have, static_cast<size_t>(start), recordSize, plan);
+        start += have;
         if (have < n) {
-            LowerCount(static_cast<int32_t>(start + have), "short read");
+            LowerCount(static_cast<int32_t>(start), "short read");
             return;
         }
-        cur = other;
-        start = nextStart;
     }
 }
 

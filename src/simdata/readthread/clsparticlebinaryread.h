@@ -1,8 +1,9 @@
 #pragma once
 // Reads a binary particle file laid out as the user describes it: records one
-// after the other (horizontal, read in double-buffered chunks) or one array
+// after the other (horizontal, read and decoded chunk by chunk) or one array
 // per field (vertical).
 #include <cstdint>
+#include <vector>
 
 #include "simdata/readthread/clsparticlereadbase.h"
 
@@ -13,14 +14,23 @@ public:
     using ParticleReadBase_cls::ParticleReadBase_cls;
     ~ThreadParticleBinaryRead() override;
 
-    // Records per chunk of the horizontal layout; chunks of very wide
-    // records are made smaller so that a chunk buffer stays bounded.
+    // Records per chunk of the horizontal layout: at most 200,000, and no
+    // more than fit about 1 MiB, so a chunk is decoded from the cache it was
+    // just read into and wide records never make a large buffer.
     static constexpr int64_t kChunkRecords = 200000;
-    static constexpr int64_t kMaxChunkBytes = 64LL << 20;
+    static constexpr int64_t kChunkBytes = 1LL << 20;
 
     void ReadBody() override;
 
+    // A field of the record layout that has a destination.
+    struct FieldOp {
+        int32_t code;
+        int32_t offset; // within the record
+    };
+
 private:
+    void DecodeRecords(const char* base, int64_t records, size_t first, int64_t recordSize,
+                       const std::vector<FieldOp>& plan);
     void ReadHorizontal(ReadFileStream_cls& in);
     void ReadVertical(ReadFileStream_cls& in);
 };

@@ -17,7 +17,6 @@ ReadFileStream_cls::~ReadFileStream_cls() { Close(); }
 void ReadFileStream_cls::Close() {
     if (mFile) std::fclose(mFile);
     mFile = nullptr;
-    mStreamBuffer.reset();
     mInMemory = false;
     std::string().swap(mMemory);
     mMemPos = 0;
@@ -43,10 +42,10 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
     }
     mFile = std::fopen(name.data(), "rb");
     if (!mFile) return Open_Failed;
-    if (largeBuffer) {
-        mStreamBuffer.reset(new (std::nothrow) char[kLargeBuffer]);
-        if (mStreamBuffer) std::setvbuf(mFile, mStreamBuffer.get(), _IOFBF, kLargeBuffer);
-    }
+    // Bodies read in blocks of megabytes (lines through their own 4 MiB
+    // window, records in chunks, field arrays whole), which the C library
+    // passes straight to the system; a stream buffer would only add a copy.
+    if (largeBuffer) std::setvbuf(mFile, nullptr, _IONBF, 0);
     return Open_Ok;
 }
 

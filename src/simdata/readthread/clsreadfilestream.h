@@ -18,14 +18,13 @@ public:
         Open_GzipFailed // unreadable or damaged gzip file (already logged)
     };
 
-    // Stream buffer of plain files when the reader asks for a large one.
-    static constexpr size_t kLargeBuffer = 10u << 20;
-
     ReadFileStream_cls() = default;
     ~ReadFileStream_cls();
     ReadFileStream_cls(const ReadFileStream_cls&) = delete;
     ReadFileStream_cls& operator=(const ReadFileStream_cls&) = delete;
 
+    // largeBuffer: the caller reads in large blocks only (reader bodies);
+    // small header reads of the probes keep the stream's own buffer.
     OpenResult Open(const wxString& path, bool largeBuffer);
     bool IsOpen() const { return mFile != nullptr || mInMemory; }
     void Close();
@@ -54,7 +53,6 @@ private:
     bool FillLineBuffer();
 
     FILE* mFile = nullptr;
-    std::unique_ptr<char[]> mStreamBuffer;
     bool mInMemory = false;
     std::string mMemory; // decompressed data, without the loader's final zero
     int64_t mMemPos = 0;

@@ -1,0 +1,195 @@
+// Particle readers against plain baselines, in one run: the binary reader on
+// a 10M-particle file in the default layout against fread of the same file
+// (both from the page cache), and the text reader on 1M lines against a plain
+// std::from_chars loop over the same text.
+#include <benchmark/benchmark.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticleformatdesc.h"
+#include "simdata/clsparticlesnap.h"
+#include "simdata/readthread/clsparticleasciiread.h"
+#include "simdata/readthread/clsparticlebinaryread.h"
+
+namespace {
+
+constexpr int64_t kBinaryParticles = 10000000;
+constexpr int64_t kTextLines = 1000000;
+
+std::string gDir;
+std::string gBinaryPath;
+std::string gTextPath;
+std::string gText; // the text file's bytes, for the baseline
+// Destinations made and written once before any timing: first touches of
+// fresh memory are not what is measured, for the readers nor the baseline.
+std::unique_ptr<char[]> gFreadBuffer;
+std::unique_ptr<ParticleSnap_cls> gBinarySnap;
+std::unique_ptr<ParticleSnap_cls> gTextSnap;
+
+bool WriteAll(const std::string& path, const std::string& bytes) {
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && ok;
+}
+
+void MakeFiles() {
+    char tmpl[] = "/tmp/morvalen-bench-XXXXXX";
+    const char* d = mkdtemp(tmpl);
+    gDir = d ? d : "/tmp";
+    gBinaryPath = gDir + "/particles.dat";
+    gTextPath = gDir + "/particles.txt";
+
+    std::mt19937 rng(1);
+    std::uniform_real_distribution<float> u(-100.0f, 100.0f);
+    // Default layout: ParticleNumber, Time; XYZ(float), Type(int), Size(float).
+    std::string bin;
+    bin.reserve(8 + 20 * kBinaryParticles);
+    const int32_t n = static_cast<int32_t>(kBinaryParticles);
+    const float time = 1.5f;
+    bin.append(reinterpret_cast<const char*>(&n), 4);
+    bin.append(reinterpret_cast<const char*>(&time), 4);
+    for (int64_t i = 0; i < kBinaryParticles; ++i) {
+        const float rec[3] = {u(rng), u(rng), u(rng)};
+        const int32_t type = static_cast<int32_t>(i % 7);
+        const float size = u(rng) + 101.0f;
+        bin.append(reinterpret_cast<const char*>(rec), 12);
+        bin.append(reinterpret_cast<const char*>(&type), 4);
+        bin.append(reinterpret_cast<const char*>(&size), 4);
+    }
+    WriteAll(gBinaryPath, bin);
+
+    gText.reserve(static_cast<size_t>(kTextLines) * 60);
+    gText += std::to_string(kTextLines) + "\n1.5\n";
+    char line[160];
+    for (int64_t i = 0; i < kTextLines; ++i) {
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %d %.9g\n", u(rng), u(rng), u(rng), static_cast<int>(i % 7),
+                      u(rng) + 101.0f);
+        gText += line;
+    }
+    WriteAll(gTextPath, gText);
+}
+
+std::unique_ptr<ParticleFormatDesc_cls> Desc(int dataType) {
+    ParticleFormat_cls f(nullptr, "Bench");
+    f.mDataType.SetValue(dataType ? "1" : "0");
+    auto d = std::make_unique<ParticleFormatDesc_cls>();
+    d->Assign(f, false);
+    return d;
+}
+
+constexpr int64_t kBinaryBytes = 8 + 20 * kBinaryParticles;
+
+size_t FreadWhole() {
+    FILE* f = std::fopen(gBinaryPath.c_str(), "rb");
+    if (!f) return 0;
+    const size_t got = std::fread(gFreadBuffer.get(), 1, static_cast<size_t>(kBinaryBytes), f);
+    std::fclose(f);
+    return got;
+}
+
+void ReadBinary(ParticleSnap_cls& snap) {
+    snap.loaded.store(0);
+    (new ThreadParticleBinaryRead(&snap, gBinaryPath, Desc(1)))->RunHere();
+}
+
+void ReadText(ParticleSnap_cls& snap) {
+    snap.loaded.store(0);
+    (new ThreadParticleAsciiRead(&snap, gTextPath, Desc(0)))->RunHere();
+}
+
+void PrepareDestinations() {
+    gFreadBuffer.reset(new char[static_cast<size_t>(kBinaryBytes)]);
+    std::memset(gFreadBuffer.get(), 1, static_cast<size_t>(kBinaryBytes));
+    gBinarySnap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+    gBinarySnap->SetPath(gBinaryPath);
+    gBinarySnap->NeedsRead(*Desc(1)); // arrays made once, as for repeated reads of one count
+    gTextSnap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+    gTextSnap->SetPath(gTextPath);
+    gTextSnap->NeedsRead(*Desc(0));
+    for (int i = 0; i < 2; ++i) {
+        FreadWhole();
+        ReadBinary(*gBinarySnap);
+        ReadText(*gTextSnap);
+    }
+}
+
+void BM_FreadBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(FreadWhole());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kBinaryBytes);
+}
+
+void BM_BinaryReader(benchmark::State& state) {
+    ParticleSnap_cls& snap = *gBinarySnap;
+    for (auto _ : state) {
+        ReadBinary(snap);
+        benchmark::DoNotOptimize(snap.xyz[3 * (kBinaryParticles - 1)]);
+    }
+    if (snap.count != kBinaryParticles) state.SkipWithError("binary reader lost particles");
+    state.SetBytesProcessed(state.iterations() * kBinaryBytes);
+}
+
+void BM_FromCharsBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        const char* p = gText.data();
+        const char* end = p + gText.size();
+        double sum = 0.0;
+        while (p < end) {
+            while (p < end && (*p == ' ' || *p == '\n')) ++p;
+            double v = 0.0;
+            const auto r = std::from_chars(p, end, v);
+            sum += v;
+            p = r.ptr == p ? p + 1 : r.ptr;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
+}
+
+void BM_TextReader(benchmark::State& state) {
+    ParticleSnap_cls& snap = *gTextSnap;
+    for (auto _ : state) {
+        ReadText(snap);
+        benchmark::DoNotOptimize(snap.xyz[3 * (kTextLines - 1)]);
+    }
+    if (snap.count != kTextLines) state.SkipWithError("text reader lost particles");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
+}
+
+BENCHMARK(BM_FreadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+BENCHMARK(BM_BinaryReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+BENCHMARK(BM_FromCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+BENCHMARK(BM_TextReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    wxInitializer init; // the binary reader reads ahead on a thread
+    wxLog::EnableLogging(false);
+    benchmark::Initialize(&argc, argv);
+    MakeFiles();
+    PrepareDestinations();
+    benchmark::RunSpecifiedBenchmarks();
+    gBinarySnap.reset();
+    gTextSnap.reset();
+    benchmark::Shutdown();
+    wxFileName::Rmdir(gDir, wxPATH_RMDIR_RECURSIVE);
+    return 0;
+}
