@@ -12,6 +12,7 @@
 #include "core/clsfilesequence.h"
 #include "core/clsfilesequencedual.h"
 #include "param/clstimelinerowcolors.h"
+#include "sceneobj/clsclassprovider.h"
 #include "simdata/clssnapheader.h"
 
 class ParamGroup;
@@ -35,7 +36,7 @@ struct TimelineGeometry {
     double visibleEnd = 1.0;   // normalised time at the right end
 };
 
-class DataSequence_cls : public FileSequence_cls, public FileSequenceDual_cls {
+class DataSequence_cls : public FileSequence_cls, public FileSequenceDual_cls, public ClassProvider_cls {
 public:
     explicit DataSequence_cls(int32_t sequenceKind);
     virtual ~DataSequence_cls();

@@ -1,6 +1,8 @@
 #include "simdata/clsimagesequence.h"
 
-ImageSequence_cls::ImageSequence_cls() : DataSequence_cls(DataSequenceKind_Image) {}
+ImageSequence_cls::ImageSequence_cls() : DataSequence_cls(DataSequenceKind_Image) {
+    SetClassName("ImageSequence_cls");
+}
 
 ImageSequence_cls::~ImageSequence_cls() { ReleaseAll(); }
 

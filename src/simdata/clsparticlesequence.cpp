@@ -6,7 +6,9 @@
 #include "param/clstimectrl.h"
 #include "simdata/clsparticlesnap.h"
 
-ParticleSequence_cls::ParticleSequence_cls() : DataSequence_cls(DataSequenceKind_Particle) {}
+ParticleSequence_cls::ParticleSequence_cls() : DataSequence_cls(DataSequenceKind_Particle) {
+    SetClassName("ParticleSequence_cls");
+}
 
 ParticleSequence_cls::~ParticleSequence_cls() { ReleaseAll(); }
 

@@ -342,6 +342,8 @@ TEST_F(ParticleSequenceTest, RescanAndRangeText) {
     EXPECT_EQ(none.DescribeRange(false), "");
 
     ImageSequence_cls images;
+    EXPECT_TRUE(images.IsClass("ImageSequence_cls"));
+    EXPECT_TRUE(range.IsClass("ParticleSequence_cls"));
     MakeSlots(images, 3);
     EXPECT_EQ(images.GetSnap(5), images.GetSnap(2));
     EXPECT_EQ(images.CalcMemoryMB(), 0);
