@@ -1,34 +1,39 @@
 #include "core/clsthreadinstance.h"
 
+#include <system_error>
+#include <thread>
+
 #include <wx/log.h>
 #include <wx/utils.h>
 
 #include "misc/clsglobalobjects.h"
 
 ThreadInstance_cls::ThreadInstance_cls(WorkerFlag* flag, int32_t start, int32_t end)
-    : wxThread(wxTHREAD_DETACHED), mStatus(flag), mStart(start), mEnd(end) {}
+    : mStart(start), mEnd(end), mStatus(flag) {}
 
 ThreadInstance_cls::~ThreadInstance_cls() = default;
 
-wxThread::ExitCode ThreadInstance_cls::Entry() {
-    Work();
-    // Last act: publishes every write of Work to the starter.
-    mStatus->store(1, std::memory_order_release);
-    return 0;
+void ThreadInstance_cls::RunAndFinish(ThreadInstance_cls* worker) {
+    WorkerFlag* flag = worker->mStatus;
+    worker->Entry();
+    delete worker;
+    // Last act: publishes every write of the job to the starter.
+    flag->store(1, std::memory_order_release);
 }
 
 void ThreadInstance_cls::Launch() {
-    if (Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR) return;
-    // No thread to be had (resource limits): do the job here rather than
-    // leave the starter polling a flag nobody will set.
-    wxLogDebug("worker thread could not be started; running its range on the caller's thread");
-    RunHere();
+    try {
+        std::thread(&ThreadInstance_cls::RunAndFinish, this).detach();
+    } catch (const std::system_error&) {
+        // No thread to be had (resource limits): do the job here rather than
+        // leave the starter polling a flag nobody will set.
+        wxLogDebug("worker thread could not be started; running its range on the caller's thread");
+        RunAndFinish(this);
+    }
 }
 
 void ThreadInstance_cls::RunHere() {
-    Work();
-    mStatus->store(1, std::memory_order_release);
-    delete this;
+    RunAndFinish(this);
 }
 
 std::unique_ptr<WorkerFlag[]> CreateWorkerFlags(int32_t& count, int32_t size, bool oneFewer) {

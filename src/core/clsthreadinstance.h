@@ -6,34 +6,39 @@
 #include <cstdint>
 #include <memory>
 
-#include <wx/thread.h>
-
 // One done flag of a range worker: 0 not done, 1 done.
 using WorkerFlag = std::atomic<unsigned char>;
 
-class ThreadInstance_cls : public wxThread {
+class ThreadInstance_cls {
 public:
     ThreadInstance_cls(WorkerFlag* flag, int32_t start, int32_t end);
-    ~ThreadInstance_cls() override;
+    virtual ~ThreadInstance_cls();
+    ThreadInstance_cls(const ThreadInstance_cls&) = delete;
+    ThreadInstance_cls& operator=(const ThreadInstance_cls&) = delete;
 
-    // Creates and runs the detached thread. When the system cannot start one,
-    // the work runs here on the caller's thread instead and the object is
-    // deleted: either way the object must not be touched afterwards.
+    // Starts the detached thread, which runs Entry, deletes the worker and
+    // then marks the flag. When the system cannot start a thread the work
+    // runs here on the caller's thread instead. Either way the object must
+    // not be touched afterwards.
     void Launch();
 
-    // Runs the work on the caller's thread, marks the flag and deletes the
-    // object without starting a thread (for a job that gets one worker).
+    // Runs the work on the caller's thread, deletes the worker and marks the
+    // flag, without a thread (for a job that gets one worker).
     void RunHere();
 
 protected:
-    // The job of a range worker, without the flag; Entry runs it and then
-    // stores the flag.
-    virtual void Work() = 0;
-    ExitCode Entry() override;
+    // The job on [mStart, mEnd); the flag is marked after it by the base.
+    virtual void Entry() = 0;
 
-    WorkerFlag* mStatus;
     int32_t mStart;
     int32_t mEnd;
+
+private:
+    // Entry, then delete, then the flag: after the flag nothing of the worker
+    // remains that the starter could race with.
+    static void RunAndFinish(ThreadInstance_cls* worker);
+
+    WorkerFlag* mStatus;
 };
 
 // Chooses the worker count of a job of the given size and returns that many

@@ -1,22 +1,27 @@
 #include "core/clsthreadinstancetypeb.h"
 
+#include <system_error>
+#include <thread>
+
 #include <wx/log.h>
 
-ThreadInstanceTypeB_cls::ThreadInstanceTypeB_cls(BlockWorkerFlag* flag)
-    : wxThread(wxTHREAD_DETACHED), mStatus(flag) {}
+ThreadInstanceTypeB_cls::ThreadInstanceTypeB_cls(BlockWorkerFlag* flag) : mStatus(flag) {}
 
 ThreadInstanceTypeB_cls::~ThreadInstanceTypeB_cls() = default;
 
-wxThread::ExitCode ThreadInstanceTypeB_cls::Entry() {
-    mStatus->store(1, std::memory_order_relaxed);
-    Work();
-    mStatus->store(2, std::memory_order_release);
-    return 0;
+void ThreadInstanceTypeB_cls::RunAndFinish(ThreadInstanceTypeB_cls* worker) {
+    BlockWorkerFlag* flag = worker->mStatus;
+    flag->store(1, std::memory_order_relaxed);
+    worker->Entry();
+    delete worker;
+    flag->store(2, std::memory_order_release);
 }
 
 void ThreadInstanceTypeB_cls::Launch() {
-    if (Create() == wxTHREAD_NO_ERROR && Run() == wxTHREAD_NO_ERROR) return;
-    wxLogDebug("block worker could not be started; running it on the caller's thread");
-    Entry();
-    delete this;
+    try {
+        std::thread(&ThreadInstanceTypeB_cls::RunAndFinish, this).detach();
+    } catch (const std::system_error&) {
+        wxLogDebug("block worker could not be started; running it on the caller's thread");
+        RunAndFinish(this);
+    }
 }

@@ -4,23 +4,27 @@
 #include <atomic>
 #include <cstdint>
 
-#include <wx/thread.h>
-
 using BlockWorkerFlag = std::atomic<int32_t>;
 
-class ThreadInstanceTypeB_cls : public wxThread {
+class ThreadInstanceTypeB_cls {
 public:
     explicit ThreadInstanceTypeB_cls(BlockWorkerFlag* flag);
-    ~ThreadInstanceTypeB_cls() override;
+    virtual ~ThreadInstanceTypeB_cls();
+    ThreadInstanceTypeB_cls(const ThreadInstanceTypeB_cls&) = delete;
+    ThreadInstanceTypeB_cls& operator=(const ThreadInstanceTypeB_cls&) = delete;
 
-    // Creates and runs the detached thread; when no thread can be started the
-    // work runs on the caller's thread. The object is not to be touched after.
+    // Starts the detached thread: it marks the flag running, runs Entry,
+    // deletes the worker and marks the flag done. When no thread can be
+    // started the work runs on the caller's thread. The object is not to be
+    // touched afterwards.
     void Launch();
 
 protected:
-    // The block's job; Entry marks the flag running before and done after it.
-    virtual void Work() = 0;
-    ExitCode Entry() override;
+    // The block's job.
+    virtual void Entry() = 0;
+
+private:
+    static void RunAndFinish(ThreadInstanceTypeB_cls* worker);
 
     BlockWorkerFlag* mStatus;
 };

@@ -8,7 +8,7 @@ ThreadSortMergeInv_cls::ThreadSortMergeInv_cls(WorkerFlag* flag, const SortPair*
 
 ThreadSortMergeInv_cls::~ThreadSortMergeInv_cls() = default;
 
-void ThreadSortMergeInv_cls::Work() {
+void ThreadSortMergeInv_cls::Entry() {
     // Cursors walk down from the last entry of each run; a run is used up when
     // its cursor passes below its start. On equal keys A's entry goes last.
     int64_t a = int64_t(mFirstEnd) - 1;

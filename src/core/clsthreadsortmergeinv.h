@@ -12,7 +12,7 @@ public:
     ~ThreadSortMergeInv_cls() override;
 
 protected:
-    void Work() override;
+    void Entry() override;
 
 private:
     const SortPair* mSource;

@@ -8,7 +8,7 @@ ThreadSortMergeOrd_cls::ThreadSortMergeOrd_cls(WorkerFlag* flag, const SortPair*
 
 ThreadSortMergeOrd_cls::~ThreadSortMergeOrd_cls() = default;
 
-void ThreadSortMergeOrd_cls::Work() {
+void ThreadSortMergeOrd_cls::Entry() {
     const SortPair* a = mSource + mFirstStart;
     const SortPair* aEnd = mSource + mFirstEnd;
     const SortPair* b = mSource + mSecondStart;

@@ -12,7 +12,7 @@ public:
     ~ThreadSortMergeOrd_cls() override;
 
 protected:
-    void Work() override;
+    void Entry() override;
 
 private:
     const SortPair* mSource;

@@ -7,7 +7,7 @@ ThreadSortParallel_cls::ThreadSortParallel_cls(WorkerFlag* flag, int32_t start, 
 
 ThreadSortParallel_cls::~ThreadSortParallel_cls() = default;
 
-void ThreadSortParallel_cls::Work() {
+void ThreadSortParallel_cls::Entry() {
     std::sort(mPairs + mStart, mPairs + mEnd,
               [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
 }

@@ -9,7 +9,7 @@ public:
     ~ThreadSortParallel_cls() override;
 
 protected:
-    void Work() override;
+    void Entry() override;
 
 private:
     SortPair* mPairs;

@@ -28,7 +28,7 @@ public:
         : ThreadInstance_cls(flag, start, end), mOut(out) {}
 
 protected:
-    void Work() override {
+    void Entry() override {
         for (int32_t i = mStart; i < mEnd; ++i)
             (*mOut)[i] = 3 * int64_t(i) + 1;
     }
@@ -44,7 +44,7 @@ public:
         : ThreadInstanceTypeB_cls(flag), mIn(in), mBlock(block), mBlockSize(blockSize), mSum(sum) {}
 
 protected:
-    void Work() override {
+    void Entry() override {
         int64_t s = 0;
         for (int i = mBlock * mBlockSize; i < (mBlock + 1) * mBlockSize; ++i)
             s += (*mIn)[i];
