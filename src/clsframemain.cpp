@@ -13,6 +13,7 @@
 #include "panel/clspanelfactory.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
+#include "script/clsluahost.h"
 #include "widgetctrl/clspostevent.h"
 
 unsigned char FirstIdlePending = 1;
@@ -35,8 +36,11 @@ FrameMain_cls::FrameMain_cls()
         },
         kFitCommand);
     Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kWakeCommand);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent& e) { LogLuaErrorText(e.GetString()); }, kLuaErrorCommandId);
     if (gMainController) {
         if (gMainController->mFrames.empty()) {
+            SetLuaErrorReceiver(this);
             // Only the first main window reads the frame lines of project text.
             ProjectReader_cls::SetOwner(
                 ProjectOwner_FrameMain,
@@ -51,6 +55,7 @@ FrameMain_cls::~FrameMain_cls() {
     if (gMainController) {
         if (!gMainController->mFrames.empty() && gMainController->mFrames.front() == this)
             ProjectReader_cls::ClearOwner(ProjectOwner_FrameMain);
+        if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
         gMainController->RemoveFrame(this);
     }
 }

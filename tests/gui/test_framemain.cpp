@@ -5,10 +5,12 @@
 #include "clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clslinesource.h"
 #include "fileio/clsprojectreader.h"
 #include "gui/paneltestsupport.h"
+#include "script/clsluahost.h"
 
 namespace {
 
@@ -100,6 +102,20 @@ TEST_F(FrameMainTest, CloseBroadcastsQuit) {
     bool quit = false;
     for (const auto& j : testpanels::Journal()) quit |= j.find(":Quit()") != std::string::npos;
     EXPECT_TRUE(quit);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameMainTest, LuaErrorsReachTheLogThroughTheMainWindow) {
+    StartFrame();
+    testutil::LogCapture log;
+    LuaHost host;
+    host.DoString("this is not lua");
+    ASSERT_NE(host.GetState(), nullptr);
+    PostLuaError(host.GetState(), "ExpressionTest");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return log.Contains("ExpressionTest"); }));
 }
 
 } // namespace
