@@ -27,5 +27,6 @@ uint16_t FloatToHalf(float value) {
 }
 
 void FloatToHalfArray(uint16_t* dst, const float* src, size_t count) {
-    for (size_t i = 0; i < count; ++i) dst[i] = FloatToHalf(src[i]);
+    for (size_t i = 0; i < count; ++i)
+        dst[i] = FloatToHalf(src[i]);
 }

@@ -23,4 +23,6 @@ wxString FormatExpectedTime(long long elapsedMs, double p) {
     return FormatDuration(static_cast<long long>(std::trunc(totalMs / 1000.0)));
 }
 
-wxString FormatExpectedTime(const wxStopWatch& watch, double p) { return FormatExpectedTime(watch.Time(), p); }
+wxString FormatExpectedTime(const wxStopWatch& watch, double p) {
+    return FormatExpectedTime(watch.Time(), p);
+}

@@ -4,10 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-Matrix44d_cls::Matrix44d_cls(const double* values) { std::memcpy(m, values, sizeof m); }
+Matrix44d_cls::Matrix44d_cls(const double* values) {
+    std::memcpy(m, values, sizeof m);
+}
 
 void Matrix44d_cls::SetIdentity() {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0 : 0.0;
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0 : 0.0;
 }
 
 void Matrix44d_cls::RotateX(double angle) {
@@ -42,7 +45,8 @@ void Matrix44d_cls::RotateZ(double angle) {
 
 void Matrix44d_cls::TransformVector(double* v) const {
     const double x = v[0], y = v[1], z = v[2], w = v[3];
-    for (int c = 0; c < 4; ++c) v[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + w * m[12 + c];
+    for (int c = 0; c < 4; ++c)
+        v[c] = x * m[c] + y * m[4 + c] + z * m[8 + c] + w * m[12 + c];
 }
 
 void Matrix44d_cls::MultiplyInto(Matrix44d_cls& b) const {
@@ -75,7 +79,8 @@ double Cofactor(const double* s, int j, int l) {
 bool InvertMatrix(const Matrix44d_cls& src, Matrix44d_cls& dst) {
     double k[16];
     for (int j = 0; j < 4; ++j)
-        for (int l = 0; l < 4; ++l) k[4 * j + l] = Cofactor(src.m, j, l);
+        for (int l = 0; l < 4; ++l)
+            k[4 * j + l] = Cofactor(src.m, j, l);
     const double detD = src.m[0] * k[0] + src.m[1] * k[1] + src.m[2] * k[2] + src.m[3] * k[3];
     const float det = static_cast<float>(detD);
     // NaN fails this test too and is treated as singular.
@@ -85,6 +90,7 @@ bool InvertMatrix(const Matrix44d_cls& src, Matrix44d_cls& dst) {
     }
     const float g = static_cast<float>(1.0 / static_cast<double>(det));
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) dst.m[4 * r + c] = k[4 * c + r] * static_cast<double>(g);
+        for (int c = 0; c < 4; ++c)
+            dst.m[4 * r + c] = k[4 * c + r] * static_cast<double>(g);
     return true;
 }

@@ -5,10 +5,13 @@
 
 #include "core/clsmatrix44d.h"
 
-Matrix44f_cls::Matrix44f_cls(const float* values) { std::memcpy(m, values, sizeof m); }
+Matrix44f_cls::Matrix44f_cls(const float* values) {
+    std::memcpy(m, values, sizeof m);
+}
 
 void Matrix44f_cls::SetIdentity() {
-    for (int i = 0; i < 16; ++i) m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+    for (int i = 0; i < 16; ++i)
+        m[i] = (i % 5 == 0) ? 1.0f : 0.0f;
 }
 
 void Matrix44f_cls::MultiplyInto(Matrix44f_cls& b) const {
@@ -22,9 +25,11 @@ void Matrix44f_cls::MultiplyInto(Matrix44f_cls& b) const {
 
 bool InvertMatrixFloat(const Matrix44f_cls& src, Matrix44f_cls& dst) {
     Matrix44d_cls s, d;
-    for (int i = 0; i < 16; ++i) s.m[i] = src.m[i];
+    for (int i = 0; i < 16; ++i)
+        s.m[i] = src.m[i];
     if (!InvertMatrix(s, d)) return false;
-    for (int i = 0; i < 16; ++i) dst.m[i] = static_cast<float>(d.m[i]);
+    for (int i = 0; i < 16; ++i)
+        dst.m[i] = static_cast<float>(d.m[i]);
     return true;
 }
 
@@ -35,9 +40,22 @@ void MakeAxisRotationFloat(Matrix44f_cls& dst, const float* axis, float angle) {
     const float c = std::cos(angle), s = std::sin(angle);
     const float t = static_cast<float>(1.0 - static_cast<double>(c));
     const double T = t, C = c, S = s;
-    const double rows[16] = {T * x * x + C,     T * x * y - S * z, T * x * z + S * y, 0,
-                             T * x * y + S * z, T * y * y + C,     T * y * z - S * x, 0,
-                             T * x * z - S * y, T * y * z + S * x, T * z * z + C,     0,
-                             0,                 0,                 0,                 1};
-    for (int i = 0; i < 16; ++i) dst.m[i] = static_cast<float>(rows[i]);
+    const double rows[16] = {T * x * x + C,
+                             T * x * y - S * z,
+                             T * x * z + S * y,
+                             0,
+                             T * x * y + S * z,
+                             T * y * y + C,
+                             T * y * z - S * x,
+                             0,
+                             T * x * z - S * y,
+                             T * y * z + S * x,
+                             T * z * z + C,
+                             0,
+                             0,
+                             0,
+                             0,
+                             1};
+    for (int i = 0; i < 16; ++i)
+        dst.m[i] = static_cast<float>(rows[i]);
 }

@@ -3,6 +3,9 @@
 
 #include <wx/string.h>
 
+class wxDC;
+class TLPanelGeom_cls;
+
 // Interpolation of the segment that starts at a key.
 enum KeyType : int32_t {
     KeyType_Step = 0,
@@ -14,12 +17,12 @@ enum KeyType : int32_t {
 // time::selected::value::type::ease.
 struct Key {
     bool mSelected = false;
-    bool mCurrent = false;  // the key last picked in an editor
-    double mTime = 0.0;     // normalised time
+    bool mCurrent = false; // the key last picked in an editor
+    double mTime = 0.0;    // normalised time
     double mValue = 0.0;
-    double mEase = 1.0;     // weight of a Hermite key's tangent
+    double mEase = 1.0; // weight of a Hermite key's tangent
     int32_t mType = KeyType_Linear;
-    double mTangent = 0.0;  // meaningful only while the channel caches tangents
+    double mTangent = 0.0; // meaningful only while the channel caches tangents
 
     // Fields missing from the text, or that do not begin with a number, keep
     // the values of `start`. Non-finite numbers are not taken either, so no
@@ -34,6 +37,15 @@ struct Key {
     // the text (unchanged when the text does not begin with a number) and
     // returns true; any other word returns false and changes nothing.
     bool SetField(const wxString& word, const wxString& valueText);
+
+    // Draws the key's mark (its picture tells the type) into a timeline row
+    // of height h whose time area starts at x0. False when the mark would
+    // fall outside the row; `x` receives the mark's centre.
+    bool DrawMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, int* x = nullptr) const;
+    // The mark of a selected key at its dragged time (whole frames), unselected.
+    void DrawDragMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) const;
+    // The icon name of the key's mark.
+    const char* MarkIconName() const;
 };
 
 // Number readers of key fields: true when the text begins with a finite

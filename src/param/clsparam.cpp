@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
 #include <wx/log.h>
 
 #include "core/clslinesource.h"
@@ -12,6 +14,8 @@
 #include "misc/clsglobalobjects.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "panel/clscolorprovider.h"
+#include "timeline/clstlpanelgeom.h"
 
 void CopyConfItem(ConfItem& dst, const ConfItem& src) {
     dst.mOwner = src.mOwner;
@@ -27,15 +31,21 @@ void CopyConfItem(ConfItem& dst, const ConfItem& src) {
 
 namespace {
 
-wxString G(double v) { return wxString(NumText::FormatG(v)); }
+wxString G(double v) {
+    return wxString(NumText::FormatG(v));
+}
 
 void RecordAndDo(const wxString& undo, const wxString& redo) {
     if (gUndoHistory) gUndoHistory->RecordAndDo(undo, redo);
 }
 
-int FrameMaxNow() { return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100; }
+int FrameMaxNow() {
+    return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+}
 
-bool SameTime(double a, double b) { return a - Param::kTimeTolerance < b && b < a + Param::kTimeTolerance; }
+bool SameTime(double a, double b) {
+    return a - Param::kTimeTolerance < b && b < a + Param::kTimeTolerance;
+}
 
 // A key text begins with a finite time.
 bool LooksLikeKeyText(const wxString& line) {
@@ -100,7 +110,9 @@ int Param::FindKeyAt(double t) const {
     return -1;
 }
 
-bool Param::HasKeyAt(double t) const { return FindKeyAt(t) >= 0; }
+bool Param::HasKeyAt(double t) const {
+    return FindKeyAt(t) >= 0;
+}
 
 int Param::FindSegment(double t) const {
     int walked = 0;
@@ -114,8 +126,10 @@ int Param::FindSegment(double t) const {
 int Param::GetAdjacentKeyIndex(int direction, double t) const {
     if (t == -1.0) t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
     int i = FindSegment(t);
-    if (HasKeyAt(t)) i += direction;
-    else if (direction == 1) i += 1;
+    if (HasKeyAt(t))
+        i += direction;
+    else if (direction == 1)
+        i += 1;
     const int n = KeyCount();
     if (i < -1) i = -1;
     if (i > n) i = n;
@@ -135,7 +149,9 @@ int Param::CountSelectedKeys() const {
     return n;
 }
 
-bool Param::OwnerLinked() const { return mOwner && mOwner->IsLinked(); }
+bool Param::OwnerLinked() const {
+    return mOwner && mOwner->IsLinked();
+}
 
 bool Param::IsKeyAlignedInGroup(int k) const {
     if (!OwnerLinked() || k < 0 || k >= KeyCount()) return false;
@@ -160,7 +176,8 @@ double Param::GetTangent(int k) const {
     auto central = [&]() { return (v(k + 1) - v(k - 1)) / (t(k + 1) - t(k - 1)); };
     const bool first = k == 0, last = k == n - 1;
     switch (key.mType) {
-    case KeyType_Step: return 0.0;
+    case KeyType_Step:
+        return 0.0;
     case KeyType_Linear:
         if (last) return IsExtrapolated() ? backward() : 0.0;
         return forward();
@@ -209,7 +226,8 @@ double Param::ValueAt(double t) const {
         const double m0 = weight(ka) * GetTangent(a) * d;
         const double m1 = weight(kb) * GetTangent(a + 1) * d;
         const double v0 = ka.mValue, v1 = kb.mValue;
-        return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) + s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
+        return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
+               s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
     }
     return 0.0;
 }
@@ -241,7 +259,8 @@ void Param::InsertKey(double v, double t, wxString path, int type, double ease, 
     }
     wxString undo, redo;
     undo << path << "::DeleteKey::" << (e + 1);
-    redo << path << "::InsertKey::" << (e + 1) << "::" << G(t) << "::0::" << G(v) << "::" << type << "::" << G(ease);
+    redo << path << "::InsertKey::" << (e + 1) << "::" << G(t) << "::0::" << G(v) << "::" << type
+         << "::" << G(ease);
     RecordAndDo(undo, redo);
 }
 
@@ -265,8 +284,8 @@ void Param::DeleteKeyAt(double t, wxString path, bool single) {
     if (a < 0 || !SameTime(t, mKeys[static_cast<size_t>(a)].mTime)) return;
     const Key& k = mKeys[static_cast<size_t>(a)];
     wxString undo, redo;
-    undo << path << "::InsertKey::" << a << "::" << G(k.mTime) << "::" << (k.mSelected ? 1 : 0) << "::" << G(k.mValue)
-         << "::" << k.mType << "::" << G(k.mEase);
+    undo << path << "::InsertKey::" << a << "::" << G(k.mTime) << "::" << (k.mSelected ? 1 : 0)
+         << "::" << G(k.mValue) << "::" << k.mType << "::" << G(k.mEase);
     redo << path << "::DeleteKey::" << a;
     RecordAndDo(undo, redo);
 }
@@ -440,7 +459,8 @@ void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
 void Param::ScaleKeyTimes(double f, wxString path) {
     if (!IsTimeDependent() || f == 1.0 || !std::isfinite(f)) return;
     std::vector<double> order;
-    for (const Key& k : mKeys) order.push_back(k.mTime);
+    for (const Key& k : mKeys)
+        order.push_back(k.mTime);
     if (f > 1.0) std::reverse(order.begin(), order.end());
     std::vector<double> landed;
     for (double t : order) {
@@ -456,16 +476,20 @@ bool Param::ToggleKeyType(wxString path, int i, bool m1, bool m2, bool m3) {
     if (i < 0 || i >= KeyCount()) return false;
     const Key& k = mKeys[static_cast<size_t>(i)];
     int type;
-    if (!m1 || m2) type = KeyType_Linear;
-    else if (m3) type = KeyType_Step;
-    else type = k.mType == KeyType_Hermite ? KeyType_Linear : KeyType_Hermite;
+    if (!m1 || m2)
+        type = KeyType_Linear;
+    else if (m3)
+        type = KeyType_Step;
+    else
+        type = k.mType == KeyType_Hermite ? KeyType_Linear : KeyType_Hermite;
     if (type == k.mType) return false;
     if (OwnerLinked()) return mOwner->ChangeKeyTypeGroup(path, k.mTime, type);
     SetKeyType(i, type, path);
     return true;
 }
 
-void Param::PasteKey(const wxString& timeField, const wxString& rest, double pasteTime, double refTime, wxString path) {
+void Param::PasteKey(const wxString& timeField, const wxString& rest, double pasteTime, double refTime,
+                     wxString path) {
     ++mEditCount;
     double copied;
     if (!ParseKeyReal(timeField, copied)) return;
@@ -528,8 +552,8 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
     if (first == "DeleteKey") {
         const long long i = takeIndex();
         if (i < 0 || i >= n || n <= 1) {
-            wxLogWarning("Channel '%s': key %lld not deleted (it has %lld keys and keeps at least one)", GetName(), i,
-                         n);
+            wxLogWarning("Channel '%s': key %lld not deleted (it has %lld keys and keeps at least one)",
+                         GetName(), i, n);
             return false;
         }
         mKeys.erase(mKeys.begin() + static_cast<ptrdiff_t>(i));
@@ -545,7 +569,8 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
 bool Param::SelectKeysNear(double t, bool sel, bool keep, double tol) {
     if (tol == -1.0) tol = 0.25 / FrameMaxNow();
     if (!keep)
-        for (Key& k : mKeys) k.mSelected = false;
+        for (Key& k : mKeys)
+            k.mSelected = false;
     int found = -1;
     for (size_t i = 0; i < mKeys.size(); ++i) {
         if (t - tol < mKeys[i].mTime && mKeys[i].mTime < t + tol) {
@@ -555,7 +580,8 @@ bool Param::SelectKeysNear(double t, bool sel, bool keep, double tol) {
         }
     }
     if (found < 0) return false;
-    for (Key& k : mKeys) k.mCurrent = false;
+    for (Key& k : mKeys)
+        k.mCurrent = false;
     mKeys[static_cast<size_t>(found)].mCurrent = true;
     return true;
 }
@@ -570,10 +596,13 @@ bool Param::SelectKey(int i, bool sel, bool keep, double tol) {
             if (dim.SelectKeysNear(t, sel, keep, tol)) any = true;
         return any;
     }
-    if (!keep && mOwner) mOwner->DeselectKeysExcept("");
+    if (!keep && mOwner)
+        mOwner->DeselectKeysExcept("");
     else if (!keep)
-        for (Key& k : mKeys) k.mSelected = false;
-    for (Key& k : mKeys) k.mCurrent = false;
+        for (Key& k : mKeys)
+            k.mSelected = false;
+    for (Key& k : mKeys)
+        k.mCurrent = false;
     mKeys[static_cast<size_t>(i)].mSelected = sel;
     mKeys[static_cast<size_t>(i)].mCurrent = true;
     return true;
@@ -581,14 +610,17 @@ bool Param::SelectKey(int i, bool sel, bool keep, double tol) {
 
 void Param::SelectAllKeys(bool single) {
     if (!single && OwnerLinked())
-        for (Param& dim : mOwner->mDims) dim.SelectAllKeys(true);
+        for (Param& dim : mOwner->mDims)
+            dim.SelectAllKeys(true);
     if (IsTimeDependent())
-        for (Key& k : mKeys) k.mSelected = true;
+        for (Key& k : mKeys)
+            k.mSelected = true;
 }
 
 void Param::MirrorKeys() {
     std::reverse(mKeys.begin(), mKeys.end());
-    for (Key& k : mKeys) k.mTime = 1.0 - k.mTime;
+    for (Key& k : mKeys)
+        k.mTime = 1.0 - k.mTime;
 }
 
 // ---------------------------------------------------------------- text
@@ -636,12 +668,14 @@ bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftove
     wxString line;
     for (long long i = 0; i < n; ++i) {
         if (!lines.ReadLine(line)) {
-            wxLogWarning("Channel '%s': keyNum=%lld but the text ends after %zu keys", GetName(), n, keys.size());
+            wxLogWarning("Channel '%s': keyNum=%lld but the text ends after %zu keys", GetName(), n,
+                         keys.size());
             break;
         }
         if (!LooksLikeKeyText(line)) {
             // The block goes on (or ends) here: hand the line back.
-            wxLogWarning("Channel '%s': keyNum=%lld but only %zu key lines follow", GetName(), n, keys.size());
+            wxLogWarning("Channel '%s': keyNum=%lld but only %zu key lines follow", GetName(), n,
+                         keys.size());
             if (leftover) *leftover = line;
             break;
         }
@@ -655,4 +689,50 @@ bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftove
     }
     mKeys.swap(keys);
     return true;
+}
+
+// ---------------------------------------------------------------- timeline row
+
+void DrawTimelineRowSpan(const TimelineRowColors& colors, wxDC& dc, const TLPanelGeom_cls& geom, int x0,
+                         int h, double ta, double tb) {
+    dc.SetBackground(wxBrush(colors.mBackground));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.Clear();
+    dc.SetBrush(wxBrush(colors.mSpan, wxBRUSHSTYLE_SOLID));
+    const int xa = geom.TimeToX(ta, x0);
+    const int xb = geom.TimeToX(tb, x0);
+    dc.DrawRectangle(xa, 0, xb - xa, h);
+}
+
+void Param::DrawKeys(wxDC& target, const TLPanelGeom_cls& geom, wxBitmap& rowBitmap, double dragOffset,
+                     int x0, int y, int w, int h, double ta, double tb, std::vector<wxRect>& rects,
+                     std::vector<int>& indices) {
+    if (w <= 0 || h <= 0) return;
+    if (!rowBitmap.IsOk() || rowBitmap.GetWidth() != w || rowBitmap.GetHeight() != h) rowBitmap.Create(w, h);
+    wxMemoryDC mdc(rowBitmap);
+    mdc.SetFont(target.GetFont());
+    DrawTimelineRowSpan(mColors, mdc, geom, x0, h, ta, tb);
+
+    if (mOwner && mOwner->mUseExpr.GetInt() != 0) {
+        const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+        const std::vector<double> values = mOwner->Evaluate(t, true);
+        if (mDimIndex >= 0 && static_cast<size_t>(mDimIndex) < values.size()) {
+            mdc.SetTextForeground(gColorProvider ? gColorProvider->GetColour("TextWeak")
+                                                 : wxColour(128, 128, 128));
+            const float v = static_cast<float>(values[static_cast<size_t>(mDimIndex)]);
+            mdc.DrawText(wxString(NumText::FormatF(v)), x0 + 16, 0);
+        }
+    }
+    if (IsTimeDependent()) {
+        if (dragOffset != 0.0)
+            for (const Key& k : mKeys)
+                if (k.mSelected) k.DrawDragMark(mdc, geom, x0, h, dragOffset);
+        for (size_t i = 0; i < mKeys.size(); ++i) {
+            int x = 0;
+            if (!mKeys[i].DrawMark(mdc, geom, x0, h, &x)) continue;
+            rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
+            indices.push_back(static_cast<int>(i));
+        }
+    }
+    target.Blit(x0, y, w - x0, h, &mdc, x0, 0);
 }

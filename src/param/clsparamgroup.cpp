@@ -19,7 +19,9 @@ extern "C" {
 
 namespace {
 
-wxString G(double v) { return wxString(NumText::FormatG(v)); }
+wxString G(double v) {
+    return wxString(NumText::FormatG(v));
+}
 
 bool LooksLikeKeyText(const wxString& line) {
     wxString rest = line;
@@ -47,7 +49,8 @@ ParamGroup::ParamGroup(const wxString& name, const wxArrayString& dimNames) {
     }
     RegisterItems(name, expression);
     mDims.reserve(dimNames.size());
-    for (size_t i = 0; i < dimNames.size(); ++i) mDims.emplace_back(this, dimNames[i], static_cast<int>(i));
+    for (size_t i = 0; i < dimNames.size(); ++i)
+        mDims.emplace_back(this, dimNames[i], static_cast<int>(i));
 }
 
 void ParamGroup::RegisterItems(const wxString& name, const wxString& expression) {
@@ -71,7 +74,8 @@ ParamGroup::ParamGroup(const ParamGroup& o)
         mItems.push_back(mine[i]);
     }
     // The copy evaluates on its own: its dims answer to it, not to the live group.
-    for (Param& d : mDims) d.mOwner = this;
+    for (Param& d : mDims)
+        d.mOwner = this;
     if (o.mHasTimeSnapshot) {
         mTimeSnapshot = o.mTimeSnapshot;
         mHasTimeSnapshot = true;
@@ -93,7 +97,8 @@ Param* ParamGroup::FindParam(const wxString& dimName) {
 
 wxString ParamGroup::GetRevisionText() const {
     wxString s;
-    for (const Param& d : mDims) s << d.mEditCount;
+    for (const Param& d : mDims)
+        s << d.mEditCount;
     return s;
 }
 
@@ -138,13 +143,15 @@ bool ParamGroup::HasSelectedKey() const {
 void ParamGroup::CacheTangents() {
     for (Param& d : mDims) {
         d.mTangentCache = false;
-        for (int k = 0; k < d.KeyCount(); ++k) d.mKeys[static_cast<size_t>(k)].mTangent = d.GetTangent(k);
+        for (int k = 0; k < d.KeyCount(); ++k)
+            d.mKeys[static_cast<size_t>(k)].mTangent = d.GetTangent(k);
         d.mTangentCache = true;
     }
 }
 
 void ParamGroup::ClearTangentCache() {
-    for (Param& d : mDims) d.mTangentCache = false;
+    for (Param& d : mDims)
+        d.mTangentCache = false;
 }
 
 void ParamGroup::CompileExpression() {
@@ -210,7 +217,8 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
     lua_pushnumber(L, frame);
     lua_pushnumber(L, sub);
     lua_pushnumber(L, current);
-    for (double v : values) lua_pushnumber(L, v);
+    for (double v : values)
+        lua_pushnumber(L, v);
     if (lua_pcall(L, 4 + n, n, 0) != LUA_OK) {
         if (!mCompileError.empty()) {
             lua_pop(L, 1);
@@ -236,7 +244,8 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
 std::vector<double> ParamGroup::KeyedValuesAt(double t) const {
     std::vector<double> values;
     values.reserve(mDims.size());
-    for (const Param& d : mDims) values.push_back(d.ValueAt(t));
+    for (const Param& d : mDims)
+        values.push_back(d.ValueAt(t));
     return values;
 }
 
@@ -323,7 +332,8 @@ void ParamGroup::DeleteKeyAsGroup(double t, wxString path) {
 void ParamGroup::DeleteSelectedKeys(wxString path) {
     AppendNameToPath(path);
     int n = 0;
-    for (const Param& d : mDims) n += d.CountSelectedKeys();
+    for (const Param& d : mDims)
+        n += d.CountSelectedKeys();
     if (n == 0) return;
     if (n > 1) OpenBlock("DeleteSelectedKeys");
     for (Param& d : mDims) {
@@ -341,7 +351,8 @@ void ParamGroup::DeleteSelectedKeys(wxString path) {
 void ParamGroup::SetSelectedKeysType(wxString path, int type, double ease) {
     AppendNameToPath(path);
     int n = 0;
-    for (const Param& d : mDims) n += d.CountSelectedKeys();
+    for (const Param& d : mDims)
+        n += d.CountSelectedKeys();
     if (n == 0) return;
     if (n > 1) OpenBlock("SetSelectedKeysType");
     for (Param& d : mDims) {
@@ -359,12 +370,14 @@ void ParamGroup::SetSelectedKeysType(wxString path, int type, double ease) {
 
 void ParamGroup::MoveSelectedKeys(double dt, double dv, wxString path) {
     path << "::" << GetName();
-    for (Param& d : mDims) d.MoveSelectedKeys(dt, dv, path);
+    for (Param& d : mDims)
+        d.MoveSelectedKeys(dt, dv, path);
 }
 
 void ParamGroup::ScaleKeyTimes(double f, wxString path) {
     path << "::" << GetName();
-    for (Param& d : mDims) d.ScaleKeyTimes(f, path);
+    for (Param& d : mDims)
+        d.ScaleKeyTimes(f, path);
 }
 
 bool ParamGroup::ChangeKeyTypeGroup(wxString path, double t, int type) {
@@ -384,13 +397,15 @@ bool ParamGroup::ChangeKeyTypeGroup(wxString path, double t, int type) {
 void ParamGroup::DeselectKeysExcept(const wxString& groupName) {
     if (groupName == GetName()) return;
     for (Param& d : mDims)
-        for (Key& k : d.mKeys) k.mSelected = false;
+        for (Key& k : d.mKeys)
+            k.mSelected = false;
 }
 
 void ParamGroup::RotateDims() {
     if (mDims.size() < 3) return;
     wxString texts[3];
-    for (int i = 0; i < 3; ++i) mDims[static_cast<size_t>(i)].WriteBlock(texts[i]);
+    for (int i = 0; i < 3; ++i)
+        mDims[static_cast<size_t>(i)].WriteBlock(texts[i]);
     for (int i = 0; i < 3; ++i) {
         Param& target = mDims[static_cast<size_t>((i + 1) % 3)];
         LineSource lines(texts[i]);
@@ -398,7 +413,8 @@ void ParamGroup::RotateDims() {
         while (lines.ReadLine(line)) {
             wxString leftover;
             // "Name=" lines belong to no item, so every dim keeps its name.
-            while (target.ReadBlock(lines, line, &leftover) && !leftover.empty()) line = leftover;
+            while (target.ReadBlock(lines, line, &leftover) && !leftover.empty())
+                line = leftover;
         }
     }
 }
@@ -419,7 +435,8 @@ bool ParamGroup::ExecuteCommand(const wxString& first, wxString rest) {
 void ParamGroup::WriteBlock(wxString& out) {
     out << "ReadParamGroup::" << GetName() << "\n";
     ConfListContainer_cls::WriteBlock(out);
-    for (const Param& d : mDims) d.WriteBlock(out);
+    for (const Param& d : mDims)
+        d.WriteBlock(out);
     out << "ReadParamGroup::End\n";
 }
 
@@ -459,7 +476,8 @@ bool ParamGroup::ReadBlock(LineSource& lines, const wxString& first, const wxStr
 void ParamGroup::ReadBlockLines(LineSource& lines) {
     wxString line;
     bool ended = false;
-    while (!ended && lines.ReadLine(line)) ReadBlockLineInner(lines, line, ended);
+    while (!ended && lines.ReadLine(line))
+        ReadBlockLineInner(lines, line, ended);
 }
 
 double ParamGroup::CopySelectedKeys(wxString& out, wxString path) const {
@@ -487,10 +505,12 @@ void ParamGroup::PasteKeys(LineSource& lines, const wxString& first, const wxStr
     if (first != "dim") return;
     long long index = -1;
     const bool valid = ParseKeyInt(rest, index) && index >= 0 && index < DimCount();
-    if (!valid) wxLogWarning("Pasted keys for dim '%s' skipped: group '%s' has %d dims", rest, GetName(), DimCount());
+    if (!valid)
+        wxLogWarning("Pasted keys for dim '%s' skipped: group '%s' has %d dims", rest, GetName(), DimCount());
     Param* d = valid ? &mDims[static_cast<size_t>(index)] : nullptr;
     if (d)
-        for (Key& k : d->mKeys) k.mSelected = false;
+        for (Key& k : d->mKeys)
+            k.mSelected = false;
     wxString line;
     while (lines.ReadLine(line)) {
         wxString keyRest = line;

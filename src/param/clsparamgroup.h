@@ -82,8 +82,8 @@ public:
     // Pastes one "dim" section (its lines up to "end"). A section that ends
     // without "end" stops at the first line that is no key text, which is
     // handed back in `leftover`.
-    void PasteKeys(LineSource& lines, const wxString& first, const wxString& rest, double pasteTime, double refTime,
-                   wxString path, wxString* leftover = nullptr);
+    void PasteKeys(LineSource& lines, const wxString& first, const wxString& rest, double pasteTime,
+                   double refTime, wxString path, wxString* leftover = nullptr);
     // Pastes the lines after a "CopyParamGroup::<path>" line up to and
     // including "EndCopyParamGroup".
     void PasteBlockLines(LineSource& lines, double pasteTime, double refTime, const wxString& path);

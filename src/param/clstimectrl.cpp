@@ -28,10 +28,14 @@ int ClampInt(long long v, long long lo, long long hi) {
     return static_cast<int>(v);
 }
 
-int ReadInt(const ConfItem& item) { return ClampInt(item.GetInt(), INT_MIN, INT_MAX); }
+int ReadInt(const ConfItem& item) {
+    return ClampInt(item.GetInt(), INT_MIN, INT_MAX);
+}
 
 // Counts used as divisors and steps: at least 1.
-int ReadCount(const ConfItem& item) { return ClampInt(item.GetInt(), 1, INT_MAX); }
+int ReadCount(const ConfItem& item) {
+    return ClampInt(item.GetInt(), 1, INT_MAX);
+}
 
 // Floor division for a positive divisor.
 long long FloorDiv(long long a, long long b) {
@@ -55,15 +59,17 @@ double SplitTimeWith(double t, int frameMax, int subFrameMax, int& frame, int& s
     frame = ClampInt(static_cast<long long>(std::fmax(std::fmin(x, 1e18), -1e18)), INT_MIN, INT_MAX);
     const double fraction = (t - frame / fm) * fm;
     const double s = subFrameMax * fraction + 0.5;
-    subFrame = std::isfinite(s) ? ClampInt(static_cast<long long>(std::fmax(std::fmin(s, 1e18), -1e18)), INT_MIN, INT_MAX)
-                                : 0;
+    subFrame = std::isfinite(s)
+                   ? ClampInt(static_cast<long long>(std::fmax(std::fmin(s, 1e18), -1e18)), INT_MIN, INT_MAX)
+                   : 0;
     return fraction;
 }
 
 } // namespace
 
 double TimeSnapshot::SplitTime(double t, int& frame, int& subFrame) const {
-    return SplitTimeWith(t, mFrameMax < 1 ? 1 : mFrameMax, mSubFrameMax < 1 ? 1 : mSubFrameMax, frame, subFrame);
+    return SplitTimeWith(t, mFrameMax < 1 ? 1 : mFrameMax, mSubFrameMax < 1 ? 1 : mSubFrameMax, frame,
+                         subFrame);
 }
 
 TimeCtrl::TimeCtrl() {
@@ -91,21 +97,49 @@ void TimeCtrl::InitSettings() {
 
 // ---------------------------------------------------------------- values
 
-int TimeCtrl::GetFrameMax() const { return ReadCount(mFrameMax); }
-int TimeCtrl::GetSubFrameMax() const { return ReadCount(mSubFrameMax); }
-int TimeCtrl::GetSubFrameStepping() const { return ReadCount(mSubFrameStepping); }
-int TimeCtrl::GetFrameCurrent() const { return ReadInt(mFrameCurrent); }
-int TimeCtrl::GetSubFrameCurrent() const { return ReadInt(mSubFrameCurrent); }
-int TimeCtrl::GetWAMin() const { return ReadInt(mWAMin); }
-int TimeCtrl::GetWAMax() const { return ReadInt(mWAMax); }
-int TimeCtrl::GetWASubMin() const { return ReadInt(mWASubMin); }
-int TimeCtrl::GetWASubMax() const { return ReadInt(mWASubMax); }
-bool TimeCtrl::GetRepeat() const { return mRepeat.GetInt() != 0; }
+int TimeCtrl::GetFrameMax() const {
+    return ReadCount(mFrameMax);
+}
+int TimeCtrl::GetSubFrameMax() const {
+    return ReadCount(mSubFrameMax);
+}
+int TimeCtrl::GetSubFrameStepping() const {
+    return ReadCount(mSubFrameStepping);
+}
+int TimeCtrl::GetFrameCurrent() const {
+    return ReadInt(mFrameCurrent);
+}
+int TimeCtrl::GetSubFrameCurrent() const {
+    return ReadInt(mSubFrameCurrent);
+}
+int TimeCtrl::GetWAMin() const {
+    return ReadInt(mWAMin);
+}
+int TimeCtrl::GetWAMax() const {
+    return ReadInt(mWAMax);
+}
+int TimeCtrl::GetWASubMin() const {
+    return ReadInt(mWASubMin);
+}
+int TimeCtrl::GetWASubMax() const {
+    return ReadInt(mWASubMax);
+}
+bool TimeCtrl::GetRepeat() const {
+    return mRepeat.GetInt() != 0;
+}
 
-int TimeCtrl::GetBlurQuality() const { return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurQuality() : 4; }
-double TimeCtrl::GetBlurLength() const { return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurLength() : 0.5; }
-int TimeCtrl::GetBlurSampleIndex() const { return gMotionBlurCtrl ? gMotionBlurCtrl->mSampleIndex : 0; }
-bool TimeCtrl::UseMotionBlur() const { return gMotionBlurCtrl && gMotionBlurCtrl->UseMotionBlur(); }
+int TimeCtrl::GetBlurQuality() const {
+    return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurQuality() : 4;
+}
+double TimeCtrl::GetBlurLength() const {
+    return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurLength() : 0.5;
+}
+int TimeCtrl::GetBlurSampleIndex() const {
+    return gMotionBlurCtrl ? gMotionBlurCtrl->mSampleIndex : 0;
+}
+bool TimeCtrl::UseMotionBlur() const {
+    return gMotionBlurCtrl && gMotionBlurCtrl->UseMotionBlur();
+}
 
 // ---------------------------------------------------------------- arithmetic
 
@@ -150,9 +184,15 @@ double TimeCtrl::QuantizeTime(double t, int mode) const {
     const double x = frameMax * t;
     double w;
     switch (mode) {
-    case 1: w = std::floor(x); break;
-    case 2: w = std::ceil(x); break;
-    default: w = std::floor(x + 0.5); break;
+    case 1:
+        w = std::floor(x);
+        break;
+    case 2:
+        w = std::ceil(x);
+        break;
+    default:
+        w = std::floor(x + 0.5);
+        break;
     }
     return static_cast<float>(w) / static_cast<double>(frameMax);
 }
@@ -161,7 +201,8 @@ void TimeCtrl::StepSubFrames(int& frame, int& subFrame, int n) const {
     // Whole-number carries instead of loops: any step count ends at once.
     const long long subMax = GetSubFrameMax();
     long long f = GetFrameCurrent();
-    long long s = static_cast<long long>(GetSubFrameCurrent()) + static_cast<long long>(n) * GetSubFrameStepping();
+    long long s =
+        static_cast<long long>(GetSubFrameCurrent()) + static_cast<long long>(n) * GetSubFrameStepping();
     const long long carry = FloorDiv(s, subMax);
     s -= carry * subMax;
     f += carry;
@@ -173,11 +214,17 @@ int TimeCtrl::SubFrameIndex(int frame, int subFrame) const {
     return ClampInt(static_cast<long long>(frame) * GetSubFrameMax() + subFrame, INT_MIN, INT_MAX);
 }
 
-int TimeCtrl::GetCurrentSubFrameIndex() const { return SubFrameIndex(GetFrameCurrent(), GetSubFrameCurrent()); }
+int TimeCtrl::GetCurrentSubFrameIndex() const {
+    return SubFrameIndex(GetFrameCurrent(), GetSubFrameCurrent());
+}
 
-double TimeCtrl::GetSubFrameDuration() const { return 1.0 / GetFrameMax() / GetSubFrameMax(); }
+double TimeCtrl::GetSubFrameDuration() const {
+    return 1.0 / GetFrameMax() / GetSubFrameMax();
+}
 
-double TimeCtrl::GetWorkAreaStartTime() const { return FrameToTime(GetWAMin(), GetWASubMin(), 0); }
+double TimeCtrl::GetWorkAreaStartTime() const {
+    return FrameToTime(GetWAMin(), GetWASubMin(), 0);
+}
 
 double TimeCtrl::GetWorkAreaEndTime() const {
     if (GetWAMax() == GetFrameMax()) return FrameToTime(GetWAMax(), 0, 0);
@@ -193,12 +240,28 @@ double TimeCtrl::GetWorkAreaMidTime() const {
 
 void TimeCtrl::GetDefaultKey(int& type, double& ease) const {
     switch (mDefaultKey.GetInt()) {
-    case DefaultKeyMode_Linear: type = 1; ease = 1.0; break;
-    case DefaultKeyMode_Ease1: type = 2; ease = 1.0; break;
-    case DefaultKeyMode_Ease0: type = 2; ease = 0.0; break;
-    case DefaultKeyMode_Step: type = 0; ease = 1.0; break;
-    case DefaultKeyMode_Auto: type = -1; ease = 1.0; break;
-    default: break; // the caller's values stand
+    case DefaultKeyMode_Linear:
+        type = 1;
+        ease = 1.0;
+        break;
+    case DefaultKeyMode_Ease1:
+        type = 2;
+        ease = 1.0;
+        break;
+    case DefaultKeyMode_Ease0:
+        type = 2;
+        ease = 0.0;
+        break;
+    case DefaultKeyMode_Step:
+        type = 0;
+        ease = 1.0;
+        break;
+    case DefaultKeyMode_Auto:
+        type = -1;
+        ease = 1.0;
+        break;
+    default:
+        break; // the caller's values stand
     }
 }
 
@@ -211,7 +274,9 @@ wxString TimeCtrl::GetProgressText(double percent) const {
 
 // ---------------------------------------------------------------- setters
 
-void TimeCtrl::PostTimeRefresh() const { PostRequest(kTimeRefresh); }
+void TimeCtrl::PostTimeRefresh() const {
+    PostRequest(kTimeRefresh);
+}
 
 void TimeCtrl::SetIntUndoable(ConfItem& item, const char* command, int value) {
     const long long current = item.GetInt();
@@ -223,11 +288,21 @@ void TimeCtrl::SetIntUndoable(ConfItem& item, const char* command, int value) {
     gUndoHistory->Step(+1);
 }
 
-void TimeCtrl::SetWAMin(int frame) { SetIntUndoable(mWAMin, "SetWAMin", frame); }
-void TimeCtrl::SetWAMax(int frame) { SetIntUndoable(mWAMax, "SetWAMax", frame); }
-void TimeCtrl::SetFrameMax(int frameCount) { SetIntUndoable(mFrameMax, "SetFrameMax", frameCount < 1 ? 1 : frameCount); }
-void TimeCtrl::SetFrameCurrent(int frame) { SetIntUndoable(mFrameCurrent, "SetFrameCurrent", frame); }
-void TimeCtrl::SetSubFrameCurrent(int subFrame) { SetIntUndoable(mSubFrameCurrent, "SetSubFrameCurrent", subFrame); }
+void TimeCtrl::SetWAMin(int frame) {
+    SetIntUndoable(mWAMin, "SetWAMin", frame);
+}
+void TimeCtrl::SetWAMax(int frame) {
+    SetIntUndoable(mWAMax, "SetWAMax", frame);
+}
+void TimeCtrl::SetFrameMax(int frameCount) {
+    SetIntUndoable(mFrameMax, "SetFrameMax", frameCount < 1 ? 1 : frameCount);
+}
+void TimeCtrl::SetFrameCurrent(int frame) {
+    SetIntUndoable(mFrameCurrent, "SetFrameCurrent", frame);
+}
+void TimeCtrl::SetSubFrameCurrent(int subFrame) {
+    SetIntUndoable(mSubFrameCurrent, "SetSubFrameCurrent", subFrame);
+}
 
 void TimeCtrl::SetRepeat(bool on) {
     const bool current = GetRepeat();
@@ -346,7 +421,8 @@ void TimeCtrl::StartOutputPlay(bool singleImage) {
         StopPlay();
         return;
     }
-    if (!singleImage && gRenderOutputSettings && gRenderOutputSettings->mRenderFromIn.GetInt() != 0) ToEnd(-1);
+    if (!singleImage && gRenderOutputSettings && gRenderOutputSettings->mRenderFromIn.GetInt() != 0)
+        ToEnd(-1);
     StartPlay(+1);
     mSingleFrameOutput = singleImage;
     mOutputMode = true;
@@ -422,19 +498,24 @@ bool TimeCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, const wx
     wxString args = rest;
     const wxString word = TakeFirstToken(args, "::");
     ConfItem* item = nullptr;
-    if (word == "SetWAMin") item = &mWAMin;
-    else if (word == "SetWAMax") item = &mWAMax;
-    else if (word == "SetFrameMax") item = &mFrameMax;
-    else if (word == "SetFrameCurrent") item = &mFrameCurrent;
-    else if (word == "SetSubFrameCurrent") item = &mSubFrameCurrent;
-    else if (word == "SetRepeat") item = &mRepeat;
+    if (word == "SetWAMin")
+        item = &mWAMin;
+    else if (word == "SetWAMax")
+        item = &mWAMax;
+    else if (word == "SetFrameMax")
+        item = &mFrameMax;
+    else if (word == "SetFrameCurrent")
+        item = &mFrameCurrent;
+    else if (word == "SetSubFrameCurrent")
+        item = &mSubFrameCurrent;
+    else if (word == "SetRepeat")
+        item = &mRepeat;
     if (!item) return true; // "Skip", "StartPlay(dummy)", unknown words: consumed, no change
     wxString arg = TakeFirstToken(args, "::");
     if (item == &mFrameMax) {
         if (gTimeChangeNotice) gTimeChangeNotice->NoteFrameCountChange(GetFrameMax());
         // The scene length divides every normalised time: never below 1.
-        if (NumText::ParseLongLong(NumText::ToAscii(arg).c_str()) < 1)
-            arg = "1";
+        if (NumText::ParseLongLong(NumText::ToAscii(arg).c_str()) < 1) arg = "1";
     }
     if (item == &mFrameCurrent || item == &mSubFrameCurrent) {
         if (gTimeChangeNotice) gTimeChangeNotice->NoteTimeChange();

@@ -121,8 +121,8 @@ public:
     bool mOutputMode = false;
     bool mSingleFrameOutput = false;
     bool mExportMode = false;
-    bool mFrameDrawn = false;      // set by the frame renderer after capturing an output frame
-    bool mExportStepDone = false;  // set by a data viewer after writing one frame's export
+    bool mFrameDrawn = false;     // set by the frame renderer after capturing an output frame
+    bool mExportStepDone = false; // set by a data viewer after writing one frame's export
 
 private:
     void SetIntUndoable(ConfItem& item, const char* command, int value);

@@ -48,7 +48,8 @@ int ThisGetValueAt(lua_State* L) {
     if (!g) return 0;
     const std::vector<double> values = g->KeyedValuesAt(t);
     if (!lua_checkstack(L, static_cast<int>(values.size()))) return 0;
-    for (double v : values) lua_pushnumber(L, v);
+    for (double v : values)
+        lua_pushnumber(L, v);
     return static_cast<int>(values.size());
 }
 
@@ -68,10 +69,12 @@ LuaSceneApi::LuaSceneApi() = default;
 LuaSceneApi::~LuaSceneApi() = default;
 
 void LuaSceneApi::Register() {
-    for (auto& t : mTables) t.clear();
+    for (auto& t : mTables)
+        t.clear();
     mTables[Data] = {{"GetName", DataGetName}};
     mTables[This] = {{"GetValueAt", ThisGetValueAt}, {"GetKeyNum", ThisGetKeyNum}};
-    for (auto& t : mTables) t.push_back({nullptr, nullptr});
+    for (auto& t : mTables)
+        t.push_back({nullptr, nullptr});
 }
 
 const luaL_Reg* LuaSceneApi::GetTable(Table which) const {

@@ -31,7 +31,8 @@ public:
     // Delivers what was queued so far and returns the texts.
     const std::vector<wxString>& Drain() {
         // One pending event is handled per call.
-        while (m_pendingEvents && !m_pendingEvents->IsEmpty()) ProcessPendingEvents();
+        while (m_pendingEvents && !m_pendingEvents->IsEmpty())
+            ProcessPendingEvents();
         return texts;
     }
 
@@ -44,10 +45,9 @@ protected:
     void SetUp() override {
         controller = std::make_unique<MainController>();
         CreateGlobalObjects();
-        ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
-                                    [this](LineSource&, const wxString& owner, const wxString& rest) {
-                                        return Route(owner, rest);
-                                    });
+        ProjectReader_cls::SetOwner(
+            ProjectOwner_SceneObjCtrl,
+            [this](LineSource&, const wxString& owner, const wxString& rest) { return Route(owner, rest); });
         SetLuaErrorReceiver(&errors);
     }
     void TearDown() override {
@@ -66,7 +66,8 @@ protected:
     }
     static wxArrayString Dims(std::initializer_list<const char*> names) {
         wxArrayString a;
-        for (const char* n : names) a.Add(n);
+        for (const char* n : names)
+            a.Add(n);
         return a;
     }
     static wxString BlockOf(ParamGroup& g) {
@@ -75,10 +76,12 @@ protected:
         return s;
     }
     static void Undo(int steps = 1) {
-        for (int i = 0; i < steps; ++i) gUndoHistory->Undo();
+        for (int i = 0; i < steps; ++i)
+            gUndoHistory->Undo();
     }
     static void Redo(int steps = 1) {
-        for (int i = 0; i < steps; ++i) gUndoHistory->Redo();
+        for (int i = 0; i < steps; ++i)
+            gUndoHistory->Redo();
     }
 
     std::unique_ptr<MainController> controller;

@@ -81,7 +81,8 @@ TEST_F(ExpressionTest, SyntaxErrorPostsOnceUntilTheTextChanges) {
 int EvaluateGroupAgain(lua_State* L) {
     auto* group = static_cast<ParamGroup*>(lua_touserdata(L, lua_upvalueindex(1)));
     const std::vector<double> v = group->Evaluate(0.5, true);
-    for (double x : v) lua_pushnumber(L, x);
+    for (double x : v)
+        lua_pushnumber(L, x);
     return static_cast<int>(v.size());
 }
 

@@ -63,10 +63,12 @@ TEST(Matrix44d, MultiplyIntoComputesBTimesM) {
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) {
             double s = 0;
-            for (int k = 0; k < 4; ++k) s += b[4 * r + k] * a[4 * k + c];
+            for (int k = 0; k < 4; ++k)
+                s += b[4 * r + k] * a[4 * k + c];
             EXPECT_DOUBLE_EQ(B.At(r, c), s);
         }
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(M.m[i], a[i]);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(M.m[i], a[i]);
 
     Matrix44f_cls Mf, Bf;
     for (int i = 0; i < 16; ++i) {
@@ -74,7 +76,8 @@ TEST(Matrix44d, MultiplyIntoComputesBTimesM) {
         Bf.m[i] = static_cast<float>(b[i]);
     }
     Mf.MultiplyInto(Bf);
-    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(Bf.m[i], static_cast<float>(B.m[i]));
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(Bf.m[i], static_cast<float>(B.m[i]));
 }
 
 TEST(Matrix44d, InverseOfTranslationAndGeneralMatrix) {
@@ -98,7 +101,8 @@ TEST(Matrix44d, InverseOfTranslationAndGeneralMatrix) {
     Matrix44d_cls prod = g;
     inv.MultiplyInto(prod); // g x inv
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) EXPECT_NEAR(prod.At(r, c), r == c ? 1.0 : 0.0, 1e-6);
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(prod.At(r, c), r == c ? 1.0 : 0.0, 1e-6);
 }
 
 TEST(Matrix44d, SingularInverseLeavesDestinationUnchanged) {
@@ -134,7 +138,8 @@ TEST(Matrix44f, InverseThroughDoublesAndAxisRotation) {
     Matrix44f_cls r;
     MakeAxisRotationFloat(r, axis, static_cast<float>(kPi / 2));
     const float expected[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    for (int i = 0; i < 16; ++i) EXPECT_NEAR(r.m[i], expected[i], 1e-6) << i;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_NEAR(r.m[i], expected[i], 1e-6) << i;
 }
 
 float FromBits(uint32_t bits) {
@@ -158,17 +163,18 @@ TEST(HalfFloat, ConversionTable) {
         {1e6f, 0x7C00},
         {-1e6f, 0xFC00},
         {65504.0f, 0x7BFF},
-        {65520.0f, 0x7C00},                     // rounding carries into infinity
-        {std::ldexp(1.0f, -14), 0x0400},        // smallest normal
-        {FromBits(0x00000001u), 0x0000},        // float subnormal
+        {65520.0f, 0x7C00},              // rounding carries into infinity
+        {std::ldexp(1.0f, -14), 0x0400}, // smallest normal
+        {FromBits(0x00000001u), 0x0000}, // float subnormal
         {FromBits(0x80000001u), 0x8000},
         {std::numeric_limits<float>::infinity(), 0x7C00},
         {-std::numeric_limits<float>::infinity(), 0xFC00},
-        {FromBits(0xFFC00001u), 0xFE00},        // negative NaN
+        {FromBits(0xFFC00001u), 0xFE00}, // negative NaN
         {FromBits(0x7F800001u), 0xFE00},
         {1.0f + std::ldexp(1.0f, -11), 0x3C01}, // a tie rounds away from zero
     };
-    for (const Case& c : cases) EXPECT_EQ(FloatToHalf(c.in), c.out) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(FloatToHalf(c.in), c.out) << c.in;
 
     float src[3] = {1.0f, -2.0f, 0.5f};
     uint16_t dst[3] = {0, 0, 0};

@@ -29,7 +29,8 @@ TEST_F(MiniCalcTest, DetectsAndEvaluatesArithmetic) {
         {"'3' + 1", 4.0f},
         {"'a' .. '-'", 0.0f}, // not a number: 0 without a report
     };
-    for (const Case& c : cases) EXPECT_EQ(MiniCalc::Evaluate(c.text), c.value) << c.text;
+    for (const Case& c : cases)
+        EXPECT_EQ(MiniCalc::Evaluate(c.text), c.value) << c.text;
     EXPECT_EQ(static_cast<int>(MiniCalc::Evaluate("7 / 2")), 3);
     EXPECT_EQ(static_cast<int>(MiniCalc::Evaluate("-7 / 2")), -3);
     EXPECT_TRUE(errors.Drain().empty());

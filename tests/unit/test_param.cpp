@@ -36,7 +36,8 @@ class ChannelEval : public ParamWorld {};
 
 TEST_F(ChannelEval, NewChannelIsConstantZero) {
     Param p(nullptr, "x", 0);
-    for (double t : {-1.0, 0.0, 0.3, 2.0}) EXPECT_EQ(p.ValueAt(t), 0.0);
+    for (double t : {-1.0, 0.0, 0.3, 2.0})
+        EXPECT_EQ(p.ValueAt(t), 0.0);
     SetKeys(p, {{0, 4, 1, 1}, {1, 10, 1, 1}});
     p.mTimeDepend.SetValue("0");
     EXPECT_EQ(p.ValueAt(0.5), 4.0); // not time-dependent: key 0 whatever keys it holds
@@ -225,14 +226,17 @@ TEST_F(ChannelBlock, MissingLinesAndBadCounts) {
         bool locked;
     };
     const Case cases[] = {
-        {"missing Locked=", "TimeDepend=1\nExtrapolate=1\nkeyNum=2\n0::0::1::1::1\n1::0::2::1::1\nName=y\n", 2, "", false},
-        {"missing keyNum= keeps the keys", "TimeDepend=1\nLocked=1\nExtrapolate=0\nName=y\n", 1, "Name=y", true},
+        {"missing Locked=", "TimeDepend=1\nExtrapolate=1\nkeyNum=2\n0::0::1::1::1\n1::0::2::1::1\nName=y\n",
+         2, "", false},
+        {"missing keyNum= keeps the keys", "TimeDepend=1\nLocked=1\nExtrapolate=0\nName=y\n", 1, "Name=y",
+         true},
         {"keyNum= beyond the block stops at its end",
          "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=5\n0::0::1::1::1\nReadParamGroup::End\nMore::x\n", 1,
          "ReadParamGroup::End", false},
-        {"keyNum= beyond the text", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=1000000000\n0.5::0::1::1::1\n", 1, "",
+        {"keyNum= beyond the text",
+         "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=1000000000\n0.5::0::1::1::1\n", 1, "", false},
+        {"negative keyNum= leaves the keys", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=-3\n", 1, "",
          false},
-        {"negative keyNum= leaves the keys", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=-3\n", 1, "", false},
         {"keyNum=0 keeps one key", "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=0\n", 1, "", false},
     };
     for (const Case& c : cases) {

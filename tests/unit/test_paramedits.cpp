@@ -33,7 +33,8 @@ protected:
     }
     std::vector<double> Times() const {
         std::vector<double> t;
-        for (const Key& k : x->mKeys) t.push_back(k.mTime);
+        for (const Key& k : x->mKeys)
+            t.push_back(k.mTime);
         return t;
     }
     const wxString& LastUndo() const { return gUndoHistory->mUndo.back(); }
@@ -95,7 +96,8 @@ TEST_F(ChannelEdits, NoKeyWithNonFiniteTimeIsStored) {
     // Commands carrying non-numbers leave the times alone.
     EXPECT_TRUE(group->ExecuteCommand("x", "Key::1::SetX::nan"));
     EXPECT_TRUE(group->ExecuteCommand("x", "InsertKey::0::nan::0::1::1::1"));
-    for (const Key& k : x->mKeys) EXPECT_TRUE(std::isfinite(k.mTime));
+    for (const Key& k : x->mKeys)
+        EXPECT_TRUE(std::isfinite(k.mTime));
 }
 
 TEST_F(ChannelEdits, MovesSnapToFrames) {
@@ -111,7 +113,8 @@ TEST_F(ChannelEdits, MovesSnapToFrames) {
 
     gTimeCtrl->mFrameMax.SetValue("0"); // a stored zero frame count must not divide
     x->MoveKey(1, 0.3, 0, path);
-    for (const Key& k : x->mKeys) EXPECT_TRUE(std::isfinite(k.mTime));
+    for (const Key& k : x->mKeys)
+        EXPECT_TRUE(std::isfinite(k.mTime));
 }
 
 TEST_F(ChannelEdits, MoveOntoAKeyReplacesItAndUndoesInOneStep) {
@@ -171,9 +174,12 @@ TEST_F(ChannelEdits, ToggleKeyTypeByModifiers) {
         int to;
     };
     const Case cases[] = {
-        {KeyType_Hermite, true, false, false, KeyType_Linear}, {KeyType_Linear, true, false, false, KeyType_Hermite},
-        {KeyType_Step, true, false, false, KeyType_Hermite},   {KeyType_Hermite, true, false, true, KeyType_Step},
-        {KeyType_Hermite, false, true, false, KeyType_Linear}, {KeyType_Step, false, false, false, KeyType_Linear},
+        {KeyType_Hermite, true, false, false, KeyType_Linear},
+        {KeyType_Linear, true, false, false, KeyType_Hermite},
+        {KeyType_Step, true, false, false, KeyType_Hermite},
+        {KeyType_Hermite, true, false, true, KeyType_Step},
+        {KeyType_Hermite, false, true, false, KeyType_Linear},
+        {KeyType_Step, false, false, false, KeyType_Linear},
     };
     for (const Case& c : cases) {
         Keys({0, 0.5});
@@ -257,7 +263,7 @@ TEST_F(ChannelEdits, PasteKeyShiftsDropsAndSelects) {
     EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
     EXPECT_TRUE(x->mKeys[2].mSelected);
     x->PasteKey("0.3", "0::4::1::1", 0.95, 0.2, path);
-    EXPECT_EQ(x->KeyCount(), 3); // would land at 1.05
+    EXPECT_EQ(x->KeyCount(), 3);                        // would land at 1.05
     x->PasteKey("0.2", "0::9::2::0.5", 0.6, 0.2, path); // onto the key at 0.6
     EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
     EXPECT_EQ(x->mKeys[1].mValue, 9);

@@ -14,14 +14,17 @@ class GroupTest : public ParamWorld {
 protected:
     std::vector<double> TimesOf(const Param& p) const {
         std::vector<double> t;
-        for (const Key& k : p.mKeys) t.push_back(k.mTime);
+        for (const Key& k : p.mKeys)
+            t.push_back(k.mTime);
         return t;
     }
     void UndoAll() {
-        while (gUndoHistory->mCurrent > 0) gUndoHistory->Undo();
+        while (gUndoHistory->mCurrent > 0)
+            gUndoHistory->Undo();
     }
     void RedoAll() {
-        while (gUndoHistory->mCurrent < gUndoHistory->GetCount()) gUndoHistory->Redo();
+        while (gUndoHistory->mCurrent < gUndoHistory->GetCount())
+            gUndoHistory->Redo();
     }
 };
 
@@ -30,13 +33,14 @@ TEST_F(GroupTest, NewGroupDefaultsAndBlock) {
     EXPECT_EQ(g.mExpression.mValue, "return x,y,z");
     EXPECT_TRUE(g.IsLinked());
     EXPECT_EQ(g.Evaluate(0.5, true), (std::vector<double>{0, 0, 0}));
-    EXPECT_EQ(BlockOf(g), "ReadParamGroup::Scale\n"
-                          "ConfItemList::Begin::Scale\nName=Scale\nLinked=1\nShy=0\nUseExpr=0\nExpression=return x,y,z\n"
-                          "ConfItemList::End\n"
-                          "Name=x\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
-                          "Name=y\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
-                          "Name=z\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
-                          "ReadParamGroup::End\n");
+    EXPECT_EQ(BlockOf(g),
+              "ReadParamGroup::Scale\n"
+              "ConfItemList::Begin::Scale\nName=Scale\nLinked=1\nShy=0\nUseExpr=0\nExpression=return x,y,z\n"
+              "ConfItemList::End\n"
+              "Name=x\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
+              "Name=y\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
+              "Name=z\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
+              "ReadParamGroup::End\n");
     g.mDims[0].mEditCount = 3;
     g.mDims[1].mEditCount = 12;
     EXPECT_EQ(g.GetRevisionText(), "3120");
@@ -58,7 +62,8 @@ TEST_F(GroupTest, LinkedPositionKeysMovedAndPasted) {
     g.InsertKeyAsGroup(0.1, path, KeyType_Linear, 1.0);
     g.mDims[0].SetValueAtTime(0.2, 5, path + "::x", KeyType_Linear, 1.0);
     g.mDims[1].SetValueAtTime(0.3, 2, path + "::y", KeyType_Hermite, 1.0);
-    for (const Param& d : g.mDims) EXPECT_EQ(TimesOf(d), (std::vector<double>{0, 0.1, 0.2, 0.3}));
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(TimesOf(d), (std::vector<double>{0, 0.1, 0.2, 0.3}));
 
     ASSERT_TRUE(g.mDims[0].SelectKey(3, true, false, -1)); // linked: every dim's key at 0.3
     EXPECT_TRUE(g.mDims[2].mKeys[3].mSelected);
@@ -97,13 +102,16 @@ TEST_F(GroupTest, LinkedPositionKeysMovedAndPasted) {
 
 TEST_F(GroupTest, LinkedValueEditKeysEveryDimAndUndoesAtOnce) {
     ParamGroup& g = AddGroup("Box", "Position", Dims({"x", "y", "z"}));
-    for (Param& d : g.mDims) d.mTimeDepend.SetValue("1");
+    for (Param& d : g.mDims)
+        d.mTimeDepend.SetValue("1");
     g.mDims[1].mKeys[0].mValue = 4;
     g.mDims[0].SetValueAtTime(0.5, 5, "Obj::Box::Position::x", -1, 1);
     EXPECT_EQ(g.KeyedValuesAt(0.5), (std::vector<double>{5, 4, 0}));
-    for (const Param& d : g.mDims) EXPECT_EQ(d.KeyCount(), 2);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.KeyCount(), 2);
     Undo();
-    for (const Param& d : g.mDims) EXPECT_EQ(d.KeyCount(), 1);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.KeyCount(), 1);
 
     // A path naming the group gives every dim the value.
     g.SetNewKeyAsGroup(7, 0.25, "Obj::Box::Position", 1, 1);
@@ -116,10 +124,12 @@ TEST_F(GroupTest, InsertDeleteAndRetypeAsGroup) {
     g.mDims[2].mTimeDepend.SetValue("1");
     g.InsertKeyAsGroup(0.5, "Obj::Box::Position::x", -1, 1);
     EXPECT_TRUE(g.mDims[1].IsTimeDependent());
-    for (const Param& d : g.mDims) EXPECT_EQ(d.KeyCount(), 2);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.KeyCount(), 2);
     Undo();
     EXPECT_FALSE(g.mDims[1].IsTimeDependent());
-    for (const Param& d : g.mDims) EXPECT_EQ(d.KeyCount(), 1);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.KeyCount(), 1);
 
     // Only x has a key at 0.7: only it goes; single keys stay.
     g.mLinked.SetValue("0");
@@ -128,14 +138,16 @@ TEST_F(GroupTest, InsertDeleteAndRetypeAsGroup) {
     g.DeleteKeyAsGroup(0.7, "Obj::Box::Position::x");
     EXPECT_EQ(g.mDims[0].KeyCount(), 1);
     g.DeleteKeyAsGroup(0.0, "Obj::Box::Position");
-    for (const Param& d : g.mDims) EXPECT_EQ(d.KeyCount(), 1);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.KeyCount(), 1);
 
     // Retyping where every key already has the type leaves no block behind.
     const int count = gUndoHistory->GetCount();
     EXPECT_FALSE(g.ChangeKeyTypeGroup("Obj::Box::Position", 0.0, KeyType_Linear));
     EXPECT_EQ(gUndoHistory->GetCount(), count);
     EXPECT_TRUE(g.mDims[0].ToggleKeyType("Obj::Box::Position::x", 0, true, false, false));
-    for (const Param& d : g.mDims) EXPECT_EQ(d.mKeys[0].mType, KeyType_Hermite);
+    for (const Param& d : g.mDims)
+        EXPECT_EQ(d.mKeys[0].mType, KeyType_Hermite);
 }
 
 TEST_F(GroupTest, SelectedKeyOperations) {
@@ -174,8 +186,10 @@ TEST_F(GroupTest, ClipboardTextAndPasteWithOffset) {
     y.mKeys[1].mSelected = y.mKeys[2].mSelected = true;
     wxString clip;
     EXPECT_FLOAT_EQ(static_cast<float>(g.CopySelectedKeys(clip, "Obj::Box")), 0.3f);
-    EXPECT_EQ(clip, "CopyParamGroup::Obj::Box::Position\ndim::0\nend\ndim::1\n0.3::1::2::1::1\n0.9::1::3::1::1\nend\n"
-                    "dim::2\nend\nEndCopyParamGroup\n");
+    EXPECT_EQ(
+        clip,
+        "CopyParamGroup::Obj::Box::Position\ndim::0\nend\ndim::1\n0.3::1::2::1::1\n0.9::1::3::1::1\nend\n"
+        "dim::2\nend\nEndCopyParamGroup\n");
 
     ParamGroup& h = AddGroup("Cone", "Position", Dims({"x", "y", "z"}));
     h.mLinked.SetValue("0");
@@ -207,8 +221,8 @@ TEST_F(GroupTest, ReadBlockToleratesMissingAndForeignParts) {
     g.mDims[0].InsertKey(3, 0.25, "Obj::Box::Position::x", 1, 1, true);
     LineSource src(text);
     g.ReadBlockLines(src);
-    EXPECT_TRUE(g.IsLinked());                // another list's block changes nothing
-    EXPECT_EQ(g.mDims[0].KeyCount(), 2);      // no keyNum= line: keys kept
+    EXPECT_TRUE(g.IsLinked());           // another list's block changes nothing
+    EXPECT_EQ(g.mDims[0].KeyCount(), 2); // no keyNum= line: keys kept
     EXPECT_EQ(TimesOf(g.mDims[1]), (std::vector<double>{0, 0.5}));
     EXPECT_FALSE(g.mDims[2].IsTimeDependent()); // not mentioned
     wxString line;

@@ -177,9 +177,10 @@ TEST_F(TimeCtrlTest, DispatchedLinesAndNotice) {
     EXPECT_TRUE(out.StartsWith("ConfItemList::Begin::TimeCtrl\nFrameMax=300\nFrameCurrent=0\n"));
     out.clear();
     gRenderOutputSettings->WriteBlock(out);
-    EXPECT_EQ(out, "ConfItemList::Begin::ImageOutput\nImageType=0\nImageAlpha=0\nStereoOutput=0\nFileFormat=" +
-                       gRenderOutputSettings->mFileFormat.mValue +
-                       "\nWidth=640\nHeight=360\nSizeType=1\nSizeIndex=6\nRenderFromIn=0\nConfItemList::End\n");
+    EXPECT_EQ(out,
+              "ConfItemList::Begin::ImageOutput\nImageType=0\nImageAlpha=0\nStereoOutput=0\nFileFormat=" +
+                  gRenderOutputSettings->mFileFormat.mValue +
+                  "\nWidth=640\nHeight=360\nSizeType=1\nSizeIndex=6\nRenderFromIn=0\nConfItemList::End\n");
 }
 
 TEST_F(TimeCtrlTest, PlaybackSequences) {
@@ -221,7 +222,8 @@ TEST_F(TimeCtrlTest, PlaybackSequences) {
 TEST_F(TimeCtrlTest, PlayTwiceStopsAndUndoReturnsToStart) {
     GoTo(20, 1);
     T().StartPlay(+1);
-    for (int i = 0; i < 5; ++i) T().PlayStep();
+    for (int i = 0; i < 5; ++i)
+        T().PlayStep();
     T().StartPlay(-1); // reverses, a second StartPlay block
     EXPECT_EQ(T().mPlayDirection, -1);
     T().PlayStep();
