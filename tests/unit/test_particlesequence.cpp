@@ -7,6 +7,7 @@
 
 #include <wx/event.h>
 #include <wx/log.h>
+#include <wx/thread.h>
 
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
@@ -35,7 +36,22 @@ public:
         Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++received; }, ReadNotice_cls::kDataReadFinished);
         previous = ReadNotice_cls::SetTarget(this);
     }
-    ~ReadFinishedReceiver() override { ReadNotice_cls::SetTarget(previous); }
+    ~ReadFinishedReceiver() override {
+        ReadNotice_cls::SetTarget(previous);
+        SettleDetachedThreads();
+    }
+    // A detached read thread, after its last act, still takes itself off the
+    // thread library's list of threads. Starting and joining one thread here
+    // afterwards orders those steps before the library's teardown at exit,
+    // which ThreadSanitizer cannot see on its own.
+    static void SettleDetachedThreads() {
+        struct Joinable : wxThread {
+            Joinable() : wxThread(wxTHREAD_JOINABLE) {}
+            ExitCode Entry() override { return nullptr; }
+        } joinable;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        if (joinable.Run() == wxTHREAD_NO_ERROR) joinable.Wait();
+    }
     // Pumps the queue until n commands arrived or a generous time-out passed.
     bool WaitFor(int n) {
         for (int i = 0; i < 20000 && received < n; ++i) {

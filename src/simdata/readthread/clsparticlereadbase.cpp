@@ -42,10 +42,12 @@ void ParticleReadBase_cls::RunHere() {
 wxThread::ExitCode ParticleReadBase_cls::Entry() {
     wxStopWatch watch;
     ReadBody();
+    // Logged before the record is handed back: whoever sees it loaded also
+    // sees everything this thread did, the log's own locks included.
+    wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));
     if (sequence) sequence->readsInFlight.fetch_sub(1);
     // From here on the record and the sequence belong to the main thread again.
     loadedFlag->store(1, std::memory_order_release);
-    wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));
     ReadNotice_cls::PostReadFinished();
     return nullptr;
 }
