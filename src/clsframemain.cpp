@@ -14,6 +14,7 @@
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "script/clsluahost.h"
+#include "simdata/clsreadnotice.h"
 #include "widgetctrl/clspostevent.h"
 
 unsigned char FirstIdlePending = 1;
@@ -38,9 +39,16 @@ FrameMain_cls::FrameMain_cls()
     Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kWakeCommand);
     Bind(
         wxEVT_MENU, [](wxCommandEvent& e) { LogLuaErrorText(e.GetString()); }, kLuaErrorCommandId);
+    // A background read finished: the timeline shows what is loaded.
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) {
+            if (gMainController) gMainController->PostRequest("TIMELINE");
+        },
+        ReadNotice_cls::kDataReadFinished);
     if (gMainController) {
         if (gMainController->mFrames.empty()) {
             SetLuaErrorReceiver(this);
+            ReadNotice_cls::SetTarget(this);
             // Only the first main window reads the frame lines of project text.
             ProjectReader_cls::SetOwner(
                 ProjectOwner_FrameMain,
@@ -56,6 +64,7 @@ FrameMain_cls::~FrameMain_cls() {
         if (!gMainController->mFrames.empty() && gMainController->mFrames.front() == this)
             ProjectReader_cls::ClearOwner(ProjectOwner_FrameMain);
         if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
+        if (ReadNotice_cls::GetTarget() == this) ReadNotice_cls::SetTarget(nullptr);
         gMainController->RemoveFrame(this);
     }
 }

@@ -11,6 +11,7 @@
 #include "fileio/clsprojectreader.h"
 #include "gui/paneltestsupport.h"
 #include "script/clsluahost.h"
+#include "simdata/clsreadnotice.h"
 
 namespace {
 
@@ -116,6 +117,21 @@ TEST_F(FrameMainTest, LuaErrorsReachTheLogThroughTheMainWindow) {
     ASSERT_NE(host.GetState(), nullptr);
     PostLuaError(host.GetState(), "ExpressionTest");
     ASSERT_TRUE(testutil::PumpUntil([&] { return log.Contains("ExpressionTest"); }));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(FrameMainTest, FinishedReadRefreshesTheTimeline) {
+    StartFrame();
+    testpanels::Journal().clear();
+    ReadNotice_cls::PostReadFinished();
+    ASSERT_TRUE(testutil::PumpUntil([] {
+        for (const auto& j : testpanels::Journal())
+            if (j.find("TIMELINE#") == 0 && j.find(":TIMELINE") != std::string::npos) return true;
+        return false;
+    }));
 }
 
 } // namespace
