@@ -23,7 +23,7 @@ MainController::MainController() {
     TranslatePanelKindNames();
     // Icons and interface fonts need the GUI library's windowing side; a
     // console run (headless tests) has none.
-    if (wxTheApp && wxTheApp->IsGUI()) {
+    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) {
         MyArtProvider::Install(mExeDir);
         LoadFontList();
     }

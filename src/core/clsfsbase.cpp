@@ -26,11 +26,11 @@ std::mutex gReporterMutex;
 FSBase_cls::OpenFailedReporter gReporter;
 
 void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
-    if (!wxTheApp || !wxTheApp->IsGUI()) return;
+    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI()) return;
     if (wxThread::IsMain())
         wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr);
     else
-        wxTheApp->CallAfter([text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
+        wxAppConsole::GetInstance()->CallAfter([text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
 }
 
 bool IsDigit(wxUniChar c) {

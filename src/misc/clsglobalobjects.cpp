@@ -44,6 +44,7 @@ UndoHistory_cls* gUndoHistory = nullptr;
 ShortcutTable* gShortcutFrame = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
+EnumNameTable_cls* gEnumNameTable = nullptr;
 SceneObjCtrl* gSceneObjCtrl = nullptr;
 TextureCache* gTextureCache = nullptr;
 ColorTableCache* gColorTableCache = nullptr;
@@ -60,12 +61,6 @@ GLInfo* gGLInfo = nullptr;
 EnsembleCtrl* gEnsembleCtrl = nullptr;
 ShadowMapCtrl_cls* gShadowMapCtrl = nullptr;
 PNGFile_cls* gPNGFile = nullptr;
-EnumNameTable_cls* gEnumNameTable = nullptr;
-TimeCtrl* gTimeCtrl = nullptr;
-MotionBlurCtrl* gMotionBlurCtrl = nullptr;
-RenderOutputSettings* gRenderOutputSettings = nullptr;
-LuaSceneApi* gLuaSceneApi = nullptr;
-std::atomic<bool> AbortRequested{false};
 ColorMapPresets* gColorMapPresets = nullptr;
 ColorProvider* gColorProvider = nullptr;
 GreyPenPair* gGreyPenPair = nullptr;
@@ -75,6 +70,11 @@ wxColourDialogEX* gColourDialogEX = nullptr;
 wxLogGuiEX* gLogGuiEX = nullptr;
 unsigned char FileDialogJustClosed = 0;
 static wxLog* sLogBeforeGuiEX = nullptr;
+TimeCtrl* gTimeCtrl = nullptr;
+MotionBlurCtrl* gMotionBlurCtrl = nullptr;
+RenderOutputSettings* gRenderOutputSettings = nullptr;
+LuaSceneApi* gLuaSceneApi = nullptr;
+std::atomic<bool> AbortRequested{false};
 
 template <class T> static void DeleteAndClear(T*& p) {
     delete p;
@@ -92,13 +92,17 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
-    gShortcutFrame = new ShortcutTable(0);
     RegisterProgramKinds();
     gSceneObjCtrl = new SceneObjCtrl();
     ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
                                 [](LineSource& lines, const wxString& owner, const wxString& rest) {
                                     return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
                                 });
+    gShortcutFrame = new ShortcutTable(0);
+    gColorProvider = new ColorProvider();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
+    gFileDialogEX = new FileDialogEX();
+    if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) CreateGuiGlobalObjects();
     gRenderOutputSettings = new RenderOutputSettings();
     gRenderOutputSettings->Init();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, gRenderOutputSettings);
@@ -113,10 +117,6 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MotionBlurCtrl, gMotionBlurCtrl);
     gLuaSceneApi = new LuaSceneApi();
     gLuaSceneApi->Register();
-    gColorProvider = new ColorProvider();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
-    gFileDialogEX = new FileDialogEX();
-    if (wxIsMainThread() && wxTheApp && wxTheApp->IsGUI()) CreateGuiGlobalObjects();
     // GL layer (no GL objects yet; the shader library reads its files here).
     gPNGFile = new PNGFile_cls();
     gGLInfo = new GLInfo();
@@ -199,10 +199,10 @@ static void DeleteGLGlobalObjects() {
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    DeleteAndClear(gEnumNameTable);
     // Objects may hold GL resources: the scene goes before the GL layer.
     DeleteAndClear(gSceneObjCtrl);
     DeleteGLGlobalObjects();
-    DeleteAndClear(gEnumNameTable);
     DeleteAndClear(gColorProvider);
     DeleteGuiGlobalObjects();
     DeleteAndClear(gPreference);
