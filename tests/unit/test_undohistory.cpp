@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "core/clsconflistcontainer.h"
+#include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
+
+namespace {
+
+// Records every line dispatched to it, so replays can be observed.
+class UndoHistoryTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        ProjectReader_cls::SetOwner(ProjectOwner_TextDataCtrl,
+                                    [this](LineSource&, const wxString& owner, const wxString& rest) {
+                                        if (owner != "Log") return false;
+                                        replayed.push_back(rest);
+                                        return true;
+                                    });
+    }
+    std::vector<wxString> replayed;
+};
+
+TEST_F(UndoHistoryTest, EmptyHistoryDoesNothing) {
+    gUndoHistory->Undo();
+    gUndoHistory->Redo();
+    EXPECT_TRUE(controller->mRequestQueue.empty());
+    wxString dump;
+    gUndoHistory->DumpRedoList(dump, 20);
+    EXPECT_EQ(dump, "<-- mCurrent=0\n");
+}
+
+TEST_F(UndoHistoryTest, RecordingAfterUndoDropsTheRedoTail) {
+    gUndoHistory->Record("Log::u1", "Log::r1");
+    gUndoHistory->Redo();
+    gUndoHistory->Record("Log::u2", "Log::r2");
+    gUndoHistory->Redo();
+    gUndoHistory->Undo();
+    gUndoHistory->Record("Log::u3", "Log::r3");
+    EXPECT_EQ(gUndoHistory->mRedo, (std::vector<wxString>{"Log::r1\n", "Log::r3\n"}));
+    EXPECT_EQ(gUndoHistory->mCurrent, 1);
+    EXPECT_EQ(replayed, (std::vector<wxString>{"r1", "r2", "u2"}));
+    EXPECT_EQ(controller->mRequestQueue, std::vector<wxString>{"CONSOLE"});
+}
+
+TEST_F(UndoHistoryTest, BlocksStepAsOne) {
+    gUndoHistory->Record("Log::before", "Log::before");
+    gUndoHistory->Redo();
+    gUndoHistory->OpenBlock("DeleteItems");
+    gUndoHistory->CloseBlock("DeleteItems");
+    EXPECT_EQ(gUndoHistory->GetCount(), 1); // an empty block leaves no trace
+
+    gUndoHistory->OpenBlock("MoveMultiple");
+    for (int i = 0; i < 3; ++i) gUndoHistory->RecordAndDo(wxString::Format("Log::undo%d", i), wxString::Format("Log::redo%d\nLog::second%d", i, i));
+    gUndoHistory->CloseBlock("MoveMultiple");
+    EXPECT_EQ(gUndoHistory->mCurrent, 6);
+    replayed.clear();
+    gUndoHistory->Undo();
+    EXPECT_EQ(gUndoHistory->mCurrent, 1);
+    EXPECT_EQ(replayed, (std::vector<wxString>{"undo2", "undo1", "undo0"}));
+    replayed.clear();
+    gUndoHistory->Redo();
+    EXPECT_EQ(gUndoHistory->mCurrent, 6);
+    EXPECT_EQ(replayed, (std::vector<wxString>{"redo0", "second0", "redo1", "second1", "redo2", "second2"}));
+    EXPECT_EQ(gUndoHistory->mBlockDepth, 0);
+}
+
+TEST_F(UndoHistoryTest, DumpWindowAroundTheCursor) {
+    for (int i = 0; i < 50; ++i) gUndoHistory->RecordAndDo(wxString::Format("Log::u%d", i), wxString::Format("Log::r%d", i));
+    gUndoHistory->Undo();
+    wxString dump;
+    gUndoHistory->DumpRedoList(dump, 20);
+    wxString expected;
+    for (int i = 29; i < 49; ++i) expected << "Log::r" << i << "\n";
+    expected << "<-- mCurrent=49\nLog::r49\n";
+    EXPECT_EQ(dump, expected);
+}
+
+TEST_F(UndoHistoryTest, UndoablePreferenceEditInsideABlock) {
+    ConfItem* limit = gPreference->FindItemByKey("MemoryLimitMB");
+    ASSERT_NE(limit, nullptr);
+    gUndoHistory->OpenBlock("Prefs");
+    limit->SetValueUndoable("2048");
+    gUndoHistory->CloseBlock("Prefs");
+    EXPECT_EQ(limit->mValue, "2048");
+    EXPECT_EQ(controller->mRequestQueue, (std::vector<wxString>{"PREFERENCE_PERFORMANCE", "CONSOLE"}));
+
+    wxString dump;
+    gUndoHistory->DumpUndoList(dump, 20);
+    EXPECT_EQ(dump, "CloseBlock::Prefs\n"
+                    "ConfItemList::Begin::Preference\nMemoryLimitMB=1024\nConfItemList::End\n"
+                    "OpenBlock::Prefs\n"
+                    "<-- mCurrent=3\n");
+    gUndoHistory->Undo();
+    EXPECT_EQ(limit->mValue, "1024");
+    EXPECT_EQ(gUndoHistory->mCurrent, 0);
+    gUndoHistory->Redo();
+    EXPECT_EQ(limit->mValue, "2048");
+    EXPECT_EQ(gUndoHistory->mCurrent, 3);
+    dump.clear();
+    gUndoHistory->DumpRedoList(dump, 20);
+    EXPECT_EQ(dump, "OpenBlock::Prefs\n"
+                    "ConfItemList::Begin::Preference\nMemoryLimitMB=2048\nConfItemList::End\n"
+                    "CloseBlock::Prefs\n"
+                    "<-- mCurrent=3\n");
+}
+
+} // namespace
