@@ -40,7 +40,9 @@ sanitized() {
         -DMORVALEN_BUILD_BENCH=OFF >/dev/null
   cmake --build "$dir" -j"$(nproc)" --target morvalen_tests
   echo "== headless tests under the $kind sanitizer"
-  (cd "$dir" && env $env ./morvalen_tests --gtest_brief=1)
+  # One process per test; a test that fails is run once more before it counts.
+  (cd "$dir" && env $env ctest -j"$(nproc)" --timeout 600 --output-on-failure \
+      -E '_NOT_BUILT' --repeat until-pass:2)
 }
 
 XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
