@@ -27,6 +27,8 @@ public:
     // the "Obj" verb that addresses one object by name.
     bool ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest);
 
+    // ---- drawing and picking (clssceneobjctrldraw.cpp) ----
+
     ParentObj_cls mRoot{0};
     SceneObj_cls* mActiveObject = nullptr;
     std::vector<SceneObj_cls*> mSelection;
