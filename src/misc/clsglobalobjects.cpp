@@ -15,10 +15,15 @@
 #include "misc/clsprogramkinds.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsmotionblurctrl.h"
+#include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsprimitive.h"
+#include "sceneobj/object/clsworld.h"
 #include "filter/clspngfile.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -135,6 +140,16 @@ void CreateGlobalObjects() {
     gQuadMesh = new PrimitiveMesh();
     gMeshCache = new MeshCache();
     gBuiltinMeshes = new BuiltinMeshes();
+    // The initial scene: each object goes to the front of the root's list, so
+    // the list reads World, Initial Light, Box, Camera.
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    root->InsertChild(new Camera_cls(root, "Camera"), 0);
+    root->InsertChild(new Primitive_cls(root, "Box", "Box"), 0);
+    auto* light = new LightSource_cls(root, "PointLight", "Initial Light");
+    light->FindParamGroup("Position", "")->SetInitialValues(5, 5, 5, 0);
+    light->FindParamGroup("RotationEuler", "")->SetInitialValues(0, -45, 45, 0);
+    root->InsertChild(light, 0);
+    root->InsertChild(new World_cls(root, "World"), 0);
 }
 
 void CreateGuiGlobalObjects() {

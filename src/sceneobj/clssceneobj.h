@@ -15,6 +15,7 @@ class LineSource;
 class MultiInputPanel_cls;
 class ParamGroup;
 class wxWindow;
+struct DrawPass;
 struct SceneObjKind;
 
 // The base of every scene object: name and common settings, the transform
@@ -56,6 +57,13 @@ public:
     // the scene draw begins it before the object's draw and ends it after.
     void BeginCopyDraw(const DrawItem& item);
     void EndCopyDraw();
+
+    // ---- drawing (clssceneobjdraw.cpp) ----
+    // The normal draw of one object (depth test on) and its X-ray draw (depth
+    // test off, after every normal draw); each class's part is found through
+    // its kind.
+    void Draw(const DrawPass& pass);
+    void DrawXRay(const DrawPass& pass);
 
     // ---- attributes and data processors ----
     int GetAttributeCount() const { return static_cast<int>(mAttributes.size()); }

@@ -28,6 +28,19 @@ public:
     bool ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest);
 
     // ---- drawing and picking (clssceneobjctrldraw.cpp) ----
+    // Draws the whole scene for one view pass and names every drawing for GL
+    // selection: name n belongs to entry n of the pick table.
+    void GLDraw(const struct DrawPass& pass, const struct ViewState& passView,
+                const struct ViewState& nextView, class PickNameTable& pickTable);
+    // Draw order: the classes drawn by priority (lights, volume boxes,
+    // particles, streamlines, worlds, texts: groups 0 to 5) and all others
+    // (group 6). Groups go by their highest draw priority in the draw, higher
+    // first, ties in group order; within a group farther items come first.
+    static int DrawOrderGroup(const SceneObj_cls& object);
+    // True when a is drawn before b; groupPriority holds the seven groups'
+    // priorities. A strict weak ordering.
+    static bool CompareDrawOrder(const struct DrawItem& a, const struct DrawItem& b, const int* groupPriority);
+    static void SortDrawItems(std::vector<struct DrawItem>& items);
 
     ParentObj_cls mRoot{0};
     SceneObj_cls* mActiveObject = nullptr;

@@ -7,6 +7,8 @@ class Attribute_cls;
 class LineSource;
 class ParentObj_cls;
 class SceneObj_cls;
+struct DrawPass;
+struct ViewState;
 
 // What one scene-object class adds to the common base. Every hook is
 // optional: a class without it gets the base behaviour (nothing, or none).
@@ -32,6 +34,26 @@ struct SceneObjKind {
     std::function<int(SceneObj_cls&)> dataMemoryMB;
     std::function<void(SceneObj_cls&)> prefetchData;
     std::function<void(SceneObj_cls&)> releaseData;
+
+    // ---- drawing (SceneObj_cls::Draw and DrawXRay place the object first) ----
+    // The class's normal draw, with the light argument and whether data is
+    // shown worked out by the base.
+    std::function<void(SceneObj_cls&, const DrawPass&, int lightArg, bool showData)> draw;
+    // Its X-ray draw, called while the object's "XRay=" is on.
+    std::function<void(SceneObj_cls&, const DrawPass&, int lightArg)> drawXRay;
+    // Run by the X-ray draw whatever "XRay=" says, without placing the object.
+    std::function<void(SceneObj_cls&)> xRayAlways;
+    // Objects whose normal draw leaves them to the X-ray draw while "XRay=" is on.
+    bool xRayOnly = false;
+    // Lights take GL light names; every other object keeps GL_LIGHT0 for the
+    // default light when no light was set up before it.
+    bool isLight = false;
+    // A guide drawn in the guide box while the gizmo flag is on (cameras):
+    // whether it shows now, and the shape drawn after the box.
+    std::function<bool(const SceneObj_cls&)> showsGuide;
+    std::function<void(SceneObj_cls&)> drawGuideShape;
+    // Takes copies of the view states of the pass before the scene draws it.
+    std::function<void(SceneObj_cls&, const ViewState& pass, const ViewState& next)> takeViews;
 };
 
 // The one table of scene-object classes by class name. Each class registers

@@ -22,6 +22,8 @@ class AttributeTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
+        // These tests build their own scene.
+        gSceneObjCtrl->mRoot.DeleteChildren();
         kinds = std::make_unique<testkinds::Scope>();
         box = new TestBox(&gSceneObjCtrl->mRoot, "Box");
         gSceneObjCtrl->mRoot.AppendChild(box);

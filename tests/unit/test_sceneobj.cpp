@@ -33,6 +33,8 @@ class SceneObjTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
+        // These tests build their own scene.
+        gSceneObjCtrl->mRoot.DeleteChildren();
         kinds = std::make_unique<testkinds::Scope>();
         controller->AddFrame(&log);
     }

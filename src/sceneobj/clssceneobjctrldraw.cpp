@@ -1,0 +1,146 @@
+// The scene draw of one view pass: what is drawn, in which order, under which
+// GL selection name and with which selection state.
+#include "sceneobj/clssceneobjctrl.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "glcanvas/clspicknametable.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clsviewstate.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clsdrawitem.h"
+#include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjkindtable.h"
+
+namespace {
+// Classes drawn by draw priority against each other; everything else is one
+// further group after them.
+const char* const kPriorityClasses[] = {"LightSource_cls", "VolumeBox_cls", "Particle_cls",
+                                        "Streamline_cls",  "World_cls",     "TextObj_cls"};
+constexpr int kGroupCount = 7;
+
+int SelectionState(const SceneObjCtrl& ctrl, const SceneObj_cls* object) {
+    if (ctrl.mActiveObject == object) return 2;
+    const auto& s = ctrl.mSelection;
+    return std::find(s.begin(), s.end(), object) != s.end() ? 1 : 0;
+}
+
+// An unknown distance (a position that did not evaluate) counts as farthest,
+// so that the order stays a strict weak one.
+double DistanceKey(double d) {
+    return std::isnan(d) ? HUGE_VAL : d;
+}
+} // namespace
+
+int SceneObjCtrl::DrawOrderGroup(const SceneObj_cls& object) {
+    for (int g = 0; g < kGroupCount - 1; ++g)
+        if (object.IsClass(kPriorityClasses[g])) return g;
+    return kGroupCount - 1;
+}
+
+bool SceneObjCtrl::CompareDrawOrder(const DrawItem& a, const DrawItem& b, const int* groupPriority) {
+    const int ga = DrawOrderGroup(*a.mObject), gb = DrawOrderGroup(*b.mObject);
+    if (ga != gb) {
+        const int pa = groupPriority[ga], pb = groupPriority[gb];
+        if (pa != pb) return pa > pb;
+        return ga < gb;
+    }
+    return DistanceKey(a.mDistance) > DistanceKey(b.mDistance);
+}
+
+void SceneObjCtrl::SortDrawItems(std::vector<DrawItem>& items) {
+    // The priority of a group in this draw is the highest among its items, so
+    // that all objects of one kind keep together and are ordered by distance.
+    int groupPriority[kGroupCount];
+    std::fill(std::begin(groupPriority), std::end(groupPriority), std::numeric_limits<int>::min());
+    for (const DrawItem& item : items) {
+        int& p = groupPriority[DrawOrderGroup(*item.mObject)];
+        p = std::max(p, item.mObject->mDrawPriority);
+    }
+    std::stable_sort(items.begin(), items.end(), [&groupPriority](const DrawItem& a, const DrawItem& b) {
+        return CompareDrawOrder(a, b, groupPriority);
+    });
+}
+
+void SceneObjCtrl::GLDraw(const DrawPass& pass, const ViewState& passView, const ViewState& nextView,
+                          PickNameTable& pickTable) {
+    mRoot.ClearDrawnFlags();
+    mRoot.ResetDrawFlags();
+    mRoot.FlagLinkedTargets();
+
+    std::vector<SceneObj_cls*> objects;
+    mRoot.Flatten(objects);
+    std::vector<DrawItem> items;
+    for (SceneObj_cls* object : objects) {
+        const int state = SelectionState(*this, object);
+        for (DrawItem& item : object->BuildDrawItems()) {
+            item.mSelectionState = state;
+            items.push_back(item);
+        }
+    }
+    pickTable.Reset();
+
+    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double* eye = passView.position;
+    for (DrawItem& item : items) {
+        item.mObject->BeginCopyDraw(item);
+        double p[3];
+        item.mObject->GetWorldPosition(t, p);
+        item.mObject->EndCopyDraw();
+        const double dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
+        item.mDistance = dx * dx + dy * dy + dz * dz;
+    }
+    SortDrawItems(items);
+
+    GLCheckError_cls::CheckGLError("SceneObjCtrl::GLDrawBegin");
+    GLuint name = 0;
+    DrawPass itemPass = pass;
+
+    // Lights that cast shadows come first, in tree order.
+    for (int k = 0;; ++k) {
+        SceneObj_cls* light = mRoot.FindShadowLight(k);
+        if (!light) break;
+        itemPass.selection = SelectionState(*this, light);
+        glPushName(name);
+        light->Draw(itemPass);
+        glPopName();
+        pickTable.Append(light);
+        ++name;
+    }
+
+    for (const DrawItem& item : items) {
+        SceneObj_cls* object = item.mObject;
+        const SceneObjKind* kind = object->GetKind();
+        if (kind && kind->takeViews) kind->takeViews(*object, passView, nextView);
+        if (kind && kind->isLight && pickTable.Contains(object)) continue;
+        itemPass.selection = item.mSelectionState;
+        glPushName(name);
+        object->BeginCopyDraw(item);
+        object->Draw(itemPass);
+        object->EndCopyDraw();
+        glPopName();
+        pickTable.Append(object);
+        ++name;
+    }
+
+    GLCheckError_cls::CheckGLError("SceneObjCtrl::GLDrawEnd_XRayBegin");
+    glDisable(GL_DEPTH_TEST);
+    // The X-ray draw of every item, the lights of the first phase included.
+    for (const DrawItem& item : items) {
+        SceneObj_cls* object = item.mObject;
+        itemPass.selection = item.mSelectionState;
+        glPushName(name);
+        object->BeginCopyDraw(item);
+        object->DrawXRay(itemPass);
+        object->EndCopyDraw();
+        glPopName();
+        pickTable.Append(object);
+        ++name;
+    }
+    glEnable(GL_DEPTH_TEST);
+    GLCheckError_cls::CheckGLError("SceneObjCtrl::GLDrawEnd_XRayEnd");
+}

@@ -1,0 +1,115 @@
+#include "sceneobj/object/clsprimitive.h"
+
+#include <algorithm>
+
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsbuiltinmeshes.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clslinemesh.h"
+#include "mygl/clsprimitivemesh.h"
+#include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clssceneobjkindtable.h"
+
+namespace {
+const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
+}
+
+const wxArrayString& Primitive_cls::TypeNames() {
+    static const wxArrayString names = [] {
+        wxArrayString a;
+        for (const char* n : {"Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder"})
+            a.Add(n);
+        return a;
+    }();
+    return names;
+}
+
+int Primitive_cls::TypeIndexOf(const wxString& typeName) {
+    const wxArrayString& names = TypeNames();
+    for (size_t i = 0; i < names.size(); ++i)
+        if (names[i] == typeName) return static_cast<int>(i);
+    return -1;
+}
+
+Primitive_cls::Primitive_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name)
+    : SceneObj_cls(parent) {
+    AddItem(&mType, "Type=", wxString::Format("%d", TypeIndexOf(typeName)), kRefresh);
+    AddItem(&mSphereDepth, "SphereDepth=", "2", kRefresh);
+    AddItem(&mCastShadow, "CastShadow=", "1", kRefresh);
+    AddItem(&mXRay, "XRay=", "0", kRefresh);
+    mClassName = "Primitive_cls";
+    InitCommonSettings(name);
+}
+
+Primitive_cls::~Primitive_cls() {
+    // The items are members: the list must not keep pointers to them.
+    ClearItems();
+}
+
+void Primitive_cls::Draw(bool guide, int, int, int, int, bool proxy) {
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    if (proxy) {
+        if (gBoxEdgeLines) gBoxEdgeLines->Draw();
+    } else {
+        DrawShape(guide, 0, 0);
+    }
+    // The meshes leave their buffers bound; later immediate-mode and
+    // client-array drawing must not see them.
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {
+    PrimitiveMesh* mesh = nullptr;
+    switch (mType.GetInt()) {
+    case 0:
+        if (guide && gAxisCrossLines) {
+            glDisable(GL_LIGHTING);
+            gAxisCrossLines->Draw();
+        }
+        return;
+    case 1:
+        mesh = gCubeMesh;
+        break;
+    case 2:
+        // The sphere exists for the levels 0 to 4 only.
+        if (gBuiltinMeshes) {
+            const long long level =
+                std::clamp<long long>(mSphereDepth.GetInt(), 0, BuiltinMeshes::kLevels - 1);
+            mesh = &gBuiltinMeshes->spheres[level];
+        }
+        break;
+    case 3:
+        mesh = gQuadMesh;
+        texCoordSet = 0;
+        break;
+    case 4:
+        mesh = gConeMesh;
+        break;
+    case 5:
+        mesh = gCylinderMesh;
+        break;
+    default:
+        return;
+    }
+    if (mesh) mesh->Draw(mode, texCoordSet);
+}
+
+SceneObjKind Primitive_cls::Kind() {
+    SceneObjKind kind;
+    // The normal and the X-ray draw are the same call.
+    auto draw = [](SceneObj_cls& o, const DrawPass& p, int lightArg) {
+        if (auto* self = dynamic_cast<Primitive_cls*>(&o))
+            self->Draw(p.guide, lightArg, p.sampleIndex, p.compositePass, p.selection, p.picking);
+    };
+    kind.draw = [draw](SceneObj_cls& o, const DrawPass& p, int lightArg, bool) { draw(o, p, lightArg); };
+    kind.drawXRay = draw;
+    kind.xRayOnly = true;
+    kind.create = [](ParentObj_cls* parent, const wxString& type, const wxString& name) -> SceneObj_cls* {
+        return new Primitive_cls(parent, type, name);
+    };
+    return kind;
+}

@@ -1,0 +1,34 @@
+#pragma once
+#include <wx/arrstr.h>
+#include <wx/string.h>
+
+#include "sceneobj/clssceneobj.h"
+
+struct SceneObjKind;
+
+// A simple shape ("Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder")
+// drawn from the program-wide meshes.
+class Primitive_cls : public SceneObj_cls {
+public:
+    Primitive_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name);
+    ~Primitive_cls() override;
+
+    // The shape names in the order of their "Type=" index.
+    static const wxArrayString& TypeNames();
+    // Position of the name (exact, case-sensitive), -1 when it is none of them.
+    static int TypeIndexOf(const wxString& typeName);
+    static SceneObjKind Kind();
+
+    // One draw in the current pass: guide lets an "Empty" show its axes;
+    // selection is 0, 1 (selected) or 2 (active); proxy asks for the bare
+    // wire cube (picking renders).
+    void Draw(bool guide, int lightCount, int sampleIndex, int compositePass, int selection, bool proxy);
+    // The program-wide mesh of the current type; mode 0 triangles, 1 or 2
+    // triangles with adjacency.
+    void DrawShape(bool guide, int texCoordSet, int mode);
+
+    ConfItem mType{ConfItemKind_Choice};
+    ConfItem mSphereDepth{ConfItemKind_Int};
+    ConfItem mCastShadow{ConfItemKind_Bool};
+    ConfItem mXRay{ConfItemKind_Bool};
+};
