@@ -20,6 +20,7 @@
 #include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clstextdatactrl.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -79,6 +80,7 @@ TimeCtrl* gTimeCtrl = nullptr;
 MotionBlurCtrl* gMotionBlurCtrl = nullptr;
 RenderOutputSettings* gRenderOutputSettings = nullptr;
 LuaSceneApi* gLuaSceneApi = nullptr;
+TextDataCtrl* gTextDataCtrl = nullptr;
 std::atomic<bool> AbortRequested{false};
 
 template <class T> static void DeleteAndClear(T*& p) {
@@ -104,6 +106,13 @@ void CreateGlobalObjects() {
                                     return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
                                 });
     gShortcutFrame = new ShortcutTable(0);
+    gTextDataCtrl = new TextDataCtrl();
+    ProjectReader_cls::SetOwner(
+        ProjectOwner_TextDataCtrl,
+        [](LineSource& lines, const wxString& owner, const wxString& rest) {
+            return gTextDataCtrl->ExecuteCommand(lines, owner, rest);
+        },
+        [](wxString& out) { gTextDataCtrl->WriteProject(out); });
     gColorProvider = new ColorProvider();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
     gFileDialogEX = new FileDialogEX();
@@ -225,6 +234,8 @@ void DeleteGlobalObjects() {
     DeleteAndClear(gTimeChangeNotice);
     DeleteAndClear(gUndoHistory);
     DeleteAndClear(gShortcutFrame);
+    if (gTextDataCtrl) gTextDataCtrl->Clear();
+    DeleteAndClear(gTextDataCtrl);
     DeleteAndClear(gRenderOutputSettings);
     DeleteAndClear(gTimeCtrl);
     DeleteAndClear(gMotionBlurCtrl);

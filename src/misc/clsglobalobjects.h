@@ -27,6 +27,8 @@ extern TimeCtrl* gTimeCtrl;
 extern MotionBlurCtrl* gMotionBlurCtrl;
 extern RenderOutputSettings* gRenderOutputSettings;
 extern LuaSceneApi* gLuaSceneApi;
+class TextDataCtrl;
+extern TextDataCtrl* gTextDataCtrl; // the named texts
 // Set by the abort button; asks playback and long work to stop.
 extern std::atomic<bool> AbortRequested;
 
