@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
@@ -185,4 +186,19 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
     buf[static_cast<size_t>(len)] = 0;
     length = static_cast<int32_t>(len);
     return buf;
+}
+
+bool WriteFileAtomically(const wxString& path, const std::string& bytes) {
+    bool ok = false;
+    {
+        wxLogNull quiet; // the library's messages would name the temporary file
+        wxTempFile out;
+        ok = out.Open(path);
+        if (ok && !bytes.empty()) ok = out.Write(bytes.data(), bytes.size());
+        if (ok) ok = out.Flush();
+        if (ok) ok = out.Commit();
+        if (!ok) out.Discard();
+    }
+    if (!ok) wxLogError("Cannot save %s: the file could not be written in full; the previous file is unchanged", path);
+    return ok;
 }

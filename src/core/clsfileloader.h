@@ -20,3 +20,8 @@ bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint
 
 // True when the file name's extension is exactly "gz".
 bool IsGzipName(const wxString& path);
+
+// Saving: the bytes go to a temporary file in the target's folder, which is
+// flushed and then renamed over the target. On any failure the old file is
+// left as it was, the failure is logged, and false is returned.
+bool WriteFileAtomically(const wxString& path, const std::string& bytes);

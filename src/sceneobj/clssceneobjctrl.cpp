@@ -1,18 +1,142 @@
+// The scene controller: selection, path lookups, naming and the scene's
+// command verbs.
 #include "sceneobj/clssceneobjctrl.h"
 
 #include <algorithm>
 
+#include <wx/log.h>
+
 #include "app/clsmaincontroller.h"
+#include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 #include "misc/clsglobalobjects.h"
+#include "param/clsattribute.h"
+#include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjkindtable.h"
+
+namespace {
+// The top level's name in move texts; no object may carry it.
+const char* const kRootName = "ROOT";
+
+void Post(const char* request) {
+    if (gMainController) gMainController->PostRequest(request);
+}
+
+void Notify(const wxString& name, const wxString& arg) {
+    if (gMainController) gMainController->Broadcast(name, arg);
+}
+} // namespace
+
+SceneObjCtrl::SceneObjCtrl() {
+    SetListName("SceneObjCtrl");
+    AddItem(&mDummy, "DUMMY", "", "");
+}
 
 SceneObjCtrl::~SceneObjCtrl() {
     mSelection.clear();
     mActiveObject = nullptr;
     mRoot.DeleteChildren();
 }
+
+// ---------------------------------------------------------------- selection
+
+void SceneObjCtrl::Clear() {
+    ClearSelection();
+    SelectObject(wxString(), false, false, false);
+    mRoot.DeleteChildren();
+}
+
+void SceneObjCtrl::ClearSelection() {
+    mSelection.clear();
+}
+
+bool SceneObjCtrl::IsSelected(const SceneObj_cls* object) const {
+    return std::find(mSelection.begin(), mSelection.end(), object) != mSelection.end();
+}
+
+void SceneObjCtrl::SelectObject(wxString name, bool add, bool notify, bool toggle) {
+    if (!name.empty()) {
+        SceneObj_cls* previous = mActiveObject;
+        mActiveObject = mRoot.FindByName(name);
+        // Selecting the active object again keeps the rest of the selection.
+        if (!toggle && mActiveObject == previous) add = true;
+        if (toggle && mActiveObject && mActiveObject == previous) {
+            DeselectObject(name, notify);
+            mActiveObject = nullptr;
+        }
+    } else {
+        mActiveObject = nullptr;
+    }
+    if (!add) ClearSelection();
+    if (mActiveObject && !IsSelected(mActiveObject)) {
+        mSelection.push_back(mActiveObject);
+        Notify("SelectObject", "SceneObjCtrl::Obj::" + name);
+    }
+    if (notify) Post("OUTLINER::TIMELINE::VIEW3D");
+}
+
+void SceneObjCtrl::DeselectObject(wxString name, bool notify) {
+    if (SceneObj_cls* object = mRoot.FindByName(name))
+        mSelection.erase(std::remove(mSelection.begin(), mSelection.end(), object), mSelection.end());
+    if (notify) Post("OUTLINER::TIMELINE");
+}
+
+void SceneObjCtrl::SortSelectionByTree() {
+    mSelection = mRoot.OrderByTree(mSelection);
+}
+
+// ---------------------------------------------------------------- path lookups
+
+void StripSceneObjCtrlPrefix(wxString& path) {
+    wxString rest = path;
+    if (TakeFirstToken(rest, "::") != "SceneObjCtrl") return;
+    TakeFirstToken(rest, "::");
+    path = rest;
+}
+
+ConfItem* SceneObjCtrl::FindConfItemByPath(wxString path) const {
+    wxString name = TakeFirstToken(path, "::");
+    if (name == "SceneObjCtrl") {
+        TakeFirstToken(path, "::");
+        name = TakeFirstToken(path, "::");
+    }
+    if (name == "SceneObj") name = TakeFirstToken(path, "::");
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return nullptr;
+    const wxString field = TakeFirstToken(path, "::");
+    if (path.empty()) return object->FindItemByKey(field);
+    Attribute_cls* attribute = object->FindAttributeByName(field, 0);
+    return attribute ? attribute->FindItemByKey(path) : nullptr;
+}
+
+ParamGroup* SceneObjCtrl::FindParamGroupByPath(wxString path) const {
+    wxString name = TakeFirstToken(path, "::");
+    if (name == "SceneObjCtrl") {
+        TakeFirstToken(path, "::");
+        name = TakeFirstToken(path, "::");
+    }
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return nullptr;
+    const wxString group = TakeFirstToken(path, "::");
+    return object->FindParamGroup(group, path);
+}
+
+Param* SceneObjCtrl::FindParamByPath(wxString path) const {
+    SceneObj_cls* object = mRoot.FindByName(TakeFirstToken(path, "::"));
+    if (!object) return nullptr;
+    const wxString field = TakeFirstToken(path, "::");
+    ParamGroup* group = object->FindParamGroup(field, path);
+    if (!group) return nullptr;
+    // Object, attribute, group and channel, or object, group and channel:
+    // both end with the channel name.
+    const wxString prefix = group->GetName() + "::";
+    if (path.StartsWith(prefix)) path.Replace(prefix, wxString());
+    return group->FindParam(path);
+}
+
+// ---------------------------------------------------------------- naming
 
 wxString MakeUniqueName(const wxString& name) {
     const int dot = name.Find('.', true);
@@ -30,9 +154,74 @@ wxString MakeUniqueName(const wxString& name) {
 
 wxString SceneObjCtrl::MakeUniqueName(const wxString& name) const {
     wxString candidate = name;
-    while (mRoot.IsNameUsed(candidate, nullptr))
+    while (candidate == kRootName || mRoot.IsNameUsed(candidate, nullptr))
         candidate = ::MakeUniqueName(candidate);
     return candidate;
+}
+
+// ---------------------------------------------------------------- command dispatcher
+
+bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest) {
+    if (ReadBlockLine(lines, owner, rest)) {
+        // The writer stored the active object's name here.
+        SelectObject(mDummy.GetValue(), false, true, false);
+        return true;
+    }
+    std::vector<SceneObj_cls*> objects;
+    mRoot.Flatten(objects);
+    for (SceneObj_cls* object : objects) {
+        if (!object->ExecuteCommand(lines, owner, rest)) continue;
+        Post("OUTLINER::CONSOLE::VIEW3D::PROPERTY_OBJECT::PROPERTY_MATERIAL::PROPERTY_MODIFIER::"
+             "PROPERTY_DATAPROC");
+        return true;
+    }
+    if (owner != "SceneObjCtrl") return false;
+    wxString r = rest;
+    const wxString verb = TakeFirstToken(r, "::");
+    const wxString name = TakeFirstToken(r, "::");
+    bool done = false;
+    if (verb == "Move") {
+        done = MoveCommand(name, r);
+    } else if (verb == "SetToChild") {
+        done = SetToChildCommand(name, r);
+    } else if (verb == "Rename") {
+        done = RenameCommand(name, r);
+    } else if (verb == "New") {
+        done = CreateObject(name, r);
+    } else if (verb == "Delete") {
+        done = DeleteByName(name, r);
+    } else if (verb == "ReadProperties") {
+        done = ReadProperties(lines, name, r);
+    } else if (verb == "Obj") {
+        if (SceneObj_cls* object = mRoot.FindByName(name)) {
+            const wxString subOwner = TakeFirstToken(r, "::");
+            done = object->ExecuteCommand(lines, subOwner, r);
+        }
+    }
+    if (done)
+        Post("OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURVE::VIEW3D::PROPERTY_OBJECT::"
+             "PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC");
+    return true;
+}
+
+bool SceneObjCtrl::CreateObject(const wxString& className, wxString rest) {
+    const wxString type = TakeFirstToken(rest, "::");
+    wxString name = TakeFirstToken(rest, "::");
+    if (name == kRootName) {
+        // Moves address the top level by this name; an object carrying it
+        // would capture them.
+        const wxString unique = MakeUniqueName(name);
+        wxLogWarning("The object name \"%s\" is reserved; the new object is named \"%s\"", name, unique);
+        name = unique;
+    }
+    SceneObj_cls* object = SceneObjKindTable::Create(className, &mRoot, type, name);
+    if (!object) {
+        wxLogWarning("Unknown object class \"%s\": nothing was created", className);
+        return false;
+    }
+    mRoot.AppendChild(object);
+    SelectObject(object->GetName(), false, false, false);
+    return true;
 }
 
 void SceneObjCtrl::DeleteObject(SceneObj_cls* object) {
@@ -41,33 +230,83 @@ void SceneObjCtrl::DeleteObject(SceneObj_cls* object) {
     if (mActiveObject == object) mActiveObject = nullptr;
     mSelection.erase(std::remove(mSelection.begin(), mSelection.end(), object), mSelection.end());
     delete object;
-    if (gMainController) gMainController->Broadcast("DeleteObject", name);
+    Notify("DeleteObject", name);
 }
 
-bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest) {
-    std::vector<SceneObj_cls*> objects;
-    mRoot.Flatten(objects);
-    for (SceneObj_cls* object : objects) {
-        if (!object->ExecuteCommand(lines, owner, rest)) continue;
-        if (gMainController)
-            gMainController->PostRequest("OUTLINER::CONSOLE::VIEW3D::PROPERTY_OBJECT::PROPERTY_MATERIAL::"
-                                         "PROPERTY_MODIFIER::PROPERTY_DATAPROC");
-        return true;
+bool SceneObjCtrl::DeleteByName(const wxString& name, const wxString&) {
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return false;
+    ParentObj_cls* parent = object->mParent ? object->mParent : &mRoot;
+    // The children take the deleted object's place, in their order.
+    int position = parent->IndexOfChild(object) + 1;
+    while (object->GetChildCount() > 0) {
+        SceneObj_cls* child = object->UnlinkChild(object->GetChild(0));
+        parent->InsertChild(child, position++);
     }
-    if (owner != "SceneObjCtrl") return false;
-    wxString r = rest;
-    const wxString verb = TakeFirstToken(r, "::");
-    const wxString name = TakeFirstToken(r, "::");
-    bool done = false;
-    if (verb == "Obj") {
-        if (SceneObj_cls* object = mRoot.FindByName(name)) {
-            const wxString subOwner = TakeFirstToken(r, "::");
-            done = object->ExecuteCommand(lines, subOwner, r);
-        }
+    DeleteObject(parent->UnlinkChild(object));
+    return true;
+}
+
+bool SceneObjCtrl::RenameCommand(const wxString& name, wxString rest) {
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return false;
+    TakeFirstToken(rest, "::"); // "To"
+    wxString newName = TakeFirstToken(rest, "::");
+    if (newName == kRootName) {
+        newName = MakeUniqueName(newName);
+        wxLogWarning("The object name \"%s\" is reserved; \"%s\" is renamed \"%s\"", kRootName, name, newName);
     }
-    if (done && gMainController)
-        gMainController->PostRequest(
-            "OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURVE::VIEW3D::PROPERTY_OBJECT::"
-            "PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC");
+    object->SetName(newName);
+    Notify("RenameObject", name + "::" + newName);
+    return true;
+}
+
+bool SceneObjCtrl::MoveCommand(const wxString& name, wxString rest) {
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return false;
+    TakeFirstToken(rest, "::"); // "To"
+    const wxString parent = TakeFirstToken(rest, "::");
+    const std::string digits = NumText::ToAscii(TakeFirstToken(rest, "::"));
+    const long index = NumText::ParseLong(digits.c_str(), nullptr);
+    PlaceObject(object, parent, index);
+    return true;
+}
+
+bool SceneObjCtrl::SetToChildCommand(const wxString& name, wxString rest) {
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return false;
+    TakeFirstToken(rest, "::"); // "To"
+    PlaceObject(object, TakeFirstToken(rest, "::"), -1);
+    return true;
+}
+
+void SceneObjCtrl::PlaceObject(SceneObj_cls* object, const wxString& parentName, long index) {
+    ParentObj_cls* target = &mRoot;
+    if (parentName != kRootName)
+        if (SceneObj_cls* named = mRoot.FindByName(parentName)) target = named;
+    // Never under itself or its own subtree.
+    for (ParentObj_cls* node = target; node && node->IsSceneObject();
+         node = static_cast<SceneObj_cls*>(node)->mParent)
+        if (node == object) return;
+    // The reference child is taken before the object is unlinked; the undo
+    // texts of the structure edits are computed for exactly this rule.
+    SceneObj_cls* reference =
+        index >= 0 && index < target->GetChildCount() ? target->GetChild(static_cast<int>(index)) : nullptr;
+    if (reference == object) return;
+    ParentObj_cls* from = object->mParent ? object->mParent : &mRoot;
+    if (!from->UnlinkChild(object)) return;
+    target->InsertChild(object, reference ? target->IndexOfChild(reference) : -1);
+}
+
+bool SceneObjCtrl::ReadProperties(LineSource& lines, const wxString& name, const wxString&) {
+    SceneObj_cls* object = mRoot.FindByName(name);
+    if (!object) return false;
+    wxString line;
+    while (lines.ReadLine(line)) {
+        wxString rest = line;
+        const wxString first = TakeFirstToken(rest, "::");
+        object->ExecuteCommand(lines, first, rest);
+        if (first == "ReadProperties") break;
+    }
     return true;
 }
