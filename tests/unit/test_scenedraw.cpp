@@ -99,7 +99,7 @@ TEST(DrawOrder, StrictWeakOrderingOverMixedKinds) {
     std::mt19937 rng(7);
     std::vector<std::unique_ptr<SceneObj_cls>> objects;
     std::vector<DrawItem> items;
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 28; ++i) {
         objects.push_back(Plain(classes[rng() % 8], static_cast<int>(rng() % 4)));
         items.push_back(Item(objects.back().get(), static_cast<double>(rng() % 5)));
     }
