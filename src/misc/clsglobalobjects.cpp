@@ -13,6 +13,7 @@
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "misc/clsprogramkinds.h"
+#include "filter/clsfilterctrl.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "param/clsparamgroup.h"
@@ -81,6 +82,7 @@ MotionBlurCtrl* gMotionBlurCtrl = nullptr;
 RenderOutputSettings* gRenderOutputSettings = nullptr;
 LuaSceneApi* gLuaSceneApi = nullptr;
 TextDataCtrl* gTextDataCtrl = nullptr;
+FilterCtrl* gFilterCtrl = nullptr;
 std::atomic<bool> AbortRequested{false};
 
 template <class T> static void DeleteAndClear(T*& p) {
@@ -104,8 +106,7 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
                                 [](LineSource& lines, const wxString& owner, const wxString& rest) {
                                     return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
-                                },
-                                [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
+                                });
     gShortcutFrame = new ShortcutTable(0);
     gTextDataCtrl = new TextDataCtrl();
     ProjectReader_cls::SetOwner(
@@ -116,6 +117,13 @@ void CreateGlobalObjects() {
         [](wxString& out) { gTextDataCtrl->WriteProject(out); });
     gColorProvider = new ColorProvider();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
+    gFilterCtrl = new FilterCtrl();
+    ProjectReader_cls::SetOwner(
+        ProjectOwner_FilterCtrl,
+        [](LineSource& lines, const wxString& owner, const wxString& rest) {
+            return gFilterCtrl->ReadLine(lines, owner, rest);
+        },
+        [](wxString& out) { gFilterCtrl->Write(out); });
     gFileDialogEX = new FileDialogEX();
     if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) CreateGuiGlobalObjects();
     gRenderOutputSettings = new RenderOutputSettings();
@@ -227,6 +235,8 @@ void DeleteGlobalObjects() {
     DeleteAndClear(gEnumNameTable);
     // Objects may hold GL resources: the scene goes before the GL layer.
     DeleteAndClear(gSceneObjCtrl);
+    if (gFilterCtrl) gFilterCtrl->Clear();
+    DeleteAndClear(gFilterCtrl);
     DeleteGLGlobalObjects();
     DeleteAndClear(gColorProvider);
     DeleteGuiGlobalObjects();
@@ -244,6 +254,6 @@ void DeleteGlobalObjects() {
 }
 
 void ShutDownDocument() {
-    // The scene, the filter list and the configure/recent files join here as
-    // their owners land.
+    if (gFilterCtrl) gFilterCtrl->Clear();
+    // The scene and the configure/recent files join here as their owners land.
 }

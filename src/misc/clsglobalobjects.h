@@ -29,6 +29,8 @@ extern RenderOutputSettings* gRenderOutputSettings;
 extern LuaSceneApi* gLuaSceneApi;
 class TextDataCtrl;
 extern TextDataCtrl* gTextDataCtrl; // the named texts
+class FilterCtrl;
+extern FilterCtrl* gFilterCtrl; // the scene filter stack
 // Set by the abort button; asks playback and long work to stop.
 extern std::atomic<bool> AbortRequested;
 

@@ -12,6 +12,8 @@ enum class AttributeFamily {
     Material,
     ParamSet,
     ColorCurve,
+    // Scene filters: they live in the program-wide filter list, never on an object.
+    Filter,
 };
 
 // What one non-modifier attribute class adds to the attribute base.
@@ -25,10 +27,13 @@ struct AttributeKind {
     // asked only for blocks that carry the curve's own name.
     std::function<void(Attribute_cls&, wxString& out)> writeBlock;
     std::function<bool(Attribute_cls&, LineSource&, const wxString& first, const wxString& rest)> readBlock;
+    // Filters: (instance name) -> the new filter, its settings list named
+    // "FilterCtrl::" and the name.
+    std::function<Attribute_cls*(const wxString& name)> create;
 };
 
 // The one table of non-modifier attribute classes (materials, parameter sets,
-// colour curves) by class name.
+// colour curves, filters) by class name.
 class AttributeKindTable {
 public:
     static void Register(const wxString& className, AttributeKind kind);

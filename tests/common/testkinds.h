@@ -202,3 +202,44 @@ public:
 };
 
 } // namespace testkinds
+
+// ---------------------------------------------------------------- filters
+#include "filter/clsfilterbase.h"
+
+namespace testkinds {
+
+// A scene filter: a setting "Strength=", a scalar group "Width" and a colour
+// group "Tint".
+class TestFilter : public FilterBase_cls {
+public:
+    TestFilter(const wxString& className, const wxString& name) : FilterBase_cls(className, name) {
+        AddItem(&mStrength, "Strength=", "0.5", "VIEW3D::PROPERTY_SCENE");
+        AddScalarParamGroup("Width", "W", 2.0);
+        AddParamGroup(CreateParamGroup("Tint", "R", "G", "B"), 1, 1, 1);
+    }
+    ~TestFilter() override { ++DestroyedCount(); }
+
+    ConfItem mStrength{ConfItemKind_Real};
+};
+
+// Registers the filter kinds "TestBlur_cls" and "TestGlow_cls" for one scope.
+class FilterScope {
+public:
+    FilterScope() {
+        for (const char* className : {"TestBlur_cls", "TestGlow_cls"}) {
+            AttributeKind kind;
+            kind.family = AttributeFamily::Filter;
+            const wxString cls = className;
+            kind.create = [cls](const wxString& name) { return new TestFilter(cls, name); };
+            AttributeKindTable::Register(cls, kind);
+        }
+    }
+    ~FilterScope() {
+        for (const char* n : {"TestBlur_cls", "TestGlow_cls"})
+            AttributeKindTable::Unregister(n);
+    }
+    FilterScope(const FilterScope&) = delete;
+    FilterScope& operator=(const FilterScope&) = delete;
+};
+
+} // namespace testkinds

@@ -1,0 +1,21 @@
+#pragma once
+#include <wx/string.h>
+
+#include "param/clsattribute.h"
+
+// The part every scene filter shares: an attribute whose settings list is
+// named "FilterCtrl::" and the instance name, with a "Validity=" switch.
+class FilterBase_cls : public Attribute_cls {
+public:
+    FilterBase_cls(const wxString& className, const wxString& name);
+    // For property-panel copies: the attribute's settings (not its groups)
+    // and an own copy of "Validity=".
+    FilterBase_cls(const FilterBase_cls& other);
+    FilterBase_cls& operator=(const FilterBase_cls&) = delete;
+    ~FilterBase_cls() override;
+
+    // Any non-zero value lets the filter run.
+    bool IsValid() const { return mValidity.GetInt() != 0; }
+
+    ConfItem mValidity{ConfItemKind_Bool};
+};
