@@ -106,7 +106,8 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
                                 [](LineSource& lines, const wxString& owner, const wxString& rest) {
                                     return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
-                                });
+                                },
+                                [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
     gShortcutFrame = new ShortcutTable(0);
     gTextDataCtrl = new TextDataCtrl();
     ProjectReader_cls::SetOwner(
