@@ -15,6 +15,7 @@ int ShortcutEntry::Match(int keyCode, bool shift, bool ctrl, bool alt, const wxS
 ShortcutTable::ShortcutTable(int kind) : mKind(kind) {
     if (kind != 0) {
         mName = "Text";
+        ResetTextDefaults();
         return;
     }
     mName = "Frame";
@@ -37,6 +38,14 @@ ShortcutTable::ShortcutTable(int kind) : mKind(kind) {
     AddMenuMapping(19, 6098);
     for (int i = 0; i < 8; ++i)
         AddMenuMapping(61 + i, 6045 + i);
+}
+
+void ShortcutTable::ResetTextDefaults() {
+    mEntries.clear();
+    AddEntry(69, "Beginning of Line", wxGetTranslation("Beginning of Line"), 313, false, false, false, "");
+    AddEntry(70, "End of Line", wxGetTranslation("End of Line"), 312, false, false, false, "");
+    AddEntry(71, "Select All", wxGetTranslation("Select All"), 65, false, true, false, "");
+    AddEntry(72, "Kill Line", wxGetTranslation("Kill Line"), -1, false, false, false, "");
 }
 
 void ShortcutTable::AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode,

@@ -4,8 +4,9 @@
 // Only what the panel base uses is here so far: the panel-kind commands and
 // "Panel Manage Buttons" of the "Frame" table with their menu ids, the key
 // lookup that turns a bound key into a queued menu command, and the menu
-// labels. The remaining commands, the tool map, the "Text" table and the
-// shortcut section of project text join this class later.
+// labels, and the "Text" table's line-editing commands. The remaining
+// commands, the tool map and the shortcut section of project text join this
+// class later.
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     void AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode, bool shift,
                   bool ctrl, bool alt, const wxString& scope);
     void AddMenuMapping(int commandId, int menuId) { mMenuMap.emplace_back(commandId, menuId); }
+    // The four line-editing commands of the "Text" table with their default keys.
+    void ResetTextDefaults();
 
     int FindCommand(const wxKeyEvent& event, const wxString& scope) const;
     int FindCommand(int keyCode, bool shift, bool ctrl, bool alt, const wxString& scope) const;

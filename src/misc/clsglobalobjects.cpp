@@ -36,6 +36,7 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clstexturecache.h"
+#include "panel/clscolormappresets.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
@@ -49,6 +50,7 @@ Preference_cls* gPreference = nullptr;
 MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 ShortcutTable* gShortcutFrame = nullptr;
+ShortcutTable* gShortcutText = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
 int ProcessorCount = 1;
 EnumNameTable_cls* gEnumNameTable = nullptr;
@@ -109,6 +111,7 @@ void CreateGlobalObjects() {
                                 },
                                 [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
     gShortcutFrame = new ShortcutTable(0);
+    gShortcutText = new ShortcutTable(1);
     gTextDataCtrl = new TextDataCtrl();
     ProjectReader_cls::SetOwner(
         ProjectOwner_TextDataCtrl,
@@ -116,6 +119,7 @@ void CreateGlobalObjects() {
             return gTextDataCtrl->ExecuteCommand(lines, owner, rest);
         },
         [](wxString& out) { gTextDataCtrl->WriteProject(out); });
+    gColorMapPresets = new ColorMapPresets();
     gColorProvider = new ColorProvider();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
     gFilterCtrl = new FilterCtrl();
@@ -239,6 +243,7 @@ void DeleteGlobalObjects() {
     if (gFilterCtrl) gFilterCtrl->Clear();
     DeleteAndClear(gFilterCtrl);
     DeleteGLGlobalObjects();
+    DeleteAndClear(gColorMapPresets);
     DeleteAndClear(gColorProvider);
     DeleteGuiGlobalObjects();
     DeleteAndClear(gPreference);
@@ -246,6 +251,7 @@ void DeleteGlobalObjects() {
     DeleteAndClear(gTimeChangeNotice);
     DeleteAndClear(gUndoHistory);
     DeleteAndClear(gShortcutFrame);
+    DeleteAndClear(gShortcutText);
     if (gTextDataCtrl) gTextDataCtrl->Clear();
     DeleteAndClear(gTextDataCtrl);
     DeleteAndClear(gRenderOutputSettings);

@@ -89,6 +89,8 @@ void ReleaseGlobalGLObjects();
 // The "Frame" table of key bindings (panel commands so far).
 class ShortcutTable;
 extern ShortcutTable* gShortcutFrame;
+// The "Text" table: line-editing keys that text widgets look up themselves.
+extern ShortcutTable* gShortcutText;
 
 void CreateGlobalObjects();
 // GUI objects (colour dialog, log target, pens, icon set) belong to the main

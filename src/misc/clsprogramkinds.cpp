@@ -3,6 +3,7 @@
 #include "param/clsattributekindtable.h"
 #include "param/clsmodifierkindtable.h"
 #include "sceneobj/clssceneobjkindtable.h"
+#include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -17,4 +18,5 @@ void RegisterProgramKinds() {
     SceneObjKindTable::Register("LightSource_cls", LightSource_cls::Kind());
     SceneObjKindTable::Register("Primitive_cls", Primitive_cls::Kind());
     SceneObjKindTable::Register("World_cls", World_cls::Kind());
+    AttributeKindTable::Register("ColorCurve_cls", ColorCurve_cls::Kind());
 }

@@ -7,6 +7,7 @@
 
 #include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
+#include "sceneobj/object/clscolorcurve.h"
 
 wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel)
     EVT_PAINT(BitmapPanel_cls::OnPaint)
@@ -193,10 +194,53 @@ BitmapPanel_cls* CreateLockButton(wxWindow* parent, int id) {
     return b;
 }
 
-// The swatch look paints a colour curve column by column; it lands together
-// with the colour-curve attribute it draws, until then no panel can carry one.
+namespace {
+// Colour channels of a curve may be extrapolated beyond 0..1; a swatch shows
+// them at the nearest end instead of wrapping around.
+unsigned char ToByte(double v) {
+    if (!(v > 0.0)) return 0;
+    if (v >= 255.0) return 255;
+    return static_cast<unsigned char>(static_cast<int>(v));
+}
+} // namespace
+
 void BitmapPanel_cls::DrawColourStrip(wxDC& dc, int w, int h) {
-    (void)w;
-    (void)h;
-    (void)dc;
+    ParamGroup& group = *mColorCurve;
+    group.CacheTangents();
+    const int mx = mMargin.x, my = mMargin.y;
+    const int strip = w - 2 * mx;
+    for (int e = 0; e < strip; ++e) {
+        const double t = static_cast<double>(e) / strip;
+        const int x0 = static_cast<int>(t * strip + mx);
+        const int x1 = static_cast<int>(static_cast<double>(e + 1) / strip * strip + mx);
+        std::vector<double> v = group.Evaluate(t, true);
+        v.resize(4, 0.0);
+        double r = v[0], g = v[1], b = v[2], a = v[3];
+        if (mStripMode == 0) {
+            const wxColour c(ToByte(r * 255.0), ToByte(g * 255.0), ToByte(b * 255.0));
+            dc.SetPen(wxPen(c));
+            dc.SetBrush(wxBrush(c));
+            dc.DrawRectangle(x0, 0, x1 - x0, 24);
+        } else if (mStripMode == 1) {
+            if (a > 1.0) {
+                r = std::min(1.0, r * a);
+                g = std::min(1.0, g * a);
+                b = std::min(1.0, b * a);
+                a = 1.0;
+            }
+            if (a < 0.0) a = 0.0;
+            const int cell = x0 / 14;
+            const int greys[2] = {98 + 64 * (cell % 2), 98 + 64 * ((cell + 1) % 2)};
+            const int tops[2] = {my, h / 2};
+            for (int half = 0; half < 2; ++half) {
+                const double q = greys[half] * (1.0 - a);
+                const wxColour c(ToByte(a * r * 255.0 + q), ToByte(a * g * 255.0 + q), ToByte(a * b * 255.0 + q));
+                dc.SetPen(wxPen(c));
+                dc.SetBrush(wxBrush(c));
+                dc.DrawRectangle(x0, tops[half], x1 - x0, h / 2 - my);
+            }
+        }
+    }
+    if (mPressed && !mCaption.empty()) dc.DrawLabel(mCaption, wxRect(0, 0, w, h), wxALIGN_LEFT | wxALIGN_TOP);
+    group.ClearTangentCache();
 }

@@ -1,0 +1,260 @@
+#include "sceneobj/object/clscolorcurve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "core/clslinesource.h"
+#include "core/clsnumtext.h"
+#include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglextention.h"
+#include "param/clsattributekindtable.h"
+#include "param/clstimectrl.h"
+#include "platform/clsplatform.h"
+
+namespace {
+
+constexpr int kTextureSamples = 1025;
+
+double Clamp01(double v) {
+    if (v < 0.0) return 0.0;
+    if (v > 1.0) return 1.0;
+    return v;
+}
+
+double CurrentTime() {
+    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+}
+
+// min and max of a range group at t; (0, 1) when the group is missing.
+void RangeAt(ParamGroup* range, double t, double& lo, double& hi) {
+    lo = 0.0;
+    hi = 1.0;
+    if (!range) return;
+    const std::vector<double> v = range->Evaluate(t, true);
+    if (v.size() > 0) lo = v[0];
+    if (v.size() > 1) hi = v[1];
+}
+
+} // namespace
+
+wxArrayString RGBAChannelNames() {
+    wxArrayString a;
+    for (const char* c : {"R", "G", "B", "A"})
+        a.Add(c);
+    return a;
+}
+
+ColorCurve_cls::ColorCurve_cls(const wxString& name, const wxArrayString& channelNames)
+    : Attribute_cls("ColorCurve_cls", name), ParamGroup(name, channelNames) {
+    SetListName("SceneObj::" + name + "::ColorCurve");
+    AddParamGroup(CreateParamGroup("Range", "min", "max"), 0.0, 1.0, 0.0);
+    // Moved colour keys snap to 1/1024 of the data axis, not to whole frames.
+    mSnap = true;
+}
+
+ColorCurve_cls::~ColorCurve_cls() {
+    // Without a current context the texture goes with the context that made it.
+    if (textureId != 0 && Platform::HasCurrentGLContext()) {
+        GLuint id = textureId;
+        ::glDeleteTextures(1, &id);
+    }
+    textureId = 0;
+}
+
+AttributeKind ColorCurve_cls::Kind() {
+    AttributeKind kind;
+    kind.family = AttributeFamily::ColorCurve;
+    kind.writeBlock = [](Attribute_cls& a, wxString& out) {
+        static_cast<ColorCurve_cls&>(a).WriteBlock(out);
+    };
+    kind.readBlock = [](Attribute_cls& a, LineSource& lines, const wxString& first, const wxString& rest) {
+        return static_cast<ColorCurve_cls&>(a).ReadBlock(lines, first, rest, true);
+    };
+    return kind;
+}
+
+// ---------------------------------------------------------------- evaluation
+
+wxColour ColorCurve_cls::EvaluateColour(double x, double* alpha, bool clampAlpha) {
+    std::vector<double> v = Evaluate(x, true);
+    v.resize(4, 0.0);
+    for (int i = 0; i < 3; ++i)
+        v[static_cast<size_t>(i)] = Clamp01(v[static_cast<size_t>(i)]);
+    double a = v[3];
+    if (a < 0.0) a = 0.0;
+    if (clampAlpha && a > 1.0) a = 1.0;
+    if (alpha) *alpha = a;
+    return wxColour(static_cast<unsigned char>(static_cast<int>(v[0] * 255.0)),
+                    static_cast<unsigned char>(static_cast<int>(v[1] * 255.0)),
+                    static_cast<unsigned char>(static_cast<int>(v[2] * 255.0)), 255);
+}
+
+void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange) {
+    const double t = CurrentTime();
+    double lo, hi;
+    RangeAt(GetRangeGroup(), t, lo, hi);
+    wxString signature = GetRevisionText();
+    signature << NumText::FormatG(lo) << NumText::FormatG(hi) << (repeat ? 1 : 0)
+              << NumText::FormatF(alphaFactor) << (useRange ? 1 : 0);
+    if (signature != textureSignature) {
+        if (textureId != 0) {
+            GLuint id = textureId;
+            ::glDeleteTextures(1, &id);
+            textureId = 0;
+        }
+        textureSignature = signature;
+    }
+    if (textureId != 0) return;
+
+    GLuint id = 0;
+    ::glGenTextures(1, &id);
+    textureId = id;
+    std::vector<uint16_t> samples(static_cast<size_t>(kTextureSamples) * 4);
+    for (int i = 0; i < kTextureSamples; ++i) {
+        double x = i / 1025.0;
+        if (useRange) {
+            double rlo, rhi;
+            RangeAt(GetRangeGroup(), CurrentTime(), rlo, rhi);
+            const double d = rhi - rlo;
+            x = (d == 0.0) ? 1.0 : (x - rlo) / d;
+        }
+        if (repeat) x -= std::floor(x);
+        std::vector<double> v = Evaluate(x, true);
+        v.resize(4, 0.0);
+        for (double& c : v)
+            c = Clamp01(c);
+        uint16_t* s = &samples[static_cast<size_t>(i) * 4];
+        for (int c = 0; c < 3; ++c)
+            s[c] = static_cast<uint16_t>(static_cast<int>(v[static_cast<size_t>(c)] * 65535.0));
+        const float a = std::min(1.0f, static_cast<float>(alphaFactor * v[3]));
+        s[3] = static_cast<uint16_t>(static_cast<int>(std::max(0.0f, a) * 65535.0));
+    }
+    ::glEnable(GL_TEXTURE_1D);
+    ::glBindTexture(GL_TEXTURE_1D, id);
+    ::glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    ::glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
+    ::glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, kTextureSamples, 0, GL_RGBA, GL_UNSIGNED_SHORT, samples.data());
+}
+
+// ---------------------------------------------------------------- text
+
+void ColorCurve_cls::WriteBlock(wxString& out) {
+    out << "ReadColorCurve::" << GetName() << "::Begin\n";
+    Attribute_cls::WriteBlock(out);
+    ParamGroup::WriteBlock(out);
+    out << "ReadColorCurve::End\n";
+}
+
+bool ColorCurve_cls::ReadBlock(LineSource& lines, const wxString& first, const wxString& rest,
+                               bool requireName) {
+    if (ReadBlockLine(lines, first, rest)) {
+        // Settings may change what a bake shows: the next one must not be skipped.
+        if (!mDims.empty()) ++mDims[0].mEditCount;
+        return true;
+    }
+    if (first != "ReadColorCurve") return false;
+    wxString r = rest;
+    const wxString blockName = TakeFirstToken(r, "::");
+    if (requireName) {
+        if (blockName != GetName()) return false;
+    } else {
+        mNameItem.SetValue(blockName);
+    }
+    wxString line;
+    while (lines.ReadLine(line)) {
+        wxString lineRest = line;
+        const wxString token = TakeFirstToken(lineRest, "::");
+        if (Attribute_cls::ReadBlock(lines, token, lineRest)) continue;
+        if (token == "ReadParamGroup") {
+            // The group name on this line is not compared: the channel block
+            // of a renamed curve still belongs here.
+            ParamGroup::ReadBlockLines(lines);
+            continue;
+        }
+        if (token == "ReadColorCurve") break;
+    }
+    return true;
+}
+
+void ColorCurve_cls::ReadFromText(const wxString& text, bool requireName) {
+    LineSource lines(text);
+    wxString line;
+    while (lines.ReadLine(line)) {
+        wxString rest = line;
+        const wxString first = TakeFirstToken(rest, "::");
+        ReadBlock(lines, first, rest, requireName);
+    }
+}
+
+void ColorCurve_cls::CopyFrom(ColorCurve_cls& source) {
+    wxString text;
+    source.WriteBlock(text);
+    ReadFromText(text, true);
+}
+
+namespace {
+// Reads a group block (as WriteBlock makes it) into a group.
+void ReadGroupText(ParamGroup& group, const wxString& text) {
+    LineSource lines(text);
+    wxString opening;
+    lines.ReadLine(opening);
+    group.ReadBlockLines(lines);
+}
+} // namespace
+
+void ColorCurve_cls::ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool applyAlpha) {
+    ownerPath << "::";
+    // The source is lent for the redo text only: it may be a program-wide
+    // preset, which must stay as it is. Its alpha, range and name go back at
+    // the end.
+    std::vector<double> savedAlpha;
+    Param* sourceAlpha = source.mDims.size() > 3 ? &source.mDims[3] : nullptr;
+    if (!applyAlpha && sourceAlpha) {
+        // Without applied alpha the curve arrives opaque.
+        for (Key& k : sourceAlpha->mKeys) {
+            savedAlpha.push_back(k.mValue);
+            k.mValue = 1.0;
+        }
+    }
+    ParamGroup* sourceRange = source.GetGroupCount() > 0 ? source.GetGroup(0) : nullptr;
+    wxString savedRange;
+    if (GetGroupCount() > 0 && sourceRange) {
+        // The applied curve keeps this curve's range.
+        sourceRange->WriteBlock(savedRange);
+        wxString rangeText;
+        GetGroup(0)->WriteBlock(rangeText);
+        ReadGroupText(*sourceRange, rangeText);
+    }
+    // The redo text must address this curve.
+    const wxString savedName = source.GetName();
+    source.mNameItem.SetValue(GetName());
+
+    wxString undo = ownerPath;
+    WriteBlock(undo);
+    wxString redo = ownerPath;
+    source.WriteBlock(redo);
+    if (gUndoHistory) {
+        gUndoHistory->Record(undo, redo);
+        gUndoHistory->Step(+1);
+    }
+
+    if (sourceAlpha) {
+        for (size_t i = 0; i < savedAlpha.size() && i < sourceAlpha->mKeys.size(); ++i)
+            sourceAlpha->mKeys[i].mValue = savedAlpha[i];
+    }
+    if (!savedRange.empty()) ReadGroupText(*sourceRange, savedRange);
+    source.mNameItem.SetValue(savedName);
+}
+
+void ColorCurve_cls::ApplyText(const wxString& text, const wxString& ownerPath) {
+    ColorCurve_cls temporary(GetName(), RGBAChannelNames());
+    temporary.ReadFromText(text, false);
+    ApplyCurve(temporary, ownerPath, true);
+}
