@@ -3,29 +3,93 @@
 
 #include <wx/string.h>
 
+#include "core/clsconfitem.h"
+#include "core/clsconflistcontainer.h"
 #include "sceneobj/clsparentobj.h"
 
+class ConfItem;
 class LineSource;
+class Param;
+class ParamGroup;
 class SceneObj_cls;
 
 // The program-wide scene controller: root of the object tree, active object
-// and selection, unique object names, and the scene's owner entry in the
-// line dispatcher.
-class SceneObjCtrl {
+// and selection, path lookups, unique object names, the scene's undoable
+// structure edits and scene-wide key operations, and the scene's owner entry
+// in the line dispatcher. Its settings list carries the active object's name
+// through project files.
+class SceneObjCtrl : public ConfListContainer_cls {
 public:
-    SceneObjCtrl() = default;
-    ~SceneObjCtrl();
+    SceneObjCtrl();
+    ~SceneObjCtrl() override;
     SceneObjCtrl(const SceneObjCtrl&) = delete;
     SceneObjCtrl& operator=(const SceneObjCtrl&) = delete;
 
-    // A name no object in the tree carries.
+    // ---- selection ----
+    void Clear();
+    void ClearSelection();
+    void SelectObject(wxString name, bool add, bool notify, bool toggle);
+    void DeselectObject(wxString name, bool notify);
+    void SortSelectionByTree();
+    bool IsSelected(const SceneObj_cls* object) const;
+
+    // ---- path lookups ----
+    ConfItem* FindConfItemByPath(wxString path) const;
+    ParamGroup* FindParamGroupByPath(wxString path) const;
+    Param* FindParamByPath(wxString path) const;
+
+    // A name no object in the tree carries ("ROOT", the name of the top
+    // level in move texts, counts as taken).
     wxString MakeUniqueName(const wxString& name) const;
+
+    // ---- command dispatcher ----
+    // Every line of the dispatcher: the controller's own settings block, then
+    // each object of the tree, then the scene verbs.
+    bool ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest);
+    bool CreateObject(const wxString& className, wxString rest);
+    bool DeleteByName(const wxString& name, const wxString& rest);
     // Drops the object from the active slot and the selection, deletes it
     // (its subtree with it) and announces "DeleteObject".
     void DeleteObject(SceneObj_cls* object);
-    // Every line of the dispatcher: offered to each object of the tree, and
-    // the "Obj" verb that addresses one object by name.
-    bool ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest);
+    bool RenameCommand(const wxString& name, wxString rest);
+    bool MoveCommand(const wxString& name, wxString rest);
+    bool SetToChildCommand(const wxString& name, wxString rest);
+    bool ReadProperties(LineSource& lines, const wxString& name, const wxString& rest);
+    void PlaceObject(SceneObj_cls* object, const wxString& parentName, long index);
+
+    // ---- undoable structure edits ----
+    void RecordNewObject(const wxString& name, const wxString& className, const wxString& type);
+    wxString NewPrimitive(int typeIndex, const wxString& wantedName);
+    wxString NewLight(int typeIndex, const wxString& wantedName);
+    wxString NewObject(const wxString& kindWord, const wxString& wantedName);
+    void DuplicateSelected();
+    void DeleteSelected();
+    void RenameObject(const wxString& oldName, wxString newName);
+    void MoveActiveTo(const wxString& target, bool after);
+    void MoveSelectedTo(const wxString& target, bool after);
+    void SetActiveToChild(const wxString& parent);
+    void SetSelectedToChild(const wxString& parent);
+    void MoveAttributeTo(wxString path, int position);
+
+    // ---- scene-wide key operations and visibility switches ----
+    void DeselectKeysExcept(wxString path);
+    bool SetKeyTypeFromClick(wxString path, int keyIndex, bool m1, bool m2, bool m3);
+    bool SelectKey(wxString path, int keyIndex, bool select, bool keep, double tolerance);
+    // The clipboard text of every selected key; CopySelectedKeys puts it on
+    // the system clipboard.
+    wxString BuildSelectedKeysText();
+    void CopySelectedKeys();
+    void DeleteSelectedKeys();
+    void MoveSelectedKeys(double dt, double dv);
+    void SetSelectedVisible(bool visible);
+    void ToggleVisible(const wxString& name);
+    void SetSelectedLightsValid(bool valid);
+    void ToggleLightValid(const wxString& name);
+
+    // ---- project text ----
+    // The scene's part of a project file: every top-level object with its
+    // subtree, then the controller's block naming the active object.
+    void WriteProject(wxString& out);
 
     // ---- drawing and picking (clssceneobjctrldraw.cpp) ----
     // Draws the whole scene for one view pass and names every drawing for GL
@@ -45,8 +109,20 @@ public:
     ParentObj_cls mRoot{0};
     SceneObj_cls* mActiveObject = nullptr;
     std::vector<SceneObj_cls*> mSelection;
+    ConfItem mDummy{ConfItemKind_Text};
+
+private:
+    bool PlaceOf(const SceneObj_cls* object, wxString& parent, int& index) const;
+    void MoveObjectTo(SceneObj_cls* object, const wxString& target, bool after, int extra);
+    void SetObjectToChild(SceneObj_cls* object, const wxString& parent);
+    void SetSelectedFlag(const wxString& key, const wxString& blockName, bool on, bool lightsOnly);
 };
 
 // The next numbered form of a name: ".001" appended, or a three-digit suffix
 // counted up ("%03d").
 wxString MakeUniqueName(const wxString& name);
+// Removes a leading "SceneObjCtrl" field and the field after it.
+void StripSceneObjCtrlPrefix(wxString& path);
+// Type names of primitives and lights by index; "InvalidType" outside.
+wxString PrimitiveTypeName(long index);
+wxString LightTypeName(long index);
