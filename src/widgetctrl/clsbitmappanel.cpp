@@ -234,7 +234,8 @@ void BitmapPanel_cls::DrawColourStrip(wxDC& dc, int w, int h) {
             const int tops[2] = {my, h / 2};
             for (int half = 0; half < 2; ++half) {
                 const double q = greys[half] * (1.0 - a);
-                const wxColour c(ToByte(a * r * 255.0 + q), ToByte(a * g * 255.0 + q), ToByte(a * b * 255.0 + q));
+                const wxColour c(ToByte(a * r * 255.0 + q), ToByte(a * g * 255.0 + q),
+                                 ToByte(a * b * 255.0 + q));
                 dc.SetPen(wxPen(c));
                 dc.SetBrush(wxBrush(c));
                 dc.DrawRectangle(x0, tops[half], x1 - x0, h / 2 - my);
