@@ -25,7 +25,7 @@ constexpr int kFitCommand = 6043;  // the panel tree was split or closed
 } // namespace
 
 FrameMain_cls::FrameMain_cls()
-    : wxFrame(nullptr, wxID_ANY, "Morvalen4 ver 1.0 (2026/12/14)", wxDefaultPosition, wxSize(1280, 960)) {
+    : wxFrame(nullptr, wxID_ANY, wxString("Morvalen4 ver ") + kProgramVersion, wxDefaultPosition, wxSize(1280, 960)) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
     NewRoot();
     Bind(wxEVT_IDLE, &FrameMain_cls::OnIdle, this);

@@ -4,10 +4,12 @@
 
 #include <wx/app.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
 #include "core/clstokenizer.h"
+#include "fileio/clsprojectwriter.h"
 #include "misc/clsglobalobjects.h"
 #include "panel/clspanelkind.h"
 #include "panel/clsmyartprovider.h"
@@ -27,6 +29,31 @@ MainController::MainController() {
         MyArtProvider::Install(mExeDir);
         LoadFontList();
     }
+    SetListName("MainConfList");
+    const struct {
+        ConfItem* item;
+        const char* key;
+    } paths[] = {{&mLastFileMVX, "LastFileMVX="},         {&mLastFileIMG, "LastFileIMG="},
+                 {&mLastFilePARTICLE, "LastFilePARTICLE="}, {&mLastFileVOLUME, "LastFileVOLUME="},
+                 {&mLastFileMESH, "LastFileMESH="},       {&mLastFileHF, "LastFileHF="},
+                 {&mLastFileSTREAM, "LastFileSTREAM="}};
+    for (const auto& p : paths) {
+        AddItem(p.item, p.key, "", "");
+        p.item->mFilePath = true;
+    }
+    AddItem(&mVersionProject, "VersionProject=", kProgramVersion, "");
+}
+
+bool MainController::Save(const wxString& path) {
+    mVersionProject.SetValue(kProgramVersion);
+    if (!WriteProjectFile(path)) return false;
+    // Only a written file becomes the current project.
+    if (!path.Matches("*Morvalen4Configure.txt")) {
+        mLastFileMVX.mValue = path;
+        const wxString folder = wxFileName(path).GetPath();
+        if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
+    }
+    return true;
 }
 
 MainController::~MainController() {

@@ -10,6 +10,7 @@
 #include "app/clsshortcuttable.h"
 #include "app/clspreference.h"
 #include "core/clsenumnametable.h"
+#include "app/clsmaincontroller.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "misc/clsprogramkinds.h"
@@ -21,11 +22,11 @@
 #include "script/clsluasceneapi.h"
 #include "param/clstimechangenotice.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/clstextdatactrl.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsworld.h"
+#include "sceneobj/clstextdatactrl.h"
 #include "filter/clspngfile.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -104,6 +105,7 @@ void CreateGlobalObjects() {
     gTimeChangeNotice = new TimeChangeNotice();
     gUndoHistory = new UndoHistory_cls();
     RegisterProgramKinds();
+    if (gMainController) ProjectReader_cls::SetOwnerList(ProjectOwner_MainConfList, gMainController);
     gSceneObjCtrl = new SceneObjCtrl();
     ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
                                 [](LineSource& lines, const wxString& owner, const wxString& rest) {
@@ -261,6 +263,7 @@ void DeleteGlobalObjects() {
 }
 
 void ShutDownDocument() {
+    if (gSceneObjCtrl) gSceneObjCtrl->Clear();
     if (gFilterCtrl) gFilterCtrl->Clear();
-    // The scene and the configure/recent files join here as their owners land.
+    // The configure and recent files join here as their owners land.
 }

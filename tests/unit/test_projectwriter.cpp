@@ -176,3 +176,23 @@ TEST_F(ProjectDocumentTest, SaveOverAFolderFailsAndKeepsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProjectDocumentTest, ControllerSaveStoresVersionAndPathOnlyWhenWritten) {
+    testutil::TempDir dir;
+    controller->mVersionProject.SetValue("0.9");
+    const wxString missing = wxString::FromUTF8(dir.Path("no-such-folder/scene.mvx"));
+    testutil::LogCapture logs;
+    EXPECT_FALSE(controller->Save(missing));
+    EXPECT_FALSE(controller->mLastFileMVX.GetValue() == missing);
+
+    const wxString path = wxString::FromUTF8(dir.Path("scene.mvx"));
+    ASSERT_TRUE(controller->Save(path));
+    EXPECT_EQ(controller->mLastFileMVX.GetValue(), path);
+    const std::string text = testutil::ReadFile(dir.Path("scene.mvx"));
+    EXPECT_NE(text.find("ConfItemList::Begin::MainConfList\n"), std::string::npos);
+    EXPECT_NE(text.find(std::string("VersionProject=") + kProgramVersion + "\n"), std::string::npos);
+}
+
+} // namespace
