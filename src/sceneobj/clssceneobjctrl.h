@@ -116,6 +116,7 @@ private:
     void MoveObjectTo(SceneObj_cls* object, const wxString& target, bool after, int extra);
     void SetObjectToChild(SceneObj_cls* object, const wxString& parent);
     void SetSelectedFlag(const wxString& key, const wxString& blockName, bool on, bool lightsOnly);
+    void ToggleFlag(const wxString& name, const wxString& key, bool lightsOnly);
 };
 
 // The next numbered form of a name: ".001" appended, or a three-digit suffix

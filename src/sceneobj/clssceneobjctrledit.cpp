@@ -12,11 +12,10 @@
 #include "param/clsparam.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsprimitive.h"
 
 namespace {
-const char* const kPrimitiveTypes[] = {"Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder"};
-const char* const kLightTypes[] = {"ParallelLight", "PointLight", "SpotLight"};
-
 void RecordAndRun(const wxString& undo, const wxString& redo) {
     if (gUndoHistory) gUndoHistory->RecordAndDo(undo, redo);
 }
@@ -58,12 +57,19 @@ wxString TypeOf(const SceneObj_cls& object) {
 }
 } // namespace
 
+namespace {
+wxString TypeName(const wxArrayString& names, long index) {
+    return index >= 0 && index < static_cast<long>(names.size()) ? names[static_cast<size_t>(index)]
+                                                                  : wxString("InvalidType");
+}
+} // namespace
+
 wxString PrimitiveTypeName(long index) {
-    return index >= 0 && index < 6 ? wxString(kPrimitiveTypes[index]) : wxString("InvalidType");
+    return TypeName(Primitive_cls::TypeNames(), index);
 }
 
 wxString LightTypeName(long index) {
-    return index >= 0 && index < 3 ? wxString(kLightTypes[index]) : wxString("InvalidType");
+    return TypeName(LightSource_cls::TypeNames(), index);
 }
 
 // ---------------------------------------------------------------- creation
@@ -349,27 +355,25 @@ void SceneObjCtrl::SetSelectedLightsValid(bool valid) {
     SetSelectedFlag("Valid=", "SetValid", valid, true);
 }
 
-void SceneObjCtrl::ToggleVisible(const wxString& name) {
+void SceneObjCtrl::ToggleFlag(const wxString& name, const wxString& key, bool lightsOnly) {
     SceneObj_cls* object = mRoot.FindByName(name);
-    ConfItem* item = object ? object->FindItem("Visible=") : nullptr;
+    if (!object || (lightsOnly && !object->IsClass("LightSource_cls"))) return;
+    ConfItem* item = object->FindItem(key);
     if (!item) return;
     const bool on = item->GetInt() == 0;
+    // A selected object takes the whole selection with it, as one step.
     if (IsSelected(object))
-        SetSelectedVisible(on);
+        SetSelectedFlag(key, lightsOnly ? "SetValid" : "SetVisible", on, lightsOnly);
     else
         item->SetValueUndoable(on ? "1" : "0");
 }
 
+void SceneObjCtrl::ToggleVisible(const wxString& name) {
+    ToggleFlag(name, "Visible=", false);
+}
+
 void SceneObjCtrl::ToggleLightValid(const wxString& name) {
-    SceneObj_cls* object = mRoot.FindByName(name);
-    if (!object || !object->IsClass("LightSource_cls")) return;
-    ConfItem* item = object->FindItem("Valid=");
-    if (!item) return;
-    const bool on = item->GetInt() == 0;
-    if (IsSelected(object))
-        SetSelectedLightsValid(on);
-    else
-        item->SetValueUndoable(on ? "1" : "0");
+    ToggleFlag(name, "Valid=", true);
 }
 
 // ---------------------------------------------------------------- project text

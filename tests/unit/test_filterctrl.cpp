@@ -7,6 +7,7 @@
 
 #include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
+#include "common/noticelog.h"
 #include "common/logcapture.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"
@@ -20,14 +21,7 @@ using testkinds::TestFilter;
 
 const wxString kRefresh = "VIEW3D::TIMELINE::PROPERTY_SCENE";
 
-class NoticeLog : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override {
-        notes.push_back(name + "|" + arg);
-    }
-    std::vector<wxString> notes;
-};
+using testutil::NoticeLog;
 
 class FilterCtrlTest : public testutil::GlobalsFixture {
 protected:

@@ -6,6 +6,7 @@
 
 #include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
+#include "common/noticelog.h"
 #include "common/logcapture.h"
 #include "common/testkinds.h"
 #include "core/clslinesource.h"
@@ -21,12 +22,7 @@ void PrintTo(const wxString& s, std::ostream* os) {
 
 namespace {
 
-class NoticeLog : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override { notes.push_back(name + "|" + arg); }
-    std::vector<wxString> notes;
-};
+using testutil::NoticeLog;
 
 class SceneCtrlTest : public testutil::GlobalsFixture {
 protected:

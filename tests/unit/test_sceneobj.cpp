@@ -7,6 +7,7 @@
 
 #include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
+#include "common/noticelog.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -19,15 +20,7 @@ namespace {
 using testkinds::TestBox;
 using testkinds::TestModifier;
 
-// Records the notifications a main window would receive.
-class NoticeLog : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override {
-        notes.push_back(name + "|" + arg);
-    }
-    std::vector<wxString> notes;
-};
+using testutil::NoticeLog;
 
 class SceneObjTest : public testutil::GlobalsFixture {
 protected:

@@ -7,6 +7,7 @@
 
 #include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
+#include "common/noticelog.h"
 #include "common/logcapture.h"
 #include "core/clslinesource.h"
 #include "core/clsundohistory.h"
@@ -21,15 +22,7 @@ const wxString kVerbRefresh = "OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURVE::
 const wxString kBlockRefresh =
     "OUTLINER::CONSOLE::VIEW3D::PROPERTY_OBJECT::PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC";
 
-// Records the notifications a main window would receive.
-class NoticeLog : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override {
-        notes.push_back(name + "|" + arg);
-    }
-    std::vector<wxString> notes;
-};
+using testutil::NoticeLog;
 
 class TextDataCtrlTest : public testutil::GlobalsFixture {
 protected:

@@ -24,10 +24,7 @@ const wxArrayString& LightSource_cls::TypeNames() {
 }
 
 int LightSource_cls::TypeIndexOf(const wxString& typeName) {
-    const wxArrayString& names = TypeNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == typeName) return static_cast<int>(i);
-    return -1;
+    return TypeNames().Index(typeName, true);
 }
 
 LightSource_cls::LightSource_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name)

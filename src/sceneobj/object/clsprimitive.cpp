@@ -25,10 +25,7 @@ const wxArrayString& Primitive_cls::TypeNames() {
 }
 
 int Primitive_cls::TypeIndexOf(const wxString& typeName) {
-    const wxArrayString& names = TypeNames();
-    for (size_t i = 0; i < names.size(); ++i)
-        if (names[i] == typeName) return static_cast<int>(i);
-    return -1;
+    return TypeNames().Index(typeName, true);
 }
 
 Primitive_cls::Primitive_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name)
