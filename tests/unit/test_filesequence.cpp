@@ -252,9 +252,11 @@ TEST_F(SnapshotFolder, GzipOnlySequencesAndMissingFirstFiles) {
     EXPECT_FALSE(single.mEnabled);
     EXPECT_EQ(reports.texts.size(), 1u);
 
-    // A folder is not a data file.
+    // A folder is not a data file. (Its name has no digits: the temporary
+    // folder's random name may end in one and then reads as a numbered file.)
+    ASSERT_TRUE(wxFileName::Mkdir(wxString::FromUTF8(dir.Path("folder"))));
     FileSequence_cls folder;
-    folder.SetFileName(wxString::FromUTF8(dir.Root()), 0);
+    folder.SetFileName(wxString::FromUTF8(dir.Path("folder")), 0);
     EXPECT_TRUE(folder.CalcMaxOffset());
     EXPECT_FALSE(folder.mEnabled);
 }
