@@ -43,28 +43,14 @@ void FileSequence_cls::DetectNumbering(int32_t firstIndex) {
         mFirstIndex = firstIndex;
         return;
     }
-    NameParts parts = SplitName(mPath);
-    const wxString& text = parts.folderStem;
-    if (text.length() > kMaxNumberedText) {
-        wxLogWarning("File name too long to look for its number: %s", mPath.Left(200) + "...");
-        return;
-    }
-    mSuffix = parts.suffix;
-    size_t runStart = text.length();
-    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9')
-        --runStart;
-    // Only the last digits that fit a file number are the number; a longer run
-    // (a time stamp) keeps its head in the prefix.
-    if (text.length() - runStart > kMaxDigits) runStart = text.length() - kMaxDigits;
-    if (runStart == text.length()) {
+    wxString run;
+    if (!SplitTrailingNumber(run)) return;
+    if (run.empty()) {
         mFirstIndex = 0;
         mDigitCount = -1;
-        mPrefix = text;
         mPattern = mPath;
         return;
     }
-    mPrefix = text.Left(runStart);
-    wxString run = text.Mid(runStart);
     mFirstIndex = static_cast<int32_t>(NumText::ParseLong(run.utf8_str().data()));
     mDigitCount = static_cast<int32_t>(run.length());
     mPattern = mPrefix + wxString::Format("%%0%dd", mDigitCount) + mSuffix;

@@ -38,28 +38,16 @@ void FileSequenceDual_cls::SetFileName(wxString path) {
 
 void FileSequenceDual_cls::DetectNumbering(int32_t fieldPos, int32_t fieldWidth, int32_t fieldFirst) {
     const bool haveField = fieldPos >= 0;
-    NameParts parts = SplitName(mPath);
-    const wxString& text = parts.folderStem;
-    if (text.length() > kMaxNumberedText) {
-        wxLogWarning("File name too long to look for its number: %s", mPath.Left(200) + "...");
-        return;
-    }
-    mSuffix = parts.suffix;
-    size_t runStart = text.length();
-    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9')
-        --runStart;
-    if (text.length() - runStart > kMaxDigits) runStart = text.length() - kMaxDigits;
-    if (runStart == text.length()) {
+    wxString run;
+    if (!SplitTrailingNumber(run)) return;
+    if (run.empty()) {
         mDigitCount = -1;
         mFirstIndex = 0;
         mDigitCountZ = haveField ? fieldWidth : -1;
         mFirstIndexZ = haveField ? fieldFirst : -1;
         mPattern = mPath;
-        mPrefix = text;
         return;
     }
-    mPrefix = text.Left(runStart);
-    wxString run = text.Mid(runStart);
     mPattern = mPrefix + wxString::Format("%%0%dd", static_cast<int>(run.length())) + mSuffix;
     mDigitCount = haveField ? fieldWidth : -1;
     mFirstIndex = haveField ? fieldFirst : -1;

@@ -204,3 +204,22 @@ bool FSBase_cls::RunIndexScript(const wxString& script, int32_t index, int64_t& 
     number = static_cast<int64_t>(std::trunc(r));
     return true;
 }
+
+bool FSBase_cls::SplitTrailingNumber(wxString& run) {
+    NameParts parts = SplitName(mPath);
+    const wxString& text = parts.folderStem;
+    if (text.length() > kMaxNumberedText) {
+        wxLogWarning("File name too long to look for its number: %s", mPath.Left(200) + "...");
+        return false;
+    }
+    mSuffix = parts.suffix;
+    size_t runStart = text.length();
+    while (runStart > 0 && text[runStart - 1] >= '0' && text[runStart - 1] <= '9')
+        --runStart;
+    // Only the last digits that fit a file number are the number; a longer run
+    // (a time stamp) keeps its head in the prefix.
+    if (text.length() - runStart > kMaxDigits) runStart = text.length() - kMaxDigits;
+    mPrefix = text.Left(runStart);
+    run = text.Mid(runStart);
+    return true;
+}

@@ -54,6 +54,10 @@ public:
         wxString suffix;     // all extensions with their dots
     };
     static NameParts SplitName(const wxString& path);
+    // Splits mPath for numbering: sets mSuffix and mPrefix and gives the
+    // trailing digit run of the stem (empty when it ends in no digit). False,
+    // with a log record, when the name is too long to look at.
+    bool SplitTrailingNumber(wxString& run);
     // Longest folder-and-stem text whose trailing digits are looked at.
     static constexpr size_t kMaxNumberedText = 1000;
     // Longest digit run taken as the number: more would not fit the index.

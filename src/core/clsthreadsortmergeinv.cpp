@@ -1,13 +1,5 @@
 #include "core/clsthreadsortmergeinv.h"
 
-ThreadSortMergeInv_cls::ThreadSortMergeInv_cls(WorkerFlag* flag, const SortPair* source,
-                                               SortPair* destination, int32_t firstStart, int32_t firstEnd,
-                                               int32_t secondStart, int32_t secondEnd)
-    : ThreadInstance_cls(flag, 0, 0), mSource(source), mDestination(destination), mFirstStart(firstStart),
-      mFirstEnd(firstEnd), mSecondStart(secondStart), mSecondEnd(secondEnd) {}
-
-ThreadSortMergeInv_cls::~ThreadSortMergeInv_cls() = default;
-
 void ThreadSortMergeInv_cls::Entry() {
     // Cursors walk down from the last entry of each run; a run is used up when
     // its cursor passes below its start. On equal keys A's entry goes last.

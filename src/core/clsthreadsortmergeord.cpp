@@ -1,13 +1,5 @@
 #include "core/clsthreadsortmergeord.h"
 
-ThreadSortMergeOrd_cls::ThreadSortMergeOrd_cls(WorkerFlag* flag, const SortPair* source,
-                                               SortPair* destination, int32_t firstStart, int32_t firstEnd,
-                                               int32_t secondStart, int32_t secondEnd)
-    : ThreadInstance_cls(flag, 0, 0), mSource(source), mDestination(destination), mFirstStart(firstStart),
-      mFirstEnd(firstEnd), mSecondStart(secondStart), mSecondEnd(secondEnd) {}
-
-ThreadSortMergeOrd_cls::~ThreadSortMergeOrd_cls() = default;
-
 void ThreadSortMergeOrd_cls::Entry() {
     const SortPair* a = mSource + mFirstStart;
     const SortPair* aEnd = mSource + mFirstEnd;

@@ -537,45 +537,52 @@ void SetLit(const Uniforms& u, int lightNumber, int forceDiscard0, int trim, con
 }
 } // namespace
 
+namespace {
+// The lit volume programs share the material terms; each adds its own to the
+// returned setter.
+template <class P> Uniforms SetLitVolume(const ShaderItem_cls& r, const P* p) {
+    Uniforms u{r};
+    SetLit(u, p->lightNumber, p->forceDiscard0, p->trim, p->ambient, p->diffuse, p->specular, p->shininess);
+    return u;
+}
+
+template <class P> void SetVolumeShadow(const Uniforms& u, const P* p) {
+    u.I("shadowQuality", p->shadowQuality);
+    u.F("shadowAlpha", p->alpha / static_cast<float>(p->shadowQuality) * p->shadowFactor);
+}
+} // namespace
+
 void ShaderLibrary::UseVolumePhong(const VolumePhongParams* p) {
     ShaderItem_cls& r = programs[kVolumePhong];
     if (!Bind(r) || !p) return;
     SetShadowMapUniforms(r);
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
-    Uniforms u{r};
-    SetLit(u, p->lightNumber, p->forceDiscard0, p->trim, p->ambient, p->diffuse, p->specular, p->shininess);
-    u.F("delta", p->delta);
+    SetLitVolume(r, p).F("delta", p->delta);
 }
 
 void ShaderLibrary::UseVolumePhongShadow(const VolumePhongShadowParams* p) {
     ShaderItem_cls& r = programs[kVolumePhongShadow];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
-    Uniforms u{r};
-    SetLit(u, p->lightNumber, p->forceDiscard0, p->trim, p->ambient, p->diffuse, p->specular, p->shininess);
+    Uniforms u = SetLitVolume(r, p);
     u.F("delta", p->delta);
-    u.I("shadowQuality", p->shadowQuality);
-    u.F("shadowAlpha", p->alpha / static_cast<float>(p->shadowQuality) * p->shadowFactor);
+    SetVolumeShadow(u, p);
 }
 
 void ShaderLibrary::UseVolumeScatter(const VolumeScatterParams* p) {
     ShaderItem_cls& r = programs[kVolumeScatter];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
-    Uniforms u{r};
-    SetLit(u, p->lightNumber, p->forceDiscard0, p->trim, p->ambient, p->diffuse, p->specular, p->shininess);
-    u.F("scatterFactor", p->scatterFactor);
+    SetLitVolume(r, p).F("scatterFactor", p->scatterFactor);
 }
 
 void ShaderLibrary::UseVolumeScatterShadow(const VolumeScatterShadowParams* p) {
     ShaderItem_cls& r = programs[kVolumeScatterShadow];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
-    Uniforms u{r};
-    SetLit(u, p->lightNumber, p->forceDiscard0, p->trim, p->ambient, p->diffuse, p->specular, p->shininess);
+    Uniforms u = SetLitVolume(r, p);
     u.F("scatterFactor", p->scatterFactor);
-    u.I("shadowQuality", p->shadowQuality);
-    u.F("shadowAlpha", p->alpha / static_cast<float>(p->shadowQuality) * p->shadowFactor);
+    SetVolumeShadow(u, p);
 }
 
 void ShaderLibrary::UseVolumeShadowMap(const VolumeShadowMapParams* p) {

@@ -93,6 +93,41 @@ void ThreadParticleAsciiRead::ReadBody() {
     FinishBody();
 }
 
+namespace {
+// Stores the values of one field of particle p from the line.
+void StoreField(ParticleReadBase_cls& r, LineCursor& c, int32_t code, size_t p) {
+    switch (code) {
+    case ParticleBodyField_XYZ:
+        r.xyz[3 * p] = static_cast<float>(c.Real());
+        r.xyz[3 * p + 1] = static_cast<float>(c.Real());
+        r.xyz[3 * p + 2] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_VXVYVZ:
+        r.velocity[3 * p] = static_cast<float>(c.Real());
+        r.velocity[3 * p + 1] = static_cast<float>(c.Real());
+        r.velocity[3 * p + 2] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Type: r.type[p] = static_cast<unsigned char>(c.Int() & 0xFF); break;
+    case ParticleBodyField_Size: r.size[p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_ID: r.id[p] = static_cast<int32_t>(c.Int()); break;
+    case ParticleBodyField_IDLongLong: r.id64[p] = c.Int(); break;
+    case ParticleBodyField_Value0: r.value0[p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_Value1: r.value1[p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_Value2: r.value2[p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_Dummy: c.Skip(1); break;
+    case ParticleBodyField_Dummyx3: c.Skip(3); break;
+    case ParticleBodyField_Dummyx10: c.Skip(10); break;
+    case ParticleBodyField_X: r.xyz[3 * p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_Y: r.xyz[3 * p + 1] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_Z: r.xyz[3 * p + 2] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_VX: r.velocity[3 * p] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_VY: r.velocity[3 * p + 1] = static_cast<float>(c.Real()); break;
+    case ParticleBodyField_VZ: r.velocity[3 * p + 2] = static_cast<float>(c.Real()); break;
+    default: break;
+    }
+}
+} // namespace
+
 void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
     const std::vector<int32_t> codes = ReadableCodes();
     const char* line = nullptr;
@@ -106,35 +141,7 @@ void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
         LineCursor c(line, length);
         const size_t p = static_cast<size_t>(j);
         for (int32_t code : codes) {
-            switch (code) {
-            case ParticleBodyField_XYZ:
-                xyz[3 * p] = static_cast<float>(c.Real());
-                xyz[3 * p + 1] = static_cast<float>(c.Real());
-                xyz[3 * p + 2] = static_cast<float>(c.Real());
-                break;
-            case ParticleBodyField_VXVYVZ:
-                velocity[3 * p] = static_cast<float>(c.Real());
-                velocity[3 * p + 1] = static_cast<float>(c.Real());
-                velocity[3 * p + 2] = static_cast<float>(c.Real());
-                break;
-            case ParticleBodyField_Type: type[p] = static_cast<unsigned char>(c.Int() & 0xFF); break;
-            case ParticleBodyField_Size: size[p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_ID: id[p] = static_cast<int32_t>(c.Int()); break;
-            case ParticleBodyField_IDLongLong: id64[p] = c.Int(); break;
-            case ParticleBodyField_Value0: value0[p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_Value1: value1[p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_Value2: value2[p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_Dummy: c.Skip(1); break;
-            case ParticleBodyField_Dummyx3: c.Skip(3); break;
-            case ParticleBodyField_Dummyx10: c.Skip(10); break;
-            case ParticleBodyField_X: xyz[3 * p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_Y: xyz[3 * p + 1] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_Z: xyz[3 * p + 2] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_VX: velocity[3 * p] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_VY: velocity[3 * p + 1] = static_cast<float>(c.Real()); break;
-            case ParticleBodyField_VZ: velocity[3 * p + 2] = static_cast<float>(c.Real()); break;
-            default: break;
-            }
+            StoreField(*this, c, code, p);
         }
         if (c.shortLine) ++mShortLines;
     }
@@ -160,32 +167,7 @@ void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
                 }
                 LineCursor c(line, length);
                 const size_t p = static_cast<size_t>(j);
-                switch (code) {
-                case ParticleBodyField_XYZ:
-                    xyz[3 * p] = static_cast<float>(c.Real());
-                    xyz[3 * p + 1] = static_cast<float>(c.Real());
-                    xyz[3 * p + 2] = static_cast<float>(c.Real());
-                    break;
-                case ParticleBodyField_VXVYVZ:
-                    velocity[3 * p] = static_cast<float>(c.Real());
-                    velocity[3 * p + 1] = static_cast<float>(c.Real());
-                    velocity[3 * p + 2] = static_cast<float>(c.Real());
-                    break;
-                case ParticleBodyField_Type: type[p] = static_cast<unsigned char>(c.Int() & 0xFF); break;
-                case ParticleBodyField_Size: size[p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_ID: id[p] = static_cast<int32_t>(c.Int()); break;
-                case ParticleBodyField_IDLongLong: id64[p] = c.Int(); break;
-                case ParticleBodyField_Value0: value0[p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_Value1: value1[p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_Value2: value2[p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_X: xyz[3 * p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_Y: xyz[3 * p + 1] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_Z: xyz[3 * p + 2] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_VX: velocity[3 * p] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_VY: velocity[3 * p + 1] = static_cast<float>(c.Real()); break;
-                case ParticleBodyField_VZ: velocity[3 * p + 2] = static_cast<float>(c.Real()); break;
-                default: break;
-                }
+                StoreField(*this, c, code, p);
                 if (c.shortLine) ++mShortLines;
             }
         }
