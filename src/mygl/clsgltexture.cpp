@@ -115,13 +115,18 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     return result;
 }
 
-void GLTexture_cls::UploadImage(const wxImage& image) {
+// The texture object, made on first use, bound with its wrap and filters.
+void GLTexture_cls::BindForUpload() {
     if (name == 0) ::glGenTextures(1, &name);
     ::glBindTexture(GL_TEXTURE_2D, name);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+}
+
+void GLTexture_cls::UploadImage(const wxImage& image) {
+    BindForUpload();
     width = image.GetWidth();
     height = image.GetHeight();
     bits = 8;
@@ -150,12 +155,7 @@ void GLTexture_cls::UploadImage(const wxImage& image) {
 }
 
 void GLTexture_cls::UploadImage16(const wxImage& high, const wxImage& low) {
-    if (name == 0) ::glGenTextures(1, &name);
-    ::glBindTexture(GL_TEXTURE_2D, name);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    BindForUpload();
     width = high.GetWidth();
     height = high.GetHeight();
     bits = 16;

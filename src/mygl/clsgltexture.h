@@ -33,6 +33,9 @@ public:
     wxMemoryDC* drawContext = nullptr;
     wxString fileName;
     bool pathReplaced = false;
+
+private:
+    void BindForUpload();
 };
 
 // Every "ReplacePathFrom=" text in the path replaced by "ReplacePathTo=".

@@ -64,18 +64,15 @@ int MultiInputPanel_cls::AddInputRow(ConfItem* item, const wxString& label, bool
 }
 
 int MultiInputPanel_cls::AddButton(int id, const wxString& label, int width, bool enabled) {
-    MultiInputRow row(RowKind_Button, label, enabled, false, proportion);
-    row.id = id;
-    row.width = width;
-    row.labelWidth = labelWidth;
-    row.menuKind = pendingMenu;
-    rows.push_back(row);
-    ResetPending();
-    return static_cast<int>(rows.size()) - 1;
+    return AddButtonRow(RowKind_Button, id, label, width, enabled);
 }
 
 int MultiInputPanel_cls::AddBitmapButton(int id, const wxString& label, int width, bool enabled) {
-    MultiInputRow row(RowKind_BitmapButton, label, enabled, false, proportion);
+    return AddButtonRow(RowKind_BitmapButton, id, label, width, enabled);
+}
+
+int MultiInputPanel_cls::AddButtonRow(MultiInputRowKind kind, int id, const wxString& label, int width, bool enabled) {
+    MultiInputRow row(kind, label, enabled, false, proportion);
     row.id = id;
     row.width = width;
     row.labelWidth = labelWidth;

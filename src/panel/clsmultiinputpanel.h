@@ -73,6 +73,7 @@ public:
     int32_t menuRowId = 0;
 
 private:
+    int AddButtonRow(MultiInputRowKind kind, int id, const wxString& label, int width, bool enabled);
     wxSizer* StartLine(MultiInputRow& row);
     void ResetPending();
     MultiInputRow dummyRow;

@@ -14,8 +14,13 @@
 #include "simdata/readthread/clsreadfilestream.h"
 
 namespace {
-
-
+// Copies one field of n records, record stride r, into dst at element first;
+// width bytes per record, elements of elementBytes.
+void CopyStrided(void* dst, size_t elementBytes, size_t first, const char* src, size_t n, size_t r, size_t width) {
+    char* out = static_cast<char*>(dst) + first * elementBytes;
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out + i * width, src + i * r, width);
+}
 } // namespace
 
 ThreadParticleBinaryRead::~ThreadParticleBinaryRead() = default;
@@ -30,32 +35,32 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
         const char* src = base + op.offset;
         switch (op.code) {
         case ParticleBodyField_XYZ:
-            for (size_t i = 0; i < n; ++i) std::memcpy(xyz + 3 * (first + i), src + i * r, 12);
+            CopyStrided(xyz, 12, first, src, n, r, 12);
             break;
         case ParticleBodyField_VXVYVZ:
-            for (size_t i = 0; i < n; ++i) std::memcpy(velocity + 3 * (first + i), src + i * r, 12);
+            CopyStrided(velocity, 12, first, src, n, r, 12);
             break;
         case ParticleBodyField_Type:
             // Little-endian: the low byte of the 32-bit type comes first.
             for (size_t i = 0; i < n; ++i) type[first + i] = static_cast<unsigned char>(src[i * r]);
             break;
         case ParticleBodyField_Size:
-            for (size_t i = 0; i < n; ++i) std::memcpy(size + first + i, src + i * r, 4);
+            CopyStrided(size, 4, first, src, n, r, 4);
             break;
         case ParticleBodyField_ID:
-            for (size_t i = 0; i < n; ++i) std::memcpy(id + first + i, src + i * r, 4);
+            CopyStrided(id, 4, first, src, n, r, 4);
             break;
         case ParticleBodyField_IDLongLong:
-            for (size_t i = 0; i < n; ++i) std::memcpy(id64 + first + i, src + i * r, 8);
+            CopyStrided(id64, 8, first, src, n, r, 8);
             break;
         case ParticleBodyField_Value0:
-            for (size_t i = 0; i < n; ++i) std::memcpy(value0 + first + i, src + i * r, 4);
+            CopyStrided(value0, 4, first, src, n, r, 4);
             break;
         case ParticleBodyField_Value1:
-            for (size_t i = 0; i < n; ++i) std::memcpy(value1 + first + i, src + i * r, 4);
+            CopyStrided(value1, 4, first, src, n, r, 4);
             break;
         case ParticleBodyField_Value2:
-            for (size_t i = 0; i < n; ++i) std::memcpy(value2 + first + i, src + i * r, 4);
+            CopyStrided(value2, 4, first, src, n, r, 4);
             break;
         default: break;
         }
