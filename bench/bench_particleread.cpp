@@ -77,8 +77,8 @@ void MakeFiles() {
     gText += std::to_string(kTextLines) + "\n1.5\n";
     char line[160];
     for (int64_t i = 0; i < kTextLines; ++i) {
-        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %d %.9g\n", u(rng), u(rng), u(rng), static_cast<int>(i % 7),
-                      u(rng) + 101.0f);
+        std::snprintf(line, sizeof line, "%.9g %.9g %.9g %d %.9g\n", u(rng), u(rng), u(rng),
+                      static_cast<int>(i % 7), u(rng) + 101.0f);
         gText += line;
     }
     WriteAll(gTextPath, gText);
@@ -152,7 +152,8 @@ void BM_FromCharsBaseline(benchmark::State& state) {
         const char* end = p + gText.size();
         double sum = 0.0;
         while (p < end) {
-            while (p < end && (*p == ' ' || *p == '\n')) ++p;
+            while (p < end && (*p == ' ' || *p == '\n'))
+                ++p;
             double v = 0.0;
             const auto r = std::from_chars(p, end, v);
             sum += v;

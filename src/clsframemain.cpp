@@ -25,23 +25,27 @@ constexpr int kFitCommand = 6043;  // the panel tree was split or closed
 } // namespace
 
 FrameMain_cls::FrameMain_cls()
-    : wxFrame(nullptr, wxID_ANY, wxString("Morvalen4 ver ") + kProgramVersion, wxDefaultPosition, wxSize(1280, 960)) {
+    : wxFrame(nullptr, wxID_ANY, wxString("Morvalen4 ver ") + kProgramVersion, wxDefaultPosition,
+              wxSize(1280, 960)) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
     NewRoot();
     Bind(wxEVT_IDLE, &FrameMain_cls::OnIdle, this);
     Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
     Bind(wxEVT_CHAR_HOOK, &FrameMain_cls::OnCharHook, this);
     Bind(
-        wxEVT_MENU, [this](wxCommandEvent&) {
+        wxEVT_MENU,
+        [this](wxCommandEvent&) {
             if (mRoot) mRoot->FitMinimumSize();
         },
         kFitCommand);
-    Bind(wxEVT_MENU, [](wxCommandEvent&) {}, kWakeCommand);
+    Bind(
+        wxEVT_MENU, [](wxCommandEvent&) {}, kWakeCommand);
     Bind(
         wxEVT_MENU, [](wxCommandEvent& e) { LogLuaErrorText(e.GetString()); }, kLuaErrorCommandId);
     // A background read finished: the timeline shows what is loaded.
     Bind(
-        wxEVT_MENU, [](wxCommandEvent&) {
+        wxEVT_MENU,
+        [](wxCommandEvent&) {
             if (gMainController) gMainController->PostRequest("TIMELINE");
         },
         ReadNotice_cls::kDataReadFinished);
@@ -52,7 +56,9 @@ FrameMain_cls::FrameMain_cls()
             // Only the first main window reads the frame lines of project text.
             ProjectReader_cls::SetOwner(
                 ProjectOwner_FrameMain,
-                [this](LineSource& lines, const wxString&, const wxString& rest) { return ReadLayout(lines, rest); },
+                [this](LineSource& lines, const wxString&, const wxString& rest) {
+                    return ReadLayout(lines, rest);
+                },
                 [this](wxString& out) { WriteLayout(out); });
         }
         gMainController->AddFrame(this);

@@ -75,7 +75,8 @@ bool SetKeyTypeFromClickByPath(wxString path, int keyIndex, bool m1, bool m2, bo
 bool SelectKeyByPath(wxString path, int keyIndex, bool select, bool keep, double tolerance) {
     const wxString first = TakeFirstToken(path, "::");
     if (first != kSceneFilter)
-        return gSceneObjCtrl && gSceneObjCtrl->SelectKey(first + "::" + path, keyIndex, select, keep, tolerance);
+        return gSceneObjCtrl &&
+               gSceneObjCtrl->SelectKey(first + "::" + path, keyIndex, select, keep, tolerance);
     Param* param = gFilterCtrl ? gFilterCtrl->FindParam(path) : nullptr;
     return param && param->SelectKey(keyIndex, select, keep, tolerance);
 }

@@ -33,9 +33,9 @@ MainController::MainController() {
     const struct {
         ConfItem* item;
         const char* key;
-    } paths[] = {{&mLastFileMVX, "LastFileMVX="},         {&mLastFileIMG, "LastFileIMG="},
+    } paths[] = {{&mLastFileMVX, "LastFileMVX="},           {&mLastFileIMG, "LastFileIMG="},
                  {&mLastFilePARTICLE, "LastFilePARTICLE="}, {&mLastFileVOLUME, "LastFileVOLUME="},
-                 {&mLastFileMESH, "LastFileMESH="},       {&mLastFileHF, "LastFileHF="},
+                 {&mLastFileMESH, "LastFileMESH="},         {&mLastFileHF, "LastFileHF="},
                  {&mLastFileSTREAM, "LastFileSTREAM="}};
     for (const auto& p : paths) {
         AddItem(p.item, p.key, "", "");
@@ -77,7 +77,8 @@ void MainController::ProcessRequests() {
         while (!text.empty()) {
             wxString key = TakeFirstToken(text, "::");
             if (key.empty()) break;
-            for (RequestReceiver_cls* f : mFrames) f->DispatchRequest(key);
+            for (RequestReceiver_cls* f : mFrames)
+                f->DispatchRequest(key);
             if (gPreference) gPreference->RefreshWindow(key);
         }
     }
@@ -85,6 +86,7 @@ void MainController::ProcessRequests() {
 }
 
 void MainController::Broadcast(const wxString& name, const wxString& arg) {
-    for (RequestReceiver_cls* f : mFrames) f->DispatchNotify(name, arg);
+    for (RequestReceiver_cls* f : mFrames)
+        f->DispatchNotify(name, arg);
     if (name == "Quit") ShutDownDocument();
 }

@@ -1,6 +1,8 @@
 #include "app/clsmousepreference.h"
 
-MousePreference::MousePreference() { RegisterItems(); }
+MousePreference::MousePreference() {
+    RegisterItems();
+}
 
 void MousePreference::RegisterItems() {
     SetListName("MousePreference");
@@ -31,7 +33,9 @@ void MousePreference::RegisterItems() {
 }
 
 namespace {
-int ClampIndex(long long v) { return (v < 0 || v > 3) ? 3 : static_cast<int>(v); }
+int ClampIndex(long long v) {
+    return (v < 0 || v > 3) ? 3 : static_cast<int>(v);
+}
 } // namespace
 
 int MousePreference::GetButton(const wxString& buttonKey) const {
@@ -39,7 +43,9 @@ int MousePreference::GetButton(const wxString& buttonKey) const {
     return it ? ClampIndex(it->GetInt()) : 3;
 }
 
-int MousePreference::GetEmulationModifier() const { return ClampIndex(mMButtonEmulate.GetInt()); }
+int MousePreference::GetEmulationModifier() const {
+    return ClampIndex(mMButtonEmulate.GetInt());
+}
 
 bool MousePreference::MatchBinding(const wxString& buttonKey, const wxString& modKey, const bool mods[4],
                                    const bool buttons[4], bool excludeEmulation) const {

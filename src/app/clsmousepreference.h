@@ -17,8 +17,8 @@ public:
     // Generic matcher: mods and buttons are four flags each (Shift, Ctrl, Alt,
     // spare / left, middle, right, spare). With excludeEmulation the modifier
     // chosen by the emulation is expected released.
-    bool MatchBinding(const wxString& buttonKey, const wxString& modKey, const bool mods[4], const bool buttons[4],
-                      bool excludeEmulation) const;
+    bool MatchBinding(const wxString& buttonKey, const wxString& modKey, const bool mods[4],
+                      const bool buttons[4], bool excludeEmulation) const;
     bool MatchSnapBinding(const bool mods[4], const bool buttons[4]) const;
 
     ConfItem mGyration{ConfItemKind_Choice}, mGyrationMod{ConfItemKind_BoolVector},

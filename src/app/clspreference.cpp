@@ -1,6 +1,8 @@
 #include "app/clspreference.h"
 
-Preference_cls::Preference_cls() { RegisterItems(); }
+Preference_cls::Preference_cls() {
+    RegisterItems();
+}
 
 void Preference_cls::RegisterItems() {
     SetListName("Preference");

@@ -19,10 +19,14 @@ wxString EscapeConfValue(const wxString& v) {
     wxString out;
     out.reserve(v.length());
     for (wxUniChar c : v) {
-        if (c == '\\') out += "\\\\";
-        else if (c == '\n') out += "\\n";
-        else if (c == '\r') out += "\\r";
-        else out += c;
+        if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
     }
     return out;
 }
@@ -35,9 +39,21 @@ wxString UnescapeConfValue(const wxString& v) {
         wxUniChar c = v[i];
         if (c == '\\' && i + 1 < n) {
             wxUniChar d = v[i + 1];
-            if (d == 'n') { out += '\n'; ++i; continue; }
-            if (d == 'r') { out += '\r'; ++i; continue; }
-            if (d == '\\') { out += '\\'; ++i; continue; }
+            if (d == 'n') {
+                out += '\n';
+                ++i;
+                continue;
+            }
+            if (d == 'r') {
+                out += '\r';
+                ++i;
+                continue;
+            }
+            if (d == '\\') {
+                out += '\\';
+                ++i;
+                continue;
+            }
         }
         out += c;
     }
@@ -90,25 +106,32 @@ std::vector<std::string> SplitFields(const wxString& value) {
 }
 } // namespace
 
-long long ConfItem::GetInt() const { return NumText::ParseLongLong(NumText::ToAscii(mValue).c_str()); }
+long long ConfItem::GetInt() const {
+    return NumText::ParseLongLong(NumText::ToAscii(mValue).c_str());
+}
 
-double ConfItem::GetDouble() const { return NumText::ParseDouble(NumText::ToAscii(mValue).c_str()); }
+double ConfItem::GetDouble() const {
+    return NumText::ParseDouble(NumText::ToAscii(mValue).c_str());
+}
 
 std::vector<float> ConfItem::GetFloatVector() const {
     std::vector<float> out;
-    for (const std::string& f : SplitFields(mValue)) out.push_back(static_cast<float>(NumText::ParseDouble(f.c_str())));
+    for (const std::string& f : SplitFields(mValue))
+        out.push_back(static_cast<float>(NumText::ParseDouble(f.c_str())));
     return out;
 }
 
 std::vector<int32_t> ConfItem::GetIntVector() const {
     std::vector<int32_t> out;
-    for (const std::string& f : SplitFields(mValue)) out.push_back(static_cast<int32_t>(NumText::ParseLong(f.c_str())));
+    for (const std::string& f : SplitFields(mValue))
+        out.push_back(static_cast<int32_t>(NumText::ParseLong(f.c_str())));
     return out;
 }
 
 std::vector<bool> ConfItem::GetBoolVector() const {
     std::vector<bool> out;
-    for (const std::string& f : SplitFields(mValue)) out.push_back(NumText::ParseLong(f.c_str()) != 0);
+    for (const std::string& f : SplitFields(mValue))
+        out.push_back(NumText::ParseLong(f.c_str()) != 0);
     return out;
 }
 
@@ -130,9 +153,13 @@ void ConfItem::SetValue(const wxString& v) {
     ++mChangeCounter;
 }
 
-void ConfItem::SetInt(long long v) { SetValue(wxString::Format("%lld", v)); }
+void ConfItem::SetInt(long long v) {
+    SetValue(wxString::Format("%lld", v));
+}
 
-void ConfItem::SetDouble(double v) { SetValue(wxString(NumText::FormatG(v))); }
+void ConfItem::SetDouble(double v) {
+    SetValue(wxString(NumText::FormatG(v)));
+}
 
 void ConfItem::SetFloatVector(std::vector<float> v) {
     wxString s;
@@ -147,7 +174,8 @@ namespace {
 // Steps 1-2 of the line readers: strip leading blanks, match the key.
 bool MatchKey(const wxString& line, const wxString& key, wxString& rest) {
     size_t b = 0;
-    while (b < line.length() && IsAsciiBlank(line[b])) ++b;
+    while (b < line.length() && IsAsciiBlank(line[b]))
+        ++b;
     if (line.compare(b, key.length(), key) != 0 || line.length() - b < key.length()) return false;
     rest = line.substr(b + key.length());
     return true;
@@ -156,9 +184,12 @@ bool MatchKey(const wxString& line, const wxString& key, wxString& rest) {
 
 bool ConfItem::ReadLine(const wxString& line) {
     switch (mKind) {
-    case ConfItemKind_Text: return ReadTextLine(line);
-    case ConfItemKind_StringList: return ReadListLine(line);
-    default: return ReadPlainLine(line);
+    case ConfItemKind_Text:
+        return ReadTextLine(line);
+    case ConfItemKind_StringList:
+        return ReadListLine(line);
+    default:
+        return ReadPlainLine(line);
     }
 }
 
@@ -200,13 +231,21 @@ bool ConfItem::ReadListLine(const wxString& line) {
 
 void ConfItem::WriteLine(wxString& out) {
     switch (mKind) {
-    case ConfItemKind_Text: WriteTextLine(out); break;
-    case ConfItemKind_StringList: WriteListLine(out); break;
-    default: WritePlainLine(out); break;
+    case ConfItemKind_Text:
+        WriteTextLine(out);
+        break;
+    case ConfItemKind_StringList:
+        WriteListLine(out);
+        break;
+    default:
+        WritePlainLine(out);
+        break;
     }
 }
 
-void ConfItem::WritePlainLine(wxString& out) const { out << mKey << EscapeConfValue(mValue) << "\n"; }
+void ConfItem::WritePlainLine(wxString& out) const {
+    out << mKey << EscapeConfValue(mValue) << "\n";
+}
 
 void ConfItem::WriteTextLine(wxString& out) {
     if (mValue == "!!SKIP!!") return;

@@ -70,8 +70,8 @@ public:
     wxString mRefreshTag;
     ConfItemKind mKind = ConfItemKind_Plain;
     int32_t mChangeCounter = 0;
-    bool mFilePath = false;             // Text only
-    int32_t mComponentCount = 0;        // RealVector only
+    bool mFilePath = false;               // Text only
+    int32_t mComponentCount = 0;          // RealVector only
     wxArrayString* mStringList = nullptr; // StringList only; not owned
 
     const wxString& GetKey() const { return mKey; }

@@ -26,13 +26,15 @@ ConfItem* ConfListContainer_cls::FindItem(wxString key) const {
 
 wxArrayString ConfListContainer_cls::GetKeys() const {
     wxArrayString keys;
-    for (ConfItem* it : mItems) keys.Add(it->mKey);
+    for (ConfItem* it : mItems)
+        keys.Add(it->mKey);
     return keys;
 }
 
 wxString ConfListContainer_cls::GetChangeStamp() const {
     wxString s;
-    for (ConfItem* it : mItems) s << "::" << it->mChangeCounter;
+    for (ConfItem* it : mItems)
+        s << "::" << it->mChangeCounter;
     return s;
 }
 
@@ -52,7 +54,10 @@ void ConfListContainer_cls::ApplyChangesFrom(const ConfListContainer_cls& other)
     for (ConfItem* it : mItems) {
         ConfItem* o = nullptr;
         for (ConfItem* c : other.mItems)
-            if (c->mKey == it->mKey) { o = c; break; }
+            if (c->mKey == it->mKey) {
+                o = c;
+                break;
+            }
         if (!o || o->mValue == it->mValue) continue;
         wxString undo, redo;
         undo << "ConfItemList::Begin::" << mListName << "\n";
@@ -82,13 +87,15 @@ void ConfListContainer_cls::CopyFrom(const ConfListContainer_cls& other) {
 }
 
 void ConfListContainer_cls::DeleteOwnedItems() {
-    for (ConfItem* it : mItems) delete it;
+    for (ConfItem* it : mItems)
+        delete it;
     mItems.clear();
 }
 
 void ConfListContainer_cls::WriteBlock(wxString& out) {
     out << "ConfItemList::Begin::" << mListName << "\n";
-    for (ConfItem* it : mItems) it->WriteLine(out);
+    for (ConfItem* it : mItems)
+        it->WriteLine(out);
     out << "ConfItemList::End\n";
 }
 
@@ -116,7 +123,10 @@ bool ConfListContainer_cls::ReadLine(wxString line) {
         if (it->mRefreshTag.empty()) continue;
         bool dup = false;
         for (const wxString& t : mPendingTags)
-            if (t == it->mRefreshTag) { dup = true; break; }
+            if (t == it->mRefreshTag) {
+                dup = true;
+                break;
+            }
         if (!dup) mPendingTags.push_back(it->mRefreshTag);
     }
     if (taken && !mPendingTags.empty()) PostPendingTags();

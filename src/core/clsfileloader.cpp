@@ -23,7 +23,9 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-FilePtr OpenBinary(const wxString& path) { return FilePtr(std::fopen(path.utf8_str().data(), "rb")); }
+FilePtr OpenBinary(const wxString& path) {
+    return FilePtr(std::fopen(path.utf8_str().data(), "rb"));
+}
 
 // Reads the whole plain file into a buffer of size+1 with a trailing zero.
 bool ReadPlain(const wxString& path, std::vector<char>& data) {
@@ -45,7 +47,8 @@ bool ReadPlain(const wxString& path, std::vector<char>& data) {
     data.assign(static_cast<size_t>(len) + 1, 0);
     size_t got = len ? std::fread(data.data(), 1, static_cast<size_t>(len), f.get()) : 0;
     if (got != static_cast<size_t>(len)) {
-        wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", path, got, static_cast<long long>(len));
+        wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", path, got,
+                     static_cast<long long>(len));
         data.clear();
         return false;
     }
@@ -53,7 +56,8 @@ bool ReadPlain(const wxString& path, std::vector<char>& data) {
 }
 
 // Reads a gzip file in blocks; maxBlocks < 0 reads everything.
-bool ReadGzip(const wxString& path, size_t blockSize, unsigned bufSize, long long maxBlocks, std::vector<char>& data) {
+bool ReadGzip(const wxString& path, size_t blockSize, unsigned bufSize, long long maxBlocks,
+              std::vector<char>& data) {
     gzFile gz = gzopen(path.utf8_str().data(), "rb");
     if (!gz) return false;
     gzbuffer(gz, bufSize);
@@ -117,7 +121,9 @@ bool ReadGzip(const wxString& path, size_t blockSize, unsigned bufSize, long lon
 
 } // namespace
 
-bool IsGzipName(const wxString& path) { return wxFileName(path).GetExt() == "gz"; }
+bool IsGzipName(const wxString& path) {
+    return wxFileName(path).GetExt() == "gz";
+}
 
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
     std::vector<char> data;
@@ -162,7 +168,8 @@ bool ReadTextFile(wxString path, wxString& out, bool relative) {
     if (!wxFileName::FileExists(path)) return false;
     wxTextFile file;
     if (!file.Open(path, wxConvAuto()) && !file.Open(path, wxConvLibc)) return false;
-    for (size_t i = 0; i < file.GetLineCount(); ++i) out << file.GetLine(i) << "\n";
+    for (size_t i = 0; i < file.GetLineCount(); ++i)
+        out << file.GetLine(i) << "\n";
     out << "\n";
     return true;
 }
@@ -199,6 +206,8 @@ bool WriteFileAtomically(const wxString& path, const std::string& bytes) {
         if (ok) ok = out.Commit();
         if (!ok) out.Discard();
     }
-    if (!ok) wxLogError("Cannot save %s: the file could not be written in full; the previous file is unchanged", path);
+    if (!ok)
+        wxLogError("Cannot save %s: the file could not be written in full; the previous file is unchanged",
+                   path);
     return ok;
 }

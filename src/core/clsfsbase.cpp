@@ -30,7 +30,8 @@ void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
     if (wxThread::IsMain())
         wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr);
     else
-        wxAppConsole::GetInstance()->CallAfter([text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
+        wxAppConsole::GetInstance()->CallAfter(
+            [text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
 }
 
 bool IsDigit(wxUniChar c) {

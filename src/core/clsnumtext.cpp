@@ -37,12 +37,22 @@ std::string Format(const char* fmt, double v) {
     return std::string(buf, static_cast<size_t>(n) < sizeof buf ? static_cast<size_t>(n) : sizeof buf - 1);
 }
 
-std::string FormatG(double v) { return Format("%g", v); }
-std::string FormatF(double v) { return Format("%f", v); }
+std::string FormatG(double v) {
+    return Format("%g", v);
+}
+std::string FormatF(double v) {
+    return Format("%f", v);
+}
 
-double ParseDouble(const char* s, char** end) { return strtod_l(s, end, CLocale()); }
-long long ParseLongLong(const char* s, char** end) { return strtoll_l(s, end, 10, CLocale()); }
-long ParseLong(const char* s, char** end) { return strtol_l(s, end, 10, CLocale()); }
+double ParseDouble(const char* s, char** end) {
+    return strtod_l(s, end, CLocale());
+}
+long long ParseLongLong(const char* s, char** end) {
+    return strtoll_l(s, end, 10, CLocale());
+}
+long ParseLong(const char* s, char** end) {
+    return strtol_l(s, end, 10, CLocale());
+}
 
 std::string ToAscii(const wxString& s) {
     std::string out;

@@ -8,8 +8,8 @@ class wxString;
 
 namespace NumText {
 
-std::string FormatG(double v);              // "%g": six significant digits
-std::string FormatF(double v);              // "%f": six decimals
+std::string FormatG(double v);                 // "%g": six significant digits
+std::string FormatF(double v);                 // "%f": six decimals
 std::string Format(const char* fmt, double v); // one numeric conversion, C locale
 
 // strtod/strtoll/strtol in the C locale; end may be null.

@@ -49,15 +49,19 @@ wxString GetLastToken(wxString text, wxString sep) {
     return text.substr(p + sep.length());
 }
 
-wxString TakeListField(wxString& list) { return TakeFirstToken(list, ","); }
+wxString TakeListField(wxString& list) {
+    return TakeFirstToken(list, ",");
+}
 
 wxString TrimAsciiBlanks(const wxString& s) {
     auto blank = [](wxUniChar c) {
         return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
     };
     size_t b = 0, e = s.length();
-    while (b < e && blank(s[b])) ++b;
-    while (e > b && blank(s[e - 1])) --e;
+    while (b < e && blank(s[b]))
+        ++b;
+    while (e > b && blank(s[e - 1]))
+        --e;
     return s.substr(b, e - b);
 }
 
@@ -76,7 +80,9 @@ wxString GetRangeStart(wxString range) {
 }
 
 namespace {
-wxString DropSign(const wxString& s) { return (!s.empty() && s[0] == '-') ? s.substr(1) : s; }
+wxString DropSign(const wxString& s) {
+    return (!s.empty() && s[0] == '-') ? s.substr(1) : s;
+}
 } // namespace
 
 wxString GetRangeEnd(wxString range) {

@@ -29,7 +29,8 @@ void UndoHistory_cls::Step(int d) {
     const int32_t count = GetCount();
     if ((d > 0 && mCurrent >= count) || (d < 0 && mCurrent <= 0)) return;
     for (;;) {
-        const wxString& text = d > 0 ? mRedo[static_cast<size_t>(mCurrent)] : mUndo[static_cast<size_t>(mCurrent - 1)];
+        const wxString& text =
+            d > 0 ? mRedo[static_cast<size_t>(mCurrent)] : mUndo[static_cast<size_t>(mCurrent - 1)];
         LineSource lines(text);
         wxString line;
         while (lines.ReadLine(line)) {
@@ -91,5 +92,9 @@ void UndoHistory_cls::Dump(const std::vector<wxString>& texts, wxString& out, in
     if (mCurrent >= count) out << "<-- mCurrent=" << mCurrent << "\n";
 }
 
-void UndoHistory_cls::DumpRedoList(wxString& out, int window) const { Dump(mRedo, out, window); }
-void UndoHistory_cls::DumpUndoList(wxString& out, int window) const { Dump(mUndo, out, window); }
+void UndoHistory_cls::DumpRedoList(wxString& out, int window) const {
+    Dump(mRedo, out, window);
+}
+void UndoHistory_cls::DumpUndoList(wxString& out, int window) const {
+    Dump(mUndo, out, window);
+}

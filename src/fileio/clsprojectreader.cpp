@@ -38,13 +38,18 @@ void ProjectReader_cls::SetOwnerList(ProjectOwner slot, ConfListContainer_cls* l
         [list](wxString& out) { list->WriteBlock(out); });
 }
 
-void ProjectReader_cls::ClearOwner(ProjectOwner slot) { Owners()[slot] = OwnerEntry{}; }
-
-void ProjectReader_cls::ClearOwners() {
-    for (auto& e : Owners()) e = OwnerEntry{};
+void ProjectReader_cls::ClearOwner(ProjectOwner slot) {
+    Owners()[slot] = OwnerEntry{};
 }
 
-const ProjectReader_cls::BlockWriter& ProjectReader_cls::GetWriter(ProjectOwner slot) { return Owners()[slot].writer; }
+void ProjectReader_cls::ClearOwners() {
+    for (auto& e : Owners())
+        e = OwnerEntry{};
+}
+
+const ProjectReader_cls::BlockWriter& ProjectReader_cls::GetWriter(ProjectOwner slot) {
+    return Owners()[slot].writer;
+}
 
 std::unique_ptr<ProjectBuffer> ProjectReader_cls::GetPBuffer(wxString path) {
     auto buf = std::make_unique<ProjectBuffer>();

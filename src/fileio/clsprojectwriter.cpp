@@ -10,7 +10,8 @@
 wxString BuildProjectText() {
     wxString out;
     for (int slot = 0; slot < ProjectOwner_Count; ++slot) {
-        const ProjectReader_cls::BlockWriter& writer = ProjectReader_cls::GetWriter(static_cast<ProjectOwner>(slot));
+        const ProjectReader_cls::BlockWriter& writer =
+            ProjectReader_cls::GetWriter(static_cast<ProjectOwner>(slot));
         if (writer) writer(out);
     }
     return out;

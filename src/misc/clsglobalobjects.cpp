@@ -107,11 +107,12 @@ void CreateGlobalObjects() {
     RegisterProgramKinds();
     if (gMainController) ProjectReader_cls::SetOwnerList(ProjectOwner_MainConfList, gMainController);
     gSceneObjCtrl = new SceneObjCtrl();
-    ProjectReader_cls::SetOwner(ProjectOwner_SceneObjCtrl,
-                                [](LineSource& lines, const wxString& owner, const wxString& rest) {
-                                    return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
-                                },
-                                [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
+    ProjectReader_cls::SetOwner(
+        ProjectOwner_SceneObjCtrl,
+        [](LineSource& lines, const wxString& owner, const wxString& rest) {
+            return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
+        },
+        [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
     gShortcutFrame = new ShortcutTable(0);
     gShortcutText = new ShortcutTable(1);
     gTextDataCtrl = new TextDataCtrl();
@@ -132,7 +133,8 @@ void CreateGlobalObjects() {
         },
         [](wxString& out) { gFilterCtrl->Write(out); });
     gFileDialogEX = new FileDialogEX();
-    if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) CreateGuiGlobalObjects();
+    if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
+        CreateGuiGlobalObjects();
     gRenderOutputSettings = new RenderOutputSettings();
     gRenderOutputSettings->Init();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, gRenderOutputSettings);
@@ -214,7 +216,8 @@ void ReleaseGlobalGLObjects() {
         if (m) m->ReleaseBuffers();
     if (gMeshCache) gMeshCache->Clear();
     if (gBuiltinMeshes)
-        for (PrimitiveMesh& m : gBuiltinMeshes->spheres) m.ReleaseBuffers();
+        for (PrimitiveMesh& m : gBuiltinMeshes->spheres)
+            m.ReleaseBuffers();
 }
 
 static void DeleteGLGlobalObjects() {

@@ -15,8 +15,10 @@ constexpr double kStepEpsilon = 1e-7;
 int32_t FloorStep(double value) {
     double f = std::floor(value + kStepEpsilon);
     if (std::isnan(f)) return 0;
-    if (f >= static_cast<double>(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (f <= static_cast<double>(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
+    if (f >= static_cast<double>(std::numeric_limits<int32_t>::max()))
+        return std::numeric_limits<int32_t>::max();
+    if (f <= static_cast<double>(std::numeric_limits<int32_t>::min()))
+        return std::numeric_limits<int32_t>::min();
     return static_cast<int32_t>(f);
 }
 

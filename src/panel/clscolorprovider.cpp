@@ -78,9 +78,8 @@ void ColorProvider::SetBackground(wxWindow* window, const wxString& name) const 
     if (!window) return;
     wxColour c = GetColour(name);
     wxColour cur = window->GetBackgroundColour();
-    bool same = c.IsOk() == cur.IsOk() &&
-                (!c.IsOk() || (c.Red() == cur.Red() && c.Green() == cur.Green() && c.Blue() == cur.Blue() &&
-                               c.Alpha() == cur.Alpha()));
+    bool same = c.IsOk() == cur.IsOk() && (!c.IsOk() || (c.Red() == cur.Red() && c.Green() == cur.Green() &&
+                                                         c.Blue() == cur.Blue() && c.Alpha() == cur.Alpha()));
     if (same) return;
     window->SetBackgroundColour(c);
     window->Refresh(true);

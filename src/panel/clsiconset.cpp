@@ -59,7 +59,8 @@ int IconSideForLevel(int level, double fraction) {
 }
 
 IconSet::IconSet() {
-    mBitmaps.resize(static_cast<size_t>(kSizedFamilies) * kLevels + static_cast<size_t>(kVariantFamilies) * kVariants);
+    mBitmaps.resize(static_cast<size_t>(kSizedFamilies) * kLevels +
+                    static_cast<size_t>(kVariantFamilies) * kVariants);
     for (int level = 0; level < kLevels; ++level) {
         for (int f = 0; f < kSizedFamilies; ++f) {
             const int side = IconSideForLevel(level, kFamilies[f].fraction);
@@ -71,7 +72,8 @@ IconSet::IconSet() {
     for (int f = kSizedFamilies; f < kSizedFamilies + kVariantFamilies; ++f) {
         for (int v = 0; v < kVariants; ++v) {
             wxString id = wxString(kFamilies[f].artId) + kSuffix[v];
-            mBitmaps[FamilyStart(f) + static_cast<size_t>(v)] = wxArtProvider::GetBitmap(id, wxART_OTHER, wxDefaultSize);
+            mBitmaps[FamilyStart(f) + static_cast<size_t>(v)] =
+                wxArtProvider::GetBitmap(id, wxART_OTHER, wxDefaultSize);
         }
     }
 }

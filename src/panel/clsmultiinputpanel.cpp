@@ -71,7 +71,8 @@ int MultiInputPanel_cls::AddBitmapButton(int id, const wxString& label, int widt
     return AddButtonRow(RowKind_BitmapButton, id, label, width, enabled);
 }
 
-int MultiInputPanel_cls::AddButtonRow(MultiInputRowKind kind, int id, const wxString& label, int width, bool enabled) {
+int MultiInputPanel_cls::AddButtonRow(MultiInputRowKind kind, int id, const wxString& label, int width,
+                                      bool enabled) {
     MultiInputRow row(kind, label, enabled, false, proportion);
     row.id = id;
     row.width = width;

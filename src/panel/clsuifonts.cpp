@@ -23,8 +23,8 @@ void LoadFontList() {
     int n = 768;
     for (int i = 0; i < 7; ++i) {
         const int points = n / divisor;
-        UiFonts[i] = wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false, face,
-                            wxFONTENCODING_DEFAULT);
+        UiFonts[i] = wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                            face, wxFONTENCODING_DEFAULT);
         wxScreenDC dc;
         dc.SetFont(UiFonts[i]);
         wxCoord w = 0, h = 0;
@@ -42,14 +42,18 @@ int32_t MeasureTextWidth(const wxString& text) {
     return w;
 }
 
-int ButtonHeightForDensity() { return UiRowHeights[7] <= 96 ? 24 : 30; }
+int ButtonHeightForDensity() {
+    return UiRowHeights[7] <= 96 ? 24 : 30;
+}
 
 wxRect PrimaryWorkArea() {
     if (wxDisplay::GetCount() == 0) return wxRect(0, 0, 0, 0);
     return wxDisplay(0u).GetClientArea();
 }
 
-wxRect FitRectOnScreen(wxRect rect) { return FitRectInArea(rect, PrimaryWorkArea()); }
+wxRect FitRectOnScreen(wxRect rect) {
+    return FitRectInArea(rect, PrimaryWorkArea());
+}
 
 wxRect FitRectInArea(wxRect r, const wxRect& d) {
     int x = r.x, y = r.y, w = r.width, h = r.height;

@@ -15,13 +15,17 @@ void PrepareEntry() {
     wxLog::SetLogLevel(wxLOG_Info);
 }
 
-long ReadRegistryNumber(const wxString&, const wxString&, const wxString&) { return -1; }
+long ReadRegistryNumber(const wxString&, const wxString&, const wxString&) {
+    return -1;
+}
 
 void* GetGLProcAddress(const char* name) {
     return reinterpret_cast<void*>(glXGetProcAddressARB(reinterpret_cast<const GLubyte*>(name)));
 }
 
-bool HasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
+bool HasCurrentGLContext() {
+    return glXGetCurrentContext() != nullptr;
+}
 
 wxString GetExecutableDir() {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());

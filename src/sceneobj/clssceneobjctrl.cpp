@@ -254,7 +254,8 @@ bool SceneObjCtrl::RenameCommand(const wxString& name, wxString rest) {
     wxString newName = TakeFirstToken(rest, "::");
     if (newName == kRootName) {
         newName = MakeUniqueName(newName);
-        wxLogWarning("The object name \"%s\" is reserved; \"%s\" is renamed \"%s\"", kRootName, name, newName);
+        wxLogWarning("The object name \"%s\" is reserved; \"%s\" is renamed \"%s\"", kRootName, name,
+                     newName);
     }
     object->SetName(newName);
     Notify("RenameObject", name + "::" + newName);

@@ -103,7 +103,8 @@ public:
     static int DrawOrderGroup(const SceneObj_cls& object);
     // True when a is drawn before b; groupPriority holds the seven groups'
     // priorities. A strict weak ordering.
-    static bool CompareDrawOrder(const struct DrawItem& a, const struct DrawItem& b, const int* groupPriority);
+    static bool CompareDrawOrder(const struct DrawItem& a, const struct DrawItem& b,
+                                 const int* groupPriority);
     static void SortDrawItems(std::vector<struct DrawItem>& items);
 
     ParentObj_cls mRoot{0};

@@ -60,7 +60,7 @@ wxString TypeOf(const SceneObj_cls& object) {
 namespace {
 wxString TypeName(const wxArrayString& names, long index) {
     return index >= 0 && index < static_cast<long>(names.size()) ? names[static_cast<size_t>(index)]
-                                                                  : wxString("InvalidType");
+                                                                 : wxString("InvalidType");
 }
 } // namespace
 

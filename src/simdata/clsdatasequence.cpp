@@ -15,8 +15,12 @@
 
 namespace {
 
-int32_t FrameMax() { return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100; }
-int32_t FrameCurrent() { return gTimeCtrl ? gTimeCtrl->GetFrameCurrent() : 0; }
+int32_t FrameMax() {
+    return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+}
+int32_t FrameCurrent() {
+    return gTimeCtrl ? gTimeCtrl->GetFrameCurrent() : 0;
+}
 int32_t PrefetchLength() {
     return gPreference ? static_cast<int32_t>(gPreference->mPrefetchLength.GetInt()) : 10;
 }
@@ -52,7 +56,8 @@ void DataSequence_cls::Rescan(bool asSequence) {
         FileSequence_cls::mFileCount = 1;
         const wxString single = FileSequence_cls::ApplyReplacePath(FileSequence_cls::mPath);
         // A data file may also be stored as its gzip twin.
-        if (!CanOpenForReading(single) && !CanOpenForReading(GzTwin(single))) FileSequence_cls::mEnabled = false;
+        if (!CanOpenForReading(single) && !CanOpenForReading(GzTwin(single)))
+            FileSequence_cls::mEnabled = false;
     }
     const int32_t n = FileSequence_cls::mFileCount;
     if (n > 0) {
@@ -66,10 +71,14 @@ int32_t DataSequence_cls::FrameToStep(int32_t frame, ParamGroup* remap, double t
     if (remap) {
         std::vector<double> v = remap->Evaluate(t, true);
         const double f = std::floor((v.empty() ? 0.0 : v[0]) + 1e-6);
-        if (std::isnan(f)) s = 0;
-        else if (f >= 2147483647.0) s = 2147483647;
-        else if (f <= -2147483648.0) s = -2147483647 - 1;
-        else s = static_cast<int32_t>(f);
+        if (std::isnan(f))
+            s = 0;
+        else if (f >= 2147483647.0)
+            s = 2147483647;
+        else if (f <= -2147483648.0)
+            s = -2147483647 - 1;
+        else
+            s = static_cast<int32_t>(f);
     }
     const int32_t counts[2] = {GetStepCount(), GetDualStepCount()};
     for (int32_t n : counts) {
@@ -138,11 +147,12 @@ wxString DataSequence_cls::DescribeRange(bool secondAxis) const {
     return text;
 }
 
-void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip, int32_t x0,
-                                     int32_t y0, int32_t width, int32_t height, double spanStart, double spanEnd,
-                                     ParamGroup* remap, bool loop) {
+void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip,
+                                     int32_t x0, int32_t y0, int32_t width, int32_t height, double spanStart,
+                                     double spanEnd, ParamGroup* remap, bool loop) {
     if (width <= 0 || height <= 0) return;
-    if (!strip.IsOk() || strip.GetWidth() != width || strip.GetHeight() != height) strip.Create(width, height);
+    if (!strip.IsOk() || strip.GetWidth() != width || strip.GetHeight() != height)
+        strip.Create(width, height);
     wxMemoryDC dc(strip);
     const double visStart = geometry.visibleStart;
     const double visEnd = geometry.visibleEnd;
@@ -178,10 +188,13 @@ void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geome
         int32_t d = (r && r->IsLoaded()) ? 1 : 0;
         if (s < n - 1 && rn && rn->IsLoaded()) ++d;
         if (s < n2 - 1 && rn && rn->IsLoaded()) ++d;
-        if (s == release) d = 3;
-        else if (d == 0) continue;
+        if (s == release)
+            d = 3;
+        else if (d == 0)
+            continue;
         wxColour c = d == 1 ? wxColour(128, 255, 128) : d == 2 ? wxColour(0, 255, 0) : wxColour(255, 0, 0);
-        if (kind == DataSequenceKind_Particle) c = (r && LinksComplete(r)) ? wxColour(255, 255, 0) : wxColour(0, 255, 255);
+        if (kind == DataSequenceKind_Particle)
+            c = (r && LinksComplete(r)) ? wxColour(255, 255, 0) : wxColour(0, 255, 255);
         double t0 = 0.0, t1 = 0.0;
         if (gTimeCtrl) {
             t0 = gTimeCtrl->FrameToTime(i, 0, 0);

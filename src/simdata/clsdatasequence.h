@@ -60,9 +60,9 @@ public:
     SnapHeader* PeekSnap(int32_t step) const;
     wxString DescribeRange(bool secondAxis) const;
     // Draws the sequence's timeline row: which frames have their steps loaded.
-    void DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip, int32_t x0, int32_t y0,
-                       int32_t width, int32_t height, double spanStart, double spanEnd, ParamGroup* remap,
-                       bool loop);
+    void DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip, int32_t x0,
+                       int32_t y0, int32_t width, int32_t height, double spanStart, double spanEnd,
+                       ParamGroup* remap, bool loop);
 
     // Step counts: primary (-1 before the first count) and two-axis (-1 for
     // sequences of one axis).

@@ -4,9 +4,13 @@ ImageSequence_cls::ImageSequence_cls() : DataSequence_cls(DataSequenceKind_Image
     SetClassName("ImageSequence_cls");
 }
 
-ImageSequence_cls::~ImageSequence_cls() { ReleaseAll(); }
+ImageSequence_cls::~ImageSequence_cls() {
+    ReleaseAll();
+}
 
-void ImageSequence_cls::DestroySnap(SnapHeader* record) { delete static_cast<ImageSnap_cls*>(record); }
+void ImageSequence_cls::DestroySnap(SnapHeader* record) {
+    delete static_cast<ImageSnap_cls*>(record);
+}
 
 int32_t ImageSequence_cls::CalcMemoryMB() {
     memoryMB = 0;

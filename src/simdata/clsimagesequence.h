@@ -7,7 +7,8 @@
 #include "simdata/clsdatasequence.h"
 
 struct ImageSnap_cls : public SnapHeader {
-    ImageSnap_cls(DataSequence_cls* ownerSeq, int32_t slot) : SnapHeader(ownerSeq, DataSequenceKind_Image, slot) {}
+    ImageSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
+        : SnapHeader(ownerSeq, DataSequenceKind_Image, slot) {}
 };
 
 class ImageSequence_cls : public DataSequence_cls {

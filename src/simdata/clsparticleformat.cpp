@@ -41,8 +41,12 @@ const HeaderFieldInfo kHeaderFields[ParticleHeaderField_Count] = {
     {"ParticleNumber", 4, 1}, {"Time", 4, 1}, {"Dummy", 4, 1}, {"Dummyx3", 12, 3}, {"Dummyx10", 40, 10},
 };
 
-bool ValidBody(int32_t code) { return code >= 0 && code < ParticleBodyField_Count; }
-bool ValidHeader(int32_t code) { return code >= 0 && code < ParticleHeaderField_Count; }
+bool ValidBody(int32_t code) {
+    return code >= 0 && code < ParticleBodyField_Count;
+}
+bool ValidHeader(int32_t code) {
+    return code >= 0 && code < ParticleHeaderField_Count;
+}
 
 } // namespace
 
@@ -70,12 +74,24 @@ int32_t HeaderFieldCode(const wxString& name) {
     return -1;
 }
 
-wxString HeaderFieldName(int32_t code) { return ValidHeader(code) ? wxString(kHeaderFields[code].name) : wxString(); }
-int32_t HeaderFieldBytes(int32_t code) { return ValidHeader(code) ? kHeaderFields[code].bytes : 0; }
-int32_t HeaderFieldLines(int32_t code) { return ValidHeader(code) ? kHeaderFields[code].lines : 0; }
-int32_t BodyFieldBytes(int32_t code) { return ValidBody(code) ? kBodyFields[code].bytes : 0; }
-int32_t BodyFieldTokens(int32_t code) { return ValidBody(code) ? kBodyFields[code].tokens : 0; }
-int32_t BodyFieldLines(int32_t code) { return ValidBody(code) ? kBodyFields[code].lines : 0; }
+wxString HeaderFieldName(int32_t code) {
+    return ValidHeader(code) ? wxString(kHeaderFields[code].name) : wxString();
+}
+int32_t HeaderFieldBytes(int32_t code) {
+    return ValidHeader(code) ? kHeaderFields[code].bytes : 0;
+}
+int32_t HeaderFieldLines(int32_t code) {
+    return ValidHeader(code) ? kHeaderFields[code].lines : 0;
+}
+int32_t BodyFieldBytes(int32_t code) {
+    return ValidBody(code) ? kBodyFields[code].bytes : 0;
+}
+int32_t BodyFieldTokens(int32_t code) {
+    return ValidBody(code) ? kBodyFields[code].tokens : 0;
+}
+int32_t BodyFieldLines(int32_t code) {
+    return ValidBody(code) ? kBodyFields[code].lines : 0;
+}
 
 ParticleFormat_cls::ParticleFormat_cls(Particle_cls* owner, const wxString& objectName) : mpOwner(owner) {
     const wxString tag = "PROPERTY_FORMAT";

@@ -2,7 +2,9 @@
 
 #include "simdata/clsparticleformat.h"
 
-ParticleFormatDesc_cls::ParticleFormatDesc_cls() { mSettings.mOwnsItems = true; }
+ParticleFormatDesc_cls::ParticleFormatDesc_cls() {
+    mSettings.mOwnsItems = true;
+}
 
 ParticleFormatDesc_cls::~ParticleFormatDesc_cls() = default;
 
@@ -49,25 +51,29 @@ std::vector<int32_t> ParticleFormatDesc_cls::GetBodyCodes(int32_t dataType) cons
 
 int32_t ParticleFormatDesc_cls::GetBinaryRecordSize() const {
     int32_t sum = 0;
-    for (int32_t c : GetBodyCodes(kParticleDataBinary)) sum += BodyFieldBytes(c);
+    for (int32_t c : GetBodyCodes(kParticleDataBinary))
+        sum += BodyFieldBytes(c);
     return sum;
 }
 
 int32_t ParticleFormatDesc_cls::GetBinaryHeaderSize() const {
     int32_t sum = 0;
-    for (int32_t c : GetHeaderCodes()) sum += HeaderFieldBytes(c);
+    for (int32_t c : GetHeaderCodes())
+        sum += HeaderFieldBytes(c);
     return sum;
 }
 
 int32_t ParticleFormatDesc_cls::GetTextHeaderLines() const {
     int32_t sum = 0;
-    for (int32_t c : GetHeaderCodes()) sum += HeaderFieldLines(c);
+    for (int32_t c : GetHeaderCodes())
+        sum += HeaderFieldLines(c);
     return sum;
 }
 
 int32_t ParticleFormatDesc_cls::GetTextLinesPerParticle() const {
     int32_t sum = 0;
-    for (int32_t c : GetBodyCodes(kParticleDataText)) sum += BodyFieldLines(c);
+    for (int32_t c : GetBodyCodes(kParticleDataText))
+        sum += BodyFieldLines(c);
     return sum;
 }
 
@@ -89,8 +95,8 @@ ParticleFieldFlags ParticleFormatDesc_cls::GetBinaryFieldFlags() const {
 ParticleFieldFlags ParticleFormatDesc_cls::GetTextFieldFlags() const {
     const int32_t t = kParticleDataText;
     ParticleFieldFlags f;
-    f.velocity = HasBodyField("VXVYVZ", t) || HasBodyField("VX", t) || HasBodyField("VY", t) ||
-                 HasBodyField("VZ", t);
+    f.velocity =
+        HasBodyField("VXVYVZ", t) || HasBodyField("VX", t) || HasBodyField("VY", t) || HasBodyField("VZ", t);
     f.type = HasBodyField("Type", t);
     f.size = HasBodyField("Size", t);
     f.id = HasBodyField("ID", t);

@@ -10,9 +10,13 @@ ParticleSequence_cls::ParticleSequence_cls() : DataSequence_cls(DataSequenceKind
     SetClassName("ParticleSequence_cls");
 }
 
-ParticleSequence_cls::~ParticleSequence_cls() { ReleaseAll(); }
+ParticleSequence_cls::~ParticleSequence_cls() {
+    ReleaseAll();
+}
 
-void ParticleSequence_cls::DestroySnap(SnapHeader* record) { delete static_cast<ParticleSnap_cls*>(record); }
+void ParticleSequence_cls::DestroySnap(SnapHeader* record) {
+    delete static_cast<ParticleSnap_cls*>(record);
+}
 
 bool ParticleSequence_cls::LinksComplete(const SnapHeader* record) const {
     return static_cast<const ParticleSnap_cls*>(record)->linksToNextDone != 0;
@@ -48,7 +52,8 @@ ParticleSnap_cls* ParticleSequence_cls::GetSnap(int32_t step) {
 }
 
 wxString ParticleSequence_cls::StepFileName(int32_t step) {
-    const wxString name = isSequence ? FileSequence_cls::GetFileName(step, 0, wxString()) : FileSequence_cls::mPath;
+    const wxString name =
+        isSequence ? FileSequence_cls::GetFileName(step, 0, wxString()) : FileSequence_cls::mPath;
     return FileSequence_cls::ApplyReplacePath(name);
 }
 
@@ -79,7 +84,8 @@ bool ParticleSequence_cls::Prefetch(std::unique_ptr<ParticleFormatDesc_cls>& for
             if (!format) return false; // consumed by a read that started no thread
         }
         if (j >= -1 && j + 1 < n) {
-            const wxString name = FileSequence_cls::ApplyReplacePath(FileSequence_cls::GetFileName(j + 1, 0, wxString()));
+            const wxString name =
+                FileSequence_cls::ApplyReplacePath(FileSequence_cls::GetFileName(j + 1, 0, wxString()));
             if (tryStep(j + 1, name)) return true;
             if (!format) return false;
         }

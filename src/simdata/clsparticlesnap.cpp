@@ -45,12 +45,15 @@ int32_t NarrowCount(int64_t n) {
 // The open failures of both probes, each with its record.
 void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
     switch (r) {
-    case ReadFileStream_cls::Open_Missing: wxLogWarning("Particle file not found: %s", file); break;
+    case ReadFileStream_cls::Open_Missing:
+        wxLogWarning("Particle file not found: %s", file);
+        break;
     case ReadFileStream_cls::Open_Failed:
         std::fputs("Read Header Fails!!\n", stdout);
         wxLogWarning("Particle file cannot be opened: %s", file);
         break;
-    default: break; // the gzip loader has written its own record
+    default:
+        break; // the gzip loader has written its own record
     }
 }
 
@@ -59,7 +62,9 @@ void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
 ParticleSnap_cls::ParticleSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
     : SnapHeader(ownerSeq, DataSequenceKind_Particle, slot) {}
 
-ParticleSnap_cls::~ParticleSnap_cls() { FreeData(); }
+ParticleSnap_cls::~ParticleSnap_cls() {
+    FreeData();
+}
 
 ParticleFieldFlags ParticleSnap_cls::GetFieldFlags() const {
     ParticleFieldFlags f;
@@ -69,7 +74,8 @@ ParticleFieldFlags ParticleSnap_cls::GetFieldFlags() const {
     f.id = hasId;
     f.id64 = hasId64;
     f.byId = linksWanted;
-    for (int i = 0; i < 3; ++i) f.value[i] = hasValue[i];
+    for (int i = 0; i < 3; ++i)
+        f.value[i] = hasValue[i];
     return f;
 }
 
@@ -77,13 +83,15 @@ void ParticleSnap_cls::SetPath(const wxString& newPath) {
     path = newPath;
     if (wxFileExists(path)) return;
     wxString alt;
-    if (path.AfterLast('.') != "gz" || !path.Contains(".")) alt = path + ".gz";
-    else alt = path.Left(path.length() - 3);
+    if (path.AfterLast('.') != "gz" || !path.Contains("."))
+        alt = path + ".gz";
+    else
+        alt = path.Left(path.length() - 3);
     if (wxFileExists(alt)) path = alt;
 }
 
-void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
-                                 double& inOutTime) {
+void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_cls& format,
+                                 int32_t& outCount, double& inOutTime) {
     outCount = -1;
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false);
@@ -126,8 +134,9 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
     int64_t n = present;
     if (haveHeaderCount) {
         if (headerCount < 0) {
-            wxLogWarning("Particle file gives a negative particle count (%lld); the lines are counted instead: %s",
-                         static_cast<long long>(headerCount), file);
+            wxLogWarning(
+                "Particle file gives a negative particle count (%lld); the lines are counted instead: %s",
+                static_cast<long long>(headerCount), file);
         } else if (headerCount > present) {
             // A short file must not reserve what its header promises.
             wxLogWarning("Particle file promises %lld particles but holds %lld: %s",
@@ -139,8 +148,8 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
     outCount = NarrowCount(n);
 }
 
-void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDesc_cls& format, int32_t& outCount,
-                                   double& inOutTime) {
+void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDesc_cls& format,
+                                   int32_t& outCount, double& inOutTime) {
     outCount = -1;
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false);
@@ -156,7 +165,8 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
         return;
     }
     if (size < 0 || size < headerSize || size == 0) {
-        wxLogWarning("Particle file is shorter than its header (%lld bytes): %s", static_cast<long long>(size), file);
+        wxLogWarning("Particle file is shorter than its header (%lld bytes): %s",
+                     static_cast<long long>(size), file);
         return;
     }
     int64_t n = (size - headerSize) / recordSize;
@@ -187,12 +197,13 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
             if (format.GetArrayDirection() == 1) {
                 // Field blocks are laid out for the promised count: a short
                 // file leaves no block where the reader would look for it.
-                wxLogWarning("Particle file is truncated: %d particles promised, %lld present: %s", headerCount,
-                             static_cast<long long>(n), file);
+                wxLogWarning("Particle file is truncated: %d particles promised, %lld present: %s",
+                             headerCount, static_cast<long long>(n), file);
                 return;
             }
-            wxLogWarning("Particle file is truncated: %d particles promised, %lld present; those are read: %s",
-                         headerCount, static_cast<long long>(n), file);
+            wxLogWarning(
+                "Particle file is truncated: %d particles promised, %lld present; those are read: %s",
+                headerCount, static_cast<long long>(n), file);
         }
     }
     outCount = NarrowCount(n);
@@ -203,8 +214,10 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     const int32_t dataType = format.GetDataType();
     int32_t probed = -1;
     time = step;
-    if (dataType == kParticleDataBinary) ProbeBinary(path, format, probed, time);
-    else ProbeText(path, format, probed, time);
+    if (dataType == kParticleDataBinary)
+        ProbeBinary(path, format, probed, time);
+    else
+        ProbeText(path, format, probed, time);
 
     int64_t limit = gPreference ? gPreference->mParticleMax.GetInt() : 20000;
     if (limit < 0) limit = 0;
@@ -228,7 +241,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     hasId = f.id;
     hasId64 = f.id64;
     linksWanted = f.byId;
-    for (int i = 0; i < 3; ++i) hasValue[i] = f.value[i];
+    for (int i = 0; i < 3; ++i)
+        hasValue[i] = f.value[i];
     Allocate(use, probed);
     return true;
 }
@@ -260,9 +274,12 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     std::memset(xyz.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
     if (velocity) std::memset(velocity.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
     if (type) std::memset(type.get(), 0, static_cast<size_t>(n));
-    for (int32_t i = 0; id && i < n; ++i) id[i] = i;
-    for (int32_t i = 0; id64 && i < n; ++i) id64[i] = i;
-    for (int32_t i = 0; size && i < n; ++i) size[i] = 1.0f;
+    for (int32_t i = 0; id && i < n; ++i)
+        id[i] = i;
+    for (int32_t i = 0; id64 && i < n; ++i)
+        id64[i] = i;
+    for (int32_t i = 0; size && i < n; ++i)
+        size[i] = 1.0f;
     for (auto& v : value)
         if (v) std::memset(v.get(), 0, sizeof(float) * static_cast<size_t>(n));
     mAllocatedFlags = flags;
@@ -284,16 +301,20 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
 
     const int32_t dataType = format->GetDataType();
     ParticleReadBase_cls* reader = nullptr;
-    if (dataType == kParticleDataBinary) reader = new ThreadParticleBinaryRead(this, path, std::move(format));
-    else if (dataType == kParticleDataText) reader = new ThreadParticleAsciiRead(this, path, std::move(format));
+    if (dataType == kParticleDataBinary)
+        reader = new ThreadParticleBinaryRead(this, path, std::move(format));
+    else if (dataType == kParticleDataText)
+        reader = new ThreadParticleAsciiRead(this, path, std::move(format));
     if (!reader) {
         readRequested = 0;
         format.reset();
         return true;
     }
     contentTag = path;
-    if (asynchronous) reader->Start();
-    else reader->RunHere();
+    if (asynchronous)
+        reader->Start();
+    else
+        reader->RunHere();
     return true;
 }
 
@@ -304,16 +325,21 @@ bool ParticleSnap_cls::FillDefaultData() {
     auto r = [&] { return static_cast<float>(dist(rng)) / 32767.0f; };
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
     if (xyz)
-        for (size_t i = 0; i < 3 * n; ++i) xyz[i] = r() * 2.0f - 1.0f;
+        for (size_t i = 0; i < 3 * n; ++i)
+            xyz[i] = r() * 2.0f - 1.0f;
     if (velocity)
-        for (size_t i = 0; i < 3 * n; ++i) velocity[i] = r() * 2.0f - 1.0f;
+        for (size_t i = 0; i < 3 * n; ++i)
+            velocity[i] = r() * 2.0f - 1.0f;
     if (type)
-        for (size_t i = 0; i < n; ++i) type[i] = static_cast<unsigned char>(static_cast<int>(r() * 4.0f));
+        for (size_t i = 0; i < n; ++i)
+            type[i] = static_cast<unsigned char>(static_cast<int>(r() * 4.0f));
     if (size)
-        for (size_t i = 0; i < n; ++i) size[i] = r() * 3.0f + 1.0f;
+        for (size_t i = 0; i < n; ++i)
+            size[i] = r() * 3.0f + 1.0f;
     for (auto& v : value)
         if (v)
-            for (size_t i = 0; i < n; ++i) v[i] = r();
+            for (size_t i = 0; i < n; ++i)
+                v[i] = r();
     contentTag = kDefaultTag;
     return false;
 }
@@ -357,7 +383,8 @@ void ParticleSnap_cls::FreeData() {
     prev.reset();
     type.reset();
     size.reset();
-    for (auto& v : value) v.reset();
+    for (auto& v : value)
+        v.reset();
     mCapacity = 0;
     mAllocatedFlags = ParticleFieldFlags();
     allocated = 0;
@@ -376,10 +403,11 @@ wxString ParticleSnap_cls::GetInfoText(int32_t k) const {
         t << "Out of range\n";
     } else {
         const size_t i = static_cast<size_t>(k);
-        if (xyz) t << "XYZ:" << f(xyz[3 * i]) << ", " << f(xyz[3 * i + 1]) << ", " << f(xyz[3 * i + 2]) << "\n";
+        if (xyz)
+            t << "XYZ:" << f(xyz[3 * i]) << ", " << f(xyz[3 * i + 1]) << ", " << f(xyz[3 * i + 2]) << "\n";
         if (velocity)
-            t << "VXVYVZ:" << f(velocity[3 * i]) << ", " << f(velocity[3 * i + 1]) << ", " << f(velocity[3 * i + 2])
-              << "\n";
+            t << "VXVYVZ:" << f(velocity[3 * i]) << ", " << f(velocity[3 * i + 1]) << ", "
+              << f(velocity[3 * i + 2]) << "\n";
         if (id) t << "ID:" << id[i] << "\n";
         if (id64) t << "IDLongLong:" << wxString::Format("%lld", static_cast<long long>(id64[i])) << "\n";
         if (type) t << "Type:" << static_cast<int>(type[i]) << "\n";
@@ -418,7 +446,8 @@ bool ParticleSnap_cls::ExportRaw(const wxString& exportPath, int32_t mode) const
         if (id64) write(id64.get(), 8 * n);
         if (type) {
             std::vector<int32_t> wide(n);
-            for (size_t i = 0; i < n; ++i) wide[i] = type[i];
+            for (size_t i = 0; i < n; ++i)
+                wide[i] = type[i];
             write(wide.data(), 4 * n);
         }
         if (size) write(size.get(), 4 * n);

@@ -9,9 +9,13 @@ std::atomic<wxEvtHandler*> sTarget{nullptr};
 ReadNotice_cls::StatusSink sStatusSink;
 } // namespace
 
-wxEvtHandler* ReadNotice_cls::SetTarget(wxEvtHandler* handler) { return sTarget.exchange(handler); }
+wxEvtHandler* ReadNotice_cls::SetTarget(wxEvtHandler* handler) {
+    return sTarget.exchange(handler);
+}
 
-wxEvtHandler* ReadNotice_cls::GetTarget() { return sTarget.load(); }
+wxEvtHandler* ReadNotice_cls::GetTarget() {
+    return sTarget.load();
+}
 
 void ReadNotice_cls::PostReadFinished() {
     wxEvtHandler* target = sTarget.load();

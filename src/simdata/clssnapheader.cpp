@@ -3,5 +3,6 @@
 #include <wx/utils.h>
 
 void SnapHeader::WaitForRead() const {
-    while (readRequested && !IsLoaded()) wxMilliSleep(3);
+    while (readRequested && !IsLoaded())
+        wxMilliSleep(3);
 }

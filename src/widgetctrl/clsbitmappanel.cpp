@@ -9,13 +9,11 @@
 #include "panel/clscolorprovider.h"
 #include "sceneobj/object/clscolorcurve.h"
 
-wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel)
-    EVT_PAINT(BitmapPanel_cls::OnPaint)
-    EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse)
-    EVT_MAGNIFY(BitmapPanel_cls::OnMouse)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel) EVT_PAINT(BitmapPanel_cls::OnPaint)
+    EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse) EVT_MAGNIFY(BitmapPanel_cls::OnMouse) wxEND_EVENT_TABLE()
 
-BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
+        BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos,
+                                         const wxSize& size)
     : wxPanel(parent, id, pos, size, wxBORDER_NONE, "panel") {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (parent) SetBackgroundColour(parent->GetBackgroundColour());
@@ -92,7 +90,8 @@ void BitmapPanel_cls::Draw(wxDC& dc) {
     const size_t idx = static_cast<size_t>(mStateIndex);
     if (mStateIndex < 0 || idx >= mIconNames.size() || mIconNames[idx].empty()) return;
     // The lists grow in pairs; a missing pressed name falls back to the plain one.
-    const wxString& name = (mPressed && idx < mPressedIconNames.size()) ? mPressedIconNames[idx] : mIconNames[idx];
+    const wxString& name =
+        (mPressed && idx < mPressedIconNames.size()) ? mPressedIconNames[idx] : mIconNames[idx];
     wxBitmap bmp = wxArtProvider::GetBitmap(name, wxART_OTHER, wxSize(iw, ih));
     if (bmp.IsOk()) dc.DrawBitmap(bmp, mMargin.x, mMargin.y, true);
     if (mBorder) {
@@ -145,7 +144,8 @@ void BitmapPanel_cls::OnMouse(wxMouseEvent& event) {
 }
 
 namespace {
-BitmapPanel_cls* MakeToggle(wxWindow* parent, int id, const wxSize& size, std::initializer_list<const char*> names,
+BitmapPanel_cls* MakeToggle(wxWindow* parent, int id, const wxSize& size,
+                            std::initializer_list<const char*> names,
                             std::initializer_list<const char*> pressed) {
     auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, size);
     auto p = pressed.begin();
@@ -166,7 +166,8 @@ BitmapPanel_cls* CreatePinButton(wxWindow* parent) {
 }
 
 BitmapPanel_cls* CreateDropdownButton(wxWindow* parent, int id) {
-    auto* b = MakeToggle(parent, id == -1 ? 5117 : id, wxSize(14, 14), {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
+    auto* b =
+        MakeToggle(parent, id == -1 ? 5117 : id, wxSize(14, 14), {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
     b->mPressHighlight = 0;
     b->mMargin = wxSize(1, 1);
     return b;

@@ -28,7 +28,7 @@ public:
     void DrawTextLook(wxDC& dc, int w, int h);
     void DrawColourStrip(wxDC& dc, int w, int h);
 
-    int32_t mStripMode = 0;               // 0 opaque strip, 1 with alpha over a checker board
+    int32_t mStripMode = 0;                // 0 opaque strip, 1 with alpha over a checker board
     ColorCurve_cls* mColorCurve = nullptr; // not owned; when set the panel draws the curve
     uint8_t mSendsCommands = 0;
     uint8_t mBorder = 0;

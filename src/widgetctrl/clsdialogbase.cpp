@@ -8,7 +8,8 @@
 #include "panel/clsuifonts.h"
 
 DialogBase_cls::DialogBase_cls(wxWindow* parent, wxWindowID, const wxString& title, const wxPoint& pos)
-    : wxDialog(parent, wxID_ANY, title, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, "dialog") {}
+    : wxDialog(parent, wxID_ANY, title, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,
+               "dialog") {}
 
 void AddOkCancelButtons(wxWindow* dialog, wxSizer* sizer) {
     if (!dialog || !sizer) return;
@@ -24,8 +25,10 @@ void AddOkCancelButtons(wxWindow* dialog, wxSizer* sizer) {
 }
 
 wxRect KeepRectInArea(wxRect r, const wxRect& d) {
-    if (r.x + r.width - 1 > d.x + d.width - 1) r.x -= std::min((r.x + r.width - 1) - (d.x + d.width - 1), r.x);
-    if (r.y + r.height - 1 > d.y + d.height - 1) r.y -= std::min((r.y + r.height - 1) - (d.y + d.height - 1), r.y);
+    if (r.x + r.width - 1 > d.x + d.width - 1)
+        r.x -= std::min((r.x + r.width - 1) - (d.x + d.width - 1), r.x);
+    if (r.y + r.height - 1 > d.y + d.height - 1)
+        r.y -= std::min((r.y + r.height - 1) - (d.y + d.height - 1), r.y);
     const int overX = (r.x + r.width) - (d.x + d.width);
     if (overX > 0) {
         if (2 * overX > r.width) {

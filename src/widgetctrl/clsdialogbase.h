@@ -8,7 +8,8 @@ class wxSizer;
 class DialogBase_cls : public wxDialog {
 public:
     // The id is not used: every dialog gets an automatic id.
-    DialogBase_cls(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& pos = wxDefaultPosition);
+    DialogBase_cls(wxWindow* parent, wxWindowID id, const wxString& title,
+                   const wxPoint& pos = wxDefaultPosition);
 };
 
 // Appends an OK/Cancel row (ids wxID_OK 5100 and wxID_CANCEL 5101) at the

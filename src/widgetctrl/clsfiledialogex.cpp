@@ -5,7 +5,9 @@
 
 #include "misc/clsglobalobjects.h"
 
-FileDialogEX::~FileDialogEX() { Finish(); }
+FileDialogEX::~FileDialogEX() {
+    Finish();
+}
 
 bool FileDialogEX::Create(wxWindow* parent, long style) {
     // Destroying a dialog that is still in its modal loop would pull the
@@ -32,8 +34,8 @@ wxString FileDialogEX::BuildWildcard(const wxString& text) {
     wxString all = "image (*.png, *.jpg, *.tiff, *.tga, *.bmp";
     if (exr) all << ", *.exr";
     all << ")|";
-    for (const char* p : {"*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.tif", "*.TIF", "*.tga", "*.TGA",
-                          "*.bmp", "*.BMP"})
+    for (const char* p : {"*.png", "*.PNG", "*.jpg", "*.JPG", "*.jpeg", "*.JPEG", "*.tif", "*.TIF", "*.tga",
+                          "*.TGA", "*.bmp", "*.BMP"})
         all << p << ";";
     if (exr) all << "*.exr;*.EXR;";
     wxString w = all;
@@ -60,7 +62,9 @@ int FileDialogEX::RunModal() {
     return result;
 }
 
-wxString FileDialogEX::GetPath() const { return dialog ? dialog->GetPath() : wxString(); }
+wxString FileDialogEX::GetPath() const {
+    return dialog ? dialog->GetPath() : wxString();
+}
 
 void FileDialogEX::Finish() {
     if (!dialog) return;

@@ -19,8 +19,10 @@ void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
     s.wheel = (e.GetEventType() == wxEVT_MOUSEWHEEL && e.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL) ? 1 : 0;
     if (s.wheel) {
         const int delta = e.GetWheelDelta();
-        if (e.GetWheelRotation() == delta) s.wheelStep = 1;
-        else if (e.GetWheelRotation() == -delta) s.wheelStep = -1;
+        if (e.GetWheelRotation() == delta)
+            s.wheelStep = 1;
+        else if (e.GetWheelRotation() == -delta)
+            s.wheelStep = -1;
     }
     s.dragged = (e.GetEventType() == wxEVT_MOTION && e.ButtonIsDown(wxMOUSE_BTN_ANY) &&
                  (s.x != s.prevX || s.y != s.prevY))
@@ -44,14 +46,23 @@ void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
 
 namespace {
 bool Match(const MouseState& s, const char* buttonKey, const char* modKey, bool emulationUp) {
-    return gMousePreference && gMousePreference->MatchBinding(buttonKey, modKey, s.mods, s.buttons, emulationUp);
+    return gMousePreference &&
+           gMousePreference->MatchBinding(buttonKey, modKey, s.mods, s.buttons, emulationUp);
 }
 } // namespace
 
-bool MatchGyrationBinding(const MouseState& s) { return Match(s, "GYRATION=", "GYRATION_MOD=", true); }
-bool MatchZoomBinding(const MouseState& s) { return Match(s, "ZOOM=", "ZOOM_MOD=", false); }
-bool MatchCenterBinding(const MouseState& s) { return Match(s, "CENTER=", "CENTER_MOD=", true); }
-bool MatchInertiaBinding(const MouseState& s) { return Match(s, "INERTIA=", "INERTIA_MOD=", true); }
+bool MatchGyrationBinding(const MouseState& s) {
+    return Match(s, "GYRATION=", "GYRATION_MOD=", true);
+}
+bool MatchZoomBinding(const MouseState& s) {
+    return Match(s, "ZOOM=", "ZOOM_MOD=", false);
+}
+bool MatchCenterBinding(const MouseState& s) {
+    return Match(s, "CENTER=", "CENTER_MOD=", true);
+}
+bool MatchInertiaBinding(const MouseState& s) {
+    return Match(s, "INERTIA=", "INERTIA_MOD=", true);
+}
 
 bool MouseState::MatchMenuBinding(const MouseState& s) {
     return s.pressed && Match(s, "MENU=", "MENU_MOD=", false);

@@ -8,4 +8,6 @@ void PostCommandEvent(wxWindow* window, wxEventType type, int id) {
     wxPostEvent(window->GetEventHandler(), event);
 }
 
-void PostMenuCommand(wxWindow* window, int id) { PostCommandEvent(window, wxEVT_MENU, id); }
+void PostMenuCommand(wxWindow* window, int id) {
+    PostCommandEvent(window, wxEVT_MENU, id);
+}

@@ -2,11 +2,9 @@
 
 #include <cstdio>
 
-wxBEGIN_EVENT_TABLE(wxListCtrlEX, wxListCtrl)
-    EVT_RIGHT_UP(wxListCtrlEX::OnRightUp)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxListCtrlEX, wxListCtrl) EVT_RIGHT_UP(wxListCtrlEX::OnRightUp) wxEND_EVENT_TABLE()
 
-wxListCtrlEX::wxListCtrlEX(wxWindow* parent)
+    wxListCtrlEX::wxListCtrlEX(wxWindow* parent)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_SUNKEN,
                  wxDefaultValidator, "listCtrl") {}
 
@@ -20,11 +18,13 @@ void wxListCtrlEX::InsertRow(std::vector<wxString> texts) {
     item.SetData(static_cast<long>(0));
     item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_DATA);
     const long row = InsertItem(item);
-    for (size_t i = 1; i < texts.size(); ++i) SetItem(row, static_cast<int>(i), texts[i]);
+    for (size_t i = 1; i < texts.size(); ++i)
+        SetItem(row, static_cast<int>(i), texts[i]);
 }
 
 void wxListCtrlEX::SetRowTexts(long row, std::vector<wxString> texts) {
-    for (size_t i = 0; i < texts.size(); ++i) SetItem(row, static_cast<int>(i), texts[i]);
+    for (size_t i = 0; i < texts.size(); ++i)
+        SetItem(row, static_cast<int>(i), texts[i]);
 }
 
 void wxListCtrlEX::OnRightUp(wxMouseEvent& event) {

@@ -11,7 +11,9 @@ namespace testutil {
 class NoticeLog : public RequestReceiver_cls {
 public:
     void DispatchRequest(const wxString&) override {}
-    void DispatchNotify(const wxString& name, const wxString& arg) override { notes.push_back(name + "|" + arg); }
+    void DispatchNotify(const wxString& name, const wxString& arg) override {
+        notes.push_back(name + "|" + arg);
+    }
     std::vector<wxString> notes;
 };
 

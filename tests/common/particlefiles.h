@@ -30,7 +30,8 @@ inline ParticleData RandomParticles(size_t n, unsigned seed, float time = 0.0f) 
     d.xyz.resize(3 * n);
     d.velocity.resize(3 * n);
     d.size.resize(n);
-    for (auto& v : d.value) v.resize(n);
+    for (auto& v : d.value)
+        v.resize(n);
     d.type.resize(n);
     d.id.resize(n);
     d.id64.resize(n);
@@ -40,7 +41,8 @@ inline ParticleData RandomParticles(size_t n, unsigned seed, float time = 0.0f) 
             d.velocity[3 * i + k] = u(rng);
         }
         d.size[i] = u(rng) + 11.0f;
-        for (auto& v : d.value) v[i] = u(rng);
+        for (auto& v : d.value)
+            v[i] = u(rng);
         d.type[i] = static_cast<int32_t>(rng() % 300); // only the low byte is kept
         d.id[i] = static_cast<int32_t>(i * 3 + 1);
         d.id64[i] = (int64_t(1) << 33) + static_cast<int64_t>(i);
@@ -48,22 +50,44 @@ inline ParticleData RandomParticles(size_t n, unsigned seed, float time = 0.0f) 
     return d;
 }
 
-inline void PutBytes(std::string& s, const void* p, size_t n) { s.append(static_cast<const char*>(p), n); }
+inline void PutBytes(std::string& s, const void* p, size_t n) {
+    s.append(static_cast<const char*>(p), n);
+}
 
 // Values of one body field of particle i, as the binary layout stores them.
 inline void PutBinaryField(std::string& s, const ParticleData& d, int32_t code, size_t i) {
     const int32_t zero[10] = {};
     switch (code) {
-    case ParticleBodyField_XYZ: PutBytes(s, &d.xyz[3 * i], 12); break;
-    case ParticleBodyField_VXVYVZ: PutBytes(s, &d.velocity[3 * i], 12); break;
-    case ParticleBodyField_Type: PutBytes(s, &d.type[i], 4); break;
-    case ParticleBodyField_Size: PutBytes(s, &d.size[i], 4); break;
-    case ParticleBodyField_ID: PutBytes(s, &d.id[i], 4); break;
-    case ParticleBodyField_IDLongLong: PutBytes(s, &d.id64[i], 8); break;
-    case ParticleBodyField_Value0: PutBytes(s, &d.value[0][i], 4); break;
-    case ParticleBodyField_Value1: PutBytes(s, &d.value[1][i], 4); break;
-    case ParticleBodyField_Value2: PutBytes(s, &d.value[2][i], 4); break;
-    default: PutBytes(s, zero, static_cast<size_t>(BodyFieldBytes(code))); break;
+    case ParticleBodyField_XYZ:
+        PutBytes(s, &d.xyz[3 * i], 12);
+        break;
+    case ParticleBodyField_VXVYVZ:
+        PutBytes(s, &d.velocity[3 * i], 12);
+        break;
+    case ParticleBodyField_Type:
+        PutBytes(s, &d.type[i], 4);
+        break;
+    case ParticleBodyField_Size:
+        PutBytes(s, &d.size[i], 4);
+        break;
+    case ParticleBodyField_ID:
+        PutBytes(s, &d.id[i], 4);
+        break;
+    case ParticleBodyField_IDLongLong:
+        PutBytes(s, &d.id64[i], 8);
+        break;
+    case ParticleBodyField_Value0:
+        PutBytes(s, &d.value[0][i], 4);
+        break;
+    case ParticleBodyField_Value1:
+        PutBytes(s, &d.value[1][i], 4);
+        break;
+    case ParticleBodyField_Value2:
+        PutBytes(s, &d.value[2][i], 4);
+        break;
+    default:
+        PutBytes(s, zero, static_cast<size_t>(BodyFieldBytes(code)));
+        break;
     }
 }
 
@@ -72,17 +96,22 @@ inline std::string BinaryParticleFile(const ParticleFormatDesc_cls& f, const Par
     const int32_t n = d.headerCount == -2 ? static_cast<int32_t>(d.Count()) : d.headerCount;
     const int32_t zero[10] = {};
     for (int32_t code : f.GetHeaderCodes()) {
-        if (code == ParticleHeaderField_ParticleNumber) PutBytes(s, &n, 4);
-        else if (code == ParticleHeaderField_Time) PutBytes(s, &d.time, 4);
-        else PutBytes(s, zero, static_cast<size_t>(HeaderFieldBytes(code)));
+        if (code == ParticleHeaderField_ParticleNumber)
+            PutBytes(s, &n, 4);
+        else if (code == ParticleHeaderField_Time)
+            PutBytes(s, &d.time, 4);
+        else
+            PutBytes(s, zero, static_cast<size_t>(HeaderFieldBytes(code)));
     }
     const std::vector<int32_t> codes = f.GetBodyCodes(1);
     if (f.GetArrayDirection() == 1) {
         for (int32_t code : codes)
-            for (size_t i = 0; i < d.Count(); ++i) PutBinaryField(s, d, code, i);
+            for (size_t i = 0; i < d.Count(); ++i)
+                PutBinaryField(s, d, code, i);
     } else {
         for (size_t i = 0; i < d.Count(); ++i)
-            for (int32_t code : codes) PutBinaryField(s, d, code, i);
+            for (int32_t code : codes)
+                PutBinaryField(s, d, code, i);
     }
     return s;
 }
@@ -101,27 +130,61 @@ inline std::string TextField(const ParticleData& d, int32_t code, size_t i, cons
         s = Real(a[3 * i]) + " " + Real(a[3 * i + 1]) + " " + Real(a[3 * i + 2]);
     };
     switch (code) {
-    case ParticleBodyField_XYZ: three(d.xyz); break;
-    case ParticleBodyField_VXVYVZ: three(d.velocity); break;
-    case ParticleBodyField_Type: s = std::to_string(d.type[i]); break;
-    case ParticleBodyField_Size: s = Real(d.size[i]); break;
-    case ParticleBodyField_ID: s = std::to_string(d.id[i]); break;
-    case ParticleBodyField_IDLongLong: s = std::to_string(d.id64[i]); break;
-    case ParticleBodyField_Value0: s = Real(d.value[0][i]); break;
-    case ParticleBodyField_Value1: s = Real(d.value[1][i]); break;
-    case ParticleBodyField_Value2: s = Real(d.value[2][i]); break;
-    case ParticleBodyField_Dummy: s = "99"; break;
+    case ParticleBodyField_XYZ:
+        three(d.xyz);
+        break;
+    case ParticleBodyField_VXVYVZ:
+        three(d.velocity);
+        break;
+    case ParticleBodyField_Type:
+        s = std::to_string(d.type[i]);
+        break;
+    case ParticleBodyField_Size:
+        s = Real(d.size[i]);
+        break;
+    case ParticleBodyField_ID:
+        s = std::to_string(d.id[i]);
+        break;
+    case ParticleBodyField_IDLongLong:
+        s = std::to_string(d.id64[i]);
+        break;
+    case ParticleBodyField_Value0:
+        s = Real(d.value[0][i]);
+        break;
+    case ParticleBodyField_Value1:
+        s = Real(d.value[1][i]);
+        break;
+    case ParticleBodyField_Value2:
+        s = Real(d.value[2][i]);
+        break;
+    case ParticleBodyField_Dummy:
+        s = "99";
+        break;
     case ParticleBodyField_Dummyx3:
     case ParticleBodyField_Dummyx10:
-        for (int k = 0; k < BodyFieldTokens(code); ++k) s += std::string(k ? sep : "") + "99";
+        for (int k = 0; k < BodyFieldTokens(code); ++k)
+            s += std::string(k ? sep : "") + "99";
         break;
-    case ParticleBodyField_X: s = Real(d.xyz[3 * i]); break;
-    case ParticleBodyField_Y: s = Real(d.xyz[3 * i + 1]); break;
-    case ParticleBodyField_Z: s = Real(d.xyz[3 * i + 2]); break;
-    case ParticleBodyField_VX: s = Real(d.velocity[3 * i]); break;
-    case ParticleBodyField_VY: s = Real(d.velocity[3 * i + 1]); break;
-    case ParticleBodyField_VZ: s = Real(d.velocity[3 * i + 2]); break;
-    default: break;
+    case ParticleBodyField_X:
+        s = Real(d.xyz[3 * i]);
+        break;
+    case ParticleBodyField_Y:
+        s = Real(d.xyz[3 * i + 1]);
+        break;
+    case ParticleBodyField_Z:
+        s = Real(d.xyz[3 * i + 2]);
+        break;
+    case ParticleBodyField_VX:
+        s = Real(d.velocity[3 * i]);
+        break;
+    case ParticleBodyField_VY:
+        s = Real(d.velocity[3 * i + 1]);
+        break;
+    case ParticleBodyField_VZ:
+        s = Real(d.velocity[3 * i + 2]);
+        break;
+    default:
+        break;
     }
     return s;
 }
@@ -130,20 +193,25 @@ inline std::string TextParticleFile(const ParticleFormatDesc_cls& f, const Parti
     std::string s;
     const long long n = d.headerCount == -2 ? static_cast<long long>(d.Count()) : d.headerCount;
     for (int32_t code : f.GetHeaderCodes()) {
-        if (code == ParticleHeaderField_ParticleNumber) s += std::to_string(n) + "\n";
-        else if (code == ParticleHeaderField_Time) s += Real(d.time) + "\n";
+        if (code == ParticleHeaderField_ParticleNumber)
+            s += std::to_string(n) + "\n";
+        else if (code == ParticleHeaderField_Time)
+            s += Real(d.time) + "\n";
         else
-            for (int k = 0; k < HeaderFieldLines(code); ++k) s += "0\n";
+            for (int k = 0; k < HeaderFieldLines(code); ++k)
+                s += "0\n";
     }
     const std::vector<int32_t> codes = f.GetBodyCodes(0);
     if (f.GetArrayDirection() == 1) {
         // One block per field; dummies of several lines take one value per line.
         for (int32_t code : codes)
-            for (size_t i = 0; i < d.Count(); ++i) s += TextField(d, code, i, "\n") + "\n";
+            for (size_t i = 0; i < d.Count(); ++i)
+                s += TextField(d, code, i, "\n") + "\n";
     } else {
         for (size_t i = 0; i < d.Count(); ++i) {
             std::string line;
-            for (int32_t code : codes) line += (line.empty() ? "" : " ") + TextField(d, code, i, " ");
+            for (int32_t code : codes)
+                line += (line.empty() ? "" : " ") + TextField(d, code, i, " ");
             s += line + "\n";
         }
     }

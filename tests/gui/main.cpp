@@ -16,9 +16,10 @@ public:
     }
 };
 
-void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
-                 cond.utf8_str().data(), msg.utf8_str().data());
+void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                 const wxString& msg) {
+    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
 }
 } // namespace
 

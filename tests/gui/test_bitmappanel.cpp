@@ -158,9 +158,9 @@ TEST_F(BitmapPanelTest, TextLookWithoutIcons) {
         b->Draw(dc);
     }
     wxImage img = bmp.ConvertToImage();
-    EXPECT_EQ(img.GetRed(0, 10), 196);  // outer frame
-    EXPECT_EQ(img.GetRed(1, 10), 128);  // inner frame
-    EXPECT_EQ(img.GetRed(5, 2), 255);   // inside, away from the caption
+    EXPECT_EQ(img.GetRed(0, 10), 196); // outer frame
+    EXPECT_EQ(img.GetRed(1, 10), 128); // inner frame
+    EXPECT_EQ(img.GetRed(5, 2), 255);  // inside, away from the caption
 }
 
 } // namespace

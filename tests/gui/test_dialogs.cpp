@@ -100,7 +100,8 @@ TEST_F(DialogsTest, ListInsertsAtTheSelection) {
     auto* list = new wxListCtrlEX(frame);
     list->InsertColumn(0, "a");
     list->InsertColumn(1, "b");
-    for (const char* t : {"r0", "r1", "r2", "r3", "r4"}) list->InsertRow({t, wxString(t) + "b"});
+    for (const char* t : {"r0", "r1", "r2", "r3", "r4"})
+        list->InsertRow({t, wxString(t) + "b"});
     EXPECT_EQ(list->GetItemCount(), 5);
     EXPECT_EQ(list->GetItemText(4, 1), "r4b");
     list->SetItemState(3, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
@@ -156,7 +157,8 @@ TEST_F(DialogsTest, LogTargetKeepsMessagesWithoutShowingThem) {
     gLogGuiEX->Flush(); // pending messages were discarded
     EXPECT_EQ(gLogGuiEX->mHistory.size(), n);
     // No top-level window (a message box) appeared.
-    for (wxWindow* w : wxTopLevelWindows) EXPECT_FALSE(w->IsKindOf(wxCLASSINFO(wxDialog)) && w->IsShown());
+    for (wxWindow* w : wxTopLevelWindows)
+        EXPECT_FALSE(w->IsKindOf(wxCLASSINFO(wxDialog)) && w->IsShown());
 }
 
 TEST_F(DialogsTest, CommandsArePostedAlsoFromWorkers) {

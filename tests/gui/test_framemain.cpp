@@ -21,9 +21,12 @@ wxString TreeOnly(const wxString& text) {
     LineSource src(text);
     bool inBlock = false;
     while (src.ReadLine(line)) {
-        if (line.StartsWith("ConfItemList::Begin::")) inBlock = true;
-        else if (inBlock && line == "ConfItemList::End") inBlock = false;
-        else if (!inBlock) out << line << "\n";
+        if (line.StartsWith("ConfItemList::Begin::"))
+            inBlock = true;
+        else if (inBlock && line == "ConfItemList::End")
+            inBlock = false;
+        else if (!inBlock)
+            out << line << "\n";
     }
     return out;
 }
@@ -56,7 +59,8 @@ TEST_F(FrameMainTest, FirstIdleReadsTheStartUpLayout) {
     wxString written;
     frame->WriteLayout(written);
     // The window's size line may differ (the screen decides); the tree must not.
-    EXPECT_EQ(TreeOnly(written).AfterFirst('\n'), TreeOnly(wxString::FromUTF8(expected.c_str())).AfterFirst('\n'));
+    EXPECT_EQ(TreeOnly(written).AfterFirst('\n'),
+              TreeOnly(wxString::FromUTF8(expected.c_str())).AfterFirst('\n'));
 }
 
 TEST_F(FrameMainTest, MissingLayoutGivesOneView3D) {
@@ -80,7 +84,9 @@ TEST_F(FrameMainTest, IdleDeliversQueuedRequestsThenIdle) {
         return false;
     }));
     const auto& j = testpanels::Journal();
-    auto outliner = std::find_if(j.begin(), j.end(), [](const std::string& s) { return s.find("OUTLINER#") == 0 && s.find(":OUTLINER") != std::string::npos; });
+    auto outliner = std::find_if(j.begin(), j.end(), [](const std::string& s) {
+        return s.find("OUTLINER#") == 0 && s.find(":OUTLINER") != std::string::npos;
+    });
     ASSERT_NE(outliner, j.end());
     EXPECT_TRUE(controller->mRequestQueue.empty());
 }
@@ -101,7 +107,8 @@ TEST_F(FrameMainTest, CloseBroadcastsQuit) {
     frame = nullptr;
     testutil::PumpEvents(30);
     bool quit = false;
-    for (const auto& j : testpanels::Journal()) quit |= j.find(":Quit()") != std::string::npos;
+    for (const auto& j : testpanels::Journal())
+        quit |= j.find(":Quit()") != std::string::npos;
     EXPECT_TRUE(quit);
 }
 

@@ -243,7 +243,8 @@ TEST_F(PanelResourcesTest, EveryArtIdResolvesAtItsListedSize) {
 }
 
 TEST_F(PanelResourcesTest, CellsAreCutAndResizedOnlyWhenAsked) {
-    wxImage strip(MyArtProvider::GetInstalled()->GetBaseDir() + "/Resource/ICONS/PlayCtrls.png", wxBITMAP_TYPE_PNG);
+    wxImage strip(MyArtProvider::GetInstalled()->GetBaseDir() + "/Resource/ICONS/PlayCtrls.png",
+                  wxBITMAP_TYPE_PNG);
     ASSERT_TRUE(strip.IsOk());
     wxImage cell = strip.GetSubImage(wxRect(64, 0, 16, 16));
     // Asked at its own size the cell comes unresized: the same pixels.
@@ -271,7 +272,8 @@ TEST(AreaAverageResize, WiderTargetKeepsFullWidthAndPadsRowsBlack) {
     src.SetRGB(wxRect(0, 0, 18, 18), 255, 255, 255);
     src.InitAlpha();
     for (int y = 0; y < 18; ++y)
-        for (int x = 0; x < 18; ++x) src.SetAlpha(x, y, 255);
+        for (int x = 0; x < 18; ++x)
+            src.SetAlpha(x, y, 255);
     // Source rows 9..17 darker, so the middle rows show which half they took.
     src.SetRGB(wxRect(0, 9, 18, 9), 100, 100, 100);
     wxImage out = AreaAverageResize(src, wxSize(8, 4));
@@ -318,7 +320,8 @@ TEST_F(PanelResourcesTest, IconSetScalesWithTheRowHeights) {
         EXPECT_EQ(GetPCIcon("EYE_P", level).GetSize(), wxSize(s80, s80));
         EXPECT_EQ(GetPCIcon("ARROW", level).GetSize(), wxSize(s80, s80));
     }
-    for (int v = 0; v < 3; ++v) EXPECT_EQ(GetPCIcon("TL_HEMITE_AUTO", v).GetSize(), wxSize(9, 9));
+    for (int v = 0; v < 3; ++v)
+        EXPECT_EQ(GetPCIcon("TL_HEMITE_AUTO", v).GetSize(), wxSize(9, 9));
     // An unknown name answers with the open icon of level 0.
     EXPECT_TRUE(GetPCIcon("NO_SUCH_FAMILY", 4).IsSameAs(GetPCIcon("GROUP_OPEN", 0)));
     EXPECT_TRUE(GetPCIcon("GROUP_OPEN", 3).IsSameAs(gIconSet->mBitmaps[3]));

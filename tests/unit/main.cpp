@@ -8,8 +8,8 @@
 
 static void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
                         const wxString& msg) {
-    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line, func.utf8_str().data(),
-                 cond.utf8_str().data(), msg.utf8_str().data());
+    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
+                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
 }
 
 int main(int argc, char** argv) {

@@ -19,16 +19,26 @@ struct Row {
 };
 
 const Row kThemeTable[] = {
-    {"GuideObject=", "51 179 51", ""},   {"Active=", "242 196 9", ""},
-    {"Selected=", "0 128 255", ""},      {"TextActive=", "250 236 188", ""},
-    {"TextSelected=", "209 226 242", ""}, {"Text=", "0 0 0", ""},
-    {"TextWeak=", "128 128 128", ""},    {"Error=", "255 128 128", ""},
-    {"Warning=", "255 255 192", ""},     {"BasePanel=", "216 216 216", ""},
-    {"EditPanel=", "196 196 196", ""},   {"BarPanel=", "240 240 240", ""},
-    {"TextPanel=", "255 255 255", ""},   {"GLBG=", "0 0 51", "VIEW3D::PROPERTY_RENDER"},
-    {"MaskBG=", "0 0 0", "VIEW3D::PROPERTY_RENDER"}, {"GLGrid=", "128 128 128", ""},
-    {"ClrX=", "255 244 244", ""},        {"ClrY=", "244 255 244", ""},
-    {"ClrZ=", "244 244 255", ""},        {"GLBGAlphaType=", "0", "VIEW3D::PROPERTY_RENDER"},
+    {"GuideObject=", "51 179 51", ""},
+    {"Active=", "242 196 9", ""},
+    {"Selected=", "0 128 255", ""},
+    {"TextActive=", "250 236 188", ""},
+    {"TextSelected=", "209 226 242", ""},
+    {"Text=", "0 0 0", ""},
+    {"TextWeak=", "128 128 128", ""},
+    {"Error=", "255 128 128", ""},
+    {"Warning=", "255 255 192", ""},
+    {"BasePanel=", "216 216 216", ""},
+    {"EditPanel=", "196 196 196", ""},
+    {"BarPanel=", "240 240 240", ""},
+    {"TextPanel=", "255 255 255", ""},
+    {"GLBG=", "0 0 51", "VIEW3D::PROPERTY_RENDER"},
+    {"MaskBG=", "0 0 0", "VIEW3D::PROPERTY_RENDER"},
+    {"GLGrid=", "128 128 128", ""},
+    {"ClrX=", "255 244 244", ""},
+    {"ClrY=", "244 255 244", ""},
+    {"ClrZ=", "244 244 255", ""},
+    {"GLBGAlphaType=", "0", "VIEW3D::PROPERTY_RENDER"},
 };
 
 class ColorProviderTest : public testutil::GlobalsFixture {};
@@ -71,8 +81,10 @@ TEST_F(ColorProviderTest, BlockWrittenAndReadBackRestoresEveryColour) {
     ColorProvider& cp = *gColorProvider;
     int n = 0;
     for (ConfItem* it : cp.GetItems()) {
-        if (it->mKind == ConfItemKind_Choice) it->SetValue("1");
-        else it->SetValue(wxString::Format("%d %d %d", n, 255 - n, (n * 37) % 256));
+        if (it->mKind == ConfItemKind_Choice)
+            it->SetValue("1");
+        else
+            it->SetValue(wxString::Format("%d %d %d", n, 255 - n, (n * 37) % 256));
         ++n;
     }
     wxString block;
@@ -81,14 +93,16 @@ TEST_F(ColorProviderTest, BlockWrittenAndReadBackRestoresEveryColour) {
     EXPECT_TRUE(block.EndsWith("ConfItemList::End\n"));
 
     std::vector<wxString> written;
-    for (ConfItem* it : cp.GetItems()) written.push_back(it->mValue);
+    for (ConfItem* it : cp.GetItems())
+        written.push_back(it->mValue);
     // Back to the defaults, then the project text replaces them.
     DeleteGlobalObjects();
     CreateGlobalObjects();
     EXPECT_EQ(gColorProvider->GetColour("GLBG"), wxColour(0, 0, 51));
     controller->mRequestQueue.clear();
     ProjectReader_cls::ParseText(block);
-    for (size_t i = 0; i < written.size(); ++i) EXPECT_EQ(gColorProvider->GetItems()[i]->mValue, written[i]);
+    for (size_t i = 0; i < written.size(); ++i)
+        EXPECT_EQ(gColorProvider->GetItems()[i]->mValue, written[i]);
     ASSERT_EQ(controller->mRequestQueue.size(), 1u);
     EXPECT_EQ(controller->mRequestQueue[0], "VIEW3D::PROPERTY_RENDER");
 }

@@ -11,7 +11,8 @@ namespace {
 std::string RandomBytes(size_t n, unsigned seed) {
     std::mt19937 rng(seed);
     std::string s(n, '\0');
-    for (auto& c : s) c = static_cast<char>(rng() & 0xFF);
+    for (auto& c : s)
+        c = static_cast<char>(rng() & 0xFF);
     return s;
 }
 
@@ -73,7 +74,8 @@ TEST(FileLoader, DamagedGzipFailsWithALogRecord) {
     std::string gz = testutil::ReadFile(dir.Path("whole.gz"));
     ASSERT_TRUE(testutil::WriteFile(dir.Path("cut.gz"), gz.substr(0, gz.size() / 2)));
     std::string corrupt = gz;
-    for (size_t i = 100; i < 400; ++i) corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
+    for (size_t i = 100; i < 400; ++i)
+        corrupt[i] = static_cast<char>(corrupt[i] ^ 0x5A);
     ASSERT_TRUE(testutil::WriteFile(dir.Path("corrupt.gz"), corrupt));
 
     for (const char* name : {"cut.gz", "corrupt.gz"}) {

@@ -35,8 +35,12 @@ protected:
         filters.reset();
         kinds.reset();
     }
-    static std::string LastRedo() { return gUndoHistory->mRedo.empty() ? std::string() : gUndoHistory->mRedo.back().utf8_string(); }
-    static std::string LastUndo() { return gUndoHistory->mUndo.empty() ? std::string() : gUndoHistory->mUndo.back().utf8_string(); }
+    static std::string LastRedo() {
+        return gUndoHistory->mRedo.empty() ? std::string() : gUndoHistory->mRedo.back().utf8_string();
+    }
+    static std::string LastUndo() {
+        return gUndoHistory->mUndo.empty() ? std::string() : gUndoHistory->mUndo.back().utf8_string();
+    }
 
     std::unique_ptr<testkinds::Scope> kinds;
     std::unique_ptr<testkinds::FilterScope> filters;

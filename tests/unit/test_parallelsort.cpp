@@ -62,8 +62,9 @@ TEST(ParallelSort, OrderedReversedAndEqualInputs) {
     ExpectSortedLikeStdSort(MakePairs(n, [n](int32_t i) { return float(n - i); }), "reversed");
     ExpectSortedLikeStdSort(MakePairs(n, [](int32_t) { return 3.25f; }), "all equal");
     // Quarters of unequal length, and runs that interleave at their ends.
-    ExpectSortedLikeStdSort(MakePairs(n + 2, [](int32_t i) { return float((int64_t(i) * 7919) % 1000) - 500.0f; }),
-                            "count not a multiple of four");
+    ExpectSortedLikeStdSort(
+        MakePairs(n + 2, [](int32_t i) { return float((int64_t(i) * 7919) % 1000) - 500.0f; }),
+        "count not a multiple of four");
 }
 
 TEST(ParallelSort, SmallCountsAndSignedKeys) {

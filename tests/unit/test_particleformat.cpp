@@ -8,7 +8,8 @@ namespace {
 
 void SetList(wxArrayString& list, std::initializer_list<const char*> names) {
     list.clear();
-    for (const char* n : names) list.Add(n);
+    for (const char* n : names)
+        list.Add(n);
 }
 
 TEST(ParticleFormat, NewFormatWritesItsBlockInOrder) {
@@ -69,13 +70,38 @@ struct SizeCase {
 
 TEST(ParticleFormatDesc, DerivedSizesFollowTheFieldTables) {
     const SizeCase cases[] = {
-        {"defaults", {"ParticleNumber", "Time"}, {"XYZ(float)", "Type(int)", "Size(float)"}, {"XYZ", "Type", "Size"},
-         8, 20, 2, 3},
-        {"wide record", {"Dummyx10"}, {"XYZ(float)", "ID(long long)", "Dummyx10(40byte)"}, {"XYZ", "Dummyx3", "Size"},
-         40, 60, 10, 5},
-        {"repeats count each time", {"Dummy", "Dummy", "Dummyx3"}, {"Size(float)", "Size(float)"}, {"X", "X"}, 20,
-         8, 5, 2},
-        {"unknown names add nothing", {"time", "Time "}, {"xyz(float)", "XYZ"}, {"xyz", "XYZ(float)"}, 0, 0, 0, 0},
+        {"defaults",
+         {"ParticleNumber", "Time"},
+         {"XYZ(float)", "Type(int)", "Size(float)"},
+         {"XYZ", "Type", "Size"},
+         8,
+         20,
+         2,
+         3},
+        {"wide record",
+         {"Dummyx10"},
+         {"XYZ(float)", "ID(long long)", "Dummyx10(40byte)"},
+         {"XYZ", "Dummyx3", "Size"},
+         40,
+         60,
+         10,
+         5},
+        {"repeats count each time",
+         {"Dummy", "Dummy", "Dummyx3"},
+         {"Size(float)", "Size(float)"},
+         {"X", "X"},
+         20,
+         8,
+         5,
+         2},
+        {"unknown names add nothing",
+         {"time", "Time "},
+         {"xyz(float)", "XYZ"},
+         {"xyz", "XYZ(float)"},
+         0,
+         0,
+         0,
+         0},
     };
     for (const SizeCase& c : cases) {
         ParticleFormat_cls f(nullptr, "P");

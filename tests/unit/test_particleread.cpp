@@ -21,7 +21,8 @@ using testutil::ParticleData;
 
 void SetList(wxArrayString& list, std::initializer_list<const char*> names) {
     list.clear();
-    for (const char* n : names) list.Add(n);
+    for (const char* n : names)
+        list.Add(n);
 }
 
 // A format, its copies, and synchronous reads of single files into records.
@@ -58,7 +59,8 @@ void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d, const
     for (int c = 0; c < 3; ++c)
         if (s.value[c]) EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
     if (s.type)
-        for (size_t i = 0; i < n; ++i) ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
+        for (size_t i = 0; i < n; ++i)
+            ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
     EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
 }
 
@@ -75,23 +77,51 @@ TEST(ParticleRead, EveryLayoutReadsTheDataBitForBit) {
     testutil::TempDir dir;
     const ParticleData d = testutil::RandomParticles(257, 3, 1.25f);
     const LayoutCase cases[] = {
-        {"binary horizontal, all fields", 1, 0, {"ParticleNumber", "Dummyx3", "Time"},
-         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummy(4byte)", "ID(int)", "ID(long long)",
-          "Value0(float)", "Value1(float)", "Dummyx10(40byte)", "Value2(float)"},
+        {"binary horizontal, all fields",
+         1,
+         0,
+         {"ParticleNumber", "Dummyx3", "Time"},
+         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummy(4byte)", "ID(int)",
+          "ID(long long)", "Value0(float)", "Value1(float)", "Dummyx10(40byte)", "Value2(float)"},
          false},
-        {"binary vertical, all fields", 1, 1, {"Time", "ParticleNumber"},
-         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummyx3(12byte)", "ID(int)", "ID(long long)",
-          "Value0(float)", "Value1(float)", "Value2(float)"},
+        {"binary vertical, all fields",
+         1,
+         1,
+         {"Time", "ParticleNumber"},
+         {"XYZ(float)", "VXVYVZ(float)", "Type(int)", "Size(float)", "Dummyx3(12byte)", "ID(int)",
+          "ID(long long)", "Value0(float)", "Value1(float)", "Value2(float)"},
          false},
-        {"binary horizontal gzip", 1, 0, {"ParticleNumber", "Time"}, {"XYZ(float)", "Type(int)", "Size(float)"}, true},
-        {"text horizontal, all fields", 0, 0, {"ParticleNumber", "Dummyx10", "Time"},
-         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Dummy", "Value1", "Value2"},
+        {"binary horizontal gzip",
+         1,
+         0,
+         {"ParticleNumber", "Time"},
+         {"XYZ(float)", "Type(int)", "Size(float)"},
+         true},
+        {"text horizontal, all fields",
+         0,
+         0,
+         {"ParticleNumber", "Dummyx10", "Time"},
+         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Dummy", "Value1",
+          "Value2"},
          false},
-        {"text horizontal, single components", 0, 0, {"Time"}, {"Z", "X", "VY", "Y", "VZ", "VX", "Size"}, true},
-        {"text vertical, all fields", 0, 1, {"Time", "ParticleNumber"},
-         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Value1", "Value2"}, false},
-        {"text vertical, single components, no count", 0, 1, {"Time"},
-         {"X", "Y", "Z", "VX", "VY", "VZ", "Dummyx10", "ID"}, true},
+        {"text horizontal, single components",
+         0,
+         0,
+         {"Time"},
+         {"Z", "X", "VY", "Y", "VZ", "VX", "Size"},
+         true},
+        {"text vertical, all fields",
+         0,
+         1,
+         {"Time", "ParticleNumber"},
+         {"XYZ", "VXVYVZ", "Type", "Dummyx3", "Size", "ID", "ID(long long)", "Value0", "Value1", "Value2"},
+         false},
+        {"text vertical, single components, no count",
+         0,
+         1,
+         {"Time"},
+         {"X", "Y", "Z", "VX", "VY", "VZ", "Dummyx10", "ID"},
+         true},
     };
     int k = 0;
     for (const LayoutCase& c : cases) {
@@ -203,8 +233,10 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
         double time = 42.0;
         ParticleSnap_cls::ProbeBinary(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else EXPECT_TRUE(log.messages.empty()) << c.what;
+        if (c.log)
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else
+            EXPECT_TRUE(log.messages.empty()) << c.what;
     }
 
     // A format without a known body field gives no particles, and no division by zero.
@@ -219,7 +251,8 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
 
 std::string Lines(int n, const char* text = "1 2 3 4 5") {
     std::string s;
-    for (int i = 0; i < n; ++i) s += std::string(text) + "\n";
+    for (int i = 0; i < n; ++i)
+        s += std::string(text) + "\n";
     return s;
 }
 
@@ -236,14 +269,33 @@ TEST(ParticleRead, TextProbeCountsLinesThatAreThere) {
         const char* log;
     };
     const Case cases[] = {
-        {"header count wins", {"ParticleNumber", "Time"}, {"XYZ", "Size"}, 0, "1000\n2.5\n" + Lines(2000), 1000, 2.5,
+        {"header count wins",
+         {"ParticleNumber", "Time"},
+         {"XYZ", "Size"},
+         0,
+         "1000\n2.5\n" + Lines(2000),
+         1000,
+         2.5,
          nullptr},
         {"lines without a count", {"Time"}, {"XYZ", "Size"}, 0, "3\n" + Lines(1000), 1000, 3, nullptr},
         {"vertical lines", {"Time"}, {"XYZ", "Size"}, 1, "3\n" + Lines(1000), 500, 3, nullptr},
         {"vertical with dummies", {"Time"}, {"XYZ", "Dummyx3", "Size"}, 1, "3\n" + Lines(50), 10, 3, nullptr},
-        {"ten header lines", {"Dummyx10", "ParticleNumber"}, {"XYZ"}, 0, Lines(10) + "4\n" + Lines(9), 4, 0, nullptr},
+        {"ten header lines",
+         {"Dummyx10", "ParticleNumber"},
+         {"XYZ"},
+         0,
+         Lines(10) + "4\n" + Lines(9),
+         4,
+         0,
+         nullptr},
         {"last line without line end", {"Time"}, {"XYZ"}, 0, "1\n1 2 3\n4 5 6", 2, 1, nullptr},
-        {"count larger than the lines", {"ParticleNumber"}, {"XYZ"}, 0, "1000000000000\n" + Lines(5), 5, 0,
+        {"count larger than the lines",
+         {"ParticleNumber"},
+         {"XYZ"},
+         0,
+         "1000000000000\n" + Lines(5),
+         5,
+         0,
          "promises"},
         {"negative count", {"ParticleNumber"}, {"XYZ"}, 0, "-40\n" + Lines(5), 5, 0, "negative"},
         {"empty file", {"ParticleNumber", "Time"}, {"XYZ"}, 0, "", -1, 0, "no particle data"},
@@ -264,8 +316,10 @@ TEST(ParticleRead, TextProbeCountsLinesThatAreThere) {
         ParticleSnap_cls::ProbeText(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
         EXPECT_EQ(time, c.time) << c.what;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else EXPECT_TRUE(log.messages.empty()) << c.what;
+        if (c.log)
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else
+            EXPECT_TRUE(log.messages.empty()) << c.what;
     }
 }
 
@@ -283,13 +337,37 @@ TEST(ParticleRead, IdPassSortsAndRemovesDuplicates) {
     testutil::TempDir dir;
     const int64_t big = int64_t(1) << 33;
     const IdCase cases[] = {
-        {"sort and remove", {5, 3, 5, 1}, false, true, true, {1, 3}, true, false, "Detect duplicated ID: num= 2"},
-        {"remove neighbours only", {2, 2, 3}, false, false, true, {3}, true, false, "Detect duplicated ID: num= 2"},
+        {"sort and remove",
+         {5, 3, 5, 1},
+         false,
+         true,
+         true,
+         {1, 3},
+         true,
+         false,
+         "Detect duplicated ID: num= 2"},
+        {"remove neighbours only",
+         {2, 2, 3},
+         false,
+         false,
+         true,
+         {3},
+         true,
+         false,
+         "Detect duplicated ID: num= 2"},
         {"equal neighbours are not sorted", {1, 2, 2}, false, false, false, {1, 2, 2}, false, true, nullptr},
         {"sort only", {9, -4, 7}, false, true, false, {-4, 7, 9}, false, false, nullptr},
         {"sorted input", {1, 2, 3}, false, false, false, {1, 2, 3}, false, false, nullptr},
         {"wide equal IDs", {big + 5, 1, big + 5}, true, true, true, {1}, true, false, "num= 2"},
-        {"wide IDs differing above 32 bits", {big + 5, 5}, true, false, true, {big + 5, 5}, false, true, nullptr},
+        {"wide IDs differing above 32 bits",
+         {big + 5, 5},
+         true,
+         false,
+         true,
+         {big + 5, 5},
+         false,
+         true,
+         nullptr},
     };
     for (const IdCase& c : cases) {
         FormatUnderTest f;
@@ -315,8 +393,10 @@ TEST(ParticleRead, IdPassSortsAndRemovesDuplicates) {
         }
         EXPECT_EQ(s->duplicateIds != 0, c.duplicates) << c.what;
         EXPECT_EQ(s->notSortedById != 0, c.notSorted) << c.what;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else EXPECT_FALSE(log.Contains("duplicated")) << c.what;
+        if (c.log)
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        else
+            EXPECT_FALSE(log.Contains("duplicated")) << c.what;
     }
 }
 
@@ -339,13 +419,19 @@ TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
     gPreference->mParticleMax.SetValue("1"); // 1,000 particles
     const ParticleData d = testutil::RandomParticles(1500, 4, 2.0f);
     ParticleData head = d;
-    for (auto* v : {&head.xyz, &head.velocity}) v->resize(3000);
-    for (auto* v : {&head.size, &head.value[0], &head.value[1], &head.value[2]}) v->resize(1000);
+    for (auto* v : {&head.xyz, &head.velocity})
+        v->resize(3000);
+    for (auto* v : {&head.size, &head.value[0], &head.value[1], &head.value[2]})
+        v->resize(1000);
     head.type.resize(1000);
     head.id.resize(1000);
     head.id64.resize(1000);
     const LayoutCase cases[] = {
-        {"binary vertical", 1, 1, {"ParticleNumber", "Time"}, {"XYZ(float)", "Type(int)", "ID(long long)", "Size(float)"},
+        {"binary vertical",
+         1,
+         1,
+         {"ParticleNumber", "Time"},
+         {"XYZ(float)", "Type(int)", "ID(long long)", "Size(float)"},
          false},
         {"binary horizontal", 1, 0, {"Time"}, {"XYZ(float)", "Size(float)"}, false},
         {"text vertical", 0, 1, {"Time"}, {"XYZ", "Dummyx3", "VXVYVZ", "Size"}, false},
@@ -364,7 +450,8 @@ TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
         EXPECT_TRUE(s->trimmed) << c.what;
         EXPECT_EQ(s->trueCount, 1500) << c.what;
         ExpectSameParticles(*s, head, c.what);
-        EXPECT_NE(s->GetInfoText(0).Find("Particle number is trimmed by limitter. Check Preference."), wxNOT_FOUND);
+        EXPECT_NE(s->GetInfoText(0).Find("Particle number is trimmed by limitter. Check Preference."),
+                  wxNOT_FOUND);
     }
 }
 
@@ -410,7 +497,8 @@ TEST(ParticleRead, MissingFileGivesStableDefaultData) {
     EXPECT_EQ(s->contentTag, "#DefaultData");
     bool spread = false;
     for (int32_t i = 0; i < s->count; ++i) {
-        for (int k = 0; k < 3; ++k) ASSERT_TRUE(s->xyz[3 * i + k] >= -1.0f && s->xyz[3 * i + k] <= 1.0f);
+        for (int k = 0; k < 3; ++k)
+            ASSERT_TRUE(s->xyz[3 * i + k] >= -1.0f && s->xyz[3 * i + k] <= 1.0f);
         ASSERT_TRUE(s->size[i] >= 1.0f && s->size[i] <= 4.0f);
         ASSERT_LE(s->type[i], 4);
         ASSERT_TRUE(s->value[1][i] >= 0.0f && s->value[1][i] <= 1.0f);
@@ -464,8 +552,8 @@ TEST(ParticleRead, RawExportSizesAndLayoutText) {
     EXPECT_EQ(s->DescribeRawLayout(1), "xyz : float[2][3]\nvalue0 : float[2]\n");
 
     // Every field widens as documented: type to 32 bits, 64-bit IDs as they are.
-    SetList(f.fmt.mBodyAsciiList, {"XYZ", "VXVYVZ", "ID", "ID(long long)", "Type", "Size", "Value0", "Value1",
-                                   "Value2"});
+    SetList(f.fmt.mBodyAsciiList,
+            {"XYZ", "VXVYVZ", "ID", "ID(long long)", "Type", "Size", "Value0", "Value1", "Value2"});
     ASSERT_TRUE(testutil::WriteFile(dir.Path("all.txt"), Lines(3, "1 2 3 4 5 6 7 8 9 10 11 12 13")));
     auto a = f.Read(dir.Path("all.txt"));
     ASSERT_TRUE(a->ExportRaw(dir.Path("all.raw"), 0));
@@ -514,7 +602,8 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
     const std::string binTen = bin.Binary(ten);
     const std::string gz = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + std::string(40, 'Z');
     const Case cases[] = {
-        {"binary cut inside a record", 1, binTen.substr(0, binTen.size() - 7), false, true, nullptr, false, 9},
+        {"binary cut inside a record", 1, binTen.substr(0, binTen.size() - 7), false, true, nullptr, false,
+         9},
         {"binary header promises more", 1, bin.Binary(promises), false, true, "truncated", false, 10},
         {"binary negative header count", 1, bin.Binary(negative), false, true, "negative", false, 10},
         {"binary empty", 1, "", false, true, "shorter than its header", true, 0},

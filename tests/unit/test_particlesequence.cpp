@@ -33,7 +33,8 @@ using testutil::ParticleData;
 class ReadFinishedReceiver : public wxEvtHandler {
 public:
     ReadFinishedReceiver() {
-        Bind(wxEVT_MENU, [this](wxCommandEvent&) { ++received; }, ReadNotice_cls::kDataReadFinished);
+        Bind(
+            wxEVT_MENU, [this](wxCommandEvent&) { ++received; }, ReadNotice_cls::kDataReadFinished);
         previous = ReadNotice_cls::SetTarget(this);
     }
     ~ReadFinishedReceiver() override {
@@ -90,7 +91,8 @@ void ExpectSame(const ParticleSnap_cls& s, const ParticleData& d, const std::str
     EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
     EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
     EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
-    for (size_t i = 0; i < n; ++i) ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i])) << what;
+    for (size_t i = 0; i < n; ++i)
+        ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i])) << what;
 }
 
 // Five steps in the default binary layout (step 2 gzipped), and the same data
@@ -99,7 +101,8 @@ void ExpectSame(const ParticleSnap_cls& s, const ParticleData& d, const std::str
 TEST_F(ParticleSequenceTest, FiveStepsInEveryLayoutSynchronousAndPrefetched) {
     testutil::TempDir dir;
     std::vector<ParticleData> steps;
-    for (int s = 0; s < 5; ++s) steps.push_back(testutil::RandomParticles(1000 + 37 * s, 100 + s, 0.5f * s + 0.125f));
+    for (int s = 0; s < 5; ++s)
+        steps.push_back(testutil::RandomParticles(1000 + 37 * s, 100 + s, 0.5f * s + 0.125f));
 
     ParticleFormat_cls binary(nullptr, "Bin");
     ParticleFormat_cls htext(nullptr, "HText");
@@ -118,8 +121,10 @@ TEST_F(ParticleSequenceTest, FiveStepsInEveryLayoutSynchronousAndPrefetched) {
                                                           : testutil::TextParticleFile(*desc, steps[s]);
             char name[64];
             std::snprintf(name, sizeof name, "%s%04d.dat", l.stem, s);
-            if (s == 2) ASSERT_TRUE(testutil::WriteGzip(dir.Path(name) + ".gz", bytes));
-            else ASSERT_TRUE(testutil::WriteFile(dir.Path(name), bytes));
+            if (s == 2)
+                ASSERT_TRUE(testutil::WriteGzip(dir.Path(name) + ".gz", bytes));
+            else
+                ASSERT_TRUE(testutil::WriteFile(dir.Path(name), bytes));
         }
     }
 
@@ -162,7 +167,8 @@ TEST_F(ParticleSequenceTest, FiveStepsInEveryLayoutSynchronousAndPrefetched) {
                     EXPECT_FALSE(pre.Prefetch(other, nullptr));
                     EXPECT_NE(other, nullptr);
                 }
-                while (pre.readsInFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                while (pre.readsInFlight.load() > 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
         }
         EXPECT_EQ(started, 5) << what;
@@ -201,7 +207,9 @@ TEST_F(ParticleSequenceTest, ReleaseDuringAReadWaitsForIt) {
     EXPECT_EQ(seq.readsInFlight.load(), 0);
 }
 
-ParticleSnap_cls* AddRecord(ParticleSequence_cls& seq, int32_t step) { return seq.GetSnap(step); }
+ParticleSnap_cls* AddRecord(ParticleSequence_cls& seq, int32_t step) {
+    return seq.GetSnap(step);
+}
 
 void MakeSlots(DataSequence_cls& seq, int32_t n) {
     seq.FileSequence_cls::mFileCount = n;
@@ -215,7 +223,8 @@ TEST_F(ParticleSequenceTest, KeepWindowAndReleaseChoice) {
     gPreference->mPrefetchLength.SetValue("10");
     ParticleSequence_cls seq;
     MakeSlots(seq, 100);
-    for (int i = 0; i < 100; ++i) AddRecord(seq, i);
+    for (int i = 0; i < 100; ++i)
+        AddRecord(seq, i);
     seq.MarkKeepWindow(nullptr, false);
     for (int i = 0; i < 100; ++i) {
         EXPECT_EQ(seq.PeekSnap(i)->keep, (i >= 9 && i <= 20) ? 1 : 0) << i;
@@ -224,12 +233,13 @@ TEST_F(ParticleSequenceTest, KeepWindowAndReleaseChoice) {
     // Never used: score = -1 - distance / 2, truncated toward zero, so frames
     // 88 and 89 away tie at -45 and the lower index goes first.
     EXPECT_EQ(seq.ChooseRelease(), 98);
-    for (int i = 0; i < 100; ++i) seq.PeekSnap(i)->useStamp = 1000;
+    for (int i = 0; i < 100; ++i)
+        seq.PeekSnap(i)->useStamp = 1000;
     seq.PeekSnap(40)->useStamp = 10;
     seq.PeekSnap(60)->useStamp = 10;
     seq.PeekSnap(40)->frameDistance = 4;
     seq.PeekSnap(60)->frameDistance = 4;
-    seq.PeekSnap(15)->useStamp = -50; // kept, never chosen
+    seq.PeekSnap(15)->useStamp = -50;   // kept, never chosen
     EXPECT_EQ(seq.ChooseRelease(), 40); // equal scores: the lower index
     // Release renews the distances first: 60 is farther from frame 10 than 40.
     seq.ReleaseOne(nullptr);
@@ -303,7 +313,8 @@ TEST_F(ParticleSequenceTest, PrefetchFollowsTheRemapAndTheWindow) {
     for (int s = 0; s < 6; ++s) {
         char name[32];
         std::snprintf(name, sizeof name, "r_%02d.dat", s);
-        ASSERT_TRUE(testutil::WriteFile(dir.Path(name), testutil::BinaryParticleFile(*desc, testutil::RandomParticles(10, s))));
+        ASSERT_TRUE(testutil::WriteFile(
+            dir.Path(name), testutil::BinaryParticleFile(*desc, testutil::RandomParticles(10, s))));
     }
     gTimeCtrl->mFrameCurrent.SetValue("0");
     gPreference->mPrefetchLength.SetValue("1");
@@ -325,7 +336,8 @@ TEST_F(ParticleSequenceTest, PrefetchFollowsTheRemapAndTheWindow) {
     for (int expected : {4, 5}) {
         auto copy = Copy(f);
         ASSERT_TRUE(seq.Prefetch(copy, &remap));
-        while (seq.readsInFlight.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (seq.readsInFlight.load() > 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         EXPECT_TRUE(seq.PeekSnap(expected)->IsLoaded()) << expected;
     }
     auto copy = Copy(f);
@@ -368,7 +380,8 @@ TEST_F(ParticleSequenceTest, RescanAndRangeText) {
 TEST_F(ParticleSequenceTest, SynchronousReadShowsItsStatus) {
     testutil::TempDir dir;
     ParticleFormat_cls f(nullptr, "P");
-    ASSERT_TRUE(testutil::WriteFile(dir.Path("st.dat"), testutil::BinaryParticleFile(*Copy(f), testutil::RandomParticles(4, 1))));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("st.dat"),
+                                    testutil::BinaryParticleFile(*Copy(f), testutil::RandomParticles(4, 1))));
     std::vector<wxString> shown;
     auto old = ReadNotice_cls::SetStatusSink([&](const wxString& t) { shown.push_back(t); });
     ParticleSnap_cls r(nullptr, 0);

@@ -12,30 +12,29 @@ namespace {
 
 // A project-style file: CRLF line ends, both comment forms, two owner blocks,
 // a block nobody owns and stray lines.
-const char* kProject =
-    "-- Morvalen project\r\n"
-    "/* a block comment */\r\n"
-    "ConfItemList::Begin::Preference\r\n"
-    "this line is inside the comment\r\n"
-    "*/ closes it\r\n"
-    "ConfItemList::Begin::Preference\r\n"
-    "MemoryLimitMB=4096\r\n"
-    "-- a comment inside the block is ignored by the list\r\n"
-    "PrefetchLength=25\r\n"
-    "ParticleStaticBuffer12000\r\n"
-    "ReplacePathFrom=D:\\\\data\\nsecond line\r\n"
-    "GLDepthMax=500\r\n"
-    "ConfItemList::End\r\n"
-    "ConfItemList::Begin::NoSuchOwner\r\n"
-    "MemoryLimitMB=1\r\n"
-    "ConfItemList::End\r\n"
-    "StrayLine::with::fields\r\n"
-    " -- not a comment: leading blank\r\n"
-    "\r\n"
-    "ConfItemList::Begin::MousePreference\r\n"
-    "ZOOM=2\r\n"
-    "ZOOM_MOD=0 1 0\r\n"
-    "ConfItemList::End\r\n";
+const char* kProject = "-- Morvalen project\r\n"
+                       "/* a block comment */\r\n"
+                       "ConfItemList::Begin::Preference\r\n"
+                       "this line is inside the comment\r\n"
+                       "*/ closes it\r\n"
+                       "ConfItemList::Begin::Preference\r\n"
+                       "MemoryLimitMB=4096\r\n"
+                       "-- a comment inside the block is ignored by the list\r\n"
+                       "PrefetchLength=25\r\n"
+                       "ParticleStaticBuffer12000\r\n"
+                       "ReplacePathFrom=D:\\\\data\\nsecond line\r\n"
+                       "GLDepthMax=500\r\n"
+                       "ConfItemList::End\r\n"
+                       "ConfItemList::Begin::NoSuchOwner\r\n"
+                       "MemoryLimitMB=1\r\n"
+                       "ConfItemList::End\r\n"
+                       "StrayLine::with::fields\r\n"
+                       " -- not a comment: leading blank\r\n"
+                       "\r\n"
+                       "ConfItemList::Begin::MousePreference\r\n"
+                       "ZOOM=2\r\n"
+                       "ZOOM_MOD=0 1 0\r\n"
+                       "ConfItemList::End\r\n";
 
 class ProjectReaderTest : public testutil::GlobalsFixture {
 protected:
@@ -48,8 +47,9 @@ protected:
         EXPECT_EQ(gMousePreference->FindItemByKey("ZOOM")->mValue, "2");
         EXPECT_EQ(gMousePreference->FindItemByKey("ZOOM_MOD")->mValue, "0 1 0");
         // One queued request per distinct tag, however many lines posted it.
-        EXPECT_EQ(controller->mRequestQueue,
-                  (std::vector<wxString>{"PREFERENCE_PERFORMANCE", "VIEW3D::PREFERENCE_GL", "PREFERENCE_MOUSE"}));
+        EXPECT_EQ(
+            controller->mRequestQueue,
+            (std::vector<wxString>{"PREFERENCE_PERFORMANCE", "VIEW3D::PREFERENCE_GL", "PREFERENCE_MOUSE"}));
     }
 };
 
@@ -78,25 +78,28 @@ TEST_F(ProjectReaderTest, PlainAndGzipProjectsReadAlike) {
     wxString pref, mouse;
     gPreference->WriteBlock(pref);
     gMousePreference->WriteBlock(mouse);
-    EXPECT_EQ(pref, "ConfItemList::Begin::Preference\n"
-                    "PrefGZQuality=0\nPrefShortcutTemplate=1\nPrefTextShortcutTemplate=1\nGLDepthIndex=0\n"
-                    "GLDepthMin=0.01\nGLDepthMax=500\nPrefStrTest=strTest\nMemoryLimitMB=4096\n"
-                    "MemoryLimitTexMB=512\nPrefetchLength=25\nParticleMax=20000\nParticleVBOMax=2000\n"
-                    "ParticleStaticBuffer12000\nRelativePath=0\nImageInterpTimeRemap=1\n"
-                    "ReplacePathFrom=D:\\\\data\\nsecond line\nReplacePathTo=C:\nParamForDebugInt=1\nToolTip=1\n"
-                    "ConfItemList::End\n");
-    EXPECT_EQ(mouse, "ConfItemList::Begin::MousePreference\n"
-                     "GYRATION=0\nGYRATION_MOD=0 0 0\nGYRATION_INVERT=0 \nZOOM=2\nZOOM_MOD=0 1 0\nZOOM_INVERT=0\n"
-                     "CENTER=0\nCENTER_MOD=1 1 0\nITEM=0\nITEM_MOD=1 0 0\nITEMSNAP=1 0 1\nITEMSANP_MOD=1 0 1\n"
-                     "MENU=2\nMENU_MOD=0 0 0\nHITTEST=2\nHITTEST_MOD=1 0 0\nHITTEST_ADD=2\n"
-                     "HITTEST_ADD_MOD=1 0 1\nINERTIA=0\nINERTIA_MOD=0 1 0\nMBUTTON_EMULATE=2\n"
-                     "ConfItemList::End\n");
+    EXPECT_EQ(pref,
+              "ConfItemList::Begin::Preference\n"
+              "PrefGZQuality=0\nPrefShortcutTemplate=1\nPrefTextShortcutTemplate=1\nGLDepthIndex=0\n"
+              "GLDepthMin=0.01\nGLDepthMax=500\nPrefStrTest=strTest\nMemoryLimitMB=4096\n"
+              "MemoryLimitTexMB=512\nPrefetchLength=25\nParticleMax=20000\nParticleVBOMax=2000\n"
+              "ParticleStaticBuffer12000\nRelativePath=0\nImageInterpTimeRemap=1\n"
+              "ReplacePathFrom=D:\\\\data\\nsecond line\nReplacePathTo=C:\nParamForDebugInt=1\nToolTip=1\n"
+              "ConfItemList::End\n");
+    EXPECT_EQ(mouse,
+              "ConfItemList::Begin::MousePreference\n"
+              "GYRATION=0\nGYRATION_MOD=0 0 0\nGYRATION_INVERT=0 \nZOOM=2\nZOOM_MOD=0 1 0\nZOOM_INVERT=0\n"
+              "CENTER=0\nCENTER_MOD=1 1 0\nITEM=0\nITEM_MOD=1 0 0\nITEMSNAP=1 0 1\nITEMSANP_MOD=1 0 1\n"
+              "MENU=2\nMENU_MOD=0 0 0\nHITTEST=2\nHITTEST_MOD=1 0 0\nHITTEST_ADD=2\n"
+              "HITTEST_ADD_MOD=1 0 1\nINERTIA=0\nINERTIA_MOD=0 1 0\nMBUTTON_EMULATE=2\n"
+              "ConfItemList::End\n");
 }
 
 TEST_F(ProjectReaderTest, TruncatedGzipFailsAndChangesNothing) {
     testutil::TempDir dir;
     std::string big = kProject;
-    for (int i = 0; i < 2000; ++i) big += "-- padding line " + std::to_string(i) + "\n";
+    for (int i = 0; i < 2000; ++i)
+        big += "-- padding line " + std::to_string(i) + "\n";
     ASSERT_TRUE(testutil::WriteGzip(dir.Path("whole.mvx.gz"), big));
     std::string gz = testutil::ReadFile(dir.Path("whole.mvx.gz"));
     ASSERT_TRUE(testutil::WriteFile(dir.Path("cut.mvx.gz"), gz.substr(0, gz.size() - 20)));
@@ -140,8 +143,8 @@ TEST_F(ProjectReaderTest, EveryOwnerSeesEveryLineInTableOrder) {
 
 TEST_F(ProjectReaderTest, InvalidUtf8IsReadAsLatin1) {
     testutil::TempDir dir;
-    ASSERT_TRUE(testutil::WriteFile(dir.Path("latin.mvx"),
-                                    "ConfItemList::Begin::Preference\nPrefStrTest=caf\xe9\nConfItemList::End\n"));
+    ASSERT_TRUE(testutil::WriteFile(
+        dir.Path("latin.mvx"), "ConfItemList::Begin::Preference\nPrefStrTest=caf\xe9\nConfItemList::End\n"));
     ProjectReader_cls::ParseBuffer(ProjectReader_cls::GetPBuffer(dir.Path("latin.mvx")));
     EXPECT_EQ(gPreference->mStrTest.mValue, wxString::FromUTF8("caf\xc3\xa9"));
 }

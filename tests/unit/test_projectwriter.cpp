@@ -44,21 +44,23 @@ protected:
     // re-parent, a multi-object move, a rename to a taken name, duplicating
     // a parent with its child, a delete and two named texts.
     void Edit() {
-        ctrl->NewPrimitive(1, "");          // Box
-        ctrl->NewPrimitive(2, "");          // Sphere
-        ctrl->NewPrimitive(1, "");          // Box.001
-        ctrl->NewLight(2, "Key Light");     // a spot light
-        ctrl->NewObject("Camera", "");      // Camera
+        ctrl->NewPrimitive(1, "");      // Box
+        ctrl->NewPrimitive(2, "");      // Sphere
+        ctrl->NewPrimitive(1, "");      // Box.001
+        ctrl->NewLight(2, "Key Light"); // a spot light
+        ctrl->NewObject("Camera", "");  // Camera
         ctrl->SelectObject("Sphere", false, true, false);
-        ctrl->SetActiveToChild("Box");      // Box(Sphere)
+        ctrl->SetActiveToChild("Box"); // Box(Sphere)
         ctrl->SelectObject("Camera", false, true, false);
         ctrl->SelectObject("Key Light", true, true, false);
-        ctrl->MoveActiveTo("Box", false);   // both before Box
+        ctrl->MoveActiveTo("Box", false);        // both before Box
         ctrl->RenameObject("Box.001", "Sphere"); // taken: becomes Sphere.001
-        ctrl->FindParamGroupByPath("Box::Position")->mDims[0].SetValueAtTime(0.0, 2.5, "SceneObjCtrl::Obj::Box::Position::x", -1, 1.0);
+        ctrl->FindParamGroupByPath("Box::Position")
+            ->mDims[0]
+            .SetValueAtTime(0.0, 2.5, "SceneObjCtrl::Obj::Box::Position::x", -1, 1.0);
         ctrl->SelectObject("Box", false, true, false);
         ctrl->SelectObject("Sphere", true, true, false);
-        ctrl->DuplicateSelected();          // Box.001(Sphere.002)
+        ctrl->DuplicateSelected(); // Box.001(Sphere.002)
         ctrl->SelectObject("Sphere.001", false, true, false);
         ctrl->DeleteSelected();
         const wxString first = gTextDataCtrl->NewTextUndoable();

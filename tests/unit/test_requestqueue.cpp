@@ -9,7 +9,9 @@ namespace {
 class RecordingFrame : public RequestReceiver_cls {
 public:
     void DispatchRequest(const wxString& key) override { keys.push_back(key); }
-    void DispatchNotify(const wxString& name, const wxString& arg) override { notes.push_back(name + "|" + arg); }
+    void DispatchNotify(const wxString& name, const wxString& arg) override {
+        notes.push_back(name + "|" + arg);
+    }
     std::vector<wxString> keys, notes;
 };
 
@@ -23,7 +25,8 @@ protected:
 };
 
 TEST_F(RequestQueueTest, RepeatsCoalesceAndNewestComesFirst) {
-    for (int i = 0; i < 3; ++i) controller->PostRequest("VIEW3D");
+    for (int i = 0; i < 3; ++i)
+        controller->PostRequest("VIEW3D");
     controller->PostRequest("A");
     controller->PostRequest("B::C");
     controller->ProcessRequests();

@@ -66,7 +66,9 @@ protected:
         return s;
     }
     wxString Active() const { return ctrl->mActiveObject ? ctrl->mActiveObject->GetName() : wxString("-"); }
-    int Count(const wxString& note) const { return static_cast<int>(std::count(log.notes.begin(), log.notes.end(), note)); }
+    int Count(const wxString& note) const {
+        return static_cast<int>(std::count(log.notes.begin(), log.notes.end(), note));
+    }
 
     std::unique_ptr<testkinds::Scope> kinds;
     SceneObjCtrl* ctrl = nullptr;
@@ -75,7 +77,7 @@ protected:
 
 TEST(SceneNaming, NextNumberedForm) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Box", "Box.001"},         {"Box.001", "Box.002"},   {"Box.009", "Box.010"},
+        {"Box", "Box.001"},         {"Box.001", "Box.002"},       {"Box.009", "Box.010"},
         {"Box.999", "Box.1000"},    {"Box.1000", "Box.1000.001"}, {"Box.", "Box..001"},
         {"Box.ab1", "Box.ab1.001"}, {"a.b.007", "a.b.008"},
     };
@@ -167,9 +169,9 @@ TEST_F(SceneCtrlTest, PathLookups) {
 
 TEST_F(SceneCtrlTest, MoveVerbPlacesBeforeTheChildAtTheIndex) {
     const std::pair<const char*, const char*> cases[] = {
-        {"X::To::ROOT::0", "X,Y,Z"}, {"X::To::ROOT::1", "X,Y,Z"}, {"X::To::ROOT::2", "Y,X,Z"},
-        {"X::To::ROOT::3", "Y,Z,X"}, {"X::To::ROOT::99", "Y,Z,X"}, {"Z::To::ROOT::0", "Z,X,Y"},
-        {"X::To::Nobody::0", "X,Y,Z"}, {"X::To::Y::0", "Y(X),Z"}, {"X::To::ROOT::-4", "Y,Z,X"},
+        {"X::To::ROOT::0", "X,Y,Z"},   {"X::To::ROOT::1", "X,Y,Z"},  {"X::To::ROOT::2", "Y,X,Z"},
+        {"X::To::ROOT::3", "Y,Z,X"},   {"X::To::ROOT::99", "Y,Z,X"}, {"Z::To::ROOT::0", "Z,X,Y"},
+        {"X::To::Nobody::0", "X,Y,Z"}, {"X::To::Y::0", "Y(X),Z"},    {"X::To::ROOT::-4", "Y,Z,X"},
     };
     for (const auto& c : cases) {
         ctrl->Clear();
@@ -182,11 +184,13 @@ TEST_F(SceneCtrlTest, MoveVerbPlacesBeforeTheChildAtTheIndex) {
 TEST_F(SceneCtrlTest, VerbsRefuseCyclesAndIgnoreMissingNames) {
     Boxes({"A", "B"});
     Run("SceneObjCtrl::SetToChild::B::To::A");
-    Run("SceneObjCtrl::SetToChild::A::To::B\nSceneObjCtrl::Move::A::To::A::0\nSceneObjCtrl::SetToChild::A::To::A");
+    Run("SceneObjCtrl::SetToChild::A::To::B\nSceneObjCtrl::Move::A::To::A::0\nSceneObjCtrl::SetToChild::A::"
+        "To::A");
     EXPECT_EQ(Shape(), "A(B)");
     // Lines for objects nobody carries are taken and change nothing.
     testutil::LogCapture logs;
-    Run("SceneObjCtrl::Obj::Nobody::Visible=0\nSceneObjCtrl::Delete::Nobody\nSceneObjCtrl::Rename::Nobody::To::X\n"
+    Run("SceneObjCtrl::Obj::Nobody::Visible=0\nSceneObjCtrl::Delete::Nobody\nSceneObjCtrl::Rename::Nobody::"
+        "To::X\n"
         "SceneObjCtrl::Frobnicate::A");
     EXPECT_EQ(Shape(), "A(B)");
     EXPECT_FALSE(logs.Contains("not understood"));
@@ -290,8 +294,8 @@ TEST_F(SceneCtrlTest, MoveActiveToRecordsOnlyRealMovesAndUndoes) {
         const char* shape;
     };
     const Case cases[] = {
-        {"X", "Z", true, "Y,Z,X"},   {"Z", "X", false, "Z,X,Y"}, {"X", "End", false, "Y,Z,X"},
-        {"Y", "X", false, "Y,X,Z"},  {"X", "Y", false, "X,Y,Z"}, {"X", "X", true, "X,Y,Z"},
+        {"X", "Z", true, "Y,Z,X"},       {"Z", "X", false, "Z,X,Y"},   {"X", "End", false, "Y,Z,X"},
+        {"Y", "X", false, "Y,X,Z"},      {"X", "Y", false, "X,Y,Z"},   {"X", "X", true, "X,Y,Z"},
         {"X", "Nobody", false, "X,Y,Z"}, {"Z", "End", false, "X,Y,Z"},
     };
     for (const Case& c : cases) {

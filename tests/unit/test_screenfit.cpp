@@ -26,7 +26,8 @@ TEST(FitRectOnScreen, Table) {
         {{0, 0, 5000, 100}, {2500, 0, 0, 100}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.in.x << "," << c.in.y << "," << c.in.width << "," << c.in.height);
+        SCOPED_TRACE(testing::Message()
+                     << c.in.x << "," << c.in.y << "," << c.in.width << "," << c.in.height);
         EXPECT_EQ(FitRectInArea(c.in, area), c.want);
     }
 }
@@ -43,21 +44,21 @@ TEST(KeepWindowOnScreen, Table) {
     struct Case {
         wxRect in, want;
     } cases[] = {
-        {{900, 10, 1000, 300}, {600, 10, 1000, 300}},
-        {{100, 10, 1000, 300}, {100, 10, 1000, 300}},
-        {{50, 10, 2000, 300}, {400, 10, 1200, 300}},
-        {{10, 1100, 300, 400}, {10, 800, 300, 400}},
+        {{900, 10, 1000, 300}, {600, 10, 1000, 300}}, {{100, 10, 1000, 300}, {100, 10, 1000, 300}},
+        {{50, 10, 2000, 300}, {400, 10, 1200, 300}},  {{10, 1100, 300, 400}, {10, 800, 300, 400}},
         {{10, 50, 300, 3000}, {10, 1500, 300, 0}},
     };
-    for (const Case& c : cases) EXPECT_EQ(KeepRectInArea(c.in, area), c.want) << c.in.x << " " << c.in.width;
+    for (const Case& c : cases)
+        EXPECT_EQ(KeepRectInArea(c.in, area), c.want) << c.in.x << " " << c.in.width;
 }
 
 TEST(FileDialogWildcard, Table) {
-    const wxString image = "image (*.png, *.jpg, *.tiff, *.tga, *.bmp)|"
-                           "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;"
-                           "|png (*.png)|*.png;*.PNG|jpg (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG"
-                           "|tiff (*.tiff)|*.tif;*.TIF;*.tiff;*.TIFF|tga (*.tga)|*.tga;*.TGA|bmp (*.bmp)|*.bmp;*.BMP"
-                           "|all|*";
+    const wxString image =
+        "image (*.png, *.jpg, *.tiff, *.tga, *.bmp)|"
+        "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;"
+        "|png (*.png)|*.png;*.PNG|jpg (*.jpg)|*.jpg;*.JPG;*.jpeg;*.JPEG"
+        "|tiff (*.tiff)|*.tif;*.TIF;*.tiff;*.TIFF|tga (*.tga)|*.tga;*.TGA|bmp (*.bmp)|*.bmp;*.BMP"
+        "|all|*";
     const wxString imageExr =
         "image (*.png, *.jpg, *.tiff, *.tga, *.bmp, *.exr)|"
         "*.png;*.PNG;*.jpg;*.JPG;*.jpeg;*.JPEG;*.tif;*.TIF;*.tga;*.TGA;*.bmp;*.BMP;*.exr;*.EXR;"
@@ -67,13 +68,12 @@ TEST(FileDialogWildcard, Table) {
     struct Case {
         wxString in, want;
     } cases[] = {
-        {"IMAGE", image},
-        {"IMAGE|EXR", imageExr},
-        {"text|*.txt|*|*", "text|*.txt|*|*"},
+        {"IMAGE", image},   {"IMAGE|EXR", imageExr}, {"text|*.txt|*|*", "text|*.txt|*|*"},
         {"image", "image"}, // the keywords are case-sensitive
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(FileDialogEX::BuildWildcard(c.in), c.want) << c.in;
+    for (const Case& c : cases)
+        EXPECT_EQ(FileDialogEX::BuildWildcard(c.in), c.want) << c.in;
     // Six entries plus "all" for "IMAGE": label|patterns pairs.
     EXPECT_EQ(wxSplit(image, '|').size(), 14u);
     EXPECT_EQ(wxSplit(imageExr, '|').size(), 16u);

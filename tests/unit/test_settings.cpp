@@ -96,8 +96,14 @@ TEST(ConfItem, SettersFormatInTheCLocale) {
 TEST(ConfItem, ValuesRoundTripByteForByte) {
     // Line feeds, carriage returns, backslashes (also before "n") and non-ASCII text.
     const char* values[] = {
-        "two\nlines", "back\\slash", "literal \\n stays", "C:\\new\\dir", "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
-        "cr\r\nlf", "ends with \\", "",
+        "two\nlines",
+        "back\\slash",
+        "literal \\n stays",
+        "C:\\new\\dir",
+        "\xc3\xa9t\xc3\xa9 \xe6\x97\xa5\xe6\x9c\xac",
+        "cr\r\nlf",
+        "ends with \\",
+        "",
     };
     for (const char* raw : values) {
         wxString v = wxString::FromUTF8(raw);
@@ -121,7 +127,8 @@ TEST(ConfItem, SkipValueAndStringList) {
     a.mStrings.Add("");
     wxString text;
     a.WriteBlock(text);
-    EXPECT_EQ(text, "ConfItemList::Begin::Sample\nType=2\nReal=0.5\nVec=1 2 3\nNames=a::##::\nConfItemList::End\n");
+    EXPECT_EQ(text,
+              "ConfItemList::Begin::Sample\nType=2\nReal=0.5\nVec=1 2 3\nNames=a::##::\nConfItemList::End\n");
     SampleList b;
     ASSERT_TRUE(ReadBlockText(b, text));
     ASSERT_EQ(b.mStrings.size(), 1u);
@@ -146,7 +153,7 @@ TEST(ConfItem, FilePathsAreWrittenAbsoluteUnlessNone) {
 TEST(ConfList, BlockClaimingAndLineRules) {
     SampleList list("TimeCtrl");
     EXPECT_TRUE(ReadBlockText(list, "ConfItemList::Begin::TimeCtrl\nType=5\n-- note\nNoSuchKey=5\nReal=2\n"
-                                     "ConfItemList::End\nType=9\n"));
+                                    "ConfItemList::End\nType=9\n"));
     EXPECT_EQ(list.mType.mValue, "5");
     EXPECT_EQ(list.mReal.mValue, "2");
     SampleList other("TimeCtrl2");

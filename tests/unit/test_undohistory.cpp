@@ -53,7 +53,9 @@ TEST_F(UndoHistoryTest, BlocksStepAsOne) {
     EXPECT_EQ(gUndoHistory->GetCount(), 1); // an empty block leaves no trace
 
     gUndoHistory->OpenBlock("MoveMultiple");
-    for (int i = 0; i < 3; ++i) gUndoHistory->RecordAndDo(wxString::Format("Log::undo%d", i), wxString::Format("Log::redo%d\nLog::second%d", i, i));
+    for (int i = 0; i < 3; ++i)
+        gUndoHistory->RecordAndDo(wxString::Format("Log::undo%d", i),
+                                  wxString::Format("Log::redo%d\nLog::second%d", i, i));
     gUndoHistory->CloseBlock("MoveMultiple");
     EXPECT_EQ(gUndoHistory->mCurrent, 6);
     replayed.clear();
@@ -68,12 +70,14 @@ TEST_F(UndoHistoryTest, BlocksStepAsOne) {
 }
 
 TEST_F(UndoHistoryTest, DumpWindowAroundTheCursor) {
-    for (int i = 0; i < 50; ++i) gUndoHistory->RecordAndDo(wxString::Format("Log::u%d", i), wxString::Format("Log::r%d", i));
+    for (int i = 0; i < 50; ++i)
+        gUndoHistory->RecordAndDo(wxString::Format("Log::u%d", i), wxString::Format("Log::r%d", i));
     gUndoHistory->Undo();
     wxString dump;
     gUndoHistory->DumpRedoList(dump, 20);
     wxString expected;
-    for (int i = 29; i < 49; ++i) expected << "Log::r" << i << "\n";
+    for (int i = 29; i < 49; ++i)
+        expected << "Log::r" << i << "\n";
     expected << "<-- mCurrent=49\nLog::r49\n";
     EXPECT_EQ(dump, expected);
 }

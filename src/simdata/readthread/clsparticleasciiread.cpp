@@ -54,7 +54,8 @@ private:
     }
     void Advance() {
         const char* q = mP;
-        while (q < mEnd && *q != ' ' && *q != '\n') ++q;
+        while (q < mEnd && *q != ' ' && *q != '\n')
+            ++q;
         // Past the space, or past the one appended after the line.
         mP = q + 1;
     }
@@ -67,8 +68,10 @@ private:
 std::vector<int32_t> ThreadParticleAsciiRead::ReadableCodes() const {
     std::vector<int32_t> codes = format->GetBodyCodes(kParticleDataText);
     for (int32_t& c : codes) {
-        const bool skip = c == ParticleBodyField_Dummy || c == ParticleBodyField_Dummyx3 || c == ParticleBodyField_Dummyx10;
-        if (!skip && !HasDestination(c)) c = BodyFieldTokens(c) == 3 ? ParticleBodyField_Dummyx3 : ParticleBodyField_Dummy;
+        const bool skip =
+            c == ParticleBodyField_Dummy || c == ParticleBodyField_Dummyx3 || c == ParticleBodyField_Dummyx10;
+        if (!skip && !HasDestination(c))
+            c = BodyFieldTokens(c) == 3 ? ParticleBodyField_Dummyx3 : ParticleBodyField_Dummy;
     }
     return codes;
 }
@@ -85,11 +88,14 @@ void ThreadParticleAsciiRead::ReadBody() {
         return;
     }
     in.SkipLines(format->GetTextHeaderLines());
-    if (format->GetArrayDirection() == 1) ReadVertical(in);
-    else ReadHorizontal(in);
+    if (format->GetArrayDirection() == 1)
+        ReadVertical(in);
+    else
+        ReadHorizontal(in);
     if (mShortLines > 0)
-        wxLogWarning("Particle file %s: %lld lines hold fewer values than the format lists; missing values read 0",
-                     path, static_cast<long long>(mShortLines));
+        wxLogWarning(
+            "Particle file %s: %lld lines hold fewer values than the format lists; missing values read 0",
+            path, static_cast<long long>(mShortLines));
     FinishBody();
 }
 
@@ -107,23 +113,56 @@ void StoreField(ParticleReadBase_cls& r, LineCursor& c, int32_t code, size_t p) 
         r.velocity[3 * p + 1] = static_cast<float>(c.Real());
         r.velocity[3 * p + 2] = static_cast<float>(c.Real());
         break;
-    case ParticleBodyField_Type: r.type[p] = static_cast<unsigned char>(c.Int() & 0xFF); break;
-    case ParticleBodyField_Size: r.size[p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_ID: r.id[p] = static_cast<int32_t>(c.Int()); break;
-    case ParticleBodyField_IDLongLong: r.id64[p] = c.Int(); break;
-    case ParticleBodyField_Value0: r.value0[p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_Value1: r.value1[p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_Value2: r.value2[p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_Dummy: c.Skip(1); break;
-    case ParticleBodyField_Dummyx3: c.Skip(3); break;
-    case ParticleBodyField_Dummyx10: c.Skip(10); break;
-    case ParticleBodyField_X: r.xyz[3 * p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_Y: r.xyz[3 * p + 1] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_Z: r.xyz[3 * p + 2] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_VX: r.velocity[3 * p] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_VY: r.velocity[3 * p + 1] = static_cast<float>(c.Real()); break;
-    case ParticleBodyField_VZ: r.velocity[3 * p + 2] = static_cast<float>(c.Real()); break;
-    default: break;
+    case ParticleBodyField_Type:
+        r.type[p] = static_cast<unsigned char>(c.Int() & 0xFF);
+        break;
+    case ParticleBodyField_Size:
+        r.size[p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_ID:
+        r.id[p] = static_cast<int32_t>(c.Int());
+        break;
+    case ParticleBodyField_IDLongLong:
+        r.id64[p] = c.Int();
+        break;
+    case ParticleBodyField_Value0:
+        r.value0[p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Value1:
+        r.value1[p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Value2:
+        r.value2[p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Dummy:
+        c.Skip(1);
+        break;
+    case ParticleBodyField_Dummyx3:
+        c.Skip(3);
+        break;
+    case ParticleBodyField_Dummyx10:
+        c.Skip(10);
+        break;
+    case ParticleBodyField_X:
+        r.xyz[3 * p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Y:
+        r.xyz[3 * p + 1] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_Z:
+        r.xyz[3 * p + 2] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_VX:
+        r.velocity[3 * p] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_VY:
+        r.velocity[3 * p + 1] = static_cast<float>(c.Real());
+        break;
+    case ParticleBodyField_VZ:
+        r.velocity[3 * p + 2] = static_cast<float>(c.Real());
+        break;
+    default:
+        break;
     }
 }
 } // namespace
@@ -157,7 +196,8 @@ void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
         const int32_t lines = BodyFieldLines(code);
         const bool skipOnly = !HasDestination(code);
         if (skipOnly) {
-            if (in.SkipLines(static_cast<int64_t>(count) * lines) < static_cast<int64_t>(count) * lines) ended = true;
+            if (in.SkipLines(static_cast<int64_t>(count) * lines) < static_cast<int64_t>(count) * lines)
+                ended = true;
         } else {
             for (int32_t j = 0; j < count; ++j) {
                 if (!in.ReadLine(line, length)) {
@@ -175,5 +215,7 @@ void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
         // Particles beyond the limit are passed over block by block.
         if (extra > 0) in.SkipLines(extra * lines);
     }
-    if (ended) wxLogWarning("Particle file %s ended inside its field blocks; the rest keeps its initial values", path);
+    if (ended)
+        wxLogWarning("Particle file %s ended inside its field blocks; the rest keeps its initial values",
+                     path);
 }

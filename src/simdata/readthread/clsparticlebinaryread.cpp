@@ -16,7 +16,8 @@
 namespace {
 // Copies one field of n records, record stride r, into dst at element first;
 // width bytes per record, elements of elementBytes.
-void CopyStrided(void* dst, size_t elementBytes, size_t first, const char* src, size_t n, size_t r, size_t width) {
+void CopyStrided(void* dst, size_t elementBytes, size_t first, const char* src, size_t n, size_t r,
+                 size_t width) {
     char* out = static_cast<char*>(dst) + first * elementBytes;
     for (size_t i = 0; i < n; ++i)
         std::memcpy(out + i * width, src + i * r, width);
@@ -27,8 +28,8 @@ ThreadParticleBinaryRead::~ThreadParticleBinaryRead() = default;
 
 // One field at a time over all records of the chunk: each inner loop is a
 // plain strided copy the compiler can keep tight.
-void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, size_t first, int64_t recordSize,
-                                             const std::vector<FieldOp>& plan) {
+void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, size_t first,
+                                             int64_t recordSize, const std::vector<FieldOp>& plan) {
     const size_t r = static_cast<size_t>(recordSize);
     const size_t n = static_cast<size_t>(records);
     for (const FieldOp& op : plan) {
@@ -42,7 +43,8 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
             break;
         case ParticleBodyField_Type:
             // Little-endian: the low byte of the 32-bit type comes first.
-            for (size_t i = 0; i < n; ++i) type[first + i] = static_cast<unsigned char>(src[i * r]);
+            for (size_t i = 0; i < n; ++i)
+                type[first + i] = static_cast<unsigned char>(src[i * r]);
             break;
         case ParticleBodyField_Size:
             CopyStrided(size, 4, first, src, n, r, 4);
@@ -62,7 +64,8 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
         case ParticleBodyField_Value2:
             CopyStrided(value2, 4, first, src, n, r, 4);
             break;
-        default: break;
+        default:
+            break;
         }
     }
 }
@@ -81,8 +84,10 @@ void ThreadParticleBinaryRead::ReadBody() {
         format.reset();
         return;
     }
-    if (format->GetArrayDirection() == 1) ReadVertical(in);
-    else ReadHorizontal(in);
+    if (format->GetArrayDirection() == 1)
+        ReadVertical(in);
+    else
+        ReadHorizontal(in);
     FinishBody();
 }
 
@@ -141,7 +146,8 @@ void ThreadParticleBinaryRead::ReadVertical(ReadFileStream_cls& in) {
             while (done < n) {
                 const int64_t want = std::min(piece, n - done);
                 const int64_t got = in.Read(wide.data(), want * 4) / 4;
-                for (int64_t i = 0; i < got; ++i) type[done + i] = static_cast<unsigned char>(wide[i] & 0xFF);
+                for (int64_t i = 0; i < got; ++i)
+                    type[done + i] = static_cast<unsigned char>(wide[i] & 0xFF);
                 done += got;
                 if (got < want) break;
             }
@@ -150,15 +156,32 @@ void ThreadParticleBinaryRead::ReadVertical(ReadFileStream_cls& in) {
         } else {
             void* dst = nullptr;
             switch (code) {
-            case ParticleBodyField_XYZ: dst = xyz; break;
-            case ParticleBodyField_VXVYVZ: dst = velocity; break;
-            case ParticleBodyField_Size: dst = size; break;
-            case ParticleBodyField_ID: dst = id; break;
-            case ParticleBodyField_IDLongLong: dst = id64; break;
-            case ParticleBodyField_Value0: dst = value0; break;
-            case ParticleBodyField_Value1: dst = value1; break;
-            case ParticleBodyField_Value2: dst = value2; break;
-            default: break;
+            case ParticleBodyField_XYZ:
+                dst = xyz;
+                break;
+            case ParticleBodyField_VXVYVZ:
+                dst = velocity;
+                break;
+            case ParticleBodyField_Size:
+                dst = size;
+                break;
+            case ParticleBodyField_ID:
+                dst = id;
+                break;
+            case ParticleBodyField_IDLongLong:
+                dst = id64;
+                break;
+            case ParticleBodyField_Value0:
+                dst = value0;
+                break;
+            case ParticleBodyField_Value1:
+                dst = value1;
+                break;
+            case ParticleBodyField_Value2:
+                dst = value2;
+                break;
+            default:
+                break;
             }
             const int64_t got = in.Read(dst, n * width) / width;
             complete = std::min(complete, got);

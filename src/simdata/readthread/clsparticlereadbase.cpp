@@ -52,7 +52,9 @@ wxThread::ExitCode ParticleReadBase_cls::Entry() {
     return nullptr;
 }
 
-void ParticleReadBase_cls::StoreCount() { snap->count = count; }
+void ParticleReadBase_cls::StoreCount() {
+    snap->count = count;
+}
 
 void ParticleReadBase_cls::LowerCount(int32_t readCount, const char* what) {
     if (readCount >= count) return;
@@ -73,19 +75,29 @@ bool ParticleReadBase_cls::HasDestination(int32_t code) const {
     case ParticleBodyField_XYZ:
     case ParticleBodyField_X:
     case ParticleBodyField_Y:
-    case ParticleBodyField_Z: return xyz != nullptr;
+    case ParticleBodyField_Z:
+        return xyz != nullptr;
     case ParticleBodyField_VXVYVZ:
     case ParticleBodyField_VX:
     case ParticleBodyField_VY:
-    case ParticleBodyField_VZ: return velocity != nullptr;
-    case ParticleBodyField_Type: return type != nullptr;
-    case ParticleBodyField_Size: return size != nullptr;
-    case ParticleBodyField_ID: return id != nullptr;
-    case ParticleBodyField_IDLongLong: return id64 != nullptr;
-    case ParticleBodyField_Value0: return value0 != nullptr;
-    case ParticleBodyField_Value1: return value1 != nullptr;
-    case ParticleBodyField_Value2: return value2 != nullptr;
-    default: return false;
+    case ParticleBodyField_VZ:
+        return velocity != nullptr;
+    case ParticleBodyField_Type:
+        return type != nullptr;
+    case ParticleBodyField_Size:
+        return size != nullptr;
+    case ParticleBodyField_ID:
+        return id != nullptr;
+    case ParticleBodyField_IDLongLong:
+        return id64 != nullptr;
+    case ParticleBodyField_Value0:
+        return value0 != nullptr;
+    case ParticleBodyField_Value1:
+        return value1 != nullptr;
+    case ParticleBodyField_Value2:
+        return value2 != nullptr;
+    default:
+        return false;
     }
 }
 
@@ -101,7 +113,8 @@ void ParticleReadBase_cls::FinishBody() {
 
 namespace {
 
-template <class T> void Gather(T* dst, const std::vector<T>& src, const std::vector<int32_t>& order, size_t width) {
+template <class T>
+void Gather(T* dst, const std::vector<T>& src, const std::vector<int32_t>& order, size_t width) {
     for (size_t k = 0; k < order.size(); ++k)
         std::memcpy(dst + k * width, src.data() + static_cast<size_t>(order[k]) * width, sizeof(T) * width);
 }
@@ -121,11 +134,11 @@ void ParticleReadBase_cls::SortDataByID(bool sort, bool removeDuplicates) {
         int32_t i;
     };
     std::vector<Pair> pairs(static_cast<size_t>(n));
-    for (int32_t i = 0; i < n; ++i) pairs[i] = {id ? static_cast<int64_t>(id[i]) : id64[i], i};
+    for (int32_t i = 0; i < n; ++i)
+        pairs[i] = {id ? static_cast<int64_t>(id[i]) : id64[i], i};
     if (sort)
-        std::sort(pairs.begin(), pairs.end(), [](const Pair& a, const Pair& b) {
-            return a.v < b.v || (a.v == b.v && a.i < b.i);
-        });
+        std::sort(pairs.begin(), pairs.end(),
+                  [](const Pair& a, const Pair& b) { return a.v < b.v || (a.v == b.v && a.i < b.i); });
 
     std::vector<int32_t> order;
     order.reserve(pairs.size());
@@ -146,7 +159,8 @@ void ParticleReadBase_cls::SortDataByID(bool sort, bool removeDuplicates) {
             if (keep[k]) order.push_back(pairs[k].i);
         removed = n - static_cast<int32_t>(order.size());
     } else {
-        for (const Pair& p : pairs) order.push_back(p.i);
+        for (const Pair& p : pairs)
+            order.push_back(p.i);
     }
 
     const size_t un = static_cast<size_t>(n);

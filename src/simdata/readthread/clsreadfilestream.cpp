@@ -12,7 +12,9 @@ namespace {
 constexpr size_t kLineChunk = 4u << 20;
 }
 
-ReadFileStream_cls::~ReadFileStream_cls() { Close(); }
+ReadFileStream_cls::~ReadFileStream_cls() {
+    Close();
+}
 
 void ReadFileStream_cls::Close() {
     if (mFile) std::fclose(mFile);
@@ -180,7 +182,8 @@ int64_t ReadFileStream_cls::SkipLines(int64_t n) {
     int64_t done = 0;
     const char* b;
     size_t l;
-    while (done < n && ReadLine(b, l)) ++done;
+    while (done < n && ReadLine(b, l))
+        ++done;
     return done;
 }
 
@@ -204,6 +207,7 @@ int64_t ReadFileStream_cls::CountRemainingLines() {
     }
     const char* b;
     size_t l;
-    while (ReadLine(b, l)) ++lines;
+    while (ReadLine(b, l))
+        ++lines;
     return lines;
 }

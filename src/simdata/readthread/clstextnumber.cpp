@@ -8,10 +8,13 @@
 
 namespace {
 
-inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+inline bool IsBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
 
 const char* SkipBlanks(const char* p, const char* end) {
-    while (p < end && IsBlank(*p)) ++p;
+    while (p < end && IsBlank(*p))
+        ++p;
     return p;
 }
 
