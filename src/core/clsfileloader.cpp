@@ -2,9 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
-#include <wx/file.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
@@ -195,19 +195,135 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
     return buf;
 }
 
-bool WriteFileAtomically(const wxString& path, const std::string& bytes) {
-    bool ok = false;
-    {
-        wxLogNull quiet; // the library's messages would name the temporary file
-        wxTempFile out;
-        ok = out.Open(path);
-        if (ok && !bytes.empty()) ok = out.Write(bytes.data(), bytes.size());
-        if (ok) ok = out.Flush();
-        if (ok) ok = out.Commit();
-        if (!ok) out.Discard();
+namespace {
+
+// Owns the new file of a save until it has replaced the target: on any early
+// return it is closed and removed, and the target is never touched.
+class PendingFile {
+public:
+    PendingFile(int fd, std::string path) : mFd(fd), mPath(std::move(path)) {}
+    ~PendingFile() {
+        if (mFd >= 0) Platform::CloseFile(mFd);
+        if (!mPath.empty()) Platform::RemoveFile(mPath);
     }
-    if (!ok)
-        wxLogError("Cannot save %s: the file could not be written in full; the previous file is unchanged",
-                   path);
-    return ok;
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    int Fd() const { return mFd; }
+    const std::string& Path() const { return mPath; }
+    int Close() {
+        const int err = Platform::CloseFile(mFd);
+        mFd = -1;
+        return err;
+    }
+    // The file now stands under the target's name.
+    void Release() { mPath.clear(); }
+
+private:
+    int mFd;
+    std::string mPath;
+};
+
+// Gathers small writes into blocks; keeps the first error.
+class BufferedSink {
+public:
+    explicit BufferedSink(int fd) : mFd(fd) { mBuffer.reserve(kBlock); }
+    bool Put(const void* data, size_t size) {
+        if (mError) return false;
+        if (mBuffer.size() + size > kBlock && !Flush()) return false;
+        if (size >= kBlock) {
+            mError = Platform::WriteAll(mFd, data, size);
+            return mError == 0;
+        }
+        const char* p = static_cast<const char*>(data);
+        mBuffer.insert(mBuffer.end(), p, p + size);
+        return true;
+    }
+    bool Flush() {
+        if (!mError && !mBuffer.empty()) mError = Platform::WriteAll(mFd, mBuffer.data(), mBuffer.size());
+        mBuffer.clear();
+        return mError == 0;
+    }
+    int Error() const { return mError; }
+
+private:
+    static constexpr size_t kBlock = 1u << 16;
+    int mFd;
+    int mError = 0;
+    std::vector<char> mBuffer;
+};
+
+void ReportSaveFailure(const wxString& path, const wxString& what, int err, bool hadFile) {
+    wxString reason = what;
+    if (err) reason << " (" << wxString::FromUTF8(Platform::ErrorText(err)) << ")";
+    // Only a file that was there can be promised unchanged.
+    if (hadFile)
+        wxLogError("Cannot save %s: %s; the previous file is unchanged", path, reason);
+    else
+        wxLogError("Cannot save %s: %s; no file was written", path, reason);
+}
+
+} // namespace
+
+bool WriteFileAtomically(const wxString& path, const SaveWriter& writer) {
+    std::string target;
+    if (const int err = Platform::ResolveLinks(path.utf8_string(), target)) {
+        ReportSaveFailure(path, "the link to the file cannot be followed", err, false);
+        return false;
+    }
+    Platform::FileFacts old;
+    if (const int err = Platform::InspectPath(target, old)) {
+        ReportSaveFailure(path, "the file cannot be examined", err, false);
+        return false;
+    }
+    if (old.exists && !old.regular) {
+        ReportSaveFailure(path, "it is not a regular file", 0, false);
+        return false;
+    }
+    int fd = -1;
+    std::string tempPath;
+    if (const int err = Platform::CreateFileBeside(target, fd, tempPath)) {
+        ReportSaveFailure(path, "a new file cannot be created in its folder", err, old.exists);
+        return false;
+    }
+    PendingFile pending(fd, tempPath);
+    if (old.exists) {
+        if (const int err = Platform::SetFileMode(pending.Fd(), old.mode)) {
+            ReportSaveFailure(path, "the file's permissions cannot be kept", err, true);
+            return false;
+        }
+    }
+    BufferedSink sink(pending.Fd());
+    const bool produced = writer([&sink](const void* data, size_t size) { return sink.Put(data, size); });
+    if (!sink.Flush()) {
+        ReportSaveFailure(path, "the file could not be written in full", sink.Error(), old.exists);
+        return false;
+    }
+    if (!produced) {
+        ReportSaveFailure(path, "its content could not be produced", 0, old.exists);
+        return false;
+    }
+    if (const int err = Platform::SyncFile(pending.Fd())) {
+        ReportSaveFailure(path, "the file could not be flushed to the disk", err, old.exists);
+        return false;
+    }
+    if (const int err = pending.Close()) {
+        ReportSaveFailure(path, "the file could not be closed", err, old.exists);
+        return false;
+    }
+    if (const int err = Platform::RenameFile(pending.Path(), target)) {
+        ReportSaveFailure(path, "the new file could not replace the old one", err, old.exists);
+        return false;
+    }
+    pending.Release();
+    // The new content is in place; only its durability across a power cut is in doubt.
+    if (const int err = Platform::SyncFolderOf(target))
+        wxLogWarning("Saved %s, but its folder could not be flushed to the disk (%s)", path,
+                     wxString::FromUTF8(Platform::ErrorText(err)));
+    return true;
+}
+
+bool WriteFileAtomically(const wxString& path, const std::string& bytes) {
+    return WriteFileAtomically(path,
+                               [&bytes](const SaveSink& sink) { return sink(bytes.data(), bytes.size()); });
 }

@@ -10,6 +10,8 @@
 #include <wx/log.h>
 #include <wx/string.h>
 
+#include "core/clsfileloader.h"
+
 namespace {
 // Larger images than this are refused before anything is allocated: the GUI
 // library's image holds at most 2^31 bytes per buffer.
@@ -143,10 +145,22 @@ struct WriteState {
     }
 };
 
-bool WriteImage(png_structp png, png_infop info, std::FILE* fp, png_bytepp rows, png_uint_32 w,
+// Where libpng's output goes: the sink of the save in progress.
+struct WriteTarget {
+    const SaveSink* sink = nullptr;
+};
+
+void WriteToSink(png_structp png, png_bytep data, size_t length) {
+    const auto* target = static_cast<const WriteTarget*>(png_get_io_ptr(png));
+    // Stops the encoder at once; the save reports the write error.
+    if (!(*target->sink)(data, length)) png_error(png, "write failed");
+}
+void FlushNothing(png_structp) {}
+
+bool WriteImage(png_structp png, png_infop info, WriteTarget* target, png_bytepp rows, png_uint_32 w,
                 png_uint_32 h) {
     if (setjmp(png_jmpbuf(png))) return false;
-    png_init_io(png, fp);
+    png_set_write_fn(png, target, WriteToSink, FlushNothing);
     png_set_IHDR(png, info, w, h, 16, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_set_rows(png, info, rows);
@@ -164,8 +178,6 @@ bool PNGFile_cls::WritePNG16File(const wxString& path, const uint16_t* samples, 
     if (!st.png) return false;
     st.info = png_create_info_struct(st.png);
     if (!st.info) return false;
-    std::FILE* fp = std::fopen(path.utf8_str().data(), "wb");
-    if (!fp) return false;
     png_bytepp rows = static_cast<png_bytepp>(std::calloc(static_cast<size_t>(height), sizeof(png_bytep)));
     bool ok = rows != nullptr;
     const size_t rowSamples = static_cast<size_t>(width) * 3;
@@ -184,13 +196,15 @@ bool PNGFile_cls::WritePNG16File(const wxString& path, const uint16_t* samples, 
         }
     }
     if (ok)
-        ok = WriteImage(st.png, st.info, fp, rows, static_cast<png_uint_32>(width),
-                        static_cast<png_uint_32>(height));
+        ok = WriteFileAtomically(path, [&](const SaveSink& sink) {
+            WriteTarget target{&sink};
+            return WriteImage(st.png, st.info, &target, rows, static_cast<png_uint_32>(width),
+                              static_cast<png_uint_32>(height));
+        });
     if (rows) {
         for (int32_t y = 0; y < height; ++y)
             std::free(rows[y]);
         std::free(rows);
     }
-    if (std::fclose(fp) != 0) ok = false;
     return ok;
 }

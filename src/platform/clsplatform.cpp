@@ -1,5 +1,16 @@
 #include "platform/clsplatform.h"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
@@ -37,6 +48,164 @@ wxString JoinPath(const wxString& dir, const wxString& name) {
     if (dir.empty()) return name;
     if (dir.EndsWith(wxFILE_SEP_PATH)) return dir + name;
     return dir + wxFILE_SEP_PATH + name;
+}
+
+namespace {
+
+std::atomic<FileFaultHook> gFileFaultHook{nullptr};
+
+int InjectedFault(FileStep step) {
+    const FileFaultHook hook = gFileFaultHook.load(std::memory_order_acquire);
+    return hook ? hook(step) : 0;
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Cuts a UTF-8 name to at most `limit` bytes without splitting a character,
+// so the temporary name stays within the file-name limit.
+std::string Shortened(const std::string& name, size_t limit) {
+    if (name.size() <= limit) return name;
+    size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80)
+        --end;
+    return name.substr(0, end);
+}
+
+uint64_t NextRandom() {
+    // Unique enough across threads and processes; O_EXCL settles any clash.
+    static std::atomic<uint64_t> counter{0};
+    uint64_t x = static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    x ^= static_cast<uint64_t>(getpid()) << 32;
+    x += 0x9E3779B97F4A7C15ULL * (counter.fetch_add(1, std::memory_order_relaxed) + 1);
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBULL;
+    return x ^ (x >> 31);
+}
+
+} // namespace
+
+void SetFileFaultHook(FileFaultHook hook) {
+    gFileFaultHook.store(hook, std::memory_order_release);
+}
+
+int ResolveLinks(const std::string& path, std::string& resolved) {
+    std::string current = path;
+    // The same bound the kernel puts on a chain of links.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st {};
+        if (lstat(current.c_str(), &st) != 0) {
+            if (errno != ENOENT) return errno;
+            resolved = current;
+            return 0;
+        }
+        if (!S_ISLNK(st.st_mode)) {
+            resolved = current;
+            return 0;
+        }
+        std::vector<char> target(st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 4096);
+        const ssize_t n = readlink(current.c_str(), target.data(), target.size());
+        if (n < 0) return errno;
+        if (static_cast<size_t>(n) >= target.size()) return ENAMETOOLONG; // changed while being read
+        const std::string link(target.data(), static_cast<size_t>(n));
+        current = !link.empty() && link[0] == '/' ? link : FolderOf(current) + "/" + link;
+    }
+    return ELOOP;
+}
+
+int InspectPath(const std::string& path, FileFacts& facts) {
+    facts = FileFacts();
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) return errno == ENOENT ? 0 : errno;
+    facts.exists = true;
+    facts.regular = S_ISREG(st.st_mode);
+    facts.mode = static_cast<unsigned>(st.st_mode & 07777);
+    return 0;
+}
+
+int CreateFileBeside(const std::string& target, int& fd, std::string& createdPath) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    const std::string stem = FolderOf(target) + "/." + Shortened(NameOf(target), 200) + ".";
+    int err = EEXIST;
+    for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+        uint64_t r = NextRandom();
+        std::string name = stem;
+        for (int i = 0; i < 8; ++i, r /= 36)
+            name += kDigits[r % 36];
+        name += ".tmp";
+        // 0666 lets the process's umask decide, as for any new file.
+        const int created = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (created >= 0) {
+            fd = created;
+            createdPath = name;
+            return 0;
+        }
+        err = errno;
+    }
+    return err;
+}
+
+int SetFileMode(int fd, unsigned mode) {
+    return fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+}
+
+int WriteAll(int fd, const void* data, std::size_t size) {
+    const char* p = static_cast<const char*>(data);
+    while (size > 0) {
+        if (const int fault = InjectedFault(FileStep::Write)) return fault;
+        const ssize_t n = write(fd, p, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        if (n == 0) return EIO;
+        p += n;
+        size -= static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int SyncFile(int fd) {
+    if (const int fault = InjectedFault(FileStep::Sync)) return fault;
+    return fsync(fd) == 0 ? 0 : errno;
+}
+
+int CloseFile(int fd) {
+    // On Linux the descriptor is gone even when close reports EINTR.
+    return close(fd) == 0 || errno == EINTR ? 0 : errno;
+}
+
+int RenameFile(const std::string& from, const std::string& to) {
+    if (const int fault = InjectedFault(FileStep::Rename)) return fault;
+    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int SyncFolderOf(const std::string& path) {
+    const int dir = open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return errno;
+    // Some file systems cannot sync a folder; the rename stands there as it is.
+    const int err = fsync(dir) == 0 || errno == EINVAL ? 0 : errno;
+    close(dir);
+    return err;
+}
+
+int RemoveFile(const std::string& path) {
+    return unlink(path.c_str()) == 0 ? 0 : errno;
+}
+
+std::string ErrorText(int err) {
+    char buf[256];
+    // The GNU form: the text it returns need not be in buf.
+    return strerror_r(err, buf, sizeof buf);
 }
 
 } // namespace Platform

@@ -2,6 +2,9 @@
 // The small layer that stands where the original target used platform-only
 // interfaces: program entry set-up, registry values, GL entry points, paths.
 
+#include <cstddef>
+#include <string>
+
 class wxString;
 
 namespace Platform {
@@ -25,5 +28,53 @@ wxString GetExecutableDir();
 
 // Joins a folder and a relative name with the platform separator.
 wxString JoinPath(const wxString& dir, const wxString& name);
+
+// ---- Files: the POSIX calls that saving relies on. Paths are UTF-8. Each call
+// returns 0 on success or the errno value of its failure.
+
+// The steps of a save that a fault hook can make fail.
+enum class FileStep { Write, Sync, Rename };
+
+// Called before each step; a non-zero result is taken as that step's errno.
+using FileFaultHook = int (*)(FileStep step);
+
+// Installs the hook (null, the default, lets every step run). Only tests set it.
+void SetFileFaultHook(FileFaultHook hook);
+
+// Follows a chain of symbolic links to the path it ends in, which need not
+// exist yet; a path that is no link comes back unchanged.
+int ResolveLinks(const std::string& path, std::string& resolved);
+
+struct FileFacts {
+    bool exists = false;
+    bool regular = false;
+    unsigned mode = 0; // permission bits
+};
+
+// What is at the path without following a final link; a missing file is no error.
+int InspectPath(const std::string& path, FileFacts& facts);
+
+// Creates a new empty file with a unique hidden name in the folder of
+// `target`, with the permissions a new file gets, and opens it for writing.
+int CreateFileBeside(const std::string& target, int& fd, std::string& createdPath);
+
+int SetFileMode(int fd, unsigned mode);
+
+// Writes all of the bytes, resuming after partial writes and interruptions.
+int WriteAll(int fd, const void* data, std::size_t size);
+
+int SyncFile(int fd);
+int CloseFile(int fd);
+
+// Replaces `to` with `from` in one step.
+int RenameFile(const std::string& from, const std::string& to);
+
+// Makes a rename in the folder of `path` durable.
+int SyncFolderOf(const std::string& path);
+
+int RemoveFile(const std::string& path);
+
+// The system's text for an errno value.
+std::string ErrorText(int err);
 
 } // namespace Platform

@@ -12,9 +12,9 @@
 #include <wx/log.h>
 #include <wx/translation.h>
 #include <wx/wfstream.h>
-#include <wx/file.h>
 
 #include "app/clspreference.h"
+#include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
 #include "misc/clsglobalobjects.h"
 #include "simdata/clsdatasequence.h"
@@ -428,63 +428,55 @@ wxString ParticleSnap_cls::GetInfoText(int32_t k) const {
 
 bool ParticleSnap_cls::ExportRaw(const wxString& exportPath, int32_t mode) const {
     if (mode != 0 && mode != 1) return false;
-    // Written beside the target and renamed over it only when complete.
-    wxTempFile out;
-    if (!out.Open(exportPath)) {
-        wxLogWarning("Cannot write the particle export %s", exportPath);
-        return false;
-    }
     const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    bool ok = true;
-    auto write = [&](const void* p, size_t bytes) {
-        if (ok && bytes) ok = out.Write(p, bytes);
-    };
-    if (mode == 1) {
-        if (xyz) write(xyz.get(), 12 * n);
-        if (velocity) write(velocity.get(), 12 * n);
-        if (id) write(id.get(), 4 * n);
-        if (id64) write(id64.get(), 8 * n);
-        if (type) {
-            std::vector<int32_t> wide(n);
-            for (size_t i = 0; i < n; ++i)
-                wide[i] = type[i];
-            write(wide.data(), 4 * n);
+    return WriteFileAtomically(exportPath, [&](const SaveSink& write) {
+        bool ok = true;
+        auto put = [&](const void* p, size_t bytes) {
+            if (ok && bytes) ok = write(p, bytes);
+        };
+        if (mode == 1) {
+            if (xyz) put(xyz.get(), 12 * n);
+            if (velocity) put(velocity.get(), 12 * n);
+            if (id) put(id.get(), 4 * n);
+            if (id64) put(id64.get(), 8 * n);
+            if (type) {
+                std::vector<int32_t> wide(n);
+                for (size_t i = 0; i < n; ++i)
+                    wide[i] = type[i];
+                put(wide.data(), 4 * n);
+            }
+            if (size) put(size.get(), 4 * n);
+            for (const auto& v : value)
+                if (v) put(v.get(), 4 * n);
+            return ok;
         }
-        if (size) write(size.get(), 4 * n);
-        for (const auto& v : value)
-            if (v) write(v.get(), 4 * n);
-    } else {
+        // Interleaved records, gathered into blocks of about a megabyte.
         std::vector<char> buf;
         buf.reserve(1u << 20);
-        auto put = [&](const void* p, size_t bytes) {
+        auto add = [&buf](const void* p, size_t bytes) {
             const char* c = static_cast<const char*>(p);
             buf.insert(buf.end(), c, c + bytes);
         };
         for (size_t i = 0; i < n && ok; ++i) {
-            if (xyz) put(&xyz[3 * i], 12);
-            if (velocity) put(&velocity[3 * i], 12);
-            if (id) put(&id[i], 4);
-            if (id64) put(&id64[i], 8);
+            if (xyz) add(&xyz[3 * i], 12);
+            if (velocity) add(&velocity[3 * i], 12);
+            if (id) add(&id[i], 4);
+            if (id64) add(&id64[i], 8);
             if (type) {
                 const int32_t w = type[i];
-                put(&w, 4);
+                add(&w, 4);
             }
-            if (size) put(&size[i], 4);
+            if (size) add(&size[i], 4);
             for (const auto& v : value)
-                if (v) put(&v[i], 4);
+                if (v) add(&v[i], 4);
             if (buf.size() >= (1u << 20)) {
-                write(buf.data(), buf.size());
+                put(buf.data(), buf.size());
                 buf.clear();
             }
         }
-        write(buf.data(), buf.size());
-    }
-    if (!ok || !out.Commit()) {
-        out.Discard();
-        wxLogWarning("Writing the particle export %s failed", exportPath);
-        return false;
-    }
-    return true;
+        put(buf.data(), buf.size());
+        return ok;
+    });
 }
 
 wxString ParticleSnap_cls::DescribeRawLayout(int32_t mode) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
+#include "common/savefaults.h"
 #include "common/tempdir.h"
 #include "misc/clsglobalobjects.h"
 #include "simdata/clsparticleformat.h"
@@ -547,6 +549,14 @@ TEST(ParticleRead, RawExportSizesAndLayoutText) {
     EXPECT_EQ(testutil::ReadFile(dir.Path("m1.raw")), std::string(reinterpret_cast<const char*>(m1), 32));
     EXPECT_FALSE(s->ExportRaw(dir.Path("m2.raw"), 2));
     EXPECT_FALSE(wxFileExists(dir.Path("m2.raw")));
+    {
+        // A refused rename keeps the earlier export whole.
+        testutil::LogCapture logs;
+        testutil::SaveFault fault(Platform::FileStep::Rename, EACCES);
+        EXPECT_FALSE(s->ExportRaw(dir.Path("m1.raw"), 0));
+        EXPECT_TRUE(logs.Contains("the previous file is unchanged"));
+    }
+    EXPECT_EQ(testutil::ReadFile(dir.Path("m1.raw")), std::string(reinterpret_cast<const char*>(m1), 32));
 
     EXPECT_EQ(s->DescribeRawLayout(0), "x y z value0 \nx y z value0 \n...\n");
     EXPECT_EQ(s->DescribeRawLayout(1), "xyz : float[2][3]\nvalue0 : float[2]\n");

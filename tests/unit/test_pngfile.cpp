@@ -2,17 +2,23 @@
 // directly (tests/common/pngfixtures.h).
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 #include <unistd.h>
 #include <zlib.h>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <wx/image.h>
 
+#include "common/logcapture.h"
 #include "common/pngfixtures.h"
+#include "common/savefaults.h"
+#include "common/tempdir.h"
 #include "filter/clspngfile.h"
 
 namespace fs = std::filesystem;
@@ -71,6 +77,28 @@ TEST_F(PNGFileTest, SixteenBitRoundTripKeepsEveryValueAndFlips) {
             const size_t orig = static_cast<size_t>(h - 1 - y) * w * 3 + k;
             EXPECT_EQ(a.GetData()[file] * 256 + b.GetData()[file], src[orig]);
         }
+}
+
+// The encoder stopped by a full disk midway, and a refused rename: the image
+// saved before stays byte for byte and nothing else is left in the folder.
+TEST_F(PNGFileTest, AFailedWriteKeepsThePreviousImage) {
+    // Noise does not compress, so the file takes several blocks.
+    const int w = 200, h = 200;
+    std::vector<uint16_t> src(static_cast<size_t>(w) * h * 3);
+    std::mt19937 rng(3);
+    for (auto& v : src)
+        v = static_cast<uint16_t>(rng());
+    const uint16_t px[3] = {1, 2, 3};
+    ASSERT_TRUE(reader.WritePNG16File(Path("keep.png"), px, 1, 1, 0));
+    const std::string before = testutil::ReadFile(Path("keep.png"));
+    for (const auto step : {Platform::FileStep::Write, Platform::FileStep::Rename}) {
+        testutil::LogCapture logs;
+        testutil::SaveFault fault(step, ENOSPC, step == Platform::FileStep::Write ? 2 : 1);
+        EXPECT_FALSE(reader.WritePNG16File(Path("keep.png"), src.data(), w, h, 0));
+        EXPECT_TRUE(logs.Contains("the previous file is unchanged"));
+        EXPECT_EQ(testutil::ReadFile(Path("keep.png")), before);
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
 }
 
 TEST_F(PNGFileTest, SixteenBitSamplesStandBigEndianInTheFile) {

@@ -6,13 +6,16 @@
 
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/savefaults.h"
 #include "common/tempdir.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -163,6 +166,31 @@ TEST_F(ProjectDocumentTest, SaveReplacesTheFileWholeOrNotAtAll) {
     chmod(dir.Root().c_str(), 0755);
     EXPECT_EQ(testutil::ReadFile(dir.Path("scene.mvx")), good);
     EXPECT_EQ(EntriesIn(dir.Root()), 1u);
+}
+
+// The rename refused and the disk full: the old project stays byte for byte,
+// nothing is left beside it, and it stays the current project.
+TEST_F(ProjectDocumentTest, FailedSaveKeepsTheOldProjectAndTheCurrentPath) {
+    testutil::TempDir dir;
+    const wxString path = wxString::FromUTF8(dir.Path("scene.mvx"));
+    Edit();
+    ASSERT_TRUE(WriteProjectFile(path));
+    const std::string good = testutil::ReadFile(dir.Path("scene.mvx"));
+    const wxString current = controller->mLastFileMVX.GetValue();
+    ctrl->RenameObject("Box", "Renamed");
+    for (const auto& [step, err] : {std::make_pair(Platform::FileStep::Rename, EXDEV),
+                                    std::make_pair(Platform::FileStep::Write, ENOSPC)}) {
+        SCOPED_TRACE(err);
+        testutil::LogCapture logs;
+        {
+            testutil::SaveFault fault(step, err);
+            EXPECT_FALSE(controller->Save(path));
+        }
+        EXPECT_TRUE(logs.Contains("the previous file is unchanged"));
+        EXPECT_EQ(testutil::ReadFile(dir.Path("scene.mvx")), good);
+        EXPECT_EQ(EntriesIn(dir.Root()), 1u);
+        EXPECT_TRUE(controller->mLastFileMVX.GetValue() == current);
+    }
 }
 
 TEST_F(ProjectDocumentTest, SaveOverAFolderFailsAndKeepsIt) {
