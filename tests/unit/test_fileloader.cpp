@@ -278,7 +278,9 @@ TEST(AtomicSave, SymbolicLinksAreSavedThroughToTheirFile) {
             ASSERT_EQ(lstat(dir.Path(name).c_str(), &st), 0);
             EXPECT_TRUE(S_ISLNK(st.st_mode)) << name;
         }
-        if (c.lands == "b/real") EXPECT_EQ(ModeOf(dir.Path("b/real")), 0640u);
+        if (c.lands == "b/real") {
+            EXPECT_EQ(ModeOf(dir.Path("b/real")), 0640u);
+        }
         EXPECT_EQ(NamesIn(dir.Path("a")).size(), c.links.size());
         EXPECT_EQ(NamesIn(dir.Path("b")).size(), c.lands == "b/real" ? 1u : 2u);
     }
