@@ -7,6 +7,7 @@
 
 #include "app/clspreference.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsconftextformat.h"
 #include "core/clsnumtext.h"
 #include "core/clsundohistory.h"
 #include "misc/clsglobalobjects.h"
@@ -59,6 +60,18 @@ wxString UnescapeConfValue(const wxString& v) {
     }
     return out;
 }
+
+namespace {
+// A value as the line readers take it, in the reading format of the calling
+// thread: fully unescaped in Morvalen's own texts; otherwise every backslash
+// stays except in "\n", which becomes a line feed.
+wxString ReadConfValue(const wxString& raw) {
+    if (CurrentConfTextFormat() == ConfTextFormat::Escaped) return UnescapeConfValue(raw);
+    wxString out = raw;
+    out.Replace("\\n", "\n");
+    return out;
+}
+} // namespace
 
 ConfItem::ConfItem(ConfItemKind kind) : mKind(kind) {}
 
@@ -196,7 +209,7 @@ bool ConfItem::ReadLine(const wxString& line) {
 bool ConfItem::ReadPlainLine(const wxString& line) {
     wxString rest;
     if (!MatchKey(line, mKey, rest)) return false;
-    mValue = UnescapeConfValue(rest);
+    mValue = ReadConfValue(rest);
     ++mChangeCounter;
     return true;
 }
@@ -204,7 +217,9 @@ bool ConfItem::ReadPlainLine(const wxString& line) {
 bool ConfItem::ReadTextLine(const wxString& line) {
     wxString rest;
     if (!MatchKey(line, mKey, rest)) return false;
-    mValue = mFilePath ? rest : UnescapeConfValue(rest);
+    // A path in a text without the marker is taken as it stands.
+    const bool raw = mFilePath && CurrentConfTextFormat() == ConfTextFormat::Plain;
+    mValue = raw ? rest : ReadConfValue(rest);
     ++mChangeCounter;
     return true;
 }
@@ -214,16 +229,21 @@ bool ConfItem::ReadListLine(const wxString& line) {
     wxString rest;
     if (!MatchKey(line, mKey, rest)) return false;
     mStringList->clear();
+    const bool escaped = CurrentConfTextFormat() == ConfTextFormat::Escaped;
+    // Without the marker the line feeds are restored before the split, with
+    // it each piece is unescaped on its own.
+    if (!escaped) rest = ReadConfValue(rest);
+    auto piece = [escaped](const wxString& p) { return escaped ? UnescapeConfValue(p) : p; };
     const wxString sep = "::##::";
     size_t start = 0;
     for (;;) {
         size_t p = rest.find(sep, start);
         if (p == wxString::npos) {
             wxString last = rest.substr(start);
-            if (!last.empty()) mStringList->Add(UnescapeConfValue(last));
+            if (!last.empty()) mStringList->Add(piece(last));
             break;
         }
-        mStringList->Add(UnescapeConfValue(rest.substr(start, p - start)));
+        mStringList->Add(piece(rest.substr(start, p - start)));
         start = p + sep.length();
     }
     return true;
@@ -261,7 +281,7 @@ void ConfItem::WriteTextLine(wxString& out) {
         } else if (fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE)) {
             mValue = fn.GetFullPath();
         }
-        out << mKey << mValue << "\n";
+        out << mKey << EscapeConfValue(mValue) << "\n";
         return;
     }
     out << mKey << EscapeConfValue(mValue) << "\n";

@@ -1,9 +1,12 @@
 #include "core/clsfileloader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include <wx/filename.h>
 #include <wx/log.h>
@@ -12,6 +15,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "misc/clsglobalobjects.h"
+#include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
 namespace {
@@ -23,12 +27,102 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-FilePtr OpenBinary(const wxString& path) {
-    return FilePtr(std::fopen(path.utf8_str().data(), "rb"));
+constexpr uint64_t kNoLineLimit = ~0ULL;
+constexpr TextLoadLimits kDataFileLimits{kMaxFileLoadBytes, kNoLineLimit};
+
+// Only regular files are read: a FIFO or device would block or never end, a
+// folder reads as nothing. A missing file is left to the caller to report.
+int OpenForReading(const wxString& path, bool* missing = nullptr) {
+    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
+    const int fd = Platform::OpenRegularFileForReading(path, why);
+    if (missing) *missing = why == Platform::FileRefusal::Missing;
+    if (fd < 0 && why != Platform::FileRefusal::Missing)
+        wxLogWarning("Cannot read %s: %s", path, Platform::DescribeFileRefusal(why));
+    return fd;
 }
 
-// Reads the whole plain file into a buffer of size+1 with a trailing zero.
-bool ReadPlain(const wxString& path, std::vector<char>& data) {
+FilePtr OpenBinary(const wxString& path) {
+    return FilePtr(OpenFileForReading(path));
+}
+
+// The bytes read so far in one allocation that grows by doubling, with room
+// for the trailing zero the callers expect.
+class ByteBuffer {
+public:
+    // Free room of at least n bytes after the data.
+    char* Room(size_t n) {
+        if (mCapacity - mSize < n) {
+            size_t cap = std::max<size_t>(mCapacity * 2, mSize + n);
+            std::unique_ptr<char[]> grown(new char[cap]);
+            if (mSize) std::memcpy(grown.get(), mData.get(), mSize);
+            mData = std::move(grown);
+            mCapacity = cap;
+        }
+        return mData.get() + mSize;
+    }
+    void Reserve(size_t n) {
+        if (n > mSize) Room(n - mSize);
+    }
+    void Grow(size_t n) { mSize += n; }
+    size_t Size() const { return mSize; }
+    const char* Data() const { return mData.get(); }
+    // Appends the zero and hands the buffer over; length counts the zero.
+    std::unique_ptr<char[]> Finish(uint64_t& length) {
+        *Room(1) = 0;
+        length = mSize + 1;
+        mSize = mCapacity = 0;
+        return std::move(mData);
+    }
+
+private:
+    std::unique_ptr<char[]> mData;
+    size_t mSize = 0;
+    size_t mCapacity = 0;
+};
+
+// Follows line lengths across the pieces of a text as they arrive.
+class LineLengthGuard {
+public:
+    explicit LineLengthGuard(uint64_t limit) : mLimit(limit) {}
+    // False as soon as one line is longer than the limit.
+    bool Feed(const char* p, size_t n) {
+        if (mLimit == kNoLineLimit) return true;
+        const char* end = p + n;
+        while (p < end) {
+            const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+            const char* stop = nl ? static_cast<const char*>(nl) : end;
+            mCurrent += static_cast<uint64_t>(stop - p);
+            if (mCurrent > mLimit) return false;
+            if (!nl) break;
+            mCurrent = 0;
+            p = stop + 1;
+        }
+        return true;
+    }
+
+private:
+    uint64_t mLimit;
+    uint64_t mCurrent = 0;
+};
+
+wxString SizeText(uint64_t bytes) {
+    const auto n = static_cast<unsigned long long>(bytes);
+    if (bytes >= (1u << 20) && bytes % (1u << 20) == 0) return wxString::Format("%llu MiB", n >> 20);
+    return wxString::Format("%llu bytes", n);
+}
+
+void LogTooLarge(const wxString& path, const TextLoadLimits& limits) {
+    wxLogWarning("Cannot read %s: it holds more than %s, more than such a file can sensibly hold", path,
+                 SizeText(limits.maxBytes));
+}
+
+void LogLineTooLong(const wxString& path, const TextLoadLimits& limits) {
+    wxLogWarning("Cannot read %s: a line is longer than %s; the file is damaged or of another kind", path,
+                 SizeText(limits.maxLineBytes));
+}
+
+// Reads a whole plain file into buf.
+bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& buf) {
     FilePtr f = OpenBinary(path);
     if (!f) return false;
     if (fseeko(f.get(), 0, SEEK_END) != 0) {
@@ -36,128 +130,168 @@ bool ReadPlain(const wxString& path, std::vector<char>& data) {
         return false;
     }
     off_t len = ftello(f.get());
-    if (len < 0 || static_cast<uint64_t>(len) > kMaxFileLoadBytes) {
+    if (len < 0) {
         wxLogWarning("Cannot read %s: size %lld is out of range", path, static_cast<long long>(len));
+        return false;
+    }
+    if (static_cast<uint64_t>(len) > limits.maxBytes) {
+        LogTooLarge(path, limits);
         return false;
     }
     if (fseeko(f.get(), 0, SEEK_SET) != 0) {
         wxLogWarning("Cannot read %s: seek failed", path);
         return false;
     }
-    data.assign(static_cast<size_t>(len) + 1, 0);
-    size_t got = len ? std::fread(data.data(), 1, static_cast<size_t>(len), f.get()) : 0;
-    if (got != static_cast<size_t>(len)) {
+    const size_t want = static_cast<size_t>(len);
+    char* dst = buf.Room(want + 1);
+    size_t got = want ? std::fread(dst, 1, want, f.get()) : 0;
+    if (got != want) {
         wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", path, got,
                      static_cast<long long>(len));
-        data.clear();
         return false;
     }
+    LineLengthGuard lines(limits.maxLineBytes);
+    if (!lines.Feed(dst, got)) {
+        LogLineTooLong(path, limits);
+        return false;
+    }
+    buf.Grow(got);
     return true;
 }
 
-// Reads a gzip file in blocks; maxBlocks < 0 reads everything.
-bool ReadGzip(const wxString& path, size_t blockSize, unsigned bufSize, long long maxBlocks,
-              std::vector<char>& data) {
-    gzFile gz = gzopen(path.utf8_str().data(), "rb");
-    if (!gz) return false;
-    gzbuffer(gz, bufSize);
-    std::vector<std::unique_ptr<char[]>> blocks;
-    std::vector<size_t> sizes;
-    uint64_t total = 0;
+// The decompressed size a gzip file states in its last four bytes, bounded by
+// what its compressed size can give (deflate expands at most about 1032
+// times) and by the limit: a hint for one allocation, never trusted beyond it.
+uint64_t GzipSizeHint(int fd, uint64_t limit) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (::lseek(fd, 0, SEEK_SET) != 0 || size < 18) return 0;
+    unsigned char tail[4];
+    if (::pread(fd, tail, 4, size - 4) != 4) return 0;
+    const uint64_t stated =
+        uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
+    const uint64_t possible = static_cast<uint64_t>(size) * 1032u;
+    return std::min({stated, possible, limit});
+}
+
+// Decompresses a gzip file into buf in pieces of chunk bytes; maxChunks < 0
+// reads everything, otherwise only that many pieces of the head.
+bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const TextLoadLimits& limits,
+              ByteBuffer& buf) {
+    const int fd = OpenForReading(path);
+    if (fd < 0) return false;
+    // Room for the stated size, the last piece's read and the trailing zero:
+    // a whole read then never moves the bytes.
+    if (maxChunks < 0) buf.Reserve(static_cast<size_t>(GzipSizeHint(fd, limits.maxBytes)) + chunk + 1);
+    gzFile gz = gzdopen(fd, "rb");
+    if (!gz) {
+        ::close(fd);
+        return false;
+    }
+    gzbuffer(gz, static_cast<unsigned>(chunk));
+    LineLengthGuard lines(limits.maxLineBytes);
     bool ok = true;
-    for (long long n = 0; maxBlocks < 0 || n < maxBlocks; ++n) {
-        std::unique_ptr<char[]> block(new char[blockSize]);
-        int got = gzread(gz, block.get(), static_cast<unsigned>(blockSize));
+    auto streamBroken = [&]() {
+        int err = 0;
+        const char* msg = gzerror(gz, &err);
+        if (err == Z_OK || err == Z_STREAM_END) return false;
+        wxLogWarning("Cannot read %s: damaged gzip stream (%s)", path, msg ? msg : "error");
+        return true;
+    };
+    for (long long n = 0; maxChunks < 0 || n < maxChunks; ++n) {
+        char* dst = buf.Room(chunk);
+        int got = gzread(gz, dst, static_cast<unsigned>(chunk));
         if (got < 0) {
-            int err = 0;
-            const char* msg = gzerror(gz, &err);
-            wxLogWarning("Cannot read %s: damaged gzip stream (%s)", path, msg ? msg : "error");
+            streamBroken();
             ok = false;
             break;
         }
         if (got == 0) {
-            int err = 0;
-            const char* msg = gzerror(gz, &err);
-            if (err != Z_OK && err != Z_STREAM_END) {
-                wxLogWarning("Cannot read %s: damaged gzip stream (%s)", path, msg ? msg : "error");
-                ok = false;
-            }
+            ok = !streamBroken();
             break;
         }
-        total += static_cast<uint64_t>(got);
-        if (total > kMaxFileLoadBytes) {
-            wxLogWarning("Cannot read %s: decompressed size exceeds the limit", path);
+        if (buf.Size() + static_cast<uint64_t>(got) > limits.maxBytes) {
+            LogTooLarge(path, limits);
             ok = false;
             break;
         }
-        blocks.push_back(std::move(block));
-        sizes.push_back(static_cast<size_t>(got));
-        if (static_cast<size_t>(got) < blockSize) {
-            // A partial block means the end was reached or the stream broke off.
-            int err = 0;
-            const char* msg = gzerror(gz, &err);
-            if (err != Z_OK && err != Z_STREAM_END) {
-                wxLogWarning("Cannot read %s: damaged gzip stream (%s)", path, msg ? msg : "error");
-                ok = false;
-                break;
-            }
+        if (!lines.Feed(dst, static_cast<size_t>(got))) {
+            LogLineTooLong(path, limits);
+            ok = false;
+            break;
+        }
+        buf.Grow(static_cast<size_t>(got));
+        // A partial piece means the end was reached or the stream broke off.
+        if (static_cast<size_t>(got) < chunk && streamBroken()) {
+            ok = false;
+            break;
         }
     }
     int closeResult = gzclose(gz);
     // A whole read that stopped inside the stream is a truncated file.
-    if (ok && maxBlocks < 0 && closeResult == Z_BUF_ERROR) {
+    if (ok && maxChunks < 0 && closeResult == Z_BUF_ERROR) {
         wxLogWarning("Cannot read %s: gzip stream is truncated", path);
         ok = false;
     }
+    return ok;
+}
+
+bool LoadBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
+                const TextLoadLimits& limits) {
+    ByteBuffer buf;
+    const bool ok = IsGzipName(path) ? ReadGzip(path, 8192, -1, limits, buf) : ReadPlain(path, limits, buf);
     if (!ok) return false;
-    data.assign(static_cast<size_t>(total) + 1, 0);
-    size_t pos = 0;
-    for (size_t i = 0; i < blocks.size(); ++i) {
-        std::memcpy(data.data() + pos, blocks[i].get(), sizes[i]);
-        pos += sizes[i];
-    }
+    out = buf.Finish(length);
     return true;
 }
 
 } // namespace
+
+std::FILE* OpenFileForReading(const wxString& path, bool* missing) {
+    const int fd = OpenForReading(path, missing);
+    if (fd < 0) return nullptr;
+    FILE* f = ::fdopen(fd, "rb");
+    if (!f) ::close(fd);
+    return f;
+}
 
 bool IsGzipName(const wxString& path) {
     return wxFileName(path).GetExt() == "gz";
 }
 
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
-    std::vector<char> data;
-    long long maxBlocks = chunkLimit >= 0 ? static_cast<long long>(chunkLimit) + 1 : -1;
-    if (!ReadGzip(path, 524288, 524288, maxBlocks, data)) return false;
-    out.assign(data.data(), data.size());
+    ByteBuffer buf;
+    long long maxChunks = chunkLimit >= 0 ? static_cast<long long>(chunkLimit) + 1 : -1;
+    if (!ReadGzip(path, 524288, maxChunks, kDataFileLimits, buf)) return false;
+    out.reserve(buf.Size() + 1);
+    out.assign(buf.Data(), buf.Size());
+    out.push_back('\0');
     return true;
 }
 
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length) {
-    std::vector<char> data;
-    if (!ReadGzip(path, 8192, 8192, -1, data)) return false;
-    out.reset(new char[data.size()]);
-    std::memcpy(out.get(), data.data(), data.size());
-    length = data.size();
+    ByteBuffer buf;
+    if (!ReadGzip(path, 8192, -1, kDataFileLimits, buf)) return false;
+    out = buf.Finish(length);
     return true;
 }
 
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit) {
     if (IsGzipName(path)) return LoadGzipTextFile(out, path, chunkLimit);
-    std::vector<char> data;
-    if (!ReadPlain(path, data)) return false;
-    out.assign(data.data(), data.size());
+    ByteBuffer buf;
+    if (!ReadPlain(path, kDataFileLimits, buf)) return false;
+    out.reserve(buf.Size() + 1);
+    out.assign(buf.Data(), buf.Size());
+    out.push_back('\0');
     return true;
 }
 
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length) {
-    if (IsGzipName(path)) return LoadGzipFileBuffer(out, path, length);
-    std::vector<char> data;
-    if (!ReadPlain(path, data)) return false;
-    out.reset(new char[data.size()]);
-    std::memcpy(out.get(), data.data(), data.size());
-    length = data.size();
-    return true;
+    return LoadBuffer(out, path, length, kDataFileLimits);
+}
+
+bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
+                    const TextLoadLimits& limits) {
+    return LoadBuffer(out, path, length, limits);
 }
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {

@@ -1,9 +1,12 @@
 #pragma once
 // Whole-file loaders. Plain files are read in one piece; names ending in ".gz"
-// are decompressed. A missing file, short read, read error or damaged gzip
-// stream is a failed load with a log record; nothing partial is returned.
+// are decompressed. Only regular files are opened. A path that is no regular
+// file, a short read, read error or damaged gzip stream is a failed load with a
+// log record (a missing file is left to the caller); nothing partial is
+// returned.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,12 +16,30 @@
 // Decompressed data beyond this is refused (a gzip bomb or an absurd file).
 constexpr uint64_t kMaxFileLoadBytes = 8ULL << 30;
 
+// Bounds of a text that is read whole and then line by line.
+struct TextLoadLimits {
+    uint64_t maxBytes;     // decompressed size
+    uint64_t maxLineBytes; // one line without its line feed
+};
+// Project, configure and layout texts: far beyond any real project, far below
+// what a compressed file of a few kilobytes can unfold to.
+constexpr TextLoadLimits kProjectTextLimits{256ULL << 20, 16ULL << 20};
+
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length);
+// As LoadFileBuffer, refusing with a log record a text beyond the limits; the
+// buffer is the only copy of the bytes.
+bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
+                    const TextLoadLimits& limits);
 bool ReadTextFile(wxString path, wxString& out, bool relative);
 std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length);
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit);
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length);
+
+// Opens a regular file for binary reading. Anything else (a FIFO, device or
+// folder) gives null with a log record; a missing file gives null and sets
+// `missing`, without a record.
+std::FILE* OpenFileForReading(const wxString& path, bool* missing = nullptr);
 
 // True when the file name's extension is exactly "gz".
 bool IsGzipName(const wxString& path);

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstddef>
+
 #include <wx/string.h>
 
 // The stream of lines a reader consumes: a project text, or one undo entry.
@@ -7,23 +9,21 @@ class LineSource {
 public:
     LineSource() = default;
     explicit LineSource(const wxString& text) : mText(text) {}
+    // Lines of a byte buffer (UTF-8, or Latin-1 when latin1), decoded one at a
+    // time, so a large text is never held twice; carriage returns are dropped.
+    // The bytes are not copied: they must outlive the source.
+    LineSource(const char* bytes, size_t size, bool latin1) : mBytes(bytes), mSize(size), mLatin1(latin1) {}
 
     // Next line without its "\n"; false when the source is exhausted.
-    bool ReadLine(wxString& line) {
-        if (mPos >= mText.length()) return false;
-        size_t nl = mText.find('\n', mPos);
-        if (nl == wxString::npos) {
-            line = mText.substr(mPos);
-            mPos = mText.length();
-        } else {
-            line = mText.substr(mPos, nl - mPos);
-            mPos = nl + 1;
-        }
-        return true;
-    }
-    bool AtEnd() const { return mPos >= mText.length(); }
+    bool ReadLine(wxString& line);
+    bool AtEnd() const { return mBytes ? mPos >= mSize : mPos >= mText.length(); }
 
 private:
+    bool ReadByteLine(wxString& line);
+
     wxString mText;
+    const char* mBytes = nullptr;
+    size_t mSize = 0;
+    bool mLatin1 = false;
     size_t mPos = 0;
 };

@@ -1,6 +1,7 @@
 #include "core/clsundohistory.h"
 
 #include "app/clsmaincontroller.h"
+#include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "fileio/clsprojectreader.h"
@@ -28,6 +29,9 @@ void UndoHistory_cls::Clear() {
 void UndoHistory_cls::Step(int d) {
     const int32_t count = GetCount();
     if ((d > 0 && mCurrent >= count) || (d < 0 && mCurrent <= 0)) return;
+    // Undo records are the program's own texts, also when a step runs while a
+    // hand-written file is being read.
+    ConfTextFormatScope format(ConfTextFormat::Escaped);
     for (;;) {
         const wxString& text =
             d > 0 ? mRedo[static_cast<size_t>(mCurrent)] : mUndo[static_cast<size_t>(mCurrent - 1)];

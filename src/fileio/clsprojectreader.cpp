@@ -7,6 +7,7 @@
 #include <wx/strconv.h>
 
 #include "core/clsconflistcontainer.h"
+#include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
@@ -53,7 +54,7 @@ const ProjectReader_cls::BlockWriter& ProjectReader_cls::GetWriter(ProjectOwner 
 
 std::unique_ptr<ProjectBuffer> ProjectReader_cls::GetPBuffer(wxString path) {
     auto buf = std::make_unique<ProjectBuffer>();
-    if (LoadFileBuffer(buf->data, path, buf->length)) return buf;
+    if (LoadTextBuffer(buf->data, path, buf->length, kProjectTextLimits)) return buf;
     // A configure file that is simply not there yet is normal; anything else is reported.
     bool isConfigure = wxString(path).Matches("*Morvalen4Configure.txt");
     if (!isConfigure || wxFileName::FileExists(path)) wxLogMessage("Read Configure Fails %s", path);
@@ -65,23 +66,30 @@ bool ProjectReader_cls::ParseBuffer(std::unique_ptr<ProjectBuffer> buffer) {
     size_t len = buffer->length ? static_cast<size_t>(buffer->length - 1) : 0;
     // Project files are UTF-8 whatever the locale. Text that is not valid
     // UTF-8 (an old file in a legacy code page) is read as Latin-1 rather
-    // than dropped.
-    wxString text = wxString::FromUTF8(buffer->data.get(), len);
-    if (text.empty() && len > 0) {
-        wxLogWarning("Project text is not valid UTF-8; reading it as Latin-1");
-        text = wxString(buffer->data.get(), wxConvISO8859_1, len);
-    }
-    buffer.reset();
-    ParseText(text);
+    // than dropped. The check only counts; each line is decoded as it is read.
+    const bool latin1 = len > 0 && wxConvUTF8.ToWChar(nullptr, 0, buffer->data.get(), len) == wxCONV_FAILED;
+    if (latin1) wxLogWarning("Project text is not valid UTF-8; reading it as Latin-1");
+    LineSource lines(buffer->data.get(), len, latin1);
+    ParseLines(lines);
     return true;
 }
 
 void ProjectReader_cls::ParseText(wxString text) {
     text.Replace("\r", "");
     LineSource lines(text);
-    bool inComment = false;
+    ParseLines(lines);
+}
+
+void ProjectReader_cls::ParseLines(LineSource& lines) {
     wxString line;
-    while (lines.ReadLine(line)) {
+    if (!lines.ReadLine(line)) return;
+    // Only Morvalen's own texts, which begin with the marker, escape their
+    // values reversibly; every other text reads as the documented format.
+    const bool marked = IsConfTextMarker(line);
+    ConfTextFormatScope format(marked ? ConfTextFormat::Escaped : ConfTextFormat::Plain);
+    bool inComment = false;
+    bool more = marked ? lines.ReadLine(line) : true;
+    for (; more; more = lines.ReadLine(line)) {
         if (inComment) {
             if (line.Contains("*/")) inComment = false;
             continue;

@@ -4,11 +4,13 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
+#include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "fileio/clsprojectreader.h"
 
 wxString BuildProjectText() {
     wxString out;
+    out << kConfTextMarker << "\n";
     for (int slot = 0; slot < ProjectOwner_Count; ++slot) {
         const ProjectReader_cls::BlockWriter& writer =
             ProjectReader_cls::GetWriter(static_cast<ProjectOwner>(slot));

@@ -32,6 +32,21 @@ int ReadSashPosition(const wxString& token) {
     // Positions are window pixels; anything beyond int range is nonsense.
     return static_cast<int>(std::clamp<long long>(v, -1000000, 1000000));
 }
+
+// Skips the lines of a panel tree whose opening line was read, up to the
+// "SplittableWindow::Close" that ends it, without descending into it.
+void SkipTree(LineSource& lines) {
+    long open = 1;
+    wxString line, first, rest;
+    while (open > 0 && lines.ReadLine(line)) {
+        SplitLine(line, first, rest);
+        if (first != "SplittableWindow") continue;
+        if (rest == "Close")
+            --open;
+        else if (rest == "Panel" || rest.StartsWith("SeparatePanel"))
+            ++open;
+    }
+}
 } // namespace
 
 SplittableWindow_cls::SplittableWindow_cls(wxWindow* parent, bool root)
@@ -203,7 +218,17 @@ void SplittableWindow_cls::WriteLayout(wxString& out) {
     out << "SplittableWindow::Close\n";
 }
 
-void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest) {
+void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest,
+                                      int depth) {
+    if (second == "SeparatePanel" && depth >= kMaxLayoutDepth) {
+        // Each level is a window and a call: a tree nested this deep is no
+        // real layout, and building it would freeze or overflow the stack.
+        wxLogWarning("Layout text: splits nested deeper than %d levels are left out; the rest of the layout "
+                     "is read",
+                     kMaxLayoutDepth);
+        SkipTree(lines);
+        return;
+    }
     if (second == "Panel") {
         ReadLeaf(lines);
         return;
@@ -216,7 +241,7 @@ void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second,
             wxLogWarning(
                 "Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",
                 direction);
-        ReadSplit(lines, direction == "H", sash);
+        ReadSplit(lines, direction == "H", sash, depth);
         return;
     }
     wxLogWarning("Layout text: unknown panel-tree line \"SplittableWindow::%s\" is skipped", second);
@@ -248,7 +273,7 @@ void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
     }
 }
 
-void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sash) {
+void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sash, int depth) {
     SplittableWindow_cls* a = nullptr;
     SplittableWindow_cls* b = nullptr;
     wxString line, first, rest;
@@ -262,7 +287,7 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
             const wxString second = TakeFirstToken(r, "::");
             auto* node = new SplittableWindow_cls(this, false);
             node->Hide();
-            node->ReadLayout(lines, second, r);
+            node->ReadLayout(lines, second, r, depth + 1);
             node->Show();
             SplittableWindow_cls*& slot = (first == "PanelA") ? a : b;
             // A repeated side replaces the one read before.

@@ -29,9 +29,12 @@ public:
     int FitMinimumSize();
 
     void WriteLayout(wxString& out);
-    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest);
+    // Splits nested deeper than this are left out when layout text is read.
+    static constexpr int kMaxLayoutDepth = 64;
+    // depth: how many splits lie above this node in the text being read.
+    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest, int depth = 0);
     void ReadLeaf(LineSource& lines);
-    void ReadSplit(LineSource& lines, bool horizontal, int sash);
+    void ReadSplit(LineSource& lines, bool horizontal, int sash, int depth);
 
     void DispatchRefresh(const wxString& word);
     void DispatchNotify(const wxString& message, const wxString& arg);

@@ -425,6 +425,7 @@ bool ParamGroup::ExecuteCommand(const wxString& first, wxString rest) {
     // A settings line keeps its whole value, "::" included (an expression may hold one).
     wxString line = first;
     if (first.Contains("=") && !rest.empty()) line << "::" << rest;
+    const FixedName name(*this);
     if (ConfListContainer_cls::ReadLine(line)) return true;
     Param* d = FindParam(first);
     if (!d) return false;
@@ -440,6 +441,18 @@ void ParamGroup::WriteBlock(wxString& out) {
     out << "ReadParamGroup::End\n";
 }
 
+ParamGroup::FixedName::FixedName(ParamGroup& group)
+    : mGroup(group), mName(group.mNameItem.mValue), mCounter(group.mNameItem.mChangeCounter) {}
+
+ParamGroup::FixedName::~FixedName() {
+    ConfItem& item = mGroup.mNameItem;
+    if (!mGroup.HasFixedName() || item.mValue == mName) return;
+    wxLogWarning("Parameter group \"%s\" keeps its name: the line \"Name=%s\" is ignored", mName,
+                 item.mValue);
+    item.mValue = mName;
+    item.mChangeCounter = mCounter;
+}
+
 bool ParamGroup::ReadBlockLineInner(LineSource& lines, wxString line, bool& ended) {
     for (;;) {
         wxString rest = line;
@@ -448,6 +461,7 @@ bool ParamGroup::ReadBlockLineInner(LineSource& lines, wxString line, bool& ende
             ended = true;
             return true;
         }
+        const FixedName name(*this);
         if (ReadBlockLine(lines, first, rest)) return true;
         ConfItem nameLine(ConfItemKind_Text);
         nameLine.SetKeyAndValue("Name=", "");

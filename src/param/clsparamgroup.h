@@ -104,7 +104,27 @@ public:
     bool mHasTimeSnapshot = false;
     TimeSnapshot mTimeSnapshot;
 
+    // A group that is a fixed part of its owner keeps its name whatever a
+    // "Name=" line of its own settings says: a renamed group would be written
+    // as a block that no group accepts on the next read.
+    virtual bool HasFixedName() const { return true; }
+
 private:
+    // Puts the group's name back, with a log record, when the lines read
+    // during its lifetime changed the name of a group with a fixed name.
+    class FixedName {
+    public:
+        explicit FixedName(ParamGroup& group);
+        ~FixedName();
+        FixedName(const FixedName&) = delete;
+        FixedName& operator=(const FixedName&) = delete;
+
+    private:
+        ParamGroup& mGroup;
+        wxString mName;
+        int32_t mCounter;
+    };
+
     void RegisterItems(const wxString& name, const wxString& expression);
     // Handles one line of a group block; a channel reader may hand back a line
     // it did not take, which is then handled as the next line.

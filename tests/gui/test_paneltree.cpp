@@ -1,5 +1,7 @@
 // The splittable panel tree: layout text, tree operations, minimum sizes,
 // delivery of refresh words and notifications, kind changes.
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <wx/menu.h>
@@ -373,6 +375,44 @@ TEST_F(PanelTreeTest, PanelMenuAndUndefinedPanel) {
     EXPECT_EQ(out, "wxPanelEX::Undefiend\n");
     EXPECT_EQ(plain->GetName(), "panel");
     plain->Destroy();
+}
+
+int TreeDepth(const SplittableWindow_cls* node) {
+    if (!node || !node->IsSplit()) return 0;
+    return 1 + std::max(TreeDepth(node->childA), TreeDepth(node->childB));
+}
+
+// A layout nested 2000 levels deep: the levels beyond the limit are left out
+// with one log record, and the side of the root after them still reads.
+TEST_F(PanelTreeTest, LayoutNestedTooDeepIsCutAndTheRestReads) {
+    const int levels = 2000;
+    wxString deep;
+    for (int i = 0; i < levels; ++i)
+        deep << "SplittableWindow::SeparatePanel::H::10\nPanelA\n";
+    deep << "SplittableWindow::Panel\nwxPanelEX::VIEW3D\nSplittableWindow::Close\n";
+    for (int i = 0; i < levels; ++i)
+        deep << "PanelB\nSplittableWindow::Panel\nwxPanelEX::OUTLINER\nSplittableWindow::Close\n"
+                "SplittableWindow::Close\n";
+    const wxString text = "SplittableWindow::SeparatePanel::V::400\nPanelA\n" + deep +
+                          "PanelB\nSplittableWindow::Panel\nwxPanelEX::TIMELINE\nSplittableWindow::Close\n"
+                          "SplittableWindow::Close\n";
+
+    TestFrame* f = NewFrame();
+    testutil::LogCapture log;
+    f->ReadLayoutText(text);
+    testutil::PumpEvents(20);
+    EXPECT_EQ(log.Count("splits nested deeper than 64 levels are left out"), 1);
+    SplittableWindow_cls* root = f->root;
+    ASSERT_TRUE(root && root->IsSplit());
+    ASSERT_NE(PanelOf(root->childB), nullptr);
+    EXPECT_EQ(PanelOf(root->childB)->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(TreeDepth(root), SplittableWindow_cls::kMaxLayoutDepth);
+    // What was read writes back as a layout that reads without a record.
+    TestFrame* g = NewFrame();
+    testutil::LogCapture again;
+    g->ReadLayoutText(f->WriteLayoutText());
+    EXPECT_EQ(again.Count("nested deeper"), 0);
+    EXPECT_TRUE(g->WriteLayoutText() == f->WriteLayoutText());
 }
 
 TEST(PanelKindTable, KeysAndTranslations) {

@@ -5,36 +5,39 @@
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
+#include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "fileio/clsprojectreader.h"
 
 namespace {
 
-// A project-style file: CRLF line ends, both comment forms, two owner blocks,
-// a block nobody owns and stray lines.
-const char* kProject = "-- Morvalen project\r\n"
-                       "/* a block comment */\r\n"
-                       "ConfItemList::Begin::Preference\r\n"
-                       "this line is inside the comment\r\n"
-                       "*/ closes it\r\n"
-                       "ConfItemList::Begin::Preference\r\n"
-                       "MemoryLimitMB=4096\r\n"
-                       "-- a comment inside the block is ignored by the list\r\n"
-                       "PrefetchLength=25\r\n"
-                       "ParticleStaticBuffer12000\r\n"
-                       "ReplacePathFrom=D:\\\\data\\nsecond line\r\n"
-                       "GLDepthMax=500\r\n"
-                       "ConfItemList::End\r\n"
-                       "ConfItemList::Begin::NoSuchOwner\r\n"
-                       "MemoryLimitMB=1\r\n"
-                       "ConfItemList::End\r\n"
-                       "StrayLine::with::fields\r\n"
-                       " -- not a comment: leading blank\r\n"
-                       "\r\n"
-                       "ConfItemList::Begin::MousePreference\r\n"
-                       "ZOOM=2\r\n"
-                       "ZOOM_MOD=0 1 0\r\n"
-                       "ConfItemList::End\r\n";
+// A project-style file as the program writes it (the marker line first):
+// CRLF line ends, both comment forms, two owner blocks, a block nobody owns
+// and stray lines.
+const std::string kProject = std::string(kConfTextMarker) +
+                             "\r\n"
+                             "/* a block comment */\r\n"
+                             "ConfItemList::Begin::Preference\r\n"
+                             "this line is inside the comment\r\n"
+                             "*/ closes it\r\n"
+                             "ConfItemList::Begin::Preference\r\n"
+                             "MemoryLimitMB=4096\r\n"
+                             "-- a comment inside the block is ignored by the list\r\n"
+                             "PrefetchLength=25\r\n"
+                             "ParticleStaticBuffer12000\r\n"
+                             "ReplacePathFrom=D:\\\\data\\nsecond line\r\n"
+                             "GLDepthMax=500\r\n"
+                             "ConfItemList::End\r\n"
+                             "ConfItemList::Begin::NoSuchOwner\r\n"
+                             "MemoryLimitMB=1\r\n"
+                             "ConfItemList::End\r\n"
+                             "StrayLine::with::fields\r\n"
+                             " -- not a comment: leading blank\r\n"
+                             "\r\n"
+                             "ConfItemList::Begin::MousePreference\r\n"
+                             "ZOOM=2\r\n"
+                             "ZOOM_MOD=0 1 0\r\n"
+                             "ConfItemList::End\r\n";
 
 class ProjectReaderTest : public testutil::GlobalsFixture {
 protected:

@@ -9,6 +9,7 @@
 #include "common/globalsfixture.h"
 #include "common/noticelog.h"
 #include "common/logcapture.h"
+#include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -226,7 +227,8 @@ TEST_F(TextDataCtrlTest, ProjectRoundTripKeepsNamesOrderAndContent) {
 
     gTextDataCtrl->Clear();
     EXPECT_EQ(gTextDataCtrl->GetCount(), 0u);
-    Run(out);
+    // Replayed as the program's own text, which begins with the marker line.
+    Run(wxString(kConfTextMarker) + "\n" + out);
     EXPECT_EQ(Names(), (std::vector<wxString>{"Script", "Notes", "Notes"}));
     EXPECT_EQ(Contents(), (std::vector<wxString>{contents[0], contents[1], "second notes"}));
     wxString again;

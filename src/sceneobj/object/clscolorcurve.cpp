@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
@@ -196,12 +197,14 @@ void ColorCurve_cls::ReadFromText(const wxString& text, bool requireName) {
 void ColorCurve_cls::CopyFrom(ColorCurve_cls& source) {
     wxString text;
     source.WriteBlock(text);
+    ConfTextFormatScope format(ConfTextFormat::Escaped); // the text was just written
     ReadFromText(text, true);
 }
 
 namespace {
 // Reads a group block (as WriteBlock makes it) into a group.
 void ReadGroupText(ParamGroup& group, const wxString& text) {
+    ConfTextFormatScope format(ConfTextFormat::Escaped);
     LineSource lines(text);
     wxString opening;
     lines.ReadLine(opening);

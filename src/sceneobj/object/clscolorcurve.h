@@ -22,6 +22,9 @@ public:
     ColorCurve_cls(const wxString& name, const wxArrayString& channelNames);
     ~ColorCurve_cls() override;
 
+    // The curve's name is its attribute's, which its own block may set.
+    bool HasFixedName() const override { return false; }
+
     // Colour at data value x (opaque); the alpha goes to `alpha` when given,
     // capped at 1 only when `clampAlpha` is set (never below 0).
     wxColour EvaluateColour(double x, double* alpha = nullptr, bool clampAlpha = false);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include "core/clsfileloader.h"
 
 namespace {
@@ -29,11 +27,12 @@ void ReadFileStream_cls::Close() {
 
 ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bool largeBuffer) {
     Close();
-    const wxCharBuffer name = path.fn_str();
-    struct stat st;
-    if (::stat(name.data(), &st) != 0) return Open_Missing;
-    if (S_ISDIR(st.st_mode)) return Open_Failed;
+    bool missing = false;
+    mFile = OpenFileForReading(path, &missing);
+    if (!mFile) return missing ? Open_Missing : Open_Failed;
     if (IsGzipName(path)) {
+        std::fclose(mFile);
+        mFile = nullptr;
         if (!LoadTextFile(mMemory, path, -1)) {
             std::string().swap(mMemory);
             return Open_GzipFailed;
@@ -42,8 +41,6 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
         mInMemory = true;
         return Open_Ok;
     }
-    mFile = std::fopen(name.data(), "rb");
-    if (!mFile) return Open_Failed;
     // Bodies read in blocks of megabytes (lines through their own 4 MiB
     // window, records in chunks, field arrays whole), which the C library
     // passes straight to the system; a stream buffer would only add a copy.
