@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // The small layer that stands where the original target used platform-only
 // interfaces: program entry set-up, registry values, GL entry points, paths.
 
@@ -25,5 +26,10 @@ wxString GetExecutableDir();
 
 // Joins a folder and a relative name with the platform separator.
 wxString JoinPath(const wxString& dir, const wxString& name);
+
+// Asks the system to back a large, freshly allocated array with huge pages,
+// which cuts the page faults of its first writes. Only whole pages inside the
+// array are advised; a refusal changes nothing.
+void AdviseHugePages(void* data, size_t bytes);
 
 } // namespace Platform
