@@ -197,41 +197,82 @@ double Param::GetTangent(int k) const {
     }
 }
 
+namespace {
+
+double Slope(const Key& a, const Key& b) {
+    const double span = b.mTime - a.mTime;
+    return span != 0.0 ? (b.mValue - a.mValue) / span : 0.0;
+}
+
+// What GetTangent gives for a key with keys on both sides and no cached
+// tangents, without the checks that only the end keys need.
+inline double InnerTangent(const Key* keys, size_t k) {
+    switch (keys[k].mType) {
+    case KeyType_Step:
+        return 0.0;
+    case KeyType_Linear:
+        return Slope(keys[k], keys[k + 1]);
+    case KeyType_Hermite:
+        return Slope(keys[k - 1], keys[k + 1]) * keys[k].mEase;
+    default:
+        return Slope(keys[k - 1], keys[k + 1]);
+    }
+}
+
+inline double HermiteWeight(const Key& k) {
+    if (k.mType == KeyType_Step) return 0.0;
+    if (k.mType == KeyType_Linear) return 1.0;
+    return k.mEase;
+}
+
+} // namespace
+
 double Param::ValueAt(double t) const {
-    if (mKeys.empty()) return 0.0;
-    if (!IsTimeDependent()) return mKeys[0].mValue;
-    const int a = FindSegment(t);
-    const int n = KeyCount();
+    const size_t n = mKeys.size();
+    if (n == 0) return 0.0;
+    const Key* keys = mKeys.data();
+    if (!IsTimeDependent()) return keys[0].mValue;
+    // Keys are in time order: those at or before t (within the tolerance)
+    // form a prefix, found by binary search (as FindSegment does).
+    size_t end = 0;
+    for (size_t count = n; count > 0;) {
+        const size_t half = count / 2;
+        if (t >= keys[end + half].mTime - kTimeTolerance) {
+            end += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    const int a = static_cast<int>(end) - 1;
     // Of the keys in time order only the segment's start can be a hit: the
     // key after it lies beyond t by more than the tolerance.
-    if (a >= 0 && SameTime(t, mKeys[static_cast<size_t>(a)].mTime))
-        return mKeys[static_cast<size_t>(a)].mValue;
+    if (a >= 0 && SameTime(t, keys[a].mTime)) return keys[a].mValue;
     if (a < 0) {
-        const Key& k0 = mKeys[0];
+        const Key& k0 = keys[0];
         if (k0.mType == KeyType_Step || !IsExtrapolated() || n == 1) return k0.mValue;
         return k0.mValue + (t - k0.mTime) * GetTangent(0);
     }
-    const Key& ka = mKeys[static_cast<size_t>(a)];
+    const Key& ka = keys[a];
     if (ka.mType == KeyType_Step) return ka.mValue;
-    if (a == n - 1) {
+    if (end == n) {
         if (!IsExtrapolated()) return ka.mValue;
         return ka.mValue + (t - ka.mTime) * GetTangent(a);
     }
-    const Key& kb = mKeys[static_cast<size_t>(a + 1)];
+    const Key& kb = keys[end];
     if (ka.mType == KeyType_Linear) {
         const double s = (t - ka.mTime) / (kb.mTime - ka.mTime);
         return (1.0 - s) * ka.mValue + s * kb.mValue;
     }
     if (ka.mType == KeyType_Hermite) {
-        auto weight = [](const Key& k) {
-            if (k.mType == KeyType_Step) return 0.0;
-            if (k.mType == KeyType_Linear) return 1.0;
-            return k.mEase;
+        auto tangent = [&](size_t k) {
+            if (mTangentCache) return keys[k].mTangent;
+            return (k > 0 && k + 1 < n) ? InnerTangent(keys, k) : GetTangent(static_cast<int>(k));
         };
         const double d = kb.mTime - ka.mTime;
         const double s = (t - ka.mTime) / d;
-        const double m0 = weight(ka) * GetTangent(a) * d;
-        const double m1 = weight(kb) * GetTangent(a + 1) * d;
+        const double m0 = HermiteWeight(ka) * tangent(end - 1) * d;
+        const double m1 = HermiteWeight(kb) * tangent(end) * d;
         const double v0 = ka.mValue, v1 = kb.mValue;
         return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
                s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
