@@ -1,7 +1,8 @@
 // Particle readers against plain baselines, in one run: the binary reader on
-// a 10M-particle file in the default layout against fread of the same file
-// (both from the page cache), and the text reader on 1M lines against a plain
-// std::from_chars loop over the same text.
+// a 10M-particle file in the default layout into a new record against fread
+// of the same file into a new buffer (both from the page cache), and the text
+// reader on 1M lines against a plain std::from_chars loop over the same text.
+// The program prints each ratio.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -19,6 +20,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "benchratio.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesnap.h"
@@ -34,10 +36,7 @@ std::string gDir;
 std::string gBinaryPath;
 std::string gTextPath;
 std::string gText; // the text file's bytes, for the baseline
-// Destinations made and written once before any timing: first touches of
-// fresh memory are not what is measured, for the readers nor the baseline.
-std::unique_ptr<char[]> gFreadBuffer;
-std::unique_ptr<ParticleSnap_cls> gBinarySnap;
+// The text reader's destination, made and written once before any timing.
 std::unique_ptr<ParticleSnap_cls> gTextSnap;
 
 bool WriteAll(const std::string& path, const std::string& bytes) {
@@ -94,17 +93,27 @@ std::unique_ptr<ParticleFormatDesc_cls> Desc(int dataType) {
 
 constexpr int64_t kBinaryBytes = 8 + 20 * kBinaryParticles;
 
-size_t FreadWhole() {
+// The whole file into a new buffer, which is freed again.
+size_t FreadIntoNewBuffer() {
+    std::unique_ptr<char[]> buffer(new char[static_cast<size_t>(kBinaryBytes)]);
     FILE* f = std::fopen(gBinaryPath.c_str(), "rb");
     if (!f) return 0;
-    const size_t got = std::fread(gFreadBuffer.get(), 1, static_cast<size_t>(kBinaryBytes), f);
+    const size_t got = std::fread(buffer.get(), 1, static_cast<size_t>(kBinaryBytes), f);
     std::fclose(f);
+    benchmark::DoNotOptimize(buffer[static_cast<size_t>(kBinaryBytes) - 1]);
     return got;
 }
 
-void ReadBinary(ParticleSnap_cls& snap) {
-    snap.loaded.store(0);
-    (new ThreadParticleBinaryRead(&snap, gBinaryPath, Desc(1)))->RunHere();
+// The file as a step is read: a new record probes it, makes its arrays and
+// reads; then the record is freed again.
+int32_t ReadBinaryIntoNewRecord() {
+    ParticleSnap_cls snap(nullptr, 0);
+    snap.SetPath(gBinaryPath);
+    std::unique_ptr<ParticleFormatDesc_cls> desc = Desc(1);
+    snap.NeedsRead(*desc);
+    snap.ReadData(desc, false);
+    benchmark::DoNotOptimize(snap.xyz[3 * (kBinaryParticles - 1)]);
+    return snap.count;
 }
 
 void ReadText(ParticleSnap_cls& snap) {
@@ -113,36 +122,29 @@ void ReadText(ParticleSnap_cls& snap) {
 }
 
 void PrepareDestinations() {
-    gFreadBuffer.reset(new char[static_cast<size_t>(kBinaryBytes)]);
-    std::memset(gFreadBuffer.get(), 1, static_cast<size_t>(kBinaryBytes));
-    gBinarySnap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
-    gBinarySnap->SetPath(gBinaryPath);
-    gBinarySnap->NeedsRead(*Desc(1)); // arrays made once, as for repeated reads of one count
     gTextSnap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
     gTextSnap->SetPath(gTextPath);
     gTextSnap->NeedsRead(*Desc(0));
     for (int i = 0; i < 2; ++i) {
-        FreadWhole();
-        ReadBinary(*gBinarySnap);
+        FreadIntoNewBuffer();
+        ReadBinaryIntoNewRecord();
         ReadText(*gTextSnap);
     }
 }
 
 void BM_FreadBaseline(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(FreadWhole());
+        benchmark::DoNotOptimize(FreadIntoNewBuffer());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(state.iterations() * kBinaryBytes);
 }
 
 void BM_BinaryReader(benchmark::State& state) {
-    ParticleSnap_cls& snap = *gBinarySnap;
-    for (auto _ : state) {
-        ReadBinary(snap);
-        benchmark::DoNotOptimize(snap.xyz[3 * (kBinaryParticles - 1)]);
-    }
-    if (snap.count != kBinaryParticles) state.SkipWithError("binary reader lost particles");
+    int32_t count = 0;
+    for (auto _ : state)
+        count = ReadBinaryIntoNewRecord();
+    if (count != kBinaryParticles) state.SkipWithError("binary reader lost particles");
     state.SetBytesProcessed(state.iterations() * kBinaryBytes);
 }
 
@@ -187,8 +189,10 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     MakeFiles();
     PrepareDestinations();
-    benchmark::RunSpecifiedBenchmarks();
-    gBinarySnap.reset();
+    benchratio::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatio("BM_BinaryReader", "BM_FreadBaseline", "speed at least 1.0");
+    reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.8");
     gTextSnap.reset();
     benchmark::Shutdown();
     wxFileName::Rmdir(gDir, wxPATH_RMDIR_RECURSIVE);

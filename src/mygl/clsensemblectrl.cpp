@@ -1,5 +1,8 @@
 #include "mygl/clsensemblectrl.h"
 
+#include <climits>
+
+#include "core/clsnumclamp.h"
 #include "mygl/clsglframebuffer.h"
 
 EnsembleCtrl::EnsembleCtrl() {
@@ -17,5 +20,6 @@ int EnsembleCtrl::GetSampleCount() const {
     if (mUseEnsemble.GetInt() == 0) return 1;
     // The world's "Ensemble" factor scales this once the world can be asked.
     const float f = 1.0f;
-    return static_cast<int>(static_cast<float>(mSampleNum.GetInt()) * f);
+    // A huge setting times the factor leaves the int range: clamped.
+    return NumClamp::ToInt(static_cast<float>(mSampleNum.GetInt()) * f, INT_MIN, INT_MAX, 0);
 }

@@ -6,6 +6,7 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
+#include "core/clsnumclamp.h"
 #include "core/clsundohistory.h"
 #include "misc/clsglobalobjects.h"
 
@@ -108,15 +109,15 @@ void ColorProvider::SetColourText(const wxString& name, const wxString& text) {
 
 wxColour MixColour(const wxColour& a, const wxColour& b, double t) {
     double br = b.Red(), bg = b.Green(), bb = b.Blue();
+    // A NaN or huge factor must not reach an integer cast: it is clamped.
     if (t > 1.0) {
-        br = static_cast<int>(br * t);
-        bg = static_cast<int>(bg * t);
-        bb = static_cast<int>(bb * t);
+        br = NumClamp::ToInt(br * t, 0, 255, 0);
+        bg = NumClamp::ToInt(bg * t, 0, 255, 0);
+        bb = NumClamp::ToInt(bb * t, 0, 255, 0);
         t = 1.0;
     }
     auto mix = [t](double x, double y) {
-        int v = static_cast<int>(x * (1.0 - t) + y * t);
-        return static_cast<unsigned char>(v > 255 ? 255 : (v < 0 ? 0 : v));
+        return static_cast<unsigned char>(NumClamp::ToInt(x * (1.0 - t) + y * t, 0, 255, 0));
     };
     return wxColour(mix(a.Red(), br), mix(a.Green(), bg), mix(a.Blue(), bb), 255);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
@@ -115,12 +116,11 @@ bool Param::HasKeyAt(double t) const {
 }
 
 int Param::FindSegment(double t) const {
-    int walked = 0;
-    for (const Key& k : mKeys) {
-        if (!(t >= k.mTime - kTimeTolerance)) break;
-        ++walked;
-    }
-    return walked - 1;
+    // Keys are in time order, so the keys at or before t (within the
+    // tolerance) form a prefix; a NaN time lies before every key.
+    const auto after = std::partition_point(mKeys.begin(), mKeys.end(),
+                                            [t](const Key& k) { return t >= k.mTime - kTimeTolerance; });
+    return static_cast<int>(after - mKeys.begin()) - 1;
 }
 
 int Param::GetAdjacentKeyIndex(int direction, double t) const {
@@ -171,9 +171,14 @@ double Param::GetTangent(int k) const {
     if (!IsTimeDependent() || n == 1) return 0.0;
     auto v = [this](int i) { return mKeys[static_cast<size_t>(i)].mValue; };
     auto t = [this](int i) { return mKeys[static_cast<size_t>(i)].mTime; };
-    auto forward = [&]() { return (v(k + 1) - v(k)) / (t(k + 1) - t(k)); };
-    auto backward = [&]() { return (v(k) - v(k - 1)) / (t(k) - t(k - 1)); };
-    auto central = [&]() { return (v(k + 1) - v(k - 1)) / (t(k + 1) - t(k - 1)); };
+    // Two keys at one time (possible between edits) give a flat tangent, not a NaN.
+    auto slope = [&](int i, int j) {
+        const double span = t(j) - t(i);
+        return span != 0.0 ? (v(j) - v(i)) / span : 0.0;
+    };
+    auto forward = [&]() { return slope(k, k + 1); };
+    auto backward = [&]() { return slope(k - 1, k); };
+    auto central = [&]() { return slope(k - 1, k + 1); };
     const bool first = k == 0, last = k == n - 1;
     switch (key.mType) {
     case KeyType_Step:
@@ -192,39 +197,82 @@ double Param::GetTangent(int k) const {
     }
 }
 
+namespace {
+
+double Slope(const Key& a, const Key& b) {
+    const double span = b.mTime - a.mTime;
+    return span != 0.0 ? (b.mValue - a.mValue) / span : 0.0;
+}
+
+// What GetTangent gives for a key with keys on both sides and no cached
+// tangents, without the checks that only the end keys need.
+inline double InnerTangent(const Key* keys, size_t k) {
+    switch (keys[k].mType) {
+    case KeyType_Step:
+        return 0.0;
+    case KeyType_Linear:
+        return Slope(keys[k], keys[k + 1]);
+    case KeyType_Hermite:
+        return Slope(keys[k - 1], keys[k + 1]) * keys[k].mEase;
+    default:
+        return Slope(keys[k - 1], keys[k + 1]);
+    }
+}
+
+inline double HermiteWeight(const Key& k) {
+    if (k.mType == KeyType_Step) return 0.0;
+    if (k.mType == KeyType_Linear) return 1.0;
+    return k.mEase;
+}
+
+} // namespace
+
 double Param::ValueAt(double t) const {
-    if (mKeys.empty()) return 0.0;
-    if (!IsTimeDependent()) return mKeys[0].mValue;
-    const bool hit = HasKeyAt(t);
-    const int a = FindSegment(t);
-    const int n = KeyCount();
-    if (hit && a >= 0) return mKeys[static_cast<size_t>(a)].mValue;
+    const size_t n = mKeys.size();
+    if (n == 0) return 0.0;
+    const Key* keys = mKeys.data();
+    if (!IsTimeDependent()) return keys[0].mValue;
+    // Keys are in time order: those at or before t (within the tolerance)
+    // form a prefix, found by binary search (as FindSegment does).
+    size_t end = 0;
+    for (size_t count = n; count > 0;) {
+        const size_t half = count / 2;
+        if (t >= keys[end + half].mTime - kTimeTolerance) {
+            end += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    const int a = static_cast<int>(end) - 1;
+    // Of the keys in time order only the segment's start can be a hit: the
+    // key after it lies beyond t by more than the tolerance.
+    if (a >= 0 && SameTime(t, keys[a].mTime)) return keys[a].mValue;
     if (a < 0) {
-        const Key& k0 = mKeys[0];
+        const Key& k0 = keys[0];
         if (k0.mType == KeyType_Step || !IsExtrapolated() || n == 1) return k0.mValue;
         return k0.mValue + (t - k0.mTime) * GetTangent(0);
     }
-    const Key& ka = mKeys[static_cast<size_t>(a)];
+    const Key& ka = keys[a];
     if (ka.mType == KeyType_Step) return ka.mValue;
-    if (a == n - 1) {
+    if (end == n) {
         if (!IsExtrapolated()) return ka.mValue;
         return ka.mValue + (t - ka.mTime) * GetTangent(a);
     }
-    const Key& kb = mKeys[static_cast<size_t>(a + 1)];
+    const Key& kb = keys[end];
     if (ka.mType == KeyType_Linear) {
         const double s = (t - ka.mTime) / (kb.mTime - ka.mTime);
         return (1.0 - s) * ka.mValue + s * kb.mValue;
     }
     if (ka.mType == KeyType_Hermite) {
-        auto weight = [](const Key& k) {
-            if (k.mType == KeyType_Step) return 0.0;
-            if (k.mType == KeyType_Linear) return 1.0;
-            return k.mEase;
+        auto tangent = [&](size_t k) {
+            if (mTangentCache) return keys[k].mTangent;
+            return (k > 0 && k + 1 < n) ? InnerTangent(keys, k) : GetTangent(static_cast<int>(k));
         };
         const double d = kb.mTime - ka.mTime;
         const double s = (t - ka.mTime) / d;
-        const double m0 = weight(ka) * GetTangent(a) * d;
-        const double m1 = weight(kb) * GetTangent(a + 1) * d;
+        const double m0 = HermiteWeight(ka) * tangent(end - 1) * d;
+        const double m1 = HermiteWeight(kb) * tangent(end) * d;
         const double v0 = ka.mValue, v1 = kb.mValue;
         return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
                s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
@@ -687,8 +735,45 @@ bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftove
         wxLogMessage("Channel '%s' read without keys; it keeps one key at time 0", GetName());
         keys.push_back(Key());
     }
+    OrderReadKeys(keys);
     mKeys.swap(keys);
     return true;
+}
+
+void Param::OrderReadKeys(std::vector<Key>& keys) const {
+    const bool ordered = std::is_sorted(keys.begin(), keys.end(),
+                                        [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+    bool sameTime = false;
+    for (size_t i = 1; ordered && i < keys.size(); ++i)
+        sameTime = sameTime || SameTime(keys[i - 1].mTime, keys[i].mTime);
+    if (ordered && !sameTime) return;
+    if (!ordered) wxLogWarning("Channel '%s': keys were not in time order; they are sorted", GetName());
+    // Each key with its place in the text, so that the later of two keys at
+    // one time wins whichever of them has the smaller time.
+    std::vector<std::pair<Key, size_t>> byTime;
+    byTime.reserve(keys.size());
+    for (size_t i = 0; i < keys.size(); ++i)
+        byTime.emplace_back(keys[i], i);
+    std::stable_sort(byTime.begin(), byTime.end(),
+                     [](const auto& a, const auto& b) { return a.first.mTime < b.first.mTime; });
+    std::vector<std::pair<Key, size_t>> merged;
+    merged.reserve(byTime.size());
+    size_t dropped = 0;
+    for (const auto& k : byTime) {
+        if (!merged.empty() && SameTime(merged.back().first.mTime, k.first.mTime)) {
+            ++dropped;
+            if (k.second > merged.back().second) merged.back() = k;
+            continue;
+        }
+        merged.push_back(k);
+    }
+    if (dropped > 0)
+        wxLogWarning(
+            "Channel '%s': %zu keys shared a time with another key; the later one in the text is kept",
+            GetName(), dropped);
+    keys.clear();
+    for (const auto& k : merged)
+        keys.push_back(k.first);
 }
 
 // ---------------------------------------------------------------- timeline row

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -101,8 +102,8 @@ public:
                   std::vector<int>& indices);
 
     // ---- settings ----
-    bool IsTimeDependent() const { return mTimeDepend.GetInt() != 0; }
-    bool IsExtrapolated() const { return mExtrapolate.GetInt() != 0; }
+    bool IsTimeDependent() const { return mTimeDependFlag.Get(mTimeDepend); }
+    bool IsExtrapolated() const { return mExtrapolateFlag.Get(mExtrapolate); }
     const wxString& GetName() const { return mName.mValue; }
     int KeyCount() const { return static_cast<int>(mKeys.size()); }
 
@@ -118,11 +119,39 @@ public:
     std::vector<Key> mKeys;
 
 private:
+    // A flag setting read as an integer once per change of the setting (its
+    // change counter), not parsed from its text on every evaluation. Relaxed
+    // atomics: evaluations of one channel may run on several threads, and
+    // any of them may refresh the word.
+    class CachedFlag {
+    public:
+        bool Get(const ConfItem& item) const {
+            const uint32_t counter = static_cast<uint32_t>(item.mChangeCounter);
+            const uint64_t word = mWord.load(std::memory_order_relaxed);
+            if ((word & kValid) != 0 && static_cast<uint32_t>(word >> 32) == counter) return (word & 1) != 0;
+            const bool on = item.GetInt() != 0;
+            mWord.store((static_cast<uint64_t>(counter) << 32) | kValid | (on ? 1u : 0u),
+                        std::memory_order_relaxed);
+            return on;
+        }
+        void Invalidate() { mWord.store(0, std::memory_order_relaxed); }
+
+    private:
+        static constexpr uint64_t kValid = 2;
+        mutable std::atomic<uint64_t> mWord{0};
+    };
+
     bool OwnerLinked() const;
     double SnapTime(double t) const;
     // Steps 1-6 of a key move without a block; `deletedBefore` tells whether a
     // key at the target that stood before key i was deleted.
     void MoveKeyRecorded(int i, double dt, double dv, const wxString& path, bool& deletedBefore);
+    // Puts keys read from text in time order and merges keys at the same time
+    // (the later one in the text wins), each with a log record.
+    void OrderReadKeys(std::vector<Key>& keys) const;
+
+    CachedFlag mTimeDependFlag;
+    CachedFlag mExtrapolateFlag;
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,

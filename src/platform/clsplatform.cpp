@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <wx/filename.h>
@@ -206,6 +207,18 @@ std::string ErrorText(int err) {
     char buf[256];
     // The GNU form: the text it returns need not be in buf.
     return strerror_r(err, buf, sizeof buf);
+void AdviseHugePages(void* data, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (!data || page <= 0) return;
+    const uintptr_t p = static_cast<uintptr_t>(page);
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + p - 1) / p * p;
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / p * p;
+    if (end > begin) ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 } // namespace Platform

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 // The small layer that stands where the original target used platform-only
 // interfaces: program entry set-up, registry values, GL entry points, paths.
 
@@ -76,5 +77,9 @@ int RemoveFile(const std::string& path);
 
 // The system's text for an errno value.
 std::string ErrorText(int err);
+// Asks the system to back a large, freshly allocated array with huge pages,
+// which cuts the page faults of its first writes. Only whole pages inside the
+// array are advised; a refusal changes nothing.
+void AdviseHugePages(void* data, size_t bytes);
 
 } // namespace Platform

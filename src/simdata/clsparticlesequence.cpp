@@ -28,7 +28,10 @@ int32_t ParticleSequence_cls::CalcMemoryMB() {
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
         const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(snaps[i]);
         if (!r || !r->allocated) continue;
-        const int64_t c = r->count;
+        // A read thread may still lower the count of a record it fills; the
+        // arrays' own length is only set here on the main thread.
+        const bool filling = r->readRequested && !r->IsLoaded();
+        const int64_t c = filling ? r->Capacity() : r->count;
         if (r->xyz) bytes += 12 * c;
         if (r->velocity) bytes += 12 * c;
         if (r->size) bytes += 4 * c;

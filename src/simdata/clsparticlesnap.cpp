@@ -17,6 +17,7 @@
 #include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
 #include "misc/clsglobalobjects.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsreadnotice.h"
@@ -29,10 +30,28 @@ const char* const ParticleSnap_cls::kDefaultTag = "#DefaultData";
 
 namespace {
 
+// Arrays from this size on are advised to use huge pages.
+constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
+
+// An array whose elements hold no values yet.
 template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, bool& ok) {
     std::unique_ptr<T[]> a(new (std::nothrow) T[static_cast<size_t>(n)]);
-    if (!a) ok = false;
+    if (!a) {
+        ok = false;
+        return a;
+    }
+    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+    if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(a.get(), bytes);
     return a;
+}
+
+// Sets elements from..n-1 of one component of an array of `stride` values
+// per particle; an index fill when `indexed`.
+template <class T>
+void FillFrom(T* a, size_t stride, size_t component, int64_t from, size_t n, T value, bool indexed = false) {
+    if (!a) return;
+    for (size_t i = from > 0 ? static_cast<size_t>(from) : 0; i < n; ++i)
+        a[i * stride + component] = indexed ? static_cast<T>(i) : value;
 }
 
 // Narrows a particle count held in 64 bits; counts past the 32-bit range are
@@ -195,10 +214,11 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
             n = headerCount;
         } else if (headerCount > n) {
             if (format.GetArrayDirection() == 1) {
-                // Field blocks are laid out for the promised count: a short
-                // file leaves no block where the reader would look for it.
-                wxLogWarning("Particle file is truncated: %d particles promised, %lld present: %s",
-                             headerCount, static_cast<long long>(n), file);
+                // Field arrays of the length the file size allows.
+                wxLogWarning("Particle file holds %lld particles, not the %d its header gives; the count "
+                             "its size gives is used: %s",
+                             static_cast<long long>(n), headerCount, file);
+                outCount = NarrowCount(n);
                 return;
             }
             wxLogWarning(
@@ -271,22 +291,28 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
         count = 0;
         return;
     }
-    std::memset(xyz.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
-    if (velocity) std::memset(velocity.get(), 0, sizeof(float) * 3 * static_cast<size_t>(n));
-    if (type) std::memset(type.get(), 0, static_cast<size_t>(n));
-    for (int32_t i = 0; id && i < n; ++i)
-        id[i] = i;
-    for (int32_t i = 0; id64 && i < n; ++i)
-        id64[i] = i;
-    for (int32_t i = 0; size && i < n; ++i)
-        size[i] = 1.0f;
-    for (auto& v : value)
-        if (v) std::memset(v.get(), 0, sizeof(float) * static_cast<size_t>(n));
+    initialValuesPending = 1;
     mAllocatedFlags = flags;
     mCapacity = n;
     // Fresh arrays hold nothing read yet.
     contentTag.clear();
     allocated = 1;
+}
+
+void ParticleSnap_cls::CompleteInitialValues(const WrittenExtent& w) {
+    if (!initialValuesPending) return;
+    initialValuesPending = 0;
+    const size_t n = static_cast<size_t>(mCapacity);
+    for (size_t c = 0; c < 3; ++c) {
+        FillFrom(xyz.get(), 3, c, w.xyz[c], n, 0.0f);
+        FillFrom(velocity.get(), 3, c, w.velocity[c], n, 0.0f);
+    }
+    FillFrom<unsigned char>(type.get(), 1, 0, w.type, n, 0);
+    FillFrom(size.get(), 1, 0, w.size, n, 1.0f);
+    FillFrom<int32_t>(id.get(), 1, 0, w.id, n, 0, true);
+    FillFrom<int64_t>(id64.get(), 1, 0, w.id64, n, 0, true);
+    for (size_t c = 0; c < 3; ++c)
+        FillFrom(value[c].get(), 1, 0, w.value[c], n, 0.0f);
 }
 
 bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format, bool asynchronous) {
@@ -308,6 +334,7 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     if (!reader) {
         readRequested = 0;
         format.reset();
+        CompleteInitialValues(WrittenExtent());
         return true;
     }
     contentTag = path;
@@ -319,6 +346,8 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
 }
 
 bool ParticleSnap_cls::FillDefaultData() {
+    // IDs are not replaced below: fresh ones get their initial values first.
+    CompleteInitialValues(WrittenExtent());
     if (contentTag == kDefaultTag) return false;
     std::minstd_rand rng(static_cast<unsigned>(step) * 2654435761u + 1u);
     std::uniform_int_distribution<int> dist(0, 32767);
@@ -388,6 +417,7 @@ void ParticleSnap_cls::FreeData() {
     mCapacity = 0;
     mAllocatedFlags = ParticleFieldFlags();
     allocated = 0;
+    initialValuesPending = 0;
     readRequested = 0;
     loaded.store(0, std::memory_order_relaxed);
 }

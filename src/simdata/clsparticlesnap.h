@@ -27,7 +27,27 @@ public:
     // Prepares the record for its path: probe, limit, field flags, arrays.
     // False when it was already prepared for this path.
     bool NeedsRead(const ParticleFormatDesc_cls& format);
+    // Fresh arrays are left unwritten (initialValuesPending is set): the read
+    // that follows writes what the file holds and completes the rest with
+    // CompleteInitialValues, so no element is written twice.
     void Allocate(int32_t newCount, int32_t newTrueCount);
+    // Particles, from the first, whose values a read wrote into each array
+    // (components of positions and velocities apart).
+    struct WrittenExtent {
+        int64_t xyz[3] = {0, 0, 0};
+        int64_t velocity[3] = {0, 0, 0};
+        int64_t type = 0;
+        int64_t size = 0;
+        int64_t id = 0;
+        int64_t id64 = 0;
+        int64_t value[3] = {0, 0, 0};
+    };
+    // Gives every element of fresh arrays beyond what was written its initial
+    // value (0; sizes 1; IDs their index). Arrays kept from an earlier read
+    // keep that read's values, as they always have.
+    void CompleteInitialValues(const WrittenExtent& written);
+    // Elements each array was made for (count may be lower after a read).
+    int32_t Capacity() const { return mCapacity; }
     // Fills the arrays from the file: on a read thread when asynchronous, else
     // here. True when a read ran or was started; the format copy is then
     // consumed (the read deletes it), else it stays with the caller.
@@ -85,6 +105,7 @@ public:
     unsigned char trimmed = 0;
     unsigned char notSortedById = 0;
     unsigned char duplicateIds = 0;
+    unsigned char initialValuesPending = 0;
 
 private:
     // The field flags the arrays were made for.

@@ -46,18 +46,21 @@ void ExpectSortedLikeStdSort(const std::vector<SortPair>& input, const char* wha
 
 } // namespace
 
+// The split into four quarters and both merge stages run from four entries
+// on; sizes of a few ten thousands exercise them fully (the sort is used from
+// kParallelSortThreshold entries on, which only costs time here).
 TEST(ParallelSort, RandomKeysMatchStdSort) {
     std::mt19937 rng(1234);
     std::uniform_real_distribution<float> wide(-1.0e6f, 1.0e6f);
     std::uniform_int_distribution<int> coarse(-50, 50); // many equal keys
-    ExpectSortedLikeStdSort(MakePairs(640001, [&](int32_t) { return wide(rng); }), "640001 random keys");
-    ExpectSortedLikeStdSort(MakePairs(640001, [&](int32_t) { return float(coarse(rng)); }),
-                            "640001 coarse keys");
-    ExpectSortedLikeStdSort(MakePairs(5000003, [&](int32_t) { return wide(rng); }), "5000003 random keys");
+    ExpectSortedLikeStdSort(MakePairs(40001, [&](int32_t) { return wide(rng); }), "40001 random keys");
+    ExpectSortedLikeStdSort(MakePairs(40001, [&](int32_t) { return float(coarse(rng)); }),
+                            "40001 coarse keys");
+    ExpectSortedLikeStdSort(MakePairs(100003, [&](int32_t) { return wide(rng); }), "100003 random keys");
 }
 
 TEST(ParallelSort, OrderedReversedAndEqualInputs) {
-    const int32_t n = 640001;
+    const int32_t n = 40001;
     ExpectSortedLikeStdSort(MakePairs(n, [](int32_t i) { return float(i) * 0.5f; }), "already sorted");
     ExpectSortedLikeStdSort(MakePairs(n, [n](int32_t i) { return float(n - i); }), "reversed");
     ExpectSortedLikeStdSort(MakePairs(n, [](int32_t) { return 3.25f; }), "all equal");

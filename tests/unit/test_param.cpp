@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/logcapture.h"
 #include "common/paramworld.h"
 #include "core/clslinesource.h"
 #include "param/clsparam.h"
@@ -198,8 +199,8 @@ TEST_F(ChannelBlock, WriteAndReadBack) {
     p.WriteBlock(out);
     EXPECT_EQ(out, "Name=x\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n");
 
-    SetKeys(p, {{0.5, 1, 2, 0}, {0.1, -3, 0, 1}});
-    p.mKeys[0].mSelected = true;
+    SetKeys(p, {{0.1, -3, 0, 1}, {0.5, 1, 2, 0}});
+    p.mKeys[1].mSelected = true;
     p.mLocked.SetValue("1");
     out.clear();
     p.WriteBlock(out);
@@ -213,8 +214,131 @@ TEST_F(ChannelBlock, WriteAndReadBack) {
     wxString again;
     q.WriteBlock(again);
     EXPECT_EQ(again, out);
-    EXPECT_EQ(q.mKeys[0].mTime, 0.5); // kept in the order read, not sorted
     EXPECT_EQ(q.mEditCount, 1);
+}
+
+// Keys are read into time order, and keys at one time (within the tolerance)
+// merge into the one that comes later in the text, each with a log record;
+// no tangent or value of the result is NaN.
+TEST_F(ChannelBlock, KeysReadInTimeOrderWithoutDuplicates) {
+    struct Case {
+        const char* what;
+        const char* keys;                  // key lines
+        std::vector<double> times, values; // expected keys
+        const char* log;                   // part of a record, or null for none
+    };
+    const Case cases[] = {
+        {"in order", "0::0::1::2::1\n0.5::0::2::2::1\n1::0::3::2::1\n", {0, 0.5, 1}, {1, 2, 3}, nullptr},
+        {"reversed", "1::0::3::2::1\n0.5::0::2::2::1\n0::0::1::2::1\n", {0, 0.5, 1}, {1, 2, 3}, "time order"},
+        {"same time twice: the later wins",
+         "0::0::1::2::1\n0.5::0::2::2::1\n0.5::0::9::2::1\n1::0::3::2::1\n",
+         {0, 0.5, 1},
+         {1, 9, 3},
+         "the later one in the text is kept"},
+        {"within the tolerance, smaller time later",
+         "0.5::0::2::2::1\n0.4999995::0::7::2::1\n1::0::3::2::1\n",
+         {0.4999995, 1},
+         {7, 3},
+         "the later one in the text is kept"},
+        {"unsorted with duplicates",
+         "1::0::3::1::1\n0::0::1::1::1\n1::0::4::1::1\n0::0::5::1::1\n",
+         {0, 1},
+         {5, 4},
+         "time order"},
+        {"all at one time", "0.3::0::1::2::1\n0.3::0::2::2::1\n0.3::0::3::2::1\n", {0.3}, {3}, "2 keys"},
+    };
+    for (const Case& c : cases) {
+        Param p(nullptr, "x", 0);
+        const wxString text = wxString("TimeDepend=1\nLocked=0\nExtrapolate=1\nkeyNum=") +
+                              wxString::Format("%d", static_cast<int>(wxString(c.keys).Freq('\n'))) + "\n" +
+                              c.keys;
+        LineSource src(text);
+        wxString line;
+        ASSERT_TRUE(src.ReadLine(line));
+        testutil::LogCapture log;
+        EXPECT_TRUE(p.ReadBlock(src, line)) << c.what;
+        ASSERT_EQ(p.KeyCount(), static_cast<int>(c.times.size())) << c.what;
+        for (size_t i = 0; i < c.times.size(); ++i) {
+            EXPECT_EQ(p.mKeys[i].mTime, c.times[i]) << c.what << " key " << i;
+            EXPECT_EQ(p.mKeys[i].mValue, c.values[i]) << c.what << " key " << i;
+        }
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        } else {
+            EXPECT_TRUE(log.messages.empty()) << c.what;
+        }
+        for (int k = 0; k < p.KeyCount(); ++k)
+            EXPECT_TRUE(std::isfinite(p.GetTangent(k))) << c.what << " tangent " << k;
+        for (double t : {-0.5, 0.0, 0.25, 0.4999995, 0.5, 0.75, 1.0, 1.5})
+            EXPECT_TRUE(std::isfinite(p.ValueAt(t))) << c.what << " at " << t;
+    }
+}
+
+// Keys at one time that edits leave behind give flat tangents, not NaN.
+TEST_F(ChannelEval, ZeroSpanTangentsAreFlat) {
+    Param p(nullptr, "x", 0);
+    p.mExtrapolate.SetValue("1");
+    for (int type : {0, 1, 2, 3}) {
+        SetKeys(p, {{0.5, 1, type, 1}, {0.5, 2, type, 1}, {0.5, 4, type, 1}});
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(p.GetTangent(k), 0.0) << "type " << type << " key " << k;
+        for (double t : {0.0, 0.5, 1.0})
+            EXPECT_TRUE(std::isfinite(p.ValueAt(t))) << "type " << type << " at " << t;
+    }
+}
+
+// Flag settings are read from a cached integer that follows every way the
+// setting changes: a setter, a command line and a block read.
+TEST_F(ChannelEval, FlagSettingsFollowEveryChange) {
+    Param p(nullptr, "x", 0);
+    SetKeys(p, {{0, 0, 1, 1}, {1, 10, 1, 1}});
+    EXPECT_EQ(p.ValueAt(0.5), 5.0);
+    EXPECT_EQ(p.ValueAt(2.0), 10.0);
+    p.mExtrapolate.SetValue("1");
+    EXPECT_EQ(p.ValueAt(2.0), 20.0);
+    EXPECT_TRUE(p.ExecuteCommand("Extrapolate=0", ""));
+    EXPECT_EQ(p.ValueAt(2.0), 10.0);
+    EXPECT_TRUE(p.ExecuteCommand("TimeDepend=0", ""));
+    EXPECT_EQ(p.ValueAt(0.5), 0.0);
+    LineSource src("TimeDepend=1\nLocked=0\nExtrapolate=1\n");
+    wxString line;
+    ASSERT_TRUE(src.ReadLine(line));
+    EXPECT_TRUE(p.ReadBlock(src, line));
+    EXPECT_EQ(p.ValueAt(2.0), 20.0);
+    const Param copy(p);
+    EXPECT_EQ(copy.ValueAt(2.0), 20.0);
+    p.mTimeDepend.SetInt(0);
+    EXPECT_EQ(p.ValueAt(0.5), 0.0);
+    EXPECT_EQ(copy.ValueAt(0.5), 5.0);
+}
+
+// The binary search gives what a walk over every key gives, at and between
+// keys, within and just beyond the tolerance, outside both ends and for NaN.
+TEST_F(ChannelEval, SegmentSearchMatchesAWalkOverTheKeys) {
+    Param p(nullptr, "x", 0);
+    std::vector<K> keys;
+    for (int i = 0; i < 37; ++i)
+        keys.push_back({i / 36.0, static_cast<double>(i % 5), i % 3, 0.5});
+    SetKeys(p, keys);
+    auto walk = [&p](double t) {
+        int walked = 0;
+        for (const Key& k : p.mKeys) {
+            if (!(t >= k.mTime - Param::kTimeTolerance)) break;
+            ++walked;
+        }
+        return walked - 1;
+    };
+    std::vector<double> times = {-1.0, 2.0, std::numeric_limits<double>::quiet_NaN()};
+    for (const Key& k : p.mKeys)
+        for (double d : {-2e-6, -9e-7, 0.0, 9e-7, 2e-6, 0.01})
+            times.push_back(k.mTime + d);
+    for (double t : times) {
+        EXPECT_EQ(p.FindSegment(t), walk(t)) << t;
+        const int a = walk(t);
+        if (p.HasKeyAt(t) && a >= 0) {
+            EXPECT_EQ(p.ValueAt(t), p.mKeys[static_cast<size_t>(a)].mValue) << t;
+        }
+    }
 }
 
 TEST_F(ChannelBlock, MissingLinesAndBadCounts) {
@@ -258,7 +382,7 @@ TEST_F(ChannelBlock, MissingLinesAndBadCounts) {
     EXPECT_FALSE(p.ReadBlock(src, line, &leftover));
 }
 
-TEST_F(ChannelBlock, KeyCountLineReplacesKeysInGivenOrder) {
+TEST_F(ChannelBlock, KeyCountLineReplacesKeys) {
     Param p(nullptr, "x", 0);
     SetKeys(p, {{0, 1, 1, 1}, {0.5, 2, 1, 1}, {1, 3, 1, 1}});
     LineSource src("keyNum=2\n0.9::0::7::0::1\n0.2::1::8::2::0\n");
@@ -266,10 +390,11 @@ TEST_F(ChannelBlock, KeyCountLineReplacesKeysInGivenOrder) {
     src.ReadLine(line);
     EXPECT_TRUE(p.ReadBlock(src, line));
     ASSERT_EQ(p.KeyCount(), 2);
-    EXPECT_EQ(p.mKeys[0].mTime, 0.9);
-    EXPECT_EQ(p.mKeys[1].mValue, 8);
-    EXPECT_TRUE(p.mKeys[1].mSelected);
-    EXPECT_FALSE(p.mKeys[1].mCurrent);
+    EXPECT_EQ(p.mKeys[0].mTime, 0.2); // put in time order
+    EXPECT_EQ(p.mKeys[0].mValue, 8);
+    EXPECT_TRUE(p.mKeys[0].mSelected);
+    EXPECT_FALSE(p.mKeys[0].mCurrent);
+    EXPECT_EQ(p.mKeys[1].mTime, 0.9);
 }
 
 } // namespace

@@ -48,21 +48,45 @@ struct FormatUnderTest {
     std::string Text(const ParticleData& d) const { return testutil::TextParticleFile(*Copy(), d); }
 };
 
-// Every array the record holds equals the data, bit for bit.
-void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d, const std::string& what) {
+// The record holds every array its layout lists, and each equals the data,
+// bit for bit.
+void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d,
+                         const ParticleFormatDesc_cls& layout, const std::string& what) {
+    const ParticleFieldFlags want = layout.GetDataType() == kParticleDataBinary ? layout.GetBinaryFieldFlags()
+                                                                                : layout.GetTextFieldFlags();
     const size_t n = d.Count();
     ASSERT_EQ(s.count, static_cast<int32_t>(n)) << what;
     if (n == 0) return;
-    EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
-    if (s.velocity) EXPECT_EQ(std::memcmp(s.velocity.get(), d.velocity.data(), 12 * n), 0) << what;
-    if (s.size) EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
-    if (s.id) EXPECT_EQ(std::memcmp(s.id.get(), d.id.data(), 4 * n), 0) << what;
-    if (s.id64) EXPECT_EQ(std::memcmp(s.id64.get(), d.id64.data(), 8 * n), 0) << what;
+    ASSERT_TRUE(s.xyz) << what;
+    ASSERT_EQ(s.velocity != nullptr, want.velocity) << what << ": velocities";
+    ASSERT_EQ(s.size != nullptr, want.size) << what << ": sizes";
+    ASSERT_EQ(s.id != nullptr, want.id) << what << ": IDs";
+    ASSERT_EQ(s.id64 != nullptr, want.id64) << what << ": 64-bit IDs";
+    ASSERT_EQ(s.type != nullptr, want.type) << what << ": types";
     for (int c = 0; c < 3; ++c)
-        if (s.value[c]) EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
-    if (s.type)
+        ASSERT_EQ(s.value[c] != nullptr, want.value[c]) << what << ": value " << c;
+    EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
+    if (want.velocity) {
+        EXPECT_EQ(std::memcmp(s.velocity.get(), d.velocity.data(), 12 * n), 0) << what;
+    }
+    if (want.size) {
+        EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
+    }
+    if (want.id) {
+        EXPECT_EQ(std::memcmp(s.id.get(), d.id.data(), 4 * n), 0) << what;
+    }
+    if (want.id64) {
+        EXPECT_EQ(std::memcmp(s.id64.get(), d.id64.data(), 8 * n), 0) << what;
+    }
+    for (int c = 0; c < 3; ++c) {
+        if (want.value[c]) {
+            EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
+        }
+    }
+    if (want.type) {
         for (size_t i = 0; i < n; ++i)
             ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
+    }
     EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
 }
 
@@ -139,7 +163,7 @@ TEST(ParticleRead, EveryLayoutReadsTheDataBitForBit) {
         auto s = f.Read(path);
         EXPECT_TRUE(s->IsLoaded()) << c.what;
         EXPECT_EQ(s->contentTag, wxString(path)) << c.what;
-        ExpectSameParticles(*s, d, c.what);
+        ExpectSameParticles(*s, d, *f.Copy(), c.what);
         EXPECT_FALSE(log.Contains("Warning")) << c.what;
         EXPECT_FALSE(s->notSortedById) << c.what;
     }
@@ -153,7 +177,7 @@ TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {
     ParticleData d = testutil::RandomParticles(450000, 11);
     ASSERT_TRUE(testutil::WriteFile(dir.Path("big.dat"), f.Binary(d)));
     auto s = f.Read(dir.Path("big.dat"));
-    ExpectSameParticles(*s, d, "three chunks");
+    ExpectSameParticles(*s, d, *f.Copy(), "three chunks");
 }
 
 TEST(ParticleRead, TextLineRules) {
@@ -217,7 +241,7 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
         {"size decides", file(-1, 10, 5), "a.dat", 0, 10, nullptr},
         {"smaller header count wins", file(7, 10, 5), "b.dat", 0, 7, nullptr},
         {"larger header count: truncated", file(20, 10, 5), "c.dat", 0, 10, "truncated"},
-        {"larger header count in field blocks", file(20, 10, 0), "c2.dat", 1, -1, "truncated"},
+        {"larger header count in field blocks", file(20, 10, 0), "c2.dat", 1, 10, "the count its size gives"},
         {"negative header count", file(-7, 10, 0), "d.dat", 0, 10, "negative"},
         {"huge header count", file(2147483647, 3, 0), "e.dat", 0, 3, "truncated"},
         {"empty", "", "f.dat", 0, -1, "shorter than its header"},
@@ -249,6 +273,90 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
     ParticleSnap_cls::ProbeBinary(dir.Path("a.dat"), *f.Copy(), count, time);
     EXPECT_EQ(count, -1);
     EXPECT_TRUE(log.Contains("no known binary field"));
+}
+
+// Field arrays written for the particles the file holds, under a header that
+// promises more: the count the size gives is read, with a warning.
+TEST(ParticleRead, VerticalBinaryWithLargerHeaderCountReadsWhatIsThere) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    f.fmt.mArrayDirection.SetValue("1");
+    SetList(f.fmt.mHeaderList, {"ParticleNumber", "Time"});
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Type(int)", "Size(float)"});
+    ParticleData d = testutil::RandomParticles(10, 8, 2.5f);
+    d.headerCount = 25;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("v.dat"), f.Binary(d)));
+    testutil::LogCapture log;
+    auto s = f.Read(dir.Path("v.dat"));
+    EXPECT_TRUE(s->fileValid);
+    EXPECT_NE(s->contentTag, wxString(ParticleSnap_cls::kDefaultTag));
+    ExpectSameParticles(*s, d, *f.Copy(), "vertical, header count 25 for 10");
+    EXPECT_TRUE(log.Contains("the count its size gives is used")) << "warning";
+}
+
+// Arrays, or components, that the file does not fill hold their initial
+// values (0, sizes 1), also now that fresh arrays are left unwritten until the
+// read; so do the particles a file lost between probe and read.
+TEST(ParticleRead, WhatTheFileDoesNotFillHoldsInitialValues) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        int dataType, direction;
+        std::initializer_list<const char*> body;
+        bool read[3]; // which position components the file holds
+    };
+    const Case cases[] = {
+        {"binary horizontal, sizes only", 1, 0, {"Size(float)"}, {false, false, false}},
+        {"text horizontal, X and sizes", 0, 0, {"X", "Size"}, {true, false, false}},
+        {"text vertical, Z block and sizes", 0, 1, {"Z", "Size"}, {false, false, true}},
+    };
+    for (const Case& c : cases) {
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue(c.dataType ? "1" : "0");
+        f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
+        SetList(f.fmt.mHeaderList, {"Time"});
+        SetList(c.dataType ? f.fmt.mBodyBinaryList : f.fmt.mBodyAsciiList, c.body);
+        const ParticleData d = testutil::RandomParticles(12, 21);
+        const std::string path = dir.Path(std::string("init") + (c.dataType ? ".dat" : ".txt"));
+        ASSERT_TRUE(testutil::WriteFile(path, c.dataType ? f.Binary(d) : f.Text(d)));
+        auto s = f.Read(path);
+        ASSERT_EQ(s->count, 12) << c.what;
+        ASSERT_TRUE(s->size) << c.what;
+        for (size_t i = 0; i < 12; ++i) {
+            EXPECT_EQ(s->size[i], d.size[i]) << c.what << " " << i;
+            for (size_t k = 0; k < 3; ++k)
+                EXPECT_EQ(s->xyz[3 * i + k], c.read[k] ? d.xyz[3 * i + k] : 0.0f) << c.what << " " << i << k;
+        }
+    }
+
+    // Probed with 12 lines, read with 7: the 5 particles beyond get initial values.
+    FormatUnderTest f;
+    f.fmt.mDataType.SetValue("0");
+    SetList(f.fmt.mHeaderList, {"Time"});
+    SetList(f.fmt.mBodyAsciiList, {"XYZ", "Size", "ID"});
+    const ParticleData d = testutil::RandomParticles(12, 22);
+    const std::string path = dir.Path("shrinks.txt");
+    ASSERT_TRUE(testutil::WriteFile(path, f.Text(d)));
+    ParticleSnap_cls snap(nullptr, 0);
+    snap.SetPath(path);
+    auto copy = f.Copy();
+    ASSERT_TRUE(snap.NeedsRead(*copy));
+    ASSERT_EQ(snap.count, 12);
+    std::string shorter = f.Text(d);
+    size_t cut = 0;
+    for (int line = 0; line < 8; ++line) // the time line and 7 particles
+        cut = shorter.find('\n', cut) + 1;
+    shorter.resize(cut);
+    ASSERT_TRUE(testutil::WriteFile(path, shorter));
+    testutil::LogCapture log;
+    snap.ReadData(copy, false);
+    ASSERT_EQ(snap.count, 7);
+    EXPECT_TRUE(log.Contains("fewer lines than particles"));
+    for (size_t i = 0; i < 12; ++i) {
+        EXPECT_EQ(snap.size[i], i < 7 ? d.size[i] : 1.0f) << i;
+        EXPECT_EQ(snap.id[i], i < 7 ? d.id[i] : static_cast<int32_t>(i)) << i;
+        EXPECT_EQ(snap.xyz[3 * i + 2], i < 7 ? d.xyz[3 * i + 2] : 0.0f) << i;
+    }
 }
 
 std::string Lines(int n, const char* text = "1 2 3 4 5") {
@@ -451,7 +559,7 @@ TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
         auto s = f.Read(path);
         EXPECT_TRUE(s->trimmed) << c.what;
         EXPECT_EQ(s->trueCount, 1500) << c.what;
-        ExpectSameParticles(*s, head, c.what);
+        ExpectSameParticles(*s, head, *f.Copy(), c.what);
         EXPECT_NE(s->GetInfoText(0).Find("Particle number is trimmed by limitter. Check Preference."),
                   wxNOT_FOUND);
     }

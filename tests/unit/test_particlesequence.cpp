@@ -207,6 +207,37 @@ TEST_F(ParticleSequenceTest, ReleaseDuringAReadWaitsForIt) {
     EXPECT_EQ(seq.readsInFlight.load(), 0);
 }
 
+// The read thread lowers the count of the record it fills (duplicated IDs are
+// removed); memory figures asked for meanwhile use the arrays' length, and
+// the record's count once it is loaded.
+TEST_F(ParticleSequenceTest, MemoryFigureWhileAReadLowersTheCount) {
+    testutil::TempDir dir;
+    ParticleFormat_cls f(nullptr, "P");
+    f.mBodyBinaryList.clear();
+    f.mBodyBinaryList.Add("XYZ(float)");
+    f.mBodyBinaryList.Add("ID(int)");
+    f.mRemoveDupli.SetValue("1");
+    ParticleData d = testutil::RandomParticles(200000, 3);
+    d.id[1] = d.id[0]; // both go
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("one.dat"), testutil::BinaryParticleFile(*Copy(f), d)));
+    ParticleSequence_cls seq;
+    seq.FileSequence_cls::SetFileName(dir.Path("one.dat"), 0);
+    seq.Rescan(false);
+    ASSERT_EQ(seq.GetStepCount(), 1);
+    ReadFinishedReceiver receiver;
+    auto copy = Copy(f);
+    ASSERT_TRUE(seq.Prefetch(copy, nullptr));
+    while (seq.readsInFlight.load() > 0)
+        EXPECT_EQ(seq.CalcMemoryMB(), 3); // 200000 x 16 bytes
+    ASSERT_TRUE(receiver.WaitFor(1));
+    const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(seq.PeekSnap(0));
+    ASSERT_NE(r, nullptr);
+    ASSERT_TRUE(r->IsLoaded());
+    EXPECT_EQ(r->count, 200000 - 2);
+    EXPECT_EQ(r->Capacity(), 200000);
+    EXPECT_EQ(seq.CalcMemoryMB(), 3);
+}
+
 ParticleSnap_cls* AddRecord(ParticleSequence_cls& seq, int32_t step) {
     return seq.GetSnap(step);
 }

@@ -7,6 +7,7 @@
 
 #include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
+#include "core/clsnumclamp.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
@@ -20,8 +21,9 @@ namespace {
 
 constexpr int kTextureSamples = 1025;
 
+// NaN (a curve evaluated at a NaN time, say) reads as 0.
 double Clamp01(double v) {
-    if (v < 0.0) return 0.0;
+    if (!(v >= 0.0)) return 0.0;
     if (v > 1.0) return 1.0;
     return v;
 }
@@ -89,9 +91,7 @@ wxColour ColorCurve_cls::EvaluateColour(double x, double* alpha, bool clampAlpha
     if (a < 0.0) a = 0.0;
     if (clampAlpha && a > 1.0) a = 1.0;
     if (alpha) *alpha = a;
-    return wxColour(static_cast<unsigned char>(static_cast<int>(v[0] * 255.0)),
-                    static_cast<unsigned char>(static_cast<int>(v[1] * 255.0)),
-                    static_cast<unsigned char>(static_cast<int>(v[2] * 255.0)), 255);
+    return wxColour(NumClamp::UnitToByte(v[0]), NumClamp::UnitToByte(v[1]), NumClamp::UnitToByte(v[2]), 255);
 }
 
 void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange) {
@@ -130,9 +130,9 @@ void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange
             c = Clamp01(c);
         uint16_t* s = &samples[static_cast<size_t>(i) * 4];
         for (int c = 0; c < 3; ++c)
-            s[c] = static_cast<uint16_t>(static_cast<int>(v[static_cast<size_t>(c)] * 65535.0));
-        const float a = std::min(1.0f, static_cast<float>(alphaFactor * v[3]));
-        s[3] = static_cast<uint16_t>(static_cast<int>(std::max(0.0f, a) * 65535.0));
+            s[c] = NumClamp::UnitToWord(v[static_cast<size_t>(c)]);
+        // A NaN alpha factor gives a transparent sample.
+        s[3] = NumClamp::UnitToWord(static_cast<float>(alphaFactor * v[3]));
     }
     ::glEnable(GL_TEXTURE_1D);
     ::glBindTexture(GL_TEXTURE_1D, id);

@@ -13,54 +13,109 @@
 
 namespace {
 
+// Bytes of text kept ahead of the parser: a line shorter than this is parsed
+// straight from the stream's window, a longer one through the line reader.
+constexpr size_t kTextAhead = 64 * 1024;
+
+inline bool IsInlineBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
+}
+
 // A cursor over one line that behaves as if one space were appended to it:
 // each value is converted at the cursor, then the cursor moves one character
 // past the next space or line end, so values stand one space apart. Values
 // asked for past the end of the line read 0 and mark the line short.
+//
+// The line ends at its first line feed or at `end`. When `end` is only the
+// end of a window of the data (`endIsLineEnd` false) and the line reaches it,
+// the cursor reports an overrun and the caller reads the line again whole.
 class LineCursor {
 public:
-    LineCursor(const char* begin, size_t length) : mP(begin), mEnd(begin + length) {}
+    LineCursor(const char* begin, const char* end, bool endIsLineEnd)
+        : mP(begin), mEnd(end), mEndIsLineEnd(endIsLineEnd) {}
 
     double Real() {
-        if (mP >= mEnd) return Missing();
-        const double v = TextNumber::ParseReal(mP, mEnd);
-        Advance();
+        if (AtLineEnd()) return Missing();
+        const char* stop = mP;
+        double v;
+        if (IsInlineBlank(*mP)) {
+            // Blanks before the value: the cursor still moves on from where
+            // it stood, so a space here is the separator itself.
+            const char* s = SkipInlineBlanks(mP);
+            v = IsLineEndAt(s) ? 0.0 : TextNumber::ParseReal(s, mEnd);
+        } else {
+            v = TextNumber::ParseReal(mP, mEnd, &stop);
+        }
+        AdvanceFrom(stop);
         return v;
     }
     int64_t Int() {
-        if (mP >= mEnd) {
+        if (AtLineEnd()) {
             Missing();
             return 0;
         }
-        const int64_t v = TextNumber::ParseInt64(mP, mEnd);
-        Advance();
+        const char* stop = mP;
+        int64_t v;
+        if (IsInlineBlank(*mP)) {
+            const char* s = SkipInlineBlanks(mP);
+            v = IsLineEndAt(s) ? 0 : TextNumber::ParseInt64(s, mEnd);
+        } else {
+            v = TextNumber::ParseInt64(mP, mEnd, &stop);
+        }
+        AdvanceFrom(stop);
         return v;
     }
     void Skip(int32_t n) {
         for (int32_t i = 0; i < n; ++i) {
-            if (mP >= mEnd) {
+            if (AtLineEnd()) {
                 Missing();
                 return;
             }
-            Advance();
+            AdvanceFrom(mP);
         }
+    }
+    // After the line's values: the start of the next line, or null when the
+    // line runs past the window (overrun).
+    const char* NextLine() {
+        if (mOverrun) return nullptr;
+        if (mPassedEnd) return mP;
+        const void* nl = std::memchr(mP, '\n', static_cast<size_t>(mEnd - mP));
+        if (nl) return static_cast<const char*>(nl) + 1;
+        return mEndIsLineEnd ? mEnd : nullptr;
     }
     bool shortLine = false;
 
 private:
+    bool IsLineEndAt(const char* q) const { return q >= mEnd || *q == '\n'; }
+    bool AtLineEnd() const { return mPassedEnd || IsLineEndAt(mP); }
+    const char* SkipInlineBlanks(const char* q) const {
+        while (q < mEnd && IsInlineBlank(*q))
+            ++q;
+        return q;
+    }
     double Missing() {
         shortLine = true;
         return 0.0;
     }
-    void Advance() {
-        const char* q = mP;
+    // From a value's end (or the cursor, when no value was read there): past
+    // the next space, or past the line end.
+    void AdvanceFrom(const char* q) {
         while (q < mEnd && *q != ' ' && *q != '\n')
             ++q;
-        // Past the space, or past the one appended after the line.
+        if (q >= mEnd) {
+            mOverrun = !mEndIsLineEnd;
+            mPassedEnd = true;
+            mP = mEnd;
+            return;
+        }
+        if (*q == '\n') mPassedEnd = true;
         mP = q + 1;
     }
     const char* mP;
     const char* mEnd;
+    bool mEndIsLineEnd;
+    bool mPassedEnd = false; // the cursor has passed the line end
+    bool mOverrun = false;
 };
 
 } // namespace
@@ -167,30 +222,52 @@ void StoreField(ParticleReadBase_cls& r, LineCursor& c, int32_t code, size_t p) 
 }
 } // namespace
 
-void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
-    const std::vector<int32_t> codes = ReadableCodes();
+bool ThreadParticleAsciiRead::ReadParticleLine(ReadFileStream_cls& in, const int32_t* codes, size_t codeCount,
+                                               size_t p) {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    bool atEnd = false;
+    in.Peek(kTextAhead, begin, end, atEnd);
+    if (begin == end) return false;
+    {
+        // Values and the line end are found in one pass over the window.
+        LineCursor c(begin, end, atEnd);
+        for (size_t i = 0; i < codeCount; ++i)
+            StoreField(*this, c, codes[i], p);
+        if (const char* next = c.NextLine()) {
+            in.Consume(static_cast<size_t>(next - begin));
+            if (c.shortLine) ++mShortLines;
+            return true;
+        }
+    }
+    // A line longer than the window: read whole, then parsed again.
     const char* line = nullptr;
     size_t length = 0;
-    for (int32_t j = 0; j < count; ++j) {
-        if (!in.ReadLine(line, length)) {
+    if (!in.ReadLine(line, length)) return false;
+    LineCursor c(line, line + length, true);
+    for (size_t i = 0; i < codeCount; ++i)
+        StoreField(*this, c, codes[i], p);
+    if (c.shortLine) ++mShortLines;
+    return true;
+}
+
+void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
+    const std::vector<int32_t> codes = ReadableCodes();
+    int32_t j = 0;
+    for (; j < count; ++j) {
+        if (!ReadParticleLine(in, codes.data(), codes.size(), static_cast<size_t>(j))) {
             // Only lines that are there become particles.
             LowerCount(j, "fewer lines than particles");
-            return;
+            break;
         }
-        LineCursor c(line, length);
-        const size_t p = static_cast<size_t>(j);
-        for (int32_t code : codes) {
-            StoreField(*this, c, code, p);
-        }
-        if (c.shortLine) ++mShortLines;
     }
+    for (int32_t code : codes)
+        NoteWritten(code, j);
 }
 
 void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
     const std::vector<int32_t> codes = format->GetBodyCodes(kParticleDataText);
     const int64_t extra = static_cast<int64_t>(trueCount) - count;
-    const char* line = nullptr;
-    size_t length = 0;
     bool ended = false;
     for (int32_t code : codes) {
         const int32_t lines = BodyFieldLines(code);
@@ -199,17 +276,15 @@ void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
             if (in.SkipLines(static_cast<int64_t>(count) * lines) < static_cast<int64_t>(count) * lines)
                 ended = true;
         } else {
-            for (int32_t j = 0; j < count; ++j) {
-                if (!in.ReadLine(line, length)) {
-                    // The rest keeps its allocation values.
+            int32_t j = 0;
+            for (; j < count; ++j) {
+                if (!ReadParticleLine(in, &code, 1, static_cast<size_t>(j))) {
+                    // The rest keeps its initial values.
                     ended = true;
                     break;
                 }
-                LineCursor c(line, length);
-                const size_t p = static_cast<size_t>(j);
-                StoreField(*this, c, code, p);
-                if (c.shortLine) ++mShortLines;
             }
+            NoteWritten(code, j);
         }
         if (ended) break;
         // Particles beyond the limit are passed over block by block.

@@ -18,6 +18,9 @@ private:
     // The body codes, with fields the record has no array for turned into
     // skips of the same width.
     std::vector<int32_t> ReadableCodes() const;
+    // Parses the next line into particle p, one field per code; false at the
+    // end of the data.
+    bool ReadParticleLine(ReadFileStream_cls& in, const int32_t* codes, size_t codeCount, size_t p);
     void ReadHorizontal(ReadFileStream_cls& in);
     void ReadVertical(ReadFileStream_cls& in);
     // Lines that held fewer values than the format lists.

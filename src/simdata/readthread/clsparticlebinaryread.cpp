@@ -112,7 +112,8 @@ void ThreadParticleBinaryRead::ReadHorizontal(ReadFileStream_cls& in) {
         FailToDefault("Not enough memory to read the particle file");
         return;
     }
-    for (int64_t start = 0; start < total;) {
+    int64_t start = 0;
+    while (start < total) {
         const int64_t n = std::min(chunkRecords, total - start);
         // Only whole records that were really read become particles.
         const int64_t have = in.Read(buffer.get(), n * recordSize) / recordSize;
@@ -120,9 +121,11 @@ void ThreadParticleBinaryRead::ReadHorizontal(ReadFileStream_cls& in) {
         start += have;
         if (have < n) {
             LowerCount(static_cast<int32_t>(start), "short read");
-            return;
+            break;
         }
     }
+    for (const FieldOp& op : plan)
+        NoteWritten(op.code, start);
 }
 
 void ThreadParticleBinaryRead::ReadVertical(ReadFileStream_cls& in) {
@@ -152,6 +155,7 @@ void ThreadParticleBinaryRead::ReadVertical(ReadFileStream_cls& in) {
                 if (got < want) break;
             }
             complete = std::min(complete, done);
+            NoteWritten(code, done);
             if (done < n) ended = true;
         } else {
             void* dst = nullptr;
@@ -185,6 +189,7 @@ void ThreadParticleBinaryRead::ReadVertical(ReadFileStream_cls& in) {
             }
             const int64_t got = in.Read(dst, n * width) / width;
             complete = std::min(complete, got);
+            NoteWritten(code, got);
             if (got < n) ended = true;
         }
         // Particles beyond the limit are passed over field by field.

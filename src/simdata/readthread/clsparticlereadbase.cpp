@@ -101,7 +101,53 @@ bool ParticleReadBase_cls::HasDestination(int32_t code) const {
     }
 }
 
+void ParticleReadBase_cls::NoteWritten(int32_t code, int64_t n) {
+    if (!HasDestination(code)) return;
+    auto note = [n](int64_t& extent) { extent = std::max(extent, n); };
+    switch (code) {
+    case ParticleBodyField_XYZ:
+        for (int64_t& e : mWritten.xyz)
+            note(e);
+        break;
+    case ParticleBodyField_X:
+    case ParticleBodyField_Y:
+    case ParticleBodyField_Z:
+        note(mWritten.xyz[code - ParticleBodyField_X]);
+        break;
+    case ParticleBodyField_VXVYVZ:
+        for (int64_t& e : mWritten.velocity)
+            note(e);
+        break;
+    case ParticleBodyField_VX:
+    case ParticleBodyField_VY:
+    case ParticleBodyField_VZ:
+        note(mWritten.velocity[code - ParticleBodyField_VX]);
+        break;
+    case ParticleBodyField_Type:
+        note(mWritten.type);
+        break;
+    case ParticleBodyField_Size:
+        note(mWritten.size);
+        break;
+    case ParticleBodyField_ID:
+        note(mWritten.id);
+        break;
+    case ParticleBodyField_IDLongLong:
+        note(mWritten.id64);
+        break;
+    case ParticleBodyField_Value0:
+    case ParticleBodyField_Value1:
+    case ParticleBodyField_Value2:
+        note(mWritten.value[code - ParticleBodyField_Value0]);
+        break;
+    default:
+        break;
+    }
+}
+
 void ParticleReadBase_cls::FinishBody() {
+    // Before the ID pass, which moves whole particles.
+    snap->CompleteInitialValues(mWritten);
     if (format) {
         const bool sort = format->GetPreSortByID();
         const bool remove = format->GetRemoveDupli();

@@ -10,9 +10,9 @@
 #include <wx/thread.h>
 
 #include "simdata/clsparticleformatdesc.h"
+#include "simdata/clsparticlesnap.h"
 
 class DataSequence_cls;
-class ParticleSnap_cls;
 
 class ParticleReadBase_cls : public wxThread {
 public:
@@ -35,8 +35,13 @@ public:
 
     void SortDataByID(bool sort, bool removeDuplicates);
     bool IdsNeedSort() const;
-    // The ID pass of both bodies, then the format copy is deleted.
+    // The elements of every array the body did not write get their initial
+    // values, then the ID pass of both bodies runs and the format copy is
+    // deleted.
     void FinishBody();
+    // Records that the body wrote the field of a body code for particles
+    // 0..n-1 (codes without a destination are passed over).
+    void NoteWritten(int32_t code, int64_t n);
     // The record gets default data and a log record when the file cannot be
     // read at all.
     void FailToDefault(const wxString& reason);
@@ -63,6 +68,8 @@ public:
     std::unique_ptr<ParticleFormatDesc_cls> format;
 
 protected:
+    ParticleSnap_cls::WrittenExtent mWritten;
+
     ExitCode Entry() override;
     // Lowers the record's count to what was really read, with a log record.
     void LowerCount(int32_t readCount, const char* what);

@@ -175,6 +175,35 @@ bool ReadFileStream_cls::ReadLine(const char*& begin, size_t& length) {
     }
 }
 
+void ReadFileStream_cls::Peek(size_t minAhead, const char*& begin, const char*& end, bool& atEnd) {
+    if (mInMemory) {
+        const size_t pos = std::min(static_cast<size_t>(mMemPos), mMemory.size());
+        begin = mMemory.data() + pos;
+        end = mMemory.data() + mMemory.size();
+        atEnd = true;
+        return;
+    }
+    if (!mFile) {
+        begin = end = nullptr;
+        atEnd = true;
+        return;
+    }
+    bool more = true;
+    while ((!mLineBuf || mLineEnd - mLineBegin < minAhead) && more)
+        more = FillLineBuffer();
+    begin = mLineBuf ? mLineBuf.get() + mLineBegin : nullptr;
+    end = mLineBuf ? mLineBuf.get() + mLineEnd : nullptr;
+    atEnd = !more;
+}
+
+void ReadFileStream_cls::Consume(size_t n) {
+    if (mInMemory) {
+        mMemPos = std::min(mMemPos + static_cast<int64_t>(n), static_cast<int64_t>(mMemory.size()));
+        return;
+    }
+    mLineBegin = std::min(mLineBegin + n, mLineEnd);
+}
+
 int64_t ReadFileStream_cls::SkipLines(int64_t n) {
     int64_t done = 0;
     const char* b;

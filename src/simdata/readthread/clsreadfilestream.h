@@ -43,6 +43,13 @@ public:
     // the readers stop at the first character that is not part of a number);
     // false at the end of the data. The view stays valid until the next call.
     bool ReadLine(const char*& begin, size_t& length);
+    // A view from the current position of at least `minAhead` bytes, or of
+    // all that is left when fewer remain (then `atEnd` is true). Parsers that
+    // find line ends themselves read from it without a separate line scan.
+    // The view stays valid until the next call that reads or moves.
+    void Peek(size_t minAhead, const char*& begin, const char*& end, bool& atEnd);
+    // Moves past the first n bytes of the last view.
+    void Consume(size_t n);
     // Skips n lines; returns how many were really there.
     int64_t SkipLines(int64_t n);
     // Lines from the current position to the end; a last line without a line
