@@ -26,11 +26,12 @@ failed=()
 run_target() {
   local name=$1 display=$2
   local bin="$build/$name" dir="$work/$name"
-  local runner=()
+  local runner=(env)
   local extra=()
   if [ "$display" = 1 ]; then
-    runner=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
-    # The GUI toolkit keeps caches for the life of the process.
+    # The GUI toolkit keeps caches for the life of the process: no leak checks.
+    runner=(env "ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+      xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
     extra=(-detect_leaks=0)
   fi
   if [ ! -x "$bin" ]; then
