@@ -1,6 +1,9 @@
 #include "filter/clspngfile.h"
 
+#include <sys/types.h>
+
 #include <csetjmp>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -16,6 +19,20 @@ namespace {
 // Larger images than this are refused before anything is allocated: the GUI
 // library's image holds at most 2^31 bytes per buffer.
 constexpr uint64_t kMaxImageBytes = 0x7fffffffULL;
+// Deflate expands data at most about 1032 times, so a file cannot hold more
+// image data than that many times its own remaining bytes. A header claiming
+// more is refused before anything is allocated for it.
+constexpr uint64_t kMaxDeflateRatio = 1032;
+
+// Bytes from the current position to the end of the file; -1 when the stream
+// cannot tell (a pipe).
+int64_t RemainingBytes(std::FILE* file) {
+    const off_t pos = ftello(file);
+    if (pos < 0 || fseeko(file, 0, SEEK_END) != 0) return -1;
+    const off_t end = ftello(file);
+    if (fseeko(file, pos, SEEK_SET) != 0 || end < pos) return -1;
+    return static_cast<int64_t>(end - pos);
+}
 
 struct ReadState {
     png_structp png = nullptr;
@@ -63,6 +80,7 @@ bool PNGFile_cls::ReadPNGFile(std::FILE* file, wxImage& imageA, wxImage& imageB)
     if (!file) return false;
     unsigned char sig[4];
     if (std::fread(sig, 1, 4, file) != 4 || png_sig_cmp(sig, 0, 4) != 0) return false;
+    const int64_t fileBytes = RemainingBytes(file);
 
     ReadState st;
     st.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorExit, IgnoreWarning);
@@ -86,6 +104,8 @@ bool PNGFile_cls::ReadPNGFile(std::FILE* file, wxImage& imageA, wxImage& imageB)
     } else if (bitDepth != 8 && bitDepth != 16) {
         return false;
     }
+    // Rows as stored (before palette expansion), each with its filter byte.
+    const uint64_t storedBytes = (static_cast<uint64_t>(png_get_rowbytes(st.png, st.info)) + 1) * height;
     if (!ApplyTransforms(st.png, st.info, colourType, bitDepth)) return false;
     const int channels = png_get_channels(st.png, st.info);
     const int depth = png_get_bit_depth(st.png, st.info);
@@ -98,6 +118,11 @@ bool PNGFile_cls::ReadPNGFile(std::FILE* file, wxImage& imageA, wxImage& imageB)
     if (width == 0 || height == 0 || rawBytes > kMaxImageBytes * 2 || rgbBytes > kMaxImageBytes) {
         wxLogWarning("PNG image of %u x %u pixels is too large to read", static_cast<unsigned>(width),
                      static_cast<unsigned>(height));
+        return false;
+    }
+    if (fileBytes >= 0 && storedBytes / kMaxDeflateRatio > static_cast<uint64_t>(fileBytes)) {
+        wxLogWarning("PNG image of %u x %u pixels claims more image data than the file holds",
+                     static_cast<unsigned>(width), static_cast<unsigned>(height));
         return false;
     }
     const size_t stride = static_cast<size_t>(width) * channels * bytesPerSample;

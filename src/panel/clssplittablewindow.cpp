@@ -259,8 +259,13 @@ void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
                 SplitLine(line, first, rest);
             else
                 first = rest = wxString();
-            // A second panel line in one leaf replaces the first panel.
-            if (wxWindow* old = GetWindow1()) old->Destroy();
+            // A second panel line in one leaf replaces the first panel. The
+            // splitter forgets it first: when no new panel can be made, the
+            // leaf must not keep pointing at the destroyed one.
+            if (wxWindow* old = GetWindow1()) {
+                m_windowOne = nullptr;
+                old->Destroy();
+            }
             auto* panel =
                 dynamic_cast<wxPanelEX*>(CreatePanelByType(this, key, true) ? GetWindow1() : nullptr);
             if (!panel)

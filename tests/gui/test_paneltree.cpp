@@ -150,6 +150,21 @@ TEST_F(PanelTreeTest, UnbuildableKindsLeaveEmptyLeavesAndAreReported) {
     EXPECT_EQ(g->WriteLayoutText(), text);
 }
 
+// A second panel line in one leaf replaces the first panel; when the second
+// kind cannot be built, the leaf is left empty and holds no pointer to the
+// destroyed panel.
+TEST_F(PanelTreeTest, ASecondPanelLineThatCannotBeBuiltLeavesTheLeafEmpty) {
+    TestFrame* f = NewFrame();
+    f->SinglePanel("OUTLINER");
+    testutil::LogCapture log;
+    f->ReadLayoutText("SplittableWindow::Panel\nwxPanelEX::OUTLINER\nConfItemList::Begin::OUTLINERSettings\n"
+                      "FontSize=4\nConfItemList::End\nwxPanelEX::NO_SUCH_KIND\nSplittableWindow::Close\n");
+    EXPECT_EQ(f->root->GetWindow1(), nullptr);
+    EXPECT_EQ(f->root->GetPanel(), nullptr);
+    EXPECT_TRUE(log.Contains("NO_SUCH_KIND"));
+    EXPECT_EQ(f->WriteLayoutText(), "SplittableWindow::Panel\nSplittableWindow::Close\n");
+}
+
 TEST_F(PanelTreeTest, TruncatedLayoutKeepsWhatWasBuilt) {
     TestFrame* f = NewFrame();
     testutil::LogCapture log;

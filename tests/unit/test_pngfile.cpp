@@ -237,18 +237,32 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
         EXPECT_FALSE(Read(Path("cut.png"), a, b));
         EXPECT_FALSE(a.IsOk());
     }
-    // A header that claims an image far larger than memory allows.
-    {
+    // Headers that claim more than memory allows, or more image data than
+    // a file of a few dozen bytes can hold: refused before anything is
+    // allocated for the image, with a record that says why.
+    struct Claim {
+        const char* what;
+        unsigned size; // width and height
+        const char* record;
+    };
+    const Claim claims[] = {
+        {"60000 x 60000 RGB is 10 GB", 60000, "is too large to read"},
+        {"20000 x 20000 RGB is 1.2 GB, within the size cap", 20000,
+         "claims more image data than the file holds"},
+    };
+    for (const Claim& c : claims) {
+        SCOPED_TRACE(c.what);
         pngfixture::Spec s;
         ASSERT_TRUE(pngfixture::Write(Path("small.png"), s, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}));
         std::FILE* f = std::fopen(Path("small.png").c_str(), "r+b");
         // IHDR: type at byte 12, data (width, height big-endian, ...) at 16,
-        // checksum over type and data at 29. 60000 x 60000 RGB is 10 GB.
+        // checksum over type and data at 29.
         unsigned char ihdr[17];
         std::fseek(f, 12, SEEK_SET);
         ASSERT_EQ(std::fread(ihdr, 1, 17, f), 17u);
-        const unsigned char huge[8] = {0x00, 0x00, 0xEA, 0x60, 0x00, 0x00, 0xEA, 0x60};
-        std::memcpy(ihdr + 4, huge, 8);
+        for (int k = 0; k < 2; ++k)
+            for (int i = 0; i < 4; ++i)
+                ihdr[4 + 4 * k + i] = static_cast<unsigned char>(c.size >> (24 - 8 * i));
         const uLong crc = crc32(crc32(0L, Z_NULL, 0), ihdr, 17);
         const unsigned char crcBytes[4] = {
             static_cast<unsigned char>(crc >> 24), static_cast<unsigned char>(crc >> 16),
@@ -257,9 +271,11 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
         std::fwrite(ihdr, 1, 17, f);
         std::fwrite(crcBytes, 1, 4, f);
         std::fclose(f);
+        testutil::LogCapture log;
         wxImage a, b;
         EXPECT_FALSE(Read(Path("small.png"), a, b));
         EXPECT_FALSE(a.IsOk());
+        EXPECT_TRUE(log.Contains(c.record));
     }
     // Writing into a folder that does not exist.
     const uint16_t px[3] = {1, 2, 3};
