@@ -25,12 +25,20 @@ public:
     }
 
     int32_t GetCount() const { return static_cast<int32_t>(mRedo.size()); }
+    // The cursor: the number of steps that undo can take back.
+    int32_t GetCursor() const { return mCurrent; }
+    // Blocks opened and not yet closed.
+    int32_t GetBlockDepth() const { return mBlockDepth; }
+    // The recorded texts, pair i at position i of both.
+    const std::vector<wxString>& GetRedoTexts() const { return mRedo; }
+    const std::vector<wxString>& GetUndoTexts() const { return mUndo; }
 
+private:
+    // Always of equal length, with 0 <= mCurrent <= their size.
     std::vector<wxString> mRedo;
     std::vector<wxString> mUndo;
     int32_t mCurrent = 0;
     int32_t mBlockDepth = 0;
 
-private:
     void Dump(const std::vector<wxString>& texts, wxString& out, int window) const;
 };

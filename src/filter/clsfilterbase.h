@@ -1,6 +1,7 @@
 #pragma once
 #include <wx/string.h>
 
+#include "core/clsclassfactory.h"
 #include "param/clsattribute.h"
 
 // The part every scene filter shares: an attribute whose settings list is
@@ -14,8 +15,14 @@ public:
     FilterBase_cls& operator=(const FilterBase_cls&) = delete;
     ~FilterBase_cls() override;
 
+    AttributeFamily GetFamily() const override { return AttributeFamily::Filter; }
+
     // Any non-zero value lets the filter run.
     bool IsValid() const { return mValidity.GetInt() != 0; }
 
     ConfItem mValidity{ConfItemKind_Bool};
 };
+
+// Scene filters by class name: (instance name) -> the new filter, its
+// settings list named "FilterCtrl::" and the name.
+using FilterFactory = ClassFactory<FilterBase_cls, NoClassFlags, const wxString&>;

@@ -10,8 +10,7 @@
 #include "core/clstokenizer.h"
 #include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
-#include "param/clsattributedispatch.h"
-#include "param/clsattributekindtable.h"
+#include "filter/clsfilterbase.h"
 #include "param/clsparamgroup.h"
 
 namespace {
@@ -37,10 +36,6 @@ bool ParseIndex(const wxString& text, long& value) {
 }
 
 } // namespace
-
-void FilterCtrl::FilterDeleter::operator()(Attribute_cls* filter) const {
-    DeleteAttribute(filter);
-}
 
 FilterCtrl::FilterCtrl() {
     mSettings.SetListName("FilterCtrl");
@@ -113,11 +108,9 @@ void FilterCtrl::SelectFilter(const wxString& name, bool refresh) {
 }
 
 bool FilterCtrl::NewFilter(const wxString& className, const wxString& name) {
-    const AttributeKind* kind = AttributeKindTable::Find(className);
-    if (!kind || kind->family != AttributeFamily::Filter || !kind->create) return false;
-    Attribute_cls* filter = kind->create(name);
+    std::unique_ptr<FilterBase_cls> filter = FilterFactory::Create(className, name);
     if (!filter) return false;
-    mFilters.emplace_back(filter);
+    mFilters.push_back(std::move(filter));
     SelectFilter(name, false);
     Broadcast("FilterChange", "New");
     return true;

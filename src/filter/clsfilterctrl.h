@@ -53,10 +53,7 @@ public:
     ConfListContainer_cls& GetSettings() { return mSettings; }
 
 private:
-    struct FilterDeleter {
-        void operator()(Attribute_cls* filter) const;
-    };
-    using FilterPtr = std::unique_ptr<Attribute_cls, FilterDeleter>;
+    using FilterPtr = std::unique_ptr<Attribute_cls>;
 
     bool ExecuteCommand(LineSource& lines, wxString rest);
     int IndexOf(const Attribute_cls* filter) const;

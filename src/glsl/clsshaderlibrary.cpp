@@ -372,103 +372,103 @@ void SetShadowMapUniforms(const ShaderItem_cls& r) {
     }
 }
 
-void ShaderLibrary::UseProgram(const wxString& name, const void* record) {
-    if (name == "ClampAlpha") {
-        ShaderItem_cls& r = programs[kClampAlpha];
-        if (Bind(r)) Uniforms{r}.I("textureImage", 0);
-    } else if (name == "Exposure") {
-        UseExposure(static_cast<const ExposureParams*>(record));
-    } else if (name == "Blur") {
-        ShaderItem_cls& r = programs[kBlur];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const BlurParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("type", p->type);
-        u.I("kernel", p->kernel);
-        u.F("width", p->width);
-        u.I("quality", p->quality);
-        u.F4("gamma", p->gamma, p->gamma, p->gamma, p->gamma);
-    } else if (name == "FocalBlur" || name == "FocalBlurB") {
-        ShaderItem_cls& r = programs[name == "FocalBlur" ? kFocalBlur : kFocalBlurB];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const FocalBlurParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("textureImage1", 1);
-        u.I("quality", p->quality);
-        u.F4("gamma", p->gamma, p->gamma, p->gamma, p->gamma);
-        u.F("projMatrix10", projMatrix10);
-        u.F("projMatrix14", projMatrix14);
-        u.F("focalDistance", p->focalDistance);
-        u.F("widthBase", p->widthBase);
-    } else if (name == "Glare") {
-        ShaderItem_cls& r = programs[kGlare];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const GlareParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("type", p->type);
-        u.F("width", p->width);
-        u.I("quality", p->quality);
-        u.I("rayNum", p->rayNum);
-        u.F("offset", p->offset);
-        u.F("crit", p->crit);
-        u.F("enhance", p->enhance);
-        u.F("fade", p->fade);
-    } else if (name == "RemoveAlpha") {
-        ShaderItem_cls& r = programs[kRemoveAlpha];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const RemoveAlphaParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("extremeAlpha", p->extremeAlpha);
-        u.I("convert", p->convert);
-        u.I("backgroundTile", p->backgroundTile);
-    } else if (name == "Overlay") {
-        ShaderItem_cls& r = programs[kOverlay];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const OverlayParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("textureImage1", 1);
-        u.F("texAlpha", p->texAlpha);
-        u.F("texXScale", p->texXScale);
-        u.F("texYScale", p->texYScale);
-    } else if (name == "SSAO") {
-        ShaderItem_cls& r = programs[kSSAO];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const SSAOParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.I("textureImage1", 1);
-        u.I("quality", p->quality);
-        u.F("projMatrix10", projMatrix10);
-        u.F("projMatrix14", projMatrix14);
-        u.F("factor", p->factor);
-        u.F("radius", p->radius);
-        u.F3("baseColor", p->baseColor);
-        u.I("type", p->type);
-    } else if (name == "Depth") {
-        ShaderItem_cls& r = programs[kDepth];
-        if (!Bind(r) || !record) return;
-        const auto* p = static_cast<const DepthParams*>(record);
-        Uniforms u{r};
-        u.I("textureImage", 0);
-        u.F("projMatrix10", projMatrix10);
-        u.F("projMatrix14", projMatrix14);
-        u.F("depthMax", p->depthMax);
-    } else if (name == "VolumeCrossSection") {
-        UseVolumeCrossSection(static_cast<const VolumeCrossSectionParams*>(record));
-    } else if (name == "VolumeBasic") {
-        UseVolumeBasic(static_cast<const VolumeBasicParams*>(record));
-    } else if (name == "VolumePhong") {
-        UseVolumePhong(static_cast<const VolumePhongParams*>(record));
-    } else if (name == "VolumePhongShadow") {
-        UseVolumePhongShadow(static_cast<const VolumePhongShadowParams*>(record));
-    } else if (name == "VolumeShadowMap") {
-        UseVolumeShadowMap(static_cast<const VolumeShadowMapParams*>(record));
-    }
+void ShaderLibrary::UseClampAlpha() {
+    ShaderItem_cls& r = programs[kClampAlpha];
+    if (Bind(r)) Uniforms{r}.I("textureImage", 0);
+}
+
+void ShaderLibrary::UseBlur(const BlurParams* p) {
+    ShaderItem_cls& r = programs[kBlur];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("type", p->type);
+    u.I("kernel", p->kernel);
+    u.F("width", p->width);
+    u.I("quality", p->quality);
+    u.F4("gamma", p->gamma, p->gamma, p->gamma, p->gamma);
+}
+
+void ShaderLibrary::BindFocalBlur(ShaderItem_cls& r, const FocalBlurParams* p) {
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("textureImage1", 1);
+    u.I("quality", p->quality);
+    u.F4("gamma", p->gamma, p->gamma, p->gamma, p->gamma);
+    u.F("projMatrix10", projMatrix10);
+    u.F("projMatrix14", projMatrix14);
+    u.F("focalDistance", p->focalDistance);
+    u.F("widthBase", p->widthBase);
+}
+
+void ShaderLibrary::UseFocalBlur(const FocalBlurParams* p) {
+    BindFocalBlur(programs[kFocalBlur], p);
+}
+
+void ShaderLibrary::UseFocalBlurB(const FocalBlurParams* p) {
+    BindFocalBlur(programs[kFocalBlurB], p);
+}
+
+void ShaderLibrary::UseGlare(const GlareParams* p) {
+    ShaderItem_cls& r = programs[kGlare];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("type", p->type);
+    u.F("width", p->width);
+    u.I("quality", p->quality);
+    u.I("rayNum", p->rayNum);
+    u.F("offset", p->offset);
+    u.F("crit", p->crit);
+    u.F("enhance", p->enhance);
+    u.F("fade", p->fade);
+}
+
+void ShaderLibrary::UseRemoveAlpha(const RemoveAlphaParams* p) {
+    ShaderItem_cls& r = programs[kRemoveAlpha];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("extremeAlpha", p->extremeAlpha);
+    u.I("convert", p->convert);
+    u.I("backgroundTile", p->backgroundTile);
+}
+
+void ShaderLibrary::UseOverlay(const OverlayParams* p) {
+    ShaderItem_cls& r = programs[kOverlay];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("textureImage1", 1);
+    u.F("texAlpha", p->texAlpha);
+    u.F("texXScale", p->texXScale);
+    u.F("texYScale", p->texYScale);
+}
+
+void ShaderLibrary::UseSSAO(const SSAOParams* p) {
+    ShaderItem_cls& r = programs[kSSAO];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.I("textureImage1", 1);
+    u.I("quality", p->quality);
+    u.F("projMatrix10", projMatrix10);
+    u.F("projMatrix14", projMatrix14);
+    u.F("factor", p->factor);
+    u.F("radius", p->radius);
+    u.F3("baseColor", p->baseColor);
+    u.I("type", p->type);
+}
+
+void ShaderLibrary::UseDepth(const DepthParams* p) {
+    ShaderItem_cls& r = programs[kDepth];
+    if (!Bind(r) || !p) return;
+    Uniforms u{r};
+    u.I("textureImage", 0);
+    u.F("projMatrix10", projMatrix10);
+    u.F("projMatrix14", projMatrix14);
+    u.F("depthMax", p->depthMax);
 }
 
 void ShaderLibrary::UseExposure(const ExposureParams* p) {

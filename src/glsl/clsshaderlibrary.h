@@ -28,8 +28,17 @@ public:
     void CaptureProjection();
     void SetFogUniforms(const ShaderItem_cls& record);
 
-    // Binders: post-process programs by name (record type by program), and typed ones.
-    void UseProgram(const wxString& name, const void* record);
+    // Binders, one per program: each makes its program current (building it
+    // on first use) and, given a record, sets the program's uniforms from it.
+    void UseClampAlpha();
+    void UseBlur(const BlurParams* p);
+    void UseFocalBlur(const FocalBlurParams* p);
+    void UseFocalBlurB(const FocalBlurParams* p);
+    void UseGlare(const GlareParams* p);
+    void UseRemoveAlpha(const RemoveAlphaParams* p);
+    void UseOverlay(const OverlayParams* p);
+    void UseSSAO(const SSAOParams* p);
+    void UseDepth(const DepthParams* p);
     void UseExposure(const ExposureParams* p);
     void UseVolumeCrossSection(const VolumeCrossSectionParams* p);
     void UseVolumeBasic(const VolumeBasicParams* p);
@@ -62,6 +71,7 @@ private:
     void BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head, int nestType, const float* nestSize,
                           const float* nestRim, const float* clipMin, const float* clipMax);
     bool BindStreamlineCommon(ShaderItem_cls& r, const StreamlineParams* p);
+    void BindFocalBlur(ShaderItem_cls& r, const FocalBlurParams* p);
 };
 
 // Ensemble sample i of the frame's sample count, as the dithering uniforms.

@@ -1,5 +1,6 @@
 #include "misc/clsglobalobjects.h"
 
+#include <memory>
 #include <thread>
 
 #include <wx/app.h>
@@ -170,13 +171,13 @@ void CreateGlobalObjects() {
     // The initial scene: each object goes to the front of the root's list, so
     // the list reads World, Initial Light, Box, Camera.
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-    root->InsertChild(new Camera_cls(root, "Camera"), 0);
-    root->InsertChild(new Primitive_cls(root, "Box", "Box"), 0);
-    auto* light = new LightSource_cls(root, "PointLight", "Initial Light");
+    root->InsertChild(std::make_unique<Camera_cls>(root, "Camera"), 0);
+    root->InsertChild(std::make_unique<Primitive_cls>(root, "Box", "Box"), 0);
+    auto light = std::make_unique<LightSource_cls>(root, "PointLight", "Initial Light");
     light->FindParamGroup("Position", "")->SetInitialValues(5, 5, 5, 0);
     light->FindParamGroup("RotationEuler", "")->SetInitialValues(0, -45, 45, 0);
-    root->InsertChild(light, 0);
-    root->InsertChild(new World_cls(root, "World"), 0);
+    root->InsertChild(std::move(light), 0);
+    root->InsertChild(std::make_unique<World_cls>(root, "World"), 0);
 }
 
 void CreateGuiGlobalObjects() {

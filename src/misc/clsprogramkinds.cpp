@@ -1,22 +1,18 @@
 #include "misc/clsprogramkinds.h"
 
-#include "param/clsattributekindtable.h"
-#include "param/clsmodifierkindtable.h"
-#include "sceneobj/clssceneobjkindtable.h"
-#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsworld.h"
 
 void RegisterProgramKinds() {
-    // Each class adds one line to its family here:
-    //   SceneObjKindTable::Register("Camera_cls", Camera_cls::Kind());
-    //   AttributeKindTable::Register("Material_cls", Material_cls::Kind());
-    //   ModifierKindTable::Register("Tracking_cls", Tracking_cls::Kind());
-    SceneObjKindTable::Register("Camera_cls", Camera_cls::Kind());
-    SceneObjKindTable::Register("LightSource_cls", LightSource_cls::Kind());
-    SceneObjKindTable::Register("Primitive_cls", Primitive_cls::Kind());
-    SceneObjKindTable::Register("World_cls", World_cls::Kind());
-    AttributeKindTable::Register("ColorCurve_cls", ColorCurve_cls::Kind());
+    // Each class adds one line to its family's factory here:
+    //   SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
+    //   ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
+    //   FilterFactory::Register<Blur_cls>("Blur_cls");
+    SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
+    SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
+    SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
+    SceneObjFactory::Register("World_cls", World_cls::Create);
 }

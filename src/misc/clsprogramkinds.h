@@ -1,5 +1,5 @@
 #pragma once
 
-// Registers every scene-object, attribute and modifier class of the program
-// in its family's table by class name. Called once by CreateGlobalObjects.
+// Registers every class of the program that is created by class name in its
+// family's factory (scene objects, modifiers, filters). Called once by CreateGlobalObjects.
 void RegisterProgramKinds();

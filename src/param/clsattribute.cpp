@@ -46,12 +46,6 @@ SceneObj_cls* Attribute_cls::GetTargetObject() const {
     return gSceneObjCtrl->mRoot.FindByName(target->mValue);
 }
 
-ParamGroup* Attribute_cls::GetOwnChannelGroup() {
-    // A colour curve is built on a ParamGroup that shares this attribute's
-    // settings list and name; other attributes are not groups.
-    return dynamic_cast<ParamGroup*>(this);
-}
-
 ParamGroup* Attribute_cls::FindParamGroup(const wxString& groupName) {
     for (auto& g : mGroups)
         if (g->GetName() == groupName) return g.get();
@@ -145,6 +139,22 @@ void Attribute_cls::WriteBlock(wxString& out) {
         g->WriteBlock(out);
     out << "ReadAttribute::End\n";
 }
+
+void Attribute_cls::WriteInObjectBlock(wxString& out) {
+    WriteBlock(out);
+}
+
+bool Attribute_cls::ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) {
+    return ReadBlock(lines, first, rest);
+}
+
+void Attribute_cls::ApplyPanelCopy(SceneObj_cls&) {}
+
+void Attribute_cls::AppendCopyItems(SceneObj_cls&, std::vector<DrawItem>&, int) {}
+
+void Attribute_cls::TransformRotation(Matrix44d_cls&, const Matrix44d_cls&) {}
+
+void Attribute_cls::ApplyTextureTransform(const std::vector<double>&) {}
 
 bool Attribute_cls::ReadBlock(LineSource& lines, const wxString& first, const wxString& rest) {
     if (ReadBlockLine(lines, first, rest)) return true;

@@ -9,14 +9,30 @@
 #include "core/clsstrname.h"
 
 class LineSource;
+class Matrix44d_cls;
 class ParamGroup;
 class SceneObj_cls;
 struct AttributeSnapshot;
+struct DrawItem;
+
+// Families of attributes. Materials, parameter sets and colour curves are
+// created by their object for itself; scene filters live in the program-wide
+// filter list, never on an object; every other class is a modifier or data
+// processor.
+enum class AttributeFamily {
+    Modifier,
+    Material,
+    ParamSet,
+    ColorCurve,
+    Filter,
+};
 
 // The common base of everything an object, the scene's filter list or a colour
 // curve carries besides its own settings: materials, parameter sets, colour
-// curves, modifiers, data processors and filters. Its kind is told by the
-// class-name text; it is deleted through its virtual destructor.
+// curves, modifiers, data processors and filters. Files and commands name its
+// class by the class-name text; what a class does differently it does by
+// overriding the virtual members below. It is deleted through its virtual
+// destructor.
 //
 // A colour curve is also a ParamGroup (its colour channels) sharing this
 // attribute's settings list and name; that group is treated here as one more
@@ -37,8 +53,9 @@ public:
     // The scene object named by "Target=", or null.
     SceneObj_cls* GetTargetObject() const;
     ParamGroup* FindParamGroup(const wxString& groupName);
-    // The colour channels of a colour curve; null for other attributes.
-    ParamGroup* GetOwnChannelGroup();
+    // The colour channels of a colour curve, which is built on a ParamGroup
+    // sharing this attribute's settings list and name; null for other attributes.
+    virtual ParamGroup* GetOwnChannelGroup() { return nullptr; }
     void CollectDimPaths(const wxString& prefix, wxArrayString& out) const;
     void SetPropPath(const wxString& attributeName, const wxString& objectName);
 
@@ -49,6 +66,30 @@ public:
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
     ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
     bool HasTimeDependentGroup() const;
+
+    // ---- class behaviour (the defaults are those of a plain modifier) ----
+    virtual AttributeFamily GetFamily() const { return AttributeFamily::Modifier; }
+    // The owning object's class block writes this attribute, so the
+    // properties block gives it no line of its own.
+    virtual bool IsWrittenByObject() const { return false; }
+    // The block the owning object's properties block holds for this
+    // attribute, and its reader (first field, rest) -> taken. Colour curves
+    // keep a block form of their own here.
+    virtual void WriteInObjectBlock(wxString& out);
+    virtual bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest);
+    // Property-panel copies of a modifier: copy the source modifier into the
+    // copy and show its animated values at the current time, and write the
+    // copy's edits back to the source as undoable commands.
+    virtual void RefreshPanelCopy() {}
+    virtual void ApplyPanelCopy(SceneObj_cls& object);
+    // Array copies: append one draw item per copy (copy index = position).
+    virtual void AppendCopyItems(SceneObj_cls& object, std::vector<DrawItem>& items, int position);
+    // Rotation modifiers: replace the rotation of the local matrix, with the
+    // parent matrix bringing targets into the parent's frame.
+    virtual void TransformRotation(Matrix44d_cls& local, const Matrix44d_cls& parent);
+    // Texture-space changes: apply to the current texture matrix, given the
+    // object's scale.
+    virtual void ApplyTextureTransform(const std::vector<double>& scale);
 
     // ---- snapshot and text ----
     void MakeSnapshot(AttributeSnapshot& snapshot);

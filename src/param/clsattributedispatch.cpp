@@ -1,31 +1,8 @@
 #include "param/clsattributedispatch.h"
 
-#include "param/clsattribute.h"
-#include "param/clsmodifierkindtable.h"
-
-// Every attribute class destroys its own parts in its destructor and the
-// attribute base last, so one deletion serves all of them, also classes
-// restored from a project of another version that no table knows.
-void DeleteAttribute(Attribute_cls* attribute) {
-    delete attribute;
-}
-
-void DeleteModifierPanel(Attribute_cls* panel) {
-    delete panel;
-}
-
-void UpdateModifierPanel(Attribute_cls& panel) {
-    const ModifierKind* kind = ModifierKindTable::Find(panel.GetClassName());
-    if (kind && kind->updatePanel) kind->updatePanel(panel);
-}
-
-void ApplyModifierPanel(Attribute_cls& panel, SceneObj_cls& object) {
-    const ModifierKind* kind = ModifierKindTable::Find(panel.GetClassName());
-    if (kind && kind->applyPanel) kind->applyPanel(panel, object);
-}
-
 #include "core/clsnumtext.h"
 #include "misc/clsglobalobjects.h"
+#include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 

@@ -4,7 +4,6 @@
 #include "misc/clsglobalobjects.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
     ConfItem* item = object.FindItem(key);
@@ -19,12 +18,9 @@ ParentObj_cls::~ParentObj_cls() {
 
 void ParentObj_cls::DeleteChildren() {
     while (!mChildren.empty()) {
-        SceneObj_cls* child = mChildren.back().release();
+        std::unique_ptr<SceneObj_cls> child = std::move(mChildren.back());
         mChildren.pop_back();
-        if (gSceneObjCtrl)
-            gSceneObjCtrl->DeleteObject(child);
-        else
-            delete child;
+        if (gSceneObjCtrl) gSceneObjCtrl->DeleteObject(std::move(child));
     }
 }
 
@@ -34,19 +30,19 @@ int ParentObj_cls::IndexOfChild(const SceneObj_cls* child) const {
     return -1;
 }
 
-void ParentObj_cls::InsertChild(SceneObj_cls* child, int position) {
+void ParentObj_cls::InsertChild(std::unique_ptr<SceneObj_cls> child, int position) {
     if (!child) return;
     child->mParent = this;
     if (position < 0 || position >= GetChildCount())
-        mChildren.emplace_back(child);
+        mChildren.push_back(std::move(child));
     else
-        mChildren.emplace(mChildren.begin() + position, child);
+        mChildren.insert(mChildren.begin() + position, std::move(child));
 }
 
-SceneObj_cls* ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
+std::unique_ptr<SceneObj_cls> ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
     const int i = IndexOfChild(child);
     if (i < 0) return nullptr;
-    SceneObj_cls* out = mChildren[static_cast<size_t>(i)].release();
+    std::unique_ptr<SceneObj_cls> out = std::move(mChildren[static_cast<size_t>(i)]);
     mChildren.erase(mChildren.begin() + i);
     return out;
 }
@@ -176,9 +172,7 @@ void ParentObj_cls::ClearDrawnFlags() {
 
 void ParentObj_cls::ResetDrawFlags() {
     if (IsSceneObject()) {
-        SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
-        const SceneObjKind* kind = self.GetKind();
-        if (kind && kind->resetDrawFlags) kind->resetDrawFlags(self);
+        static_cast<SceneObj_cls&>(*this).ResetOwnDrawFlags();
     }
     for (auto& c : mChildren)
         c->ResetDrawFlags();
@@ -186,9 +180,7 @@ void ParentObj_cls::ResetDrawFlags() {
 
 void ParentObj_cls::FlagLinkedTargets() {
     if (IsSceneObject()) {
-        SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
-        const SceneObjKind* kind = self.GetKind();
-        if (kind && kind->flagLinkedTargets) kind->flagLinkedTargets(self);
+        static_cast<SceneObj_cls&>(*this).FlagOwnLinkedTargets();
     }
     for (auto& c : mChildren)
         c->FlagLinkedTargets();
@@ -198,9 +190,7 @@ void ParentObj_cls::SumDataMemoryMB(int& counter) {
     for (auto& c : mChildren)
         c->SumDataMemoryMB(counter);
     if (!IsSceneObject()) return;
-    SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
-    const SceneObjKind* kind = self.GetKind();
-    if (kind && kind->dataMemoryMB) counter += kind->dataMemoryMB(self);
+    counter += static_cast<SceneObj_cls&>(*this).GetDataMemoryMB();
 }
 
 void ParentObj_cls::PrefetchData() {
@@ -208,15 +198,12 @@ void ParentObj_cls::PrefetchData() {
         c->PrefetchData();
     if (!IsSceneObject()) return;
     SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
-    const SceneObjKind* kind = self.GetKind();
-    if (kind && kind->prefetchData && IsSettingOn(self, "Visible=")) kind->prefetchData(self);
+    if (IsSettingOn(self, "Visible=")) self.PrefetchOwnData();
 }
 
 void ParentObj_cls::ReleaseData() {
     for (auto& c : mChildren)
         c->ReleaseData();
     if (!IsSceneObject()) return;
-    SceneObj_cls& self = static_cast<SceneObj_cls&>(*this);
-    const SceneObjKind* kind = self.GetKind();
-    if (kind && kind->releaseData) kind->releaseData(self);
+    static_cast<SceneObj_cls&>(*this).ReleaseOwnData();
 }

@@ -28,12 +28,16 @@ public:
     int GetChildCount() const { return static_cast<int>(mChildren.size()); }
     SceneObj_cls* GetChild(int i) const { return mChildren[static_cast<size_t>(i)].get(); }
     int IndexOfChild(const SceneObj_cls* child) const;
-    // Takes ownership; sets the child's parent. A position outside the list
-    // appends.
-    void InsertChild(SceneObj_cls* child, int position = -1);
-    void AppendChild(SceneObj_cls* child) { InsertChild(child, -1); }
+    // Sets the child's parent; a position outside the list appends.
+    void InsertChild(std::unique_ptr<SceneObj_cls> child, int position = -1);
+    // Appends the child and returns it.
+    template <class T> T* AppendChild(std::unique_ptr<T> child) {
+        T* placed = child.get();
+        InsertChild(std::move(child), -1);
+        return placed;
+    }
     // Hands ownership back to the caller; null when the object is no child.
-    SceneObj_cls* UnlinkChild(SceneObj_cls* child);
+    std::unique_ptr<SceneObj_cls> UnlinkChild(SceneObj_cls* child);
 
     bool IsSceneObject() const { return mIsSceneObject != 0; }
 

@@ -9,13 +9,10 @@
 #include "core/clstokenizer.h"
 #include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
-#include "param/clsattributedispatch.h"
-#include "param/clsattributekindtable.h"
-#include "param/clsmodifierkindtable.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> dims, double a, double b,
@@ -47,14 +44,11 @@ SceneObj_cls::SceneObj_cls(ParentObj_cls* parent) : ParentObj_cls(1), mParent(pa
 
 SceneObj_cls::~SceneObj_cls() {
     mGroups.clear();
-    while (!mAttributes.empty()) {
-        DeleteAttribute(mAttributes.back().release());
+    // Last first, each through its own virtual destructor.
+    while (!mAttributes.empty())
         mAttributes.pop_back();
-    }
-    while (!mDataProcs.empty()) {
-        DeleteAttribute(mDataProcs.back().release());
+    while (!mDataProcs.empty())
         mDataProcs.pop_back();
-    }
     // The items are members: the list must not keep pointers to them.
     ClearItems();
     // The children go last, through the ParentObj_cls part.
@@ -84,12 +78,7 @@ void SceneObj_cls::SetPropertyPaths() {
         a->SetPropPath(a->GetName(), GetName());
     for (auto& d : mDataProcs)
         d->SetPropPath(d->GetName(), GetName());
-    const SceneObjKind* kind = GetKind();
-    if (kind && kind->setPropertyPaths) kind->setPropertyPaths(*this);
-}
-
-const SceneObjKind* SceneObj_cls::GetKind() const {
-    return SceneObjKindTable::Find(mClassName);
+    SetClassPropertyPaths();
 }
 
 wxArrayString SceneObj_cls::GetAttributeNames() const {
@@ -126,11 +115,6 @@ ParamGroup* SceneObj_cls::FindParamGroup(wxString name, wxString subPath) {
         return d->FindParamGroup(TakeFirstToken(subPath, "::"));
     }
     return nullptr;
-}
-
-Attribute_cls* SceneObj_cls::GetMaterial() {
-    const SceneObjKind* kind = GetKind();
-    return (kind && kind->getMaterial) ? kind->getMaterial(*this) : nullptr;
 }
 
 // ---------------------------------------------------------------- transforms
@@ -192,9 +176,7 @@ void SceneObj_cls::ApplyTransformModifiers(const wxString& kind, Matrix44d_cls& 
             parent.MultiplyInto(withCopy);
             parent = withCopy;
         }
-        Attribute_cls* a = GetAttributeAt(pos);
-        const ModifierKind* mk = ModifierKindTable::Find(a->GetClassName());
-        if (mk && mk->transformRotation) mk->transformRotation(*a, local, parent);
+        GetAttributeAt(pos)->TransformRotation(local, parent);
     }
 }
 
@@ -240,10 +222,8 @@ void SceneObj_cls::LoadTextureMatrix() {
     glLoadIdentity();
     const std::vector<double> s = FindParamGroup("Scale", "")->Evaluate(CurrentTime(), true);
     glTranslated(0.5, 0.5, 0.5);
-    for (auto& a : mAttributes) {
-        const ModifierKind* mk = ModifierKindTable::Find(a->GetClassName());
-        if (mk && mk->textureTransform) mk->textureTransform(*a, s);
-    }
+    for (auto& a : mAttributes)
+        a->ApplyTextureTransform(s);
     glTranslated(-0.5, -0.5, -0.5);
     glMatrixMode(GL_MODELVIEW);
 }
@@ -251,11 +231,8 @@ void SceneObj_cls::LoadTextureMatrix() {
 std::vector<DrawItem> SceneObj_cls::BuildDrawItems() {
     std::vector<DrawItem> items;
     if (!IsClass("LightSource_cls") && mVisible.GetInt() == 0) return items;
-    for (int pos = 0; pos < GetAttributeCount(); ++pos) {
-        Attribute_cls* a = GetAttributeAt(pos);
-        const ModifierKind* mk = ModifierKindTable::Find(a->GetClassName());
-        if (mk && mk->copyOffsets) mk->copyOffsets(*a, *this, items, pos);
-    }
+    for (int pos = 0; pos < GetAttributeCount(); ++pos)
+        GetAttributeAt(pos)->AppendCopyItems(*this, items, pos);
     DrawItem self;
     self.mObject = this;
     items.push_back(self);
@@ -274,12 +251,12 @@ void SceneObj_cls::EndCopyDraw() {
 
 // ---------------------------------------------------------------- attribute lists
 
-void SceneObj_cls::AttachAttribute(Attribute_cls* attribute, int position) {
+void SceneObj_cls::InsertOwnAttribute(std::unique_ptr<Attribute_cls> attribute, int position) {
     if (!attribute) return;
     if (position < 0 || position >= GetAttributeCount())
-        mAttributes.emplace_back(attribute);
+        mAttributes.push_back(std::move(attribute));
     else
-        mAttributes.emplace(mAttributes.begin() + position, attribute);
+        mAttributes.insert(mAttributes.begin() + position, std::move(attribute));
 }
 
 Attribute_cls* SceneObj_cls::FindAttributeByClass(const wxString& className, int n) const {
@@ -311,7 +288,7 @@ Attribute_cls* SceneObj_cls::FindDataProcByName(const wxString& name) const {
 
 int SceneObj_cls::GetFirstModifierIndex() const {
     for (int i = 0; i < GetAttributeCount(); ++i)
-        if (IsModifierClass(GetAttributeAt(i)->GetClassName())) return i;
+        if (GetAttributeAt(i)->GetFamily() == AttributeFamily::Modifier) return i;
     return GetAttributeCount();
 }
 
@@ -356,14 +333,14 @@ wxString SceneObj_cls::MakeUniqueAttributeName(wxString name) const {
     return name;
 }
 
-bool SceneObj_cls::AppendModifier(Attribute_cls* attribute) {
-    mAttributes.emplace_back(attribute);
+bool SceneObj_cls::AppendModifier(std::unique_ptr<Attribute_cls> attribute) {
+    mAttributes.push_back(std::move(attribute));
     Broadcast("ModifierChange", GetName());
     return true;
 }
 
-bool SceneObj_cls::AppendDataProc(Attribute_cls* dataProc) {
-    mDataProcs.emplace_back(dataProc);
+bool SceneObj_cls::AppendDataProc(std::unique_ptr<Attribute_cls> dataProc) {
+    mDataProcs.push_back(std::move(dataProc));
     Broadcast("DataProcChange", GetName());
     return true;
 }
@@ -372,20 +349,23 @@ bool SceneObj_cls::NewAttribute(wxString kind, wxString rest) {
     if (kind == "Modifier" || kind == "DataProc") {
         const wxString className = TakeFirstToken(rest, "::");
         const bool wantDataProc = kind == "DataProc";
-        const ModifierKind* mk = ModifierKindTable::Find(className);
-        if (mk && mk->create && mk->dataProc == wantDataProc) {
-            Attribute_cls* created = mk->create(rest, GetName());
+        const ModifierFlags* flags = ModifierFactory::FindFlags(className);
+        if (flags && flags->dataProc == wantDataProc) {
+            std::unique_ptr<Attribute_cls> created = ModifierFactory::Create(className, rest, GetName());
             if (!created) return false;
             created->SetPropPath(created->GetName(), GetName());
-            return wantDataProc ? AppendDataProc(created) : AppendModifier(created);
+            return wantDataProc ? AppendDataProc(std::move(created)) : AppendModifier(std::move(created));
         }
         // Any other class text is a kind of its own.
         kind = className;
     }
     if (kind == "ColorCurve" || kind == "MaterialParticle_cls" || kind == "MaterialStreamline_cls") {
-        const SceneObjKind* k = GetKind();
-        return k && k->newAttribute && k->newAttribute(*this, kind, rest);
+        return NewOwnAttribute(kind, rest);
     }
+    return false;
+}
+
+bool SceneObj_cls::NewOwnAttribute(const wxString&, const wxString&) {
     return false;
 }
 
@@ -408,10 +388,10 @@ bool SceneObj_cls::RemoveAttribute(const wxString& kind, wxString rest) {
     }
     for (auto it = list->begin(); it != list->end(); ++it) {
         if ((*it)->GetName() != name) continue;
-        Attribute_cls* attribute = it->release();
+        std::unique_ptr<Attribute_cls> attribute = std::move(*it);
         list->erase(it);
         if (!deleteNote.empty()) Broadcast(deleteNote, GetName() + "::" + name);
-        DeleteAttribute(attribute);
+        attribute.reset();
         if (!changeNote.empty()) Broadcast(changeNote, GetName());
         return true;
     }

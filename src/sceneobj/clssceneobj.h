@@ -16,13 +16,13 @@ class MultiInputPanel_cls;
 class ParamGroup;
 class wxWindow;
 struct DrawPass;
-struct SceneObjKind;
+struct ViewState;
 
 // The base of every scene object: name and common settings, the transform
 // groups "Position", "RotationEuler", "Quaternion" and "Scale", the world
 // matrix, the attribute and data-processor lists, the object's command
-// language and its properties block. What a class adds is found through the
-// scene-object table by its class name.
+// language and its properties block. What a class adds it adds by overriding
+// the virtual members below; by default a class adds nothing.
 class SceneObj_cls : public ParentObj_cls, public ConfListContainer_cls {
 public:
     explicit SceneObj_cls(ParentObj_cls* parent);
@@ -33,11 +33,13 @@ public:
     const wxString& GetName() const { return mName.mValue; }
     void SetName(const wxString& name);
     void SetPropertyPaths();
-    const SceneObjKind* GetKind() const;
+    // Settings lists of the class that follow the object's name.
+    virtual void SetClassPropertyPaths() {}
     wxArrayString GetAttributeNames() const;
     void CollectParamPaths(wxArrayString& out) const;
     ParamGroup* FindParamGroup(wxString name, wxString subPath);
-    Attribute_cls* GetMaterial();
+    // The material shown on the material page and written in the class block.
+    virtual Attribute_cls* GetMaterial() { return nullptr; }
     // The "Use Image Interpolation" row of the format page.
     MultiInputPanel_cls* CreateInterpolatePanel(wxWindow* parent);
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
@@ -60,10 +62,38 @@ public:
 
     // ---- drawing (clssceneobjdraw.cpp) ----
     // The normal draw of one object (depth test on) and its X-ray draw (depth
-    // test off, after every normal draw); each class's part is found through
-    // its kind.
+    // test off, after every normal draw): the base places the object and
+    // calls the class's part below.
     void Draw(const DrawPass& pass);
     void DrawXRay(const DrawPass& pass);
+
+    // The class's normal draw, with the light argument and whether data is
+    // shown worked out by the base.
+    virtual void DrawOwn(const DrawPass& pass, int lightArg, bool showData);
+    // Its X-ray draw, called while the object's "XRay=" is on, for classes
+    // whose HasXRayDraw is true.
+    virtual bool HasXRayDraw() const { return false; }
+    virtual void DrawOwnXRay(const DrawPass& pass, int lightArg);
+    // Run by the X-ray draw whatever "XRay=" says, without placing the object.
+    virtual void DrawXRayAlways() {}
+    // Objects whose normal draw leaves them to the X-ray draw while "XRay=" is on.
+    virtual bool IsDrawnByXRayOnly() const { return false; }
+    // Lights take GL light names; every other object keeps GL_LIGHT0 for the
+    // default light when no light was set up before it.
+    virtual bool IsLight() const { return false; }
+    // A guide drawn in the guide box while the gizmo flag is on (cameras):
+    // whether it shows now, and the shape drawn after the box.
+    virtual bool ShowsGuide() const { return false; }
+    virtual void DrawGuideShape() {}
+    // Takes copies of the view states of the pass before the scene draws it.
+    virtual void TakeViews(const ViewState& pass, const ViewState& next);
+
+    // ---- per-frame draw flags and simulation data at idle ----
+    virtual void ResetOwnDrawFlags() {}
+    virtual void FlagOwnLinkedTargets() {}
+    virtual int GetDataMemoryMB() { return 0; }
+    virtual void PrefetchOwnData() {}
+    virtual void ReleaseOwnData() {}
 
     // ---- attributes and data processors ----
     int GetAttributeCount() const { return static_cast<int>(mAttributes.size()); }
@@ -72,8 +102,12 @@ public:
     Attribute_cls* GetDataProcAt(int n) const { return mDataProcs[static_cast<size_t>(n)].get(); }
     // For the constructors of the classes: an attribute of the object's own
     // (material, parameter set, colour curve) at a position (-1 appends),
-    // without notifications. The list takes ownership.
-    void AttachAttribute(Attribute_cls* attribute, int position = -1);
+    // without notifications; returns the attribute.
+    template <class T> T* AttachAttribute(std::unique_ptr<T> attribute, int position = -1) {
+        T* attached = attribute.get();
+        InsertOwnAttribute(std::move(attribute), position);
+        return attached;
+    }
     Attribute_cls* FindAttributeByClass(const wxString& className, int n) const;
     Attribute_cls* FindAttributeByName(const wxString& name, int n) const;
     Attribute_cls* FindEnabledAttribute(const wxString& name) const;
@@ -86,9 +120,12 @@ public:
     bool HasAttributeNamed(const wxString& name) const;
     bool HasDataProcNamed(const wxString& name) const;
     wxString MakeUniqueAttributeName(wxString name) const;
-    bool AppendModifier(Attribute_cls* attribute);
-    bool AppendDataProc(Attribute_cls* dataProc);
+    bool AppendModifier(std::unique_ptr<Attribute_cls> attribute);
+    bool AppendDataProc(std::unique_ptr<Attribute_cls> dataProc);
     bool NewAttribute(wxString kind, wxString rest);
+    // "New" with kind "ColorCurve", "MaterialParticle_cls" or
+    // "MaterialStreamline_cls" and a name -> created.
+    virtual bool NewOwnAttribute(const wxString& kind, const wxString& name);
     bool RemoveAttribute(const wxString& kind, wxString rest);
     bool MoveAttribute(const wxString& kind, wxString rest);
 
@@ -119,6 +156,10 @@ public:
     // ---- command language and blocks ----
     bool ExecuteCommand(LineSource& lines, wxString word, wxString rest);
     void WriteProperties(wxString& out);
+    // Extra block written in the properties block after the settings list,
+    // and its reader (first field and rest of a line) -> taken.
+    virtual void WriteClassBlock(wxString& out);
+    virtual bool ReadClassBlock(LineSource& lines, const wxString& first, const wxString& rest);
     void WriteProject(wxString& out);
     void ScaleKeyTimes(double factor);
 
@@ -136,6 +177,7 @@ public:
     std::vector<std::unique_ptr<Attribute_cls>> mDataProcs;
 
 private:
+    void InsertOwnAttribute(std::unique_ptr<Attribute_cls> attribute, int position);
     void DeleteListEntry(Attribute_cls* entry, int position, int count, const wxString& kindWord,
                          const wxString& blockName);
     void MoveListEntry(int from, int to, const wxString& kindWord, const wxString& name);

@@ -8,11 +8,9 @@
 #include "core/clsundohistory.h"
 #include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
-#include "param/clsattributekindtable.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobj.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 void RecordAndRun(const wxString& undo, const wxString& redo) {
@@ -32,16 +30,9 @@ wxString TrimRight(wxString s) {
 
 bool SceneObj_cls::ExecuteCommand(LineSource& lines, wxString word, wxString rest) {
     if (ReadBlockLine(lines, word, rest)) return true;
-    const SceneObjKind* kind = GetKind();
-    if (kind && kind->readClassBlock && kind->readClassBlock(*this, lines, word, rest)) return true;
-    for (auto& a : mAttributes) {
-        const AttributeKind* ak = AttributeKindTable::Find(a->GetClassName());
-        if (ak && ak->family == AttributeFamily::ColorCurve && ak->readBlock) {
-            if (ak->readBlock(*a, lines, word, rest)) return true;
-        } else if (a->ReadBlock(lines, word, rest)) {
-            return true;
-        }
-    }
+    if (ReadClassBlock(lines, word, rest)) return true;
+    for (auto& a : mAttributes)
+        if (a->ReadInObjectBlock(lines, word, rest)) return true;
     for (auto& d : mDataProcs)
         if (d->ReadBlock(lines, word, rest)) return true;
 
@@ -76,23 +67,16 @@ bool SceneObj_cls::ExecuteCommand(LineSource& lines, wxString word, wxString res
 void SceneObj_cls::WriteProperties(wxString& out) {
     out << "SceneObjCtrl::ReadProperties::" << GetName() << "\n";
     ConfListContainer_cls::WriteBlock(out);
-    const SceneObjKind* kind = GetKind();
-    if (kind && kind->writeClassBlock) kind->writeClassBlock(*this, out);
+    WriteClassBlock(out);
     for (auto& a : mAttributes) {
-        const AttributeKind* ak = AttributeKindTable::Find(a->GetClassName());
-        if (ak && ak->writtenByObject) continue;
-        if (ak && ak->family == AttributeFamily::ColorCurve) {
-            out << "New::ColorCurve::" << a->GetName() << "\n";
-            if (ak->writeBlock)
-                ak->writeBlock(*a, out);
-            else
-                a->WriteBlock(out);
-            continue;
-        }
+        if (a->IsWrittenByObject()) continue;
         // Reading re-creates what the object lacks; for attributes the class
         // makes itself the "New" line changes nothing and the block updates.
-        out << "New::Modifier::" << a->GetClassName() << "::" << a->GetName() << "\n";
-        a->WriteBlock(out);
+        if (a->GetFamily() == AttributeFamily::ColorCurve)
+            out << "New::ColorCurve::" << a->GetName() << "\n";
+        else
+            out << "New::Modifier::" << a->GetClassName() << "::" << a->GetName() << "\n";
+        a->WriteInObjectBlock(out);
     }
     for (auto& d : mDataProcs) {
         out << "New::DataProc::" << d->GetClassName() << "::" << d->GetName() << "\n";
@@ -101,6 +85,12 @@ void SceneObj_cls::WriteProperties(wxString& out) {
     for (auto& g : mGroups)
         g->WriteBlock(out);
     out << "ReadProperties::End";
+}
+
+void SceneObj_cls::WriteClassBlock(wxString&) {}
+
+bool SceneObj_cls::ReadClassBlock(LineSource&, const wxString&, const wxString&) {
+    return false;
 }
 
 void SceneObj_cls::WriteProject(wxString& out) {

@@ -14,7 +14,7 @@
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobj.h"
-#include "sceneobj/clssceneobjkindtable.h"
+#include "sceneobj/clssceneobjfactory.h"
 
 namespace {
 // The top level's name in move texts; no object may carry it.
@@ -214,22 +214,21 @@ bool SceneObjCtrl::CreateObject(const wxString& className, wxString rest) {
         wxLogWarning("The object name \"%s\" is reserved; the new object is named \"%s\"", name, unique);
         name = unique;
     }
-    SceneObj_cls* object = SceneObjKindTable::Create(className, &mRoot, type, name);
+    std::unique_ptr<SceneObj_cls> object = SceneObjFactory::Create(className, &mRoot, type, name);
     if (!object) {
         wxLogWarning("Unknown object class \"%s\": nothing was created", className);
         return false;
     }
-    mRoot.AppendChild(object);
-    SelectObject(object->GetName(), false, false, false);
+    SelectObject(mRoot.AppendChild(std::move(object))->GetName(), false, false, false);
     return true;
 }
 
-void SceneObjCtrl::DeleteObject(SceneObj_cls* object) {
+void SceneObjCtrl::DeleteObject(std::unique_ptr<SceneObj_cls> object) {
     if (!object) return;
     const wxString name = object->GetName();
-    if (mActiveObject == object) mActiveObject = nullptr;
-    mSelection.erase(std::remove(mSelection.begin(), mSelection.end(), object), mSelection.end());
-    delete object;
+    if (mActiveObject == object.get()) mActiveObject = nullptr;
+    mSelection.erase(std::remove(mSelection.begin(), mSelection.end(), object.get()), mSelection.end());
+    object.reset();
     Notify("DeleteObject", name);
 }
 
@@ -240,8 +239,7 @@ bool SceneObjCtrl::DeleteByName(const wxString& name, const wxString&) {
     // The children take the deleted object's place, in their order.
     int position = parent->IndexOfChild(object) + 1;
     while (object->GetChildCount() > 0) {
-        SceneObj_cls* child = object->UnlinkChild(object->GetChild(0));
-        parent->InsertChild(child, position++);
+        parent->InsertChild(object->UnlinkChild(object->GetChild(0)), position++);
     }
     DeleteObject(parent->UnlinkChild(object));
     return true;
@@ -295,8 +293,9 @@ void SceneObjCtrl::PlaceObject(SceneObj_cls* object, const wxString& parentName,
         index >= 0 && index < target->GetChildCount() ? target->GetChild(static_cast<int>(index)) : nullptr;
     if (reference == object) return;
     ParentObj_cls* from = object->mParent ? object->mParent : &mRoot;
-    if (!from->UnlinkChild(object)) return;
-    target->InsertChild(object, reference ? target->IndexOfChild(reference) : -1);
+    std::unique_ptr<SceneObj_cls> moved = from->UnlinkChild(object);
+    if (!moved) return;
+    target->InsertChild(std::move(moved), reference ? target->IndexOfChild(reference) : -1);
 }
 
 bool SceneObjCtrl::ReadProperties(LineSource& lines, const wxString& name, const wxString&) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -32,6 +33,10 @@ public:
     void DeselectObject(wxString name, bool notify);
     void SortSelectionByTree();
     bool IsSelected(const SceneObj_cls* object) const;
+    // Always a selected object of the tree, or null.
+    SceneObj_cls* GetActiveObject() const { return mActiveObject; }
+    // Objects of the tree, each once.
+    const std::vector<SceneObj_cls*>& GetSelection() const { return mSelection; }
 
     // ---- path lookups ----
     ConfItem* FindConfItemByPath(wxString path) const;
@@ -50,7 +55,7 @@ public:
     bool DeleteByName(const wxString& name, const wxString& rest);
     // Drops the object from the active slot and the selection, deletes it
     // (its subtree with it) and announces "DeleteObject".
-    void DeleteObject(SceneObj_cls* object);
+    void DeleteObject(std::unique_ptr<SceneObj_cls> object);
     bool RenameCommand(const wxString& name, wxString rest);
     bool MoveCommand(const wxString& name, wxString rest);
     bool SetToChildCommand(const wxString& name, wxString rest);
@@ -108,11 +113,12 @@ public:
     static void SortDrawItems(std::vector<struct DrawItem>& items);
 
     ParentObj_cls mRoot{0};
-    SceneObj_cls* mActiveObject = nullptr;
-    std::vector<SceneObj_cls*> mSelection;
     ConfItem mDummy{ConfItemKind_Text};
 
 private:
+    SceneObj_cls* mActiveObject = nullptr;
+    std::vector<SceneObj_cls*> mSelection;
+
     bool PlaceOf(const SceneObj_cls* object, wxString& parent, int& index) const;
     void MoveObjectTo(SceneObj_cls* object, const wxString& target, bool after, int extra);
     void SetObjectToChild(SceneObj_cls* object, const wxString& parent);

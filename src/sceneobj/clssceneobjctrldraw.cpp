@@ -14,7 +14,6 @@
 #include "sceneobj/clsdrawitem.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobj.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 // Classes drawn by draw priority against each other; everything else is one
@@ -24,8 +23,8 @@ const char* const kPriorityClasses[] = {"LightSource_cls", "VolumeBox_cls", "Par
 constexpr int kGroupCount = 7;
 
 int SelectionState(const SceneObjCtrl& ctrl, const SceneObj_cls* object) {
-    if (ctrl.mActiveObject == object) return 2;
-    const auto& s = ctrl.mSelection;
+    if (ctrl.GetActiveObject() == object) return 2;
+    const auto& s = ctrl.GetSelection();
     return std::find(s.begin(), s.end(), object) != s.end() ? 1 : 0;
 }
 
@@ -114,9 +113,8 @@ void SceneObjCtrl::GLDraw(const DrawPass& pass, const ViewState& passView, const
 
     for (const DrawItem& item : items) {
         SceneObj_cls* object = item.mObject;
-        const SceneObjKind* kind = object->GetKind();
-        if (kind && kind->takeViews) kind->takeViews(*object, passView, nextView);
-        if (kind && kind->isLight && pickTable.Contains(object)) continue;
+        object->TakeViews(passView, nextView);
+        if (object->IsLight() && pickTable.Contains(object)) continue;
         itemPass.selection = item.mSelectionState;
         glPushName(name);
         object->BeginCopyDraw(item);

@@ -1,6 +1,6 @@
 // The per-object draw dispatch: the steps every object shares (placement,
 // the running light name, the camera guide, the drawn flag) and the call of
-// the class's own drawing through its kind.
+// the class's own drawing.
 #include "sceneobj/clssceneobj.h"
 
 #include "misc/clsglobalobjects.h"
@@ -8,12 +8,11 @@
 #include "mygl/clslinemesh.h"
 #include "panel/clscolorprovider.h"
 #include "sceneobj/clsdrawpass.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 // The guide box of a camera: a wire cube of half-size 0.2 around it, then the
 // class's own guide shape at full scale.
-void DrawGuide(SceneObj_cls& object, const SceneObjKind& kind, int selection) {
+void DrawGuide(SceneObj_cls& object, int selection) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -31,41 +30,43 @@ void DrawGuide(SceneObj_cls& object, const SceneObjKind& kind, int selection) {
         glPopClientAttrib();
     }
     glScaled(5, 5, 5);
-    kind.drawGuideShape(object);
+    object.DrawGuideShape();
     glPopAttrib();
 }
 } // namespace
 
 void SceneObj_cls::Draw(const DrawPass& pass) {
-    const SceneObjKind* kind = GetKind();
     // Such an object is drawn by the X-ray draw alone.
-    if (kind && kind->xRayOnly && IsSettingOn(*this, "XRay=")) return;
+    if (IsDrawnByXRayOnly() && IsSettingOn(*this, "XRay=")) return;
     glPushMatrix();
     MultWorldMatrix();
     // No light set up before the first other object: GL_LIGHT0 stays the
     // pass's default light and the first free name is the next one.
-    const bool isLight = kind && kind->isLight;
-    if (!isLight && pass.lightCounter && *pass.lightCounter == GL_LIGHT0) *pass.lightCounter = GL_LIGHT0 + 1;
+    if (!IsLight() && pass.lightCounter && *pass.lightCounter == GL_LIGHT0)
+        *pass.lightCounter = GL_LIGHT0 + 1;
     int lightArg = pass.lightCounter ? *pass.lightCounter - GL_LIGHT0 : 0;
     if (pass.lightPass != 0) lightArg = 1;
     const bool showData = pass.picking ? false : pass.data;
-    if (kind && kind->drawGuideShape && pass.gizmo && (!kind->showsGuide || kind->showsGuide(*this)))
-        DrawGuide(*this, *kind, pass.selection);
-    if (kind && kind->draw) kind->draw(*this, pass, lightArg, showData);
+    if (pass.gizmo && ShowsGuide()) DrawGuide(*this, pass.selection);
+    DrawOwn(pass, lightArg, showData);
     mDrawn = 1;
     glPopMatrix();
 }
 
 void SceneObj_cls::DrawXRay(const DrawPass& pass) {
-    const SceneObjKind* kind = GetKind();
-    if (!kind) return;
-    if (kind->drawXRay && IsSettingOn(*this, "XRay=")) {
+    if (HasXRayDraw() && IsSettingOn(*this, "XRay=")) {
         const int lightArg = pass.lightCounter ? *pass.lightCounter - GL_LIGHT0 : 0;
         glPushMatrix();
         MultWorldMatrix();
-        kind->drawXRay(*this, pass, lightArg);
+        DrawOwnXRay(pass, lightArg);
         mDrawn = 1;
         glPopMatrix();
     }
-    if (kind->xRayAlways) kind->xRayAlways(*this);
+    DrawXRayAlways();
 }
+
+void SceneObj_cls::DrawOwn(const DrawPass&, int, bool) {}
+
+void SceneObj_cls::DrawOwnXRay(const DrawPass&, int) {}
+
+void SceneObj_cls::TakeViews(const ViewState&, const ViewState&) {}

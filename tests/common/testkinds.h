@@ -1,19 +1,20 @@
 #pragma once
 // Small test-only kinds of attributes and scene objects, registered in the
-// program's tables exactly as the real classes are, and removed again when
+// program's factories exactly as the real classes are, and removed again when
 // the scope ends.
 #include <atomic>
+#include <memory>
+#include <vector>
 
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "core/clsmatrix44d.h"
 #include "param/clsattribute.h"
-#include "param/clsattributekindtable.h"
-#include "param/clsmodifierkindtable.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawitem.h"
 #include "sceneobj/clssceneobj.h"
-#include "sceneobj/clssceneobjkindtable.h"
+#include "sceneobj/clssceneobjfactory.h"
 
 namespace testkinds {
 
@@ -42,6 +43,22 @@ public:
     ConfItem mTarget{ConfItemKind_Text};
 };
 
+// An array-copy modifier: copies at x = 10 and x = 20.
+class TestCopies : public TestModifier {
+public:
+    TestCopies(const wxString& name, const wxString& objectName)
+        : TestModifier("TestCopies_cls", name, objectName) {}
+    void AppendCopyItems(SceneObj_cls& object, std::vector<DrawItem>& items, int position) override {
+        for (double x : {10.0, 20.0}) {
+            DrawItem item;
+            item.mObject = &object;
+            item.mCopyTransform.m[12] = x;
+            item.mCopyIndex = position;
+            items.push_back(item);
+        }
+    }
+};
+
 // A material: one colour group "Diffuse" and a setting "Shininess=".
 class TestMaterial : public Attribute_cls {
 public:
@@ -51,6 +68,9 @@ public:
         SetPropPath(name, objectName);
     }
     ~TestMaterial() override { ++DestroyedCount(); }
+
+    AttributeFamily GetFamily() const override { return AttributeFamily::Material; }
+    bool IsWrittenByObject() const override { return true; }
 
     void WriteMaterialBlock(wxString& out) {
         out << "ReadMaterial::Begin\n";
@@ -85,6 +105,28 @@ public:
         SetPropPath(name, objectName);
     }
     ~TestCurve() override { ++DestroyedCount(); }
+
+    AttributeFamily GetFamily() const override { return AttributeFamily::ColorCurve; }
+    ParamGroup* GetOwnChannelGroup() override { return this; }
+    void WriteInObjectBlock(wxString& out) override {
+        out << "ReadColorCurve::" << GetName() << "::Begin\n";
+        Attribute_cls::WriteBlock(out);
+        GetOwnChannelGroup()->WriteBlock(out);
+        out << "ReadColorCurve::End\n";
+    }
+    bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) override {
+        if (first != "ReadColorCurve" || rest != GetName() + "::Begin") return false;
+        wxString line;
+        while (lines.ReadLine(line)) {
+            wxString r = line;
+            const wxString f = TakeFirstToken(r, "::");
+            if (f == "ReadColorCurve") break;
+            if (Attribute_cls::ReadBlock(lines, f, r)) continue;
+            if (f == "ReadParamGroup" && TakeFirstToken(r, "::") == GetName())
+                GetOwnChannelGroup()->ReadBlockLines(lines);
+        }
+        return true;
+    }
     static wxArrayString Channels() {
         wxArrayString a;
         for (const char* c : {"R", "G", "B", "A"})
@@ -99,103 +141,49 @@ class TestBox : public SceneObj_cls {
 public:
     TestBox(ParentObj_cls* parent, const wxString& name) : SceneObj_cls(parent) {
         mClassName = "TestBox_cls";
-        mMaterial = new TestMaterial("Material", name);
-        AttachAttribute(mMaterial);
+        auto material = std::make_unique<TestMaterial>("Material", name);
+        mMaterial = material.get();
+        AttachAttribute(std::move(material));
         InitCommonSettings(name);
     }
     ~TestBox() override { ++DestroyedCount(); }
+
+    Attribute_cls* GetMaterial() override { return mMaterial; }
+    void WriteClassBlock(wxString& out) override { mMaterial->WriteMaterialBlock(out); }
+    bool ReadClassBlock(LineSource& lines, const wxString& first, const wxString& rest) override {
+        return mMaterial->ReadMaterialBlock(lines, first, rest);
+    }
+    bool NewOwnAttribute(const wxString& kind, const wxString& name) override {
+        if (kind != "ColorCurve" || HasAttributeNamed(name)) return false;
+        AttachAttribute(std::make_unique<TestCurve>(name, GetName()));
+        return true;
+    }
+
     TestMaterial* mMaterial = nullptr; // owned by the attribute list
 };
-
-// Copies at x = 10 and x = 20 for each array-copy modifier.
-inline void ArrayCopyOffsets(Attribute_cls&, SceneObj_cls& object, std::vector<DrawItem>& items,
-                             int position) {
-    for (double x : {10.0, 20.0}) {
-        DrawItem item;
-        item.mObject = &object;
-        item.mCopyTransform.m[12] = x;
-        item.mCopyIndex = position;
-        items.push_back(item);
-    }
-}
 
 // Registers the test kinds for one scope.
 class Scope {
 public:
     Scope() {
-        ModifierKind modifier;
-        modifier.create = [](const wxString& n, const wxString& o) {
-            return new TestModifier("TestShift_cls", n, o);
-        };
-        ModifierKindTable::Register("TestShift_cls", modifier);
-
-        ModifierKind copies;
-        copies.create = [](const wxString& n, const wxString& o) {
-            return new TestModifier("TestCopies_cls", n, o);
-        };
-        copies.copyOffsets = ArrayCopyOffsets;
-        ModifierKindTable::Register("TestCopies_cls", copies);
-
-        ModifierKind dataProc;
-        dataProc.dataProc = true;
-        dataProc.create = [](const wxString& n, const wxString& o) {
-            return new TestModifier("TestThin_cls", n, o);
-        };
-        ModifierKindTable::Register("TestThin_cls", dataProc);
-
-        AttributeKind material;
-        material.family = AttributeFamily::Material;
-        material.writtenByObject = true;
-        AttributeKindTable::Register("TestMaterial_cls", material);
-
-        AttributeKind curve;
-        curve.family = AttributeFamily::ColorCurve;
-        curve.writeBlock = [](Attribute_cls& a, wxString& out) {
-            out << "ReadColorCurve::" << a.GetName() << "::Begin\n";
-            a.WriteBlock(out);
-            a.GetOwnChannelGroup()->WriteBlock(out);
-            out << "ReadColorCurve::End\n";
-        };
-        curve.readBlock = [](Attribute_cls& a, LineSource& lines, const wxString& first,
-                             const wxString& rest) {
-            if (first != "ReadColorCurve" || rest != a.GetName() + "::Begin") return false;
-            wxString line;
-            while (lines.ReadLine(line)) {
-                wxString r = line;
-                const wxString f = TakeFirstToken(r, "::");
-                if (f == "ReadColorCurve") break;
-                if (a.ReadBlock(lines, f, r)) continue;
-                if (f == "ReadParamGroup" && TakeFirstToken(r, "::") == a.GetName())
-                    a.GetOwnChannelGroup()->ReadBlockLines(lines);
-            }
-            return true;
-        };
-        AttributeKindTable::Register("TestCurve_cls", curve);
-
-        SceneObjKind box;
-        box.create = [](ParentObj_cls* p, const wxString&, const wxString& n) { return new TestBox(p, n); };
-        box.getMaterial = [](SceneObj_cls& o) -> Attribute_cls* {
-            return static_cast<TestBox&>(o).mMaterial;
-        };
-        box.writeClassBlock = [](SceneObj_cls& o, wxString& out) {
-            static_cast<TestBox&>(o).mMaterial->WriteMaterialBlock(out);
-        };
-        box.readClassBlock = [](SceneObj_cls& o, LineSource& lines, const wxString& f, const wxString& r) {
-            return static_cast<TestBox&>(o).mMaterial->ReadMaterialBlock(lines, f, r);
-        };
-        box.newAttribute = [](SceneObj_cls& o, const wxString& kind, const wxString& name) {
-            if (kind != "ColorCurve" || o.HasAttributeNamed(name)) return false;
-            o.AttachAttribute(new TestCurve(name, o.GetName()));
-            return true;
-        };
-        SceneObjKindTable::Register("TestBox_cls", box);
+        ModifierFactory::Register("TestShift_cls", [](const wxString& n, const wxString& o) {
+            return std::make_unique<TestModifier>("TestShift_cls", n, o);
+        });
+        ModifierFactory::Register<TestCopies>("TestCopies_cls");
+        ModifierFactory::Register(
+            "TestThin_cls",
+            [](const wxString& n, const wxString& o) {
+                return std::make_unique<TestModifier>("TestThin_cls", n, o);
+            },
+            ModifierFlags{true});
+        SceneObjFactory::Register("TestBox_cls", [](ParentObj_cls* p, const wxString&, const wxString& n) {
+            return std::make_unique<TestBox>(p, n);
+        });
     }
     ~Scope() {
         for (const char* n : {"TestShift_cls", "TestCopies_cls", "TestThin_cls"})
-            ModifierKindTable::Unregister(n);
-        for (const char* n : {"TestMaterial_cls", "TestCurve_cls"})
-            AttributeKindTable::Unregister(n);
-        SceneObjKindTable::Unregister("TestBox_cls");
+            ModifierFactory::Unregister(n);
+        SceneObjFactory::Unregister("TestBox_cls");
     }
     Scope(const Scope&) = delete;
     Scope& operator=(const Scope&) = delete;
@@ -227,16 +215,14 @@ class FilterScope {
 public:
     FilterScope() {
         for (const char* className : {"TestBlur_cls", "TestGlow_cls"}) {
-            AttributeKind kind;
-            kind.family = AttributeFamily::Filter;
             const wxString cls = className;
-            kind.create = [cls](const wxString& name) { return new TestFilter(cls, name); };
-            AttributeKindTable::Register(cls, kind);
+            FilterFactory::Register(
+                cls, [cls](const wxString& name) { return std::make_unique<TestFilter>(cls, name); });
         }
     }
     ~FilterScope() {
         for (const char* n : {"TestBlur_cls", "TestGlow_cls"})
-            AttributeKindTable::Unregister(n);
+            FilterFactory::Unregister(n);
     }
     FilterScope(const FilterScope&) = delete;
     FilterScope& operator=(const FilterScope&) = delete;

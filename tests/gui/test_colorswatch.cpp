@@ -133,7 +133,7 @@ class ColourTextureTest : public glfixture::GLTest {
 protected:
     static std::vector<uint16_t> ReadBack(ColorCurve_cls& c) {
         std::vector<uint16_t> px(1025 * 4, 0xBEEF);
-        ::glBindTexture(GL_TEXTURE_1D, c.textureId);
+        ::glBindTexture(GL_TEXTURE_1D, c.GetTextureId());
         ::glPixelStorei(GL_PACK_ALIGNMENT, 1);
         ::glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_SHORT, px.data());
         return px;
@@ -151,7 +151,7 @@ TEST_F(ColourTextureTest, BakesTheCurveOnceAndAgainOnlyWhenItChanges) {
     const double stops[] = {0, 0, 0, 0, 0, 1, 1, 0.5, 0.25, 0.8};
     curve.LoadKeyTable(2, stops);
     curve.UpdateTexture(false, 1.0f, false);
-    ASSERT_NE(curve.textureId, 0u);
+    ASSERT_NE(curve.GetTextureId(), 0u);
     std::vector<uint16_t> px = ReadBack(curve);
     for (int i : {0, 1, 512, 1024}) {
         const double x = i / 1025.0;
@@ -162,12 +162,12 @@ TEST_F(ColourTextureTest, BakesTheCurveOnceAndAgainOnlyWhenItChanges) {
     }
 
     // Same options, same keys: the texture is left alone.
-    const uint32_t id = curve.textureId;
+    const uint32_t id = curve.GetTextureId();
     std::vector<uint16_t> zeros(1025 * 4, 0);
     ::glBindTexture(GL_TEXTURE_1D, id);
     ::glTexSubImage1D(GL_TEXTURE_1D, 0, 0, 1025, GL_RGBA, GL_UNSIGNED_SHORT, zeros.data());
     curve.UpdateTexture(false, 1.0f, false);
-    EXPECT_EQ(curve.textureId, id);
+    EXPECT_EQ(curve.GetTextureId(), id);
     EXPECT_EQ(ReadBack(curve)[512 * 4], 0);
 
     // An edited key bakes again.
@@ -184,11 +184,11 @@ TEST_F(ColourTextureTest, BakesTheCurveOnceAndAgainOnlyWhenItChanges) {
     EXPECT_NEAR(ReadBack(curve)[1024 * 4 + 3], Sample(static_cast<float>(0.5 * 0.8 * 1024 / 1025.0)), 1);
 
     // Deleting the curve frees its texture.
-    const GLuint last = curve.textureId;
+    const GLuint last = curve.GetTextureId();
     {
         ColorCurve_cls* gone = new ColorCurve_cls("Gone", RGBAChannelNames());
         gone->UpdateTexture(false, 1.0f, false);
-        const GLuint goneId = gone->textureId;
+        const GLuint goneId = gone->GetTextureId();
         EXPECT_TRUE(::glIsTexture(goneId));
         delete gone;
         EXPECT_FALSE(::glIsTexture(goneId));

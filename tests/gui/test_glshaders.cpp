@@ -91,7 +91,7 @@ protected:
 TEST_F(ShaderTest, ClampAlphaClampsEveryChannel) {
     glfixture::LogCapture log;
     const GLuint tex = FloatTexture({2.0f, -0.5f, 0.5f, 1.5f, 0.25f, 0.75f, 1.0f, 0.0f});
-    lib.UseProgram("ClampAlpha", nullptr);
+    lib.UseClampAlpha();
     const ShaderItem_cls& r = lib.programs[0];
     ASSERT_TRUE(r.built) << (log.lines.empty() ? wxString() : log.lines.back());
     EXPECT_TRUE(log.Contains("ClampAlpha::FullSuccess"));
@@ -180,8 +180,8 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
     EXPECT_EQ(r.Location("gamma"), -1); // not in this text: a harmless no-op
     EXPECT_EQ(r.uniformLocations.size(), r.uniformNames.size());
     lib.Unbind();
+    // A program is not built before its binder first runs.
     const int scatter = lib.IndexOf("VolumeScatter");
-    lib.UseProgram("VolumeScatter", nullptr);
     EXPECT_FALSE(lib.programs[static_cast<size_t>(scatter)].attempted);
     EXPECT_EQ(lib.currentProgram, 0u);
 }
@@ -190,7 +190,7 @@ TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     glfixture::LogCapture log;
     ShaderItem_cls& none = lib.programs[static_cast<size_t>(lib.IndexOf("Blur"))];
     const BlurParams bp{0, 0, 1, 1.0f, 1.0f};
-    lib.UseProgram("Blur", &bp); // no stage files yet
+    lib.UseBlur(&bp); // no stage files yet
     EXPECT_FALSE(none.attempted);
     EXPECT_TRUE(log.Contains("Blur::Try"));
     EXPECT_EQ(lib.currentProgram, 0u);
@@ -331,7 +331,7 @@ TEST_F(ShaderTest, BindersOfLaterProgramsSetTheirRecords) {
     ASSERT_TRUE(vp.built);
     EXPECT_EQ(UniformI(vp, "shininess"), 12);
     vpp.shininess = -0.5f;
-    lib.UseProgram("VolumePhong", &vpp);
+    lib.UseVolumePhong(&vpp);
     EXPECT_EQ(UniformI(vp, "shininess"), 0);
     const GLint nest = glGetUniformLocation(vp.program, "nestSize[2]");
     float nv = 0;

@@ -37,7 +37,7 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     EXPECT_EQ(gQuadMesh->triangleIndexCount, 6);
     for (int level = 0; level < BuiltinMeshes::kLevels; ++level)
         EXPECT_EQ(gBuiltinMeshes->spheres[level].triangleIndexCount, 60 << (2 * level));
-    gShaderLibrary->UseProgram("ClampAlpha", nullptr);
+    gShaderLibrary->UseClampAlpha();
     ASSERT_TRUE(gShaderLibrary->programs[0].built);
     const GLuint program = gShaderLibrary->programs[0].program;
     const GLuint buffer = gCubeMesh->vertexBuffer;

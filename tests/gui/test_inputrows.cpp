@@ -102,9 +102,10 @@ TEST_F(InputRowTest, ClampedIntegerRowStoresOneUndoStepAndQueuesItsRefresh) {
     EXPECT_EQ(angle.GetValue(), "180");
     EXPECT_EQ(field->GetValue(), "180");
     ASSERT_EQ(gUndoHistory->GetCount(), 1);
-    EXPECT_EQ(gUndoHistory->mCurrent, 1);
-    EXPECT_EQ(gUndoHistory->mRedo[0], "ConfItemList::Begin::RowTest\nAngle=180\nConfItemList::End\n");
-    EXPECT_EQ(gUndoHistory->mUndo[0], "ConfItemList::Begin::RowTest\nAngle=90\nConfItemList::End\n");
+    EXPECT_EQ(gUndoHistory->GetCursor(), 1);
+    EXPECT_EQ(gUndoHistory->GetRedoTexts()[0],
+              "ConfItemList::Begin::RowTest\nAngle=180\nConfItemList::End\n");
+    EXPECT_EQ(gUndoHistory->GetUndoTexts()[0], "ConfItemList::Begin::RowTest\nAngle=90\nConfItemList::End\n");
     EXPECT_TRUE(Queued("VIEW3D"));
     EXPECT_TRUE(Queued("CONSOLE"));
 

@@ -16,7 +16,6 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/clssceneobjkindtable.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -36,6 +35,18 @@ public:
         rgb[1] = g;
         rgb[2] = b;
     }
+    void DrawOwn(const DrawPass&, int, bool) override {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glColor3fv(rgb);
+        glBegin(GL_QUADS);
+        glVertex3f(-1, -1, 0);
+        glVertex3f(1, -1, 0);
+        glVertex3f(1, 1, 0);
+        glVertex3f(-1, 1, 0);
+        glEnd();
+        glPopAttrib();
+    }
     float rgb[3];
 };
 
@@ -47,35 +58,19 @@ protected:
         CreateGlobalObjects();
         BuildProgramMeshes();
         gSceneObjCtrl->mRoot.DeleteChildren();
-        SceneObjKind quad;
-        quad.draw = [](SceneObj_cls& o, const DrawPass&, int, bool) {
-            glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-            glDisable(GL_LIGHTING);
-            glColor3fv(static_cast<TestQuad&>(o).rgb);
-            glBegin(GL_QUADS);
-            glVertex3f(-1, -1, 0);
-            glVertex3f(1, -1, 0);
-            glVertex3f(1, 1, 0);
-            glVertex3f(-1, 1, 0);
-            glEnd();
-            glPopAttrib();
-        };
-        SceneObjKindTable::Register("TestQuad_cls", quad);
         ASSERT_TRUE(target.MakeFBO(true, false));
     }
     void TearDown() override {
-        SceneObjKindTable::Unregister("TestQuad_cls");
         gSceneObjCtrl->mRoot.DeleteChildren();
         ReleaseGlobalGLObjects();
         DeleteGlobalObjects();
         controller.reset();
     }
 
-    template <class T> T* Add(T* o, double x, double y) {
+    template <class T> T* Add(std::unique_ptr<T> o, double x, double y) {
         o->FindParamGroup("Position", "")->SetInitialValues(x, y, 0, 0);
         o->FindParamGroup("RotationEuler", "")->SetInitialValues(0, 0, 0, 0);
-        gSceneObjCtrl->mRoot.AppendChild(o);
-        return o;
+        return gSceneObjCtrl->mRoot.AppendChild(std::move(o));
     }
 
     // Looks down the z axis from (0, 0, 10) at the square -4..4 (or at the
@@ -139,8 +134,8 @@ protected:
 // Two squares in one plane: with the depth test the one drawn first keeps
 // the overlap, and of two objects of one kind the farther is drawn first.
 TEST_F(SceneDrawGLTest, FartherSquareIsDrawnFirstAndKeepsTheOverlap) {
-    auto* red = Add(new TestQuad(&gSceneObjCtrl->mRoot, "Red", 1, 0, 0), 0, 0);
-    auto* green = Add(new TestQuad(&gSceneObjCtrl->mRoot, "Green", 0, 1, 0), 0.5, 0);
+    auto* red = Add(std::make_unique<TestQuad>(&gSceneObjCtrl->mRoot, "Red", 1, 0, 0), 0, 0);
+    auto* green = Add(std::make_unique<TestQuad>(&gSceneObjCtrl->mRoot, "Green", 0, 1, 0), 0.5, 0);
     // The eye is at (0, 0, 10): green is farther.
     auto px = Render();
     EXPECT_EQ(At(px, 0.25, 0)[1], 255);
@@ -158,12 +153,12 @@ TEST_F(SceneDrawGLTest, FartherSquareIsDrawnFirstAndKeepsTheOverlap) {
 }
 
 TEST_F(SceneDrawGLTest, PrimitivesAndCameraGuide) {
-    Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Box", "Box"), -2, 0);
-    auto* hidden = Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Sphere", "Hidden"), 2, -2);
+    Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "Box"), -2, 0);
+    auto* hidden = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Sphere", "Hidden"), 2, -2);
     hidden->mVisible.SetValue("0");
-    auto* xray = Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Cylinder", "XRay"), 2, 2);
+    auto* xray = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Cylinder", "XRay"), 2, 2);
     xray->mXRay.SetValue("1");
-    auto* cam = Add(new Camera_cls(&gSceneObjCtrl->mRoot, "Cam"), 0, -2.5);
+    auto* cam = Add(std::make_unique<Camera_cls>(&gSceneObjCtrl->mRoot, "Cam"), 0, -2.5);
 
     auto px = Render(true);
     EXPECT_EQ(At(px, -2, 0)[0], 255); // the box, in the current colour
@@ -185,11 +180,12 @@ TEST_F(SceneDrawGLTest, PrimitivesAndCameraGuide) {
 }
 
 TEST_F(SceneDrawGLTest, LightsSetUpGLLightsInTheirPlaces) {
-    Add(new LightSource_cls(&gSceneObjCtrl->mRoot, "PointLight", "Point"), 5, 5)
+    Add(std::make_unique<LightSource_cls>(&gSceneObjCtrl->mRoot, "PointLight", "Point"), 5, 5)
         ->FindParamGroup("Position", "")
         ->SetInitialValues(5, 5, 5, 0);
-    auto* parallel = Add(new LightSource_cls(&gSceneObjCtrl->mRoot, "ParallelLight", "Sun"), 1, 1);
-    auto* off = Add(new LightSource_cls(&gSceneObjCtrl->mRoot, "PointLight", "Off"), 0, 0);
+    auto* parallel =
+        Add(std::make_unique<LightSource_cls>(&gSceneObjCtrl->mRoot, "ParallelLight", "Sun"), 1, 1);
+    auto* off = Add(std::make_unique<LightSource_cls>(&gSceneObjCtrl->mRoot, "PointLight", "Off"), 0, 0);
     off->mValid.SetValue("0");
     (void)parallel;
     glPushAttrib(GL_ENABLE_BIT | GL_LIGHTING_BIT);
@@ -219,9 +215,9 @@ TEST_F(SceneDrawGLTest, LightsSetUpGLLightsInTheirPlaces) {
 // A pick render: GL selection in a small window around a point; the name
 // of the last hit record found in the pick table is the object there.
 TEST_F(SceneDrawGLTest, PickByNameThroughTheTable) {
-    auto* left = Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Box", "Left"), -2, 0);
-    auto* right = Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Sphere", "Right"), 2, 0);
-    Add(new LightSource_cls(&gSceneObjCtrl->mRoot, "PointLight", "Light"), 2, 0);
+    auto* left = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "Left"), -2, 0);
+    auto* right = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Sphere", "Right"), 2, 0);
+    Add(std::make_unique<LightSource_cls>(&gSceneObjCtrl->mRoot, "PointLight", "Light"), 2, 0);
     auto pick = [&](double x, double y) -> SceneObj_cls* {
         glSelectBuffer(PickNameTable::kSelectBufferSize, table.selectBuffer);
         glRenderMode(GL_SELECT);

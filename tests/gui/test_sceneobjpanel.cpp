@@ -36,8 +36,8 @@ protected:
 };
 
 TEST_F(SceneObjPanelTest, InterpolationRowEditsTheObjectSetting) {
-    auto* box = new testkinds::TestBox(&gSceneObjCtrl->mRoot, "Box");
-    gSceneObjCtrl->mRoot.AppendChild(box);
+    auto* box =
+        gSceneObjCtrl->mRoot.AppendChild(std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Box"));
     MultiInputPanel_cls* panel = box->CreateInterpolatePanel(frame);
     EXPECT_EQ(panel->GetName(), "Interpolate");
     ASSERT_EQ(panel->GetRowCount(), 2u);

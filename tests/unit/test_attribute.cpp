@@ -25,8 +25,7 @@ protected:
         // These tests build their own scene.
         gSceneObjCtrl->mRoot.DeleteChildren();
         kinds = std::make_unique<testkinds::Scope>();
-        box = new TestBox(&gSceneObjCtrl->mRoot, "Box");
-        gSceneObjCtrl->mRoot.AppendChild(box);
+        box = gSceneObjCtrl->mRoot.AppendChild(std::make_unique<TestBox>(&gSceneObjCtrl->mRoot, "Box"));
         box->AddModifier("TestShift_cls", "Shift");
         shift = box->GetAttributeAt(1);
     }
@@ -150,8 +149,7 @@ TEST_F(AttributeTest, SnapshotSignatureChangesWithOneKeyEditAndNotOtherwise) {
 }
 
 TEST_F(AttributeTest, ColourCurveChannelGroupCountsWhereTheOperationsSay) {
-    auto* curve = new TestCurve("Heat", "Box");
-    box->AttachAttribute(curve);
+    auto* curve = box->AttachAttribute(std::make_unique<TestCurve>("Heat", "Box"));
     Attribute_cls& a = *curve;
     ParamGroup* channels = a.GetOwnChannelGroup();
     ASSERT_NE(channels, nullptr);
@@ -212,49 +210,53 @@ TEST_F(AttributeTest, PanelValuesWriteOnlyDimsThatChanged) {
 // A panel object: the modifier's settings mirrored, plus value items of its own.
 class TestPanel : public TestModifier {
 public:
-    TestPanel() : TestModifier("TestShift_cls", "Shift", "Box") {}
+    explicit TestPanel(Attribute_cls& source)
+        : TestModifier("TestShift_cls", "Shift", "Box"), mSource(source) {}
+    void RefreshPanelCopy() override {
+        CopyValuesFrom(mSource);
+        ShowGroupAsReals(mSource, "Offset", mShownOffset);
+        ShowGroupDimText(mSource, "Amount", 0, mShownAmount);
+    }
+    void ApplyPanelCopy(SceneObj_cls& object) override {
+        ApplyPanelSettings(*this, mSource);
+        ApplyPanelNumbers(mSource, "Amount", {&mShownAmount}, object);
+    }
     ConfItem mShownOffset{ConfItemKind_RealVector};
     ConfItem mShownAmount{ConfItemKind_Real};
+
+private:
+    Attribute_cls& mSource;
 };
 
-TEST_F(AttributeTest, ModifierPanelsDispatchByClassName) {
-    ModifierKind kind = *ModifierKindTable::Find("TestShift_cls");
-    kind.updatePanel = [this](Attribute_cls& a) {
-        auto& panel = static_cast<TestPanel&>(a);
-        panel.CopyValuesFrom(*shift);
-        ShowGroupAsReals(*shift, "Offset", panel.mShownOffset);
-        ShowGroupDimText(*shift, "Amount", 0, panel.mShownAmount);
-    };
-    kind.applyPanel = [this](Attribute_cls& a, SceneObj_cls& object) {
-        auto& panel = static_cast<TestPanel&>(a);
-        ApplyPanelSettings(panel, *shift);
-        ApplyPanelNumbers(*shift, "Amount", {&panel.mShownAmount}, object);
-    };
-    ModifierKindTable::Register("TestShift_cls", kind);
-
-    auto* panel = new TestPanel();
+TEST_F(AttributeTest, ModifierPanelCopiesRefreshAndApplyThroughTheirClass) {
+    std::unique_ptr<Attribute_cls> owned = std::make_unique<TestPanel>(*shift);
+    auto* panel = static_cast<TestPanel*>(owned.get());
     shift->FindItem("Level=")->SetValue("6");
-    UpdateModifierPanel(*panel);
+    owned->RefreshPanelCopy();
     EXPECT_EQ(panel->mShownOffset.mValue, "1.000000 2.000000 3.000000");
     EXPECT_EQ(panel->mShownAmount.mValue, "0.500000");
     EXPECT_EQ(panel->FindItem("Level=")->mValue, "6");
 
     const int count = gUndoHistory->GetCount();
-    ApplyModifierPanel(*panel, *box); // an unchanged panel records nothing
+    owned->ApplyPanelCopy(*box); // an unchanged panel records nothing
     EXPECT_EQ(gUndoHistory->GetCount(), count);
 
     panel->FindItem("Level=")->SetValue("7");
     panel->mShownAmount.SetValue("0.75");
-    ApplyModifierPanel(*panel, *box); // one step for the setting, one for the key
+    owned->ApplyPanelCopy(*box); // one step for the setting, one for the key
     EXPECT_EQ(gUndoHistory->GetCount(), count + 2);
     EXPECT_EQ(shift->FindItem("Level=")->mValue, "7");
     EXPECT_DOUBLE_EQ(shift->FindParamGroup("Amount")->mDims[0].ValueAt(0), 0.75);
 
+    // The attribute base does nothing for either.
     Attribute_cls unknown("Unknown_cls", "U");
-    UpdateModifierPanel(unknown);
-    ApplyModifierPanel(unknown, *box);
+    const wxString before = unknown.FindItem("Shy=")->mValue;
+    unknown.RefreshPanelCopy();
+    unknown.ApplyPanelCopy(*box);
+    EXPECT_EQ(gUndoHistory->GetCount(), count + 2);
+    EXPECT_EQ(unknown.FindItem("Shy=")->mValue, before);
     const int destroyed = testkinds::DestroyedCount();
-    DeleteModifierPanel(panel);
+    owned.reset(); // through the base's virtual destructor
     EXPECT_EQ(testkinds::DestroyedCount(), destroyed + 1);
 }
 

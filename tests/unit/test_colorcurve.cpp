@@ -11,7 +11,6 @@
 #include "core/clsundohistory.h"
 #include "misc/clsglobalobjects.h"
 #include "panel/clscolormappresets.h"
-#include "param/clsattributekindtable.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscolorcurve.h"
 
@@ -152,11 +151,9 @@ TEST_F(ColorCurveTest, ConstructionSharesOneListAndNameBetweenBothParts) {
     EXPECT_DOUBLE_EQ(range->Evaluate(0.5, true)[1], 1.0);
     EXPECT_TRUE(channels.mSnap);
     EXPECT_FALSE(range->mSnap);
-    EXPECT_EQ(curve.textureId, 0u);
-    EXPECT_TRUE(curve.textureSignature.empty());
-    const AttributeKind* kind = AttributeKindTable::Find("ColorCurve_cls");
-    ASSERT_NE(kind, nullptr);
-    EXPECT_EQ(kind->family, AttributeFamily::ColorCurve);
+    EXPECT_EQ(curve.GetTextureId(), 0u);
+    EXPECT_TRUE(curve.GetTextureSignature().empty());
+    EXPECT_EQ(curve.GetFamily(), AttributeFamily::ColorCurve);
 }
 
 TEST_F(ColorCurveTest, BlockReadIntoAFreshCurveIsWrittenIdentically) {
@@ -244,10 +241,9 @@ TEST_F(ColorCurveTest, EvaluateColourClampsColoursAndOptionallyAlpha) {
 
 // Key moves travel as command text, where times are written with six digits.
 TEST_F(ColorCurveTest, MovedColourKeysSnapTo1024thsNotFrames) {
-    auto* holder = new testkinds::TestBox(&gSceneObjCtrl->mRoot, "Holder");
-    gSceneObjCtrl->mRoot.AppendChild(holder);
-    auto* curve = new ColorCurve_cls("Heat", RGBAChannelNames());
-    holder->AttachAttribute(curve);
+    auto* holder = gSceneObjCtrl->mRoot.AppendChild(
+        std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Holder"));
+    auto* curve = holder->AttachAttribute(std::make_unique<ColorCurve_cls>("Heat", RGBAChannelNames()));
     const double stops[] = {0, 0, 0, 0, 0, 0.25, 0.5, 0.5, 0.5, 0.5, 1, 1, 1, 1, 1};
     curve->LoadKeyTable(3, stops);
     ParamGroup* position = holder->FindParamGroup("Position", "");
@@ -261,10 +257,9 @@ TEST_F(ColorCurveTest, MovedColourKeysSnapTo1024thsNotFrames) {
 }
 
 TEST_F(ColorCurveTest, ApplyCurveIsOneUndoStepKeepsTheTargetRangeAndLeavesTheSource) {
-    auto* holder = new testkinds::TestBox(&gSceneObjCtrl->mRoot, "Holder");
-    gSceneObjCtrl->mRoot.AppendChild(holder);
-    auto* target = new ColorCurve_cls("Heat", RGBAChannelNames());
-    holder->AttachAttribute(target);
+    auto* holder = gSceneObjCtrl->mRoot.AppendChild(
+        std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Holder"));
+    auto* target = holder->AttachAttribute(std::make_unique<ColorCurve_cls>("Heat", RGBAChannelNames()));
     const double own[] = {0, 0.1, 0.2, 0.3, 0.4, 1, 0.6, 0.7, 0.8, 0.9};
     target->LoadKeyTable(2, own);
     const double range[] = {0, 2, 4, 0, 0};
@@ -294,10 +289,9 @@ TEST_F(ColorCurveTest, ApplyCurveIsOneUndoStepKeepsTheTargetRangeAndLeavesTheSou
 }
 
 TEST_F(ColorCurveTest, ApplyTextLoadsACurveOfAnotherName) {
-    auto* holder = new testkinds::TestBox(&gSceneObjCtrl->mRoot, "Holder");
-    gSceneObjCtrl->mRoot.AppendChild(holder);
-    auto* target = new ColorCurve_cls("Heat", RGBAChannelNames());
-    holder->AttachAttribute(target);
+    auto* holder = gSceneObjCtrl->mRoot.AppendChild(
+        std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Holder"));
+    auto* target = holder->AttachAttribute(std::make_unique<ColorCurve_cls>("Heat", RGBAChannelNames()));
     auto cold = MakeHeat("Cold");
     const wxString text = Block(*cold);
     target->ApplyText(text, "SceneObjCtrl::Obj::Holder");

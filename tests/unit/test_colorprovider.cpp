@@ -112,7 +112,7 @@ TEST_F(ColorProviderTest, ColourEditIsUndoneAndQueuesItsRefreshTag) {
     cp.SetColourText("MaskBG", "10 20 30");
     EXPECT_EQ(cp.GetColour("MaskBG"), wxColour(10, 20, 30));
     ASSERT_EQ(gUndoHistory->GetCount(), 1);
-    EXPECT_EQ(gUndoHistory->mCurrent, 1);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 1);
     // The edit itself posts nothing; its callers refresh.
     EXPECT_TRUE(controller->mRequestQueue.empty());
 

@@ -137,7 +137,7 @@ TEST_F(FilterCtrlTest, PanelEditRunsThroughTheListAndUndoes) {
     Reset();
     Filter("Blur")->SetValuesFromFilterPanel("Width", {3.5f});
     EXPECT_DOUBLE_EQ(w->ValueAt(0), 3.5);
-    EXPECT_TRUE(gUndoHistory->mRedo.back().StartsWith("FilterCtrl::Blur::Width::W::"));
+    EXPECT_TRUE(gUndoHistory->GetRedoTexts().back().StartsWith("FilterCtrl::Blur::Width::W::"));
     EXPECT_TRUE(Queued(kRefresh));
     gUndoHistory->Undo();
     EXPECT_DOUBLE_EQ(w->ValueAt(0), 2.0);

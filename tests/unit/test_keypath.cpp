@@ -36,10 +36,12 @@ protected:
         kinds.reset();
     }
     static std::string LastRedo() {
-        return gUndoHistory->mRedo.empty() ? std::string() : gUndoHistory->mRedo.back().utf8_string();
+        return gUndoHistory->GetRedoTexts().empty() ? std::string()
+                                                    : gUndoHistory->GetRedoTexts().back().utf8_string();
     }
     static std::string LastUndo() {
-        return gUndoHistory->mUndo.empty() ? std::string() : gUndoHistory->mUndo.back().utf8_string();
+        return gUndoHistory->GetUndoTexts().empty() ? std::string()
+                                                    : gUndoHistory->GetUndoTexts().back().utf8_string();
     }
 
     std::unique_ptr<testkinds::Scope> kinds;

@@ -37,8 +37,8 @@ protected:
             t.push_back(k.mTime);
         return t;
     }
-    const wxString& LastUndo() const { return gUndoHistory->mUndo.back(); }
-    const wxString& LastRedo() const { return gUndoHistory->mRedo.back(); }
+    const wxString& LastUndo() const { return gUndoHistory->GetUndoTexts().back(); }
+    const wxString& LastRedo() const { return gUndoHistory->GetRedoTexts().back(); }
 
     ParamGroup* group = nullptr;
     Param* x = nullptr;

@@ -19,11 +19,11 @@ protected:
         return t;
     }
     void UndoAll() {
-        while (gUndoHistory->mCurrent > 0)
+        while (gUndoHistory->GetCursor() > 0)
             gUndoHistory->Undo();
     }
     void RedoAll() {
-        while (gUndoHistory->mCurrent < gUndoHistory->GetCount())
+        while (gUndoHistory->GetCursor() < gUndoHistory->GetCount())
             gUndoHistory->Redo();
     }
 };

@@ -96,21 +96,21 @@ TEST_F(ProjectDocumentTest, WrittenProjectReadsBackToTheSameText) {
     EXPECT_EQ(ctrl->mRoot.GetChildCount(), 0);
     ProjectReader_cls::ParseText(first);
     EXPECT_TRUE(BuildProjectText() == first);
-    ASSERT_NE(ctrl->mActiveObject, nullptr);
-    EXPECT_EQ(ctrl->mActiveObject->GetName(), "Sphere.002");
-    EXPECT_EQ(ctrl->mSelection.size(), 1u);
+    ASSERT_NE(ctrl->GetActiveObject(), nullptr);
+    EXPECT_EQ(ctrl->GetActiveObject()->GetName(), "Sphere.002");
+    EXPECT_EQ(ctrl->GetSelection().size(), 1u);
 }
 
 TEST_F(ProjectDocumentTest, UndoToEmptyAndRedoAllGiveTheSameText) {
     const wxString empty = BuildProjectText();
     Edit();
     const wxString edited = BuildProjectText();
-    while (gUndoHistory->mCurrent > 0)
+    while (gUndoHistory->GetCursor() > 0)
         gUndoHistory->Undo();
     ctrl->SelectObject("", false, false, false);
     EXPECT_EQ(ctrl->mRoot.GetChildCount(), 0);
     EXPECT_TRUE(BuildProjectText() == empty);
-    while (gUndoHistory->mCurrent < gUndoHistory->GetCount())
+    while (gUndoHistory->GetCursor() < gUndoHistory->GetCount())
         gUndoHistory->Redo();
     ctrl->SelectObject("Sphere.002", false, false, false);
     EXPECT_TRUE(BuildProjectText() == edited);

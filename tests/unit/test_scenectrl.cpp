@@ -61,11 +61,13 @@ protected:
     wxString Shape() const { return Shape(ctrl->mRoot); }
     wxString Selection() const {
         wxString s;
-        for (SceneObj_cls* o : ctrl->mSelection)
+        for (SceneObj_cls* o : ctrl->GetSelection())
             s << (s.empty() ? "" : ",") << o->GetName();
         return s;
     }
-    wxString Active() const { return ctrl->mActiveObject ? ctrl->mActiveObject->GetName() : wxString("-"); }
+    wxString Active() const {
+        return ctrl->GetActiveObject() ? ctrl->GetActiveObject()->GetName() : wxString("-");
+    }
     int Count(const wxString& note) const {
         return static_cast<int>(std::count(log.notes.begin(), log.notes.end(), note));
     }

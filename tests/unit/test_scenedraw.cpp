@@ -15,7 +15,7 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/clssceneobjkindtable.h"
+#include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -168,7 +168,30 @@ public:
         InitCommonSettings(name);
     }
     ~TestRec() override { ClearItems(); }
+    void DrawOwn(const DrawPass& pass, int lightArg, bool) override {
+        Record(*this, "draw", pass.selection, lightArg);
+    }
+    bool HasXRayDraw() const override { return true; }
+    void DrawOwnXRay(const DrawPass& pass, int lightArg) override {
+        Record(*this, "xray", pass.selection, lightArg);
+    }
+    bool IsDrawnByXRayOnly() const override { return true; }
     ConfItem mXRay{ConfItemKind_Bool};
+};
+
+// The real light, with its two draws recorded before they run.
+class RecordedLight : public LightSource_cls {
+public:
+    RecordedLight(ParentObj_cls* parent, const wxString& name)
+        : LightSource_cls(parent, "PointLight", name) {}
+    void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override {
+        Record(*this, "draw", pass.selection, *pass.lightCounter - GL_LIGHT0);
+        LightSource_cls::DrawOwn(pass, lightArg, showData);
+    }
+    void DrawOwnXRay(const DrawPass& pass, int lightArg) override {
+        Record(*this, "xray", pass.selection, lightArg);
+        LightSource_cls::DrawOwnXRay(pass, lightArg);
+    }
 };
 
 class SceneDrawTest : public testutil::GlobalsFixture {
@@ -179,31 +202,6 @@ protected:
         gSceneObjCtrl->mRoot.DeleteChildren();
         gGLInfo->maxLights = 8;
 
-        SceneObjKind rec;
-        rec.create = [](ParentObj_cls* p, const wxString&, const wxString& n) { return new TestRec(p, n); };
-        rec.draw = [](SceneObj_cls& o, const DrawPass& pass, int lightArg, bool) {
-            Record(o, "draw", pass.selection, lightArg);
-        };
-        rec.drawXRay = [](SceneObj_cls& o, const DrawPass& pass, int lightArg) {
-            Record(o, "xray", pass.selection, lightArg);
-        };
-        rec.xRayOnly = true;
-        SceneObjKindTable::Register("TestRec_cls", rec);
-
-        // The real light, with its two draws recorded before they run.
-        SceneObjKind light = LightSource_cls::Kind();
-        auto draw = light.draw;
-        auto xray = light.drawXRay;
-        light.draw = [draw](SceneObj_cls& o, const DrawPass& pass, int lightArg, bool data) {
-            Record(o, "draw", pass.selection, *pass.lightCounter - GL_LIGHT0);
-            draw(o, pass, lightArg, data);
-        };
-        light.drawXRay = [xray](SceneObj_cls& o, const DrawPass& pass, int lightArg) {
-            Record(o, "xray", pass.selection, lightArg);
-            xray(o, pass, lightArg);
-        };
-        SceneObjKindTable::Register("LightSource_cls", light);
-
         gCalls = &calls;
         gTable = &table;
     }
@@ -211,24 +209,21 @@ protected:
         gCalls = nullptr;
         gTable = nullptr;
         gSceneObjCtrl->mRoot.DeleteChildren();
-        SceneObjKindTable::Register("LightSource_cls", LightSource_cls::Kind());
-        SceneObjKindTable::Unregister("TestRec_cls");
         GlobalsFixture::TearDown();
         kinds.reset();
     }
 
-    template <class T> T* Add(T* o, double x) {
+    template <class T> T* Add(std::unique_ptr<T> o, double x) {
         o->FindParamGroup("Position", "")->SetInitialValues(x, 0, 0, 0);
-        gSceneObjCtrl->mRoot.AppendChild(o);
-        return o;
+        return gSceneObjCtrl->mRoot.AppendChild(std::move(o));
     }
     LightSource_cls* AddLight(const wxString& name, double x, bool shadow) {
-        auto* l = Add(new LightSource_cls(&gSceneObjCtrl->mRoot, "PointLight", name), x);
+        LightSource_cls* l = Add(std::make_unique<RecordedLight>(&gSceneObjCtrl->mRoot, name), x);
         l->mCastShadow.SetValue(shadow ? "1" : "0");
         return l;
     }
     TestRec* AddRec(const wxString& name, double x) {
-        return Add(new TestRec(&gSceneObjCtrl->mRoot, name), x);
+        return Add(std::make_unique<TestRec>(&gSceneObjCtrl->mRoot, name), x);
     }
 
     void Draw() {
@@ -262,17 +257,17 @@ protected:
 TEST_F(SceneDrawTest, PhasesNamesAndTableEntries) {
     LightSource_cls* shadow = AddLight("Shadow", 5, true);
     TestRec* rec = AddRec("Rec", 1);
-    rec->AttachAttribute(new testkinds::TestModifier("TestCopies_cls", "Copies", "Rec"));
+    rec->AttachAttribute(std::make_unique<testkinds::TestCopies>("Copies", "Rec"));
     AddLight("Plain", 3, false);
     LightSource_cls* hiddenLight = AddLight("HiddenLight", 4, false);
     hiddenLight->mVisible.SetValue("0");
-    auto* box = Add(new Primitive_cls(&gSceneObjCtrl->mRoot, "Box", "HiddenBox"), 2);
+    auto* box = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "HiddenBox"), 2);
     box->mVisible.SetValue("0");
-    Add(new Camera_cls(&gSceneObjCtrl->mRoot, "Cam"), 0)
+    Add(std::make_unique<Camera_cls>(&gSceneObjCtrl->mRoot, "Cam"), 0)
         ->FindParamGroup("Position", "")
         ->SetInitialValues(-5, -5, 5, 0);
-    gSceneObjCtrl->mActiveObject = rec;
-    gSceneObjCtrl->mSelection = {rec, hiddenLight};
+    gSceneObjCtrl->SelectObject("HiddenLight", false, false, false);
+    gSceneObjCtrl->SelectObject("Rec", true, false, false);
 
     Draw();
     // Phase 1 the shadow light; phase 2 the other lights farther first, then
@@ -353,7 +348,7 @@ TEST_F(SceneDrawTest, ClassesAndTheirSettings) {
                           {"LightSource_cls", "Spotlight", "-1"}, {"Camera_cls", "", "0"}};
     for (const Case& c : cases) {
         std::unique_ptr<SceneObj_cls> o(
-            SceneObjKindTable::Create(c.cls, &gSceneObjCtrl->mRoot, c.type, wxString("O_") + c.type));
+            SceneObjFactory::Create(c.cls, &gSceneObjCtrl->mRoot, c.type, wxString("O_") + c.type));
         ASSERT_TRUE(o) << c.cls;
         EXPECT_TRUE(o->IsClass(c.cls));
         EXPECT_EQ(o->mParent, &gSceneObjCtrl->mRoot);

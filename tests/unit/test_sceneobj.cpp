@@ -39,14 +39,12 @@ protected:
     }
     TestBox* AddBox(const wxString& name, ParentObj_cls* parent = nullptr) {
         if (!parent) parent = &gSceneObjCtrl->mRoot;
-        auto* box = new TestBox(parent, name);
-        parent->AppendChild(box);
-        return box;
+        return parent->AppendChild(std::make_unique<TestBox>(parent, name));
     }
     // A plain object of a class the tree tests by name, with extra boolean items.
     SceneObj_cls* AddPlain(const wxString& className, const wxString& name, ParentObj_cls* parent,
                            std::vector<std::pair<const char*, const char*>> items = {}) {
-        auto* o = new SceneObj_cls(parent);
+        auto o = std::make_unique<SceneObj_cls>(parent);
         o->SetClassName(className);
         for (auto& kv : items) {
             auto* item = new ConfItem(ConfItemKind_Bool);
@@ -54,8 +52,7 @@ protected:
             o->AddItem(item, kv.first, kv.second, "");
         }
         o->InitCommonSettings(name);
-        parent->AppendChild(o);
-        return o;
+        return parent->AppendChild(std::move(o));
     }
     static wxString Props(SceneObj_cls& o) {
         wxString s;
@@ -141,26 +138,36 @@ TEST_F(SceneObjTest, LightsAndWorldsAreFoundByClassAndSettings) {
     EXPECT_EQ(root.FindActiveWorld(), shown);
 }
 
-TEST_F(SceneObjTest, DataWalksAskTheClassHooksAndPrefetchOnlyVisibleObjects) {
-    struct Counts {
-        int prefetched = 0, released = 0, reset = 0, linked = 0;
-    };
-    static Counts counts;
-    counts = Counts();
-    SceneObjKind data;
-    data.dataMemoryMB = [](SceneObj_cls&) { return 3; };
-    data.prefetchData = [](SceneObj_cls&) { ++counts.prefetched; };
-    data.releaseData = [](SceneObj_cls&) { ++counts.released; };
-    data.resetDrawFlags = [](SceneObj_cls& o) {
-        o.mDrawPriority = 1;
-        ++counts.reset;
-    };
-    data.flagLinkedTargets = [](SceneObj_cls&) { ++counts.linked; };
-    SceneObjKindTable::Register("TestData_cls", data);
+// An object with simulation data: it counts the calls of the data walks.
+struct DataCounts {
+    int prefetched = 0, released = 0, reset = 0, linked = 0;
+};
 
+class TestData : public SceneObj_cls {
+public:
+    TestData(ParentObj_cls* parent, const wxString& name, DataCounts& counts)
+        : SceneObj_cls(parent), mCounts(counts) {
+        mClassName = "TestData_cls";
+        InitCommonSettings(name);
+    }
+    int GetDataMemoryMB() override { return 3; }
+    void PrefetchOwnData() override { ++mCounts.prefetched; }
+    void ReleaseOwnData() override { ++mCounts.released; }
+    void ResetOwnDrawFlags() override {
+        mDrawPriority = 1;
+        ++mCounts.reset;
+    }
+    void FlagOwnLinkedTargets() override { ++mCounts.linked; }
+
+private:
+    DataCounts& mCounts;
+};
+
+TEST_F(SceneObjTest, DataWalksAskTheClassAndPrefetchOnlyVisibleObjects) {
+    DataCounts counts;
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
-    SceneObj_cls* shown = AddPlain("TestData_cls", "Shown", &root);
-    SceneObj_cls* hidden = AddPlain("TestData_cls", "Hidden", shown);
+    SceneObj_cls* shown = root.AppendChild(std::make_unique<TestData>(&root, "Shown", counts));
+    SceneObj_cls* hidden = shown->AppendChild(std::make_unique<TestData>(shown, "Hidden", counts));
     hidden->mVisible.SetValue("0");
     AddBox("Other", shown);
     int megabytes = 1;
@@ -169,7 +176,6 @@ TEST_F(SceneObjTest, DataWalksAskTheClassHooksAndPrefetchOnlyVisibleObjects) {
     root.ReleaseData();
     root.ResetDrawFlags();
     root.FlagLinkedTargets();
-    SceneObjKindTable::Unregister("TestData_cls");
     EXPECT_EQ(megabytes, 7); // hidden objects count their memory
     EXPECT_EQ(counts.prefetched, 1);
     EXPECT_EQ(counts.released, 2);
@@ -317,7 +323,7 @@ TEST_F(SceneObjTest, GroupLookupsReachOwnAttributeAndDataProcGroups) {
     TestBox* box = AddBox("Box");
     box->AddModifier("TestShift_cls", "Shift");
     box->AddDataProc("TestThin_cls", "Thin");
-    box->AttachAttribute(new testkinds::TestCurve("Heat", "Box"));
+    box->AttachAttribute(std::make_unique<testkinds::TestCurve>("Heat", "Box"));
     EXPECT_EQ(box->FindParamGroup("Position", "")->GetName(), "Position");
     EXPECT_EQ(box->FindParamGroup("Shift::Offset", "")->GetName(), "Offset");
     EXPECT_EQ(box->FindParamGroup("Shift", "Amount::v::Key")->GetName(), "Amount");
@@ -350,7 +356,7 @@ TEST_F(SceneObjTest, NamesAreMadeUniqueOverBothLists) {
 TEST_F(SceneObjTest, EnabledLookupSkipsDisabledAttributes) {
     TestBox* box = AddBox("Box");
     for (int i = 0; i < 2; ++i)
-        box->AttachAttribute(new TestModifier("TestShift_cls", "SequenceRemap", "Box"));
+        box->AttachAttribute(std::make_unique<TestModifier>("TestShift_cls", "SequenceRemap", "Box"));
     box->GetAttributeAt(1)->FindItem("Validity=")->SetValue("0");
     EXPECT_EQ(box->FindEnabledAttribute("SequenceRemap"), box->GetAttributeAt(2));
     box->GetAttributeAt(2)->FindItem("Validity=")->SetValue("0");
@@ -545,9 +551,9 @@ TEST_F(SceneObjTest, MovingADataProcessorAndUndoingRestoresTheText) {
     // Deleting the last data processor records no move, although modifiers follow.
     box->AddModifier("TestShift_cls", "M1");
     const wxString withModifier = Props(*box);
-    const int n = gUndoHistory->mCurrent;
+    const int n = gUndoHistory->GetCursor();
     box->DeleteDataProc("D3");
-    EXPECT_EQ(gUndoHistory->mCurrent, n + 4);
+    EXPECT_EQ(gUndoHistory->GetCursor(), n + 4);
     gUndoHistory->Undo();
     EXPECT_EQ(Props(*box), withModifier);
 }
@@ -619,7 +625,7 @@ TEST_F(SceneObjTest, AttributesAreDestroyedThroughTheirOwnDestructors) {
         box.AddModifier("TestShift_cls", "Shift"); // not in the tree: the command reaches nobody
         box.NewAttribute("Modifier", "TestShift_cls::Shift");
         box.NewAttribute("DataProc", "TestThin_cls::Thin");
-        box.AttachAttribute(new Attribute_cls("FromAnotherVersion_cls", "Old"));
+        box.AttachAttribute(std::make_unique<Attribute_cls>("FromAnotherVersion_cls", "Old"));
         EXPECT_EQ(box.GetAttributeCount(), 3);
     }
     EXPECT_EQ(testkinds::DestroyedCount(), destroyed + 4); // material, modifier, data processor, box

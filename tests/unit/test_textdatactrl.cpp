@@ -96,13 +96,14 @@ TEST_F(TextDataCtrlTest, DeleteUndoRestoresContentByteForByte) {
     EXPECT_EQ(log.notes, std::vector<wxString>{"DeleteText|Text"});
 
     // The deleted text's content is kept as one settings line in the record.
-    const wxString& undoText = gUndoHistory->mUndo[static_cast<size_t>(gUndoHistory->mCurrent - 2)];
+    const wxString& undoText =
+        gUndoHistory->GetUndoTexts()[static_cast<size_t>(gUndoHistory->GetCursor() - 2)];
     EXPECT_TRUE(undoText.StartsWith("TextDataCtrl::New::Text\nConfItemList::Begin::TextData::Text\nText="));
     EXPECT_EQ(undoText.Freq('\n'), 4);
 
     Reset();
     gUndoHistory->Undo(); // the whole "DeleteText" block at once
-    EXPECT_EQ(gUndoHistory->mCurrent, 2);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 2);
     ASSERT_NE(gTextDataCtrl->FindByName(name), nullptr);
     EXPECT_EQ(gTextDataCtrl->FindByName(name)->GetText(), content);
     EXPECT_EQ(log.notes, (std::vector<wxString>{"NewText|Text", "ChangeText|Text"}));

@@ -135,7 +135,7 @@ TEST_F(TimeCtrlTest, CommandsRecordAndOneUndoReturns) {
     EXPECT_EQ(Now(), Pos(10, 1));
     T().SetTime(0.42);
     EXPECT_EQ(Now(), Pos(42, 0));
-    EXPECT_EQ(gUndoHistory->mRedo.back(), "CloseBlock::NT\n");
+    EXPECT_EQ(gUndoHistory->GetRedoTexts().back(), "CloseBlock::NT\n");
     Undo();
     EXPECT_EQ(Now(), Pos(10, 1));
     const int count = gUndoHistory->GetCount();

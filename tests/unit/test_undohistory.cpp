@@ -39,8 +39,8 @@ TEST_F(UndoHistoryTest, RecordingAfterUndoDropsTheRedoTail) {
     gUndoHistory->Redo();
     gUndoHistory->Undo();
     gUndoHistory->Record("Log::u3", "Log::r3");
-    EXPECT_EQ(gUndoHistory->mRedo, (std::vector<wxString>{"Log::r1\n", "Log::r3\n"}));
-    EXPECT_EQ(gUndoHistory->mCurrent, 1);
+    EXPECT_EQ(gUndoHistory->GetRedoTexts(), (std::vector<wxString>{"Log::r1\n", "Log::r3\n"}));
+    EXPECT_EQ(gUndoHistory->GetCursor(), 1);
     EXPECT_EQ(replayed, (std::vector<wxString>{"r1", "r2", "u2"}));
     EXPECT_EQ(controller->mRequestQueue, std::vector<wxString>{"CONSOLE"});
 }
@@ -57,16 +57,16 @@ TEST_F(UndoHistoryTest, BlocksStepAsOne) {
         gUndoHistory->RecordAndDo(wxString::Format("Log::undo%d", i),
                                   wxString::Format("Log::redo%d\nLog::second%d", i, i));
     gUndoHistory->CloseBlock("MoveMultiple");
-    EXPECT_EQ(gUndoHistory->mCurrent, 6);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 6);
     replayed.clear();
     gUndoHistory->Undo();
-    EXPECT_EQ(gUndoHistory->mCurrent, 1);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 1);
     EXPECT_EQ(replayed, (std::vector<wxString>{"undo2", "undo1", "undo0"}));
     replayed.clear();
     gUndoHistory->Redo();
-    EXPECT_EQ(gUndoHistory->mCurrent, 6);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 6);
     EXPECT_EQ(replayed, (std::vector<wxString>{"redo0", "second0", "redo1", "second1", "redo2", "second2"}));
-    EXPECT_EQ(gUndoHistory->mBlockDepth, 0);
+    EXPECT_EQ(gUndoHistory->GetBlockDepth(), 0);
 }
 
 TEST_F(UndoHistoryTest, DumpWindowAroundTheCursor) {
@@ -99,10 +99,10 @@ TEST_F(UndoHistoryTest, UndoablePreferenceEditInsideABlock) {
                     "<-- mCurrent=3\n");
     gUndoHistory->Undo();
     EXPECT_EQ(limit->mValue, "1024");
-    EXPECT_EQ(gUndoHistory->mCurrent, 0);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 0);
     gUndoHistory->Redo();
     EXPECT_EQ(limit->mValue, "2048");
-    EXPECT_EQ(gUndoHistory->mCurrent, 3);
+    EXPECT_EQ(gUndoHistory->GetCursor(), 3);
     dump.clear();
     gUndoHistory->DumpRedoList(dump, 20);
     EXPECT_EQ(dump, "OpenBlock::Prefs\n"

@@ -8,7 +8,6 @@
 #include "mygl/clsglextention.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 // Degrees have always been turned with this constant.
@@ -106,30 +105,22 @@ void Camera_cls::DrawWideAngleGizmo() {
     glEnd();
 }
 
-SceneObjKind Camera_cls::Kind() {
-    SceneObjKind kind;
-    kind.showsGuide = [](const SceneObj_cls& o) {
-        auto* self = dynamic_cast<const Camera_cls*>(&o);
-        return self && self->mViewThrough == 0;
-    };
-    kind.drawGuideShape = [](SceneObj_cls& o) {
-        auto* self = dynamic_cast<Camera_cls*>(&o);
-        if (!self) return;
-        switch (self->mType.GetInt()) {
-        case 0:
-        case 1:
-            self->DrawPerspectiveGizmo();
-            break;
-        case 2:
-        case 3:
-            self->DrawWideAngleGizmo();
-            break;
-        default: // the other wide types show the guide box alone
-            break;
-        }
-    };
-    kind.create = [](ParentObj_cls* parent, const wxString&, const wxString& name) -> SceneObj_cls* {
-        return new Camera_cls(parent, name);
-    };
-    return kind;
+std::unique_ptr<SceneObj_cls> Camera_cls::Create(ParentObj_cls* parent, const wxString&,
+                                                 const wxString& name) {
+    return std::make_unique<Camera_cls>(parent, name);
+}
+
+void Camera_cls::DrawGuideShape() {
+    switch (mType.GetInt()) {
+    case 0:
+    case 1:
+        DrawPerspectiveGizmo();
+        break;
+    case 2:
+    case 3:
+        DrawWideAngleGizmo();
+        break;
+    default: // the other wide types show the guide box alone
+        break;
+    }
 }

@@ -1,9 +1,9 @@
 #pragma once
+#include <memory>
+
 #include <wx/string.h>
 
 #include "sceneobj/clssceneobj.h"
-
-struct SceneObjKind;
 
 // The object through which a view can look and frames are rendered.
 class Camera_cls : public SceneObj_cls {
@@ -11,7 +11,11 @@ public:
     Camera_cls(ParentObj_cls* parent, const wxString& name);
     ~Camera_cls() override;
 
-    static SceneObjKind Kind();
+    static std::unique_ptr<SceneObj_cls> Create(ParentObj_cls* parent, const wxString& type,
+                                                const wxString& name);
+
+    bool ShowsGuide() const override { return mViewThrough == 0; }
+    void DrawGuideShape() override;
 
     // Width over height of the camera's image.
     float GetAspectRatio() const;

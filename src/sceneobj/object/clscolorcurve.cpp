@@ -13,7 +13,6 @@
 #include "core/clsundohistory.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
-#include "param/clsattributekindtable.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 
@@ -61,23 +60,11 @@ ColorCurve_cls::ColorCurve_cls(const wxString& name, const wxArrayString& channe
 
 ColorCurve_cls::~ColorCurve_cls() {
     // Without a current context the texture goes with the context that made it.
-    if (textureId != 0 && Platform::HasCurrentGLContext()) {
-        GLuint id = textureId;
+    if (mTextureId != 0 && Platform::HasCurrentGLContext()) {
+        GLuint id = mTextureId;
         ::glDeleteTextures(1, &id);
     }
-    textureId = 0;
-}
-
-AttributeKind ColorCurve_cls::Kind() {
-    AttributeKind kind;
-    kind.family = AttributeFamily::ColorCurve;
-    kind.writeBlock = [](Attribute_cls& a, wxString& out) {
-        static_cast<ColorCurve_cls&>(a).WriteBlock(out);
-    };
-    kind.readBlock = [](Attribute_cls& a, LineSource& lines, const wxString& first, const wxString& rest) {
-        return static_cast<ColorCurve_cls&>(a).ReadBlock(lines, first, rest, true);
-    };
-    return kind;
+    mTextureId = 0;
 }
 
 // ---------------------------------------------------------------- evaluation
@@ -101,19 +88,19 @@ void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange
     wxString signature = GetRevisionText();
     signature << NumText::FormatG(lo) << NumText::FormatG(hi) << (repeat ? 1 : 0)
               << NumText::FormatF(alphaFactor) << (useRange ? 1 : 0);
-    if (signature != textureSignature) {
-        if (textureId != 0) {
-            GLuint id = textureId;
+    if (signature != mTextureSignature) {
+        if (mTextureId != 0) {
+            GLuint id = mTextureId;
             ::glDeleteTextures(1, &id);
-            textureId = 0;
+            mTextureId = 0;
         }
-        textureSignature = signature;
+        mTextureSignature = signature;
     }
-    if (textureId != 0) return;
+    if (mTextureId != 0) return;
 
     GLuint id = 0;
     ::glGenTextures(1, &id);
-    textureId = id;
+    mTextureId = id;
     std::vector<uint16_t> samples(static_cast<size_t>(kTextureSamples) * 4);
     for (int i = 0; i < kTextureSamples; ++i) {
         double x = i / 1025.0;

@@ -9,7 +9,6 @@
 #include "param/clsparamgroup.h"
 
 class LineSource;
-struct AttributeKind;
 
 // Maps a normalised data value in 0..1 to a colour and an alpha. The curve is
 // an attribute and, at once, the parameter group of its colour channels: both
@@ -30,7 +29,7 @@ public:
     wxColour EvaluateColour(double x, double* alpha = nullptr, bool clampAlpha = false);
     // Bakes the curve into a 1-D texture of 1025 samples when the keys, the
     // range at the current time or the options changed since the last bake.
-    // The caller binds `textureId`. Needs a current GL context.
+    // The caller binds GetTextureId(). Needs a current GL context.
     void UpdateTexture(bool repeat, float alphaFactor, bool useRange);
 
     // One line of command text; a "ReadColorCurve" block pulls its further
@@ -50,11 +49,22 @@ public:
 
     ParamGroup* GetRangeGroup() const { return GetGroup(0); }
 
-    // What the attribute table keeps for this class.
-    static AttributeKind Kind();
+    AttributeFamily GetFamily() const override { return AttributeFamily::ColorCurve; }
+    ParamGroup* GetOwnChannelGroup() override { return this; }
+    // In an object's properties block the curve keeps its own block form; a
+    // block of another curve is not taken.
+    void WriteInObjectBlock(wxString& out) override { WriteBlock(out); }
+    bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) override {
+        return ReadBlock(lines, first, rest, true);
+    }
 
-    uint32_t textureId = 0;
-    wxString textureSignature;
+    // The baked 1-D texture (0 before the first bake) and what it was baked from.
+    uint32_t GetTextureId() const { return mTextureId; }
+    const wxString& GetTextureSignature() const { return mTextureSignature; }
+
+private:
+    uint32_t mTextureId = 0;
+    wxString mTextureSignature;
 };
 
 // "R", "G", "B", "A".

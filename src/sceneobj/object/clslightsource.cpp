@@ -7,7 +7,6 @@
 #include "mygl/clsglinfo.h"
 #include "panel/clscolorprovider.h"
 #include "sceneobj/clsdrawpass.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -107,18 +106,10 @@ void LightSource_cls::DrawGizmo(bool gizmo, int selection) {
     glPopAttrib();
 }
 
-SceneObjKind LightSource_cls::Kind() {
-    SceneObjKind kind;
-    kind.isLight = true;
-    kind.draw = [](SceneObj_cls& o, const DrawPass& p, int, bool) {
-        if (auto* self = dynamic_cast<LightSource_cls*>(&o))
-            self->Draw(p.gizmo, p.lightCounter, p.sampleIndex, p.selection);
-    };
-    kind.drawXRay = [](SceneObj_cls& o, const DrawPass& p, int) {
-        if (auto* self = dynamic_cast<LightSource_cls*>(&o)) self->DrawGizmo(p.gizmo, p.selection);
-    };
-    kind.create = [](ParentObj_cls* parent, const wxString& type, const wxString& name) -> SceneObj_cls* {
-        return new LightSource_cls(parent, type, name);
-    };
-    return kind;
+void LightSource_cls::DrawOwn(const DrawPass& pass, int, bool) {
+    Draw(pass.gizmo, pass.lightCounter, pass.sampleIndex, pass.selection);
+}
+
+void LightSource_cls::DrawOwnXRay(const DrawPass& pass, int) {
+    DrawGizmo(pass.gizmo, pass.selection);
 }

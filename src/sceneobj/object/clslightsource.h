@@ -4,8 +4,6 @@
 
 #include "sceneobj/clssceneobj.h"
 
-struct SceneObjKind;
-
 // A scene object that becomes one fixed-function GL light while the scene is
 // drawn, with a small gizmo that faces the viewer.
 class LightSource_cls : public SceneObj_cls {
@@ -16,7 +14,6 @@ public:
     // "ParallelLight", "PointLight", "SpotLight" in the order of "Type=".
     static const wxArrayString& TypeNames();
     static int TypeIndexOf(const wxString& typeName);
-    static SceneObjKind Kind();
 
     // Main-pass draw with the object's transform applied: sets up the GL
     // light when "Valid=" is on (advancing the running light name) and draws
@@ -27,6 +24,11 @@ public:
     // The direction line and the viewer-facing circles, only with the gizmo
     // flag and "Visible=" on.
     void DrawGizmo(bool gizmo, int selection);
+
+    void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
+    bool HasXRayDraw() const override { return true; }
+    void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
+    bool IsLight() const override { return true; }
 
     ConfItem mType{ConfItemKind_Choice};
     ConfItem mValid{ConfItemKind_Bool};

@@ -8,7 +8,6 @@
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
 #include "sceneobj/clsdrawpass.h"
-#include "sceneobj/clssceneobjkindtable.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -95,18 +94,10 @@ void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {
     if (mesh) mesh->Draw(mode, texCoordSet);
 }
 
-SceneObjKind Primitive_cls::Kind() {
-    SceneObjKind kind;
-    // The normal and the X-ray draw are the same call.
-    auto draw = [](SceneObj_cls& o, const DrawPass& p, int lightArg) {
-        if (auto* self = dynamic_cast<Primitive_cls*>(&o))
-            self->Draw(p.guide, lightArg, p.sampleIndex, p.compositePass, p.selection, p.picking);
-    };
-    kind.draw = [draw](SceneObj_cls& o, const DrawPass& p, int lightArg, bool) { draw(o, p, lightArg); };
-    kind.drawXRay = draw;
-    kind.xRayOnly = true;
-    kind.create = [](ParentObj_cls* parent, const wxString& type, const wxString& name) -> SceneObj_cls* {
-        return new Primitive_cls(parent, type, name);
-    };
-    return kind;
+void Primitive_cls::DrawOwn(const DrawPass& pass, int lightArg, bool) {
+    DrawOwnXRay(pass, lightArg);
+}
+
+void Primitive_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
+    Draw(pass.guide, lightArg, pass.sampleIndex, pass.compositePass, pass.selection, pass.picking);
 }

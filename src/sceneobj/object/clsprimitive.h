@@ -4,8 +4,6 @@
 
 #include "sceneobj/clssceneobj.h"
 
-struct SceneObjKind;
-
 // A simple shape ("Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder")
 // drawn from the program-wide meshes.
 class Primitive_cls : public SceneObj_cls {
@@ -17,7 +15,6 @@ public:
     static const wxArrayString& TypeNames();
     // Position of the name (exact, case-sensitive), -1 when it is none of them.
     static int TypeIndexOf(const wxString& typeName);
-    static SceneObjKind Kind();
 
     // One draw in the current pass: guide lets an "Empty" show its axes;
     // selection is 0, 1 (selected) or 2 (active); proxy asks for the bare
@@ -26,6 +23,13 @@ public:
     // The program-wide mesh of the current type; mode 0 triangles, 1 or 2
     // triangles with adjacency.
     void DrawShape(bool guide, int texCoordSet, int mode);
+
+    // The normal and the X-ray draw are the same call; while "XRay=" is on
+    // only the X-ray draw runs.
+    void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
+    bool HasXRayDraw() const override { return true; }
+    void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
+    bool IsDrawnByXRayOnly() const override { return true; }
 
     ConfItem mType{ConfItemKind_Choice};
     ConfItem mSphereDepth{ConfItemKind_Int};

@@ -1,8 +1,5 @@
 #include "sceneobj/object/clsworld.h"
 
-#include "sceneobj/clsdrawpass.h"
-#include "sceneobj/clssceneobjkindtable.h"
-
 World_cls::World_cls(ParentObj_cls* parent, const wxString& name) : SceneObj_cls(parent) {
     mDrawPriority = 3;
     mClassName = "World_cls";
@@ -16,17 +13,11 @@ void World_cls::ApplyFog() {
     // exists the scene is drawn without fog.
 }
 
-SceneObjKind World_cls::Kind() {
-    SceneObjKind kind;
-    kind.draw = [](SceneObj_cls& o, const DrawPass&, int, bool) {
-        if (auto* self = dynamic_cast<World_cls*>(&o)) self->ApplyFog();
-    };
-    // Fog holds in the X-ray pass too, whatever the world's "XRay=".
-    kind.xRayAlways = [](SceneObj_cls& o) {
-        if (auto* self = dynamic_cast<World_cls*>(&o)) self->ApplyFog();
-    };
-    kind.create = [](ParentObj_cls* parent, const wxString&, const wxString& name) -> SceneObj_cls* {
-        return new World_cls(parent, name);
-    };
-    return kind;
+std::unique_ptr<SceneObj_cls> World_cls::Create(ParentObj_cls* parent, const wxString&,
+                                                const wxString& name) {
+    return std::make_unique<World_cls>(parent, name);
+}
+
+void World_cls::DrawOwn(const DrawPass&, int, bool) {
+    ApplyFog();
 }
