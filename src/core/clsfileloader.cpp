@@ -10,8 +10,7 @@
 #include <wx/textfile.h>
 #include <zlib.h>
 
-#include "app/clsmaincontroller.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 #include "platform/clsplatform.h"
 
 namespace {
@@ -162,8 +161,7 @@ bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& lengt
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {
     if (relative) {
-        wxString dir = gMainController ? gMainController->mExeDir : Platform::GetExecutableDir();
-        path = dir + "/" + path;
+        path = Platform::JoinPath(AppHooks::GetResourceDir(), path);
     }
     if (!wxFileName::FileExists(path)) return false;
     wxTextFile file;

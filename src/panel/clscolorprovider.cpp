@@ -7,7 +7,6 @@
 #include <wx/window.h>
 
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 
 ColorProvider::ColorProvider() {
     SetListName("ColorProvider");

@@ -6,7 +6,6 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 
 // clang-format off

@@ -25,7 +25,6 @@ void ApplyModifierPanel(Attribute_cls& panel, SceneObj_cls& object) {
 }
 
 #include "core/clsnumtext.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 

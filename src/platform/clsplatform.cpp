@@ -1,5 +1,7 @@
 #include "platform/clsplatform.h"
 
+#include <sys/stat.h>
+
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
@@ -37,6 +39,23 @@ wxString JoinPath(const wxString& dir, const wxString& name) {
     if (dir.empty()) return name;
     if (dir.EndsWith(wxFILE_SEP_PATH)) return dir + name;
     return dir + wxFILE_SEP_PATH + name;
+}
+
+static PathKind KindOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+PathKind GetPathKind(const wxString& path) {
+    const wxCharBuffer name = path.fn_str();
+    struct stat st;
+    if (!name.data() || ::stat(name.data(), &st) != 0) return PathKind::Missing;
+    return KindOf(st);
+}
+
+PathKind GetOpenFileKind(int descriptor) {
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0) return PathKind::Missing;
+    return KindOf(st);
 }
 
 } // namespace Platform

@@ -26,4 +26,10 @@ wxString GetExecutableDir();
 // Joins a folder and a relative name with the platform separator.
 wxString JoinPath(const wxString& dir, const wxString& name);
 
+// What a status query says about a path.
+enum class PathKind { Missing, Folder, Other };
+PathKind GetPathKind(const wxString& path);
+// The same for an open file (a folder opens too on this platform).
+PathKind GetOpenFileKind(int descriptor);
+
 } // namespace Platform

@@ -4,10 +4,9 @@
 
 #include <GL/gl.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsattributedispatch.h"
 #include "param/clsattributekindtable.h"
@@ -33,7 +32,7 @@ double CurrentTime() {
 }
 
 void Broadcast(const wxString& name, const wxString& arg) {
-    if (gMainController) gMainController->Broadcast(name, arg);
+    AppHooks::Broadcast(name, arg);
 }
 } // namespace
 

@@ -14,9 +14,8 @@
 #include <wx/wfstream.h>
 #include <wx/file.h>
 
-#include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
-#include "misc/clsglobalobjects.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsreadnotice.h"
@@ -219,7 +218,7 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     else
         ProbeText(path, format, probed, time);
 
-    int64_t limit = gPreference ? gPreference->mParticleMax.GetInt() : 20000;
+    int64_t limit = AppHooks::PreferenceInt("ParticleMax=", 20000);
     if (limit < 0) limit = 0;
     limit *= 1000;
     int32_t use = probed;

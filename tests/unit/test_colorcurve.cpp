@@ -9,7 +9,7 @@
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
+#include "param/clstimectrl.h"
 #include "panel/clscolormappresets.h"
 #include "param/clsattributekindtable.h"
 #include "sceneobj/clssceneobjctrl.h"

@@ -11,7 +11,6 @@
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
-#include "misc/clsglobalobjects.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 

@@ -4,9 +4,8 @@
 #include <cstring>
 #include <algorithm>
 
-#include <sys/stat.h>
-
 #include "core/clsfileloader.h"
+#include "platform/clsplatform.h"
 
 namespace {
 constexpr size_t kLineChunk = 4u << 20;
@@ -30,9 +29,9 @@ void ReadFileStream_cls::Close() {
 ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bool largeBuffer) {
     Close();
     const wxCharBuffer name = path.fn_str();
-    struct stat st;
-    if (::stat(name.data(), &st) != 0) return Open_Missing;
-    if (S_ISDIR(st.st_mode)) return Open_Failed;
+    const Platform::PathKind kind = Platform::GetPathKind(path);
+    if (kind == Platform::PathKind::Missing) return Open_Missing;
+    if (kind == Platform::PathKind::Folder) return Open_Failed;
     if (IsGzipName(path)) {
         if (!LoadTextFile(mMemory, path, -1)) {
             std::string().swap(mMemory);
