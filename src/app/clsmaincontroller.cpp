@@ -18,6 +18,8 @@
 #include "param/clstimechangenotice.h"
 #include "platform/clsplatform.h"
 
+MainController* gMainController = nullptr;
+
 MainController::MainController() {
     mExeDir = Platform::GetExecutableDir();
     mCurrentDir = wxGetCwd();

@@ -9,11 +9,11 @@
 
 #include "app/clspreference.h"
 #include "core/clsapphooks.h"
+#include "common/indexscriptrunner.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clsfilesequence.h"
 #include "script/clsluahost.h"
-#include "script/clsluaindexscript.h"
 
 namespace {
 
@@ -194,11 +194,7 @@ TEST_F(SnapshotFolder, CountEndsAtAMissingProbe) {
 
 TEST_F(SnapshotFolder, IndexScriptRemapsTheSequenceIndex) {
     LuaErrorCatcher errors;
-    // The program installs the Lua runner with its program-wide objects.
-    struct ScopedRunner {
-        FSBase_cls::IndexScriptRunner before = FSBase_cls::SetIndexScriptRunner(RunLuaIndexScript);
-        ~ScopedRunner() { FSBase_cls::SetIndexScriptRunner(before); }
-    } runner;
+    testutil::ScopedIndexScriptRunner runner;
     FileSequence_cls seq;
     seq.SetFileName(P("snap_0100.dat"), 0);
     // The script sees the sequence index, whatever the first number is.
