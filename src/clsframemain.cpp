@@ -9,7 +9,7 @@
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "fileio/clsprojectreader.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsprogramstate.h"
 #include "panel/clspanelfactory.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"

@@ -52,6 +52,7 @@ case "${1:-}" in
     install_missing; build
     if [ -n "${DISPLAY:-}" ]; then exec ./build/Morvalen4; else exec "${XVFB[@]}" ./build/Morvalen4; fi ;;
   test)
+    python3 tools/check_layers.py
     install_missing; build
     # GUI and GL tests need an X server; the whole suite runs under one Xvfb.
     (cd build && "${XVFB[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600)

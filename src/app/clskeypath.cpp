@@ -1,10 +1,10 @@
 #include "app/clskeypath.h"
 
 #include "core/clsconfitem.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "filter/clsfilterctrl.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
@@ -38,7 +38,7 @@ wxString Decimal(int v) {
 } // namespace
 
 ParamGroup* FindParamGroupByPath(const wxString& path) {
-    ParamGroup* group = gSceneObjCtrl ? gSceneObjCtrl->FindParamGroupByPath(path) : nullptr;
+    ParamGroup* group = REQUIRE_GLOBAL(gSceneObjCtrl).FindParamGroupByPath(path);
     if (!group && gFilterCtrl) group = gFilterCtrl->FindParamGroup(path);
     return group;
 }
@@ -46,13 +46,13 @@ ParamGroup* FindParamGroupByPath(const wxString& path) {
 Param* FindParamByPath(const wxString& path) {
     wxString scenePath = path;
     StripSceneObjCtrlPrefix(scenePath);
-    Param* param = gSceneObjCtrl ? gSceneObjCtrl->FindParamByPath(scenePath) : nullptr;
+    Param* param = REQUIRE_GLOBAL(gSceneObjCtrl).FindParamByPath(scenePath);
     if (!param && gFilterCtrl) param = gFilterCtrl->FindParam(path);
     return param;
 }
 
 void DeselectKeysExceptPath(const wxString& path) {
-    if (gSceneObjCtrl) gSceneObjCtrl->DeselectKeysExcept(path);
+    REQUIRE_GLOBAL(gSceneObjCtrl).DeselectKeysExcept(path);
     if (!gFilterCtrl) return;
     // A filter compares the first field with its own name, so a filter path
     // loses its list prefix first; otherwise the kept group would be cleared too.
@@ -66,8 +66,8 @@ void DeselectKeysExceptPath(const wxString& path) {
 bool SetKeyTypeFromClickByPath(wxString path, int keyIndex, bool m1, bool m2, bool m3) {
     const wxString first = TakeFirstToken(path, "::");
     if (first != kSceneFilter)
-        return gSceneObjCtrl && gSceneObjCtrl->SetKeyTypeFromClick(first + "::" + path, keyIndex, m1, m2, m3);
-    Param* param = gFilterCtrl ? gFilterCtrl->FindParam(path) : nullptr;
+        return REQUIRE_GLOBAL(gSceneObjCtrl).SetKeyTypeFromClick(first + "::" + path, keyIndex, m1, m2, m3);
+    Param* param = REQUIRE_GLOBAL(gFilterCtrl).FindParam(path);
     if (!param || (!m1 && !m2 && !m3)) return false;
     return param->ToggleKeyType("FilterCtrl::" + path, keyIndex, m1, m2, m3);
 }
@@ -75,26 +75,26 @@ bool SetKeyTypeFromClickByPath(wxString path, int keyIndex, bool m1, bool m2, bo
 bool SelectKeyByPath(wxString path, int keyIndex, bool select, bool keep, double tolerance) {
     const wxString first = TakeFirstToken(path, "::");
     if (first != kSceneFilter)
-        return gSceneObjCtrl &&
-               gSceneObjCtrl->SelectKey(first + "::" + path, keyIndex, select, keep, tolerance);
-    Param* param = gFilterCtrl ? gFilterCtrl->FindParam(path) : nullptr;
+        return REQUIRE_GLOBAL(gSceneObjCtrl)
+            .SelectKey(first + "::" + path, keyIndex, select, keep, tolerance);
+    Param* param = REQUIRE_GLOBAL(gFilterCtrl).FindParam(path);
     return param && param->SelectKey(keyIndex, select, keep, tolerance);
 }
 
 void SetSelectedKeysTypeAll(int type, double ease) {
-    if (!gUndoHistory) return;
-    gUndoHistory->OpenBlock("SetSelectedTLKeyType_Main");
-    gUndoHistory->OpenBlock("SetSelectedTLKeyType");
-    if (gSceneObjCtrl)
-        for (int i = 0; i < gSceneObjCtrl->mRoot.GetChildCount(); ++i)
-            gSceneObjCtrl->mRoot.GetChild(i)->SetSelectedKeysType(type, ease);
-    gUndoHistory->CloseBlock("SetSelectedTLKeyType");
-    gUndoHistory->OpenBlock("SetSelectedTLKeyType_Filter");
-    if (gFilterCtrl)
-        for (int i = 0; i < gFilterCtrl->GetCount(); ++i)
-            gFilterCtrl->GetFilter(i)->SetSelectedKeysType("FilterCtrl", type, ease);
-    gUndoHistory->CloseBlock("SetSelectedTLKeyType_Filter");
-    gUndoHistory->CloseBlock("SetSelectedTLKeyType_Main");
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    FilterCtrl& filters = REQUIRE_GLOBAL(gFilterCtrl);
+    history.OpenBlock("SetSelectedTLKeyType_Main");
+    history.OpenBlock("SetSelectedTLKeyType");
+    for (int i = 0; i < scene.mRoot.GetChildCount(); ++i)
+        scene.mRoot.GetChild(i)->SetSelectedKeysType(type, ease);
+    history.CloseBlock("SetSelectedTLKeyType");
+    history.OpenBlock("SetSelectedTLKeyType_Filter");
+    for (int i = 0; i < filters.GetCount(); ++i)
+        filters.GetFilter(i)->SetSelectedKeysType("FilterCtrl", type, ease);
+    history.CloseBlock("SetSelectedTLKeyType_Filter");
+    history.CloseBlock("SetSelectedTLKeyType_Main");
 }
 
 wxString BuildParamCommandPrefix(wxString path) {

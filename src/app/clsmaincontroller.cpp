@@ -10,17 +10,21 @@
 #include "app/clsrequestreceiver.h"
 #include "core/clstokenizer.h"
 #include "fileio/clsprojectwriter.h"
-#include "misc/clsglobalobjects.h"
+#include "filter/clsfilterctrl.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "panel/clspanelkind.h"
 #include "panel/clsmyartprovider.h"
 #include "panel/clsuifonts.h"
 #include "param/clstimechangenotice.h"
 #include "platform/clsplatform.h"
 
+MainController* gMainController = nullptr;
+
 MainController::MainController() {
     mExeDir = Platform::GetExecutableDir();
     mCurrentDir = wxGetCwd();
     gMainController = this;
+    AppHooks::SetController(this);
     // Before any panel exists, once the message catalogue is in place.
     TranslatePanelKindNames();
     // Icons and interface fonts need the GUI library's windowing side; a
@@ -58,6 +62,7 @@ bool MainController::Save(const wxString& path) {
 
 MainController::~MainController() {
     if (gMainController == this) gMainController = nullptr;
+    if (AppHooks::GetController() == this) AppHooks::SetController(nullptr);
 }
 
 void MainController::RemoveFrame(RequestReceiver_cls* frame) {
@@ -83,6 +88,13 @@ void MainController::ProcessRequests() {
         }
     }
     if (gTimeChangeNotice) gTimeChangeNotice->Reset();
+}
+
+// "Quit": clears the document. The scene and the filter stack exist whenever
+// a main window runs; a bare controller (tests) may have neither.
+static void ShutDownDocument() {
+    if (gSceneObjCtrl) gSceneObjCtrl->Clear();
+    if (gFilterCtrl) gFilterCtrl->Clear();
 }
 
 void MainController::Broadcast(const wxString& name, const wxString& arg) {

@@ -3,6 +3,7 @@
 
 #include <wx/string.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsconflistcontainer.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kProgramVersion = "1.0 (2026/12/14)";
 // The application controller: folders, main windows, the refresh-request
 // queue and notifications. Its settings list "MainConfList" holds the last
 // used file paths and the program version written into projects.
-class MainController : public ConfListContainer_cls {
+class MainController : public ConfListContainer_cls, public AppHooks::Controller {
 public:
     MainController();
     ~MainController() override;
@@ -25,9 +26,11 @@ public:
     // file cannot be written.
     bool Save(const wxString& path);
 
-    void PostRequest(const wxString& request);
+    void PostRequest(const wxString& request) override;
     void ProcessRequests();
-    void Broadcast(const wxString& name, const wxString& arg);
+    void Broadcast(const wxString& name, const wxString& arg) override;
+    int GetActiveViewId() const override { return activeViewId; }
+    wxString GetResourceDir() const override { return mExeDir; }
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }
     void RemoveFrame(RequestReceiver_cls* frame);
@@ -48,3 +51,7 @@ public:
     ConfItem mLastFileSTREAM{ConfItemKind_Text};
     ConfItem mVersionProject{ConfItemKind_Text};
 };
+
+// The application object's controller (not owned here); null in tools and
+// headless tests that make none.
+extern MainController* gMainController;

@@ -33,3 +33,6 @@ public:
     ConfItem mInertia{ConfItemKind_Choice}, mInertiaMod{ConfItemKind_BoolVector};
     ConfItem mMButtonEmulate{ConfItemKind_Choice};
 };
+
+// The mouse bindings, owned by the program-wide objects.
+extern MousePreference* gMousePreference;

@@ -31,3 +31,6 @@ public:
     ConfItem mParamForDebugInt{ConfItemKind_Int};
     ConfItem mToolTip{ConfItemKind_Bool};
 };
+
+// The program-wide preferences, owned by the program-wide objects.
+extern Preference_cls* gPreference;

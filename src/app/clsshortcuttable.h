@@ -61,3 +61,8 @@ public:
 
 // Name of a special key code ("F1", "ESC", "NUM5" ...), empty for others.
 wxString GetShortcutKeyName(int keyCode);
+
+// The "Frame" table (panel commands) and the "Text" table (line-editing keys
+// that text widgets look up themselves), owned by the program-wide objects.
+extern ShortcutTable* gShortcutFrame;
+extern ShortcutTable* gShortcutText;

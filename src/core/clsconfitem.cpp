@@ -5,12 +5,12 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 
-#include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsconftextformat.h"
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 
 bool IsAsciiBlank(wxUniChar c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -271,10 +271,7 @@ void ConfItem::WriteTextLine(wxString& out) {
     if (mValue == "!!SKIP!!") return;
     if (mFilePath && mValue != "None") {
         bool relative = false;
-        if (gPreference) {
-            ConfItem* rel = gPreference->FindItemByKey("RelativePath=");
-            relative = rel && rel->GetInt() != 0;
-        }
+        relative = AppHooks::PreferenceInt("RelativePath=", 0) != 0;
         wxFileName fn(mValue);
         if (relative) {
             if (fn.MakeRelativeTo(wxGetCwd())) mValue = fn.GetFullPath();
@@ -308,8 +305,7 @@ void ConfItem::SetValueUndoable(wxString newValue) {
     WriteBlock(undo);
     SetValue(newValue);
     WriteBlock(redo);
-    if (gUndoHistory) {
-        gUndoHistory->Record(undo, redo);
-        gUndoHistory->Redo();
-    }
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.Redo();
 }

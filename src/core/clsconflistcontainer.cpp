@@ -1,9 +1,9 @@
 #include "core/clsconflistcontainer.h"
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clslinesource.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 
 ConfListContainer_cls::~ConfListContainer_cls() {
     if (mOwnsItems) DeleteOwnedItems();
@@ -66,10 +66,9 @@ void ConfListContainer_cls::ApplyChangesFrom(const ConfListContainer_cls& other)
         redo << "ConfItemList::Begin::" << mListName << "\n";
         o->WriteLine(redo);
         redo << "ConfItemList::End";
-        if (gUndoHistory) {
-            gUndoHistory->Record(undo, redo);
-            gUndoHistory->Step(+1);
-        }
+        UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+        history.Record(undo, redo);
+        history.Step(+1);
     }
 }
 
@@ -140,5 +139,5 @@ void ConfListContainer_cls::PostPendingTags() {
         joined << mPendingTags[i];
     }
     mPendingTags.clear();
-    if (gMainController) gMainController->PostRequest(joined);
+    AppHooks::PostRequest(joined);
 }

@@ -35,3 +35,6 @@ wxString GetPanelMenuTitle(const wxString& menuKey);
 
 // Item names of a fixed component list: "RGBA" or "COORDINATE"; empty otherwise.
 wxArrayString GetComponentNames(const wxString& listName);
+
+// Display names of the enumerations, owned by the program-wide objects.
+extern EnumNameTable_cls* gEnumNameTable;

@@ -13,8 +13,7 @@
 #include <wx/textfile.h>
 #include <zlib.h>
 
-#include "app/clsmaincontroller.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
@@ -296,8 +295,7 @@ bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {
     if (relative) {
-        wxString dir = gMainController ? gMainController->mExeDir : Platform::GetExecutableDir();
-        path = dir + "/" + path;
+        path = Platform::JoinPath(AppHooks::GetResourceDir(), path);
     }
     if (!wxFileName::FileExists(path)) return false;
     wxTextFile file;

@@ -3,10 +3,9 @@
 #include <wx/filefn.h>
 #include <wx/log.h>
 
-#include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "platform/clsplatform.h"
 
 FileSequence_cls::FileSequence_cls() = default;
@@ -88,11 +87,9 @@ wxString FileSequence_cls::ApplyReplacePath(wxString name) {
         mPathReplaced = false;
         return name;
     }
-    if (gPreference) {
-        const wxString& from = gPreference->mReplacePathFrom.GetValue();
-        // Replacing an empty text would have no meaning.
-        if (!from.empty()) name.Replace(from, gPreference->mReplacePathTo.GetValue(), true);
-    }
+    const wxString from = AppHooks::PreferenceText("ReplacePathFrom=");
+    // Replacing an empty text would have no meaning.
+    if (!from.empty()) name.Replace(from, AppHooks::PreferenceText("ReplacePathTo="), true);
     mPathReplaced = true;
     return name;
 }

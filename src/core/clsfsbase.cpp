@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdio>
 #include <mutex>
-#include <sys/stat.h>
 
 #include <wx/app.h>
 #include <wx/intl.h>
@@ -12,18 +11,13 @@
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
-
 #include "platform/clsplatform.h"
-#include "script/clsluahost.h"
 
 namespace {
 
 std::mutex gReporterMutex;
 FSBase_cls::OpenFailedReporter gReporter;
+FSBase_cls::IndexScriptRunner gIndexScriptRunner;
 
 void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
     if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI()) return;
@@ -70,8 +64,8 @@ bool FSBase_cls::CanOpenForReading(const wxString& name) {
     std::FILE* f = std::fopen(fn.data(), "rb");
     if (!f) return false;
     // A folder opens too on this platform, but it is no data file.
-    struct stat st;
-    bool regular = fstat(fileno(f), &st) == 0 && !S_ISDIR(st.st_mode);
+    const Platform::PathKind kind = Platform::GetOpenFileKind(fileno(f));
+    bool regular = kind != Platform::PathKind::Missing && kind != Platform::PathKind::Folder;
     std::fclose(f);
     return regular;
 }
@@ -179,31 +173,22 @@ int32_t FSBase_cls::GallopCount(const std::function<bool(int32_t)>& probe) {
 }
 
 bool FSBase_cls::RunIndexScript(const wxString& script, int32_t index, int64_t& number) {
-    LuaHost host(LuaLibs::Project);
-    host.DoString("function script(index)\n" + script + "\nend\n");
-    lua_State* L = host.GetState();
-    if (!L) return false;
-    lua_settop(L, 0);
-    lua_getglobal(L, "script");
-    lua_pushnumber(L, static_cast<lua_Number>(index));
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
-        PostLuaError(L, "FileSequence");
+    IndexScriptRunner runner;
+    {
+        std::lock_guard<std::mutex> lock(gReporterMutex);
+        runner = gIndexScriptRunner;
+    }
+    if (!runner) {
+        wxLogWarning("No script runner for the file index script; the plain number is used.");
         return false;
     }
-    int isNumber = 0;
-    lua_Number r = lua_tonumberx(L, -1, &isNumber);
-    if (!isNumber || !std::isfinite(r) || r <= double(INT32_MIN) - 1.0 || r >= double(INT32_MAX) + 1.0) {
-        // Truncating such a value would be undefined; say why the plain number is used.
-        lua_pushfstring(L, "index script returned %s, not a file number", luaL_typename(L, -1));
-        if (isNumber) {
-            lua_pop(L, 1);
-            lua_pushfstring(L, "index script returned %f, out of the file number range", r);
-        }
-        PostLuaError(L, "FileSequence");
-        return false;
-    }
-    number = static_cast<int64_t>(std::trunc(r));
-    return true;
+    return runner(script, index, number);
+}
+
+FSBase_cls::IndexScriptRunner FSBase_cls::SetIndexScriptRunner(IndexScriptRunner runner) {
+    std::lock_guard<std::mutex> lock(gReporterMutex);
+    std::swap(gIndexScriptRunner, runner);
+    return runner;
 }
 
 bool FSBase_cls::SplitTrailingNumber(wxString& run) {

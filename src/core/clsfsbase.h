@@ -72,4 +72,9 @@ public:
     // result truncated toward zero and true is returned. Errors are posted
     // with the tag "FileSequence" and leave number as it was.
     static bool RunIndexScript(const wxString& script, int32_t index, int64_t& number);
+    // What runs index scripts; the scripting layer installs it at start-up.
+    // Without one an index script is reported and the plain number is used.
+    // Returns the previous runner.
+    using IndexScriptRunner = std::function<bool(const wxString& script, int32_t index, int64_t& number)>;
+    static IndexScriptRunner SetIndexScriptRunner(IndexScriptRunner runner);
 };

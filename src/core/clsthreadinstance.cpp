@@ -6,7 +6,7 @@
 #include <wx/log.h>
 #include <wx/utils.h>
 
-#include "misc/clsglobalobjects.h"
+#include "core/clsprogramstate.h"
 
 ThreadInstance_cls::ThreadInstance_cls(WorkerFlag* flag, int32_t start, int32_t end)
     : mStart(start), mEnd(end), mStatus(flag) {}

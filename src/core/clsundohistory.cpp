@@ -1,11 +1,20 @@
 #include "core/clsundohistory.h"
 
-#include "app/clsmaincontroller.h"
+#include <utility>
+
+#include "core/clsapphooks.h"
 #include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
-#include "fileio/clsprojectreader.h"
-#include "misc/clsglobalobjects.h"
+
+namespace {
+UndoHistory_cls::LineDispatcher gLineDispatcher;
+} // namespace
+
+UndoHistory_cls::LineDispatcher UndoHistory_cls::SetLineDispatcher(LineDispatcher dispatcher) {
+    std::swap(gLineDispatcher, dispatcher);
+    return dispatcher;
+}
 
 void UndoHistory_cls::Record(wxString undo, wxString redo) {
     mRedo.resize(static_cast<size_t>(mCurrent));
@@ -48,7 +57,7 @@ void UndoHistory_cls::Step(int d) {
                 --mBlockDepth;
                 break;
             }
-            ProjectReader_cls::DispatchLine(lines, owner, rest);
+            if (gLineDispatcher) gLineDispatcher(lines, owner, rest);
         }
         mCurrent += d;
         if (mBlockDepth <= 0) break;
@@ -56,7 +65,7 @@ void UndoHistory_cls::Step(int d) {
     }
     // An unclosed block stepped to the end must not leave the depth raised.
     if (mBlockDepth < 0 || (d > 0 ? mCurrent >= count : mCurrent <= 0)) mBlockDepth = 0;
-    if (gMainController) gMainController->PostRequest("CONSOLE");
+    AppHooks::PostRequest("CONSOLE");
 }
 
 void UndoHistory_cls::OpenBlock(const wxString& name) {

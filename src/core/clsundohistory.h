@@ -1,13 +1,23 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include <wx/string.h>
+
+class LineSource;
 
 // The program-wide list of (undo text, redo text) pairs with a cursor. Undo and
 // redo replay the stored text through the project dispatcher.
 class UndoHistory_cls {
 public:
+    // Takes one replayed line (owner, rest) with the source for its block;
+    // the project reader installs its dispatcher at start-up (main thread).
+    using LineDispatcher =
+        std::function<void(LineSource& lines, const wxString& owner, const wxString& rest)>;
+    // Returns the previous dispatcher.
+    static LineDispatcher SetLineDispatcher(LineDispatcher dispatcher);
+
     void Record(wxString undo, wxString redo);
     void RecordAndDo(wxString undo, wxString redo);
     void Step(int direction);
@@ -42,3 +52,6 @@ private:
 
     void Dump(const std::vector<wxString>& texts, wxString& out, int window) const;
 };
+
+// The program-wide undo history, owned by the program-wide objects.
+extern UndoHistory_cls* gUndoHistory;

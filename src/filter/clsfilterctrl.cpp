@@ -4,11 +4,10 @@
 #include <cerrno>
 #include <string>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "filter/clsfilterbase.h"
 #include "param/clsparamgroup.h"
@@ -18,11 +17,11 @@ namespace {
 const char* const kRefresh = "VIEW3D::TIMELINE::PROPERTY_SCENE";
 
 void PostRequest(const wxString& request) {
-    if (gMainController) gMainController->PostRequest(request);
+    AppHooks::PostRequest(request);
 }
 
 void Broadcast(const wxString& name, const wxString& arg) {
-    if (gMainController) gMainController->Broadcast(name, arg);
+    AppHooks::Broadcast(name, arg);
 }
 
 // A whole decimal integer, nothing else.

@@ -64,3 +64,6 @@ private:
     Attribute_cls* mSelected = nullptr;
     std::vector<Attribute_cls*> mAnnounced; // "SelectFilter" sent since the selection changed
 };
+
+// The scene filter stack, owned by the program-wide objects.
+extern FilterCtrl* gFilterCtrl;

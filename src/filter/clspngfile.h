@@ -19,3 +19,6 @@ public:
     bool WritePNG16File(const wxString& path, const uint16_t* samples, int32_t width, int32_t height,
                         int flip) const;
 };
+
+// Owned by the program-wide objects.
+extern PNGFile_cls* gPNGFile;

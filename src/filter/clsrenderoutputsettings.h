@@ -21,3 +21,6 @@ public:
     ConfItem mSizeIndex{ConfItemKind_Choice};
     ConfItem mRenderFromIn{ConfItemKind_Bool};
 };
+
+// Owned by the program-wide objects.
+extern RenderOutputSettings* gRenderOutputSettings;

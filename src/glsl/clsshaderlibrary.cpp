@@ -5,7 +5,6 @@
 
 #include "core/clsfileloader.h"
 #include "core/clsmatrix44f.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsshadowmapctrl.h"
 

@@ -81,3 +81,6 @@ void SetShadowMapUniforms(const ShaderItem_cls& record);
 // The two inverse-projection terms that turn a depth value back into an eye
 // distance, for perspective and orthographic projections alike.
 void InverseProjectionTerms(const double m[16], float& inv11, float& inv15);
+
+// Owned by the program-wide objects.
+extern ShaderLibrary* gShaderLibrary;

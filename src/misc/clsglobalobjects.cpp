@@ -2,40 +2,36 @@
 
 #include <memory>
 #include <thread>
+#include <utility>
 
 #include <wx/app.h>
+#include <wx/debug.h>
 #include <wx/log.h>
 #include <wx/thread.h>
 
-#include "app/clsmousepreference.h"
-#include "app/clsshortcuttable.h"
-#include "app/clspreference.h"
-#include "core/clsenumnametable.h"
 #include "app/clsmaincontroller.h"
+#include "app/clsmousepreference.h"
+#include "app/clspreference.h"
+#include "app/clsshortcuttable.h"
+#include "core/clsapphooks.h"
+#include "core/clsenumnametable.h"
+#include "core/clsfsbase.h"
+#include "core/clsprogramstate.h"
 #include "core/clsundohistory.h"
-#include "fileio/clsprojectreader.h"
-#include "misc/clsprogramkinds.h"
 #include "filter/clsfilterctrl.h"
-#include "filter/clsrenderoutputsettings.h"
-#include "mygl/clsmotionblurctrl.h"
-#include "param/clsparamgroup.h"
-#include "param/clstimectrl.h"
-#include "script/clsluasceneapi.h"
-#include "param/clstimechangenotice.h"
-#include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/object/clscamera.h"
-#include "sceneobj/object/clslightsource.h"
-#include "sceneobj/object/clsprimitive.h"
-#include "sceneobj/object/clsworld.h"
-#include "sceneobj/clstextdatactrl.h"
 #include "filter/clspngfile.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "fileio/clsprojectreader.h"
 #include "glsl/clsshaderlibrary.h"
+#include "misc/clsprogramkinds.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmeshcache.h"
+#include "mygl/clsmotionblurctrl.h"
+#include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clscolormappresets.h"
@@ -43,18 +39,29 @@
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
 #include "panel/clsmyartprovider.h"
+#include "param/clsattribute.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimechangenotice.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clstextdatactrl.h"
+#include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsprimitive.h"
+#include "sceneobj/object/clsworld.h"
+#include "script/clsluaindexscript.h"
+#include "script/clsluasceneapi.h"
 #include "widgetctrl/clsfiledialogex.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 #include "widgetctrl/clswxlogguiex.h"
 
-MainController* gMainController = nullptr;
+// The views; the owner below keeps them in step with the objects.
 Preference_cls* gPreference = nullptr;
 MousePreference* gMousePreference = nullptr;
 UndoHistory_cls* gUndoHistory = nullptr;
 ShortcutTable* gShortcutFrame = nullptr;
 ShortcutTable* gShortcutText = nullptr;
 TimeChangeNotice* gTimeChangeNotice = nullptr;
-int ProcessorCount = 1;
 EnumNameTable_cls* gEnumNameTable = nullptr;
 SceneObjCtrl* gSceneObjCtrl = nullptr;
 TextureCache* gTextureCache = nullptr;
@@ -80,97 +87,135 @@ FileDialogEX* gFileDialogEX = nullptr;
 wxColourDialogEX* gColourDialogEX = nullptr;
 wxLogGuiEX* gLogGuiEX = nullptr;
 unsigned char FileDialogJustClosed = 0;
-static wxLog* sLogBeforeGuiEX = nullptr;
 TimeCtrl* gTimeCtrl = nullptr;
 MotionBlurCtrl* gMotionBlurCtrl = nullptr;
 RenderOutputSettings* gRenderOutputSettings = nullptr;
 LuaSceneApi* gLuaSceneApi = nullptr;
 TextDataCtrl* gTextDataCtrl = nullptr;
 FilterCtrl* gFilterCtrl = nullptr;
-std::atomic<bool> AbortRequested{false};
 
-template <class T> static void DeleteAndClear(T*& p) {
-    delete p;
-    p = nullptr;
+namespace {
+
+// One program-wide object: owns it and keeps its view in step. The view
+// still points at the object while its destructor runs, as code reached from
+// there may look it up.
+template <class T, class Delete = std::default_delete<T>> class Owned {
+public:
+    explicit Owned(T*& view) : mView(view) {}
+    ~Owned() { Reset(); }
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+
+    T& Set(std::unique_ptr<T, Delete> object) {
+        Reset();
+        mObject = std::move(object);
+        mView = mObject.get();
+        return *mObject;
+    }
+    template <class... Args> T& Make(Args&&... args) {
+        return Set(std::unique_ptr<T, Delete>(new T(std::forward<Args>(args)...)));
+    }
+    explicit operator bool() const { return mObject != nullptr; }
+    T* Get() const { return mObject.get(); }
+    void Reset() {
+        if (!mObject) return;
+        mObject.reset();
+        mView = nullptr;
+    }
+
+private:
+    T*& mView;
+    std::unique_ptr<T, Delete> mObject;
+};
+
+// Controllers whose contents refer to other objects empty themselves first.
+struct ClearThenDelete {
+    template <class T> void operator()(T* object) const {
+        object->Clear();
+        delete object;
+    }
+};
+
+// A top-level window goes through the GUI library (delayed destruction).
+struct DestroyWindow {
+    template <class T> void operator()(T* window) const { window->Destroy(); }
+};
+
+wxLog* sLogBeforeGuiEX = nullptr;
+
+// The log target hands logging back to the target that was active before.
+struct RestoreLogTarget {
+    void operator()(wxLogGuiEX* target) const {
+        if (wxLog::GetActiveTarget() == target) wxLog::SetActiveTarget(sLogBeforeGuiEX);
+        sLogBeforeGuiEX = nullptr;
+        delete target;
+    }
+};
+
+// Declared in dependency order: each object may use those above it, and is
+// destroyed before them. The GL records hold no GL objects until the first
+// paint; scene objects may hold GL resources, so the scene comes after the GL
+// layer and goes before it.
+struct ProgramObjects {
+    Owned<EnumNameTable_cls> enumNames{gEnumNameTable};
+    Owned<Preference_cls> preference{gPreference};
+    Owned<MousePreference> mousePreference{gMousePreference};
+    Owned<TimeChangeNotice> timeChangeNotice{gTimeChangeNotice};
+    Owned<UndoHistory_cls> undoHistory{gUndoHistory};
+    Owned<ShortcutTable> shortcutFrame{gShortcutFrame};
+    Owned<ShortcutTable> shortcutText{gShortcutText};
+    Owned<ColorMapPresets> colorMapPresets{gColorMapPresets};
+    Owned<ColorProvider> colorProvider{gColorProvider};
+    Owned<FileDialogEX> fileDialog{gFileDialogEX}; // destroys a remaining dialog (delayed)
+    // Made on the main thread (CreateGuiGlobalObjects).
+    Owned<wxLogGuiEX, RestoreLogTarget> logGui{gLogGuiEX};
+    Owned<wxColourDialogEX, DestroyWindow> colourDialog{gColourDialogEX};
+    Owned<GreyPenPair> greyPens{gGreyPenPair};
+    Owned<IconSet> iconSet{gIconSet};
+
+    Owned<RenderOutputSettings> renderOutput{gRenderOutputSettings};
+    Owned<TimeCtrl> timeCtrl{gTimeCtrl};
+    Owned<MotionBlurCtrl> motionBlur{gMotionBlurCtrl};
+
+    Owned<PNGFile_cls> pngFile{gPNGFile};
+    Owned<GLInfo> glInfo{gGLInfo};
+    Owned<TextureCache> textureCache{gTextureCache};
+    Owned<ColorTableCache> colorTableCache{gColorTableCache};
+    Owned<EnsembleCtrl> ensemble{gEnsembleCtrl};
+    Owned<ShadowMapCtrl_cls> shadowMap{gShadowMapCtrl};
+    Owned<ShaderLibrary> shaderLibrary{gShaderLibrary};
+    Owned<LineMesh> boxEdgeLines{gBoxEdgeLines};
+    Owned<LineMesh> axisCrossLines{gAxisCrossLines};
+    Owned<PrimitiveMesh> cubeMesh{gCubeMesh};
+    Owned<PrimitiveMesh> coneMesh{gConeMesh};
+    Owned<PrimitiveMesh> cylinderMesh{gCylinderMesh};
+    Owned<PrimitiveMesh> quadMesh{gQuadMesh};
+    Owned<MeshCache> meshCache{gMeshCache};
+    Owned<BuiltinMeshes> builtinMeshes{gBuiltinMeshes};
+
+    Owned<TextDataCtrl, ClearThenDelete> textData{gTextDataCtrl};
+    Owned<FilterCtrl, ClearThenDelete> filters{gFilterCtrl};
+    Owned<SceneObjCtrl> scene{gSceneObjCtrl};
+    Owned<LuaSceneApi> luaSceneApi{gLuaSceneApi};
+};
+
+std::unique_ptr<ProgramObjects> sObjects;
+
+// A project-reader owner that is one object with a line reader and a block writer.
+template <class T, class Read, class Write>
+void JoinProject(ProjectOwner slot, T& owner, Read read, Write write) {
+    ProjectReader_cls::SetOwner(
+        slot,
+        [&owner, read](LineSource& lines, const wxString& first, const wxString& rest) {
+            return (owner.*read)(lines, first, rest);
+        },
+        [&owner, write](wxString& out) { (owner.*write)(out); });
 }
 
-void CreateGlobalObjects() {
-    unsigned hc = std::thread::hardware_concurrency();
-    ProcessorCount = hc ? static_cast<int>(hc) : 1;
-    gEnumNameTable = new EnumNameTable_cls();
-
-    gPreference = new Preference_cls();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_Preference, gPreference);
-    gMousePreference = new MousePreference();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, gMousePreference);
-    gTimeChangeNotice = new TimeChangeNotice();
-    gUndoHistory = new UndoHistory_cls();
-    RegisterProgramKinds();
-    if (gMainController) ProjectReader_cls::SetOwnerList(ProjectOwner_MainConfList, gMainController);
-    gSceneObjCtrl = new SceneObjCtrl();
-    ProjectReader_cls::SetOwner(
-        ProjectOwner_SceneObjCtrl,
-        [](LineSource& lines, const wxString& owner, const wxString& rest) {
-            return gSceneObjCtrl->ExecuteCommand(lines, owner, rest);
-        },
-        [](wxString& out) { gSceneObjCtrl->WriteProject(out); });
-    gShortcutFrame = new ShortcutTable(0);
-    gShortcutText = new ShortcutTable(1);
-    gTextDataCtrl = new TextDataCtrl();
-    ProjectReader_cls::SetOwner(
-        ProjectOwner_TextDataCtrl,
-        [](LineSource& lines, const wxString& owner, const wxString& rest) {
-            return gTextDataCtrl->ExecuteCommand(lines, owner, rest);
-        },
-        [](wxString& out) { gTextDataCtrl->WriteProject(out); });
-    gColorMapPresets = new ColorMapPresets();
-    gColorProvider = new ColorProvider();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, gColorProvider);
-    gFilterCtrl = new FilterCtrl();
-    ProjectReader_cls::SetOwner(
-        ProjectOwner_FilterCtrl,
-        [](LineSource& lines, const wxString& owner, const wxString& rest) {
-            return gFilterCtrl->ReadLine(lines, owner, rest);
-        },
-        [](wxString& out) { gFilterCtrl->Write(out); });
-    gFileDialogEX = new FileDialogEX();
-    if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
-        CreateGuiGlobalObjects();
-    gRenderOutputSettings = new RenderOutputSettings();
-    gRenderOutputSettings->Init();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, gRenderOutputSettings);
-    gTimeCtrl = new TimeCtrl();
-    ProjectReader_cls::SetOwner(
-        ProjectOwner_TimeCtrl,
-        [](LineSource& lines, const wxString& owner, const wxString& rest) {
-            return gTimeCtrl->ExecuteCommand(lines, owner, rest);
-        },
-        [](wxString& out) { gTimeCtrl->WriteBlock(out); });
-    gMotionBlurCtrl = new MotionBlurCtrl();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_MotionBlurCtrl, gMotionBlurCtrl);
-    gLuaSceneApi = new LuaSceneApi();
-    gLuaSceneApi->Register();
-    // GL layer (no GL objects yet; the shader library reads its files here).
-    gPNGFile = new PNGFile_cls();
-    gGLInfo = new GLInfo();
-    gTextureCache = new TextureCache();
-    gColorTableCache = new ColorTableCache();
-    gEnsembleCtrl = new EnsembleCtrl();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_EnsembleCtrl, gEnsembleCtrl);
-    gShadowMapCtrl = new ShadowMapCtrl_cls();
-    ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, gShadowMapCtrl);
-    gShaderLibrary = new ShaderLibrary();
-    gBoxEdgeLines = new LineMesh();
-    gAxisCrossLines = new LineMesh();
-    gCubeMesh = new PrimitiveMesh();
-    gConeMesh = new PrimitiveMesh();
-    gCylinderMesh = new PrimitiveMesh();
-    gQuadMesh = new PrimitiveMesh();
-    gMeshCache = new MeshCache();
-    gBuiltinMeshes = new BuiltinMeshes();
-    // The initial scene: each object goes to the front of the root's list, so
-    // the list reads World, Initial Light, Box, Camera.
-    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+void BuildInitialScene(SceneObjCtrl& scene) {
+    // Each object goes to the front of the root's list, so the list reads
+    // World, Initial Light, Box, Camera.
+    ParentObj_cls* root = &scene.mRoot;
     root->InsertChild(std::make_unique<Camera_cls>(root, "Camera"), 0);
     root->InsertChild(std::make_unique<Primitive_cls>(root, "Box", "Box"), 0);
     auto light = std::make_unique<LightSource_cls>(root, "PointLight", "Initial Light");
@@ -180,94 +225,99 @@ void CreateGlobalObjects() {
     root->InsertChild(std::make_unique<World_cls>(root, "World"), 0);
 }
 
+void InstallHooks(ProgramObjects& o) {
+    AppHooks::SetPreferences(gPreference);
+    UndoHistory_cls::SetLineDispatcher([](LineSource& lines, const wxString& owner, const wxString& rest) {
+        ProjectReader_cls::DispatchLine(lines, owner, rest);
+    });
+    FSBase_cls::SetIndexScriptRunner(RunLuaIndexScript);
+    Attribute_cls::SetSceneNaming({[](const wxString& name) -> SceneObj_cls* {
+                                       wxASSERT(gSceneObjCtrl);
+                                       return gSceneObjCtrl->mRoot.FindByName(name);
+                                   },
+                                   [](const SceneObj_cls& object) { return object.GetName(); }});
+    const LuaSceneApi& api = *o.luaSceneApi.Get();
+    ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
+}
+
+void RemoveHooks() {
+    ParamGroup::SetExpressionModules(nullptr, nullptr);
+    Attribute_cls::SetSceneNaming({});
+    FSBase_cls::SetIndexScriptRunner(nullptr);
+    UndoHistory_cls::SetLineDispatcher(nullptr);
+    AppHooks::SetPreferences(nullptr);
+}
+
+} // namespace
+
+void CreateGlobalObjects() {
+    wxCHECK_RET(!sObjects, "the program-wide objects exist already");
+    unsigned hc = std::thread::hardware_concurrency();
+    ProcessorCount = hc ? static_cast<int>(hc) : 1;
+    sObjects = std::make_unique<ProgramObjects>();
+    ProgramObjects& o = *sObjects;
+
+    o.enumNames.Make();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_Preference, &o.preference.Make());
+    ProjectReader_cls::SetOwnerList(ProjectOwner_MousePreference, &o.mousePreference.Make());
+    o.timeChangeNotice.Make();
+    o.undoHistory.Make();
+    RegisterProgramKinds();
+    // Absent in tools and tests that make no application controller.
+    if (gMainController) ProjectReader_cls::SetOwnerList(ProjectOwner_MainConfList, gMainController);
+    o.shortcutFrame.Make(0);
+    o.shortcutText.Make(1);
+    o.colorMapPresets.Make();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, &o.colorProvider.Make());
+    o.fileDialog.Make();
+    if (wxIsMainThread() && wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI())
+        CreateGuiGlobalObjects();
+
+    RenderOutputSettings& output = o.renderOutput.Make();
+    output.Init();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ImageOutput, &output);
+    JoinProject(ProjectOwner_TimeCtrl, o.timeCtrl.Make(), &TimeCtrl::ExecuteCommand, &TimeCtrl::WriteBlock);
+    ProjectReader_cls::SetOwnerList(ProjectOwner_MotionBlurCtrl, &o.motionBlur.Make());
+
+    // GL layer (no GL objects yet; the shader library reads its files here).
+    o.pngFile.Make();
+    o.glInfo.Make();
+    o.textureCache.Make();
+    o.colorTableCache.Make();
+    ProjectReader_cls::SetOwnerList(ProjectOwner_EnsembleCtrl, &o.ensemble.Make());
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, &o.shadowMap.Make());
+    o.shaderLibrary.Make();
+    o.boxEdgeLines.Make();
+    o.axisCrossLines.Make();
+    o.cubeMesh.Make();
+    o.coneMesh.Make();
+    o.cylinderMesh.Make();
+    o.quadMesh.Make();
+    o.meshCache.Make();
+    o.builtinMeshes.Make();
+
+    JoinProject(ProjectOwner_TextDataCtrl, o.textData.Make(), &TextDataCtrl::ExecuteCommand,
+                &TextDataCtrl::WriteProject);
+    JoinProject(ProjectOwner_FilterCtrl, o.filters.Make(), &FilterCtrl::ReadLine, &FilterCtrl::Write);
+    SceneObjCtrl& scene = o.scene.Make();
+    JoinProject(ProjectOwner_SceneObjCtrl, scene, &SceneObjCtrl::ExecuteCommand, &SceneObjCtrl::WriteProject);
+    o.luaSceneApi.Make().Register();
+    InstallHooks(o);
+    BuildInitialScene(scene);
+}
+
 void CreateGuiGlobalObjects() {
-    if (!gGreyPenPair) gGreyPenPair = InitGreyPenPair();
-    if (!gColourDialogEX) gColourDialogEX = new wxColourDialogEX();
-    if (!gLogGuiEX) {
-        gLogGuiEX = new wxLogGuiEX();
-        sLogBeforeGuiEX = wxLog::SetActiveTarget(gLogGuiEX);
-    }
+    wxCHECK_RET(sObjects, "the program-wide objects do not exist");
+    ProgramObjects& o = *sObjects;
+    if (!o.greyPens) o.greyPens.Set(std::unique_ptr<GreyPenPair>(InitGreyPenPair()));
+    if (!o.colourDialog) o.colourDialog.Make();
+    if (!o.logGui) sLogBeforeGuiEX = wxLog::SetActiveTarget(&o.logGui.Make());
     // Row icons are cut by the art provider at the sizes of the interface fonts.
-    if (!gIconSet && MyArtProvider::GetInstalled()) gIconSet = new IconSet();
-}
-
-static void DeleteGuiGlobalObjects() {
-    DeleteAndClear(gIconSet);
-    DeleteAndClear(gGreyPenPair);
-    DeleteAndClear(gFileDialogEX); // destroys a remaining dialog (delayed)
-    if (gColourDialogEX) {
-        gColourDialogEX->Destroy();
-        gColourDialogEX = nullptr;
-    }
-    if (gLogGuiEX) {
-        // Hand logging back to the target that was active before.
-        if (wxLog::GetActiveTarget() == gLogGuiEX) wxLog::SetActiveTarget(sLogBeforeGuiEX);
-        sLogBeforeGuiEX = nullptr;
-        DeleteAndClear(gLogGuiEX);
-    }
-}
-
-void ReleaseGlobalGLObjects() {
-    if (gTextureCache) gTextureCache->Clear();
-    if (gColorTableCache) gColorTableCache->Clear();
-    if (gShaderLibrary) gShaderLibrary->ReleaseAll();
-    for (PrimitiveMesh* m : {gCubeMesh, gConeMesh, gCylinderMesh, gQuadMesh})
-        if (m) m->ReleaseBuffers();
-    for (LineMesh* m : {gBoxEdgeLines, gAxisCrossLines})
-        if (m) m->ReleaseBuffers();
-    if (gMeshCache) gMeshCache->Clear();
-    if (gBuiltinMeshes)
-        for (PrimitiveMesh& m : gBuiltinMeshes->spheres)
-            m.ReleaseBuffers();
-}
-
-static void DeleteGLGlobalObjects() {
-    // GL names still held are freed only when a context is current; without
-    // one they go with the context itself.
-    DeleteAndClear(gTextureCache);
-    DeleteAndClear(gColorTableCache);
-    DeleteAndClear(gGLInfo);
-    DeleteAndClear(gPNGFile);
-    DeleteAndClear(gShaderLibrary);
-    DeleteAndClear(gShadowMapCtrl);
-    DeleteAndClear(gEnsembleCtrl);
-    DeleteAndClear(gBoxEdgeLines);
-    DeleteAndClear(gAxisCrossLines);
-    DeleteAndClear(gCubeMesh);
-    DeleteAndClear(gConeMesh);
-    DeleteAndClear(gCylinderMesh);
-    DeleteAndClear(gQuadMesh);
-    DeleteAndClear(gMeshCache);
-    DeleteAndClear(gBuiltinMeshes);
+    if (!o.iconSet && MyArtProvider::GetInstalled()) o.iconSet.Make();
 }
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
-    DeleteAndClear(gEnumNameTable);
-    // Objects may hold GL resources: the scene goes before the GL layer.
-    DeleteAndClear(gSceneObjCtrl);
-    if (gFilterCtrl) gFilterCtrl->Clear();
-    DeleteAndClear(gFilterCtrl);
-    DeleteGLGlobalObjects();
-    DeleteAndClear(gColorMapPresets);
-    DeleteAndClear(gColorProvider);
-    DeleteGuiGlobalObjects();
-    DeleteAndClear(gPreference);
-    DeleteAndClear(gMousePreference);
-    DeleteAndClear(gTimeChangeNotice);
-    DeleteAndClear(gUndoHistory);
-    DeleteAndClear(gShortcutFrame);
-    DeleteAndClear(gShortcutText);
-    if (gTextDataCtrl) gTextDataCtrl->Clear();
-    DeleteAndClear(gTextDataCtrl);
-    DeleteAndClear(gRenderOutputSettings);
-    DeleteAndClear(gTimeCtrl);
-    DeleteAndClear(gMotionBlurCtrl);
-    DeleteAndClear(gLuaSceneApi);
-}
-
-void ShutDownDocument() {
-    if (gSceneObjCtrl) gSceneObjCtrl->Clear();
-    if (gFilterCtrl) gFilterCtrl->Clear();
-    // The configure and recent files join here as their owners land.
+    RemoveHooks();
+    sObjects.reset();
 }

@@ -3,6 +3,8 @@
 
 #include "mygl/clsprimitivemesh.h"
 
+class LineMesh;
+
 // The sphere meshes of subdivision levels 0 to 4 and the icosahedron they are
 // built from. Constructing makes no GL call.
 class BuiltinMeshes {
@@ -17,3 +19,12 @@ public:
 
 // Builds the unit sphere of the level (20 x 4^level triangles) into the mesh.
 void BuildSphereMesh(const BuiltinMeshes& set, PrimitiveMesh& mesh, int level);
+
+// The built-in meshes, owned by the program-wide objects.
+extern BuiltinMeshes* gBuiltinMeshes;
+extern PrimitiveMesh* gCubeMesh;
+extern PrimitiveMesh* gConeMesh;
+extern PrimitiveMesh* gCylinderMesh;
+extern PrimitiveMesh* gQuadMesh;
+extern LineMesh* gBoxEdgeLines;
+extern LineMesh* gAxisCrossLines;

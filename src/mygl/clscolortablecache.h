@@ -26,3 +26,6 @@ public:
     int64_t bytesInUse = 0;
     std::vector<std::unique_ptr<Entry>> tables;
 };
+
+// Owned by the program-wide objects.
+extern ColorTableCache* gColorTableCache;

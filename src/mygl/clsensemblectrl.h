@@ -23,3 +23,6 @@ public:
     int32_t sampleIndex = 0;
     std::unique_ptr<GLFrameBuffer> accumulationTarget;
 };
+
+// Owned by the program-wide objects.
+extern EnsembleCtrl* gEnsembleCtrl;

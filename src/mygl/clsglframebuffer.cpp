@@ -5,8 +5,7 @@
 
 #include <wx/log.h>
 
-#include "app/clspreference.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 #include "mygl/clsensemblectrl.h"
 #include "platform/clsplatform.h"
 
@@ -29,7 +28,7 @@ void TestFramebufferSupport() {
 }
 
 int DepthFormatPreference() {
-    return gPreference ? static_cast<int>(gPreference->mGLDepthIndex.GetInt()) : 0;
+    return static_cast<int>(AppHooks::PreferenceInt("GLDepthIndex=", 0));
 }
 
 const char* StatusName(GLenum status) {

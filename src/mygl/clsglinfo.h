@@ -27,3 +27,6 @@ struct GLInfo {
 void FillGLInfo(GLInfo& info);
 // Appends the "OpenGL Info" text of the record.
 void FormatGLInfo(const GLInfo& info, wxString& text);
+
+// Owned by the program-wide objects; filled at the first paint.
+extern GLInfo* gGLInfo;

@@ -1,6 +1,5 @@
 #include "mygl/clsgllayerstartup.h"
 
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsmeshbuilders.h"

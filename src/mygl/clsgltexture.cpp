@@ -8,10 +8,8 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
-#include "app/clsmaincontroller.h"
-#include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "filter/clspngfile.h"
-#include "misc/clsglobalobjects.h"
 
 namespace {
 // Decoding buffers shared by every texture load (main thread only).
@@ -37,8 +35,7 @@ void ReplaceAll(wxString& path, const wxString& from, const wxString& to) {
 
 wxString RewriteTexturePath(const wxString& path) {
     wxString out = path;
-    if (gPreference)
-        ReplaceAll(out, gPreference->mReplacePathFrom.GetValue(), gPreference->mReplacePathTo.GetValue());
+    ReplaceAll(out, AppHooks::PreferenceText("ReplacePathFrom="), AppHooks::PreferenceText("ReplacePathTo="));
     return out;
 }
 
@@ -61,8 +58,8 @@ GLTexture_cls::~GLTexture_cls() {
 }
 
 bool GLTexture_cls::LoadImageW(wxString path) {
-    const wxString from = gPreference ? gPreference->mReplacePathFrom.GetValue() : wxString();
-    const wxString to = gPreference ? gPreference->mReplacePathTo.GetValue() : wxString();
+    const wxString from = AppHooks::PreferenceText("ReplacePathFrom=");
+    const wxString to = AppHooks::PreferenceText("ReplacePathTo=");
     if (pathReplaced) ReplaceAll(path, from, to);
     if (path == fileName && minFilter == loadedMinFilter && magFilter == loadedMagFilter &&
         wrap == loadedWrap)
@@ -88,7 +85,7 @@ bool GLTexture_cls::LoadImageW(wxString path) {
         LogTexture(path + "::Load Failed\n");
         return false;
     }
-    if (gMainController) gMainController->PostRequest("PROPERTY_MATERIAL");
+    AppHooks::PostRequest("PROPERTY_MATERIAL");
 
     wxImage& mainImage = MainImage();
     wxImage& secondImage = SecondImage();

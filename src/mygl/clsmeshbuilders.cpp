@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"

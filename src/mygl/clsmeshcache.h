@@ -15,3 +15,6 @@ public:
     std::vector<std::unique_ptr<PrimitiveMesh>> meshes;
     std::vector<uint64_t> keys;
 };
+
+// Owned by the program-wide objects.
+extern MeshCache* gMeshCache;

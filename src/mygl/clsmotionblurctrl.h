@@ -26,3 +26,6 @@ public:
 
     int32_t mSampleIndex = 0;
 };
+
+// Owned by the program-wide objects.
+extern MotionBlurCtrl* gMotionBlurCtrl;

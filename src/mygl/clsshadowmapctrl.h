@@ -27,3 +27,6 @@ public:
     // No pass is lit by a shadow map until the frame renderer says so.
     int32_t currentLight = -1;
 };
+
+// Owned by the program-wide objects.
+extern ShadowMapCtrl_cls* gShadowMapCtrl;

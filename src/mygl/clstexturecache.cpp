@@ -1,9 +1,7 @@
 #include "mygl/clstexturecache.h"
 
 #include <algorithm>
-
-#include "app/clspreference.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 
 int64_t TextureBytes(const GLTextureBase& t) {
     return static_cast<int64_t>(t.height) * t.width * t.bits / 8 * 3;
@@ -36,7 +34,7 @@ int TextureCache::Bind(const wxString& path) {
     ::glBindTexture(added->target, added->name);
     added->stamp = nextStamp++;
 
-    const int64_t budget = gPreference ? gPreference->mMemoryLimitTexMB.GetInt() : 512;
+    const int64_t budget = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512);
     // The texture just asked for always stays, even when it alone exceeds the
     // budget: the caller holds its index.
     while (bytesInUse / 1048576 >= budget && textures.size() > 1) {

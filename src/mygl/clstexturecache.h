@@ -29,3 +29,6 @@ public:
 
 // Estimated bytes of a cached texture: three per texel per byte of depth.
 int64_t TextureBytes(const GLTextureBase& t);
+
+// Owned by the program-wide objects.
+extern TextureCache* gTextureCache;

@@ -22,3 +22,6 @@ public:
 private:
     std::array<std::unique_ptr<ColorCurve_cls>, kCount> mCurves;
 };
+
+// Owned by the program-wide objects.
+extern ColorMapPresets* gColorMapPresets;

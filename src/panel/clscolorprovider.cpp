@@ -8,7 +8,6 @@
 
 #include "core/clsnumclamp.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 
 ColorProvider::ColorProvider() {
     SetListName("ColorProvider");

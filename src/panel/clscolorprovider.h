@@ -54,3 +54,6 @@ public:
 
 // a·(1 − t) + b·t per channel, opaque; t above 1 first brightens b by t.
 wxColour MixColour(const wxColour& a, const wxColour& b, double t);
+
+// The theme colours, owned by the program-wide objects.
+extern ColorProvider* gColorProvider;

@@ -16,3 +16,7 @@ struct GreyPenPair {
 
 // Builds the program-wide pair (main thread: pens are GUI objects).
 GreyPenPair* InitGreyPenPair();
+
+// Made on the main thread with the other GUI objects; owned by the
+// program-wide objects.
+extern GreyPenPair* gGreyPenPair;

@@ -4,7 +4,6 @@
 
 #include <wx/artprov.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clsuifonts.h"
 
 namespace {

@@ -28,3 +28,7 @@ int IconSideForLevel(int level, double fraction);
 
 // The bitmap of the program-wide icon set.
 const wxBitmap& GetPCIcon(const wxString& name, int index);
+
+// Made on the main thread once the art provider is installed; owned by the
+// program-wide objects.
+extern IconSet* gIconSet;

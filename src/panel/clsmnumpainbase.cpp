@@ -7,7 +7,6 @@
 #include <wx/utils.h>
 
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clshideandshowbutton.h"
 #include "panel/clsinserttarget.h"

@@ -7,7 +7,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 
 // clang-format off

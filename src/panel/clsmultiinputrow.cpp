@@ -7,12 +7,11 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsuifonts.h"
 #include "script/clsminicalc.h"
@@ -283,10 +282,8 @@ void MultiInputRow::Apply(int skipUndo) {
         // The change is made already: move past it without replaying.
         gUndoHistory->AdvanceCursor();
     }
-    if (gMainController) {
-        gMainController->PostRequest("CONSOLE");
-        if (!item->mRefreshTag.empty()) gMainController->PostRequest(item->mRefreshTag);
-    }
+    AppHooks::PostRequest("CONSOLE");
+    if (!item->mRefreshTag.empty()) AppHooks::PostRequest(item->mRefreshTag);
     if (clamped) RefreshValue();
 }
 

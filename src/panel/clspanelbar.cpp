@@ -2,7 +2,6 @@
 
 #include <wx/sizer.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelkind.h"
 #include "widgetctrl/clsbitmappanel.h"

@@ -5,11 +5,10 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clspanelkind.h"
 #include "panel/clswxpanelex.h"
@@ -383,8 +382,7 @@ wxPanelEX* SplittableWindow_cls::FindActiveView3D() {
         return hit;
     }
     wxPanelEX* panel = GetPanel();
-    if (panel && panel->kind == PanelKind_VIEW3D && gMainController &&
-        panel->GetId() == gMainController->activeViewId)
+    if (panel && panel->kind == PanelKind_VIEW3D && panel->GetId() == AppHooks::GetActiveViewId())
         return panel;
     return nullptr;
 }

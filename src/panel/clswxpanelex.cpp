@@ -7,10 +7,9 @@
 #include <wx/sizer.h>
 #include <wx/weakref.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "app/clsshortcuttable.h"
 #include "core/clsconflistcontainer.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
@@ -170,7 +169,7 @@ void wxPanelEX::WriteSettings(wxString& out) {
     const PanelKindHandlers* h = FindPanelKindHandlers(kind);
     if (kind == PanelKind_VIEW3D) {
         if (ConfItem* active = list->FindItem("Active=")) {
-            const bool isActive = gMainController && GetId() == gMainController->activeViewId;
+            const bool isActive = GetId() == AppHooks::GetActiveViewId();
             active->SetValue(isActive ? "1" : "0");
         }
     }

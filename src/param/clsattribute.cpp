@@ -5,13 +5,10 @@
 
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
-#include "sceneobj/clssceneobj.h"
-#include "sceneobj/clssceneobjctrl.h"
 
 Attribute_cls::Attribute_cls(const wxString& className, const wxString& name) {
     mClassNameItem.SetKeyAndValue("AttributeName=", className);
@@ -40,10 +37,18 @@ bool Attribute_cls::IsValidClass(const wxString& className) const {
     return validity && validity->GetInt() != 0;
 }
 
+namespace {
+Attribute_cls::SceneNaming gSceneNaming;
+} // namespace
+
+void Attribute_cls::SetSceneNaming(SceneNaming naming) {
+    gSceneNaming = naming;
+}
+
 SceneObj_cls* Attribute_cls::GetTargetObject() const {
     ConfItem* target = FindItem("Target=");
-    if (!target || !gSceneObjCtrl) return nullptr;
-    return gSceneObjCtrl->mRoot.FindByName(target->mValue);
+    if (!target || !gSceneNaming.find) return nullptr;
+    return gSceneNaming.find(target->mValue);
 }
 
 ParamGroup* Attribute_cls::FindParamGroup(const wxString& groupName) {
@@ -213,8 +218,8 @@ void Attribute_cls::SetValuesFromFilterPanel(const wxString& groupName, const st
 
 void Attribute_cls::SetValuesFromObjectPanel(const wxString& groupName, const std::vector<float>& values,
                                              const SceneObj_cls& object) {
-    WriteDims(ObjectAttributePath(object.GetName(), GetName(), groupName), FindParamGroup(groupName), values,
-              true);
+    const wxString objectName = gSceneNaming.nameOf ? gSceneNaming.nameOf(object) : wxString();
+    WriteDims(ObjectAttributePath(objectName, GetName(), groupName), FindParamGroup(groupName), values, true);
 }
 
 void Attribute_cls::SetVector3FromPanel(const wxString& objectName, const wxString& groupName,

@@ -52,6 +52,14 @@ public:
     bool IsValidClass(const wxString& className) const;
     // The scene object named by "Target=", or null.
     SceneObj_cls* GetTargetObject() const;
+    // How attributes find a scene object by name and read an object's name:
+    // the scene installs both when it is built (main thread); without them no
+    // object is found and names are empty.
+    struct SceneNaming {
+        SceneObj_cls* (*find)(const wxString& name) = nullptr;
+        wxString (*nameOf)(const SceneObj_cls& object) = nullptr;
+    };
+    static void SetSceneNaming(SceneNaming naming);
     ParamGroup* FindParamGroup(const wxString& groupName);
     // The colour channels of a colour curve, which is built on a ParamGroup
     // sharing this attribute's settings list and name; null for other attributes.

@@ -1,7 +1,6 @@
 #include "param/clsattributedispatch.h"
 
 #include "core/clsnumtext.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"

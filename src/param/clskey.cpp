@@ -7,10 +7,7 @@
 
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
-#include "panel/clsiconset.h"
 #include "param/clstimectrl.h"
-#include "timeline/clstlpanelgeom.h"
 
 bool ParseKeyReal(const wxString& text, double& out) {
     const std::string s = NumText::ToAscii(text);
@@ -92,26 +89,4 @@ const char* Key::MarkIconName() const {
     if (mType == KeyType_Step) return "TL_STEP";
     if (mType == KeyType_Hermite) return mEase == 0.0 ? "TL_HEMITE_EASE" : "TL_HEMITE_AUTO";
     return "TL_LINEAR";
-}
-
-namespace {
-bool DrawMarkAt(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double t, const char* icon, int index,
-                int* xOut) {
-    const int x = geom.TimeToX(t, x0);
-    if (x < 5 || x + 4 >= geom.mWidth) return false;
-    dc.DrawBitmap(GetPCIcon(icon, index), x - 4, h / 2 - 4, true);
-    if (xOut) *xOut = x;
-    return true;
-}
-} // namespace
-
-bool Key::DrawMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, int* x) const {
-    return DrawMarkAt(dc, geom, x0, h, mTime, MarkIconName(), mSelected ? 1 : 0, x);
-}
-
-void Key::DrawDragMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) const {
-    const double frameMax = gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
-    const double dragged = std::floor(frameMax * (offset + mTime) + 0.5) / frameMax;
-    if (!std::isfinite(dragged) || (mTime - 1e-6 < dragged && dragged < mTime + 1e-6)) return;
-    DrawMarkAt(dc, geom, x0, h, dragged, MarkIconName(), 0, nullptr);
 }

@@ -3,9 +3,6 @@
 
 #include <wx/string.h>
 
-class wxDC;
-class TLPanelGeom_cls;
-
 // Interpolation of the segment that starts at a key.
 enum KeyType : int32_t {
     KeyType_Step = 0,
@@ -38,12 +35,6 @@ struct Key {
     // returns true; any other word returns false and changes nothing.
     bool SetField(const wxString& word, const wxString& valueText);
 
-    // Draws the key's mark (its picture tells the type) into a timeline row
-    // of height h whose time area starts at x0. False when the mark would
-    // fall outside the row; `x` receives the mark's centre.
-    bool DrawMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, int* x = nullptr) const;
-    // The mark of a selected key at its dragged time (whole frames), unselected.
-    void DrawDragMark(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) const;
     // The icon name of the key's mark.
     const char* MarkIconName() const;
 };

@@ -4,19 +4,15 @@
 #include <cmath>
 #include <utility>
 
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/log.h>
 
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
-#include "panel/clscolorprovider.h"
-#include "timeline/clstlpanelgeom.h"
 
 void CopyConfItem(ConfItem& dst, const ConfItem& src) {
     dst.mOwner = src.mOwner;
@@ -37,7 +33,7 @@ wxString G(double v) {
 }
 
 void RecordAndDo(const wxString& undo, const wxString& redo) {
-    if (gUndoHistory) gUndoHistory->RecordAndDo(undo, redo);
+    REQUIRE_GLOBAL(gUndoHistory).RecordAndDo(undo, redo);
 }
 
 int FrameMaxNow() {
@@ -461,9 +457,9 @@ void Param::MoveKey(int i, double dt, double dv, wxString path) {
         MoveKeyRecorded(i, dt, dv, path, deletedBefore); // a value change alone needs no block
         return;
     }
-    if (gUndoHistory) gUndoHistory->OpenBlock("MoveKeyAndSort");
+    REQUIRE_GLOBAL(gUndoHistory).OpenBlock("MoveKeyAndSort");
     MoveKeyRecorded(i, dt, dv, path, deletedBefore);
-    if (gUndoHistory) gUndoHistory->CloseBlock("MoveKeyAndSort");
+    REQUIRE_GLOBAL(gUndoHistory).CloseBlock("MoveKeyAndSort");
 }
 
 namespace {
@@ -483,7 +479,7 @@ bool NearAny(const std::vector<double>& times, double t) {
 void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
     if (!HasSelectedKey()) return;
     AppendNameToPath(path);
-    if (gUndoHistory) gUndoHistory->OpenBlock("MoveKeyAndSort");
+    REQUIRE_GLOBAL(gUndoHistory).OpenBlock("MoveKeyAndSort");
     // Every selected key moves exactly once: the keys are found again by
     // their original times (moves re-sort the channel), and a key that an
     // earlier move replaced is not moved any more.
@@ -501,7 +497,7 @@ void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
         MoveKeyRecorded(i, dt, dv, path, deletedBefore);
         landed.push_back(target);
     }
-    if (gUndoHistory) gUndoHistory->CloseBlock("MoveKeyAndSort");
+    REQUIRE_GLOBAL(gUndoHistory).CloseBlock("MoveKeyAndSort");
 }
 
 void Param::ScaleKeyTimes(double f, wxString path) {
@@ -774,50 +770,4 @@ void Param::OrderReadKeys(std::vector<Key>& keys) const {
     keys.clear();
     for (const auto& k : merged)
         keys.push_back(k.first);
-}
-
-// ---------------------------------------------------------------- timeline row
-
-void DrawTimelineRowSpan(const TimelineRowColors& colors, wxDC& dc, const TLPanelGeom_cls& geom, int x0,
-                         int h, double ta, double tb) {
-    dc.SetBackground(wxBrush(colors.mBackground));
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.Clear();
-    dc.SetBrush(wxBrush(colors.mSpan, wxBRUSHSTYLE_SOLID));
-    const int xa = geom.TimeToX(ta, x0);
-    const int xb = geom.TimeToX(tb, x0);
-    dc.DrawRectangle(xa, 0, xb - xa, h);
-}
-
-void Param::DrawKeys(wxDC& target, const TLPanelGeom_cls& geom, wxBitmap& rowBitmap, double dragOffset,
-                     int x0, int y, int w, int h, double ta, double tb, std::vector<wxRect>& rects,
-                     std::vector<int>& indices) {
-    if (w <= 0 || h <= 0) return;
-    if (!rowBitmap.IsOk() || rowBitmap.GetWidth() != w || rowBitmap.GetHeight() != h) rowBitmap.Create(w, h);
-    wxMemoryDC mdc(rowBitmap);
-    mdc.SetFont(target.GetFont());
-    DrawTimelineRowSpan(mColors, mdc, geom, x0, h, ta, tb);
-
-    if (mOwner && mOwner->mUseExpr.GetInt() != 0) {
-        const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-        const std::vector<double> values = mOwner->Evaluate(t, true);
-        if (mDimIndex >= 0 && static_cast<size_t>(mDimIndex) < values.size()) {
-            mdc.SetTextForeground(gColorProvider ? gColorProvider->GetColour("TextWeak")
-                                                 : wxColour(128, 128, 128));
-            const float v = static_cast<float>(values[static_cast<size_t>(mDimIndex)]);
-            mdc.DrawText(wxString(NumText::FormatF(v)), x0 + 16, 0);
-        }
-    }
-    if (IsTimeDependent()) {
-        if (dragOffset != 0.0)
-            for (const Key& k : mKeys)
-                if (k.mSelected) k.DrawDragMark(mdc, geom, x0, h, dragOffset);
-        for (size_t i = 0; i < mKeys.size(); ++i) {
-            int x = 0;
-            if (!mKeys[i].DrawMark(mdc, geom, x0, h, &x)) continue;
-            rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
-            indices.push_back(static_cast<int>(i));
-        }
-    }
-    target.Blit(x0, y, w - x0, h, &mdc, x0, 0);
 }

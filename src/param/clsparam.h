@@ -11,15 +11,6 @@
 
 class LineSource;
 class ParamGroup;
-class TLPanelGeom_cls;
-class wxBitmap;
-class wxDC;
-class wxRect;
-
-// Fills a timeline row (height h, time area from x0) with its background and
-// the highlighted span from time ta to tb.
-void DrawTimelineRowSpan(const TimelineRowColors& colors, wxDC& dc, const TLPanelGeom_cls& geom, int x0,
-                         int h, double ta, double tb);
 
 // One key-framed channel: a scalar value at any normalised time. A channel is
 // one dim of a ParamGroup. Between two keys the value follows the left key's
@@ -90,16 +81,6 @@ public:
     // that the group reader takes it; the key reader stops at such a line
     // whatever count "keyNum=" promised.
     bool ReadBlock(LineSource& lines, wxString currentLine, wxString* leftover = nullptr);
-
-    // ---- timeline row ----
-    // Draws the channel's row of width w and height h at (x0, y) of the
-    // target through the row bitmap (re-created when its size differs): the
-    // row colours and span ta..tb, the expression value of the group, the
-    // dragged marks of selected keys (offset not 0) and every key's mark. Each
-    // mark drawn adds its 9 x 9 hit rectangle (target coordinates) and index.
-    void DrawKeys(wxDC& target, const TLPanelGeom_cls& geom, wxBitmap& rowBitmap, double dragOffset, int x0,
-                  int y, int w, int h, double ta, double tb, std::vector<wxRect>& rects,
-                  std::vector<int>& indices);
 
     // ---- settings ----
     bool IsTimeDependent() const { return mTimeDependFlag.Get(mTimeDepend); }

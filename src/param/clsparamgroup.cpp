@@ -11,11 +11,11 @@ extern "C" {
 
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
+#include "param/clstimectrl.h"
 #include "script/clsluahost.h"
-#include "script/clsluasceneapi.h"
 
 namespace {
 
@@ -30,10 +30,10 @@ bool LooksLikeKeyText(const wxString& line) {
 }
 
 void OpenBlock(const char* name) {
-    if (gUndoHistory) gUndoHistory->OpenBlock(name);
+    REQUIRE_GLOBAL(gUndoHistory).OpenBlock(name);
 }
 void CloseBlock(const char* name) {
-    if (gUndoHistory) gUndoHistory->CloseBlock(name);
+    REQUIRE_GLOBAL(gUndoHistory).CloseBlock(name);
 }
 
 } // namespace
@@ -154,6 +154,16 @@ void ParamGroup::ClearTangentCache() {
         d.mTangentCache = false;
 }
 
+namespace {
+const luaL_Reg* gExpressionData = nullptr;
+const luaL_Reg* gExpressionThis = nullptr;
+} // namespace
+
+void ParamGroup::SetExpressionModules(const luaL_Reg* data, const luaL_Reg* self) {
+    gExpressionData = data;
+    gExpressionThis = self;
+}
+
 void ParamGroup::CompileExpression() {
     if (mExprHost) mExprHost->Close();
     mExprDepth = 0;
@@ -165,11 +175,7 @@ void ParamGroup::CompileExpression() {
     wxArrayString modules;
     modules.Add("Data");
     modules.Add("This");
-    const luaL_Reg* tables[2] = {nullptr, nullptr};
-    if (gLuaSceneApi) {
-        tables[0] = gLuaSceneApi->GetTable(LuaSceneApi::Data);
-        tables[1] = gLuaSceneApi->GetTable(LuaSceneApi::This);
-    }
+    const luaL_Reg* tables[2] = {gExpressionData, gExpressionThis};
     mExprHost->DoString(text, 2, modules, tables);
     lua_State* L = mExprHost->GetState();
     if (!L) return;

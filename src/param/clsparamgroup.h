@@ -14,6 +14,7 @@
 
 class LineSource;
 class LuaHost;
+struct luaL_Reg;
 
 // A named, animated vector parameter ("Position" with the dims x, y, z): one
 // key-framed channel per dim, evaluated on demand at a normalised time. A
@@ -47,6 +48,10 @@ public:
     void CacheTangents();
     void ClearTangentCache();
     void CompileExpression();
+    // The scene's "Data" and "This" tables that expressions may call, set by
+    // the scene scripting layer when it is built (main thread); null removes
+    // them and expressions compile without.
+    static void SetExpressionModules(const luaL_Reg* data, const luaL_Reg* self);
     std::vector<double> RunExpression(std::vector<double> values, double t);
     std::vector<double> Evaluate(double t, bool useExpression);
     std::vector<float> EvaluateFloat(float t, bool useExpression);

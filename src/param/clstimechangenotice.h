@@ -21,3 +21,6 @@ struct TimeChangeNotice {
         mPreviousFrameCount = -1;
     }
 };
+
+// Owned by the program-wide objects.
+extern TimeChangeNotice* gTimeChangeNotice;

@@ -6,13 +6,14 @@
 
 #include <wx/intl.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clsjobtime.h"
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "filter/clsrenderoutputsettings.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsprogramstate.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "param/clstimechangenotice.h"
 
@@ -45,7 +46,7 @@ long long FloorDiv(long long a, long long b) {
 }
 
 void PostRequest(const wxString& text) {
-    if (gMainController) gMainController->PostRequest(text);
+    AppHooks::PostRequest(text);
 }
 
 double SplitTimeWith(double t, int frameMax, int subFrameMax, int& frame, int& subFrame) {
@@ -129,16 +130,16 @@ bool TimeCtrl::GetRepeat() const {
 }
 
 int TimeCtrl::GetBlurQuality() const {
-    return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurQuality() : 4;
+    return REQUIRE_GLOBAL(gMotionBlurCtrl).GetBlurQuality();
 }
 double TimeCtrl::GetBlurLength() const {
-    return gMotionBlurCtrl ? gMotionBlurCtrl->GetBlurLength() : 0.5;
+    return REQUIRE_GLOBAL(gMotionBlurCtrl).GetBlurLength();
 }
 int TimeCtrl::GetBlurSampleIndex() const {
-    return gMotionBlurCtrl ? gMotionBlurCtrl->mSampleIndex : 0;
+    return REQUIRE_GLOBAL(gMotionBlurCtrl).mSampleIndex;
 }
 bool TimeCtrl::UseMotionBlur() const {
-    return gMotionBlurCtrl && gMotionBlurCtrl->UseMotionBlur();
+    return REQUIRE_GLOBAL(gMotionBlurCtrl).UseMotionBlur();
 }
 
 // ---------------------------------------------------------------- arithmetic
@@ -421,8 +422,7 @@ void TimeCtrl::StartOutputPlay(bool singleImage) {
         StopPlay();
         return;
     }
-    if (!singleImage && gRenderOutputSettings && gRenderOutputSettings->mRenderFromIn.GetInt() != 0)
-        ToEnd(-1);
+    if (!singleImage && REQUIRE_GLOBAL(gRenderOutputSettings).mRenderFromIn.GetInt() != 0) ToEnd(-1);
     StartPlay(+1);
     mSingleFrameOutput = singleImage;
     mOutputMode = true;
@@ -455,7 +455,7 @@ bool TimeCtrl::PlayStep() {
         mStopWatch.Start();
         mStopWatchArmed = true;
     }
-    if (gTimeChangeNotice) gTimeChangeNotice->NoteTimeChange();
+    REQUIRE_GLOBAL(gTimeChangeNotice).NoteTimeChange();
 
     const int waMin = GetWAMin();
     const int waMax = GetWAMax();
@@ -513,13 +513,12 @@ bool TimeCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, const wx
     if (!item) return true; // "Skip", "StartPlay(dummy)", unknown words: consumed, no change
     wxString arg = TakeFirstToken(args, "::");
     if (item == &mFrameMax) {
-        if (gTimeChangeNotice) gTimeChangeNotice->NoteFrameCountChange(GetFrameMax());
+        REQUIRE_GLOBAL(gTimeChangeNotice).NoteFrameCountChange(GetFrameMax());
         // The scene length divides every normalised time: never below 1.
         if (NumText::ParseLongLong(NumText::ToAscii(arg).c_str()) < 1) arg = "1";
     }
-    if (item == &mFrameCurrent || item == &mSubFrameCurrent) {
-        if (gTimeChangeNotice) gTimeChangeNotice->NoteTimeChange();
-    }
+    if (item == &mFrameCurrent || item == &mSubFrameCurrent)
+        REQUIRE_GLOBAL(gTimeChangeNotice).NoteTimeChange();
     item->SetValue(arg);
     PostTimeRefresh();
     return true;

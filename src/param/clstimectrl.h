@@ -128,3 +128,6 @@ private:
     void SetIntUndoable(ConfItem& item, const char* command, int value);
     void PostTimeRefresh() const;
 };
+
+// The program-wide time controller, owned by the program-wide objects.
+extern TimeCtrl* gTimeCtrl;

@@ -207,6 +207,8 @@ std::string ErrorText(int err) {
     char buf[256];
     // The GNU form: the text it returns need not be in buf.
     return strerror_r(err, buf, sizeof buf);
+}
+
 void AdviseHugePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
     const long page = ::sysconf(_SC_PAGESIZE);
@@ -219,6 +221,23 @@ void AdviseHugePages(void* data, size_t bytes) {
     (void)data;
     (void)bytes;
 #endif
+}
+
+static PathKind KindOf(const struct stat& st) {
+    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
+}
+
+PathKind GetPathKind(const wxString& path) {
+    const wxCharBuffer name = path.fn_str();
+    struct stat st;
+    if (!name.data() || ::stat(name.data(), &st) != 0) return PathKind::Missing;
+    return KindOf(st);
+}
+
+PathKind GetOpenFileKind(int descriptor) {
+    struct stat st;
+    if (::fstat(descriptor, &st) != 0) return PathKind::Missing;
+    return KindOf(st);
 }
 
 } // namespace Platform

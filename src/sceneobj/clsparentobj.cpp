@@ -1,7 +1,6 @@
 #include "sceneobj/clsparentobj.h"
 
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 

@@ -4,10 +4,9 @@
 
 #include <GL/gl.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
@@ -30,7 +29,7 @@ double CurrentTime() {
 }
 
 void Broadcast(const wxString& name, const wxString& arg) {
-    if (gMainController) gMainController->Broadcast(name, arg);
+    AppHooks::Broadcast(name, arg);
 }
 } // namespace
 

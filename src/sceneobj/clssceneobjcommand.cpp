@@ -6,7 +6,6 @@
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"

@@ -1,16 +1,15 @@
 // The scene controller: selection, path lookups, naming and the scene's
 // command verbs.
+#include "core/clsapphooks.h"
 #include "sceneobj/clssceneobjctrl.h"
 
 #include <algorithm>
 
 #include <wx/log.h>
 
-#include "app/clsmaincontroller.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobj.h"
@@ -21,11 +20,11 @@ namespace {
 const char* const kRootName = "ROOT";
 
 void Post(const char* request) {
-    if (gMainController) gMainController->PostRequest(request);
+    AppHooks::PostRequest(request);
 }
 
 void Notify(const wxString& name, const wxString& arg) {
-    if (gMainController) gMainController->Broadcast(name, arg);
+    AppHooks::Broadcast(name, arg);
 }
 } // namespace
 

@@ -134,3 +134,6 @@ void StripSceneObjCtrlPrefix(wxString& path);
 // Type names of primitives and lights by index; "InvalidType" outside.
 wxString PrimitiveTypeName(long index);
 wxString LightTypeName(long index);
+
+// The scene, owned by the program-wide objects.
+extern SceneObjCtrl* gSceneObjCtrl;

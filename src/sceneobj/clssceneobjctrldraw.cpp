@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "glcanvas/clspicknametable.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"

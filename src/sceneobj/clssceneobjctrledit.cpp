@@ -6,9 +6,9 @@
 #include <wx/dataobj.h>
 
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "param/clsparam.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -17,15 +17,15 @@
 
 namespace {
 void RecordAndRun(const wxString& undo, const wxString& redo) {
-    if (gUndoHistory) gUndoHistory->RecordAndDo(undo, redo);
+    REQUIRE_GLOBAL(gUndoHistory).RecordAndDo(undo, redo);
 }
 
 void OpenBlock(const wxString& name) {
-    if (gUndoHistory) gUndoHistory->OpenBlock(name);
+    REQUIRE_GLOBAL(gUndoHistory).OpenBlock(name);
 }
 
 void CloseBlock(const wxString& name) {
-    if (gUndoHistory) gUndoHistory->CloseBlock(name);
+    REQUIRE_GLOBAL(gUndoHistory).CloseBlock(name);
 }
 
 wxString MoveText(const wxString& object, const wxString& parent, int index) {

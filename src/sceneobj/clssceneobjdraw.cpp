@@ -3,7 +3,8 @@
 // the class's own drawing.
 #include "sceneobj/clssceneobj.h"
 
-#include "misc/clsglobalobjects.h"
+#include "core/clsrequire.h"
+#include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
 #include "panel/clscolorprovider.h"
@@ -16,13 +17,12 @@ void DrawGuide(SceneObj_cls& object, int selection) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
-    if (gColorProvider) {
-        gColorProvider->SetGLColour("GuideObject");
-        if (selection == 1) gColorProvider->SetGLColour("Selected");
-        if (selection == 2) gColorProvider->SetGLColour("Active");
-    }
+    ColorProvider& colors = REQUIRE_GLOBAL(gColorProvider);
+    colors.SetGLColour("GuideObject");
+    if (selection == 1) colors.SetGLColour("Selected");
+    if (selection == 2) colors.SetGLColour("Active");
     glScaled(0.2, 0.2, 0.2);
-    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         gBoxEdgeLines->Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);

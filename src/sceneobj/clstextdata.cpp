@@ -1,6 +1,5 @@
 #include "sceneobj/clstextdata.h"
 
-#include "misc/clsglobalobjects.h"
 #include "sceneobj/clstextdatactrl.h"
 
 TextData::TextData(wxString name, const TextDataCtrl* store) {

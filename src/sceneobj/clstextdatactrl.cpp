@@ -2,11 +2,11 @@
 
 #include <wx/log.h>
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clslinesource.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdata.h"
 
@@ -18,11 +18,11 @@ const char* const kVerbRefresh = "OUTLINER::TIMELINE::CONSOLE::GRAPH::COLOR_CURV
                                  "PROPERTY_MATERIAL::PROPERTY_MODIFIER::PROPERTY_DATAPROC";
 
 void Broadcast(const wxString& name, const wxString& arg) {
-    if (gMainController) gMainController->Broadcast(name, arg);
+    AppHooks::Broadcast(name, arg);
 }
 
 void PostRequest(const wxString& request) {
-    if (gMainController) gMainController->PostRequest(request);
+    AppHooks::PostRequest(request);
 }
 
 } // namespace
@@ -77,9 +77,9 @@ void TextDataCtrl::DeleteTextUndoable(wxString name) {
     wxString block;
     text->WriteBlock(block);
     if (block.EndsWith("\n")) block.RemoveLast();
-    if (gUndoHistory) gUndoHistory->OpenBlock("DeleteText");
+    REQUIRE_GLOBAL(gUndoHistory).OpenBlock("DeleteText");
     RunUndoable("TextDataCtrl::New::" + name + "\n" + block, "TextDataCtrl::Delete::" + name);
-    if (gUndoHistory) gUndoHistory->CloseBlock("DeleteText");
+    REQUIRE_GLOBAL(gUndoHistory).CloseBlock("DeleteText");
 }
 
 void TextDataCtrl::RenameTextUndoable(wxString oldName, wxString newName) {

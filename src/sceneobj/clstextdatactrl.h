@@ -47,3 +47,6 @@ private:
 
     std::vector<std::unique_ptr<TextData>> mTexts;
 };
+
+// The named texts, owned by the program-wide objects.
+extern TextDataCtrl* gTextDataCtrl;

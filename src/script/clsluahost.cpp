@@ -14,10 +14,9 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "app/clsmaincontroller.h"
+#include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "misc/clsglobalobjects.h"
 
 namespace {
 
@@ -201,7 +200,7 @@ void PostLuaError(lua_State* L, const wxString& tag) {
 
 void LogLuaErrorText(const wxString& text) {
     wxLogError("%s", text);
-    if (gMainController) gMainController->PostRequest("CONSOLE");
+    AppHooks::PostRequest("CONSOLE");
 }
 
 void SetLuaErrorReceiver(wxEvtHandler* receiver) {

@@ -23,3 +23,6 @@ public:
 private:
     std::vector<luaL_Reg> mTables[TableCount];
 };
+
+// Owned by the program-wide objects.
+extern LuaSceneApi* gLuaSceneApi;

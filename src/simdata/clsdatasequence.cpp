@@ -7,9 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
-#include "app/clsmaincontroller.h"
-#include "app/clspreference.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
@@ -22,7 +20,7 @@ int32_t FrameCurrent() {
     return gTimeCtrl ? gTimeCtrl->GetFrameCurrent() : 0;
 }
 int32_t PrefetchLength() {
-    return gPreference ? static_cast<int32_t>(gPreference->mPrefetchLength.GetInt()) : 10;
+    return static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
 }
 
 } // namespace
@@ -62,7 +60,7 @@ void DataSequence_cls::Rescan(bool asSequence) {
     const int32_t n = FileSequence_cls::mFileCount;
     if (n > 0) {
         snaps.assign(static_cast<size_t>(n), nullptr);
-        if (gMainController) gMainController->PostRequest("PROPERTY_OBJECT");
+        AppHooks::PostRequest("PROPERTY_OBJECT");
     }
 }
 

@@ -1,7 +1,6 @@
 #include "simdata/clsparticlesequence.h"
 
-#include "app/clspreference.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsapphooks.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsparticlesnap.h"
@@ -69,7 +68,7 @@ bool ParticleSequence_cls::Prefetch(std::unique_ptr<ParticleFormatDesc_cls>& for
     int frame = 0, subFrame = 0;
     if (gTimeCtrl) gTimeCtrl->SplitTime(t, frame, subFrame);
     const int32_t n = GetStepCount();
-    const int32_t ahead = gPreference ? static_cast<int32_t>(gPreference->mPrefetchLength.GetInt()) : 10;
+    const int32_t ahead = static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
 
     auto tryStep = [&](int32_t step, const wxString& name) {
         ParticleSnap_cls* r = GetSnap(step);

@@ -13,10 +13,9 @@
 #include <wx/translation.h>
 #include <wx/wfstream.h>
 
-#include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
-#include "misc/clsglobalobjects.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticleformat.h"
@@ -239,7 +238,7 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     else
         ProbeText(path, format, probed, time);
 
-    int64_t limit = gPreference ? gPreference->mParticleMax.GetInt() : 20000;
+    int64_t limit = AppHooks::PreferenceInt("ParticleMax=", 20000);
     if (limit < 0) limit = 0;
     limit *= 1000;
     int32_t use = probed;

@@ -5,7 +5,6 @@
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 #include "sceneobj/object/clscolorcurve.h"
 

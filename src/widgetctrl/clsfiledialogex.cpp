@@ -3,8 +3,6 @@
 #include <wx/filedlg.h>
 #include <wx/log.h>
 
-#include "misc/clsglobalobjects.h"
-
 FileDialogEX::~FileDialogEX() {
     Finish();
 }

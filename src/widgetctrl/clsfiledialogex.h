@@ -35,3 +35,9 @@ public:
     wxFileDialog* dialog = nullptr; // owned
     uint8_t showing = 0;
 };
+
+// Owned by the program-wide objects.
+extern FileDialogEX* gFileDialogEX;
+
+// Set when a file dialog has just closed; the 3D view ignores the drag it may leave.
+extern unsigned char FileDialogJustClosed;

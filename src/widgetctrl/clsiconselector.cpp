@@ -4,7 +4,6 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)

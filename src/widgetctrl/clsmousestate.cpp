@@ -3,7 +3,6 @@
 #include <wx/event.h>
 
 #include "app/clsmousepreference.h"
-#include "misc/clsglobalobjects.h"
 
 void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
     s.mods[0] = e.ShiftDown();

@@ -4,7 +4,6 @@
 #include <wx/window.h>
 
 #include "app/clsshortcuttable.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clsuifonts.h"
 #include "panel/clswxpanelex.h"
 

@@ -2,7 +2,6 @@
 
 #include <wx/menu.h>
 
-#include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(TextButton_cls, wxStaticText) EVT_LEFT_DOWN(TextButton_cls::OnLeftDown)

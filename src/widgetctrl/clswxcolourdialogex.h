@@ -16,3 +16,6 @@ public:
 
     static int sBusy;
 };
+
+// Made on the main thread; owned by the program-wide objects.
+extern wxColourDialogEX* gColourDialogEX;

@@ -13,3 +13,6 @@ public:
 
     wxArrayString mHistory;
 };
+
+// The active log target while the GUI runs; owned by the program-wide objects.
+extern wxLogGuiEX* gLogGuiEX;

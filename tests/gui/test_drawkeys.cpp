@@ -10,6 +10,7 @@
 #include "common/globalsfixture.h"
 #include "panel/clsiconset.h"
 #include "param/clsparamgroup.h"
+#include "timeline/clskeydraw.h"
 #include "timeline/clstlpanelgeom.h"
 
 namespace {
@@ -45,7 +46,7 @@ protected:
         dc.Clear();
         rects.clear();
         indices.clear();
-        x->DrawKeys(dc, geom, rowBitmap, dragOffset, 0, kTop, kW, kH, 0.25, 0.75, rects, indices);
+        DrawChannelKeys(*x, dc, geom, rowBitmap, dragOffset, 0, kTop, kW, kH, 0.25, 0.75, rects, indices);
         dc.SelectObject(wxNullBitmap);
         return target.ConvertToImage();
     }

@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "common/glfixture.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsgltexture.h"
@@ -62,8 +62,14 @@ GLint AttribDepth() {
 struct ScopedPreference {
     Preference_cls pref;
     Preference_cls* saved;
-    ScopedPreference() : saved(gPreference) { gPreference = &pref; }
-    ~ScopedPreference() { gPreference = saved; }
+    const ConfListContainer_cls* savedList;
+    ScopedPreference() : saved(gPreference), savedList(AppHooks::SetPreferences(&pref)) {
+        gPreference = &pref;
+    }
+    ~ScopedPreference() {
+        gPreference = saved;
+        AppHooks::SetPreferences(savedList);
+    }
 };
 } // namespace
 

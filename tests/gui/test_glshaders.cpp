@@ -8,7 +8,6 @@
 
 #include "common/glfixture.h"
 #include "glsl/clsshaderlibrary.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsmeshbuilders.h"

@@ -3,7 +3,7 @@
 
 #include "common/glfixture.h"
 #include "glsl/clsshaderlibrary.h"
-#include "misc/clsglobalobjects.h"
+#include "mygl/clsglrelease.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsgllayerstartup.h"
 #include "mygl/clsglinfo.h"

@@ -9,10 +9,10 @@
 #include <wx/dcmemory.h>
 
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "common/glfixture.h"
 #include "common/pngfixtures.h"
 #include "filter/clspngfile.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clstexturecache.h"
@@ -26,12 +26,14 @@ protected:
         GLTest::SetUp();
         saved = gPreference;
         gPreference = &pref;
+        savedList = AppHooks::SetPreferences(&pref);
         dir = fs::temp_directory_path() / ("morvalen_tex_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
     }
     void TearDown() override {
         gPreference = saved;
+        AppHooks::SetPreferences(savedList);
         fs::remove_all(dir);
     }
     wxString Path(const std::string& name) const { return wxString::FromUTF8((dir / name).string()); }
@@ -49,6 +51,7 @@ protected:
 
     Preference_cls pref;
     Preference_cls* saved = nullptr;
+    const ConfListContainer_cls* savedList = nullptr;
     fs::path dir;
 };
 

@@ -12,7 +12,6 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clsmultiinputpanel.h"
 #include "widgetctrl/clsatoicomboctrl.h"
 #include "widgetctrl/clsatostextctrl.h"

@@ -10,7 +10,6 @@
 #include "app/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clsuifonts.h"
 #include "panel/clswxpanelex.h"
 #include "widgetctrl/clsrenamer.h"

@@ -10,6 +10,7 @@
 #include "common/glfixture.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
+#include "mygl/clsglrelease.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clsviewstate.h"

@@ -10,7 +10,6 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/testkinds.h"
-#include "misc/clsglobalobjects.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/clssceneobjctrl.h"

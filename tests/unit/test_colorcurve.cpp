@@ -9,7 +9,7 @@
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
+#include "param/clstimectrl.h"
 #include "panel/clscolormappresets.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscolorcurve.h"

@@ -6,7 +6,6 @@
 
 #include "common/globalsfixture.h"
 #include "core/clsenumnametable.h"
-#include "misc/clsglobalobjects.h"
 
 TEST(EnumNameTable, EveryTypeResolvesToItsNamesInValueOrder) {
     struct Case {

@@ -8,10 +8,11 @@
 #include <wx/event.h>
 
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
+#include "common/indexscriptrunner.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clsfilesequence.h"
-#include "misc/clsglobalobjects.h"
 #include "script/clsluahost.h"
 
 namespace {
@@ -193,6 +194,7 @@ TEST_F(SnapshotFolder, CountEndsAtAMissingProbe) {
 
 TEST_F(SnapshotFolder, IndexScriptRemapsTheSequenceIndex) {
     LuaErrorCatcher errors;
+    testutil::ScopedIndexScriptRunner runner;
     FileSequence_cls seq;
     seq.SetFileName(P("snap_0100.dat"), 0);
     // The script sees the sequence index, whatever the first number is.
@@ -265,6 +267,7 @@ TEST_F(SnapshotFolder, MovedProjectsFindTheirDataThroughTheReplacedFolder) {
     Preference_cls pref;
     Preference_cls* old = gPreference;
     gPreference = &pref;
+    const ConfListContainer_cls* oldList = AppHooks::SetPreferences(&pref);
     pref.mReplacePathFrom.mValue = "/old/machine/data";
     pref.mReplacePathTo.mValue = wxString::FromUTF8(dir.Root());
 
@@ -281,4 +284,5 @@ TEST_F(SnapshotFolder, MovedProjectsFindTheirDataThroughTheReplacedFolder) {
     pref.mReplacePathFrom.mValue = "";
     EXPECT_EQ(seq.ApplyReplacePath("/old/machine/data/snap_0003.dat"), "/old/machine/data/snap_0003.dat");
     gPreference = old;
+    AppHooks::SetPreferences(oldList);
 }

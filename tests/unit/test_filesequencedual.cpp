@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "common/indexscriptrunner.h"
 #include "common/tempdir.h"
 #include "core/clsfilesequencedual.h"
 
@@ -70,6 +71,7 @@ TEST(FileSequenceDual, StackCountedOnBothAxes) {
             ASSERT_TRUE(z % 5 == 2 ? testutil::WriteGzip(name + ".gz", "s") : testutil::WriteFile(name, "s"));
         }
     ReportCatcher reports;
+    testutil::ScopedIndexScriptRunner runner;
     FileSequenceDual_cls seq;
     seq.SetFileName(wxString::FromUTF8(dir.Path("stack_t%03d_z0000.png")));
     EXPECT_EQ(seq.mPattern, wxString::FromUTF8(dir.Path("stack_t%03d_z%04d.png")));

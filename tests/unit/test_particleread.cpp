@@ -13,7 +13,6 @@
 #include "common/particlefiles.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
-#include "misc/clsglobalobjects.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 

@@ -15,7 +15,6 @@
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
 #include "core/clsfsbase.h"
-#include "misc/clsglobalobjects.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"

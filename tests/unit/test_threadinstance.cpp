@@ -7,7 +7,7 @@
 #include "core/clsthreadcommon.h"
 #include "core/clsthreadinstance.h"
 #include "core/clsthreadinstancetypeb.h"
-#include "misc/clsglobalobjects.h"
+#include "core/clsprogramstate.h"
 
 namespace {
 

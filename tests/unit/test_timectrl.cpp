@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "common/paramworld.h"
+#include "core/clsprogramstate.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "param/clstimechangenotice.h"

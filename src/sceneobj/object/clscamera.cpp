@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -39,11 +39,9 @@ double Camera_cls::FieldAngleAt(double) {
 }
 
 float Camera_cls::GetAspectRatio() const {
-    double w = 640, h = 360;
-    if (gRenderOutputSettings) {
-        w = gRenderOutputSettings->mWidth.GetDouble();
-        h = gRenderOutputSettings->mHeight.GetDouble();
-    }
+    const RenderOutputSettings& output = REQUIRE_GLOBAL(gRenderOutputSettings);
+    const double w = output.mWidth.GetDouble();
+    const double h = output.mHeight.GetDouble();
     if (!(h > 0) || !(w > 0)) return 1.0f;
     return static_cast<float>(w / h);
 }

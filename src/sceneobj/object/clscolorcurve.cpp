@@ -10,8 +10,8 @@
 #include "core/clsnumclamp.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
-#include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
@@ -230,10 +230,9 @@ void ColorCurve_cls::ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool
     WriteBlock(undo);
     wxString redo = ownerPath;
     source.WriteBlock(redo);
-    if (gUndoHistory) {
-        gUndoHistory->Record(undo, redo);
-        gUndoHistory->Step(+1);
-    }
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.Step(+1);
 
     if (sourceAlpha) {
         for (size_t i = 0; i < savedAlpha.size() && i < sourceAlpha->mKeys.size(); ++i)

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "misc/clsglobalobjects.h"
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
 #include "panel/clscolorprovider.h"
@@ -44,7 +44,7 @@ LightSource_cls::~LightSource_cls() {
 void LightSource_cls::Draw(bool gizmo, int* lightCounter, int sampleIndex, int selection) {
     if (mValid.GetInt() != 0 && lightCounter) {
         // Lights beyond the GL limit are left out of a normal frame.
-        GLint limit = gGLInfo ? gGLInfo->maxLights : 0;
+        GLint limit = REQUIRE_GLOBAL(gGLInfo).maxLights;
         if (limit <= 0) glGetIntegerv(GL_MAX_LIGHTS, &limit);
         if (*lightCounter - GL_LIGHT0 < limit) SetupGLLight(lightCounter, sampleIndex);
     }
@@ -70,8 +70,8 @@ void LightSource_cls::DrawGizmo(bool gizmo, int selection) {
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LINE_STIPPLE);
     glColor4f(0.7f, 0.7f, 0.4f, 1.0f);
-    if (gColorProvider && selection == 1) gColorProvider->SetGLColour("Selected");
-    if (gColorProvider && selection == 2) gColorProvider->SetGLColour("Active");
+    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
     const long long type = mType.GetInt();
     if (type == 0 || type == 2) {
         glLineStipple(1, 0xF0F0);

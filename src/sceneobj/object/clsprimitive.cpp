@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "misc/clsglobalobjects.h"
+#include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
@@ -46,7 +46,7 @@ void Primitive_cls::Draw(bool guide, int, int, int, int, bool proxy) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (proxy) {
-        if (gBoxEdgeLines) gBoxEdgeLines->Draw();
+        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
     } else {
         DrawShape(guide, 0, 0);
     }
@@ -72,11 +72,8 @@ void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {
         break;
     case 2:
         // The sphere exists for the levels 0 to 4 only.
-        if (gBuiltinMeshes) {
-            const long long level =
-                std::clamp<long long>(mSphereDepth.GetInt(), 0, BuiltinMeshes::kLevels - 1);
-            mesh = &gBuiltinMeshes->spheres[level];
-        }
+        mesh = &REQUIRE_GLOBAL(gBuiltinMeshes)
+                    .spheres[std::clamp<long long>(mSphereDepth.GetInt(), 0, BuiltinMeshes::kLevels - 1)];
         break;
     case 3:
         mesh = gQuadMesh;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/clsfileloader.h"
+#include "platform/clsplatform.h"
 
 namespace {
 constexpr size_t kLineChunk = 4u << 20;

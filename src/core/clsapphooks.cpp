@@ -1,0 +1,62 @@
+#include "core/clsapphooks.h"
+
+#include <utility>
+
+#include "core/clsconfitem.h"
+#include "core/clsconflistcontainer.h"
+#include "platform/clsplatform.h"
+
+namespace {
+
+AppHooks::Controller* gController = nullptr;
+const ConfListContainer_cls* gPreferenceList = nullptr;
+
+const ConfItem* FindPreference(const wxString& key) {
+    return gPreferenceList ? gPreferenceList->FindItemByKey(key) : nullptr;
+}
+
+} // namespace
+
+namespace AppHooks {
+
+Controller* SetController(Controller* controller) {
+    std::swap(gController, controller);
+    return controller;
+}
+
+Controller* GetController() {
+    return gController;
+}
+
+void PostRequest(const wxString& request) {
+    if (gController) gController->PostRequest(request);
+}
+
+void Broadcast(const wxString& name, const wxString& arg) {
+    if (gController) gController->Broadcast(name, arg);
+}
+
+int GetActiveViewId() {
+    return gController ? gController->GetActiveViewId() : -1;
+}
+
+wxString GetResourceDir() {
+    return gController ? gController->GetResourceDir() : Platform::GetExecutableDir();
+}
+
+const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list) {
+    std::swap(gPreferenceList, list);
+    return list;
+}
+
+int64_t PreferenceInt(const wxString& key, int64_t fallback) {
+    const ConfItem* item = FindPreference(key);
+    return item ? item->GetInt() : fallback;
+}
+
+wxString PreferenceText(const wxString& key, const wxString& fallback) {
+    const ConfItem* item = FindPreference(key);
+    return item ? item->GetValue() : fallback;
+}
+
+} // namespace AppHooks

@@ -1,0 +1,48 @@
+#pragma once
+// How the lower layers reach the application: refresh requests and
+// notifications for the main controller, the active 3D view, the folder beside
+// the executable, and preference values. The application controller installs
+// itself when it is made and removes itself when it goes; the preference list
+// is installed with the program-wide objects. Both happen on the main thread
+// before any worker starts. Without them a request goes nowhere and a query
+// answers its fallback, which is how tools and headless tests run.
+#include <cstdint>
+
+#include <wx/string.h>
+
+class ConfListContainer_cls;
+
+namespace AppHooks {
+
+class Controller {
+public:
+    // Queues a refresh request such as "PROPERTY_OBJECT" or "CONSOLE".
+    virtual void PostRequest(const wxString& request) = 0;
+    // Delivers a notification to every panel.
+    virtual void Broadcast(const wxString& name, const wxString& arg) = 0;
+    // Window id of the active 3D view, -1 when there is none.
+    virtual int GetActiveViewId() const = 0;
+    // The folder that holds Resource/ and GL/.
+    virtual wxString GetResourceDir() const = 0;
+
+protected:
+    ~Controller() = default;
+};
+
+// Returns the previous controller.
+Controller* SetController(Controller* controller);
+Controller* GetController();
+
+void PostRequest(const wxString& request);
+void Broadcast(const wxString& name, const wxString& arg);
+int GetActiveViewId();
+// The executable's folder when no controller is installed.
+wxString GetResourceDir();
+
+// The preference list whose items the lower layers read by key
+// ("PrefetchLength="). Returns the previous list.
+const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list);
+int64_t PreferenceInt(const wxString& key, int64_t fallback);
+wxString PreferenceText(const wxString& key, const wxString& fallback = wxString());
+
+} // namespace AppHooks

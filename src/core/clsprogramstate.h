@@ -1,0 +1,9 @@
+#pragma once
+// Process-wide state that the program sets and every layer may read.
+#include <atomic>
+
+// Hardware threads of the machine (at least 1); set when the program-wide
+// objects are made.
+extern int ProcessorCount;
+// Set by the abort button; asks playback and long work to stop.
+extern std::atomic<bool> AbortRequested;

@@ -1,0 +1,85 @@
+#include "timeline/clskeydraw.h"
+
+#include <cmath>
+
+#include <wx/bitmap.h>
+#include <wx/brush.h>
+#include <wx/dc.h>
+#include <wx/dcmemory.h>
+#include <wx/gdicmn.h>
+#include <wx/pen.h>
+
+#include "core/clsnumtext.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clsiconset.h"
+#include "param/clskey.h"
+#include "param/clsparam.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "timeline/clstlpanelgeom.h"
+
+void DrawTimelineRowSpan(const TimelineRowColors& colors, wxDC& dc, const TLPanelGeom_cls& geom, int x0,
+                         int h, double ta, double tb) {
+    dc.SetBackground(wxBrush(colors.mBackground));
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.Clear();
+    dc.SetBrush(wxBrush(colors.mSpan, wxBRUSHSTYLE_SOLID));
+    const int xa = geom.TimeToX(ta, x0);
+    const int xb = geom.TimeToX(tb, x0);
+    dc.DrawRectangle(xa, 0, xb - xa, h);
+}
+
+namespace {
+bool DrawMarkAt(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double t, const char* icon, int index,
+                int* xOut) {
+    const int x = geom.TimeToX(t, x0);
+    if (x < 5 || x + 4 >= geom.mWidth) return false;
+    dc.DrawBitmap(GetPCIcon(icon, index), x - 4, h / 2 - 4, true);
+    if (xOut) *xOut = x;
+    return true;
+}
+} // namespace
+
+bool DrawKeyMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, int* x) {
+    return DrawMarkAt(dc, geom, x0, h, key.mTime, key.MarkIconName(), key.mSelected ? 1 : 0, x);
+}
+
+void DrawKeyDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) {
+    const double frameMax = gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+    const double dragged = std::floor(frameMax * (offset + key.mTime) + 0.5) / frameMax;
+    if (!std::isfinite(dragged) || (key.mTime - 1e-6 < dragged && dragged < key.mTime + 1e-6)) return;
+    DrawMarkAt(dc, geom, x0, h, dragged, key.MarkIconName(), 0, nullptr);
+}
+
+void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, wxBitmap& rowBitmap,
+                     double dragOffset, int x0, int y, int w, int h, double ta, double tb,
+                     std::vector<wxRect>& rects, std::vector<int>& indices) {
+    if (w <= 0 || h <= 0) return;
+    if (!rowBitmap.IsOk() || rowBitmap.GetWidth() != w || rowBitmap.GetHeight() != h) rowBitmap.Create(w, h);
+    wxMemoryDC mdc(rowBitmap);
+    mdc.SetFont(target.GetFont());
+    DrawTimelineRowSpan(channel.mColors, mdc, geom, x0, h, ta, tb);
+
+    if (channel.mOwner && channel.mOwner->mUseExpr.GetInt() != 0) {
+        const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+        const std::vector<double> values = channel.mOwner->Evaluate(t, true);
+        if (channel.mDimIndex >= 0 && static_cast<size_t>(channel.mDimIndex) < values.size()) {
+            mdc.SetTextForeground(gColorProvider ? gColorProvider->GetColour("TextWeak")
+                                                 : wxColour(128, 128, 128));
+            const float v = static_cast<float>(values[static_cast<size_t>(channel.mDimIndex)]);
+            mdc.DrawText(wxString(NumText::FormatF(v)), x0 + 16, 0);
+        }
+    }
+    if (channel.IsTimeDependent()) {
+        if (dragOffset != 0.0)
+            for (const Key& k : channel.mKeys)
+                if (k.mSelected) DrawKeyDragMark(k, mdc, geom, x0, h, dragOffset);
+        for (size_t i = 0; i < channel.mKeys.size(); ++i) {
+            int x = 0;
+            if (!DrawKeyMark(channel.mKeys[i], mdc, geom, x0, h, &x)) continue;
+            rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
+            indices.push_back(static_cast<int>(i));
+        }
+    }
+    target.Blit(x0, y, w - x0, h, &mdc, x0, 0);
+}
