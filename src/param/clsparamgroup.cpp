@@ -168,15 +168,16 @@ void ParamGroup::CompileExpression() {
     if (mExprHost) mExprHost->Close();
     mExprDepth = 0;
     mCompileError.clear();
-    wxString text = "function script(nt, seq, sub, frame, ";
-    text << GetDimNamesText() << ")\n" << mExpression.mValue << "\nend\n";
     mCompiledExpression = mExpression.mValue;
     if (!mExprHost) mExprHost = std::make_unique<LuaHost>(LuaLibs::Project);
     wxArrayString modules;
     modules.Add("Data");
     modules.Add("This");
     const luaL_Reg* tables[2] = {gExpressionData, gExpressionThis};
-    mExprHost->DoString(text, 2, modules, tables);
+    // The text compiles as a chunk of its own (its arguments arrive as
+    // varargs), so it cannot end the function around it and run at compile time.
+    mExprHost->DefineFunction("script", "nt, seq, sub, frame, " + GetDimNamesText(), mExpression.mValue, 2,
+                              modules, tables);
     lua_State* L = mExprHost->GetState();
     if (!L) return;
     // A text that does not compile leaves its message on the stack; it is
@@ -225,7 +226,7 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
     lua_pushnumber(L, current);
     for (double v : values)
         lua_pushnumber(L, v);
-    if (lua_pcall(L, 4 + n, n, 0) != LUA_OK) {
+    if (mExprHost->PCall(4 + n, n) != LUA_OK) {
         if (!mCompileError.empty()) {
             lua_pop(L, 1);
             const wxScopedCharBuffer utf8 = mCompileError.utf8_str();

@@ -1,8 +1,12 @@
 #include "script/clsluahost.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -18,9 +22,178 @@ extern "C" {
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 
+// What the allocator and the count hook of one state keep. Both reach it
+// through the allocator's user pointer; it is touched only by the thread
+// that runs the state, except `interrupt`.
+struct LuaStateLimits {
+    explicit LuaStateLimits(bool budgeted) : budgeted(budgeted) {}
+    const bool budgeted;            // a project state: instruction budget and memory cap
+    size_t used = 0;                // bytes the state holds
+    int runDepth = 0;               // runs (chunks, PCalls) in progress
+    bool capActive = false;         // the cap binds the script only, not the host's own pushes
+    bool capRefused = false;        // the cap refused an allocation in this run
+    bool budgetRefused = false;     // an allocation found the budget spent in this run
+    long long instructionsLeft = 0; // of the outermost run in progress
+    std::atomic<bool> interrupt{false};
+};
+
 namespace {
 
 std::atomic<wxEvtHandler*> gLuaErrorReceiver{nullptr};
+
+// VM instructions between two checks of the budget and the interrupt flag.
+constexpr int kHookInterval = 1000;
+// Library functions (string.rep, table.concat, ...) work without VM
+// instructions; the bytes they allocate are charged to the budget instead.
+constexpr size_t kBytesPerInstruction = 64;
+// What an allocation refused at the cap costs.
+constexpr long long kRefusedAllocationCost = kScriptInstructionBudget / 1000;
+
+const std::string& BudgetMessage() {
+    static const std::string text = "stopped: the script ran more than " +
+                                    std::to_string(kScriptInstructionBudget / 1000000) +
+                                    " million instructions (an endless loop?)";
+    return text;
+}
+
+LuaStateLimits& LimitsOf(lua_State* L) {
+    void* ud = nullptr;
+    lua_getallocf(L, &ud);
+    return *static_cast<LuaStateLimits*>(ud);
+}
+
+// The standard allocator with a count of the bytes held; growth beyond the
+// cap or past the budget fails while a script runs (Lua then collects
+// garbage, retries once and raises a memory error). Freeing and shrinking
+// never fail.
+void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
+    LuaStateLimits& lim = *static_cast<LuaStateLimits*>(ud);
+    const size_t old = ptr ? osize : 0;
+    if (nsize == 0) {
+        std::free(ptr);
+        lim.used -= std::min(old, lim.used);
+        return nullptr;
+    }
+    if (lim.capActive && nsize > old) {
+        if (nsize - old > kScriptMemoryCap - std::min(lim.used, kScriptMemoryCap)) {
+            // Lua collects all garbage before it gives up; a script that keeps
+            // asking at the cap pays for that work.
+            lim.capRefused = true;
+            lim.instructionsLeft -= kRefusedAllocationCost;
+            return nullptr;
+        }
+        lim.instructionsLeft -= static_cast<long long>((nsize - old) / kBytesPerInstruction);
+        if (lim.instructionsLeft <= 0) {
+            lim.budgetRefused = true;
+            return nullptr;
+        }
+    }
+    void* p = std::realloc(ptr, nsize);
+    if (p) lim.used = lim.used - std::min(old, lim.used) + nsize;
+    return p;
+}
+
+// Raises "<where>text" as a Lua error; `where` is the script's line at that
+// call level (0: the running function).
+[[noreturn]] void RaiseStop(lua_State* L, const char* text, int level = 0) {
+    luaL_where(L, level);
+    lua_pushstring(L, text);
+    lua_concat(L, 2);
+    lua_error(L);
+    std::abort(); // lua_error does not return
+}
+
+// Count hook: an interrupt request stops any state; a spent budget stops a
+// project state's run. The budget stays spent, so a script that catches the
+// error is stopped again at the next check.
+void LimitHook(lua_State* L, lua_Debug*) {
+    LuaStateLimits& lim = LimitsOf(L);
+    if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
+    if (!lim.budgeted || lim.runDepth == 0) return;
+    lim.instructionsLeft -= kHookInterval;
+    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage().c_str());
+}
+
+// pcall and xpcall that cannot catch a stop: after a spent budget or an
+// interrupt request the stop goes on up, whatever the script called.
+int StopThroughPcall(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    const LuaStateLimits& lim = LimitsOf(L);
+    if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
+    if (lim.budgeted && lim.runDepth > 0 && lim.instructionsLeft <= 0)
+        RaiseStop(L, BudgetMessage().c_str(), 1);
+    return lua_gettop(L);
+}
+
+void GuardProtectedCalls(lua_State* L) {
+    for (const char* name : {"pcall", "xpcall"}) {
+        lua_getglobal(L, name);
+        lua_pushcclosure(L, StopThroughPcall, 1);
+        lua_setglobal(L, name);
+    }
+}
+
+// An error outside any protected call ends the process; say why first.
+int Panic(lua_State* L) {
+    const char* msg = lua_tostring(L, -1);
+    std::fprintf(stderr, "Lua error outside a protected call: %s\n", msg ? msg : "(no message)");
+    return 0;
+}
+
+// One run of a chunk or call: a fresh budget, the cap in force, earlier
+// interrupt requests forgotten. A run nested in another keeps the outer one's
+// budget, so a script cannot renew it by calling back into its host.
+class RunScope {
+public:
+    explicit RunScope(LuaStateLimits& lim) : mLim(lim) {
+        if (mLim.runDepth++ > 0) return;
+        mLim.interrupt.store(false, std::memory_order_relaxed);
+        mLim.instructionsLeft = kScriptInstructionBudget;
+        mLim.capRefused = false;
+        mLim.budgetRefused = false;
+        mLim.capActive = mLim.budgeted;
+    }
+    ~RunScope() {
+        if (--mLim.runDepth == 0) mLim.capActive = false;
+    }
+    RunScope(const RunScope&) = delete;
+    RunScope& operator=(const RunScope&) = delete;
+
+private:
+    LuaStateLimits& mLim;
+};
+
+// After a failed run: an error after the cap or the budget refused memory says so.
+void ExplainFailure(lua_State* L, int status) {
+    LuaStateLimits& lim = LimitsOf(L);
+    // The library's own buffers report a refused allocation as a plain error.
+    if (status == LUA_OK || !(lim.capRefused || lim.budgetRefused)) return;
+    const bool active = lim.capActive;
+    lim.capActive = false;
+    static const std::string capText =
+        "stopped: the script needs more than " + std::to_string(kScriptMemoryCap >> 20) + " MiB of memory";
+    lua_pop(L, 1);
+    lua_pushstring(L, lim.capRefused ? capText.c_str() : BudgetMessage().c_str());
+    // The library's buffers allocate without collecting first: free what the
+    // failed run left, so the next run has its memory. (Project states hold
+    // no finalisers, so collecting here cannot raise an error.)
+    if (lim.capRefused) lua_gc(L, LUA_GCCOLLECT, 0);
+    lim.capActive = active;
+}
+
+bool IsLuaName(const std::string& s) {
+    static const char* const kKeywords[] = {
+        "and", "break", "do",  "else", "elseif", "end",    "false",  "for",  "function", "goto",  "if",
+        "in",  "local", "nil", "not",  "or",     "repeat", "return", "then", "true",     "until", "while"};
+    if (s.empty() || !(std::isalpha(static_cast<unsigned char>(s[0])) || s[0] == '_')) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
+    for (const char* k : kKeywords)
+        if (s == k) return false;
+    return true;
+}
 
 // Writes each argument (strings and numbers only) followed by a blank, then an
 // end of line, to standard output.
@@ -50,6 +223,35 @@ int TextOnlyLoad(lua_State* L) {
     return lua_gettop(L);
 }
 
+// setmetatable refusing finalisers: Lua runs __gc with its hooks switched
+// off, so no budget could stop one that loops, and closing the state would
+// hang. A metatable without __gc when it is set never finalises later.
+int NoFinaliserSetMetatable(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TTABLE) {
+        lua_pushliteral(L, "__gc");
+        if (lua_rawget(L, 2) != LUA_TNIL)
+            return luaL_error(L, "setmetatable: finalisers (__gc) are not available to stored scripts");
+        lua_pop(L, 1);
+    }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// The side-effect-free part of os: the clock and the calendar.
+void OpenClockAndDate(lua_State* L) {
+    lua_pushcfunction(L, luaopen_os);
+    lua_call(L, 0, 1);
+    lua_createtable(L, 0, 4);
+    for (const char* name : {"clock", "date", "difftime", "time"}) {
+        lua_getfield(L, -2, name);
+        lua_setfield(L, -2, name);
+    }
+    lua_setglobal(L, "os");
+    lua_pop(L, 1);
+}
+
 struct OpenArgs {
     LuaLibs libs;
     int moduleCount;
@@ -74,6 +276,10 @@ void OpenProjectLibs(lua_State* L) {
     lua_getglobal(L, "load");
     lua_pushcclosure(L, TextOnlyLoad, 1);
     lua_setglobal(L, "load");
+    lua_getglobal(L, "setmetatable");
+    lua_pushcclosure(L, NoFinaliserSetMetatable, 1);
+    lua_setglobal(L, "setmetatable");
+    OpenClockAndDate(L);
 }
 
 // Runs inside a protected call so that an allocation failure while opening
@@ -111,6 +317,7 @@ int OpenProtected(lua_State* L) {
         lua_setglobal(L, head.c_str());
     }
 
+    GuardProtectedCalls(L);
     lua_pushglobaltable(L);
     static const luaL_Reg kPrint[] = {{"print", HostPrint}, {nullptr, nullptr}};
     luaL_setfuncs(L, kPrint, 0);
@@ -127,7 +334,8 @@ wxString TextFromLua(const char* s, size_t len) {
 
 } // namespace
 
-LuaHost::LuaHost(LuaLibs libs) : mLibs(libs) {}
+LuaHost::LuaHost(LuaLibs libs)
+    : mLimits(std::make_unique<LuaStateLimits>(libs == LuaLibs::Project)), mLibs(libs) {}
 
 LuaHost::~LuaHost() {
     Close();
@@ -139,12 +347,13 @@ void LuaHost::Close() {
 }
 
 void LuaHost::Open(int moduleCount, const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables) {
-    lua_State* L = luaL_newstate();
+    lua_State* L = lua_newstate(LimitedAlloc, mLimits.get());
     if (!L) {
         wxLogWarning("Lua could not create a state (out of memory); the script is not run");
         return;
     }
     OpenArgs args{mLibs, moduleCount, &moduleNames, moduleTables};
+    lua_atpanic(L, Panic);
     lua_pushcfunction(L, OpenProtected);
     lua_pushlightuserdata(L, &args);
     if (lua_pcall(L, 1, 0, 0) != LUA_OK) {
@@ -154,6 +363,7 @@ void LuaHost::Open(int moduleCount, const wxArrayString& moduleNames, const luaL
         lua_close(L);
         return;
     }
+    lua_sethook(L, LimitHook, LUA_MASKCOUNT, kHookInterval);
     mState = L;
 }
 
@@ -165,7 +375,64 @@ void LuaHost::DoString(const wxString& chunk, int moduleCount, const wxArrayStri
     const char* text = utf8.data() ? utf8.data() : "";
     size_t len = utf8.data() ? utf8.length() : 0;
     // Text only: a precompiled chunk in a project would bypass the compiler's checks.
-    if (luaL_loadbufferx(mState, text, len, text, "t") == LUA_OK) lua_pcall(mState, 0, LUA_MULTRET, 0);
+    int status = LUA_OK;
+    {
+        RunScope run(*mLimits);
+        status = luaL_loadbufferx(mState, text, len, text, "t");
+        if (status == LUA_OK) status = lua_pcall(mState, 0, LUA_MULTRET, 0);
+    }
+    if (status != LUA_OK) ExplainFailure(mState, status);
+}
+
+bool LuaHost::DefineFunction(const char* name, const wxString& params, const wxString& body, int moduleCount,
+                             const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables) {
+    if (!mState) Open(moduleCount, moduleNames, moduleTables);
+    if (!mState) return false;
+    // The parameters become locals of the chunk, so they must be plain names:
+    // anything else could end the statement and run code of its own.
+    std::string head;
+    if (!params.empty()) {
+        for (wxString piece : wxSplit(params, ',', '\0')) {
+            piece.Trim(true).Trim(false);
+            const std::string nameText(piece.utf8_str());
+            if (!IsLuaName(nameText)) {
+                lua_pushfstring(mState, "'%s' is not a Lua name and cannot be a parameter", nameText.c_str());
+                return false;
+            }
+            head += head.empty() ? "local " : ", ";
+            head += nameText;
+        }
+    }
+    if (!head.empty()) head += " = ...;";
+    head += "\n";
+    const wxScopedCharBuffer utf8 = body.utf8_str();
+    const std::string chunk =
+        head + std::string(utf8.data() ? utf8.data() : "", utf8.data() ? utf8.length() : 0);
+    int status = LUA_OK;
+    {
+        RunScope run(*mLimits);
+        status = luaL_loadbufferx(mState, chunk.data(), chunk.size(), chunk.c_str(), "t");
+    }
+    if (status != LUA_OK) {
+        ExplainFailure(mState, status);
+        return false;
+    }
+    lua_setglobal(mState, name);
+    return true;
+}
+
+int LuaHost::PCall(int nargs, int nresults) {
+    int status = LUA_OK;
+    {
+        RunScope run(*mLimits);
+        status = lua_pcall(mState, nargs, nresults, 0);
+    }
+    if (status != LUA_OK) ExplainFailure(mState, status);
+    return status;
+}
+
+void LuaHost::RequestInterrupt() {
+    mLimits->interrupt.store(true, std::memory_order_release);
 }
 
 wxString LuaErrorMessage(lua_State* L) {

@@ -2,20 +2,34 @@
 // One Lua 5.3 state owned by exactly one script user (a file sequence, a
 // parameter expression, a particle script worker, the console). The state is
 // made on the first DoString and lives until Close or destruction.
+#include <cstddef>
+#include <memory>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 struct lua_State;
 struct luaL_Reg;
+struct LuaStateLimits;
 class wxEvtHandler;
+
+// A stored script may come from someone else: a project state stops a run
+// (a chunk, or one call through LuaHost::PCall) after this many VM
+// instructions, far more than any real expression needs. Memory that library
+// functions allocate for the script counts as one instruction per 64 bytes.
+constexpr long long kScriptInstructionBudget = 20'000'000;
+// ...and refuses to grow the state's memory beyond this.
+constexpr size_t kScriptMemoryCap = size_t{256} << 20;
 
 // Which standard libraries a host's state opens.
 enum class LuaLibs {
     // Scripts stored in a project may come from someone else: only the base
-    // library (without dofile/loadfile, and loading text chunks only), math,
-    // string, table and utf8.
+    // library (without dofile/loadfile, loading text chunks only, and no
+    // finalisers), math, string, table, utf8 and the clock and date functions
+    // of os; each run has an instruction budget and the state a memory cap.
     Project,
-    // What the user types into the console: every standard library.
+    // What the user types into the console: every standard library, no
+    // budget and no cap, but a run can be interrupted (RequestInterrupt).
     Full,
 };
 
@@ -39,6 +53,28 @@ public:
                   const wxArrayString& moduleNames = wxArrayString(),
                   const luaL_Reg* const* moduleTables = nullptr);
 
+    // Makes the state as DoString does, then compiles `body` as a text chunk
+    // of its own and stores it as the global function `name`. The chunk binds
+    // its arguments to the comma-separated Lua names in `params` as locals
+    // (`local a, b = ...`), so the body cannot close a wrapper around it and
+    // nothing runs at compile time. The body starts on line 2 of the chunk.
+    // On failure (syntax error, a parameter that is not a Lua name) returns
+    // false, leaves the message on the stack and the global as it was.
+    bool DefineFunction(const char* name, const wxString& params, const wxString& body, int moduleCount = 0,
+                        const wxArrayString& moduleNames = wxArrayString(),
+                        const luaL_Reg* const* moduleTables = nullptr);
+
+    // lua_pcall of the function below its `nargs` arguments, with a fresh
+    // instruction budget and the memory cap in force (Project states). A
+    // spent budget, the cap and an interrupt give an error with a message
+    // that says so. Every call of a stored script goes through here.
+    int PCall(int nargs, int nresults);
+
+    // Stops the run in progress (a chunk or a PCall) with an error at its
+    // next instruction check; a run that starts later clears the request.
+    // Callable from any thread while the host exists.
+    void RequestInterrupt();
+
     // Closes the state and forgets every global defined in it.
     void Close();
 
@@ -50,6 +86,8 @@ public:
 private:
     void Open(int moduleCount, const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables);
 
+    // The allocator's and the hook's bookkeeping; it outlives the state.
+    std::unique_ptr<LuaStateLimits> mLimits;
     lua_State* mState = nullptr;
     LuaLibs mLibs;
 };

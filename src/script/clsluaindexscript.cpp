@@ -12,13 +12,19 @@ extern "C" {
 
 bool RunLuaIndexScript(const wxString& script, int32_t index, int64_t& number) {
     LuaHost host(LuaLibs::Project);
-    host.DoString("function script(index)\n" + script + "\nend\n");
+    // The text compiles as a chunk of its own, so it cannot end the function
+    // around it and run code at compile time.
+    const bool compiled = host.DefineFunction("script", "index", script);
     lua_State* L = host.GetState();
     if (!L) return false;
+    if (!compiled) {
+        PostLuaError(L, "FileSequence");
+        return false;
+    }
     lua_settop(L, 0);
     lua_getglobal(L, "script");
     lua_pushnumber(L, static_cast<lua_Number>(index));
-    if (lua_pcall(L, 1, 1, 0) != LUA_OK) {
+    if (host.PCall(1, 1) != LUA_OK) {
         PostLuaError(L, "FileSequence");
         return false;
     }

@@ -1,4 +1,6 @@
-// Parameter-group expressions in Lua: results, errors, reference loops.
+// Parameter-group expressions in Lua: results, errors, reference loops,
+// hostile expressions in a project.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,8 @@ extern "C" {
 }
 
 #include "common/paramworld.h"
+#include "common/tempdir.h"
+#include "fileio/clsprojectreader.h"
 
 namespace {
 
@@ -49,7 +53,9 @@ TEST_F(ExpressionTest, ResultsAndArguments) {
         {"return nil, true, 7", {0, 0, 7}},
         {"return This.GetValueAt(nt)", {1, 2, 3}},
         {"return This.GetKeyNum(0), This.GetKeyNum(5), 1", {1, 0, 1}}, // no result for dim 5
-        {"return os == nil and 1 or 0, io == nil and 1 or 0, dofile == nil and 1 or 0", {1, 1, 1}},
+        {"return os.execute == nil and 1 or 0, io == nil and 1 or 0, dofile == nil and 1 or 0", {1, 1, 1}},
+        {"return os.difftime(5, 2), os.date('!%Y', 0) == '1970' and 1 or 0, os.clock() >= 0 and 1 or 0",
+         {3, 1, 1}},
         {"return math.floor(2.7), string.len('abc'), Data.GetName('q') == 'q' and 1 or 0", {2, 3, 1}},
     };
     for (const Case& c : cases) {
@@ -115,6 +121,56 @@ TEST_F(ExpressionTest, CopiesCompileTheirOwnState) {
     EXPECT_EQ(copy.Evaluate(0.5, true), (std::vector<double>{1 + 6, 2, 3}));
     EXPECT_EQ(g->Evaluate(0.5, true), (std::vector<double>{1 + 8, 2, 3}));
     EXPECT_NE(copy.mExprHost->GetState(), g->mExprHost->GetState());
+}
+
+TEST_F(ExpressionTest, HostileExpressionsInAProjectStopAndTheProjectOpensAndCloses) {
+    struct Case {
+        const char* group;
+        const char* expression;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Loop", "while true do end", "million instructions (an endless loop?)"},
+        {"Finaliser", "setmetatable({}, {__gc = function() while true do end end}) return x, y, z",
+         "finalisers (__gc) are not available to stored scripts"},
+        {"Growth", "local t = {} local i = 0 while true do i = i + 1 t[i] = string.rep('x', 65536) .. i end",
+         "needs more than 256 MiB of memory"},
+        // Closing the function around the text would run code while compiling.
+        {"Wrapper", "end x = 99 function dummy()", "<eof> expected near 'end'"},
+    };
+    std::string project;
+    for (const Case& c : cases) {
+        AddGroup("Box", c.group, Dims({"x", "y", "z"})).SetInitialValues(1, 2, 3, 0);
+        const std::string path = std::string("Obj::Box::") + c.group + "::";
+        project += path + "UseExpr=1\n" + path + "Expression=" + c.expression + "\n";
+    }
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("hostile.mvx"), project));
+    auto buffer = ProjectReader_cls::GetPBuffer(dir.Path("hostile.mvx"));
+    ASSERT_NE(buffer, nullptr);
+    EXPECT_TRUE(ProjectReader_cls::ParseBuffer(std::move(buffer)));
+
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.group);
+        ParamGroup& h = *groups[std::string("Box::") + c.group];
+        ASSERT_EQ(h.mExpression.GetValue(), c.expression);
+        // Stopped with one message; the group shows its keyed values, now and later.
+        EXPECT_EQ(h.Evaluate(0.5, true), (std::vector<double>{1, 2, 3}));
+        EXPECT_EQ(h.Evaluate(0.6, true), (std::vector<double>{1, 2, 3}));
+        const auto& texts = errors.Drain();
+        ASSERT_EQ(texts.size(), ++posted);
+        EXPECT_TRUE(texts.back().Contains(c.message)) << texts.back();
+        EXPECT_TRUE(texts.back().EndsWith(wxString("::") + c.group)) << texts.back();
+    }
+    // The program goes on: another group's expression still evaluates.
+    Expr("return x * 2, y, z");
+    EXPECT_EQ(g->Evaluate(0.5, true), (std::vector<double>{2, 2, 3}));
+
+    // Closing the project closes every state, the finaliser's too.
+    g = nullptr;
+    groups.clear();
+    EXPECT_EQ(errors.Drain().size(), posted);
 }
 
 } // namespace

@@ -202,6 +202,7 @@ TEST_F(SnapshotFolder, IndexScriptRemapsTheSequenceIndex) {
     EXPECT_EQ(seq.GetFileName(7, 0, "return index / 2"), P("snap_0003.dat"));
     EXPECT_EQ(seq.GetFileName(7, 0, "return -index / 2"), P("snap_-003.dat"));
     EXPECT_EQ(seq.GetFileName(5, 1, "local t = {10, 20, 30, 40, 50}\nreturn t[index]"), P("snap_L0050.dat"));
+    EXPECT_EQ(seq.GetFileName(5, 0, "return os.time() > 0 and index or 0"), P("snap_0005.dat"));
     EXPECT_TRUE(errors.Take().empty());
 
     // Failures are posted with the tag and leave the plain number.
@@ -215,6 +216,8 @@ TEST_F(SnapshotFolder, IndexScriptRemapsTheSequenceIndex) {
         {"return 'ten'", "not a file number::FileSequence"},
         {"return 1/0", "out of the file number range::FileSequence"},
         {"return io.open('x')", "FileSequence"}, // no io library in a project's script
+        {"while true do end", "(an endless loop?)::FileSequence"},
+        {"end index = 1 function dummy()", "<eof> expected near 'end'::FileSequence"},
     };
     for (const Case& c : bad) {
         errors.texts.clear();

@@ -1,5 +1,8 @@
 // The Lua host: library sets, module registration, the replaced print, chunk
-// failures and error posting.
+// failures, error posting, and the limits of stored scripts.
+#include <atomic>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 #include <wx/event.h>
@@ -75,13 +78,32 @@ TEST(LuaHost, ProjectStatesOpenOnlyTheSafeLibraries) {
         {"type(utf8.char)", "function", "function"},
         {"type(pairs)", "function", "function"},
         {"type(io)", "nil", "table"},
-        {"type(os)", "nil", "table"},
+        {"type(os)", "table", "table"},
+        // The clock and the calendar, nothing that touches files, processes or the environment.
+        {"type(os.time)", "function", "function"},
+        {"type(os.clock)", "function", "function"},
+        {"type(os.date)", "function", "function"},
+        {"type(os.difftime)", "function", "function"},
+        {"os.date('!%Y-%m-%d %H', 86400)", "1970-01-02 00", "1970-01-02 00"},
+        {"os.difftime(os.time{year=2020, month=3, day=2, hour=12}, os.time{year=2020, month=3, day=1, "
+         "hour=12})",
+         "86400.0", "86400.0"},
+        {"type(os.execute)", "nil", "function"},
+        {"type(os.remove)", "nil", "function"},
+        {"type(os.rename)", "nil", "function"},
+        {"type(os.exit)", "nil", "function"},
+        {"type(os.getenv)", "nil", "function"},
+        {"type(os.tmpname)", "nil", "function"},
+        {"type(os.setlocale)", "nil", "function"},
         {"type(require)", "nil", "function"},
         {"type(package)", "nil", "table"},
         {"type(debug)", "nil", "table"},
         {"type(dofile)", "nil", "function"},
         {"type(loadfile)", "nil", "function"},
         {"load('return 5')()", "5", "5"},
+        {"getmetatable(setmetatable({}, {__index = {v = 6}})).__index.v", "6", "6"},
+        {"tostring(select(2, pcall(setmetatable, {}, {__gc = type}))):match('finalisers') or 'set'",
+         "finalisers", "set"},
     };
     LuaHost project(LuaLibs::Project);
     LuaHost full(LuaLibs::Full);
@@ -215,4 +237,155 @@ TEST(LuaHost, PostedErrorWithoutReceiverIsLogged) {
     ASSERT_EQ(capture->errors.size(), 1u);
     EXPECT_EQ(capture->errors[0], "oops::FileSequence");
     delete capture;
+}
+
+namespace {
+
+// Compiles `body` as the global `script` with the given parameters and calls
+// it with the numbers 1, 2, ...; returns the first result or "error: <message>".
+std::string CallDefined(LuaHost& host, const char* params, const char* body, int args = 0) {
+    if (!host.DefineFunction("script", params, body)) {
+        std::string out = std::string("error: ") + lua_tostring(host.GetState(), -1);
+        lua_settop(host.GetState(), 0);
+        return out;
+    }
+    lua_State* L = host.GetState();
+    lua_settop(L, 0);
+    lua_getglobal(L, "script");
+    for (int i = 1; i <= args; ++i)
+        lua_pushinteger(L, i);
+    std::string out = host.PCall(args, 1) == LUA_OK ? luaL_tolstring(L, -1, nullptr)
+                                                    : std::string("error: ") + lua_tostring(L, -1);
+    lua_settop(L, 0);
+    return out;
+}
+
+} // namespace
+
+TEST(LuaHost, DefinedFunctionsTakeTheirArgumentsAsNamedLocals) {
+    struct Case {
+        const char* params;
+        const char* body;
+        const char* result; // a prefix of the result
+    };
+    const Case cases[] = {
+        {"a, b", "return a * 10 + b", "12"},
+        {" a ,b,c ", "return c == nil and 'no c' or c", "no c"},
+        {"", "return 7", "7"},
+        {"a", "-- a comment on the last line\nreturn a", "1"},
+        {"a", "return select('#', ...)", "2"}, // every argument is still there
+        {"a", "local t = {} for i = 1, 3 do t[i] = a + i end\nreturn #t", "3"},
+        {"a", "return a +", "error: [string \"local a = ...;...\"]:2: unexpected symbol near <eof>"},
+        // The body cannot end the chunk early: a closing "end" is a syntax error.
+        {"a", "end Ran = true function dummy()",
+         "error: [string \"local a = ...;...\"]:2: <eof> expected near 'end'"},
+        {"a", "return a end Ran = true function dummy() return 0", "error: "},
+        // Parameters are plain names; anything else could add code of its own.
+        {"a) Ran = true function dummy(", "return 1",
+         "error: 'a) Ran = true function dummy(' is not a Lua name"},
+        {"a, end", "return 1", "error: 'end' is not a Lua name"},
+        {"a,", "return 1", "error: '' is not a Lua name"},
+    };
+    LuaHost host;
+    for (const Case& c : cases) {
+        const std::string r = CallDefined(host, c.params, c.body, 2);
+        EXPECT_EQ(r.rfind(c.result, 0), 0u) << c.body << " -> " << r;
+        EXPECT_EQ(Eval(host, "tostring(Ran)"), "nil") << c.body; // nothing ran at compile time
+        EXPECT_EQ(Eval(host, "type(dummy)"), "nil") << c.body;
+    }
+    // A failed definition keeps the earlier function.
+    ASSERT_TRUE(host.DefineFunction("script", "a", "return a + 100"));
+    EXPECT_FALSE(host.DefineFunction("script", "a", "return a +"));
+    lua_settop(host.GetState(), 0);
+    EXPECT_EQ(CallDefined(host, "a", "return a + 100", 1), "101");
+}
+
+TEST(LuaHost, HostileStoredScriptsStopWithAClearMessage) {
+    struct Case {
+        const char* what;
+        const char* body;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"endless loop", "while true do end", "million instructions (an endless loop?)"},
+        {"loop that catches its stop", "while true do pcall(function() while true do end end) end",
+         "million instructions"},
+        {"endless recursion through a C function",
+         "local function f() return pcall(f) end\nwhile true do f() end", "million instructions"},
+        {"finaliser that loops", "setmetatable({}, {__gc = function() while true do end end})",
+         "finalisers (__gc) are not available to stored scripts"},
+        {"table growth",
+         "local t = {} local i = 0\nwhile true do i = i + 1 t[i] = string.rep('x', 65536) .. i end",
+         "needs more than 256 MiB of memory"},
+        {"one huge string", "return string.rep('x', 1 << 30)", "needs more than 256 MiB of memory"},
+        // Few instructions, much work inside a library function: charged by what it allocates.
+        {"library work in a loop", "for i = 1, 1e9 do local s = string.rep('x', 1 << 24) end",
+         "million instructions (an endless loop?)"},
+        {"growth that catches its stop",
+         "local t = {} local i = 0\nwhile true do i = i + 1 pcall(function() t[i] = string.rep('y', 1 << 20) "
+         ".. i end) end",
+         "stopped: the script"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LuaHost host;
+        const std::string r = CallDefined(host, "a", c.body, 1);
+        EXPECT_EQ(r.rfind("error: ", 0), 0u) << r;
+        EXPECT_NE(r.find(c.message), std::string::npos) << r;
+        // The state goes on: a real expression still runs, with memory to spare.
+        EXPECT_EQ(CallDefined(host, "a", "local s = string.rep('z', 1 << 20) return #s + a", 1), "1048577");
+        // The same text as a chunk run by DoString stops just as well.
+        LuaHost chunk;
+        chunk.DoString(c.body);
+        ASSERT_TRUE(chunk.IsOpen());
+        EXPECT_NE(LuaErrorMessage(chunk.GetState()).find(c.message), wxNOT_FOUND)
+            << LuaErrorMessage(chunk.GetState());
+    } // closing each state returns: no finaliser can run there
+}
+
+TEST(LuaHost, EveryCallHasABudgetOfItsOwn) {
+    LuaHost host;
+    // About 0.6 million instructions a call: 50 calls spend more than one budget in all.
+    ASSERT_TRUE(host.DefineFunction("script", "n", "local s = 0 for i = 1, n do s = s + 1 end return s"));
+    lua_State* L = host.GetState();
+    for (int call = 0; call < 50; ++call) {
+        lua_getglobal(L, "script");
+        lua_pushinteger(L, 200000);
+        ASSERT_EQ(host.PCall(1, 1), LUA_OK) << "call " << call << ": " << lua_tostring(L, -1);
+        EXPECT_EQ(lua_tointeger(L, -1), 200000);
+        lua_pop(L, 1);
+    }
+    // The console has no budget.
+    LuaHost console(LuaLibs::Full);
+    EXPECT_EQ(CallDefined(console, "", "local s = 0 for i = 1, 30000000 do s = s + 1 end return s"),
+              "30000000");
+}
+
+TEST(LuaHost, ConsoleRunCanBeInterruptedFromAnotherThread) {
+    static std::atomic<bool> started{false};
+    started = false;
+    const luaL_Reg kSignal[] = {{"Started",
+                                 [](lua_State*) {
+                                     started = true;
+                                     return 0;
+                                 }},
+                                {nullptr, nullptr}};
+    const luaL_Reg* tables[] = {kSignal};
+    wxArrayString names;
+    names.Add("Console");
+    LuaHost console(LuaLibs::Full);
+    // The request waits until the endless loop has begun; nothing here depends on timing.
+    std::thread stopper([&console] {
+        while (!started)
+            std::this_thread::yield();
+        console.RequestInterrupt();
+    });
+    console.DoString("Console.Started() while true do end", 1, names, tables);
+    stopper.join();
+    EXPECT_NE(LuaErrorMessage(console.GetState()).find("interrupted"), wxNOT_FOUND)
+        << LuaErrorMessage(console.GetState());
+    lua_settop(console.GetState(), 0);
+    // A request made while nothing runs does not stop the next run.
+    console.RequestInterrupt();
+    EXPECT_EQ(CallDefined(console, "", "local s = 0 for i = 1, 100000 do s = s + 1 end return s"), "100000");
 }

@@ -50,4 +50,25 @@ TEST_F(MiniCalcTest, ErrorsAreReportedWithTheirTags) {
     EXPECT_EQ(MiniCalc::Evaluate("(q or 0) + 1"), 1.0f);
 }
 
+TEST_F(MiniCalcTest, HostileTextsStopWithAMessage) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"(function() while true do end end)() + 1", "(an endless loop?)::MiniCalc::"},
+        {"#string.rep('x', 1 << 30) + 1", "256 MiB of memory::MiniCalc::"},
+        {"1 end x = 2 function dummy() return 3",
+         "MiniCalc::DoString::"}, // cannot close the function around it
+    };
+    size_t posted = 0;
+    for (const Case& c : cases) {
+        EXPECT_EQ(MiniCalc::Evaluate(c.text), 0.0f) << c.text;
+        const auto& texts = errors.Drain();
+        ASSERT_EQ(texts.size(), ++posted) << c.text;
+        EXPECT_TRUE(texts.back().Contains(c.message)) << texts.back();
+    }
+    EXPECT_EQ(MiniCalc::Evaluate("os.difftime(7, 2) * 2"), 10.0f);
+}
+
 } // namespace
