@@ -52,12 +52,22 @@ void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d, const
     ASSERT_EQ(s.count, static_cast<int32_t>(n)) << what;
     if (n == 0) return;
     EXPECT_EQ(std::memcmp(s.xyz.get(), d.xyz.data(), 12 * n), 0) << what;
-    if (s.velocity) EXPECT_EQ(std::memcmp(s.velocity.get(), d.velocity.data(), 12 * n), 0) << what;
-    if (s.size) EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
-    if (s.id) EXPECT_EQ(std::memcmp(s.id.get(), d.id.data(), 4 * n), 0) << what;
-    if (s.id64) EXPECT_EQ(std::memcmp(s.id64.get(), d.id64.data(), 8 * n), 0) << what;
+    if (s.velocity) {
+        EXPECT_EQ(std::memcmp(s.velocity.get(), d.velocity.data(), 12 * n), 0) << what;
+    }
+    if (s.size) {
+        EXPECT_EQ(std::memcmp(s.size.get(), d.size.data(), 4 * n), 0) << what;
+    }
+    if (s.id) {
+        EXPECT_EQ(std::memcmp(s.id.get(), d.id.data(), 4 * n), 0) << what;
+    }
+    if (s.id64) {
+        EXPECT_EQ(std::memcmp(s.id64.get(), d.id64.data(), 8 * n), 0) << what;
+    }
     for (int c = 0; c < 3; ++c)
-        if (s.value[c]) EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
+        if (s.value[c]) {
+            EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
+        }
     if (s.type)
         for (size_t i = 0; i < n; ++i)
             ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
@@ -226,17 +236,20 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
     };
     for (const ProbeCase& c : cases) {
         const std::string path = dir.Path(c.name);
-        if (std::string(c.name) != "missing.dat") ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        if (std::string(c.name) != "missing.dat") {
+            ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        }
         f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
         testutil::LogCapture log;
         int32_t count = 99;
         double time = 42.0;
         ParticleSnap_cls::ProbeBinary(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(log.messages.empty()) << c.what;
+        }
     }
 
     // A format without a known body field gives no particles, and no division by zero.
@@ -316,10 +329,11 @@ TEST(ParticleRead, TextProbeCountsLinesThatAreThere) {
         ParticleSnap_cls::ProbeText(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
         EXPECT_EQ(time, c.time) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(log.messages.empty()) << c.what;
+        }
     }
 }
 
@@ -393,10 +407,11 @@ TEST(ParticleRead, IdPassSortsAndRemovesDuplicates) {
         }
         EXPECT_EQ(s->duplicateIds != 0, c.duplicates) << c.what;
         EXPECT_EQ(s->notSortedById != 0, c.notSorted) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_FALSE(log.Contains("duplicated")) << c.what;
+        }
     }
 }
 
@@ -634,7 +649,9 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
         testutil::LogCapture log;
         auto s = (c.dataType ? bin : txt).Read(path, 3);
         EXPECT_FALSE(log.messages.empty()) << c.what;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        }
         if (c.defaultData) {
             EXPECT_EQ(s->contentTag, "#DefaultData") << c.what;
             EXPECT_EQ(s->count, ParticleSnap_cls::kDefaultCount) << c.what;
