@@ -1,5 +1,6 @@
 #include "core/clsfilesequence.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "app/clspreference.h"

@@ -1,5 +1,6 @@
 #include "core/clsfilesequencedual.h"
 
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "core/clsnumtext.h"

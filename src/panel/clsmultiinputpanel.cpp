@@ -5,6 +5,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "misc/clsglobalobjects.h"
 #include "panel/clscolorprovider.h"
