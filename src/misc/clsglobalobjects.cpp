@@ -149,7 +149,8 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_MotionBlurCtrl, gMotionBlurCtrl);
     gLuaSceneApi = new LuaSceneApi();
     gLuaSceneApi->Register();
-    // GL layer (no GL objects yet; the shader library reads its files here).
+    // GL layer: no GL objects are made here, as no context exists at start-up;
+    // the shader library reads its stage files.
     gPNGFile = new PNGFile_cls();
     gGLInfo = new GLInfo();
     gTextureCache = new TextureCache();
@@ -268,5 +269,4 @@ void DeleteGlobalObjects() {
 void ShutDownDocument() {
     if (gSceneObjCtrl) gSceneObjCtrl->Clear();
     if (gFilterCtrl) gFilterCtrl->Clear();
-    // The configure and recent files join here as their owners land.
 }
