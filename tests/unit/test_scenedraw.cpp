@@ -266,7 +266,7 @@ protected:
 };
 
 TEST_F(SceneDrawTest, PhasesNamesAndTableEntries) {
-    LightSource_cls* shadow = AddLight("Shadow", 5, true);
+    AddLight("Shadow", 5, true);
     TestRec* rec = AddRec("Rec", 1);
     rec->AttachAttribute(new testkinds::TestModifier("TestCopies_cls", "Copies", "Rec"));
     AddLight("Plain", 3, false);
