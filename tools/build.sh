@@ -59,11 +59,14 @@ format_check() {
 }
 
 # Each test binary once as a whole process in random order: a test that
-# depends on what another left behind fails here. The seed is printed.
+# depends on what another left behind fails here. Rerun a failure with the
+# printed seed.
 shuffled() {
-  echo "== whole-process shuffled runs"
-  (cd build && ./morvalen_tests --gtest_shuffle --gtest_brief=1)
-  (cd build && "${XVFB[@]}" ./morvalen_gui_tests --gtest_shuffle --gtest_brief=1)
+  local seed="${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}"
+  echo "== whole-process shuffled runs, --gtest_random_seed=$seed"
+  (cd build && ./morvalen_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+  (cd build && "${XVFB[@]}" ./morvalen_gui_tests --gtest_shuffle --gtest_random_seed="$seed" \
+      --gtest_brief=1)
 }
 
 # AddressSanitizer/UBSan with clang, without the precompiled header (so every

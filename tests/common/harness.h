@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/debug.h>
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include <cerrno>
@@ -51,6 +52,9 @@ class WorkingFolderCheck : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo&) override { mBefore = CurrentFolder(); }
     void OnTestEnd(const ::testing::TestInfo&) override {
+        // Log records that worker threads queued are shown under this test,
+        // not under whichever test flushes next.
+        wxLog::FlushActive();
         const std::string now = CurrentFolder();
         if (now == mBefore) return;
         ADD_FAILURE() << "the test left the working folder at \"" << (now.empty() ? "(deleted)" : now)

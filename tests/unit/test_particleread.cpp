@@ -68,9 +68,10 @@ void ExpectSameParticles(const ParticleSnap_cls& s, const ParticleData& d, const
         if (s.value[c]) {
             EXPECT_EQ(std::memcmp(s.value[c].get(), d.value[c].data(), 4 * n), 0) << what << c;
         }
-    if (s.type)
+    if (s.type) {
         for (size_t i = 0; i < n; ++i)
             ASSERT_EQ(s.type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << what;
+    }
     EXPECT_EQ(s.time, static_cast<double>(d.time)) << what;
 }
 
