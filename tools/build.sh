@@ -52,10 +52,11 @@ fresh_if_compiler_changed() {
   return 0
 }
 
-# Every tracked C++ file must match .clang-format.
+# Every tracked C++ file must match .clang-format (GL/ holds GLSL, not C++).
 format_check() {
   echo "== format check"
-  git ls-files -z -- '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror
+  git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
+    xargs -0 -r clang-format --dry-run --Werror
 }
 
 # Each test binary once as a whole process in random order: a test that
