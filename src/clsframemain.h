@@ -7,7 +7,6 @@
 class LineSource;
 
 // The main window: holds one panel tree and runs the idle-driven heartbeat.
-// The ribbon, status bar and command table join it as the shell grows.
 class FrameMain_cls : public wxFrame, public RequestReceiver_cls, public SplittableRootOwner {
 public:
     FrameMain_cls();

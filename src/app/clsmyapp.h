@@ -5,8 +5,7 @@
 
 class MainController;
 
-// The application object: owns the application controller. The main window
-// and the rest of the start-up sequence grow here as the shell lands.
+// The application object: owns the application controller.
 class MyApp : public wxApp {
 public:
     MyApp();

@@ -1,12 +1,11 @@
 #pragma once
 // Key bindings of commands, and the menu labels that show them.
 //
-// Only what the panel base uses is here so far: the panel-kind commands and
-// "Panel Manage Buttons" of the "Frame" table with their menu ids, the key
-// lookup that turns a bound key into a queued menu command, and the menu
-// labels, and the "Text" table's line-editing commands. The remaining
-// commands, the tool map and the shortcut section of project text join this
-// class later.
+// It holds the panel-kind commands and "Panel Manage Buttons" of the "Frame"
+// table with their menu ids, the key lookup that turns a bound key into a
+// queued menu command, the menu labels, and the "Text" table's line-editing
+// commands. Other commands, a tool map and a shortcut section of project text
+// are not part of it.
 #include <utility>
 #include <vector>
 

@@ -48,6 +48,6 @@ private:
 
 // What a dropped section does to the list it came from: the owner named in
 // the drag text ("FilterCtrl", "SceneObjCtrl") moves the named item to the
-// index as an undoable command. Owners register their move when they exist.
+// index as an undoable command. Each owner registers its move when it is made.
 using SectionMoveFunction = std::function<void(const wxString& itemPath, int index)>;
 void SetSectionMoveHandler(const wxString& owner, SectionMoveFunction move);

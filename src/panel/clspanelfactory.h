@@ -1,7 +1,7 @@
 #pragma once
 // The panel factory and the per-kind entries of the delivery and settings
-// tables. Each dockable panel class registers its kind here when it exists;
-// a kind without an entry is simply not built.
+// tables. Each dockable panel class registers its kind here; a kind without
+// an entry is simply not built.
 #include <functional>
 
 #include <wx/string.h>

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
-// The small layer that stands where the original target used platform-only
-// interfaces: program entry set-up, registry values, GL entry points, paths.
+// The small layer that holds what differs between platforms: program entry
+// set-up, registry values, GL entry points, paths.
 
 #include <cstddef>
 #include <string>

@@ -14,8 +14,8 @@ public:
     ~LuaSceneApi();
     LuaSceneApi(const LuaSceneApi&) = delete;
     LuaSceneApi& operator=(const LuaSceneApi&) = delete;
-    // Builds the tables. The scene functions join their tables as the scene
-    // controller lands; This (the group of a running expression) is complete.
+    // Builds the tables: Data.GetName, and This (the group of a running
+    // expression); the other tables are empty.
     void Register();
     // The table, ended by the empty pair; null before Register.
     const luaL_Reg* GetTable(Table which) const;

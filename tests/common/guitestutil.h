@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/evtloop.h>
+#include <wx/stopwatch.h>
 #include <wx/utils.h>
 
 namespace testutil {

@@ -10,7 +10,7 @@ namespace testutil {
 
 class LogCapture : public wxLog {
 public:
-    LogCapture() : mOld(wxLog::SetActiveTarget(this)) {
+    LogCapture() : mOld(FlushAndInstall(this)) {
         mOldLevel = wxLog::GetLogLevel();
         wxLog::SetLogLevel(wxLOG_Max);
     }
@@ -39,6 +39,13 @@ protected:
     void DoLogTextAtLevel(wxLogLevel, const wxString& msg) override { messages.push_back(msg.utf8_string()); }
 
 private:
+    // Records that worker threads queued before the capture began belong to
+    // the previous target, not to what this capture counts.
+    static wxLog* FlushAndInstall(wxLog* capture) {
+        wxLog::FlushActive();
+        return wxLog::SetActiveTarget(capture);
+    }
+
     wxLog* mOld;
     wxLogLevel mOldLevel;
 };

@@ -9,7 +9,8 @@
 
 namespace pngfixture {
 
-struct Spec {
+// Size, sample layout and colour tables of one fixture file.
+struct ImageFormat {
     int width = 2, height = 2;
     int bitDepth = 8;
     int colourType = PNG_COLOR_TYPE_RGB;
@@ -19,7 +20,8 @@ struct Spec {
 };
 
 // rows: height rows of packed samples in PNG order (16-bit samples big-endian).
-inline bool Write(const std::string& path, const Spec& s, const std::vector<std::vector<png_byte>>& rows) {
+inline bool Write(const std::string& path, const ImageFormat& s,
+                  const std::vector<std::vector<png_byte>>& rows) {
     std::FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -48,7 +50,7 @@ inline bool Write(const std::string& path, const Spec& s, const std::vector<std:
 
 // A w x h 8-bit RGBA file whose texel (x, y) (row y from the top) is given.
 template <class F> bool WriteRGBA8(const std::string& path, int w, int h, F texel) {
-    Spec s;
+    ImageFormat s;
     s.width = w;
     s.height = h;
     s.colourType = PNG_COLOR_TYPE_RGB_ALPHA;

@@ -18,8 +18,18 @@ public:
         char tmpl[] = "/tmp/morvalen-test-XXXXXX";
         const char* p = mkdtemp(tmpl);
         mPath = p ? p : "/tmp";
+        mStartFolder = Cwd();
     }
-    ~TempDir() { wxFileName::Rmdir(mPath, wxPATH_RMDIR_RECURSIVE); }
+    // Code under test may make the folder the working folder (saving a project
+    // does); deleting it would leave the process without one, so the working
+    // folder goes back to where it was first.
+    ~TempDir() {
+        const std::string cwd = Cwd();
+        const bool inside = cwd == mPath || cwd.rfind(mPath + "/", 0) == 0;
+        if (inside && !mStartFolder.empty() && chdir(mStartFolder.c_str()) != 0)
+            std::fprintf(stderr, "cannot return to %s\n", mStartFolder.c_str());
+        if (mPath != "/tmp") wxFileName::Rmdir(mPath, wxPATH_RMDIR_RECURSIVE);
+    }
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;
 
@@ -27,7 +37,13 @@ public:
     const std::string& Root() const { return mPath; }
 
 private:
+    static std::string Cwd() {
+        char buf[4096];
+        return getcwd(buf, sizeof buf) ? std::string(buf) : std::string();
+    }
+
     std::string mPath;
+    std::string mStartFolder;
 };
 
 inline bool WriteFile(const std::string& path, const std::string& bytes) {

@@ -56,7 +56,7 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
                           {8, PNG_COLOR_TYPE_RGB_ALPHA, false, 4}, {8, PNG_COLOR_TYPE_RGB, true, 3},
                           {4, PNG_COLOR_TYPE_GRAY, false, 1}};
     for (const Kind& k : kinds) {
-        pngfixture::Spec s;
+        pngfixture::ImageFormat s;
         s.width = 3;
         s.height = 2;
         s.bitDepth = k.depth;

@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "common/harness.h"
+
 namespace {
 class TestApp : public wxApp {
 public:
@@ -15,19 +17,13 @@ public:
         return true;
     }
 };
-
-void PrintAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
-                 const wxString& msg) {
-    std::fprintf(stderr, "wx assertion %s:%d %s: %s %s\n", file.utf8_str().data(), line,
-                 func.utf8_str().data(), cond.utf8_str().data(), msg.utf8_str().data());
-}
 } // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
-    wxSetAssertHandler(PrintAssert);
+    testutil::InstallTestHarness();
     wxApp::SetInstance(new TestApp);
     if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "cannot start the GUI library (no display?)\n");
@@ -37,5 +33,5 @@ int main(int argc, char** argv) {
     int rc = RUN_ALL_TESTS();
     wxTheApp->OnExit();
     wxEntryCleanup();
-    return rc;
+    return testutil::HarnessExitCode(rc);
 }

@@ -295,8 +295,8 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
     r.Release();
 }
 
-TEST_F(ShaderTest, BindersOfLaterProgramsSetTheirRecords) {
-    // Stand-in stage texts for programs whose files later work brings.
+TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
+    // Minimal stage texts for programs that have no stage files under GL/.
     const wxString vert = lib.programs[0].vertexSource;
     auto install = [&](const char* name, const char* frag) -> ShaderItem_cls& {
         ShaderItem_cls& r = lib.programs[static_cast<size_t>(lib.IndexOf(name))];

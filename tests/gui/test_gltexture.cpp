@@ -41,7 +41,7 @@ protected:
 
     // A solid 8-bit RGB file of the size.
     void WriteSolid(const std::string& name, int w, int h, png_byte v) {
-        pngfixture::Spec s;
+        pngfixture::ImageFormat s;
         s.width = w;
         s.height = h;
         std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h),
@@ -63,7 +63,7 @@ std::array<png_byte, 4> Texel(int x, int y) {
 
 TEST_F(TextureTest, PngTexturesDrawnThroughTheCacheReadBackExactly) {
     ASSERT_TRUE(pngfixture::WriteRGBA8(PathS("rgba.png"), 8, 8, Texel));
-    pngfixture::Spec rgb;
+    pngfixture::ImageFormat rgb;
     rgb.width = 5; // not a multiple of 4: packed rows
     rgb.height = 3;
     std::vector<std::vector<png_byte>> rows(3, std::vector<png_byte>(15));
@@ -211,7 +211,7 @@ TEST_F(TextureTest, SixteenBitAndPaletteFiles) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(back[i], px[i]) << i;
 
-    pngfixture::Spec pal;
+    pngfixture::ImageFormat pal;
     pal.colourType = PNG_COLOR_TYPE_PALETTE;
     pal.width = 2;
     pal.height = 1;

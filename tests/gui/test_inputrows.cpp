@@ -4,6 +4,7 @@
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
+#include <wx/menu.h>
 #include <wx/stattext.h>
 
 #include "app/clsmaincontroller.h"

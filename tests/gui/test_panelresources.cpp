@@ -220,7 +220,9 @@ TEST_F(PanelResourcesTest, FontsFollowTheScreenDensity) {
         EXPECT_EQ(UiFonts[level].GetStyle(), wxFONTSTYLE_NORMAL);
         EXPECT_EQ(UiFonts[level].GetWeight(), wxFONTWEIGHT_NORMAL);
         EXPECT_GT(UiRowHeights[level], 0);
-        if (level > 0) EXPECT_GE(UiRowHeights[level], UiRowHeights[level - 1]);
+        if (level > 0) {
+            EXPECT_GE(UiRowHeights[level], UiRowHeights[level - 1]);
+        }
     }
     EXPECT_EQ(MeasureTextWidth(""), 0);
     EXPECT_GT(MeasureTextWidth("shift"), 0);

@@ -115,7 +115,9 @@ TEST_F(RenamerTest, OpensOverTheLabelWithTheWholeNameSelected) {
     box->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 6);
-    if (UiFonts[1].IsOk()) EXPECT_EQ(box->GetFont(), UiFonts[1]);
+    if (UiFonts[1].IsOk()) {
+        EXPECT_EQ(box->GetFont(), UiFonts[1]);
+    }
 
     // Opening again replaces the box instead of leaving one behind.
     Open("Light");

@@ -61,10 +61,11 @@ protected:
     void SetUp() override {
         for (int i = 0; i <= 250; ++i) {
             std::string name = dir.Path("snap_" + Num4(i) + ".dat");
-            if (i % 9 == 5)
+            if (i % 9 == 5) {
                 ASSERT_TRUE(testutil::WriteGzip(name + ".gz", "snapshot"));
-            else
+            } else {
                 ASSERT_TRUE(testutil::WriteFile(name, "snapshot"));
+            }
         }
     }
     wxString P(const std::string& name) const { return wxString::FromUTF8(dir.Path(name)); }

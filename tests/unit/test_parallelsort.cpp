@@ -60,9 +60,9 @@ TEST(ParallelSort, RandomKeysMatchStdSort) {
 }
 
 TEST(ParallelSort, OrderedReversedAndEqualInputs) {
-    const int32_t n = 40001;
+    constexpr int32_t n = 40001;
     ExpectSortedLikeStdSort(MakePairs(n, [](int32_t i) { return float(i) * 0.5f; }), "already sorted");
-    ExpectSortedLikeStdSort(MakePairs(n, [n](int32_t i) { return float(n - i); }), "reversed");
+    ExpectSortedLikeStdSort(MakePairs(n, [](int32_t i) { return float(n - i); }), "reversed");
     ExpectSortedLikeStdSort(MakePairs(n, [](int32_t) { return 3.25f; }), "all equal");
     // Quarters of unequal length, and runs that interleave at their ends.
     ExpectSortedLikeStdSort(

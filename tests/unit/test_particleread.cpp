@@ -251,17 +251,20 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
     };
     for (const ProbeCase& c : cases) {
         const std::string path = dir.Path(c.name);
-        if (std::string(c.name) != "missing.dat") ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        if (std::string(c.name) != "missing.dat") {
+            ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        }
         f.fmt.mArrayDirection.SetValue(c.direction ? "1" : "0");
         testutil::LogCapture log;
         int32_t count = 99;
         double time = 42.0;
         ParticleSnap_cls::ProbeBinary(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(log.messages.empty()) << c.what;
+        }
     }
 
     // A format without a known body field gives no particles, and no division by zero.
@@ -425,10 +428,11 @@ TEST(ParticleRead, TextProbeCountsLinesThatAreThere) {
         ParticleSnap_cls::ProbeText(path, *f.Copy(), count, time);
         EXPECT_EQ(count, c.count) << c.what;
         EXPECT_EQ(time, c.time) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_TRUE(log.messages.empty()) << c.what;
+        }
     }
 }
 
@@ -502,10 +506,11 @@ TEST(ParticleRead, IdPassSortsAndRemovesDuplicates) {
         }
         EXPECT_EQ(s->duplicateIds != 0, c.duplicates) << c.what;
         EXPECT_EQ(s->notSortedById != 0, c.notSorted) << c.what;
-        if (c.log)
+        if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
-        else
+        } else {
             EXPECT_FALSE(log.Contains("duplicated")) << c.what;
+        }
     }
 }
 
@@ -751,7 +756,9 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
         testutil::LogCapture log;
         auto s = (c.dataType ? bin : txt).Read(path, 3);
         EXPECT_FALSE(log.messages.empty()) << c.what;
-        if (c.log) EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        if (c.log) {
+            EXPECT_TRUE(log.Contains(c.log)) << c.what;
+        }
         if (c.defaultData) {
             EXPECT_EQ(s->contentTag, "#DefaultData") << c.what;
             EXPECT_EQ(s->count, ParticleSnap_cls::kDefaultCount) << c.what;

@@ -120,10 +120,11 @@ TEST_F(ParticleSequenceTest, FiveStepsInEveryLayoutSynchronousAndPrefetched) {
                                                           : testutil::TextParticleFile(*desc, steps[s]);
             char name[64];
             std::snprintf(name, sizeof name, "%s%04d.dat", l.stem, s);
-            if (s == 2)
+            if (s == 2) {
                 ASSERT_TRUE(testutil::WriteGzip(dir.Path(name) + ".gz", bytes));
-            else
+            } else {
                 ASSERT_TRUE(testutil::WriteFile(dir.Path(name), bytes));
+            }
         }
     }
 

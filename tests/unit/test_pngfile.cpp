@@ -122,7 +122,7 @@ TEST_F(PNGFileTest, SixteenBitSamplesStandBigEndianInTheFile) {
         EXPECT_EQ(row[i], expect[i]) << i;
 
     // Grey 16-bit: high and low bytes repeated into R, G and B.
-    pngfixture::Spec s;
+    pngfixture::ImageFormat s;
     s.width = 1;
     s.height = 1;
     s.bitDepth = 16;
@@ -137,7 +137,7 @@ TEST_F(PNGFileTest, SixteenBitSamplesStandBigEndianInTheFile) {
 }
 
 TEST_F(PNGFileTest, EightBitGreyRgbAndPaletteBecomeOneRgbImage) {
-    pngfixture::Spec grey;
+    pngfixture::ImageFormat grey;
     grey.colourType = PNG_COLOR_TYPE_GRAY;
     ASSERT_TRUE(pngfixture::Write(Path("grey.png"), grey, {{10, 20}, {30, 40}}));
     wxImage a, b;
@@ -148,14 +148,14 @@ TEST_F(PNGFileTest, EightBitGreyRgbAndPaletteBecomeOneRgbImage) {
         for (int c = 0; c < 3; ++c)
             EXPECT_EQ(a.GetData()[i * 3 + c], greyExpect[i]);
 
-    pngfixture::Spec rgb;
+    pngfixture::ImageFormat rgb;
     ASSERT_TRUE(pngfixture::Write(Path("rgb.png"), rgb, {{1, 2, 3, 4, 5, 6}, {7, 8, 9, 10, 11, 12}}));
     ASSERT_TRUE(Read(Path("rgb.png"), a, b));
     for (int i = 0; i < 12; ++i)
         EXPECT_EQ(a.GetData()[i], i + 1);
 
     // A palette file carries colours, not grey levels.
-    pngfixture::Spec pal;
+    pngfixture::ImageFormat pal;
     pal.colourType = PNG_COLOR_TYPE_PALETTE;
     pal.palette = {{255, 0, 0}, {0, 200, 0}, {0, 0, 100}};
     ASSERT_TRUE(pngfixture::Write(Path("pal.png"), pal, {{0, 1}, {2, 1}}));
@@ -176,19 +176,19 @@ TEST_F(PNGFileTest, EightBitGreyRgbAndPaletteBecomeOneRgbImage) {
 TEST_F(PNGFileTest, FilesItDoesNotTakeAreRefusedWithBothImagesEmpty) {
     struct Case {
         const char* name;
-        pngfixture::Spec spec;
+        pngfixture::ImageFormat format;
         std::vector<std::vector<png_byte>> rows;
     };
-    pngfixture::Spec rgba;
+    pngfixture::ImageFormat rgba;
     rgba.colourType = PNG_COLOR_TYPE_RGB_ALPHA;
-    pngfixture::Spec greyAlpha;
+    pngfixture::ImageFormat greyAlpha;
     greyAlpha.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
-    pngfixture::Spec interlaced;
+    pngfixture::ImageFormat interlaced;
     interlaced.interlaced = true;
-    pngfixture::Spec oneBit;
+    pngfixture::ImageFormat oneBit;
     oneBit.colourType = PNG_COLOR_TYPE_GRAY;
     oneBit.bitDepth = 1;
-    pngfixture::Spec palAlpha;
+    pngfixture::ImageFormat palAlpha;
     palAlpha.colourType = PNG_COLOR_TYPE_PALETTE;
     palAlpha.palette = {{1, 2, 3}, {4, 5, 6}};
     palAlpha.transparency = {0, 255};
@@ -200,7 +200,7 @@ TEST_F(PNGFileTest, FilesItDoesNotTakeAreRefusedWithBothImagesEmpty) {
         {"palalpha.png", palAlpha, {{0, 1}, {1, 0}}},
     };
     for (const Case& c : cases) {
-        ASSERT_TRUE(pngfixture::Write(Path(c.name), c.spec, c.rows)) << c.name;
+        ASSERT_TRUE(pngfixture::Write(Path(c.name), c.format, c.rows)) << c.name;
         wxImage a(4, 4), b(4, 4); // both are emptied whatever happens
         EXPECT_FALSE(Read(Path(c.name), a, b)) << c.name;
         EXPECT_FALSE(a.IsOk()) << c.name;
@@ -222,7 +222,7 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
     }
     // A PNG cut off in its image data.
     {
-        pngfixture::Spec s;
+        pngfixture::ImageFormat s;
         s.width = 64;
         s.height = 64;
         std::vector<std::vector<png_byte>> rows(64, std::vector<png_byte>(64 * 3));
@@ -252,7 +252,7 @@ TEST_F(PNGFileTest, NotAPngTruncatedOrAbsurdFilesFailCleanly) {
     };
     for (const Claim& c : claims) {
         SCOPED_TRACE(c.what);
-        pngfixture::Spec s;
+        pngfixture::ImageFormat s;
         ASSERT_TRUE(pngfixture::Write(Path("small.png"), s, {{1, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}}));
         std::FILE* f = std::fopen(Path("small.png").c_str(), "r+b");
         // IHDR: type at byte 12, data (width, height big-endian, ...) at 16,

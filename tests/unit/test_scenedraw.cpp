@@ -115,10 +115,16 @@ TEST(DrawOrder, StrictWeakOrderingOverMixedKinds) {
     for (const DrawItem& a : items) {
         EXPECT_FALSE(less(a, a));
         for (const DrawItem& b : items) {
-            if (less(a, b)) EXPECT_FALSE(less(b, a));
+            if (less(a, b)) {
+                EXPECT_FALSE(less(b, a));
+            }
             for (const DrawItem& c : items) {
-                if (less(a, b) && less(b, c)) ASSERT_TRUE(less(a, c));
-                if (equiv(a, b) && equiv(b, c)) ASSERT_TRUE(equiv(a, c));
+                if (less(a, b) && less(b, c)) {
+                    ASSERT_TRUE(less(a, c));
+                }
+                if (equiv(a, b) && equiv(b, c)) {
+                    ASSERT_TRUE(equiv(a, c));
+                }
             }
         }
     }
@@ -255,7 +261,7 @@ protected:
 };
 
 TEST_F(SceneDrawTest, PhasesNamesAndTableEntries) {
-    LightSource_cls* shadow = AddLight("Shadow", 5, true);
+    AddLight("Shadow", 5, true);
     TestRec* rec = AddRec("Rec", 1);
     rec->AttachAttribute(std::make_unique<testkinds::TestCopies>("Copies", "Rec"));
     AddLight("Plain", 3, false);
@@ -289,10 +295,16 @@ TEST_F(SceneDrawTest, PhasesNamesAndTableEntries) {
     // after them see the count of lights set up.
     EXPECT_EQ(lightCounter, GL_LIGHT0 + 3);
     for (const DrawCall& c : calls) {
-        if (c.name == "Rec") EXPECT_EQ(c.lightArg, 3);
-        if (c.name == "Rec") EXPECT_EQ(c.selection, 2);
-        if (c.name == "HiddenLight") EXPECT_EQ(c.selection, 1);
-        if (c.name == "Plain") EXPECT_EQ(c.selection, 0);
+        if (c.name == "Rec") {
+            EXPECT_EQ(c.lightArg, 3);
+            EXPECT_EQ(c.selection, 2);
+        }
+        if (c.name == "HiddenLight") {
+            EXPECT_EQ(c.selection, 1);
+        }
+        if (c.name == "Plain") {
+            EXPECT_EQ(c.selection, 0);
+        }
     }
     EXPECT_EQ(calls[0].lightArg, 0); // the shadow light took GL_LIGHT0
     EXPECT_EQ(rec->mDrawn, 1);

@@ -96,7 +96,9 @@ TEST(WorkerCount, RangesCoverTheArrayAndTheLastTakesTheRest) {
             GetWorkerRange(i, c.n, c.size, s, e);
             EXPECT_EQ(s, expectStart);
             EXPECT_LE(s, e);
-            if (i < c.n - 1) EXPECT_EQ(e - s, c.size / c.n);
+            if (i < c.n - 1) {
+                EXPECT_EQ(e - s, c.size / c.n);
+            }
             expectStart = e;
         }
         EXPECT_EQ(expectStart, c.size) << c.n << " over " << c.size;
