@@ -27,13 +27,15 @@ extern "C" {
 // that runs the state, except `interrupt`.
 struct LuaStateLimits {
     explicit LuaStateLimits(bool budgeted) : budgeted(budgeted) {}
-    const bool budgeted;            // a project state: instruction budget and memory cap
-    size_t used = 0;                // bytes the state holds
-    int runDepth = 0;               // runs (chunks, PCalls) in progress
-    bool capActive = false;         // the cap binds the script only, not the host's own pushes
-    bool capRefused = false;        // the cap refused an allocation in this run
-    bool budgetRefused = false;     // an allocation found the budget spent in this run
-    long long instructionsLeft = 0; // of the outermost run in progress
+    const bool budgeted;                         // a project state: instruction budget and memory cap
+    long long budget = kScriptInstructionBudget; // instructions a run may spend
+    size_t cap = kScriptMemoryCap;               // bytes the state may hold
+    size_t used = 0;                             // bytes the state holds
+    int runDepth = 0;                            // runs (chunks, PCalls) in progress
+    bool capActive = false;                      // the cap binds the script only, not the host's own pushes
+    bool capRefused = false;                     // the cap refused an allocation in this run
+    bool budgetRefused = false;                  // an allocation found the budget spent in this run
+    long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
 };
 
@@ -46,14 +48,12 @@ constexpr int kHookInterval = 1000;
 // Library functions (string.rep, table.concat, ...) work without VM
 // instructions; the bytes they allocate are charged to the budget instead.
 constexpr size_t kBytesPerInstruction = 64;
-// What an allocation refused at the cap costs.
-constexpr long long kRefusedAllocationCost = kScriptInstructionBudget / 1000;
+// What an allocation refused at the cap costs, as a share of the budget.
+constexpr long long kRefusedAllocationShare = 1000;
 
-const std::string& BudgetMessage() {
-    static const std::string text = "stopped: the script ran more than " +
-                                    std::to_string(kScriptInstructionBudget / 1000000) +
-                                    " million instructions (an endless loop?)";
-    return text;
+std::string BudgetMessage(const LuaStateLimits& lim) {
+    return "stopped: the script ran more than " + std::to_string(lim.budget / 1000000) +
+           " million instructions (an endless loop?)";
 }
 
 LuaStateLimits& LimitsOf(lua_State* L) {
@@ -75,11 +75,11 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
         return nullptr;
     }
     if (lim.capActive && nsize > old) {
-        if (nsize - old > kScriptMemoryCap - std::min(lim.used, kScriptMemoryCap)) {
+        if (nsize - old > lim.cap - std::min(lim.used, lim.cap)) {
             // Lua collects all garbage before it gives up; a script that keeps
             // asking at the cap pays for that work.
             lim.capRefused = true;
-            lim.instructionsLeft -= kRefusedAllocationCost;
+            lim.instructionsLeft -= lim.budget / kRefusedAllocationShare;
             return nullptr;
         }
         lim.instructionsLeft -= static_cast<long long>((nsize - old) / kBytesPerInstruction);
@@ -111,7 +111,7 @@ void LimitHook(lua_State* L, lua_Debug*) {
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
     if (!lim.budgeted || lim.runDepth == 0) return;
     lim.instructionsLeft -= kHookInterval;
-    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage().c_str());
+    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim).c_str());
 }
 
 // pcall and xpcall that cannot catch a stop: after a spent budget or an
@@ -123,7 +123,7 @@ int StopThroughPcall(lua_State* L) {
     const LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
     if (lim.budgeted && lim.runDepth > 0 && lim.instructionsLeft <= 0)
-        RaiseStop(L, BudgetMessage().c_str(), 1);
+        RaiseStop(L, BudgetMessage(lim).c_str(), 1);
     return lua_gettop(L);
 }
 
@@ -150,7 +150,7 @@ public:
     explicit RunScope(LuaStateLimits& lim) : mLim(lim) {
         if (mLim.runDepth++ > 0) return;
         mLim.interrupt.store(false, std::memory_order_relaxed);
-        mLim.instructionsLeft = kScriptInstructionBudget;
+        mLim.instructionsLeft = mLim.budget;
         mLim.capRefused = false;
         mLim.budgetRefused = false;
         mLim.capActive = mLim.budgeted;
@@ -172,10 +172,11 @@ void ExplainFailure(lua_State* L, int status) {
     if (status == LUA_OK || !(lim.capRefused || lim.budgetRefused)) return;
     const bool active = lim.capActive;
     lim.capActive = false;
-    static const std::string capText =
-        "stopped: the script needs more than " + std::to_string(kScriptMemoryCap >> 20) + " MiB of memory";
+    const std::string text = lim.capRefused ? "stopped: the script needs more than " +
+                                                  std::to_string(lim.cap >> 20) + " MiB of memory"
+                                            : BudgetMessage(lim);
     lua_pop(L, 1);
-    lua_pushstring(L, lim.capRefused ? capText.c_str() : BudgetMessage().c_str());
+    lua_pushstring(L, text.c_str());
     // The library's buffers allocate without collecting first: free what the
     // failed run left, so the next run has its memory. (Project states hold
     // no finalisers, so collecting here cannot raise an error.)
@@ -211,16 +212,22 @@ int HostPrint(lua_State* L) {
     return 0;
 }
 
+// Calls the library function a wrapper stands in front of (its upvalue) with
+// the wrapper's arguments and returns all of its results.
+int CallWrapped(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
 // load() restricted to text chunks: a precompiled chunk can break the
 // interpreter's memory safety, and a project's script must not be able to.
 int TextOnlyLoad(lua_State* L) {
     if (lua_gettop(L) < 3) lua_settop(L, 3);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallWrapped(L);
 }
 
 // setmetatable refusing finalisers: Lua runs __gc with its hooks switched
@@ -233,10 +240,7 @@ int NoFinaliserSetMetatable(lua_State* L) {
             return luaL_error(L, "setmetatable: finalisers (__gc) are not available to stored scripts");
         lua_pop(L, 1);
     }
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+    return CallWrapped(L);
 }
 
 // The side-effect-free part of os: the clock and the calendar.
@@ -336,6 +340,11 @@ wxString TextFromLua(const char* s, size_t len) {
 
 LuaHost::LuaHost(LuaLibs libs)
     : mLimits(std::make_unique<LuaStateLimits>(libs == LuaLibs::Project)), mLibs(libs) {}
+
+void LuaHost::SetLimits(long long instructions, size_t bytes) {
+    mLimits->budget = std::max<long long>(instructions, kHookInterval);
+    mLimits->cap = bytes;
+}
 
 LuaHost::~LuaHost() {
     Close();

@@ -70,6 +70,10 @@ public:
     // that says so. Every call of a stored script goes through here.
     int PCall(int nargs, int nresults);
 
+    // Project states: the budget of a run and the memory cap (the defaults are
+    // kScriptInstructionBudget and kScriptMemoryCap). Set before the state is made.
+    void SetLimits(long long instructions, size_t bytes);
+
     // Stops the run in progress (a chunk or a PCall) with an error at its
     // next instruction check; a run that starts later clears the request.
     // Callable from any thread while the host exists.

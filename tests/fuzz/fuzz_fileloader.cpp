@@ -85,9 +85,7 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartLibrary();
-    fuzz::MaybeWriteSeeds(WriteSeeds);
-    return 0;
+    return fuzz::Initialize(WriteSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -67,10 +67,9 @@ void GroupRoundTrip(const wxString& text, const wxString& name, bool paste) {
         group.ReadBlockLines(lines);
     EvaluateAcross(group);
     const wxString first = BlockOf(group);
-    // A "Name=" line in the group's own settings renames it, and the block is
-    // then written under a name its owner does not answer: a known fault
-    // left out of the check.
-    if (group.GetName() != name) return;
+    // A group keeps its name whatever its own settings say, or its block
+    // would be written under a name no owner answers.
+    if (group.GetName() != name) fuzz::Fail("a fixed group was renamed by its own settings");
 
     // As an owner does: the block goes to the group of the name it reads.
     ParamGroup fresh(name, Dims());
@@ -90,9 +89,7 @@ void CurveRoundTrip(const wxString& text) {
         curve.EvaluateColour(x, &alpha, true);
     }
     const wxString first = BlockOf(curve);
-    // The curve's fixed "Range" group renamed by its own settings: the known
-    // fault left out of the check, as for groups.
-    if (curve.GetRangeGroup()->GetName() != "Range") return;
+    if (curve.GetRangeGroup()->GetName() != "Range") fuzz::Fail("the curve's range group was renamed");
 
     ColorCurve_cls fresh("Heat", RGBAChannelNames());
     fresh.ReadFromText(first, false);
@@ -130,9 +127,7 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartLibrary();
-    fuzz::MaybeWriteSeeds(WriteSeeds);
-    return 0;
+    return fuzz::Initialize(WriteSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

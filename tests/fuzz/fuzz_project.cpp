@@ -57,7 +57,7 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     seed(BuildProjectText().utf8_string());
     // The history as lines, as undo and redo replay them.
     wxString steps;
-    for (const wxString& redo : gUndoHistory->mRedo)
+    for (const wxString& redo : gUndoHistory->GetRedoTexts())
         steps << redo;
     seed(steps.utf8_string());
 }
@@ -77,35 +77,18 @@ bool NamesAreUnique() {
     return CollectNames(gSceneObjCtrl->mRoot, names);
 }
 
-// A "Name=" line inside a fixed group's own settings renames the group, so
-// its block is written under a name that no group answers on reading. Such a
-// text is known not to read back and is left out of the fixed-point check.
-bool RenamesAFixedGroup(const wxString& written) {
-    LineSource lines(written);
-    wxString previous, line, group, list;
-    while (lines.ReadLine(line)) {
-        if (previous.StartsWith("ReadParamGroup::", &group) &&
-            line.StartsWith("ConfItemList::Begin::", &list) && !list.Contains("::") && list != group)
-            return true;
-        previous = line;
-    }
-    return false;
-}
-
 void StepAll(int direction) {
     for (;;) {
-        const int32_t before = gUndoHistory->mCurrent;
+        const int32_t before = gUndoHistory->GetCursor();
         gUndoHistory->Step(direction);
-        if (gUndoHistory->mCurrent == before) return;
+        if (gUndoHistory->GetCursor() == before) return;
     }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    fuzz::StartLibrary();
-    fuzz::MaybeWriteSeeds(WriteSeeds);
-    return 0;
+    return fuzz::Initialize(WriteSeeds);
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -119,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer->length = size + 1;
     ProjectReader_cls::ParseBuffer(std::move(buffer));
     const wxString first = BuildProjectText();
-    const bool comparable = NamesAreUnique() && !RenamesAFixedGroup(first);
+    const bool comparable = NamesAreUnique();
 
     globals.Renew();
     EmptyDocument();

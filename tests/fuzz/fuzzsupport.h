@@ -120,4 +120,11 @@ template <class Writer> void MaybeWriteSeeds(Writer write) {
     std::exit(0);
 }
 
+// The start of every headless target: the library, then the seeds if asked.
+template <class Writer> int Initialize(Writer writeSeeds) {
+    StartLibrary();
+    MaybeWriteSeeds(writeSeeds);
+    return 0;
+}
+
 } // namespace fuzz

@@ -133,7 +133,7 @@ TEST_F(ExpressionTest, HostileExpressionsInAProjectStopAndTheProjectOpensAndClos
         {"Loop", "while true do end", "million instructions (an endless loop?)"},
         {"Finaliser", "setmetatable({}, {__gc = function() while true do end end}) return x, y, z",
          "finalisers (__gc) are not available to stored scripts"},
-        {"Growth", "local t = {} local i = 0 while true do i = i + 1 t[i] = string.rep('x', 65536) .. i end",
+        {"Growth", "local t = {} local i = 0 while true do i = i + 1 t[i] = string.rep(i % 10, 1 << 24) end",
          "needs more than 256 MiB of memory"},
         // Closing the function around the text would run code while compiling.
         {"Wrapper", "end x = 99 function dummy()", "<eof> expected near 'end'"},

@@ -306,8 +306,11 @@ TEST(LuaHost, HostileStoredScriptsStopWithAClearMessage) {
         const char* body;
         const char* message;
     };
+    // Small limits keep the table quick; the rows below it use the real ones.
+    constexpr long long kBudget = 2'000'000;
+    constexpr size_t kCap = size_t{16} << 20;
     const Case cases[] = {
-        {"endless loop", "while true do end", "million instructions (an endless loop?)"},
+        {"endless loop", "while true do end", "ran more than 2 million instructions (an endless loop?)"},
         {"loop that catches its stop", "while true do pcall(function() while true do end end) end",
          "million instructions"},
         {"endless recursion through a C function",
@@ -316,19 +319,20 @@ TEST(LuaHost, HostileStoredScriptsStopWithAClearMessage) {
          "finalisers (__gc) are not available to stored scripts"},
         {"table growth",
          "local t = {} local i = 0\nwhile true do i = i + 1 t[i] = string.rep('x', 65536) .. i end",
-         "needs more than 256 MiB of memory"},
-        {"one huge string", "return string.rep('x', 1 << 30)", "needs more than 256 MiB of memory"},
+         "needs more than 16 MiB of memory"},
+        {"one huge string", "return string.rep('x', 1 << 30)", "needs more than 16 MiB of memory"},
         // Few instructions, much work inside a library function: charged by what it allocates.
-        {"library work in a loop", "for i = 1, 1e9 do local s = string.rep('x', 1 << 24) end",
+        {"library work in a loop", "for i = 1, 1e9 do local s = string.rep('x', 1 << 20) end",
          "million instructions (an endless loop?)"},
         {"growth that catches its stop",
-         "local t = {} local i = 0\nwhile true do i = i + 1 pcall(function() t[i] = string.rep('y', 1 << 20) "
+         "local t = {} local i = 0\nwhile true do i = i + 1 pcall(function() t[i] = string.rep('y', 1 << 18) "
          ".. i end) end",
          "stopped: the script"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         LuaHost host;
+        host.SetLimits(kBudget, kCap);
         const std::string r = CallDefined(host, "a", c.body, 1);
         EXPECT_EQ(r.rfind("error: ", 0), 0u) << r;
         EXPECT_NE(r.find(c.message), std::string::npos) << r;
@@ -336,11 +340,19 @@ TEST(LuaHost, HostileStoredScriptsStopWithAClearMessage) {
         EXPECT_EQ(CallDefined(host, "a", "local s = string.rep('z', 1 << 20) return #s + a", 1), "1048577");
         // The same text as a chunk run by DoString stops just as well.
         LuaHost chunk;
+        chunk.SetLimits(kBudget, kCap);
         chunk.DoString(c.body);
         ASSERT_TRUE(chunk.IsOpen());
         EXPECT_NE(LuaErrorMessage(chunk.GetState()).find(c.message), wxNOT_FOUND)
             << LuaErrorMessage(chunk.GetState());
     } // closing each state returns: no finaliser can run there
+
+    // The limits every stored script gets.
+    LuaHost host;
+    std::string r = CallDefined(host, "a", "while true do end", 1);
+    EXPECT_NE(r.find("ran more than 20 million instructions"), std::string::npos) << r;
+    r = CallDefined(host, "a", "return string.rep('x', 1 << 30)", 1);
+    EXPECT_NE(r.find("needs more than 256 MiB of memory"), std::string::npos) << r;
 }
 
 TEST(LuaHost, EveryCallHasABudgetOfItsOwn) {
