@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -20,15 +21,16 @@ const int kKeyCounts[] = {10, 1000, 100000};
 Param MakeChannel(int keys) {
     Param p(nullptr, "x", 0);
     p.mTimeDepend.SetValue("1");
-    p.mKeys.clear();
+    std::vector<Key> list;
     for (int i = 0; i < keys; ++i) {
         Key k;
         k.mTime = static_cast<double>(i) / (keys - 1);
         k.mValue = std::sin(i * 0.37) * 10.0;
         k.mType = KeyType_Hermite;
         k.mEase = (i % 7 == 0) ? 0.0 : 1.0;
-        p.mKeys.push_back(k);
+        list.push_back(k);
     }
+    p.SetKeys(std::move(list));
     return p;
 }
 
@@ -62,9 +64,7 @@ BENCHMARK(BM_ParamValueAt)->Arg(10)->Arg(1000)->Arg(100000)->Unit(benchmark::kMi
 void BM_ParamValueAtCachedTangents(benchmark::State& state) {
     const int keys = static_cast<int>(state.range(0));
     Param p = MakeChannel(keys);
-    for (int k = 0; k < keys; ++k)
-        p.mKeys[static_cast<size_t>(k)].mTangent = p.GetTangent(k);
-    p.mTangentCache = true;
+    p.CacheTangents();
     const std::vector<double>& times = Times();
     for (auto _ : state) {
         double sum = 0;
@@ -82,7 +82,7 @@ void BM_ReferenceHermite(benchmark::State& state) {
     const Param p = MakeChannel(keys);
     std::vector<double> t, v, m, w;
     for (int k = 0; k < keys; ++k) {
-        const Key& key = p.mKeys[static_cast<size_t>(k)];
+        const Key& key = p.GetKey(k);
         t.push_back(key.mTime);
         v.push_back(key.mValue);
         m.push_back(p.GetTangent(k));

@@ -236,7 +236,7 @@ struct Uniforms {
 } // namespace
 
 ShaderLibrary::ShaderLibrary() {
-    programs.reserve(kProgramCount);
+    mPrograms.reserve(kProgramCount);
     for (const ProgramRow& row : kPrograms) {
         ShaderItem_cls item(row.name);
         const wxString fixed(row.fixed);
@@ -248,16 +248,16 @@ ShaderLibrary::ShaderLibrary() {
         for (const char* a : row.attributes)
             item.attributeNames.emplace_back(a);
         item.LoadSources(row.base);
-        programs.push_back(std::move(item));
+        mPrograms.push_back(std::move(item));
     }
-    ReadTextFile("GL/CommonDefinitionsShader.h", commonDefinitions, true);
-    ReadTextFile("GL/FUNCTION/SpotEffect.txt", spotEffectCode, true);
-    ReadTextFile("GL/FUNCTION/FogEffect.txt", fogEffectCode, true);
-    ReadTextFile("GL/FUNCTION/Normal.txt", normalCode, true);
-    ReadTextFile("GL/FUNCTION/EnsembleDithering.txt", ensembleDitheringCode, true);
-    ReadTextFile("GL/FUNCTION/VolumeNest.txt", volumeNestCode, true);
-    ReadTextFile("GL/FUNCTION/ShadowMap.txt", shadowMapCode, true);
-    for (ShaderItem_cls& p : programs)
+    ReadTextFile("GL/CommonDefinitionsShader.h", mFunctionTexts.mCommonDefinitions, true);
+    ReadTextFile("GL/FUNCTION/SpotEffect.txt", mFunctionTexts.mSpotEffect, true);
+    ReadTextFile("GL/FUNCTION/FogEffect.txt", mFunctionTexts.mFogEffect, true);
+    ReadTextFile("GL/FUNCTION/Normal.txt", mFunctionTexts.mNormal, true);
+    ReadTextFile("GL/FUNCTION/EnsembleDithering.txt", mFunctionTexts.mEnsembleDithering, true);
+    ReadTextFile("GL/FUNCTION/VolumeNest.txt", mFunctionTexts.mVolumeNest, true);
+    ReadTextFile("GL/FUNCTION/ShadowMap.txt", mFunctionTexts.mShadowMap, true);
+    for (ShaderItem_cls& p : mPrograms)
         FillMarkers(p);
 }
 
@@ -265,48 +265,49 @@ void ShaderLibrary::FillMarkers(ShaderItem_cls& r) const {
     auto fill = [](wxString& text, const char* marker, const wxString& code) {
         text.Replace(marker, code, true);
     };
-    fill(r.vertexSource, "//##COMMON_DEFINITIONS_SHADER##", commonDefinitions);
-    fill(r.vertexSource, "//##FUNC_SPOT_EFFECT##", spotEffectCode);
-    fill(r.vertexSource, "//##FUNC_FOG_EFFECT##", fogEffectCode);
-    fill(r.geometrySource, "//##COMMON_DEFINITIONS_SHADER##", commonDefinitions);
+    fill(r.vertexSource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
+    fill(r.vertexSource, "//##FUNC_SPOT_EFFECT##", mFunctionTexts.mSpotEffect);
+    fill(r.vertexSource, "//##FUNC_FOG_EFFECT##", mFunctionTexts.mFogEffect);
+    fill(r.geometrySource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
     wxString& f = r.fragmentSource;
-    fill(f, "//##FUNC_SPOT_EFFECT##", spotEffectCode);
-    fill(f, "//##FUNC_FOG_EFFECT##", fogEffectCode);
-    fill(f, "//##FUNC_NORMAL##", normalCode);
-    fill(f, "//##FUNC_ENSEMBLE_DITHERING##", ensembleDitheringCode);
-    fill(f, "//##FUNC_VOLUME_NEST##", volumeNestCode);
-    fill(f, "//##FUNC_SHADOW_MAP##", shadowMapCode);
-    if (!ensembleDitheringCode.empty())
+    fill(f, "//##FUNC_SPOT_EFFECT##", mFunctionTexts.mSpotEffect);
+    fill(f, "//##FUNC_FOG_EFFECT##", mFunctionTexts.mFogEffect);
+    fill(f, "//##FUNC_NORMAL##", mFunctionTexts.mNormal);
+    fill(f, "//##FUNC_ENSEMBLE_DITHERING##", mFunctionTexts.mEnsembleDithering);
+    fill(f, "//##FUNC_VOLUME_NEST##", mFunctionTexts.mVolumeNest);
+    fill(f, "//##FUNC_SHADOW_MAP##", mFunctionTexts.mShadowMap);
+    if (!mFunctionTexts.mEnsembleDithering.empty())
         fill(f, "//##APPLY_ENSEMBLE_DITHERING##", "EnsembleDithering(alpha);");
-    if (!shadowMapCode.empty()) fill(f, "//##APPLY_SHADOW_MAP##", "colorFactor = ShadowMapFunc();");
+    if (!mFunctionTexts.mShadowMap.empty())
+        fill(f, "//##APPLY_SHADOW_MAP##", "colorFactor = ShadowMapFunc();");
 }
 
 int ShaderLibrary::IndexOf(const wxString& name) const {
-    for (size_t i = 0; i < programs.size(); ++i)
-        if (programs[i].name == name) return static_cast<int>(i);
+    for (size_t i = 0; i < mPrograms.size(); ++i)
+        if (mPrograms[i].name == name) return static_cast<int>(i);
     return -1;
 }
 
 bool ShaderLibrary::Bind(ShaderItem_cls& r) {
     if (!r.attempted) r.MakeShader();
     if (!r.built) return false;
-    if (currentProgram != r.program) {
+    if (mCurrentProgram != r.program) {
         glUseProgram(r.program);
-        currentProgram = r.program;
+        mCurrentProgram = r.program;
     }
     return true;
 }
 
 void ShaderLibrary::Unbind() {
-    if (currentProgram != 0) {
+    if (mCurrentProgram != 0) {
         if (glUseProgram) glUseProgram(0);
-        currentProgram = 0;
+        mCurrentProgram = 0;
     }
 }
 
 void ShaderLibrary::ReleaseAll() {
     Unbind();
-    for (ShaderItem_cls& p : programs)
+    for (ShaderItem_cls& p : mPrograms)
         p.Release();
 }
 
@@ -327,9 +328,9 @@ void InverseProjectionTerms(const double m[16], float& inv11, float& inv15) {
 void ShaderLibrary::CaptureProjection() {
     double m[16];
     ::glGetDoublev(GL_PROJECTION_MATRIX, m);
-    projMatrix10 = static_cast<float>(m[10]);
-    projMatrix14 = static_cast<float>(m[14]);
-    InverseProjectionTerms(m, projInv11, projInv15);
+    mProjMatrix10 = static_cast<float>(m[10]);
+    mProjMatrix14 = static_cast<float>(m[14]);
+    InverseProjectionTerms(m, mProjInv11, mProjInv15);
 }
 
 void SetEnsembleDitherUniforms(const ShaderItem_cls& r, int i) {
@@ -342,11 +343,17 @@ void SetEnsembleDitherUniforms(const ShaderItem_cls& r, int i) {
                 100.0f * std::cos(0.1f * (fi + 1.0f)));
 }
 
+void ShaderLibrary::SetFog(int mode, const float objColor[3]) {
+    mFogMode = mode;
+    for (int i = 0; i < 3; ++i)
+        mFogObjColor[i] = objColor[i];
+}
+
 void ShaderLibrary::SetFogUniforms(const ShaderItem_cls& r) {
-    glUniform1i(r.fogModeLoc, fogMode);
-    glUniform3fv(r.fogObjColorLoc, 1, fogObjColor);
-    glUniform1f(r.projInv11Loc, projInv11);
-    glUniform1f(r.projInv15Loc, projInv15);
+    glUniform1i(r.fogModeLoc, mFogMode);
+    glUniform3fv(r.fogObjColorLoc, 1, mFogObjColor);
+    glUniform1f(r.projInv11Loc, mProjInv11);
+    glUniform1f(r.projInv15Loc, mProjInv15);
 }
 
 void SetShadowMapUniforms(const ShaderItem_cls& r) {
@@ -372,12 +379,12 @@ void SetShadowMapUniforms(const ShaderItem_cls& r) {
 }
 
 void ShaderLibrary::UseClampAlpha() {
-    ShaderItem_cls& r = programs[kClampAlpha];
+    ShaderItem_cls& r = mPrograms[kClampAlpha];
     if (Bind(r)) Uniforms{r}.I("textureImage", 0);
 }
 
 void ShaderLibrary::UseBlur(const BlurParams* p) {
-    ShaderItem_cls& r = programs[kBlur];
+    ShaderItem_cls& r = mPrograms[kBlur];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
@@ -395,22 +402,22 @@ void ShaderLibrary::BindFocalBlur(ShaderItem_cls& r, const FocalBlurParams* p) {
     u.I("textureImage1", 1);
     u.I("quality", p->quality);
     u.F4("gamma", p->gamma, p->gamma, p->gamma, p->gamma);
-    u.F("projMatrix10", projMatrix10);
-    u.F("projMatrix14", projMatrix14);
+    u.F("projMatrix10", mProjMatrix10);
+    u.F("projMatrix14", mProjMatrix14);
     u.F("focalDistance", p->focalDistance);
     u.F("widthBase", p->widthBase);
 }
 
 void ShaderLibrary::UseFocalBlur(const FocalBlurParams* p) {
-    BindFocalBlur(programs[kFocalBlur], p);
+    BindFocalBlur(mPrograms[kFocalBlur], p);
 }
 
 void ShaderLibrary::UseFocalBlurB(const FocalBlurParams* p) {
-    BindFocalBlur(programs[kFocalBlurB], p);
+    BindFocalBlur(mPrograms[kFocalBlurB], p);
 }
 
 void ShaderLibrary::UseGlare(const GlareParams* p) {
-    ShaderItem_cls& r = programs[kGlare];
+    ShaderItem_cls& r = mPrograms[kGlare];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
@@ -425,7 +432,7 @@ void ShaderLibrary::UseGlare(const GlareParams* p) {
 }
 
 void ShaderLibrary::UseRemoveAlpha(const RemoveAlphaParams* p) {
-    ShaderItem_cls& r = programs[kRemoveAlpha];
+    ShaderItem_cls& r = mPrograms[kRemoveAlpha];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
@@ -435,7 +442,7 @@ void ShaderLibrary::UseRemoveAlpha(const RemoveAlphaParams* p) {
 }
 
 void ShaderLibrary::UseOverlay(const OverlayParams* p) {
-    ShaderItem_cls& r = programs[kOverlay];
+    ShaderItem_cls& r = mPrograms[kOverlay];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
@@ -446,14 +453,14 @@ void ShaderLibrary::UseOverlay(const OverlayParams* p) {
 }
 
 void ShaderLibrary::UseSSAO(const SSAOParams* p) {
-    ShaderItem_cls& r = programs[kSSAO];
+    ShaderItem_cls& r = mPrograms[kSSAO];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
     u.I("textureImage1", 1);
     u.I("quality", p->quality);
-    u.F("projMatrix10", projMatrix10);
-    u.F("projMatrix14", projMatrix14);
+    u.F("projMatrix10", mProjMatrix10);
+    u.F("projMatrix14", mProjMatrix14);
     u.F("factor", p->factor);
     u.F("radius", p->radius);
     u.F3("baseColor", p->baseColor);
@@ -461,17 +468,17 @@ void ShaderLibrary::UseSSAO(const SSAOParams* p) {
 }
 
 void ShaderLibrary::UseDepth(const DepthParams* p) {
-    ShaderItem_cls& r = programs[kDepth];
+    ShaderItem_cls& r = mPrograms[kDepth];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
-    u.F("projMatrix10", projMatrix10);
-    u.F("projMatrix14", projMatrix14);
+    u.F("projMatrix10", mProjMatrix10);
+    u.F("projMatrix14", mProjMatrix14);
     u.F("depthMax", p->depthMax);
 }
 
 void ShaderLibrary::UseExposure(const ExposureParams* p) {
-    ShaderItem_cls& r = programs[kExposure];
+    ShaderItem_cls& r = mPrograms[kExposure];
     if (!Bind(r) || !p) return;
     Uniforms u{r};
     u.I("textureImage", 0);
@@ -508,14 +515,14 @@ void ShaderLibrary::BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head
 }
 
 void ShaderLibrary::UseVolumeCrossSection(const VolumeCrossSectionParams* p) {
-    ShaderItem_cls& r = programs[kVolumeCrossSection];
+    ShaderItem_cls& r = mPrograms[kVolumeCrossSection];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, nullptr, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms{r}.I("ignoreAlpha", p->ignoreAlpha);
 }
 
 void ShaderLibrary::UseVolumeBasic(const VolumeBasicParams* p) {
-    ShaderItem_cls& r = programs[kVolumeBasic];
+    ShaderItem_cls& r = mPrograms[kVolumeBasic];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u{r};
@@ -552,7 +559,7 @@ template <class P> void SetVolumeShadow(const Uniforms& u, const P* p) {
 } // namespace
 
 void ShaderLibrary::UseVolumePhong(const VolumePhongParams* p) {
-    ShaderItem_cls& r = programs[kVolumePhong];
+    ShaderItem_cls& r = mPrograms[kVolumePhong];
     if (!Bind(r) || !p) return;
     SetShadowMapUniforms(r);
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
@@ -560,7 +567,7 @@ void ShaderLibrary::UseVolumePhong(const VolumePhongParams* p) {
 }
 
 void ShaderLibrary::UseVolumePhongShadow(const VolumePhongShadowParams* p) {
-    ShaderItem_cls& r = programs[kVolumePhongShadow];
+    ShaderItem_cls& r = mPrograms[kVolumePhongShadow];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u = SetLitVolume(r, p);
@@ -569,14 +576,14 @@ void ShaderLibrary::UseVolumePhongShadow(const VolumePhongShadowParams* p) {
 }
 
 void ShaderLibrary::UseVolumeScatter(const VolumeScatterParams* p) {
-    ShaderItem_cls& r = programs[kVolumeScatter];
+    ShaderItem_cls& r = mPrograms[kVolumeScatter];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     SetLitVolume(r, p).F("scatterFactor", p->scatterFactor);
 }
 
 void ShaderLibrary::UseVolumeScatterShadow(const VolumeScatterShadowParams* p) {
-    ShaderItem_cls& r = programs[kVolumeScatterShadow];
+    ShaderItem_cls& r = mPrograms[kVolumeScatterShadow];
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u = SetLitVolume(r, p);
@@ -585,7 +592,7 @@ void ShaderLibrary::UseVolumeScatterShadow(const VolumeScatterShadowParams* p) {
 }
 
 void ShaderLibrary::UseVolumeShadowMap(const VolumeShadowMapParams* p) {
-    ShaderItem_cls& r = programs[kVolumeShadowMap];
+    ShaderItem_cls& r = mPrograms[kVolumeShadowMap];
     if (!Bind(r) || !p) return;
     SetEnsembleDitherUniforms(r, p->ensembleSample);
     SetShadowMapUniforms(r);
@@ -610,7 +617,7 @@ void SetPointUniforms(const ShaderItem_cls& r, int lightNumber, int dissolveMode
 } // namespace
 
 void ShaderLibrary::UsePointBasic(const PointBasicParams* p) {
-    ShaderItem_cls& r = programs[kPointBasic];
+    ShaderItem_cls& r = mPrograms[kPointBasic];
     if (!Bind(r) || !p) return;
     if (p->dissolveMode >= 1) SetEnsembleDitherUniforms(r, p->ensembleSample);
     SetFogUniforms(r);
@@ -644,7 +651,7 @@ void SetBillboardCommon(ShaderLibrary& lib, const ShaderItem_cls& r, int lightNu
 } // namespace
 
 void ShaderLibrary::UsePointBillboard(const PointBillboardParams* p) {
-    ShaderItem_cls& r = programs[kPointBillboard];
+    ShaderItem_cls& r = mPrograms[kPointBillboard];
     if (!Bind(r) || !p) return;
     const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix,
                                p->modelViewMatrix, p->modelViewProjectionMatrix};
@@ -656,7 +663,7 @@ void ShaderLibrary::UsePointBillboard(const PointBillboardParams* p) {
 }
 
 void ShaderLibrary::UsePointBillboardLOD(const PointBillboardLODParams* p) {
-    ShaderItem_cls& r = programs[kPointBillboardLOD];
+    ShaderItem_cls& r = mPrograms[kPointBillboardLOD];
     if (!Bind(r) || !p) return;
     const float* const m[5] = {p->baseInvModelMatrix, p->modelInvBaseMatrix, p->baseInvMatrix,
                                p->modelViewMatrix, p->modelViewProjectionMatrix};
@@ -678,20 +685,20 @@ void SetSphereCommon(ShaderLibrary& lib, const ShaderItem_cls& r, const SpherePa
 } // namespace
 
 void ShaderLibrary::UseSphereGouraud(const SphereParams* p) {
-    ShaderItem_cls& r = programs[kSphereGouraud];
+    ShaderItem_cls& r = mPrograms[kSphereGouraud];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
 }
 
 void ShaderLibrary::UseSpherePhong(const SpherePhongParams* p) {
-    ShaderItem_cls& r = programs[kSpherePhong];
+    ShaderItem_cls& r = mPrograms[kSpherePhong];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms{r}.I("bFlat", p->flat ? 1 : 0);
 }
 
 void ShaderLibrary::UseSphereToon(const SphereToonParams* p) {
-    ShaderItem_cls& r = programs[kSphereToon];
+    ShaderItem_cls& r = mPrograms[kSphereToon];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms u{r};
@@ -732,11 +739,11 @@ bool ShaderLibrary::BindStreamlineCommon(ShaderItem_cls& r, const StreamlinePara
 }
 
 void ShaderLibrary::UseStreamlineBasic(const StreamlineParams* p) {
-    BindStreamlineCommon(programs[kStreamlineBasic], p);
+    BindStreamlineCommon(mPrograms[kStreamlineBasic], p);
 }
 
 void ShaderLibrary::UseStreamlineTriangles(const StreamlineTrianglesParams* p) {
-    ShaderItem_cls& r = programs[kStreamlineTriangles];
+    ShaderItem_cls& r = mPrograms[kStreamlineTriangles];
     if (!BindStreamlineCommon(r, p)) return;
     Uniforms u{r};
     u.I("textureSample", 0);

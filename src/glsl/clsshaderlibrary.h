@@ -56,18 +56,38 @@ public:
     void UseStreamlineBasic(const StreamlineParams* p);
     void UseStreamlineTriangles(const StreamlineTrianglesParams* p);
 
-    GLuint currentProgram = 0;
-    wxString commonDefinitions, spotEffectCode, fogEffectCode, normalCode, ensembleDitheringCode,
-        volumeNestCode, shadowMapCode;
-    int fogMode = 0;
-    float fogObjColor[3] = {0.0f, 0.0f, 0.0f};
-    float projInv11 = 0.0f, projInv15 = 0.0f, projMatrix10 = 0.0f, projMatrix14 = 0.0f;
-    std::vector<ShaderItem_cls> programs;
+    // The shared function texts that the include markers of the stage texts
+    // stand for; an empty text leaves its marker's call out.
+    struct FunctionTexts {
+        wxString mCommonDefinitions, mSpotEffect, mFogEffect, mNormal, mEnsembleDithering, mVolumeNest,
+            mShadowMap;
+    };
+
+    // Programs by index (the positions are part of the interface).
+    const std::vector<ShaderItem_cls>& GetPrograms() const { return mPrograms; }
+    ShaderItem_cls& GetProgram(int index) { return mPrograms[static_cast<size_t>(index)]; }
+    // The program last made current through this library, 0 for none.
+    GLuint GetCurrentProgram() const { return mCurrentProgram; }
+    const FunctionTexts& GetFunctionTexts() const { return mFunctionTexts; }
+    void SetFunctionTexts(const FunctionTexts& texts) { mFunctionTexts = texts; }
+    void SetFog(int mode, const float objColor[3]);
+    // Projection terms taken by the last CaptureProjection.
+    float GetProjInv11() const { return mProjInv11; }
+    float GetProjInv15() const { return mProjInv15; }
+    float GetProjMatrix10() const { return mProjMatrix10; }
+    float GetProjMatrix14() const { return mProjMatrix14; }
 
     // Fills the include markers of one record's source texts.
     void FillMarkers(ShaderItem_cls& record) const;
 
 private:
+    GLuint mCurrentProgram = 0;
+    FunctionTexts mFunctionTexts;
+    int mFogMode = 0;
+    float mFogObjColor[3] = {0.0f, 0.0f, 0.0f};
+    float mProjInv11 = 0.0f, mProjInv15 = 0.0f, mProjMatrix10 = 0.0f, mProjMatrix14 = 0.0f;
+    std::vector<ShaderItem_cls> mPrograms;
+
     void BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head, int nestType, const float* nestSize,
                           const float* nestRim, const float* clipMin, const float* clipMax);
     bool BindStreamlineCommon(ShaderItem_cls& r, const StreamlineParams* p);

@@ -131,7 +131,7 @@ wxString AttributeSnapshot::GetSignature() const {
     wxString s = mSettings.GetChangeStamp();
     for (const auto& g : mGroups)
         for (const Param& dim : g->mDims)
-            s << dim.mEditCount;
+            s << dim.EditCount();
     return s;
 }
 

@@ -65,8 +65,8 @@ Param::Param(ParamGroup* owner, const wxString& name, int dimIndex) : mDimIndex(
 }
 
 Param::Param(const Param& o)
-    : mColors(o.mColors), mDimIndex(o.mDimIndex), mEditCount(o.mEditCount), mTangentCache(o.mTangentCache),
-      mOwner(o.mOwner), mKeys(o.mKeys) {
+    : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
+      mTangentCache(o.mTangentCache), mKeys(o.mKeys) {
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
     CopyConfItem(mLocked, o.mLocked);
@@ -74,8 +74,8 @@ Param::Param(const Param& o)
 }
 
 Param::Param(Param&& o) noexcept
-    : mColors(o.mColors), mDimIndex(o.mDimIndex), mEditCount(o.mEditCount), mTangentCache(o.mTangentCache),
-      mOwner(o.mOwner), mKeys(std::move(o.mKeys)) {
+    : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
+      mTangentCache(o.mTangentCache), mKeys(std::move(o.mKeys)) {
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
     CopyConfItem(mLocked, o.mLocked);
@@ -278,6 +278,38 @@ double Param::ValueAt(double t) const {
 
 void Param::SortKeys() {
     std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+}
+
+void Param::SetKeys(std::vector<Key> keys) {
+    std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+    mKeys = std::move(keys);
+    mTangentCache = false;
+}
+
+void Param::ReplaceKey(int i, const Key& key) {
+    Key& target = mKeys[static_cast<size_t>(i)];
+    const bool moved = target.mTime != key.mTime;
+    target = key;
+    if (moved)
+        std::stable_sort(mKeys.begin(), mKeys.end(),
+                         [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+    mTangentCache = false;
+}
+
+void Param::SetKeySelected(int i, bool selected) {
+    mKeys[static_cast<size_t>(i)].mSelected = selected;
+}
+
+void Param::DeselectAllKeys() {
+    for (Key& k : mKeys)
+        k.mSelected = false;
+}
+
+void Param::CacheTangents() {
+    mTangentCache = false;
+    for (size_t k = 0; k < mKeys.size(); ++k)
+        mKeys[k].mTangent = GetTangent(static_cast<int>(k));
+    mTangentCache = true;
 }
 
 // ---------------------------------------------------------------- undoable edits

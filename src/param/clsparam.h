@@ -87,6 +87,31 @@ public:
     bool IsExtrapolated() const { return mExtrapolateFlag.Get(mExtrapolate); }
     const wxString& GetName() const { return mName.mValue; }
     int KeyCount() const { return static_cast<int>(mKeys.size()); }
+    int EditCount() const { return mEditCount; }
+    bool HasTangentCache() const { return mTangentCache; }
+
+    // ---- keys ----
+    // The keys in time order; edits go through the members below so that the
+    // order and the tangent cache stay right.
+    const std::vector<Key>& GetKeys() const { return mKeys; }
+    const Key& GetKey(int i) const { return mKeys[static_cast<size_t>(i)]; }
+    // Replaces every key (no undo record); the keys are put in time order,
+    // keys at the same time in the order given.
+    void SetKeys(std::vector<Key> keys);
+    // Changes key i through `edit` (no undo record); a changed time puts the
+    // keys back in time order.
+    template <class Edit> void EditKey(int i, Edit&& edit) {
+        Key key = GetKey(i);
+        edit(key);
+        ReplaceKey(i, key);
+    }
+    void ReplaceKey(int i, const Key& key);
+    void SetKeySelected(int i, bool selected);
+    void DeselectAllKeys();
+    // Counts a change that a bake or a revision text must notice.
+    void MarkEdited() { ++mEditCount; }
+    void CacheTangents();
+    void ClearTangentCache() { mTangentCache = false; }
 
     TimelineRowColors mColors;
     ConfItem mName{ConfItemKind_Text};
@@ -94,10 +119,7 @@ public:
     ConfItem mLocked{ConfItemKind_Bool};
     ConfItem mExtrapolate{ConfItemKind_Bool};
     int32_t mDimIndex = 0;
-    int32_t mEditCount = 0;
-    bool mTangentCache = false;
     ParamGroup* mOwner = nullptr; // not owned
-    std::vector<Key> mKeys;
 
 private:
     // A flag setting read as an integer once per change of the setting (its
@@ -133,6 +155,9 @@ private:
 
     CachedFlag mTimeDependFlag;
     CachedFlag mExtrapolateFlag;
+    int32_t mEditCount = 0;
+    bool mTangentCache = false;
+    std::vector<Key> mKeys;
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include <wx/log.h>
 
@@ -98,7 +100,7 @@ Param* ParamGroup::FindParam(const wxString& dimName) {
 wxString ParamGroup::GetRevisionText() const {
     wxString s;
     for (const Param& d : mDims)
-        s << d.mEditCount;
+        s << d.EditCount();
     return s;
 }
 
@@ -141,17 +143,13 @@ bool ParamGroup::HasSelectedKey() const {
 // ---------------------------------------------------------------- evaluation
 
 void ParamGroup::CacheTangents() {
-    for (Param& d : mDims) {
-        d.mTangentCache = false;
-        for (int k = 0; k < d.KeyCount(); ++k)
-            d.mKeys[static_cast<size_t>(k)].mTangent = d.GetTangent(k);
-        d.mTangentCache = true;
-    }
+    for (Param& d : mDims)
+        d.CacheTangents();
 }
 
 void ParamGroup::ClearTangentCache() {
     for (Param& d : mDims)
-        d.mTangentCache = false;
+        d.ClearTangentCache();
 }
 
 namespace {
@@ -281,7 +279,7 @@ wxString ParamGroup::EvaluateText(double t, bool useExpression) {
 void ParamGroup::SetInitialValues(double a, double b, double c, double d) {
     const double v[4] = {a, b, c, d};
     for (size_t i = 0; i < 4 && i < mDims.size(); ++i)
-        if (!mDims[i].mKeys.empty()) mDims[i].mKeys[0].mValue = v[i];
+        if (mDims[i].KeyCount() > 0) mDims[i].EditKey(0, [&](Key& k) { k.mValue = v[i]; });
 }
 
 void ParamGroup::LoadKeyTable(int n, const double* rows) {
@@ -290,14 +288,15 @@ void ParamGroup::LoadKeyTable(int n, const double* rows) {
     for (size_t j = 0; j < mDims.size() && j < 4; ++j) {
         Param& d = mDims[j];
         d.mTimeDepend.SetValue("1");
-        d.mKeys.clear();
+        std::vector<Key> keys;
         for (int k = 0; k < n; ++k) {
             const double* row = rows + 5 * k;
             wxString text;
             text << G(row[0]) << "::0::" << G(row[j + 1]) << "::1::1";
-            d.mKeys.push_back(Key::FromText(text));
+            keys.push_back(Key::FromText(text));
         }
-        if (d.mKeys.empty()) d.mKeys.push_back(Key());
+        if (keys.empty()) keys.push_back(Key());
+        d.SetKeys(std::move(keys));
     }
 }
 
@@ -348,8 +347,8 @@ void ParamGroup::DeleteSelectedKeys(wxString path) {
         wxString dimPath = path;
         d.AppendNameToPath(dimPath);
         for (int k = d.KeyCount() - 1; k >= 0; --k) {
-            if (k >= d.KeyCount() || !d.mKeys[static_cast<size_t>(k)].mSelected) continue;
-            d.DeleteKeyAt(d.mKeys[static_cast<size_t>(k)].mTime, dimPath, true);
+            if (k >= d.KeyCount() || !d.GetKey(k).mSelected) continue;
+            d.DeleteKeyAt(d.GetKey(k).mTime, dimPath, true);
         }
     }
     if (n > 1) CloseBlock("DeleteSelectedKeys");
@@ -367,7 +366,7 @@ void ParamGroup::SetSelectedKeysType(wxString path, int type, double ease) {
         wxString dimPath = path;
         d.AppendNameToPath(dimPath);
         for (int k = 0; k < d.KeyCount(); ++k) {
-            if (!d.mKeys[static_cast<size_t>(k)].mSelected) continue;
+            if (!d.GetKey(k).mSelected) continue;
             d.SetKeyType(k, type, dimPath);
             d.SetKeyEaseFactor(k, ease, dimPath);
         }
@@ -393,7 +392,7 @@ bool ParamGroup::ChangeKeyTypeGroup(wxString path, double t, int type) {
     bool changed = false;
     for (Param& d : mDims) {
         const int i = d.FindKeyAt(t);
-        if (i < 0 || d.mKeys[static_cast<size_t>(i)].mType == type) continue;
+        if (i < 0 || d.GetKey(i).mType == type) continue;
         d.SetKeyType(i, type, DimPath(path, d));
         changed = true;
     }
@@ -404,8 +403,7 @@ bool ParamGroup::ChangeKeyTypeGroup(wxString path, double t, int type) {
 void ParamGroup::DeselectKeysExcept(const wxString& groupName) {
     if (groupName == GetName()) return;
     for (Param& d : mDims)
-        for (Key& k : d.mKeys)
-            k.mSelected = false;
+        d.DeselectAllKeys();
 }
 
 void ParamGroup::RotateDims() {
@@ -508,7 +506,7 @@ double ParamGroup::CopySelectedKeys(wxString& out, wxString path) const {
     float earliest = 1.0f;
     for (size_t i = 0; i < mDims.size(); ++i) {
         out << "dim::" << static_cast<int>(i) << "\n";
-        for (const Key& k : mDims[i].mKeys) {
+        for (const Key& k : mDims[i].GetKeys()) {
             if (!k.mSelected) continue;
             k.WriteText(out);
             out << "\n";
@@ -529,9 +527,7 @@ void ParamGroup::PasteKeys(LineSource& lines, const wxString& first, const wxStr
     if (!valid)
         wxLogWarning("Pasted keys for dim '%s' skipped: group '%s' has %d dims", rest, GetName(), DimCount());
     Param* d = valid ? &mDims[static_cast<size_t>(index)] : nullptr;
-    if (d)
-        for (Key& k : d->mKeys)
-            k.mSelected = false;
+    if (d) d->DeselectAllKeys();
     wxString line;
     while (lines.ReadLine(line)) {
         wxString keyRest = line;

@@ -72,11 +72,11 @@ void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, 
     }
     if (channel.IsTimeDependent()) {
         if (dragOffset != 0.0)
-            for (const Key& k : channel.mKeys)
+            for (const Key& k : channel.GetKeys())
                 if (k.mSelected) DrawKeyDragMark(k, mdc, geom, x0, h, dragOffset);
-        for (size_t i = 0; i < channel.mKeys.size(); ++i) {
+        for (size_t i = 0; i < channel.GetKeys().size(); ++i) {
             int x = 0;
-            if (!DrawKeyMark(channel.mKeys[i], mdc, geom, x0, h, &x)) continue;
+            if (!DrawKeyMark(channel.GetKeys()[i], mdc, geom, x0, h, &x)) continue;
             rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
             indices.push_back(static_cast<int>(i));
         }

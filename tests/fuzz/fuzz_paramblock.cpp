@@ -102,11 +102,13 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     seed(BlockOf(g).utf8_string());
     const double rows[] = {0, 0, 0, 0, 0, 0.2, 1, -2, 3, 0, 0.6, 4, 5, -6, 0, 1, 0.5, 0.5, 0.5, 0};
     g.LoadKeyTable(4, rows);
-    g.mDims[1].mKeys[1].mType = KeyType_Hermite;
-    g.mDims[1].mKeys[1].mEase = 0.5;
-    g.mDims[2].mKeys[2].mType = KeyType_Step;
-    g.mDims[0].mKeys[2].mSelected = true;
-    g.mDims[2].mKeys[3].mSelected = true;
+    g.mDims[1].EditKey(1, [](Key& k) {
+        k.mType = KeyType_Hermite;
+        k.mEase = 0.5;
+    });
+    g.mDims[2].EditKey(2, [](Key& k) { k.mType = KeyType_Step; });
+    g.mDims[0].SetKeySelected(2, true);
+    g.mDims[2].SetKeySelected(3, true);
     g.mExpression.SetValue("return x*2,y,z");
     seed(BlockOf(g).utf8_string());
     wxString clip;
@@ -117,8 +119,8 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     seed(BlockOf(curve).utf8_string());
     const double stops[] = {0, 0, 0, 0.5, 0.2, 0.4, 1, 0.25, 0, 0.8, 1, 0.9, 0.7, 0.1, 1};
     curve.LoadKeyTable(3, stops);
-    curve.mDims[1].mKeys[1].mType = KeyType_Hermite;
-    curve.mDims[2].mKeys[0].mType = KeyType_Step;
+    curve.mDims[1].EditKey(1, [](Key& k) { k.mType = KeyType_Hermite; });
+    curve.mDims[2].EditKey(0, [](Key& k) { k.mType = KeyType_Step; });
     const double range[] = {0, -1, 3, 0, 0, 1, 0, 5, 0, 0};
     curve.GetRangeGroup()->LoadKeyTable(2, range);
     seed(BlockOf(curve).utf8_string());

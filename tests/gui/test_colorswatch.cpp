@@ -82,7 +82,7 @@ TEST_F(ColourSwatchTest, OpaqueStripFollowsTheCurveInTheTop24Rows) {
     b->Update();
     testutil::PumpEvents(20);
     for (const Param& dim : curve.mDims)
-        EXPECT_FALSE(dim.mTangentCache);
+        EXPECT_FALSE(dim.HasTangentCache());
 }
 
 TEST_F(ColourSwatchTest, TransparentCurveShowsOnlyTheCheckerBoard) {
@@ -171,7 +171,7 @@ TEST_F(ColourTextureTest, BakesTheCurveOnceAndAgainOnlyWhenItChanges) {
     EXPECT_EQ(ReadBack(curve)[512 * 4], 0);
 
     // An edited key bakes again.
-    ++curve.mDims[2].mEditCount;
+    curve.mDims[2].MarkEdited();
     curve.UpdateTexture(false, 1.0f, false);
     EXPECT_NEAR(ReadBack(curve)[512 * 4], Sample(512 / 1025.0), 1);
 

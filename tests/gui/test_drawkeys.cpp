@@ -1,4 +1,5 @@
 // Key marks of a channel's timeline row, drawn into real bitmaps and read back.
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -31,12 +32,13 @@ protected:
         geom.mVisibleEnd = 1;
     }
     void SetKeys(std::vector<double> times) {
-        x->mKeys.clear();
+        std::vector<Key> keys;
         for (double t : times) {
             Key k;
             k.mTime = t;
-            x->mKeys.push_back(k);
+            keys.push_back(k);
         }
+        x->SetKeys(std::move(keys));
     }
     // Draws the row into a fresh target and returns it as an image.
     wxImage Draw(double dragOffset = 0) {
@@ -94,9 +96,11 @@ protected:
 TEST_F(DrawKeysTest, RowSpanMarksAndHitRectangles) {
     // x = 4 and x = W - 4 fall outside the row; 0 and 0.5 are drawn.
     SetKeys({-2.0 / 256, 0.0, 0.5, 258.0 / 256});
-    x->mKeys[2].mSelected = true;
-    x->mKeys[2].mType = KeyType_Hermite;
-    x->mKeys[2].mEase = 0;
+    x->SetKeySelected(2, true);
+    x->EditKey(2, [](Key& k) {
+        k.mType = KeyType_Hermite;
+        k.mEase = 0;
+    });
     const wxImage img = Draw();
     EXPECT_EQ(indices, (std::vector<int>{1, 2}));
     ASSERT_EQ(rects.size(), 2u);
@@ -122,7 +126,7 @@ TEST_F(DrawKeysTest, RowSpanMarksAndHitRectangles) {
 
 TEST_F(DrawKeysTest, DraggedMarksAndExpressionValue) {
     SetKeys({0.25, 0.5});
-    x->mKeys[0].mSelected = true;
+    x->SetKeySelected(0, true);
     const int dragged = geom.TimeToX(0.35, 0);
     EXPECT_TRUE(Plain(Draw(0), dragged - 4, 16, 9, 9, kSpan));
     const wxImage img = Draw(0.1); // FrameMax 100: the selected key shows again at 0.35

@@ -91,13 +91,13 @@ TEST_F(ShaderTest, ClampAlphaClampsEveryChannel) {
     glfixture::LogCapture log;
     const GLuint tex = FloatTexture({2.0f, -0.5f, 0.5f, 1.5f, 0.25f, 0.75f, 1.0f, 0.0f});
     lib.UseClampAlpha();
-    const ShaderItem_cls& r = lib.programs[0];
+    const ShaderItem_cls& r = lib.GetProgram(0);
     ASSERT_TRUE(r.built) << (log.lines.empty() ? wxString() : log.lines.back());
     EXPECT_TRUE(log.Contains("ClampAlpha::FullSuccess"));
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
     EXPECT_EQ(static_cast<GLuint>(current), r.program);
-    EXPECT_EQ(lib.currentProgram, r.program);
+    EXPECT_EQ(lib.GetCurrentProgram(), r.program);
     EXPECT_EQ(UniformI(r, "textureImage"), 0);
     const auto px = Run(tex, 2);
     const float expect[8] = {1.0f, 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 1.0f, 0.0f};
@@ -124,7 +124,7 @@ TEST_F(ShaderTest, ExposureLevelsGammaHueSaturationAndWeight) {
     };
     for (const Case& c : cases) {
         lib.UseExposure(&c.p);
-        ASSERT_TRUE(lib.programs[1].built);
+        ASSERT_TRUE(lib.GetProgram(1).built);
         const auto px = Run(tex, 2, c.weight);
         for (int i = 0; i < 8; ++i)
             EXPECT_NEAR(px[static_cast<size_t>(i)], c.expect[i], 2e-3)
@@ -135,7 +135,7 @@ TEST_F(ShaderTest, ExposureLevelsGammaHueSaturationAndWeight) {
 }
 
 TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
-    ShaderItem_cls& r = lib.programs[1];
+    ShaderItem_cls& r = lib.GetProgram(1);
     const ExposureParams p{0.1f, 0.9f, 2.2f, 30, -20};
     lib.UseExposure(&p);
     ASSERT_TRUE(r.built);
@@ -181,21 +181,21 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
     lib.Unbind();
     // A program is not built before its binder first runs.
     const int scatter = lib.IndexOf("VolumeScatter");
-    EXPECT_FALSE(lib.programs[static_cast<size_t>(scatter)].attempted);
-    EXPECT_EQ(lib.currentProgram, 0u);
+    EXPECT_FALSE(lib.GetProgram(scatter).attempted);
+    EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 }
 
 TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     glfixture::LogCapture log;
-    ShaderItem_cls& none = lib.programs[static_cast<size_t>(lib.IndexOf("Blur"))];
+    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("Blur"));
     const BlurParams bp{0, 0, 1, 1.0f, 1.0f};
     lib.UseBlur(&bp); // no stage files yet
     EXPECT_FALSE(none.attempted);
     EXPECT_TRUE(log.Contains("Blur::Try"));
-    EXPECT_EQ(lib.currentProgram, 0u);
+    EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 
     ShaderItem_cls broken("Broken");
-    broken.vertexSource = lib.programs[0].vertexSource;
+    broken.vertexSource = lib.GetProgram(0).vertexSource;
     broken.fragmentSource = "#version 150 compatibility\nvoid main() { gl_FragColor = undefinedThing; }\n";
     broken.MakeShader();
     EXPECT_TRUE(broken.attempted);
@@ -269,20 +269,20 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
     EXPECT_EQ(UniformF(r, "SM_OrthoSize", 1)[0], 20.0f);
     EXPECT_EQ(UniformF(r, "SM_LightViewMatrix", 16)[12], 7.0f);
 
-    lib.fogMode = 112;
-    lib.fogObjColor[1] = 0.5f;
+    const float fogColor[3] = {0.0f, 0.5f, 0.0f};
+    lib.SetFog(112, fogColor);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glOrtho(-1, 1, -1, 1, 1, 10);
     lib.CaptureProjection();
-    EXPECT_FLOAT_EQ(lib.projInv11, 0.0f);
-    EXPECT_FLOAT_EQ(lib.projInv15, 1.0f);
-    EXPECT_NEAR(lib.projMatrix10, -2.0f / 9.0f, 1e-6);
+    EXPECT_FLOAT_EQ(lib.GetProjInv11(), 0.0f);
+    EXPECT_FLOAT_EQ(lib.GetProjInv15(), 1.0f);
+    EXPECT_NEAR(lib.GetProjMatrix10(), -2.0f / 9.0f, 1e-6);
     glLoadIdentity();
     glFrustum(-1, 1, -1, 1, 1, 10);
     lib.CaptureProjection();
-    EXPECT_NEAR(lib.projInv11, -9.0f / 20.0f, 1e-6);
-    EXPECT_NEAR(lib.projInv15, 11.0f / 20.0f, 1e-6);
+    EXPECT_NEAR(lib.GetProjInv11(), -9.0f / 20.0f, 1e-6);
+    EXPECT_NEAR(lib.GetProjInv15(), 11.0f / 20.0f, 1e-6);
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);
     lib.SetFogUniforms(r);
@@ -297,9 +297,9 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
 
 TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
     // Minimal stage texts for programs that have no stage files under GL/.
-    const wxString vert = lib.programs[0].vertexSource;
+    const wxString vert = lib.GetProgram(0).vertexSource;
     auto install = [&](const char* name, const char* frag) -> ShaderItem_cls& {
-        ShaderItem_cls& r = lib.programs[static_cast<size_t>(lib.IndexOf(name))];
+        ShaderItem_cls& r = lib.GetProgram(lib.IndexOf(name));
         r.vertexSource = vert;
         r.fragmentSource = frag;
         return r;
@@ -354,7 +354,7 @@ TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
 }
 
 TEST_F(ShaderTest, ShadowVolumeProgramExtrudesSilhouettes) {
-    ShaderItem_cls& r = lib.programs[28];
+    ShaderItem_cls& r = lib.GetProgram(28);
     ASSERT_EQ(r.name, "SVTriangleMesh");
     glfixture::LogCapture log;
     ASSERT_TRUE(lib.Bind(r)) << (log.lines.empty() ? wxString() : log.lines.back());

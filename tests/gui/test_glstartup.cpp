@@ -38,12 +38,12 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     for (int level = 0; level < BuiltinMeshes::kLevels; ++level)
         EXPECT_EQ(gBuiltinMeshes->spheres[level].triangleIndexCount, 60 << (2 * level));
     gShaderLibrary->UseClampAlpha();
-    ASSERT_TRUE(gShaderLibrary->programs[0].built);
-    const GLuint program = gShaderLibrary->programs[0].program;
+    ASSERT_TRUE(gShaderLibrary->GetPrograms()[0].built);
+    const GLuint program = gShaderLibrary->GetPrograms()[0].program;
     const GLuint buffer = gCubeMesh->vertexBuffer;
 
     ReleaseGlobalGLObjects();
-    EXPECT_EQ(gShaderLibrary->currentProgram, 0u);
+    EXPECT_EQ(gShaderLibrary->GetCurrentProgram(), 0u);
     EXPECT_FALSE(glIsProgram(program));
     auto isBuffer = reinterpret_cast<PFNGLISBUFFERPROC>(Platform::GetGLProcAddress("glIsBuffer"));
     EXPECT_FALSE(isBuffer(buffer));

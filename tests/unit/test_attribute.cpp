@@ -156,7 +156,7 @@ TEST_F(AttributeTest, ColourCurveChannelGroupCountsWhereTheOperationsSay) {
     EXPECT_EQ(a.FindParamGroup("Heat"), channels);
     EXPECT_EQ(shift->GetOwnChannelGroup(), nullptr);
 
-    channels->mDims[3].mKeys[0].mSelected = true;
+    channels->mDims[3].SetKeySelected(0, true);
     EXPECT_TRUE(a.HasSelectedKey());
     EXPECT_EQ(a.FindGroupWithSelectedKey(), channels);
     wxString clip;
@@ -173,7 +173,7 @@ TEST_F(AttributeTest, ColourCurveChannelGroupCountsWhereTheOperationsSay) {
 
 TEST_F(AttributeTest, DeselectingKeepsOnlyTheNamedGroup) {
     for (ParamGroup* g : {shift->FindParamGroup("Amount"), shift->FindParamGroup("Offset")})
-        g->mDims[0].mKeys[0].mSelected = true;
+        g->mDims[0].SetKeySelected(0, true);
     shift->DeselectKeysExcept("Shift::Offset");
     EXPECT_EQ(shift->FindGroupWithSelectedKey(), shift->FindParamGroup("Offset"));
     shift->DeselectKeysExcept("Material::Offset");

@@ -118,10 +118,12 @@ protected:
         auto curve = std::make_unique<ColorCurve_cls>(name, RGBAChannelNames());
         const double stops[] = {0, 0, 0, 0.5, 0.2, 0.4, 1, 0.25, 0, 0.8, 1, 0.9, 0.7, 0.1, 1};
         curve->LoadKeyTable(3, stops);
-        curve->mDims[1].mKeys[1].mType = KeyType_Hermite;
-        curve->mDims[1].mKeys[1].mEase = 0.5;
-        curve->mDims[2].mKeys[0].mType = KeyType_Step;
-        curve->mDims[0].mKeys[2].mSelected = true;
+        curve->mDims[1].EditKey(1, [](Key& k) {
+            k.mType = KeyType_Hermite;
+            k.mEase = 0.5;
+        });
+        curve->mDims[2].EditKey(0, [](Key& k) { k.mType = KeyType_Step; });
+        curve->mDims[0].SetKeySelected(2, true);
         curve->mExpression.SetValue("return R,G,B,A*0.5");
         const double range[] = {0, -1, 3, 0, 0, 1, 0, 5, 0, 0};
         curve->GetRangeGroup()->LoadKeyTable(2, range);
@@ -172,7 +174,7 @@ TEST_F(ColorCurveTest, BlockReadIntoAFreshCurveIsWrittenIdentically) {
     fresh.ReadFromText(text, true);
     EXPECT_EQ(Block(fresh), text);
     EXPECT_EQ(fresh.mExpression.mValue, "return R,G,B,A*0.5");
-    EXPECT_TRUE(fresh.mDims[0].mKeys[2].mSelected);
+    EXPECT_TRUE(fresh.mDims[0].GetKey(2).mSelected);
     EXPECT_DOUBLE_EQ(fresh.GetRangeGroup()->Evaluate(1.0, false)[1], 5.0);
     for (double x : {0.0, 0.3, 0.5, 0.77, 1.0})
         EXPECT_EQ(fresh.Evaluate(x, false), heat->Evaluate(x, false)) << x;
@@ -252,8 +254,8 @@ TEST_F(ColorCurveTest, MovedColourKeysSnapTo1024thsNotFrames) {
 
     curve->mDims[0].MoveKey(1, 0.3001, 0.0, "SceneObjCtrl::Obj::Holder::Heat::R");
     position->mDims[0].MoveKey(1, 0.3001, 0.0, "SceneObjCtrl::Obj::Holder::Position::x");
-    EXPECT_NEAR(curve->mDims[0].mKeys[1].mTime, 563.0 / 1024.0, 1e-6);
-    EXPECT_DOUBLE_EQ(position->mDims[0].mKeys[1].mTime, 0.55);
+    EXPECT_NEAR(curve->mDims[0].GetKey(1).mTime, 563.0 / 1024.0, 1e-6);
+    EXPECT_DOUBLE_EQ(position->mDims[0].GetKey(1).mTime, 0.55);
 }
 
 TEST_F(ColorCurveTest, ApplyCurveIsOneUndoStepKeepsTheTargetRangeAndLeavesTheSource) {

@@ -229,7 +229,7 @@ TEST_F(FilterCtrlTest, DeletionRecordReplaysThroughTheList) {
     for (const char* n : {"A", "B", "C"})
         gFilterCtrl->NewFilter("TestBlur_cls", n);
     Filter("B")->mStrength.SetValue("9");
-    Filter("B")->FindParamGroup("Tint")->FindParam("G")->mKeys[0].mValue = 0.25;
+    Filter("B")->FindParamGroup("Tint")->FindParam("G")->EditKey(0, [](Key& k) { k.mValue = 0.25; });
     wxString block;
     Filter("B")->WriteBlock(block);
     block.Trim();

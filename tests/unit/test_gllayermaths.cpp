@@ -155,7 +155,7 @@ TEST(GLInfo, TextOfAnEmptyAndAFilledRecord) {
 
 TEST(ShaderLibrary, ProgramTableAndStageFiles) {
     ShaderLibrary lib;
-    ASSERT_EQ(lib.programs.size(), static_cast<size_t>(ShaderLibrary::kProgramCount));
+    ASSERT_EQ(lib.GetPrograms().size(), static_cast<size_t>(ShaderLibrary::kProgramCount));
     struct Row {
         int index;
         const char* name;
@@ -175,37 +175,39 @@ TEST(ShaderLibrary, ProgramTableAndStageFiles) {
                         {28, "SVTriangleMesh", "GL/SVTriangleMesh", 4, "shadowLength"},
                         {32, "StreamlineTriangles", "GL/StreamlineTriangles", 14, "lightNumber"}};
     for (const Row& r : rows) {
-        const ShaderItem_cls& p = lib.programs[static_cast<size_t>(r.index)];
+        const ShaderItem_cls& p = lib.GetPrograms()[static_cast<size_t>(r.index)];
         EXPECT_EQ(p.name, r.name);
         EXPECT_EQ(p.basePath, r.base);
         EXPECT_EQ(p.uniformNames.size(), r.uniforms) << r.name;
         EXPECT_EQ(p.uniformNames.front(), r.first) << r.name;
         EXPECT_EQ(lib.IndexOf(r.name), r.index);
     }
-    EXPECT_EQ(lib.programs[23].attributeNames.size(), 6u);
-    EXPECT_TRUE(lib.programs[16].usesEnsembleDither && lib.programs[16].usesShadowMap &&
-                !lib.programs[16].usesFog);
+    EXPECT_EQ(lib.GetPrograms()[23].attributeNames.size(), 6u);
+    EXPECT_TRUE(lib.GetPrograms()[16].usesEnsembleDither && lib.GetPrograms()[16].usesShadowMap &&
+                !lib.GetPrograms()[16].usesFog);
     EXPECT_EQ(lib.IndexOf("clampalpha"), -1); // names are case-sensitive
 
     // The stage files of the programs written so far are read and their markers filled.
-    const ShaderItem_cls& sv = lib.programs[28];
+    const ShaderItem_cls& sv = lib.GetPrograms()[28];
     EXPECT_FALSE(sv.vertexSource.empty());
     EXPECT_FALSE(sv.geometrySource.empty());
     EXPECT_FALSE(sv.fragmentSource.empty());
     EXPECT_FALSE(sv.geometrySource.Contains("//##COMMON_DEFINITIONS_SHADER##"));
-    EXPECT_TRUE(sv.geometrySource.Contains(lib.commonDefinitions));
-    EXPECT_TRUE(lib.programs[0].geometrySource.empty()); // no geometry stage
-    EXPECT_FALSE(lib.shadowMapCode.empty());
-    EXPECT_FALSE(lib.ensembleDitheringCode.empty());
+    EXPECT_TRUE(sv.geometrySource.Contains(lib.GetFunctionTexts().mCommonDefinitions));
+    EXPECT_TRUE(lib.GetPrograms()[0].geometrySource.empty()); // no geometry stage
+    EXPECT_FALSE(lib.GetFunctionTexts().mShadowMap.empty());
+    EXPECT_FALSE(lib.GetFunctionTexts().mEnsembleDithering.empty());
 }
 
 TEST(ShaderLibrary, IncludeMarkers) {
     ShaderLibrary lib;
-    lib.commonDefinitions = "COMMON\n";
-    lib.fogEffectCode = "FOG\n";
-    lib.ensembleDitheringCode = "DITHER //##FUNC_NORMAL##\n";
-    lib.shadowMapCode.clear(); // as when GL/FUNCTION/ShadowMap.txt is missing
-    lib.normalCode = "NORMAL\n";
+    ShaderLibrary::FunctionTexts texts = lib.GetFunctionTexts();
+    texts.mCommonDefinitions = "COMMON\n";
+    texts.mFogEffect = "FOG\n";
+    texts.mEnsembleDithering = "DITHER //##FUNC_NORMAL##\n";
+    texts.mShadowMap.clear(); // as when GL/FUNCTION/ShadowMap.txt is missing
+    texts.mNormal = "NORMAL\n";
+    lib.SetFunctionTexts(texts);
     ShaderItem_cls r("Test");
     r.vertexSource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n//##FUNC_FOG_EFFECT##\n";
     r.geometrySource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n";

@@ -130,14 +130,14 @@ TEST_F(KeyPathTest, KeySelectionAndTypesAcrossSceneAndFilters) {
     EXPECT_TRUE(width->HasSelectedKey());
     EXPECT_TRUE(x->HasSelectedKey());
 
-    const int typeBefore = x->mKeys[0].mType;
+    const int typeBefore = x->GetKey(0).mType;
     const int newType = typeBefore == 0 ? 2 : 0;
     SetSelectedKeysTypeAll(newType, 1.0);
-    EXPECT_EQ(x->mKeys[0].mType, newType);
-    EXPECT_EQ(width->mKeys[0].mType, newType);
+    EXPECT_EQ(x->GetKey(0).mType, newType);
+    EXPECT_EQ(width->GetKey(0).mType, newType);
     gUndoHistory->Undo();
-    EXPECT_EQ(x->mKeys[0].mType, typeBefore);
-    EXPECT_EQ(width->mKeys[0].mType, typeBefore);
+    EXPECT_EQ(x->GetKey(0).mType, typeBefore);
+    EXPECT_EQ(width->GetKey(0).mType, typeBefore);
 
     DeselectKeysExceptPath("Scene Filter::Blur::Width");
     EXPECT_TRUE(width->HasSelectedKey());

@@ -1,6 +1,7 @@
 // Keys and channels: evaluation, searches, key text and channel blocks.
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,15 +22,16 @@ struct K {
 };
 
 void SetKeys(Param& p, std::vector<K> keys) {
-    p.mKeys.clear();
+    std::vector<Key> list;
     for (const K& k : keys) {
         Key key;
         key.mTime = k.t;
         key.mValue = k.v;
         key.mType = k.type;
         key.mEase = k.ease;
-        p.mKeys.push_back(key);
+        list.push_back(key);
     }
+    p.SetKeys(std::move(list));
     p.mTimeDepend.SetValue("1");
 }
 
@@ -155,7 +157,7 @@ TEST(KeyText, WriteAndReadFields) {
     const Key back = Key::FromText(third.ToText());
     EXPECT_EQ(third.ToText(), "0.333333::0::0::1::1");
     Param p(nullptr, "x", 0);
-    p.mKeys = {back};
+    p.SetKeys({back});
     EXPECT_TRUE(p.HasKeyAt(1.0 / 3.0));
 
     Key start;
@@ -200,7 +202,7 @@ TEST_F(ChannelBlock, WriteAndReadBack) {
     EXPECT_EQ(out, "Name=x\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n");
 
     SetKeys(p, {{0.1, -3, 0, 1}, {0.5, 1, 2, 0}});
-    p.mKeys[1].mSelected = true;
+    p.SetKeySelected(1, true);
     p.mLocked.SetValue("1");
     out.clear();
     p.WriteBlock(out);
@@ -214,7 +216,7 @@ TEST_F(ChannelBlock, WriteAndReadBack) {
     wxString again;
     q.WriteBlock(again);
     EXPECT_EQ(again, out);
-    EXPECT_EQ(q.mEditCount, 1);
+    EXPECT_EQ(q.EditCount(), 1);
 }
 
 // Keys are read into time order, and keys at one time (within the tolerance)
@@ -259,8 +261,8 @@ TEST_F(ChannelBlock, KeysReadInTimeOrderWithoutDuplicates) {
         EXPECT_TRUE(p.ReadBlock(src, line)) << c.what;
         ASSERT_EQ(p.KeyCount(), static_cast<int>(c.times.size())) << c.what;
         for (size_t i = 0; i < c.times.size(); ++i) {
-            EXPECT_EQ(p.mKeys[i].mTime, c.times[i]) << c.what << " key " << i;
-            EXPECT_EQ(p.mKeys[i].mValue, c.values[i]) << c.what << " key " << i;
+            EXPECT_EQ(p.GetKey(i).mTime, c.times[i]) << c.what << " key " << i;
+            EXPECT_EQ(p.GetKey(i).mValue, c.values[i]) << c.what << " key " << i;
         }
         if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
@@ -322,21 +324,21 @@ TEST_F(ChannelEval, SegmentSearchMatchesAWalkOverTheKeys) {
     SetKeys(p, keys);
     auto walk = [&p](double t) {
         int walked = 0;
-        for (const Key& k : p.mKeys) {
+        for (const Key& k : p.GetKeys()) {
             if (!(t >= k.mTime - Param::kTimeTolerance)) break;
             ++walked;
         }
         return walked - 1;
     };
     std::vector<double> times = {-1.0, 2.0, std::numeric_limits<double>::quiet_NaN()};
-    for (const Key& k : p.mKeys)
+    for (const Key& k : p.GetKeys())
         for (double d : {-2e-6, -9e-7, 0.0, 9e-7, 2e-6, 0.01})
             times.push_back(k.mTime + d);
     for (double t : times) {
         EXPECT_EQ(p.FindSegment(t), walk(t)) << t;
         const int a = walk(t);
         if (p.HasKeyAt(t) && a >= 0) {
-            EXPECT_EQ(p.ValueAt(t), p.mKeys[static_cast<size_t>(a)].mValue) << t;
+            EXPECT_EQ(p.ValueAt(t), p.GetKey(a).mValue) << t;
         }
     }
 }
@@ -390,11 +392,11 @@ TEST_F(ChannelBlock, KeyCountLineReplacesKeys) {
     src.ReadLine(line);
     EXPECT_TRUE(p.ReadBlock(src, line));
     ASSERT_EQ(p.KeyCount(), 2);
-    EXPECT_EQ(p.mKeys[0].mTime, 0.2); // put in time order
-    EXPECT_EQ(p.mKeys[0].mValue, 8);
-    EXPECT_TRUE(p.mKeys[0].mSelected);
-    EXPECT_FALSE(p.mKeys[0].mCurrent);
-    EXPECT_EQ(p.mKeys[1].mTime, 0.9);
+    EXPECT_EQ(p.GetKey(0).mTime, 0.2); // put in time order
+    EXPECT_EQ(p.GetKey(0).mValue, 8);
+    EXPECT_TRUE(p.GetKey(0).mSelected);
+    EXPECT_FALSE(p.GetKey(0).mCurrent);
+    EXPECT_EQ(p.GetKey(1).mTime, 0.9);
 }
 
 } // namespace

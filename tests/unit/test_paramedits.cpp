@@ -2,6 +2,7 @@
 // undo and redo, moves with snapping, selection and pasting.
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -23,17 +24,18 @@ protected:
     }
     // Keys at the given times with values 10 x time, recorded like any edit.
     void Keys(std::vector<double> times) {
-        x->mKeys.clear();
+        std::vector<Key> keys;
         for (double t : times) {
             Key k;
             k.mTime = t;
             k.mValue = 10 * t;
-            x->mKeys.push_back(k);
+            keys.push_back(k);
         }
+        x->SetKeys(std::move(keys));
     }
     std::vector<double> Times() const {
         std::vector<double> t;
-        for (const Key& k : x->mKeys)
+        for (const Key& k : x->GetKeys())
             t.push_back(k.mTime);
         return t;
     }
@@ -51,18 +53,20 @@ TEST_F(ChannelEdits, InsertAndDeleteRecordTheirPairs) {
     EXPECT_EQ(LastUndo(), "Obj::Box::Scale::x::DeleteKey::1\n");
     EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::InsertKey::1::0.5::0::5::1::1\n");
     ASSERT_EQ(x->KeyCount(), 3);
-    EXPECT_EQ(x->mKeys[1].mValue, 5);
+    EXPECT_EQ(x->GetKey(1).mValue, 5);
 
-    x->mKeys[1].mEase = 0.25;
-    x->mKeys[1].mType = KeyType_Hermite;
+    x->EditKey(1, [](Key& k) {
+        k.mEase = 0.25;
+        k.mType = KeyType_Hermite;
+    });
     x->DeleteKeyAt(0.5, path, true);
     EXPECT_EQ(LastUndo(), "Obj::Box::Scale::x::InsertKey::1::0.5::0::5::2::0.25\n");
     EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::DeleteKey::1\n");
     EXPECT_EQ(x->KeyCount(), 2);
     Undo();
     ASSERT_EQ(x->KeyCount(), 3);
-    EXPECT_EQ(x->mKeys[1].mEase, 0.25);
-    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
+    EXPECT_EQ(x->GetKey(1).mEase, 0.25);
+    EXPECT_EQ(x->GetKey(1).mType, KeyType_Hermite);
 
     // The last key stays; a time that names no key deletes nothing.
     const int before = gUndoHistory->GetCount();
@@ -76,15 +80,17 @@ TEST_F(ChannelEdits, InsertAndDeleteRecordTheirPairs) {
 
 TEST_F(ChannelEdits, InsertWithAutoTypeFollowsTheKeyBefore) {
     Keys({0, 1});
-    x->mKeys[0].mType = KeyType_Hermite;
-    x->mKeys[0].mEase = 0;
+    x->EditKey(0, [](Key& k) {
+        k.mType = KeyType_Hermite;
+        k.mEase = 0;
+    });
     x->InsertKey(1, 0.5, path, -1, 1, true);
-    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
-    EXPECT_EQ(x->mKeys[1].mEase, 0);
-    x->mKeys[1].mEase = 1;
+    EXPECT_EQ(x->GetKey(1).mType, KeyType_Hermite);
+    EXPECT_EQ(x->GetKey(1).mEase, 0);
+    x->EditKey(1, [](Key& k) { k.mEase = 1; });
     x->InsertKey(1, 0.7, path, -1, 0.5, true);
-    EXPECT_EQ(x->mKeys[2].mType, KeyType_Hermite);
-    EXPECT_EQ(x->mKeys[2].mEase, 0.5);
+    EXPECT_EQ(x->GetKey(2).mType, KeyType_Hermite);
+    EXPECT_EQ(x->GetKey(2).mEase, 0.5);
 }
 
 TEST_F(ChannelEdits, NoKeyWithNonFiniteTimeIsStored) {
@@ -96,7 +102,7 @@ TEST_F(ChannelEdits, NoKeyWithNonFiniteTimeIsStored) {
     // Commands carrying non-numbers leave the times alone.
     EXPECT_TRUE(group->ExecuteCommand("x", "Key::1::SetX::nan"));
     EXPECT_TRUE(group->ExecuteCommand("x", "InsertKey::0::nan::0::1::1::1"));
-    for (const Key& k : x->mKeys)
+    for (const Key& k : x->GetKeys())
         EXPECT_TRUE(std::isfinite(k.mTime));
 }
 
@@ -107,13 +113,13 @@ TEST_F(ChannelEdits, MovesSnapToFrames) {
     EXPECT_EQ(gUndoHistory->GetCount(), before); // snapped back, value unchanged
     x->MoveKey(1, 0.0049, 1, "Obj::Box::Scale");
     EXPECT_EQ(LastRedo(), "Obj::Box::Scale::x::Key::1::SetValue::3\n");
-    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.2);
+    EXPECT_DOUBLE_EQ(x->GetKey(1).mTime, 0.2);
     x->MoveKey(1, 0.005, 0, path);
-    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.21);
+    EXPECT_DOUBLE_EQ(x->GetKey(1).mTime, 0.21);
 
     gTimeCtrl->mFrameMax.SetValue("0"); // a stored zero frame count must not divide
     x->MoveKey(1, 0.3, 0, path);
-    for (const Key& k : x->mKeys)
+    for (const Key& k : x->GetKeys())
         EXPECT_TRUE(std::isfinite(k.mTime));
 }
 
@@ -121,10 +127,10 @@ TEST_F(ChannelEdits, MoveOntoAKeyReplacesItAndUndoesInOneStep) {
     Keys({0.1, 0.2, 0.3});
     x->MoveKey(0, 0.1, 0, path);
     EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3}));
-    EXPECT_DOUBLE_EQ(x->mKeys[0].mValue, 1.0); // the moved key's value
+    EXPECT_DOUBLE_EQ(x->GetKey(0).mValue, 1.0); // the moved key's value
     Undo();
     EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.3}));
-    EXPECT_DOUBLE_EQ(x->mKeys[1].mValue, 2.0);
+    EXPECT_DOUBLE_EQ(x->GetKey(1).mValue, 2.0);
     Redo();
     EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3}));
 
@@ -132,24 +138,26 @@ TEST_F(ChannelEdits, MoveOntoAKeyReplacesItAndUndoesInOneStep) {
     Keys({0.1, 0.2, 0.3});
     x->MoveKey(2, -0.15, 5, path);
     EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.15, 0.2}));
-    EXPECT_DOUBLE_EQ(x->mKeys[1].mValue, 8.0);
+    EXPECT_DOUBLE_EQ(x->GetKey(1).mValue, 8.0);
     Undo();
     EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.3}));
-    EXPECT_DOUBLE_EQ(x->mKeys[2].mValue, 3.0);
+    EXPECT_DOUBLE_EQ(x->GetKey(2).mValue, 3.0);
 }
 
 TEST_F(ChannelEdits, MoveSelectedKeysMovesEachOnce) {
     Keys({0.1, 0.2, 0.5});
-    x->mKeys[0].mSelected = x->mKeys[1].mSelected = true;
+    x->SetKeySelected(0, true);
+    x->SetKeySelected(1, true);
     x->MoveSelectedKeys(0.1, 0, "Obj::Box::Scale");
     EXPECT_EQ(Times(), (std::vector<double>{0.2, 0.3, 0.5}));
-    EXPECT_DOUBLE_EQ(x->mKeys[0].mValue, 1.0);
+    EXPECT_DOUBLE_EQ(x->GetKey(0).mValue, 1.0);
     Undo();
     EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.2, 0.5}));
 
     // Keys off the frame grid may snap against the move: still one move each.
     Keys({0.104, 0.196, 0.5});
-    x->mKeys[0].mSelected = x->mKeys[1].mSelected = true;
+    x->SetKeySelected(0, true);
+    x->SetKeySelected(1, true);
     x->MoveSelectedKeys(-0.003, 0, path);
     EXPECT_EQ(Times(), (std::vector<double>{0.1, 0.19, 0.5}));
 }
@@ -183,9 +191,9 @@ TEST_F(ChannelEdits, ToggleKeyTypeByModifiers) {
     };
     for (const Case& c : cases) {
         Keys({0, 0.5});
-        x->mKeys[1].mType = c.from;
+        x->EditKey(1, [&](Key& k) { k.mType = c.from; });
         EXPECT_EQ(x->ToggleKeyType(path, 1, c.m1, c.m2, c.m3), c.from != c.to);
-        EXPECT_EQ(x->mKeys[1].mType, c.to);
+        EXPECT_EQ(x->GetKey(1).mType, c.to);
     }
     Keys({0, 0.5});
     EXPECT_FALSE(x->ToggleKeyType(path, 1, false, false, false)); // already Linear
@@ -194,17 +202,17 @@ TEST_F(ChannelEdits, ToggleKeyTypeByModifiers) {
 TEST_F(ChannelEdits, SelectionFlags) {
     Keys({0.1, 0.101, 0.5});
     EXPECT_TRUE(x->SelectKeysNear(0.1005, true, false, -1));
-    EXPECT_TRUE(x->mKeys[0].mSelected);
-    EXPECT_FALSE(x->mKeys[1].mSelected);
-    EXPECT_TRUE(x->mKeys[0].mCurrent);
+    EXPECT_TRUE(x->GetKey(0).mSelected);
+    EXPECT_FALSE(x->GetKey(1).mSelected);
+    EXPECT_TRUE(x->GetKey(0).mCurrent);
     EXPECT_FALSE(x->SelectKeysNear(0.3, true, true, -1));
 
-    group->mDims[1].mKeys[0].mSelected = true;
+    group->mDims[1].SetKeySelected(0, true);
     EXPECT_TRUE(x->SelectKey(2, true, false, -1)); // clears the group's other selections
-    EXPECT_FALSE(group->mDims[1].mKeys[0].mSelected);
-    EXPECT_FALSE(x->mKeys[0].mSelected);
-    EXPECT_TRUE(x->mKeys[2].mCurrent);
-    EXPECT_FALSE(x->mKeys[0].mCurrent);
+    EXPECT_FALSE(group->mDims[1].GetKey(0).mSelected);
+    EXPECT_FALSE(x->GetKey(0).mSelected);
+    EXPECT_TRUE(x->GetKey(2).mCurrent);
+    EXPECT_FALSE(x->GetKey(0).mCurrent);
     EXPECT_FALSE(x->SelectKey(3, true, false, -1));
 
     x->SelectAllKeys(true);
@@ -213,8 +221,8 @@ TEST_F(ChannelEdits, SelectionFlags) {
     EXPECT_FALSE(group->mDims[1].HasSelectedKey());
 
     x->MirrorKeys();
-    EXPECT_DOUBLE_EQ(x->mKeys[0].mTime, 0.5);
-    EXPECT_DOUBLE_EQ(x->mKeys[2].mTime, 0.9);
+    EXPECT_DOUBLE_EQ(x->GetKey(0).mTime, 0.5);
+    EXPECT_DOUBLE_EQ(x->GetKey(2).mTime, 0.9);
 }
 
 TEST_F(ChannelEdits, CommandsAndIndexValidation) {
@@ -224,7 +232,7 @@ TEST_F(ChannelEdits, CommandsAndIndexValidation) {
     EXPECT_FALSE(x->ExecuteCommand("Name=Y", ""));
     EXPECT_TRUE(x->ExecuteCommand("Extrapolate=1", ""));
     EXPECT_TRUE(x->IsExtrapolated());
-    const int counter = x->mEditCount;
+    const int counter = x->EditCount();
     // Indices outside the keys are refused, not used.
     EXPECT_FALSE(x->ExecuteCommand("Key", "3::SetValue::1"));
     EXPECT_FALSE(x->ExecuteCommand("Key", "-1::SetValue::1"));
@@ -232,7 +240,7 @@ TEST_F(ChannelEdits, CommandsAndIndexValidation) {
     EXPECT_FALSE(x->ExecuteCommand("DeleteKey", "3"));
     EXPECT_FALSE(x->ExecuteCommand("Key", "0::SetY::1"));
     EXPECT_EQ(x->KeyCount(), 3);
-    EXPECT_EQ(x->mEditCount, counter + 5);
+    EXPECT_EQ(x->EditCount(), counter + 5);
     EXPECT_TRUE(x->ExecuteCommand("InsertKey", "3::0.9::0::1::1::1"));
     EXPECT_TRUE(x->ExecuteCommand("SortKey", ""));
     EXPECT_EQ(Times(), (std::vector<double>{0, 0.5, 0.7, 0.9}));
@@ -246,34 +254,34 @@ TEST_F(ChannelEdits, SetValueAtCurrentTimeUsesDefaultKey) {
     gTimeCtrl->mDefaultKey.SetValue("2");
     x->SetValueAtCurrentTime(7, path);
     ASSERT_EQ(x->KeyCount(), 2);
-    EXPECT_DOUBLE_EQ(x->mKeys[1].mTime, 0.4);
-    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
-    EXPECT_EQ(x->mKeys[1].mEase, 0);
+    EXPECT_DOUBLE_EQ(x->GetKey(1).mTime, 0.4);
+    EXPECT_EQ(x->GetKey(1).mType, KeyType_Hermite);
+    EXPECT_EQ(x->GetKey(1).mEase, 0);
     x->SetValueAtCurrentTime(8, path); // a key there: its value changes
     EXPECT_EQ(x->KeyCount(), 2);
-    EXPECT_EQ(x->mKeys[1].mValue, 8);
+    EXPECT_EQ(x->GetKey(1).mValue, 8);
     x->mTimeDepend.SetValue("0");
     x->SetValueAtCurrentTime(3, path);
-    EXPECT_EQ(x->mKeys[0].mValue, 3);
+    EXPECT_EQ(x->GetKey(0).mValue, 3);
 }
 
 TEST_F(ChannelEdits, PasteKeyShiftsDropsAndSelects) {
     Keys({0, 0.6});
     x->PasteKey("0.3", "0::4::1::1", 0.9, 0.2, "Obj::Box::Scale");
     EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
-    EXPECT_TRUE(x->mKeys[2].mSelected);
+    EXPECT_TRUE(x->GetKey(2).mSelected);
     x->PasteKey("0.3", "0::4::1::1", 0.95, 0.2, path);
     EXPECT_EQ(x->KeyCount(), 3);                        // would land at 1.05
     x->PasteKey("0.2", "0::9::2::0.5", 0.6, 0.2, path); // onto the key at 0.6
     EXPECT_EQ(Times(), (std::vector<double>{0, 0.6, 1.0}));
-    EXPECT_EQ(x->mKeys[1].mValue, 9);
-    EXPECT_EQ(x->mKeys[1].mType, KeyType_Hermite);
-    EXPECT_TRUE(x->mKeys[1].mCurrent);
+    EXPECT_EQ(x->GetKey(1).mValue, 9);
+    EXPECT_EQ(x->GetKey(1).mType, KeyType_Hermite);
+    EXPECT_TRUE(x->GetKey(1).mCurrent);
     // Onto the only key of a channel: replaced, never doubled.
     Keys({0.5});
     x->PasteKey("0.5", "0::3::1::1", 0, 0, path);
     ASSERT_EQ(x->KeyCount(), 1);
-    EXPECT_EQ(x->mKeys[0].mValue, 3);
+    EXPECT_EQ(x->GetKey(0).mValue, 3);
 }
 
 } // namespace

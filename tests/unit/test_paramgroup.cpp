@@ -14,7 +14,7 @@ class GroupTest : public ParamWorld {
 protected:
     std::vector<double> TimesOf(const Param& p) const {
         std::vector<double> t;
-        for (const Key& k : p.mKeys)
+        for (const Key& k : p.GetKeys())
             t.push_back(k.mTime);
         return t;
     }
@@ -41,8 +41,10 @@ TEST_F(GroupTest, NewGroupDefaultsAndBlock) {
               "Name=y\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
               "Name=z\nTimeDepend=0\nLocked=0\nExtrapolate=0\nkeyNum=1\n0::0::0::1::1\n"
               "ReadParamGroup::End\n");
-    g.mDims[0].mEditCount = 3;
-    g.mDims[1].mEditCount = 12;
+    for (int i = 0; i < 3; ++i)
+        g.mDims[0].MarkEdited();
+    for (int i = 0; i < 12; ++i)
+        g.mDims[1].MarkEdited();
     EXPECT_EQ(g.GetRevisionText(), "3120");
     EXPECT_EQ(g.GetDimNamesText(), "x,y,z");
     wxString path = "Obj::Box::Scale::x";
@@ -66,7 +68,7 @@ TEST_F(GroupTest, LinkedPositionKeysMovedAndPasted) {
         EXPECT_EQ(TimesOf(d), (std::vector<double>{0, 0.1, 0.2, 0.3}));
 
     ASSERT_TRUE(g.mDims[0].SelectKey(3, true, false, -1)); // linked: every dim's key at 0.3
-    EXPECT_TRUE(g.mDims[2].mKeys[3].mSelected);
+    EXPECT_TRUE(g.mDims[2].GetKey(3).mSelected);
     g.MoveSelectedKeys(0.1, 0, "Obj::Box");
 
     wxString clip;
@@ -79,8 +81,8 @@ TEST_F(GroupTest, LinkedPositionKeysMovedAndPasted) {
     EXPECT_EQ(header, "CopyParamGroup::Obj::Box::Position");
     g.PasteBlockLines(src, 0.6, offset, path);
     gUndoHistory->CloseBlock("PasteKey");
-    EXPECT_TRUE(g.mDims[1].mKeys[4].mSelected);
-    EXPECT_FALSE(g.mDims[1].mKeys[3].mSelected);
+    EXPECT_TRUE(g.mDims[1].GetKey(4).mSelected);
+    EXPECT_FALSE(g.mDims[1].GetKey(3).mSelected);
 
     g.DeselectKeysExcept(""); // selection is editor state, not part of the history
     const wxString edited = BlockOf(g);
@@ -104,7 +106,7 @@ TEST_F(GroupTest, LinkedValueEditKeysEveryDimAndUndoesAtOnce) {
     ParamGroup& g = AddGroup("Box", "Position", Dims({"x", "y", "z"}));
     for (Param& d : g.mDims)
         d.mTimeDepend.SetValue("1");
-    g.mDims[1].mKeys[0].mValue = 4;
+    g.mDims[1].EditKey(0, [](Key& k) { k.mValue = 4; });
     g.mDims[0].SetValueAtTime(0.5, 5, "Obj::Box::Position::x", -1, 1);
     EXPECT_EQ(g.KeyedValuesAt(0.5), (std::vector<double>{5, 4, 0}));
     for (const Param& d : g.mDims)
@@ -147,30 +149,31 @@ TEST_F(GroupTest, InsertDeleteAndRetypeAsGroup) {
     EXPECT_EQ(gUndoHistory->GetCount(), count);
     EXPECT_TRUE(g.mDims[0].ToggleKeyType("Obj::Box::Position::x", 0, true, false, false));
     for (const Param& d : g.mDims)
-        EXPECT_EQ(d.mKeys[0].mType, KeyType_Hermite);
+        EXPECT_EQ(d.GetKey(0).mType, KeyType_Hermite);
 }
 
 TEST_F(GroupTest, SelectedKeyOperations) {
     ParamGroup& g = AddGroup("Box", "Position", Dims({"x", "y", "z"}));
     g.InsertKeyAsGroup(0.5, "Obj::Box::Position", 1, 1);
-    g.mDims[1].mKeys[1].mSelected = true;
+    g.mDims[1].SetKeySelected(1, true);
     const int count = gUndoHistory->GetCount();
     g.DeleteSelectedKeys("Obj::Box");
     EXPECT_EQ(gUndoHistory->GetCount(), count + 1); // one pair, no block
     EXPECT_EQ(g.mDims[1].KeyCount(), 1);
     EXPECT_EQ(g.mDims[0].KeyCount(), 2);
 
-    g.mDims[0].mKeys[0].mSelected = g.mDims[0].mKeys[1].mSelected = true;
+    g.mDims[0].SetKeySelected(0, true);
+    g.mDims[0].SetKeySelected(1, true);
     g.SetSelectedKeysType("Obj::Box", KeyType_Hermite, 0);
-    EXPECT_EQ(g.mDims[0].mKeys[1].mType, KeyType_Hermite);
-    EXPECT_EQ(g.mDims[0].mKeys[0].mEase, 0);
+    EXPECT_EQ(g.mDims[0].GetKey(1).mType, KeyType_Hermite);
+    EXPECT_EQ(g.mDims[0].GetKey(0).mEase, 0);
     Undo();
-    EXPECT_EQ(g.mDims[0].mKeys[1].mType, KeyType_Linear);
+    EXPECT_EQ(g.mDims[0].GetKey(1).mType, KeyType_Linear);
 
-    g.mDims[2].mKeys[1].mSelected = true;
+    g.mDims[2].SetKeySelected(1, true);
     g.ScaleKeyTimes(2, "Obj::Box");
-    EXPECT_DOUBLE_EQ(g.mDims[2].mKeys[1].mTime, 1.0);
-    EXPECT_DOUBLE_EQ(g.mDims[0].mKeys[1].mTime, 1.0);
+    EXPECT_DOUBLE_EQ(g.mDims[2].GetKey(1).mTime, 1.0);
+    EXPECT_DOUBLE_EQ(g.mDims[0].GetKey(1).mTime, 1.0);
 }
 
 TEST_F(GroupTest, ClipboardTextAndPasteWithOffset) {
@@ -183,7 +186,8 @@ TEST_F(GroupTest, ClipboardTextAndPasteWithOffset) {
     y.mTimeDepend.SetValue("1");
     y.InsertKey(2, 0.3, "Obj::Box::Position::y", 1, 1, true);
     y.InsertKey(3, 0.9, "Obj::Box::Position::y", 1, 1, true);
-    y.mKeys[1].mSelected = y.mKeys[2].mSelected = true;
+    y.SetKeySelected(1, true);
+    y.SetKeySelected(2, true);
     wxString clip;
     EXPECT_FLOAT_EQ(static_cast<float>(g.CopySelectedKeys(clip, "Obj::Box")), 0.3f);
     EXPECT_EQ(
@@ -199,7 +203,7 @@ TEST_F(GroupTest, ClipboardTextAndPasteWithOffset) {
     src.ReadLine(line);
     h.PasteBlockLines(src, 0.5, 0.2, "Obj::Cone::Position");
     EXPECT_EQ(TimesOf(h.mDims[1]), (std::vector<double>{0, 0.6})); // 0.9 would land at 1.2
-    EXPECT_TRUE(h.mDims[1].mKeys[1].mSelected);
+    EXPECT_TRUE(h.mDims[1].GetKey(1).mSelected);
     EXPECT_FALSE(src.ReadLine(line)); // the whole block was taken
 
     // A dim index the group lacks is skipped; a section without "end" stops at its end line.
@@ -248,7 +252,7 @@ TEST_F(GroupTest, CommandsRotateLoadAndCopies) {
     EXPECT_TRUE(g.ExecuteCommand("Expression=return R", "G, B, A"));
     EXPECT_EQ(g.mExpression.mValue, "return R::G, B, A");
     EXPECT_TRUE(g.ExecuteCommand("R", "Key::0::SetValue::1.5"));
-    EXPECT_EQ(g.mDims[0].mKeys[0].mValue, 1.5);
+    EXPECT_EQ(g.mDims[0].GetKey(0).mValue, 1.5);
     EXPECT_FALSE(g.ExecuteCommand("Q", "Key::0::SetValue::1"));
 
     const double rows[] = {0, 1, 0, 0, 1, 1, 0, 0, 1, 1};
@@ -261,20 +265,20 @@ TEST_F(GroupTest, CommandsRotateLoadAndCopies) {
 
     g.mDims[0].mExtrapolate.SetValue("1");
     g.RotateDims();
-    EXPECT_EQ(g.mDims[1].mKeys[0].mValue, 1); // R's keys now in G
+    EXPECT_EQ(g.mDims[1].GetKey(0).mValue, 1); // R's keys now in G
     EXPECT_TRUE(g.mDims[1].IsExtrapolated());
-    EXPECT_EQ(g.mDims[2].mKeys[1].mValue, 0); // G's in B
-    EXPECT_EQ(g.mDims[0].mKeys[1].mValue, 1); // B's in R
+    EXPECT_EQ(g.mDims[2].GetKey(1).mValue, 0); // G's in B
+    EXPECT_EQ(g.mDims[0].GetKey(1).mValue, 1); // B's in R
     EXPECT_EQ(g.mDims[1].GetName(), "G");
-    EXPECT_EQ(g.mDims[3].mKeys[0].mValue, 1); // A untouched
+    EXPECT_EQ(g.mDims[3].GetKey(0).mValue, 1); // A untouched
 
     g.SetInitialValues(9, 8, 7, 6);
-    EXPECT_EQ(g.mDims[3].mKeys[0].mValue, 6);
+    EXPECT_EQ(g.mDims[3].GetKey(0).mValue, 6);
 
     ParamGroup copy(g);
-    copy.mDims[0].mKeys[0].mValue = -1;
+    copy.mDims[0].EditKey(0, [](Key& k) { k.mValue = -1; });
     copy.mLinked.SetValue("0");
-    EXPECT_EQ(g.mDims[0].mKeys[0].mValue, 9);
+    EXPECT_EQ(g.mDims[0].GetKey(0).mValue, 9);
     EXPECT_TRUE(g.IsLinked());
     EXPECT_EQ(copy.mDims[0].mOwner, &copy);
     EXPECT_EQ(copy.FindItem("Linked=")->GetInt(), 0); // bound to the copy's own items

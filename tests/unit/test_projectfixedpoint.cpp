@@ -47,7 +47,7 @@ protected:
     }
     size_t PositionKeys() {
         ParamGroup* position = ctrl->FindParamGroupByPath("Box::Position");
-        return position ? position->mDims[0].mKeys.size() : 0;
+        return position ? position->mDims[0].GetKeys().size() : 0;
     }
     SceneObjCtrl* ctrl = nullptr;
 };

@@ -493,10 +493,10 @@ TEST_F(SceneObjTest, ScalingKeyTimesSkipsDataProcessors) {
                           box->FindParamGroup("Shift", "Offset"), box->FindParamGroup("Thin", "Offset")})
         g->LoadKeyTable(2, rows);
     box->ScaleKeyTimes(2);
-    EXPECT_DOUBLE_EQ(box->FindParamGroup("Position", "")->mDims[0].mKeys[0].mTime, 0.5);
-    EXPECT_DOUBLE_EQ(child->FindParamGroup("Position", "")->mDims[0].mKeys[0].mTime, 0.5);
-    EXPECT_DOUBLE_EQ(box->FindParamGroup("Shift", "Offset")->mDims[2].mKeys[0].mTime, 0.5);
-    EXPECT_DOUBLE_EQ(box->FindParamGroup("Thin", "Offset")->mDims[2].mKeys[0].mTime, 0.25);
+    EXPECT_DOUBLE_EQ(box->FindParamGroup("Position", "")->mDims[0].GetKey(0).mTime, 0.5);
+    EXPECT_DOUBLE_EQ(child->FindParamGroup("Position", "")->mDims[0].GetKey(0).mTime, 0.5);
+    EXPECT_DOUBLE_EQ(box->FindParamGroup("Shift", "Offset")->mDims[2].GetKey(0).mTime, 0.5);
+    EXPECT_DOUBLE_EQ(box->FindParamGroup("Thin", "Offset")->mDims[2].GetKey(0).mTime, 0.25);
 }
 
 // ---------------------------------------------------------------- edits with undo
@@ -606,9 +606,9 @@ TEST_F(SceneObjTest, KeyOperationsWalkChildrenGroupsAndAttributes) {
     EXPECT_TRUE(clip.empty());
     EXPECT_FALSE(box->HasSelectedKeys());
 
-    box->FindParamGroup("Shift", "Offset")->mDims[1].mKeys[0].mSelected = true;
-    box->FindParamGroup("Position", "")->mDims[0].mKeys[0].mSelected = true;
-    other->FindParamGroup("Scale", "")->mDims[0].mKeys[0].mSelected = true;
+    box->FindParamGroup("Shift", "Offset")->mDims[1].SetKeySelected(0, true);
+    box->FindParamGroup("Position", "")->mDims[0].SetKeySelected(0, true);
+    other->FindParamGroup("Scale", "")->mDims[0].SetKeySelected(0, true);
     EXPECT_EQ(box->FindGroupWithSelectedKeys(), box->FindParamGroup("Position", ""));
     box->DeselectKeysExcept("Box::Shift::Offset");
     EXPECT_EQ(box->FindGroupWithSelectedKeys(), box->FindParamGroup("Shift", "Offset"));

@@ -144,7 +144,7 @@ bool ColorCurve_cls::ReadBlock(LineSource& lines, const wxString& first, const w
                                bool requireName) {
     if (ReadBlockLine(lines, first, rest)) {
         // Settings may change what a bake shows: the next one must not be skipped.
-        if (!mDims.empty()) ++mDims[0].mEditCount;
+        if (!mDims.empty()) mDims[0].MarkEdited();
         return true;
     }
     if (first != "ReadColorCurve") return false;
@@ -208,9 +208,9 @@ void ColorCurve_cls::ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool
     Param* sourceAlpha = source.mDims.size() > 3 ? &source.mDims[3] : nullptr;
     if (!applyAlpha && sourceAlpha) {
         // Without applied alpha the curve arrives opaque.
-        for (Key& k : sourceAlpha->mKeys) {
-            savedAlpha.push_back(k.mValue);
-            k.mValue = 1.0;
+        for (int i = 0; i < sourceAlpha->KeyCount(); ++i) {
+            savedAlpha.push_back(sourceAlpha->GetKey(i).mValue);
+            sourceAlpha->EditKey(i, [](Key& k) { k.mValue = 1.0; });
         }
     }
     ParamGroup* sourceRange = source.GetGroupCount() > 0 ? source.GetGroup(0) : nullptr;
@@ -235,8 +235,8 @@ void ColorCurve_cls::ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool
     history.Step(+1);
 
     if (sourceAlpha) {
-        for (size_t i = 0; i < savedAlpha.size() && i < sourceAlpha->mKeys.size(); ++i)
-            sourceAlpha->mKeys[i].mValue = savedAlpha[i];
+        for (size_t i = 0; i < savedAlpha.size() && i < sourceAlpha->GetKeys().size(); ++i)
+            sourceAlpha->EditKey(static_cast<int>(i), [&](Key& k) { k.mValue = savedAlpha[i]; });
     }
     if (!savedRange.empty()) ReadGroupText(*sourceRange, savedRange);
     source.mNameItem.SetValue(savedName);
