@@ -4,7 +4,7 @@
 
 #include "param/clstimelinerowcolors.h"
 
-class Key;
+struct Key;
 class Param;
 class TLPanelGeom_cls;
 class wxBitmap;
