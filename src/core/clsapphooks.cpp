@@ -19,6 +19,9 @@ const ConfItem* FindPreference(const wxString& key) {
 
 namespace AppHooks {
 
+// No controller is a real state (batch use, start-up before the main window,
+// lower-layer code on its own): requests are then dropped and queries answer
+// their neutral values.
 Controller* SetController(Controller* controller) {
     std::swap(gController, controller);
     return controller;

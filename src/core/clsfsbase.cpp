@@ -5,12 +5,15 @@
 #include <cstdio>
 #include <mutex>
 
+#include <unistd.h>
+
 #include <wx/app.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
 
+#include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
 namespace {
@@ -59,15 +62,13 @@ FSBase_cls::OpenFailedReporter FSBase_cls::SetOpenFailedReporter(OpenFailedRepor
 
 bool FSBase_cls::CanOpenForReading(const wxString& name) {
     if (name.empty()) return false;
-    wxScopedCharBuffer fn = name.fn_str();
-    if (!fn.data()) return false;
-    std::FILE* f = std::fopen(fn.data(), "rb");
-    if (!f) return false;
-    // A folder opens too on this platform, but it is no data file.
-    const Platform::PathKind kind = Platform::GetOpenFileKind(fileno(f));
-    bool regular = kind != Platform::PathKind::Missing && kind != Platform::PathKind::Folder;
-    std::fclose(f);
-    return regular;
+    // Only a regular file is a data file; a FIFO or device is refused before
+    // it is opened, so the query never blocks.
+    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
+    const int fd = Platform::OpenRegularFileForReading(name, why);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
 }
 
 wxString FSBase_cls::GzTwin(const wxString& name) {

@@ -1,12 +1,13 @@
 #include "param/clsattributedispatch.h"
 
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
 static float CurrentTimeF() {
-    return gTimeCtrl ? static_cast<float>(gTimeCtrl->GetCurrentTime(false)) : 0.0f;
+    return static_cast<float>(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
 }
 
 void ShowGroupAsReals(Attribute_cls& source, const wxString& groupName, ConfItem& item) {

@@ -37,7 +37,7 @@ void RecordAndDo(const wxString& undo, const wxString& redo) {
 }
 
 int FrameMaxNow() {
-    return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
 }
 
 bool SameTime(double a, double b) {
@@ -120,7 +120,7 @@ int Param::FindSegment(double t) const {
 }
 
 int Param::GetAdjacentKeyIndex(int direction, double t) const {
-    if (t == -1.0) t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    if (t == -1.0) t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     int i = FindSegment(t);
     if (HasKeyAt(t))
         i += direction;
@@ -403,7 +403,8 @@ void Param::SetValueAtCurrentTime(double v, wxString path) {
         SetKeyValue(0, v, path);
         return;
     }
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double t = time.GetCurrentTime(false);
     const int i = FindKeyAt(t);
     if (i >= 0) {
         SetKeyValue(i, v, path);
@@ -411,7 +412,7 @@ void Param::SetValueAtCurrentTime(double v, wxString path) {
     }
     int type = -1;
     double ease = 1.0;
-    if (gTimeCtrl) gTimeCtrl->GetDefaultKey(type, ease);
+    time.GetDefaultKey(type, ease);
     InsertKey(v, t, path, type, ease, false);
 }
 

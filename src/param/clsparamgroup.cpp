@@ -81,8 +81,8 @@ ParamGroup::ParamGroup(const ParamGroup& o)
     if (o.mHasTimeSnapshot) {
         mTimeSnapshot = o.mTimeSnapshot;
         mHasTimeSnapshot = true;
-    } else if (gTimeCtrl) {
-        mTimeSnapshot = gTimeCtrl->TakeSnapshot();
+    } else {
+        mTimeSnapshot = REQUIRE_GLOBAL(gTimeCtrl).TakeSnapshot();
         mHasTimeSnapshot = true;
     }
 }
@@ -205,11 +205,10 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
     if (mHasTimeSnapshot) {
         mTimeSnapshot.SplitTime(t, frame, sub);
         current = mTimeSnapshot.mCurrentSubFrameIndex;
-    } else if (gTimeCtrl) {
-        gTimeCtrl->SplitTime(t, frame, sub);
-        current = gTimeCtrl->GetCurrentSubFrameIndex();
     } else {
-        TimeSnapshot().SplitTime(t, frame, sub);
+        const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+        time.SplitTime(t, frame, sub);
+        current = time.GetCurrentSubFrameIndex();
     }
     const int n = static_cast<int>(values.size());
     const int top = lua_gettop(L);

@@ -223,21 +223,4 @@ void AdviseHugePages(void* data, size_t bytes) {
 #endif
 }
 
-static PathKind KindOf(const struct stat& st) {
-    return S_ISDIR(st.st_mode) ? PathKind::Folder : PathKind::Other;
-}
-
-PathKind GetPathKind(const wxString& path) {
-    const wxCharBuffer name = path.fn_str();
-    struct stat st;
-    if (!name.data() || ::stat(name.data(), &st) != 0) return PathKind::Missing;
-    return KindOf(st);
-}
-
-PathKind GetOpenFileKind(int descriptor) {
-    struct stat st;
-    if (::fstat(descriptor, &st) != 0) return PathKind::Missing;
-    return KindOf(st);
-}
-
 } // namespace Platform

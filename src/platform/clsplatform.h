@@ -82,10 +82,4 @@ std::string ErrorText(int err);
 // array are advised; a refusal changes nothing.
 void AdviseHugePages(void* data, size_t bytes);
 
-// What a status query says about a path.
-enum class PathKind { Missing, Folder, Other };
-PathKind GetPathKind(const wxString& path);
-// The same for an open file (a folder opens too on this platform).
-PathKind GetOpenFileKind(int descriptor);
-
 } // namespace Platform

@@ -6,6 +6,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
@@ -25,7 +26,7 @@ ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> d
 }
 
 double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
 }
 
 void Broadcast(const wxString& name, const wxString& arg) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "core/clsrequire.h"
 #include "glcanvas/clspicknametable.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsviewstate.h"
@@ -82,7 +83,7 @@ void SceneObjCtrl::GLDraw(const DrawPass& pass, const ViewState& passView, const
     }
     pickTable.Reset();
 
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const double* eye = passView.position;
     for (DrawItem& item : items) {
         item.mObject->BeginCopyDraw(item);

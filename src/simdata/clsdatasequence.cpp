@@ -8,16 +8,17 @@
 #include <wx/filename.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsrequire.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
 namespace {
 
 int32_t FrameMax() {
-    return gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
 }
 int32_t FrameCurrent() {
-    return gTimeCtrl ? gTimeCtrl->GetFrameCurrent() : 0;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetFrameCurrent();
 }
 int32_t PrefetchLength() {
     return static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
@@ -193,14 +194,9 @@ void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geome
         wxColour c = d == 1 ? wxColour(128, 255, 128) : d == 2 ? wxColour(0, 255, 0) : wxColour(255, 0, 0);
         if (kind == DataSequenceKind_Particle)
             c = (r && LinksComplete(r)) ? wxColour(255, 255, 0) : wxColour(0, 255, 255);
-        double t0 = 0.0, t1 = 0.0;
-        if (gTimeCtrl) {
-            t0 = gTimeCtrl->FrameToTime(i, 0, 0);
-            t1 = gTimeCtrl->FrameToTime(i + 1, 0, 0);
-        } else {
-            t0 = static_cast<double>(i) / frames;
-            t1 = static_cast<double>(i + 1) / frames;
-        }
+        const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+        const double t0 = time.FrameToTime(i, 0, 0);
+        const double t1 = time.FrameToTime(i + 1, 0, 0);
         const int32_t xa = xOf(t0), xb = xOf(t1);
         dc.SetPen(wxPen(c, 1, wxPENSTYLE_SOLID));
         dc.SetBrush(wxBrush(c));

@@ -1,6 +1,7 @@
 #include "simdata/clsparticlesequence.h"
 
 #include "core/clsapphooks.h"
+#include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsparticlesnap.h"
@@ -63,10 +64,11 @@ bool ParticleSequence_cls::Prefetch(std::unique_ptr<ParticleFormatDesc_cls>& for
                                     const SequenceRemapParams* remap) {
     if (!format || readsInFlight.load() >= 1) return false;
     if (snaps.empty()) return false;
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-    const double dt = gTimeCtrl ? gTimeCtrl->GetSubFrameDuration() : 0.0;
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double t = time.GetCurrentTime(false);
+    const double dt = time.GetSubFrameDuration();
     int frame = 0, subFrame = 0;
-    if (gTimeCtrl) gTimeCtrl->SplitTime(t, frame, subFrame);
+    time.SplitTime(t, frame, subFrame);
     const int32_t n = GetStepCount();
     const int32_t ahead = static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
 

@@ -10,6 +10,7 @@
 #include <wx/pen.h>
 
 #include "core/clsnumtext.h"
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsiconset.h"
 #include "param/clskey.h"
@@ -45,7 +46,7 @@ bool DrawKeyMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, 
 }
 
 void DrawKeyDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) {
-    const double frameMax = gTimeCtrl ? gTimeCtrl->GetFrameMax() : 100;
+    const double frameMax = REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
     const double dragged = std::floor(frameMax * (offset + key.mTime) + 0.5) / frameMax;
     if (!std::isfinite(dragged) || (key.mTime - 1e-6 < dragged && dragged < key.mTime + 1e-6)) return;
     DrawMarkAt(dc, geom, x0, h, dragged, key.MarkIconName(), 0, nullptr);
@@ -61,11 +62,10 @@ void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, 
     DrawTimelineRowSpan(channel.mColors, mdc, geom, x0, h, ta, tb);
 
     if (channel.mOwner && channel.mOwner->mUseExpr.GetInt() != 0) {
-        const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+        const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
         const std::vector<double> values = channel.mOwner->Evaluate(t, true);
         if (channel.mDimIndex >= 0 && static_cast<size_t>(channel.mDimIndex) < values.size()) {
-            mdc.SetTextForeground(gColorProvider ? gColorProvider->GetColour("TextWeak")
-                                                 : wxColour(128, 128, 128));
+            mdc.SetTextForeground(REQUIRE_GLOBAL(gColorProvider).GetColour("TextWeak"));
             const float v = static_cast<float>(values[static_cast<size_t>(channel.mDimIndex)]);
             mdc.DrawText(wxString(NumText::FormatF(v)), x0 + 16, 0);
         }

@@ -5,6 +5,7 @@
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
 
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 #include "sceneobj/object/clscolorcurve.h"
 
@@ -68,7 +69,7 @@ void BitmapPanel_cls::Draw(wxDC& dc) {
         DrawColourStrip(dc, w, h);
         return;
     }
-    const wxColour selected = gColorProvider ? gColorProvider->GetColour("Selected") : wxColour(0, 128, 255);
+    const wxColour selected = REQUIRE_GLOBAL(gColorProvider).GetColour("Selected");
     if ((mPressHighlight && mPressed) || (mHoverHighlight && mHovered)) {
         const double t = (mPressHighlight && mPressed) ? 0.5 : 0.2;
         const wxColour tint = MixColour(GetBackgroundColour(), selected, t);

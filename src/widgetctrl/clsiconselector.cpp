@@ -4,6 +4,7 @@
 #include <wx/dcbuffer.h>
 #include <wx/settings.h>
 
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)
@@ -53,7 +54,7 @@ void IconSelector_cls::Draw(wxDC& dc) {
     for (int i = 0; i < mIconCount; ++i)
         dc.DrawRectangle(i * (w + 1), d - 1, w + 2, h + 2);
     dc.SetPen(*wxTRANSPARENT_PEN);
-    const wxColour active = gColorProvider ? gColorProvider->GetColour("Active") : wxColour(255, 160, 0);
+    const wxColour active = REQUIRE_GLOBAL(gColorProvider).GetColour("Active");
     for (int i = 0; i < mIconCount; ++i) {
         dc.SetBrush(wxBrush(active));
         if (i == mSelected) dc.DrawRectangle(i * (w + 1) + 1, d, w, h);

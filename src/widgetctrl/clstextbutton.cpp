@@ -2,6 +2,7 @@
 
 #include <wx/menu.h>
 
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(TextButton_cls, wxStaticText) EVT_LEFT_DOWN(TextButton_cls::OnLeftDown)
@@ -32,7 +33,7 @@ void TextButton_cls::OnRightDown(wxMouseEvent& event) {
 }
 
 void TextButton_cls::OnEnter(wxMouseEvent&) {
-    SetLook(gColorProvider ? gColorProvider->GetColour("TextActive") : wxColour(200, 200, 200));
+    SetLook(REQUIRE_GLOBAL(gColorProvider).GetColour("TextActive"));
 }
 
 void TextButton_cls::OnLeave(wxMouseEvent&) {
@@ -43,7 +44,7 @@ void TextButton_cls::ShowPopupMenu(wxWindow* host, wxMenu* menu) {
     if (!host || !menu) return;
     const wxPoint pos = GetPosition();
     const int h = GetSize().y;
-    SetLook(gColorProvider ? gColorProvider->GetColour("TextSelected") : wxColour(160, 160, 160));
+    SetLook(REQUIRE_GLOBAL(gColorProvider).GetColour("TextSelected"));
     Update();
     mMenuOpen = 1;
     host->PopupMenu(menu, pos.x, pos.y + h - 1);

@@ -6,6 +6,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "widgetctrl/clsatoicomboctrl.h"
 #include "widgetctrl/clsatostextctrl.h"
@@ -16,9 +17,11 @@
 
 namespace {
 
-class FormControlsTest : public ::testing::Test {
+// The controls take their colours from the program's theme.
+class FormControlsTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
+        GlobalsFixture::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "controls", wxDefaultPosition, wxSize(400, 300));
         host = new wxPanel(frame);
         host->Bind(wxEVT_TEXT_ENTER, [this](wxCommandEvent& e) { enters.push_back(e.GetId()); });
@@ -26,7 +29,10 @@ protected:
         host->Bind(wxEVT_BUTTON, [this](wxCommandEvent& e) { clicks.push_back(e.GetId()); });
         frame->Show();
     }
-    void TearDown() override { delete frame; }
+    void TearDown() override {
+        delete frame;
+        GlobalsFixture::TearDown();
+    }
 
     wxFrame* frame = nullptr;
     wxPanel* host = nullptr;

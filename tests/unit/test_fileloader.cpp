@@ -14,6 +14,7 @@
 #include "common/savefaults.h"
 #include "common/tempdir.h"
 #include "core/clsfileloader.h"
+#include "core/clsfsbase.h"
 #include "platform/clsplatform.h"
 
 namespace {
@@ -356,6 +357,33 @@ TEST(AtomicSave, TargetsThatAreNoRegularFileAreRefused) {
     struct stat st {};
     ASSERT_EQ(lstat(dir.Path("pipe").c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A data-file query answers for regular files only, and never blocks on a FIFO
+// that has no writer.
+TEST(FileKind, OnlyRegularFilesCanBeOpenedForReading) {
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("data.txt"), "1\n"));
+    ASSERT_EQ(mkfifo(dir.Path("pipe").c_str(), 0644), 0);
+    ASSERT_EQ(mkdir(dir.Path("folder").c_str(), 0755), 0);
+    ASSERT_EQ(symlink(dir.Path("data.txt").c_str(), dir.Path("link").c_str()), 0);
+    const struct {
+        const char* name;
+        bool readable;
+    } cases[] = {
+        {"data.txt", true}, // a regular file
+        {"link", true},     // a link to one is followed
+        {"pipe", false},    // a FIFO without writer: refused, not waited on
+        {"folder", false},  // a folder opens on this platform but is no file
+        {"missing", false}, // nothing there
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(FSBase_cls::CanOpenForReading(dir.Path(c.name)), c.readable);
+    }
+    EXPECT_FALSE(FSBase_cls::CanOpenForReading(""));
+    EXPECT_TRUE(FSBase_cls::ExistsOrGzTwin(dir.Path("data.txt")));
+    EXPECT_FALSE(FSBase_cls::ExistsOrGzTwin(dir.Path("pipe")));
 }
 
 } // namespace

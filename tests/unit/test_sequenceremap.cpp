@@ -2,6 +2,7 @@
 
 #include <wx/arrstr.h>
 
+#include "common/globalsfixture.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clsparamgroup.h"
 
@@ -41,7 +42,10 @@ TEST(SequenceRemap, StepAndFractionOfARemapValue) {
     EXPECT_GE(SequenceRemapFraction(3.0000002), 1e-7);
 }
 
-TEST(SequenceRemap, SwitchedOffKeepsTheCallersStepAndFraction) {
+// The remap value is evaluated at the current time of the program's clock.
+using SequenceRemapGroup = testutil::GlobalsFixture;
+
+TEST_F(SequenceRemapGroup, SwitchedOffKeepsTheCallersStepAndFraction) {
     wxArrayString dims;
     dims.Add("idx");
     ParamGroup remap("Remap", dims);

@@ -14,7 +14,7 @@ namespace {
 constexpr double kToRad = 3.14159 / 180.0;
 
 double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
 }
 } // namespace
 

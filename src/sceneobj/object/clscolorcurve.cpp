@@ -28,7 +28,7 @@ double Clamp01(double v) {
 }
 
 double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
 }
 
 // min and max of a range group at t; (0, 1) when the group is missing.

@@ -1,11 +1,11 @@
 #include "simdata/readthread/clsreadfilestream.h"
 
-#include <cerrno>
-#include <cstring>
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include "core/clsfileloader.h"
-#include "platform/clsplatform.h"
 
 namespace {
 constexpr size_t kLineChunk = 4u << 20;
