@@ -1,6 +1,7 @@
 #pragma once
-// Panel kinds: the integer that selects, through fixed tables, everything that
-// differs between panels (delivery, settings in layout text, the factory).
+// Panel kinds: the number that decides which panels receive which refresh
+// words, notifications and settings in layout text, and whose key names the
+// class the panel factory builds.
 #include <wx/string.h>
 
 enum PanelKind : int {

@@ -265,8 +265,8 @@ void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
                 m_windowOne = nullptr;
                 old->Destroy();
             }
-            auto* panel =
-                dynamic_cast<wxPanelEX*>(CreatePanelByType(this, key, true) ? GetWindow1() : nullptr);
+            wxPanelEX* panel = CreatePanelOfKind(this, FindPanelKind(key));
+            if (panel) Initialize(panel);
             if (!panel)
                 wxLogWarning("Layout text: no panel can be made for \"%s\"; the place stays empty", key);
             else if (more)
@@ -394,7 +394,5 @@ bool SplittableWindow_cls::StepViewNavigation() {
         return a || b;
     }
     wxPanelEX* panel = GetPanel();
-    if (!panel || panel->kind != PanelKind_VIEW3D) return false;
-    const PanelKindHandlers* h = FindPanelKindHandlers(PanelKind_VIEW3D);
-    return h && h->stepNavigation && h->stepNavigation(panel);
+    return panel && panel->StepViewNavigation();
 }

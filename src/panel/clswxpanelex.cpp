@@ -85,11 +85,6 @@ wxEND_EVENT_TABLE()
                kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH || kind == PanelKind_COLOR_CURVE;
     }
 
-    ConfListContainer_cls* SettingsOf(wxPanelEX * panel) {
-        const PanelKindHandlers* h = FindPanelKindHandlers(panel->kind);
-        return (h && h->settings) ? h->settings(panel) : nullptr;
-    }
-
 } // namespace
 
 wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
@@ -146,15 +141,12 @@ void wxPanelEX::AddKindSelector(wxSizer* sizer) {
 
 void wxPanelEX::DispatchRefresh(const wxString& word) {
     if (kind < 0 || kind >= PanelKindDockableCount) return;
-    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
-    if (h && h->refresh) h->refresh(this, word);
+    OnRefreshWord(word);
 }
 
 void wxPanelEX::DispatchNotify(const wxString& message, const wxString& arg) {
-    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
-    if (!h || !h->notify) return;
     for (const NotifyRoute& r : kNotifyRoutes)
-        if (r.kind == kind && message == r.message) h->notify(this, message, arg);
+        if (r.kind == kind && message == r.message) OnNotify(message, arg);
 }
 
 void wxPanelEX::WriteSettings(wxString& out) {
@@ -164,26 +156,46 @@ void wxPanelEX::WriteSettings(wxString& out) {
     }
     out << "wxPanelEX::" << PanelKindKey(kind) << "\n";
     if (!KindHasSettingsBlock(kind)) return;
-    ConfListContainer_cls* list = SettingsOf(this);
+    ConfListContainer_cls* list = SettingsList();
     if (!list) return;
-    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
     if (kind == PanelKind_VIEW3D) {
         if (ConfItem* active = list->FindItem("Active=")) {
             const bool isActive = GetId() == AppHooks::GetActiveViewId();
             active->SetValue(isActive ? "1" : "0");
         }
     }
-    if (h && h->beforeWrite) h->beforeWrite(this);
+    OnBeforeWriteSettings();
     list->WriteBlock(out);
 }
 
 void wxPanelEX::ReadSettings(LineSource& lines, const wxString& first, const wxString& rest) {
     if (!KindHasSettingsBlock(kind)) return;
-    ConfListContainer_cls* list = SettingsOf(this);
+    ConfListContainer_cls* list = SettingsList();
     if (!list || !list->ReadBlockLine(lines, first, rest)) return;
-    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
-    if (h && h->afterRead) h->afterRead(this);
+    OnSettingsRead();
 }
+
+bool wxPanelEX::StepViewNavigation() {
+    return kind == PanelKind_VIEW3D && OnStepNavigation();
+}
+
+void wxPanelEX::ConfirmBeforeReplace() {
+    if (kind == PanelKind_TEXT_EDITOR) OnConfirmApply();
+}
+
+// A plain panel receives nothing and stores no settings.
+void wxPanelEX::OnRefreshWord(const wxString&) {}
+void wxPanelEX::OnNotify(const wxString&, const wxString&) {}
+ConfListContainer_cls* wxPanelEX::SettingsList() {
+    return nullptr;
+}
+void wxPanelEX::OnBeforeWriteSettings() {}
+void wxPanelEX::OnSettingsRead() {}
+void wxPanelEX::OnChangeFontSize(int) {}
+bool wxPanelEX::OnStepNavigation() {
+    return false;
+}
+void wxPanelEX::OnConfirmApply() {}
 
 wxMenu* wxPanelEX::BuildPanelMenu() const {
     auto* menu = new wxMenu();
@@ -220,16 +232,11 @@ void wxPanelEX::OnCharHook(wxKeyEvent& event) {
 
 void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind) {
     if (!leaf || leaf->IsSplit()) return;
-    auto* current = dynamic_cast<wxPanelEX*>(leaf->GetWindow1());
+    wxPanelEX* current = leaf->GetPanel();
     if (current && current->kind == newKind) return;
-    if (current && current->kind == PanelKind_TEXT_EDITOR) {
-        const PanelKindHandlers* h = FindPanelKindHandlers(PanelKind_TEXT_EDITOR);
-        if (h && h->confirmApply) h->confirmApply(current);
-    }
-    wxWindow* built = CreatePanelByType(leaf, PanelKindKey(newKind), false);
-    auto* panel = dynamic_cast<wxPanelEX*>(built);
+    if (current) current->ConfirmBeforeReplace();
+    wxPanelEX* panel = CreatePanelOfKind(leaf, newKind);
     if (!panel) return;
-    panel->parentSplitter = leaf;
     if (current) {
         if (leaf->ReplaceWindow(current, panel)) current->Destroy();
     } else {
@@ -329,8 +336,7 @@ void wxPanelEX::OnToggleBar(wxCommandEvent&) {
 
 void wxPanelEX::ZoomBy(int step) {
     if (kind != PanelKind_TIMELINE && kind != PanelKind_OUTLINER) return;
-    const PanelKindHandlers* h = FindPanelKindHandlers(kind);
-    if (h && h->changeFontSize) h->changeFontSize(this, step);
+    OnChangeFontSize(step);
 }
 
 void wxPanelEX::OnZoomIn(wxCommandEvent& event) {

@@ -1,8 +1,12 @@
 #pragma once
-// Base of every dockable panel, panel bar and property page.
+// Base of every dockable panel, panel bar and property page. What differs
+// between panel classes is a virtual member; the public members that call
+// them decide by kind number which kinds receive what, so a class cannot
+// widen the delivery its kind has.
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
+class ConfListContainer_cls;
 class LineSource;
 class SplittableWindow_cls;
 class wxMenu;
@@ -35,6 +39,11 @@ public:
     // The kind shown in menus: the owner's kind for a bar.
     int EffectiveKind() const;
 
+    // One idle step of a 3D view's inertia spin: true while a spin runs.
+    bool StepViewNavigation();
+    // Asked before a text editor is replaced by another kind (unapplied text).
+    void ConfirmBeforeReplace();
+
     void OnMouse(wxMouseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnChangeKind(wxCommandEvent& event);
@@ -56,6 +65,24 @@ public:
     MouseState* mouseState = nullptr; // owned
     wxWindow* bar = nullptr;          // the panel's PanelBar_cls; not owned
     SplittableWindow_cls* parentSplitter = nullptr;
+
+protected:
+    // A refresh word for a dockable kind; the panel decides itself whether
+    // the word concerns it.
+    virtual void OnRefreshWord(const wxString& word);
+    // A message the notification routes send to this kind.
+    virtual void OnNotify(const wxString& message, const wxString& arg);
+    // The panel's own settings list inside layout text, or null.
+    virtual ConfListContainer_cls* SettingsList();
+    // Brings the settings in line with the panel before they are written
+    // (page index, value range ...).
+    virtual void OnBeforeWriteSettings();
+    // The follow-up after the settings block was read.
+    virtual void OnSettingsRead();
+    // Font-size step of the zoom buttons (timeline and outliner).
+    virtual void OnChangeFontSize(int step);
+    virtual bool OnStepNavigation();
+    virtual void OnConfirmApply();
 
 private:
     void ZoomBy(int step);

@@ -26,8 +26,8 @@ inline std::vector<std::string>& Journal() {
     return j;
 }
 
-// A panel of a test kind: a tag to tell instances apart and, for kinds that
-// store settings in layout text, a small settings list.
+// A panel of a test kind: a tag to tell instances apart, a small settings
+// list, and receivers that write what arrives to the journal.
 class TestPanel : public wxPanelEX {
 public:
     TestPanel(wxWindow* parent, int k, const wxString& tagText) : wxPanelEX(parent), tag(tagText) {
@@ -43,6 +43,24 @@ public:
     ConfItem active{ConfItemKind_Bool};
     ConfItem note{ConfItemKind_Text};
     int afterReadCount = 0;
+    int navigationSteps = 0;
+
+protected:
+    void OnRefreshWord(const wxString& word) override { Record(tag + ":" + word); }
+    void OnNotify(const wxString& message, const wxString& arg) override {
+        Record(tag + ":" + message + "(" + arg + ")");
+    }
+    ConfListContainer_cls* SettingsList() override { return &settings; }
+    void OnSettingsRead() override { ++afterReadCount; }
+    void OnChangeFontSize(int step) override {
+        const long long v = fontSize.GetInt() + step;
+        fontSize.SetInt(v < 0 ? 0 : (v > 6 ? 6 : v));
+    }
+    bool OnStepNavigation() override { return ++navigationSteps <= 2; }
+    void OnConfirmApply() override { Record(tag + ":confirm"); }
+
+private:
+    static void Record(const wxString& text) { Journal().push_back(std::string(text.utf8_str())); }
 };
 
 inline int& PanelCounter() {
@@ -57,36 +75,20 @@ inline void RegisterTestKinds(const std::vector<int>& missing = {}) {
         for (int m : missing)
             skip |= (m == k);
         if (skip) {
-            UnregisterPanelKind(k);
+            PanelFactory::Unregister(PanelKindKeys[k]);
             continue;
         }
-        PanelKindHandlers h;
-        h.create = [k](SplittableWindow_cls* leaf) -> wxPanelEX* {
-            return new TestPanel(leaf, k, wxString::Format("%s#%d", PanelKindKeys[k], ++PanelCounter()));
-        };
-        h.refresh = [](wxPanelEX* p, const wxString& word) {
-            Journal().push_back(std::string((static_cast<TestPanel*>(p)->tag + ":" + word).utf8_str()));
-        };
-        h.notify = [](wxPanelEX* p, const wxString& message, wxString arg) {
-            Journal().push_back(
-                std::string((static_cast<TestPanel*>(p)->tag + ":" + message + "(" + arg + ")").utf8_str()));
-        };
-        h.settings = [](wxPanelEX* p) -> ConfListContainer_cls* {
-            return &static_cast<TestPanel*>(p)->settings;
-        };
-        h.afterRead = [](wxPanelEX* p) { ++static_cast<TestPanel*>(p)->afterReadCount; };
-        h.changeFontSize = [](wxPanelEX* p, int step) {
-            auto* t = static_cast<TestPanel*>(p);
-            long long v = t->fontSize.GetInt() + step;
-            t->fontSize.SetInt(v < 0 ? 0 : (v > 6 ? 6 : v));
-        };
-        RegisterPanelKind(k, h);
+        PanelFactory::Register(
+            PanelKindKeys[k], [k](SplittableWindow_cls* leaf) -> std::unique_ptr<wxPanelEX> {
+                return std::make_unique<TestPanel>(
+                    leaf, k, wxString::Format("%s#%d", PanelKindKeys[k], ++PanelCounter()));
+            });
     }
 }
 
 inline void UnregisterTestKinds() {
     for (int k = 0; k < PanelKindDockableCount; ++k)
-        UnregisterPanelKind(k);
+        PanelFactory::Unregister(PanelKindKeys[k]);
 }
 
 // A main-window stand-in: holds one panel tree, answers the fit command and

@@ -116,7 +116,7 @@ TEST_F(PanelTreeTest, ActiveViewIsMarkedInLayoutAndFoundAgain) {
 }
 
 TEST_F(PanelTreeTest, UnbuildableKindsLeaveEmptyLeavesAndAreReported) {
-    UnregisterPanelKind(PanelKind_GRAPH);
+    PanelFactory::Unregister("GRAPH");
     TestFrame* f = NewFrame();
     testutil::LogCapture log;
     f->ReadLayoutText("SplittableWindow::SeparatePanel::H::200\n"
@@ -390,6 +390,87 @@ TEST_F(PanelTreeTest, PanelMenuAndUndefinedPanel) {
     EXPECT_EQ(out, "wxPanelEX::Undefiend\n");
     EXPECT_EQ(plain->GetName(), "panel");
     plain->Destroy();
+}
+
+// The members a panel class overrides are reached only for the kinds that
+// have them: navigation steps for 3D views, zoom for timeline and outliner,
+// the apply question for text editors.
+TEST_F(PanelTreeTest, KindOnlyBehaviourReachesItsKinds) {
+    TestFrame* f = NewFrame();
+    for (int k = 0; k < PanelKindDockableCount; ++k) {
+        SCOPED_TRACE(PanelKindKeys[k].ToStdString());
+        f->SinglePanel(PanelKindKeys[k]);
+        TestPanel* panel = PanelOf(f->root);
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->kind, k);
+
+        const bool view = k == PanelKind_VIEW3D;
+        EXPECT_EQ(f->root->StepViewNavigation(), view);
+        EXPECT_EQ(panel->navigationSteps, view ? 1 : 0);
+
+        const bool zooms = k == PanelKind_TIMELINE || k == PanelKind_OUTLINER;
+        wxCommandEvent zoomIn(wxEVT_BUTTON, 5048);
+        panel->GetEventHandler()->ProcessEvent(zoomIn);
+        EXPECT_EQ(panel->fontSize.GetInt(), zooms ? 3 : 2);
+
+        Journal().clear();
+        const std::string tag(panel->tag.utf8_str());
+        const int other = k == PanelKind_CONSOLE ? PanelKind_GRAPH : PanelKind_CONSOLE;
+        ChangeLeafPanelKind(f->root, other);
+        ASSERT_NE(f->root->GetPanel(), nullptr);
+        EXPECT_EQ(f->root->GetPanel()->kind, other);
+        if (k == PanelKind_TEXT_EDITOR)
+            EXPECT_EQ(Journal(), std::vector<std::string>{tag + ":confirm"});
+        else
+            EXPECT_TRUE(Journal().empty());
+    }
+}
+
+// The factory looks up only the dockable kinds, under their keys, and the
+// panel it builds carries the kind number of the key; DUMMY is the plain
+// panel, which receives nothing.
+TEST_F(PanelTreeTest, FactoryBuildsByKindKeyAndNumber) {
+    struct Unregister {
+        ~Unregister() { PanelFactory::Unregister("PROPERTY_RENDER"); }
+    } unregister;
+    PanelFactory::Register("PROPERTY_RENDER", [](SplittableWindow_cls* leaf) -> std::unique_ptr<wxPanelEX> {
+        return std::make_unique<TestPanel>(leaf, PanelKind_PROPERTY_RENDER, "render");
+    });
+    PanelFactory::Register("GRAPH", [](SplittableWindow_cls* leaf) -> std::unique_ptr<wxPanelEX> {
+        return std::make_unique<TestPanel>(leaf, PanelKind_CONSOLE, "graph");
+    });
+    TestFrame* f = NewFrame();
+    testutil::LogCapture log;
+    f->SinglePanel("PROPERTY_RENDER");
+    EXPECT_EQ(f->root->GetWindow1(), nullptr);
+
+    f->SinglePanel("GRAPH");
+    TestPanel* graph = PanelOf(f->root);
+    ASSERT_NE(graph, nullptr);
+    EXPECT_EQ(graph->kind, PanelKind_GRAPH);
+    EXPECT_EQ(graph->GetName(), "GRAPH");
+    EXPECT_EQ(graph->parentSplitter, f->root);
+
+    // By number, as the kind menu commands build panels.
+    ChangeLeafPanelKind(f->root, PanelKind_OUTLINER);
+    ASSERT_NE(PanelOf(f->root), nullptr);
+    EXPECT_EQ(PanelOf(f->root)->kind, PanelKind_OUTLINER);
+
+    f->SinglePanel("DUMMY");
+    wxPanelEX* dummy = f->root->GetPanel();
+    ASSERT_NE(dummy, nullptr);
+    EXPECT_EQ(dummy->kind, PanelKind_DUMMY);
+    EXPECT_EQ(dummy->GetName(), "panel");
+    EXPECT_EQ(PanelOf(f->root), nullptr);
+    EXPECT_EQ(CreatePanelByType(f->root, "NO_SUCH_KIND", false), nullptr);
+    EXPECT_EQ(CreatePanelOfKind(f->root, PanelKindCount), nullptr);
+    EXPECT_FALSE(f->root->StepViewNavigation());
+    Journal().clear();
+    controller->PostRequest("ALL");
+    controller->ProcessRequests();
+    controller->Broadcast("DeleteObject", "Box");
+    EXPECT_TRUE(Journal().empty());
+    EXPECT_FALSE(log.Contains("not available"));
 }
 
 int TreeDepth(const SplittableWindow_cls* node) {
