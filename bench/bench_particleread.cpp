@@ -1,7 +1,8 @@
 // Particle readers against plain baselines, in one run: the binary reader on
 // a 10M-particle file in the default layout into a new record against fread
-// of the same file into a new buffer (both from the page cache), and the text
-// reader on 1M lines against a plain std::from_chars loop over the same text.
+// of the same file into a new buffer, and the text reader on 1M lines against
+// fread of the same file followed by a plain std::from_chars loop over it.
+// Both sides of each pair read the same bytes from the page cache.
 // The program prints each ratio.
 #include <benchmark/benchmark.h>
 
@@ -35,7 +36,9 @@ constexpr int64_t kTextLines = 1000000;
 std::string gDir;
 std::string gBinaryPath;
 std::string gTextPath;
-std::string gText; // the text file's bytes, for the baseline
+std::string gText; // the text file's bytes, as written
+// The text baseline's buffer, made once so that no timing pays for its pages.
+std::unique_ptr<char[]> gTextBuffer;
 // The text reader's destination, made and written once before any timing.
 std::unique_ptr<ParticleSnap_cls> gTextSnap;
 
@@ -121,12 +124,26 @@ void ReadText(ParticleSnap_cls& snap) {
     (new ThreadParticleAsciiRead(&snap, gTextPath, Desc(0)))->RunHere();
 }
 
+// The text file read whole through an unbuffered stream, as the reader reads
+// its windows, into the baseline's buffer; the bytes read.
+size_t FreadText() {
+    FILE* f = std::fopen(gTextPath.c_str(), "rb");
+    if (!f) return 0;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const size_t got = std::fread(gTextBuffer.get(), 1, gText.size(), f);
+    std::fclose(f);
+    return got;
+}
+
 void PrepareDestinations() {
+    gTextBuffer.reset(new char[gText.size()]);
+    std::memset(gTextBuffer.get(), 0, gText.size());
     gTextSnap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
     gTextSnap->SetPath(gTextPath);
     gTextSnap->NeedsRead(*Desc(0));
     for (int i = 0; i < 2; ++i) {
         FreadIntoNewBuffer();
+        FreadText();
         ReadBinaryIntoNewRecord();
         ReadText(*gTextSnap);
     }
@@ -150,8 +167,8 @@ void BM_BinaryReader(benchmark::State& state) {
 
 void BM_FromCharsBaseline(benchmark::State& state) {
     for (auto _ : state) {
-        const char* p = gText.data();
-        const char* end = p + gText.size();
+        const char* p = gTextBuffer.get();
+        const char* end = p + FreadText();
         double sum = 0.0;
         while (p < end) {
             while (p < end && (*p == ' ' || *p == '\n'))
@@ -194,6 +211,7 @@ int main(int argc, char** argv) {
     reporter.PrintRatio("BM_BinaryReader", "BM_FreadBaseline", "speed at least 1.0");
     reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.8");
     gTextSnap.reset();
+    gTextBuffer.reset();
     benchmark::Shutdown();
     wxFileName::Rmdir(gDir, wxPATH_RMDIR_RECURSIVE);
     return 0;

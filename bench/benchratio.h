@@ -15,13 +15,18 @@ class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
-        for (const Run& r : reports)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
+        for (const Run& r : reports) {
+            if (r.error_occurred) continue;
+            if (r.run_type == Run::RT_Iteration)
                 mTimes[r.benchmark_name()] = r.GetAdjustedRealTime();
+            else if (r.aggregate_name == "median")
+                mMedians[r.run_name.str()] = r.GetAdjustedRealTime();
+        }
     }
 
     // Prints measured / baseline of the real time per iteration ("time
     // ratio") and its inverse ("speed"), with the target the caller states.
+    // With repetitions the medians are compared.
     // A name matches a run of that name, or with options appended ("/...").
     void PrintRatio(const std::string& measured, const std::string& baseline, const char* target) const {
         const double m = Find(measured);
@@ -36,14 +41,19 @@ public:
 
 private:
     double Find(const std::string& name) const {
-        const auto exact = mTimes.find(name);
-        if (exact != mTimes.end()) return exact->second;
-        for (const auto& t : mTimes)
+        const double median = FindIn(mMedians, name);
+        return median > 0.0 ? median : FindIn(mTimes, name);
+    }
+    static double FindIn(const std::map<std::string, double>& times, const std::string& name) {
+        const auto exact = times.find(name);
+        if (exact != times.end()) return exact->second;
+        for (const auto& t : times)
             if (t.first.compare(0, name.size() + 1, name + "/") == 0) return t.second;
         return 0.0;
     }
 
     std::map<std::string, double> mTimes;
+    std::map<std::string, double> mMedians; // by run name, without the aggregate's suffix
 };
 
 } // namespace benchratio

@@ -1,7 +1,9 @@
 #include "simdata/readthread/clsparticleasciiread.h"
 
+#include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
 #include <vector>
 
 #include <wx/log.h>
@@ -21,6 +23,12 @@ inline bool IsInlineBlank(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == '\r';
 }
 
+// A value that the parser reads exactly as the general number reader does:
+// no blanks and no plus sign before it.
+inline bool StartsPlainNumber(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
 // A cursor over one line that behaves as if one space were appended to it:
 // each value is converted at the cursor, then the cursor moves one character
 // past the next space or line end, so values stand one space apart. Values
@@ -38,6 +46,16 @@ public:
         if (AtLineEnd()) return Missing();
         const char* stop = mP;
         double v;
+        if (StartsPlainNumber(*mP)) {
+            // The common case straight through the parser, whose stop
+            // pointer is where the value ends; anything it does not take
+            // goes the general way below.
+            const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
+            if (r.ec == std::errc()) {
+                AdvanceFrom(r.ptr);
+                return v;
+            }
+        }
         if (IsInlineBlank(*mP)) {
             // Blanks before the value: the cursor still moves on from where
             // it stood, so a space here is the separator itself.
@@ -56,6 +74,13 @@ public:
         }
         const char* stop = mP;
         int64_t v;
+        if (StartsPlainNumber(*mP)) {
+            const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
+            if (r.ec == std::errc()) {
+                AdvanceFrom(r.ptr);
+                return v;
+            }
+        }
         if (IsInlineBlank(*mP)) {
             const char* s = SkipInlineBlanks(mP);
             v = IsLineEndAt(s) ? 0 : TextNumber::ParseInt64(s, mEnd);
