@@ -5,7 +5,11 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
+
+#include <X11/Xlib.h>
 
 #include "common/harness.h"
 
@@ -17,6 +21,20 @@ public:
         return true;
     }
 };
+// Many test processes start against one X server at once; under load the
+// server can refuse a connection for a moment. Wait until it accepts one
+// (10 s at most) so the toolkit's single attempt meets a ready server.
+bool WaitForDisplay() {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (Display* display = XOpenDisplay(nullptr)) {
+            XCloseDisplay(display);
+            if (attempt > 0) std::fprintf(stderr, "display accepted after %d retries\n", attempt);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -25,7 +43,7 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     testutil::InstallTestHarness();
     wxApp::SetInstance(new TestApp);
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    if (!WaitForDisplay() || !wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
         std::fprintf(stderr, "cannot start the GUI library (no display?)\n");
         return 1;
     }

@@ -55,7 +55,8 @@ public:
     // Pumps the queue until n commands arrived or a generous time-out passed.
     bool WaitFor(int n) {
         for (int i = 0; i < 20000 && received < n; ++i) {
-            ProcessPendingEvents();
+            // Asking with an empty queue is a library assertion.
+            if (HasPendingEvents()) ProcessPendingEvents();
             if (received < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return received >= n;
