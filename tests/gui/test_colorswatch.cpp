@@ -139,11 +139,20 @@ protected:
         return px;
     }
     static int Sample(double v) { return static_cast<int>(v * 65535.0); }
+    // A curve is evaluated at the program's current time.
+    void SetUp() override {
+        GLTest::SetUp();
+        controller = std::make_unique<MainController>();
+        CreateGlobalObjects();
+    }
     void TearDown() override {
         ::glDisable(GL_TEXTURE_1D);
         ::glBindTexture(GL_TEXTURE_1D, 0);
         EXPECT_EQ(::glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        DeleteGlobalObjects();
+        controller.reset();
     }
+    std::unique_ptr<MainController> controller;
 };
 
 TEST_F(ColourTextureTest, BakesTheCurveOnceAndAgainOnlyWhenItChanges) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <wx/app.h>
 
 #include <chrono>
 #include <cstring>
@@ -55,8 +56,9 @@ public:
     // Pumps the queue until n commands arrived or a generous time-out passed.
     bool WaitFor(int n) {
         for (int i = 0; i < 20000 && received < n; ++i) {
-            // Asking with an empty queue is a library assertion.
-            if (HasPendingEvents()) ProcessPendingEvents();
+            // The application's pump takes only handlers that hold events;
+            // asking this handler with an empty queue is a library assertion.
+            wxTheApp->ProcessPendingEvents();
             if (received < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return received >= n;
