@@ -51,9 +51,13 @@ constexpr size_t kBytesPerInstruction = 64;
 // What an allocation refused at the cap costs, as a share of the budget.
 constexpr long long kRefusedAllocationShare = 1000;
 
-std::string BudgetMessage(const LuaStateLimits& lim) {
-    return "stopped: the script ran more than " + std::to_string(lim.budget / 1000000) +
-           " million instructions (an endless loop?)";
+// The text of a spent budget, in a caller's buffer: a stop leaves through
+// lua_error, past every C++ destructor, so it must own no heap memory.
+const char* BudgetMessage(const LuaStateLimits& lim, char (&text)[128]) {
+    std::snprintf(text, sizeof text,
+                  "stopped: the script ran more than %lld million instructions (an endless loop?)",
+                  lim.budget / 1000000);
+    return text;
 }
 
 LuaStateLimits& LimitsOf(lua_State* L) {
@@ -111,7 +115,8 @@ void LimitHook(lua_State* L, lua_Debug*) {
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
     if (!lim.budgeted || lim.runDepth == 0) return;
     lim.instructionsLeft -= kHookInterval;
-    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim).c_str());
+    char text[128];
+    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim, text));
 }
 
 // pcall and xpcall that cannot catch a stop: after a spent budget or an
@@ -122,8 +127,9 @@ int StopThroughPcall(lua_State* L) {
     lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
     const LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
+    char text[128];
     if (lim.budgeted && lim.runDepth > 0 && lim.instructionsLeft <= 0)
-        RaiseStop(L, BudgetMessage(lim).c_str(), 1);
+        RaiseStop(L, BudgetMessage(lim, text), 1);
     return lua_gettop(L);
 }
 
@@ -172,9 +178,10 @@ void ExplainFailure(lua_State* L, int status) {
     if (status == LUA_OK || !(lim.capRefused || lim.budgetRefused)) return;
     const bool active = lim.capActive;
     lim.capActive = false;
+    char budgetText[128];
     const std::string text = lim.capRefused ? "stopped: the script needs more than " +
                                                   std::to_string(lim.cap >> 20) + " MiB of memory"
-                                            : BudgetMessage(lim);
+                                            : std::string(BudgetMessage(lim, budgetText));
     lua_pop(L, 1);
     lua_pushstring(L, text.c_str());
     // The library's buffers allocate without collecting first: free what the

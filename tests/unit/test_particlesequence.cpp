@@ -58,7 +58,7 @@ public:
         for (int i = 0; i < 20000 && received < n; ++i) {
             // The application's pump takes only handlers that hold events;
             // asking this handler with an empty queue is a library assertion.
-            wxTheApp->ProcessPendingEvents();
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
             if (received < n) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return received >= n;
