@@ -261,9 +261,11 @@ double Param::ValueAt(double t) const {
         return (1.0 - s) * ka.mValue + s * kb.mValue;
     }
     if (ka.mType == KeyType_Hermite) {
+        const double* inner = mTangentCache ? nullptr : InnerTangents();
         auto tangent = [&](size_t k) {
             if (mTangentCache) return keys[k].mTangent;
-            return (k > 0 && k + 1 < n) ? InnerTangent(keys, k) : GetTangent(static_cast<int>(k));
+            if (k == 0 || k + 1 == n) return GetTangent(static_cast<int>(k));
+            return inner ? inner[k] : InnerTangent(keys, k);
         };
         const double d = kb.mTime - ka.mTime;
         const double s = (t - ka.mTime) / d;
@@ -276,13 +278,29 @@ double Param::ValueAt(double t) const {
     return 0.0;
 }
 
+const double* Param::InnerTangents() const {
+    const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 2) | 2;
+    uint64_t state = mInnerState.load(std::memory_order_acquire);
+    if (state == ready) return mInnerTangents.data();
+    const size_t n = mKeys.size();
+    if (n < 3 || state == 1) return nullptr;
+    if (!mInnerState.compare_exchange_strong(state, 1, std::memory_order_acquire)) return nullptr;
+    mInnerTangents.assign(n, 0.0);
+    for (size_t k = 1; k + 1 < n; ++k)
+        mInnerTangents[k] = InnerTangent(mKeys.data(), k);
+    mInnerState.store(ready, std::memory_order_release);
+    return mInnerTangents.data();
+}
+
 void Param::SortKeys() {
+    KeysChanged();
     std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
 }
 
 void Param::SetKeys(std::vector<Key> keys) {
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
     mKeys = std::move(keys);
+    KeysChanged();
     mTangentCache = false;
 }
 
@@ -290,6 +308,7 @@ void Param::ReplaceKey(int i, const Key& key) {
     Key& target = mKeys[static_cast<size_t>(i)];
     const bool moved = target.mTime != key.mTime;
     target = key;
+    KeysChanged();
     if (moved)
         std::stable_sort(mKeys.begin(), mKeys.end(),
                          [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
@@ -615,6 +634,7 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
             return false;
         }
         const wxString word = TakeFirstToken(rest, "::");
+        KeysChanged();
         return mKeys[static_cast<size_t>(i)].SetField(word, rest);
     }
     if (first == "InsertKey") {
@@ -624,6 +644,7 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
             return false;
         }
         mKeys.insert(mKeys.begin() + static_cast<ptrdiff_t>(i), Key::FromText(rest));
+        KeysChanged();
         return true;
     }
     if (first == "DeleteKey") {
@@ -634,6 +655,7 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
             return false;
         }
         mKeys.erase(mKeys.begin() + static_cast<ptrdiff_t>(i));
+        KeysChanged();
         return true;
     }
     if (first == "SortKey") {
@@ -696,6 +718,7 @@ void Param::SelectAllKeys(bool single) {
 
 void Param::MirrorKeys() {
     std::reverse(mKeys.begin(), mKeys.end());
+    KeysChanged();
     for (Key& k : mKeys)
         k.mTime = 1.0 - k.mTime;
 }
@@ -766,6 +789,7 @@ bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftove
     }
     OrderReadKeys(keys);
     mKeys.swap(keys);
+    KeysChanged();
     return true;
 }
 

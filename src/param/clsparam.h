@@ -153,11 +153,25 @@ private:
     // (the later one in the text wins), each with a log record.
     void OrderReadKeys(std::vector<Key>& keys) const;
 
+    // Tangents of the inner keys (those with a key on both sides) depend on
+    // the keys alone, so the first evaluation after a key change computes them
+    // once for every later one. Evaluations may run on several threads: one
+    // of them fills the table, the others compute their two tangents directly
+    // meanwhile. Null while no table is ready.
+    const double* InnerTangents() const;
+    // Every change of a key's time, value, type or ease, or of the key list.
+    void KeysChanged() { ++mKeyGeneration; }
+
     CachedFlag mTimeDependFlag;
     CachedFlag mExtrapolateFlag;
     int32_t mEditCount = 0;
     bool mTangentCache = false;
     std::vector<Key> mKeys;
+    uint32_t mKeyGeneration = 0;
+    // (generation << 2) | 2 while mInnerTangents matches that generation, 1
+    // while a thread fills it, 0 before the first fill.
+    mutable std::atomic<uint64_t> mInnerState{0};
+    mutable std::vector<double> mInnerTangents;
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,

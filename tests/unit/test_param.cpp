@@ -1,6 +1,8 @@
 // Keys and channels: evaluation, searches, key text and channel blocks.
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -341,6 +343,77 @@ TEST_F(ChannelEval, SegmentSearchMatchesAWalkOverTheKeys) {
             EXPECT_EQ(p.ValueAt(t), p.GetKey(a).mValue) << t;
         }
     }
+}
+
+// The first evaluation after a key change computes the inner keys' tangents
+// once; every way of changing keys must make the next evaluation see the new
+// keys, exactly as a channel built afresh with those keys evaluates.
+TEST_F(ChannelEval, InnerTangentsFollowEveryKeyChange) {
+    const std::vector<K> start = {
+        {0, 0, 2, 1}, {0.25, 4, 2, 0.5}, {0.5, -2, 2, 1}, {0.75, 3, 2, 1}, {1, 1, 2, 1}};
+    struct Case {
+        const char* name;
+        std::function<void(Param&)> edit;
+    };
+    const Case cases[] = {
+        {"SetField value", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("Key", "2::SetValue::7")); }},
+        {"SetField ease", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("Key", "1::SetEaseFactor::0")); }},
+        {"InsertKey", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("InsertKey", "2::0.4::0::9::2::1")); }},
+        {"DeleteKey", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("DeleteKey", "2")); }},
+        {"EditKey", [](Param& p) { p.EditKey(3, [](Key& k) { k.mValue = -8; }); }},
+        {"EditKey time", [](Param& p) { p.EditKey(1, [](Key& k) { k.mTime = 0.6; }); }},
+        {"MirrorKeys", [](Param& p) { p.MirrorKeys(); }},
+        {"ReadBlock",
+         [](Param& p) {
+             LineSource src(
+                 "TimeDepend=1\nLocked=0\nExtrapolate=0\nkeyNum=4\n0::0::1::2::1\n0.3::0::5::2::1\n"
+                 "0.6::0::0::2::1\n1::0::2::2::1\n");
+             wxString line;
+             ASSERT_TRUE(src.ReadLine(line));
+             EXPECT_TRUE(p.ReadBlock(src, line));
+         }},
+    };
+    for (const Case& c : cases) {
+        Param p(nullptr, "x", 0);
+        SetKeys(p, start);
+        for (double t = 0; t <= 1.0; t += 0.05)
+            (void)p.ValueAt(t); // fills the table for the old keys
+        c.edit(p);
+        Param fresh(nullptr, "x", 0);
+        fresh.SetKeys(p.GetKeys());
+        fresh.mTimeDepend.SetValue("1");
+        for (double t = 0.01; t < 1.0; t += 0.02)
+            EXPECT_DOUBLE_EQ(p.ValueAt(t), fresh.ValueAt(t)) << c.name << " at " << t;
+    }
+}
+
+// Several threads evaluating one channel right after a change agree with one
+// thread's values: whichever of them fills the table, none reads it half made.
+TEST_F(ChannelEval, ConcurrentFirstEvaluationsAgree) {
+    std::vector<K> keys;
+    for (int i = 0; i < 200; ++i)
+        keys.push_back({i / 199.0, std::sin(i * 0.3), 2, 1});
+    Param p(nullptr, "x", 0);
+    SetKeys(p, keys);
+    std::vector<double> expected;
+    for (int i = 0; i < 1000; ++i)
+        expected.push_back(p.ValueAt(i / 999.0));
+    p.EditKey(100, [](Key& k) { k.mValue = 5; });
+    Param fresh(nullptr, "x", 0);
+    fresh.SetKeys(p.GetKeys());
+    fresh.mTimeDepend.SetValue("1");
+    std::vector<std::vector<double>> got(4);
+    std::vector<std::thread> threads;
+    for (auto& out : got)
+        threads.emplace_back([&p, &out] {
+            for (int i = 0; i < 1000; ++i)
+                out.push_back(p.ValueAt(i / 999.0));
+        });
+    for (std::thread& t : threads)
+        t.join();
+    for (const auto& out : got)
+        for (int i = 0; i < 1000; ++i)
+            ASSERT_DOUBLE_EQ(out[static_cast<size_t>(i)], fresh.ValueAt(i / 999.0)) << i;
 }
 
 TEST_F(ChannelBlock, MissingLinesAndBadCounts) {
