@@ -1,9 +1,8 @@
 #include "panel/clsiconset.h"
 
-#include <cstdio>
-
 #include <wx/artprov.h>
 
+#include "core/clsrequire.h"
 #include "panel/clsuifonts.h"
 
 namespace {
@@ -90,7 +89,5 @@ const wxBitmap& IconSet::Get(const wxString& name, int index) const {
 }
 
 const wxBitmap& GetPCIcon(const wxString& name, int index) {
-    std::printf("GetPCIcon %s %d\n", static_cast<const char*>(name.utf8_str()), index);
-    if (!gIconSet) return wxNullBitmap;
-    return gIconSet->Get(name, index);
+    return REQUIRE_GLOBAL(gIconSet).Get(name, index);
 }
