@@ -1,5 +1,7 @@
 #include "panel/clsiconset.h"
 
+#include <cstdio>
+
 #include <wx/artprov.h>
 
 #include "core/clsrequire.h"
@@ -89,5 +91,7 @@ const wxBitmap& IconSet::Get(const wxString& name, int index) const {
 }
 
 const wxBitmap& GetPCIcon(const wxString& name, int index) {
+    // A diagnostic line on standard output, never shown to the user.
+    std::printf("GetPCIcon %s %d\n", static_cast<const char*>(name.utf8_str()), index);
     return REQUIRE_GLOBAL(gIconSet).Get(name, index);
 }
