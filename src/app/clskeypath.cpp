@@ -15,9 +15,9 @@ namespace {
 const char* const kSceneFilter = "Scene Filter";
 
 void RecordAndRedo(const wxString& undo, const wxString& redo) {
-    if (!gUndoHistory) return;
-    gUndoHistory->Record(undo, redo);
-    gUndoHistory->Redo();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.Redo();
 }
 
 // 0 or 1 from a flag item's text.
@@ -39,7 +39,7 @@ wxString Decimal(int v) {
 
 ParamGroup* FindParamGroupByPath(const wxString& path) {
     ParamGroup* group = REQUIRE_GLOBAL(gSceneObjCtrl).FindParamGroupByPath(path);
-    if (!group && gFilterCtrl) group = gFilterCtrl->FindParamGroup(path);
+    if (!group) group = REQUIRE_GLOBAL(gFilterCtrl).FindParamGroup(path);
     return group;
 }
 
@@ -47,20 +47,20 @@ Param* FindParamByPath(const wxString& path) {
     wxString scenePath = path;
     StripSceneObjCtrlPrefix(scenePath);
     Param* param = REQUIRE_GLOBAL(gSceneObjCtrl).FindParamByPath(scenePath);
-    if (!param && gFilterCtrl) param = gFilterCtrl->FindParam(path);
+    if (!param) param = REQUIRE_GLOBAL(gFilterCtrl).FindParam(path);
     return param;
 }
 
 void DeselectKeysExceptPath(const wxString& path) {
     REQUIRE_GLOBAL(gSceneObjCtrl).DeselectKeysExcept(path);
-    if (!gFilterCtrl) return;
+    FilterCtrl& filters = REQUIRE_GLOBAL(gFilterCtrl);
     // A filter compares the first field with its own name, so a filter path
     // loses its list prefix first; otherwise the kept group would be cleared too.
     wxString filterPath = path;
     const wxString first = TakeFirstToken(filterPath, "::");
     if (first != kSceneFilter && first != "FilterCtrl") filterPath = path;
-    for (int i = 0; i < gFilterCtrl->GetCount(); ++i)
-        gFilterCtrl->GetFilter(i)->DeselectKeysExcept(filterPath);
+    for (int i = 0; i < filters.GetCount(); ++i)
+        filters.GetFilter(i)->DeselectKeysExcept(filterPath);
 }
 
 bool SetKeyTypeFromClickByPath(wxString path, int keyIndex, bool m1, bool m2, bool m3) {
@@ -155,9 +155,10 @@ void SetParamFlagByPath(const wxString& path, const wxString& key, int value, bo
     bool allSet = true;
     for (Param& channel : group->mDims)
         if (FlagOf(ChannelItem(channel, key)) != value) allSet = false;
-    if (allSet || !gUndoHistory) return;
-    gUndoHistory->OpenBlock(prefix);
+    if (allSet) return;
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock(prefix);
     for (Param& channel : group->mDims)
         pair(channel);
-    gUndoHistory->CloseBlock(prefix);
+    history.CloseBlock(prefix);
 }

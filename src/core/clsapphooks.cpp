@@ -12,6 +12,8 @@ AppHooks::Controller* gController = nullptr;
 const ConfListContainer_cls* gPreferenceList = nullptr;
 
 const ConfItem* FindPreference(const wxString& key) {
+    // No list where no program-wide objects are made (tools, lower-layer
+    // tests): every query answers its fallback.
     return gPreferenceList ? gPreferenceList->FindItemByKey(key) : nullptr;
 }
 
@@ -32,10 +34,12 @@ Controller* GetController() {
 }
 
 void PostRequest(const wxString& request) {
+    // Nobody to refresh without a controller: the request is dropped.
     if (gController) gController->PostRequest(request);
 }
 
 void Broadcast(const wxString& name, const wxString& arg) {
+    // No panels without a controller: nobody to tell.
     if (gController) gController->Broadcast(name, arg);
 }
 

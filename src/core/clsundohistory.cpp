@@ -57,6 +57,9 @@ void UndoHistory_cls::Step(int d) {
                 --mBlockDepth;
                 break;
             }
+            // A tool that keeps a history without the project reader steps
+            // over its texts; the program installs the dispatcher with the
+            // history and removes it before the history goes.
             if (gLineDispatcher) gLineDispatcher(lines, owner, rest);
         }
         mCurrent += d;

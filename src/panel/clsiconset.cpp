@@ -4,6 +4,7 @@
 
 #include <wx/artprov.h>
 
+#include "core/clsrequire.h"
 #include "panel/clsuifonts.h"
 
 namespace {
@@ -90,7 +91,7 @@ const wxBitmap& IconSet::Get(const wxString& name, int index) const {
 }
 
 const wxBitmap& GetPCIcon(const wxString& name, int index) {
+    // A diagnostic line on standard output, never shown to the user.
     std::printf("GetPCIcon %s %d\n", static_cast<const char*>(name.utf8_str()), index);
-    if (!gIconSet) return wxNullBitmap;
-    return gIconSet->Get(name, index);
+    return REQUIRE_GLOBAL(gIconSet).Get(name, index);
 }

@@ -6,6 +6,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clshideandshowbutton.h"
@@ -43,7 +44,7 @@ MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool sc
         EnableScrolling(false, true);
         SetScrollbars(10, 10, 50, 50);
     }
-    if (gColorProvider) gColorProvider->SetBackground(this, "EditPanel");
+    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "EditPanel");
 }
 
 MNumPainBase_cls::~MNumPainBase_cls() = default;

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 
 // clang-format off
@@ -255,18 +256,18 @@ void MultiInputPanel_cls::OnColourMenu(wxCommandEvent& event) {
 }
 
 void MultiInputPanel_cls::SetAxisColours(int rowIndex) {
-    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows.size() || !gColorProvider) return;
+    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= rows.size()) return;
     MultiInputRow& row = rows[static_cast<size_t>(rowIndex)];
     if (row.extraControls.empty()) return;
-    row.SetBackgroundColours({gColorProvider->GetColour("ClrX"), gColorProvider->GetColour("ClrY"),
-                              gColorProvider->GetColour("ClrZ")});
+    const ColorProvider& colors = REQUIRE_GLOBAL(gColorProvider);
+    row.SetBackgroundColours({colors.GetColour("ClrX"), colors.GetColour("ClrY"), colors.GetColour("ClrZ")});
 }
 
 void MultiInputPanel_cls::SetAxisColoursAt(int rowX, int rowY, int rowZ) {
-    if (!gColorProvider) return;
+    const ColorProvider& colors = REQUIRE_GLOBAL(gColorProvider);
     const int idx[3] = {rowX, rowY, rowZ};
-    const wxColour colours[3] = {gColorProvider->GetColour("ClrX"), gColorProvider->GetColour("ClrY"),
-                                 gColorProvider->GetColour("ClrZ")};
+    const wxColour colours[3] = {colors.GetColour("ClrX"), colors.GetColour("ClrY"),
+                                 colors.GetColour("ClrZ")};
     auto valid = [this](int i) { return i >= 0 && static_cast<size_t>(i) < rows.size(); };
     if (!valid(rowX)) return;
     if (!rows[static_cast<size_t>(rowX)].extraControls.empty()) {

@@ -231,10 +231,12 @@ MyArtProvider::MyArtProvider(const wxString& baseDir) : mBaseDir(baseDir) {
 
 MyArtProvider::~MyArtProvider() {
     mEntries.clear();
+    // The library deletes the providers it holds; the view must not outlive this one.
     if (gInstalledArtProvider == this) gInstalledArtProvider = nullptr;
 }
 
 MyArtProvider* MyArtProvider::Install(const wxString& baseDir) {
+    // One provider per process: a second controller (tests make several) reuses it.
     if (gInstalledArtProvider) return gInstalledArtProvider;
     auto* provider = new MyArtProvider(baseDir);
     wxArtProvider::Push(provider); // the library owns it from here on

@@ -6,6 +6,8 @@
 #include <wx/window.h>
 
 namespace {
+// Null while no scene is installed behind the panels (a panel made on its
+// own): the lists then hold only their fixed entries, so every use checks it.
 ObjectPickerSource* gPickerSource = nullptr;
 
 bool EndsWithSeparator(const wxString& path) {

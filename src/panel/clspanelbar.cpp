@@ -2,6 +2,7 @@
 
 #include <wx/sizer.h>
 
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelkind.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -27,7 +28,7 @@ BitmapPanel_cls* MakeBarButton(PanelBar_cls* bar, int id, const wxString& icon, 
 } // namespace
 
 PanelBar_cls::PanelBar_cls(wxWindow* panel) : wxPanelEX(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize) {
-    if (gColorProvider) gColorProvider->SetBackground(this, "BarPanel");
+    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "BarPanel");
 }
 
 void InsertSquareSpacer(wxSizer* sizer, size_t index, int size) {

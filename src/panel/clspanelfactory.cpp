@@ -26,7 +26,7 @@ wxPanelEX* CreatePanelOfKind(SplittableWindow_cls* leaf, int kind) {
         // A plain panel keeps the generic window name.
         panel->SetName("panel");
     }
-    if (panel) panel->parentSplitter = leaf;
+    if (panel) panel->SetParentSplitter(leaf);
     return panel;
 }
 

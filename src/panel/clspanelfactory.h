@@ -15,7 +15,7 @@ class wxWindow;
 using PanelFactory = ClassFactory<wxPanelEX, NoClassFlags, SplittableWindow_cls*>;
 
 // Builds the panel of the kind as a child of the leaf (which owns it as its
-// window parent) and sets its parentSplitter: the registered kinds 0..7 and
+// window parent) and sets its parent splitter: the registered kinds 0..7 and
 // the plain DUMMY panel; null for any other kind or for a leaf that is split.
 // A dockable kind without a registered class gets a log record.
 wxPanelEX* CreatePanelOfKind(SplittableWindow_cls* leaf, int kind);

@@ -68,14 +68,14 @@ void SplittableWindow_cls::Split(bool vertical) {
     if ((vertical ? client.x : client.y) < kMinimumSplitExtent) return;
     wxWindow* panelWindow = GetWindow1();
     auto* panel = dynamic_cast<wxPanelEX*>(panelWindow);
-    const int kind = panel ? panel->kind : -1;
+    const int kind = panel ? panel->GetKind() : -1;
 
     childA = new SplittableWindow_cls(this, false);
     childB = new SplittableWindow_cls(this, false);
     if (panelWindow) {
         ReplaceWindow(panelWindow, childA);
         panelWindow->Reparent(childA);
-        if (panel) panel->parentSplitter = childA;
+        if (panel) panel->SetParentSplitter(childA);
         childA->Initialize(panelWindow);
     }
     CreatePanelByType(childB, PanelKindKey(kind), true);
@@ -119,7 +119,7 @@ void SplittableWindow_cls::RemoveChild(SplittableWindow_cls* child) {
             return;
         }
         w->Reparent(this);
-        if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->parentSplitter = this;
+        if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->SetParentSplitter(this);
         if (ReplaceWindow(other, w)) other->Destroy();
         return;
     }
@@ -327,7 +327,7 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
         wxWindow* w = only->GetWindow1();
         if (w) {
             w->Reparent(this);
-            if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->parentSplitter = this;
+            if (auto* p = dynamic_cast<wxPanelEX*>(w)) p->SetParentSplitter(this);
             Initialize(w);
         }
         only->Destroy();
@@ -382,7 +382,7 @@ wxPanelEX* SplittableWindow_cls::FindActiveView3D() {
         return hit;
     }
     wxPanelEX* panel = GetPanel();
-    if (panel && panel->kind == PanelKind_VIEW3D && panel->GetId() == AppHooks::GetActiveViewId())
+    if (panel && panel->GetKind() == PanelKind_VIEW3D && panel->GetId() == AppHooks::GetActiveViewId())
         return panel;
     return nullptr;
 }

@@ -10,6 +10,7 @@
 #include "core/clsapphooks.h"
 #include "app/clsshortcuttable.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
@@ -88,36 +89,35 @@ wxEND_EVENT_TABLE()
 } // namespace
 
 wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size, long style)
-    : wxScrolled<wxPanel>(parent, id, pos, size, style, "panel"), mouseState(new MouseState()) {
+    : wxScrolled<wxPanel>(parent, id, pos, size, style, "panel"),
+      mMouseState(std::make_unique<MouseState>()) {
     if (style & (wxHSCROLL | wxVSCROLL)) {
         SetVirtualSize(size);
         ShowScrollbars(wxSHOW_SB_ALWAYS, wxSHOW_SB_ALWAYS);
         EnableScrolling(true, true);
         SetScrollbars(10, 10, 50, 50);
     }
-    if (gColorProvider) gColorProvider->SetBackground(this, "BasePanel");
+    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "BasePanel");
 }
 
-wxPanelEX::~wxPanelEX() {
-    delete mouseState;
-}
+wxPanelEX::~wxPanelEX() = default;
 
 void wxPanelEX::SetPanelKind(int newKind, int newOwnerKind) {
-    kind = newKind;
+    mKind = newKind;
     SetName(PanelKindKey(newKind));
-    if (newKind == PanelKind_CHILDPANEL) ownerKind = newOwnerKind;
+    if (newKind == PanelKind_CHILDPANEL) mOwnerKind = newOwnerKind;
 }
 
 int wxPanelEX::EffectiveKind() const {
-    return kind == PanelKind_CHILDPANEL ? ownerKind : kind;
+    return mKind == PanelKind_CHILDPANEL ? mOwnerKind : mKind;
 }
 
 void wxPanelEX::AddKindIcon(wxSizer* sizer) {
-    if (kind < 0 || kind >= PanelKindCount || PanelKindArtIds[kind].empty() || !sizer) return;
-    wxWindow* parent = bar ? bar : this;
+    if (mKind < 0 || mKind >= PanelKindCount || PanelKindArtIds[mKind].empty() || !sizer) return;
+    wxWindow* parent = mBar ? static_cast<wxWindow*>(mBar) : this;
     auto* column = new wxBoxSizer(wxVERTICAL);
     auto* icon = new BitmapPanel_cls(parent, wxID_ANY, wxDefaultPosition, wxSize(16, 16));
-    icon->AddImageNames(PanelKindArtIds[kind], &PanelKindArtIds[kind]);
+    icon->AddImageNames(PanelKindArtIds[mKind], &PanelKindArtIds[mKind]);
     column->AddStretchSpacer();
     column->Add(icon, 0, wxEXPAND);
     column->AddStretchSpacer();
@@ -127,11 +127,11 @@ void wxPanelEX::AddKindIcon(wxSizer* sizer) {
 void wxPanelEX::AddKindSelector(wxSizer* sizer) {
     if (!sizer) return;
     AddKindIcon(sizer);
-    wxWindow* parent = bar ? bar : this;
+    wxWindow* parent = mBar ? static_cast<wxWindow*>(mBar) : this;
     wxArrayString choices;
     for (int i = 0; i < PanelKindDockableCount; ++i)
         choices.Add(PanelKindNames[i]);
-    const wxString initial = (kind >= 0 && kind < PanelKindCount) ? PanelKindNames[kind] : wxString();
+    const wxString initial = (mKind >= 0 && mKind < PanelKindCount) ? PanelKindNames[mKind] : wxString();
     auto* combo = new wxBitmapComboBox(parent, 5001, initial, wxDefaultPosition, wxDefaultSize, choices, 0,
                                        wxDefaultValidator, "bitmapComboBox");
     for (int i = 0; i < PanelKindDockableCount; ++i)
@@ -140,25 +140,25 @@ void wxPanelEX::AddKindSelector(wxSizer* sizer) {
 }
 
 void wxPanelEX::DispatchRefresh(const wxString& word) {
-    if (kind < 0 || kind >= PanelKindDockableCount) return;
+    if (mKind < 0 || mKind >= PanelKindDockableCount) return;
     OnRefreshWord(word);
 }
 
 void wxPanelEX::DispatchNotify(const wxString& message, const wxString& arg) {
     for (const NotifyRoute& r : kNotifyRoutes)
-        if (r.kind == kind && message == r.message) OnNotify(message, arg);
+        if (r.kind == mKind && message == r.message) OnNotify(message, arg);
 }
 
 void wxPanelEX::WriteSettings(wxString& out) {
-    if (kind == -1) {
+    if (mKind == -1) {
         out << "wxPanelEX::Undefiend\n";
         return;
     }
-    out << "wxPanelEX::" << PanelKindKey(kind) << "\n";
-    if (!KindHasSettingsBlock(kind)) return;
+    out << "wxPanelEX::" << PanelKindKey(mKind) << "\n";
+    if (!KindHasSettingsBlock(mKind)) return;
     ConfListContainer_cls* list = SettingsList();
     if (!list) return;
-    if (kind == PanelKind_VIEW3D) {
+    if (mKind == PanelKind_VIEW3D) {
         if (ConfItem* active = list->FindItem("Active=")) {
             const bool isActive = GetId() == AppHooks::GetActiveViewId();
             active->SetValue(isActive ? "1" : "0");
@@ -169,18 +169,18 @@ void wxPanelEX::WriteSettings(wxString& out) {
 }
 
 void wxPanelEX::ReadSettings(LineSource& lines, const wxString& first, const wxString& rest) {
-    if (!KindHasSettingsBlock(kind)) return;
+    if (!KindHasSettingsBlock(mKind)) return;
     ConfListContainer_cls* list = SettingsList();
     if (!list || !list->ReadBlockLine(lines, first, rest)) return;
     OnSettingsRead();
 }
 
 bool wxPanelEX::StepViewNavigation() {
-    return kind == PanelKind_VIEW3D && OnStepNavigation();
+    return mKind == PanelKind_VIEW3D && OnStepNavigation();
 }
 
 void wxPanelEX::ConfirmBeforeReplace() {
-    if (kind == PanelKind_TEXT_EDITOR) OnConfirmApply();
+    if (mKind == PanelKind_TEXT_EDITOR) OnConfirmApply();
 }
 
 // A plain panel receives nothing and stores no settings.
@@ -203,7 +203,7 @@ wxMenu* wxPanelEX::BuildPanelMenu() const {
     menu->AppendSeparator();
     auto* manage = new wxMenu();
     for (int id = 6045; id <= 6052; ++id) {
-        const wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+        const wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         // The toolkit refuses empty labels for ordinary ids; a blank keeps the slot.
         manage->Append(id, label.empty() ? wxString(" ") : label);
     }
@@ -216,10 +216,10 @@ wxMenu* wxPanelEX::BuildPanelMenu() const {
 }
 
 void wxPanelEX::OnMouse(wxMouseEvent& event) {
-    MouseState::Capture(*mouseState, event, false);
-    mouseState->prevX = mouseState->x;
-    mouseState->prevY = mouseState->y;
-    if (!MouseState::MatchMenuBinding(*mouseState)) return;
+    MouseState::Capture(*mMouseState, event, false);
+    mMouseState->prevX = mMouseState->x;
+    mMouseState->prevY = mMouseState->y;
+    if (!MouseState::MatchMenuBinding(*mMouseState)) return;
     if (HasCapture()) ReleaseMouse();
     wxMenu* menu = BuildPanelMenu();
     PopupMenu(menu, event.GetPosition());
@@ -227,13 +227,13 @@ void wxPanelEX::OnMouse(wxMouseEvent& event) {
 }
 
 void wxPanelEX::OnCharHook(wxKeyEvent& event) {
-    if (shortcutsOff || !gShortcutFrame || !gShortcutFrame->ProcessKeyEvent(event, this)) event.Skip();
+    if (mShortcutsOff || !REQUIRE_GLOBAL(gShortcutFrame).ProcessKeyEvent(event, this)) event.Skip();
 }
 
 void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind) {
     if (!leaf || leaf->IsSplit()) return;
     wxPanelEX* current = leaf->GetPanel();
-    if (current && current->kind == newKind) return;
+    if (current && current->GetKind() == newKind) return;
     if (current) current->ConfirmBeforeReplace();
     wxPanelEX* panel = CreatePanelOfKind(leaf, newKind);
     if (!panel) return;
@@ -246,47 +246,47 @@ void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind) {
 }
 
 void wxPanelEX::OnChangeKind(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
     const int newKind = event.GetId() - 6045;
     // The old panel is destroyed by the change, so it runs after this handler
     // has returned.
-    wxWeakRef<SplittableWindow_cls> leaf(parentSplitter);
+    wxWeakRef<SplittableWindow_cls> leaf(mParentSplitter);
     wxTheApp->CallAfter([leaf, newKind]() {
         if (leaf) ChangeLeafPanelKind(leaf.get(), newKind);
     });
 }
 
 void wxPanelEX::OnKindSelected(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
     const wxString text = event.GetString();
     for (int i = 0; i < PanelKindCount; ++i) {
         if (PanelKindNames[i] != text) continue;
-        if (i != kind) PostMenuCommand(this, 6045 + i);
+        if (i != mKind) PostMenuCommand(this, 6045 + i);
         return;
     }
 }
 
 void wxPanelEX::OnSplit(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
-    parentSplitter->Split(event.GetId() == 5046);
+    mParentSplitter->Split(event.GetId() == 5046);
 }
 
 void wxPanelEX::OnDestroyPanel(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
     // The panel and its leaf go away: run after this handler has returned.
-    wxWeakRef<SplittableWindow_cls> leaf(parentSplitter);
+    wxWeakRef<SplittableWindow_cls> leaf(mParentSplitter);
     wxWeakRef<wxPanelEX> self(this);
     wxTheApp->CallAfter([leaf, self]() {
         if (leaf && self) leaf->DestroyPanel(self.get());
@@ -294,53 +294,52 @@ void wxPanelEX::OnDestroyPanel(wxCommandEvent& event) {
 }
 
 void wxPanelEX::OnChangeDirection(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
-    parentSplitter->ChangeDirection();
+    mParentSplitter->ChangeDirection();
 }
 
 void wxPanelEX::OnSwapPanels(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
-    parentSplitter->SwapPanels();
+    mParentSplitter->SwapPanels();
 }
 
 void wxPanelEX::OnHideBar(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
-    if (auto* b = dynamic_cast<PanelBar_cls*>(bar)) b->Collapse();
+    if (mBar) mBar->Collapse();
 }
 
 void wxPanelEX::OnShowBar(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
-    if (auto* b = dynamic_cast<PanelBar_cls*>(bar)) b->Expand();
+    if (mBar) mBar->Expand();
 }
 
 void wxPanelEX::OnToggleBar(wxCommandEvent&) {
-    auto* b = dynamic_cast<PanelBar_cls*>(bar);
-    if (!b) return;
-    if (b->expanded)
-        b->Collapse();
+    if (!mBar) return;
+    if (mBar->expanded)
+        mBar->Collapse();
     else
-        b->Expand();
+        mBar->Expand();
 }
 
 void wxPanelEX::ZoomBy(int step) {
-    if (kind != PanelKind_TIMELINE && kind != PanelKind_OUTLINER) return;
+    if (mKind != PanelKind_TIMELINE && mKind != PanelKind_OUTLINER) return;
     OnChangeFontSize(step);
 }
 
 void wxPanelEX::OnZoomIn(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }
@@ -348,7 +347,7 @@ void wxPanelEX::OnZoomIn(wxCommandEvent& event) {
 }
 
 void wxPanelEX::OnZoomOut(wxCommandEvent& event) {
-    if (!parentSplitter) {
+    if (!mParentSplitter) {
         event.Skip();
         return;
     }

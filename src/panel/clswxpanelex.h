@@ -3,11 +3,14 @@
 // between panel classes is a virtual member; the public members that call
 // them decide by kind number which kinds receive what, so a class cannot
 // widen the delivery its kind has.
+#include <memory>
+
 #include <wx/panel.h>
 #include <wx/scrolwin.h>
 
 class ConfListContainer_cls;
 class LineSource;
+class PanelBar_cls;
 class SplittableWindow_cls;
 class wxMenu;
 class wxSizer;
@@ -21,7 +24,10 @@ public:
     wxPanelEX(const wxPanelEX&) = delete;
     wxPanelEX& operator=(const wxPanelEX&) = delete;
 
+    // Sets the kind and the window name that goes with it; the owner kind
+    // counts only for a bar (PanelKind_CHILDPANEL), which shows its owner's.
     void SetPanelKind(int newKind, int newOwnerKind);
+    int GetKind() const { return mKind; }
     void AddKindIcon(wxSizer* sizer);
     void AddKindSelector(wxSizer* sizer);
 
@@ -59,12 +65,15 @@ public:
     void OnToggleBar(wxCommandEvent& event);
     void OnLeftDownFocus(wxMouseEvent& event);
 
-    int kind = -1;
-    int ownerKind = -1;
-    bool shortcutsOff = false;
-    MouseState* mouseState = nullptr; // owned
-    wxWindow* bar = nullptr;          // the panel's PanelBar_cls; not owned
-    SplittableWindow_cls* parentSplitter = nullptr;
+    // The panel's bar (a child window, not owned), or null.
+    PanelBar_cls* GetBar() const { return mBar; }
+    void SetBar(PanelBar_cls* bar) { mBar = bar; }
+    // The leaf that holds the panel, or null for a panel outside a layout.
+    SplittableWindow_cls* GetParentSplitter() const { return mParentSplitter; }
+    void SetParentSplitter(SplittableWindow_cls* leaf) { mParentSplitter = leaf; }
+
+    // Set while an in-place editor (a rename box) takes the keys.
+    bool mShortcutsOff = false;
 
 protected:
     // A refresh word for a dockable kind; the panel decides itself whether
@@ -85,6 +94,12 @@ protected:
     virtual void OnConfirmApply();
 
 private:
+    int mKind = -1;
+    int mOwnerKind = -1;
+    std::unique_ptr<MouseState> mMouseState;
+    PanelBar_cls* mBar = nullptr;
+    SplittableWindow_cls* mParentSplitter = nullptr;
+
     void ZoomBy(int step);
     wxDECLARE_EVENT_TABLE();
 };

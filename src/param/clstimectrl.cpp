@@ -281,12 +281,13 @@ void TimeCtrl::PostTimeRefresh() const {
 
 void TimeCtrl::SetIntUndoable(ConfItem& item, const char* command, int value) {
     const long long current = item.GetInt();
-    if (current == value || !gUndoHistory) return;
+    if (current == value) return;
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     wxString undo, redo;
     undo << "TimeCtrl::" << command << "::" << current;
     redo << "TimeCtrl::" << command << "::" << value;
-    gUndoHistory->Record(undo, redo);
-    gUndoHistory->Step(+1);
+    history.Record(undo, redo);
+    history.Step(+1);
 }
 
 void TimeCtrl::SetWAMin(int frame) {
@@ -307,12 +308,13 @@ void TimeCtrl::SetSubFrameCurrent(int subFrame) {
 
 void TimeCtrl::SetRepeat(bool on) {
     const bool current = GetRepeat();
-    if (current == on || !gUndoHistory) return;
+    if (current == on) return;
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     wxString undo, redo;
     undo << "TimeCtrl::SetRepeat::" << (current ? 1 : 0);
     redo << "TimeCtrl::SetRepeat::" << (on ? 1 : 0);
-    gUndoHistory->Record(undo, redo);
-    gUndoHistory->Step(+1);
+    history.Record(undo, redo);
+    history.Step(+1);
 }
 
 void TimeCtrl::ToEnd(int direction) {
@@ -324,11 +326,11 @@ void TimeCtrl::ToEnd(int direction) {
         f = GetWAMin();
         s = GetWASubMin();
     }
-    if (!gUndoHistory) return;
-    gUndoHistory->OpenBlock("ToEnd");
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("ToEnd");
     SetFrameCurrent(f);
     SetSubFrameCurrent(s);
-    gUndoHistory->CloseBlock("ToEnd");
+    history.CloseBlock("ToEnd");
 }
 
 void TimeCtrl::ToNext(int n, bool wholeFrames) {
@@ -346,11 +348,11 @@ void TimeCtrl::ToNext(int n, bool wholeFrames) {
         f = GetFrameMax();
         s = 0;
     }
-    if (!gUndoHistory) return;
-    gUndoHistory->OpenBlock("ToNext");
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("ToNext");
     SetFrameCurrent(f);
     SetSubFrameCurrent(s);
-    gUndoHistory->CloseBlock("ToNext");
+    history.CloseBlock("ToNext");
 }
 
 void TimeCtrl::SetTime(double t) {
@@ -359,11 +361,11 @@ void TimeCtrl::SetTime(double t) {
     const bool frameDiffers = f != GetFrameCurrent();
     const bool subDiffers = s != GetSubFrameCurrent();
     if (frameDiffers && subDiffers) {
-        if (!gUndoHistory) return;
-        gUndoHistory->OpenBlock("NT");
+        UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+        history.OpenBlock("NT");
         SetFrameCurrent(f);
         SetSubFrameCurrent(s);
-        gUndoHistory->CloseBlock("NT");
+        history.CloseBlock("NT");
     } else if (frameDiffers) {
         SetFrameCurrent(f);
     } else if (subDiffers) {
@@ -378,30 +380,28 @@ void TimeCtrl::StartPlay(int direction) {
         StopPlay();
         return;
     }
-    if (gUndoHistory) {
-        gUndoHistory->OpenBlock("StartPlay");
-        wxString undo;
-        undo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
-        gUndoHistory->RecordAndDo(undo, "TimeCtrl::StartPlay(dummy)");
-        undo.clear();
-        undo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
-        gUndoHistory->RecordAndDo(undo, "TimeCtrl::Skip");
-        gUndoHistory->CloseBlock("StartPlay");
-    }
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("StartPlay");
+    wxString undo;
+    undo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
+    history.RecordAndDo(undo, "TimeCtrl::StartPlay(dummy)");
+    undo.clear();
+    undo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
+    history.RecordAndDo(undo, "TimeCtrl::Skip");
+    history.CloseBlock("StartPlay");
     mPlayDirection = direction;
 }
 
 void TimeCtrl::StopPlay() {
-    if (gUndoHistory) {
-        gUndoHistory->OpenBlock("StopPlay");
-        wxString redo;
-        redo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
-        gUndoHistory->RecordAndDo("TimeCtrl::Skip", redo);
-        redo.clear();
-        redo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
-        gUndoHistory->RecordAndDo("TimeCtrl::StopPlay(dummy)", redo);
-        gUndoHistory->CloseBlock("StopPlay");
-    }
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("StopPlay");
+    wxString redo;
+    redo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
+    history.RecordAndDo("TimeCtrl::Skip", redo);
+    redo.clear();
+    redo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
+    history.RecordAndDo("TimeCtrl::StopPlay(dummy)", redo);
+    history.CloseBlock("StopPlay");
     mPlayDirection = 0;
     mSingleFrameOutput = false;
     if (mOutputMode) {

@@ -19,6 +19,8 @@ void ParentObj_cls::DeleteChildren() {
     while (!mChildren.empty()) {
         std::unique_ptr<SceneObj_cls> child = std::move(mChildren.back());
         mChildren.pop_back();
+        // Objects held outside a scene (no scene controller in tools and
+        // tests) have no selection to leave: the child simply goes.
         if (gSceneObjCtrl) gSceneObjCtrl->DeleteObject(std::move(child));
     }
 }

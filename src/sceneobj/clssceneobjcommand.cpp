@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/clslinesource.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "param/clsattribute.h"
@@ -13,9 +14,9 @@
 
 namespace {
 void RecordAndRun(const wxString& undo, const wxString& redo) {
-    if (!gUndoHistory) return;
-    gUndoHistory->Record(undo, redo);
-    gUndoHistory->Step(+1);
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.Step(+1);
 }
 
 wxString TrimRight(wxString s) {
@@ -136,11 +137,11 @@ void SceneObj_cls::AddDataProc(const wxString& className, const wxString& name) 
 
 void SceneObj_cls::DeleteListEntry(Attribute_cls* entry, int position, int count, const wxString& kindWord,
                                    const wxString& blockName) {
-    if (!gUndoHistory) return;
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     const wxString p = GetCommandPath();
     const wxString name = entry->GetName();
     const wxString className = entry->GetClassName();
-    gUndoHistory->OpenBlock(blockName);
+    history.OpenBlock(blockName);
     if (position != count - 1)
         RecordAndRun(p + "::Move::" + kindWord + "::" + name + "::To::" + wxString::Format("%d", position),
                      p + "::Skip");
@@ -149,7 +150,7 @@ void SceneObj_cls::DeleteListEntry(Attribute_cls* entry, int position, int count
     RecordAndRun(p + "::" + TrimRight(block), p + "::Skip");
     RecordAndRun(p + "::New::" + kindWord + "::" + className + "::" + name,
                  p + "::Delete::" + kindWord + "::" + name);
-    gUndoHistory->CloseBlock(blockName);
+    history.CloseBlock(blockName);
 }
 
 void SceneObj_cls::DeleteModifier(const wxString& name) {
@@ -204,8 +205,8 @@ void SceneObj_cls::SetDataProcEnabled(const wxString& name, bool on) {
 void SceneObj_cls::SetGroupValuesNow(const wxString& groupName, const std::vector<double>& values, bool force,
                                      int count) {
     ParamGroup* group = FindParamGroup(groupName, wxString());
-    if (!group || !gTimeCtrl) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    if (!group) return;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const size_t n = std::min({static_cast<size_t>(std::max(count, 0)), values.size(), group->mDims.size()});
     for (size_t i = 0; i < n; ++i) {
         Param& dim = group->mDims[i];
@@ -217,8 +218,8 @@ void SceneObj_cls::SetGroupValuesNow(const wxString& groupName, const std::vecto
 
 void SceneObj_cls::OffsetGroupValuesNow(const wxString& groupName, const double offsets[3]) {
     ParamGroup* group = FindParamGroup(groupName, wxString());
-    if (!group || !gTimeCtrl) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    if (!group) return;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const int n = std::min(3, group->DimCount());
     std::vector<double> values;
     for (int j = 0; j < n; ++j)

@@ -193,9 +193,9 @@ void SceneObjCtrl::RenameObject(const wxString& oldName, wxString newName) {
     while (newName == "ROOT" || mRoot.IsNameUsed(newName, object))
         newName = ::MakeUniqueName(newName);
     if (newName == oldName) return;
-    if (!gUndoHistory) return;
-    gUndoHistory->Record(RenameText(newName, oldName), RenameText(oldName, newName));
-    gUndoHistory->Redo();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(RenameText(newName, oldName), RenameText(oldName, newName));
+    history.Redo();
 }
 
 void SceneObjCtrl::DuplicateSelected() {

@@ -51,18 +51,7 @@ wxString TextDataCtrl::MakeUniqueTextName(wxString name) const {
 }
 
 void TextDataCtrl::RunUndoable(const wxString& undo, const wxString& redo) {
-    if (gUndoHistory) {
-        gUndoHistory->RecordAndDo(undo, redo);
-        return;
-    }
-    // Without a history the edit still happens; it just cannot be undone.
-    LineSource lines(redo);
-    wxString line;
-    while (lines.ReadLine(line)) {
-        wxString rest = line;
-        const wxString owner = TakeFirstToken(rest, "::");
-        ExecuteCommand(lines, owner, rest);
-    }
+    REQUIRE_GLOBAL(gUndoHistory).RecordAndDo(undo, redo);
 }
 
 wxString TextDataCtrl::NewTextUndoable() {

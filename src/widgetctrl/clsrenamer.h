@@ -22,7 +22,7 @@ public:
 
     // Opens the box on `parent` with the text, focused and all selected. The
     // caller sets `renaming`, binds the box's events (see BindEditorEvents),
-    // sets its panel's `shortcutsOff` and suspends the "Frame" table.
+    // sets its panel's `mShortcutsOff` and suspends the "Frame" table.
     void BeginRename(wxWindow* parent, const wxString& text, const wxPoint& pos, const wxSize& size);
     // Escape ends the rename without commit; keys of the "Text" table edit
     // the line; every other key reaches the box.

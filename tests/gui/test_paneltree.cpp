@@ -93,7 +93,7 @@ TEST_F(PanelTreeTest, NestedLayoutReadsAndWritesBackIdentically) {
     ASSERT_NE(timeline, nullptr);
     EXPECT_EQ(timeline->note.GetValue(), "hello world");
     EXPECT_EQ(timeline->afterReadCount, 1);
-    EXPECT_EQ(timeline->parentSplitter, root->childA->childB);
+    EXPECT_EQ(timeline->GetParentSplitter(), root->childA->childB);
     EXPECT_EQ(f->WriteLayoutText(), kNestedLayout);
 
     // A second frame reading the written text gives the same text again.
@@ -174,8 +174,8 @@ TEST_F(PanelTreeTest, TruncatedLayoutKeepsWhatWasBuilt) {
     EXPECT_FALSE(f->root->IsSplit());
     TestPanel* console = PanelOf(f->root);
     ASSERT_NE(console, nullptr);
-    EXPECT_EQ(console->kind, PanelKind_CONSOLE);
-    EXPECT_EQ(console->parentSplitter, f->root);
+    EXPECT_EQ(console->GetKind(), PanelKind_CONSOLE);
+    EXPECT_EQ(console->GetParentSplitter(), f->root);
     EXPECT_TRUE(log.Contains("split"));
 }
 
@@ -194,10 +194,10 @@ TEST_F(PanelTreeTest, SplitNeedsRoomAndCopiesTheKind) {
     ASSERT_TRUE(f->root->IsSplit());
     EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
     EXPECT_EQ(PanelOf(f->root->childA), first);
-    EXPECT_EQ(first->parentSplitter, f->root->childA);
+    EXPECT_EQ(first->GetParentSplitter(), f->root->childA);
     TestPanel* second = PanelOf(f->root->childB);
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(second->GetKind(), PanelKind_TIMELINE);
     EXPECT_EQ(second->fontSize.GetValue(), "2"); // default settings
     EXPECT_EQ(f->root->GetMinimumPaneSize(), 80);
     EXPECT_TRUE(testutil::PumpUntil([&] { return f->fitCount > 0; }));
@@ -220,8 +220,8 @@ TEST_F(PanelTreeTest, SplitDirectionSwapAndDestroyGiveTheExpectedLayouts) {
     f->root->childA->ChangeDirection();
     EXPECT_TRUE(FirstLine(f->WriteLayoutText()).StartsWith("SplittableWindow::SeparatePanel::V::"));
     f->root->childB->SwapPanels();
-    EXPECT_EQ(PanelOf(f->root->childA)->kind, PanelKind_OUTLINER);
-    EXPECT_EQ(PanelOf(f->root->childB)->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(PanelOf(f->root->childA)->GetKind(), PanelKind_OUTLINER);
+    EXPECT_EQ(PanelOf(f->root->childB)->GetKind(), PanelKind_TIMELINE);
     EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
     const wxString swapped = f->WriteLayoutText();
     EXPECT_LT(swapped.Find("wxPanelEX::OUTLINER"), swapped.Find("wxPanelEX::TIMELINE"));
@@ -231,7 +231,7 @@ TEST_F(PanelTreeTest, SplitDirectionSwapAndDestroyGiveTheExpectedLayouts) {
     f->root->childA->DestroyPanel(PanelOf(f->root->childA));
     EXPECT_FALSE(f->root->IsSplit());
     EXPECT_EQ(PanelOf(f->root), survivor);
-    EXPECT_EQ(survivor->parentSplitter, f->root);
+    EXPECT_EQ(survivor->GetParentSplitter(), f->root);
     EXPECT_EQ(f->root->childA, nullptr);
     EXPECT_TRUE(FirstLine(f->WriteLayoutText()) == "SplittableWindow::Panel");
 
@@ -267,7 +267,7 @@ TEST_F(PanelTreeTest, DestroyPromotesSplitSiblingToRootOfItsOwnFrame) {
     EXPECT_EQ(second->GetSizer()->GetItem(subtree) != nullptr, true);
     // The other frame keeps its own tree.
     EXPECT_EQ(first->root, firstRoot);
-    EXPECT_EQ(PanelOf(first->root)->kind, PanelKind_CONSOLE);
+    EXPECT_EQ(PanelOf(first->root)->GetKind(), PanelKind_CONSOLE);
 
     // A split sibling below the root moves up into the grandparent.
     SplittableWindow_cls* lower = second->root->childB;
@@ -346,9 +346,9 @@ TEST_F(PanelTreeTest, KindChangeThroughMenuCommandsReplacesThePanel) {
     ASSERT_TRUE(testutil::PumpUntil([&] { return !old; }));
     wxPanelEX* now = f->root->GetPanel();
     ASSERT_NE(now, nullptr);
-    EXPECT_EQ(now->kind, PanelKind_COLOR_CURVE);
+    EXPECT_EQ(now->GetKind(), PanelKind_COLOR_CURVE);
     EXPECT_EQ(now->GetName(), "COLOR_CURVE");
-    EXPECT_EQ(now->parentSplitter, f->root);
+    EXPECT_EQ(now->GetParentSplitter(), f->root);
 
     // Tree buttons on the panel act through its leaf.
     wxWeakRef<wxPanelEX> curve(now);
@@ -359,7 +359,7 @@ TEST_F(PanelTreeTest, KindChangeThroughMenuCommandsReplacesThePanel) {
     wxPostEvent(curve->GetEventHandler(), wxCommandEvent(wxEVT_BUTTON, 5047));
     ASSERT_TRUE(testutil::PumpUntil([&] { return !curve; }));
     EXPECT_FALSE(f->root->IsSplit());
-    EXPECT_EQ(f->root->GetPanel()->kind, PanelKind_COLOR_CURVE);
+    EXPECT_EQ(f->root->GetPanel()->GetKind(), PanelKind_COLOR_CURVE);
 }
 
 TEST_F(PanelTreeTest, PanelMenuAndUndefinedPanel) {
@@ -402,7 +402,7 @@ TEST_F(PanelTreeTest, KindOnlyBehaviourReachesItsKinds) {
         f->SinglePanel(PanelKindKeys[k]);
         TestPanel* panel = PanelOf(f->root);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->kind, k);
+        EXPECT_EQ(panel->GetKind(), k);
 
         const bool view = k == PanelKind_VIEW3D;
         EXPECT_EQ(f->root->StepViewNavigation(), view);
@@ -418,7 +418,7 @@ TEST_F(PanelTreeTest, KindOnlyBehaviourReachesItsKinds) {
         const int other = k == PanelKind_CONSOLE ? PanelKind_GRAPH : PanelKind_CONSOLE;
         ChangeLeafPanelKind(f->root, other);
         ASSERT_NE(f->root->GetPanel(), nullptr);
-        EXPECT_EQ(f->root->GetPanel()->kind, other);
+        EXPECT_EQ(f->root->GetPanel()->GetKind(), other);
         if (k == PanelKind_TEXT_EDITOR)
             EXPECT_EQ(Journal(), std::vector<std::string>{tag + ":confirm"});
         else
@@ -447,19 +447,19 @@ TEST_F(PanelTreeTest, FactoryBuildsByKindKeyAndNumber) {
     f->SinglePanel("GRAPH");
     TestPanel* graph = PanelOf(f->root);
     ASSERT_NE(graph, nullptr);
-    EXPECT_EQ(graph->kind, PanelKind_GRAPH);
+    EXPECT_EQ(graph->GetKind(), PanelKind_GRAPH);
     EXPECT_EQ(graph->GetName(), "GRAPH");
-    EXPECT_EQ(graph->parentSplitter, f->root);
+    EXPECT_EQ(graph->GetParentSplitter(), f->root);
 
     // By number, as the kind menu commands build panels.
     ChangeLeafPanelKind(f->root, PanelKind_OUTLINER);
     ASSERT_NE(PanelOf(f->root), nullptr);
-    EXPECT_EQ(PanelOf(f->root)->kind, PanelKind_OUTLINER);
+    EXPECT_EQ(PanelOf(f->root)->GetKind(), PanelKind_OUTLINER);
 
     f->SinglePanel("DUMMY");
     wxPanelEX* dummy = f->root->GetPanel();
     ASSERT_NE(dummy, nullptr);
-    EXPECT_EQ(dummy->kind, PanelKind_DUMMY);
+    EXPECT_EQ(dummy->GetKind(), PanelKind_DUMMY);
     EXPECT_EQ(dummy->GetName(), "panel");
     EXPECT_EQ(PanelOf(f->root), nullptr);
     EXPECT_EQ(CreatePanelByType(f->root, "NO_SUCH_KIND", false), nullptr);
@@ -501,7 +501,7 @@ TEST_F(PanelTreeTest, LayoutNestedTooDeepIsCutAndTheRestReads) {
     SplittableWindow_cls* root = f->root;
     ASSERT_TRUE(root && root->IsSplit());
     ASSERT_NE(PanelOf(root->childB), nullptr);
-    EXPECT_EQ(PanelOf(root->childB)->kind, PanelKind_TIMELINE);
+    EXPECT_EQ(PanelOf(root->childB)->GetKind(), PanelKind_TIMELINE);
     EXPECT_EQ(TreeDepth(root), SplittableWindow_cls::kMaxLayoutDepth);
     // What was read writes back as a layout that reads without a record.
     TestFrame* g = NewFrame();

@@ -50,7 +50,7 @@ protected:
         renamer.BeginRename(panel, label, wxPoint(8, 8), wxSize(160, 24));
         renamer.renaming = 1;
         renamer.BindEditorEvents([this](const wxString& text) { commits.push_back(text); });
-        panel->shortcutsOff = true;
+        panel->mShortcutsOff = true;
         gShortcutFrame->mSuspended = true;
     }
     // A key press delivered to the box's handlers; true when it was passed on
@@ -91,7 +91,7 @@ protected:
         EXPECT_FALSE(renamer.editor);
         EXPECT_FALSE(renamer.renaming);
         EXPECT_FALSE(renamer.done);
-        EXPECT_FALSE(panel->shortcutsOff);
+        EXPECT_FALSE(panel->mShortcutsOff);
         EXPECT_FALSE(gShortcutFrame->mSuspended);
     }
 
@@ -164,7 +164,7 @@ TEST_F(RenamerTest, FocusLossCommitsAndIdleBeforeThatChangesNothing) {
     renamer.FinishRename(panel, panel); // not done: nothing happens
     ASSERT_TRUE(renamer.editor);
     EXPECT_TRUE(renamer.renaming);
-    EXPECT_TRUE(panel->shortcutsOff);
+    EXPECT_TRUE(panel->mShortcutsOff);
     EXPECT_TRUE(gShortcutFrame->mSuspended);
 
     renamer.editor->ChangeValue("Key Light");

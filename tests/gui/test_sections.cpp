@@ -171,7 +171,7 @@ TEST_F(SectionTest, PanelBarCollapsesToSelectorAndShowButton) {
     auto* panel = new wxPanelEX(frame);
     panel->SetPanelKind(PanelKind_TIMELINE, -1);
     auto* bar = new PanelBar_cls(panel);
-    panel->bar = bar;
+    panel->SetBar(bar);
     bar->SetPanelKind(PanelKind_CHILDPANEL, PanelKind_TIMELINE);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     panel->AddKindSelector(sizer);

@@ -83,6 +83,17 @@ protected:
         d->Assign(f, false);
         return d;
     }
+    // Writes `d` in format `f` as the one step of a binary sequence and starts
+    // its read on a read thread; the caller's receiver exists already.
+    void StartReadingOneStep(const testutil::TempDir& dir, const ParticleFormat_cls& f, const ParticleData& d,
+                             ParticleSequence_cls& seq) {
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("one.dat"), testutil::BinaryParticleFile(*Copy(f), d)));
+        seq.FileSequence_cls::SetFileName(dir.Path("one.dat"), 0);
+        seq.Rescan(false);
+        ASSERT_EQ(seq.GetStepCount(), 1);
+        auto copy = Copy(f);
+        ASSERT_TRUE(seq.Prefetch(copy, nullptr));
+    }
     FSBase_cls::OpenFailedReporter oldReporter;
     std::vector<wxString> reports;
 };
@@ -195,14 +206,9 @@ TEST_F(ParticleSequenceTest, ReleaseDuringAReadWaitsForIt) {
     testutil::TempDir dir;
     ParticleFormat_cls f(nullptr, "P");
     const ParticleData d = testutil::RandomParticles(300000, 1);
-    ASSERT_TRUE(testutil::WriteFile(dir.Path("one.dat"), testutil::BinaryParticleFile(*Copy(f), d)));
     ParticleSequence_cls seq;
-    seq.FileSequence_cls::SetFileName(dir.Path("one.dat"), 0);
-    seq.Rescan(false);
-    ASSERT_EQ(seq.GetStepCount(), 1);
     ReadFinishedReceiver receiver;
-    auto copy = Copy(f);
-    ASSERT_TRUE(seq.Prefetch(copy, nullptr));
+    ASSERT_NO_FATAL_FAILURE(StartReadingOneStep(dir, f, d, seq));
     // Freeing everything at once must wait for the read thread, never race it.
     seq.ReleaseAll();
     EXPECT_FALSE(seq.HasSlots());
@@ -222,14 +228,9 @@ TEST_F(ParticleSequenceTest, MemoryFigureWhileAReadLowersTheCount) {
     f.mRemoveDupli.SetValue("1");
     ParticleData d = testutil::RandomParticles(200000, 3);
     d.id[1] = d.id[0]; // both go
-    ASSERT_TRUE(testutil::WriteFile(dir.Path("one.dat"), testutil::BinaryParticleFile(*Copy(f), d)));
     ParticleSequence_cls seq;
-    seq.FileSequence_cls::SetFileName(dir.Path("one.dat"), 0);
-    seq.Rescan(false);
-    ASSERT_EQ(seq.GetStepCount(), 1);
     ReadFinishedReceiver receiver;
-    auto copy = Copy(f);
-    ASSERT_TRUE(seq.Prefetch(copy, nullptr));
+    ASSERT_NO_FATAL_FAILURE(StartReadingOneStep(dir, f, d, seq));
     while (seq.readsInFlight.load() > 0)
         EXPECT_EQ(seq.CalcMemoryMB(), 3); // 200000 x 16 bytes
     ASSERT_TRUE(receiver.WaitFor(1));
