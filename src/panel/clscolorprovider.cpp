@@ -7,6 +7,7 @@
 #include <wx/window.h>
 
 #include "core/clsnumclamp.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 
 ColorProvider::ColorProvider() {
@@ -100,10 +101,11 @@ void ColorProvider::SetColourText(const wxString& name, const wxString& text) {
     it->WriteBlock(before);
     it->SetValue(text);
     it->WriteBlock(after);
-    if (before == after || !gUndoHistory) return;
+    if (before == after) return;
     // The change is made already: record it and step over it without replaying.
-    gUndoHistory->Record(before, after);
-    gUndoHistory->AdvanceCursor();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(before, after);
+    history.AdvanceCursor();
 }
 
 wxColour MixColour(const wxColour& a, const wxColour& b, double t) {

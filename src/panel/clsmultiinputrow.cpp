@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
+#include "core/clsrequire.h"
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsnumtext.h"
@@ -277,10 +278,11 @@ void MultiInputRow::Apply(int skipUndo) {
     }
     wxString after;
     item->WriteBlock(after);
-    if (skipUndo == 0 && noUndo == 0 && before != after && gUndoHistory) {
-        gUndoHistory->Record(before, after);
+    if (skipUndo == 0 && noUndo == 0 && before != after) {
+        UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+        history.Record(before, after);
         // The change is made already: move past it without replaying.
-        gUndoHistory->AdvanceCursor();
+        history.AdvanceCursor();
     }
     AppHooks::PostRequest("CONSOLE");
     if (!item->mRefreshTag.empty()) AppHooks::PostRequest(item->mRefreshTag);

@@ -317,9 +317,9 @@ void ParamGroup::InsertKeyAsGroup(double t, wxString path, int type, double ease
     StripDimFromPath(path);
     OpenBlock("InsertKeyAsGroup");
     for (Param& d : mDims) {
-        if (d.IsTimeDependent() || !gUndoHistory) continue;
+        if (d.IsTimeDependent()) continue;
         const wxString dimPath = DimPath(path, d);
-        gUndoHistory->RecordAndDo(dimPath + "::TimeDepend=0", dimPath + "::TimeDepend=1");
+        REQUIRE_GLOBAL(gUndoHistory).RecordAndDo(dimPath + "::TimeDepend=0", dimPath + "::TimeDepend=1");
     }
     for (Param& d : mDims)
         if (!d.HasKeyAt(t)) d.InsertKeyAtTime(t, DimPath(path, d), type, ease, true);
