@@ -10,6 +10,7 @@
 #include <thread>
 
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 
 #include "common/harness.h"
 
@@ -35,6 +36,25 @@ bool WaitForDisplay() {
     }
     return false;
 }
+
+// The toolkit opens its own connection once and gives up at the first
+// refusal; under heavy load that can still happen after the probe above.
+// Opening it here until it succeeds makes the toolkit's own later call a
+// no-op that reports success. The toolkit library is already loaded with the
+// GUI library, so its entry is looked up rather than linked.
+bool StartToolkit() {
+    using InitCheck = int (*)(int*, char***);
+    auto initCheck = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
+    if (!initCheck) return true; // another toolkit: leave it to the GUI library
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        if (initCheck(nullptr, nullptr)) {
+            if (attempt > 0) std::fprintf(stderr, "toolkit started after %d retries\n", attempt);
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -43,8 +63,12 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     testutil::InstallTestHarness();
     wxApp::SetInstance(new TestApp);
-    if (!WaitForDisplay() || !wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
-        std::fprintf(stderr, "cannot start the GUI library (no display?)\n");
+    if (!WaitForDisplay() || !StartToolkit()) {
+        std::fprintf(stderr, "cannot start the GUI library: the display refuses connections\n");
+        return 1;
+    }
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+        std::fprintf(stderr, "cannot start the GUI library\n");
         return 1;
     }
     wxLog::SetActiveTarget(new wxLogStderr);
