@@ -10,6 +10,7 @@
 #include "core/clsapphooks.h"
 #include "app/clsshortcuttable.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsrequire.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
@@ -203,7 +204,7 @@ wxMenu* wxPanelEX::BuildPanelMenu() const {
     menu->AppendSeparator();
     auto* manage = new wxMenu();
     for (int id = 6045; id <= 6052; ++id) {
-        const wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+        const wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         // The toolkit refuses empty labels for ordinary ids; a blank keeps the slot.
         manage->Append(id, label.empty() ? wxString(" ") : label);
     }
@@ -227,7 +228,7 @@ void wxPanelEX::OnMouse(wxMouseEvent& event) {
 }
 
 void wxPanelEX::OnCharHook(wxKeyEvent& event) {
-    if (shortcutsOff || !gShortcutFrame || !gShortcutFrame->ProcessKeyEvent(event, this)) event.Skip();
+    if (shortcutsOff || !REQUIRE_GLOBAL(gShortcutFrame).ProcessKeyEvent(event, this)) event.Skip();
 }
 
 void ChangeLeafPanelKind(SplittableWindow_cls* leaf, int newKind) {

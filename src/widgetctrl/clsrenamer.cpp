@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include "app/clsshortcuttable.h"
+#include "core/clsrequire.h"
 #include "panel/clsuifonts.h"
 #include "panel/clswxpanelex.h"
 
@@ -25,7 +26,7 @@ void Renamer_cls::BeginRename(wxWindow* parent, const wxString& text, const wxPo
 
 void Renamer_cls::OnEditorKey(wxKeyEvent& event) {
     if (event.GetKeyCode() == WXK_ESCAPE) done = 1;
-    const int command = gShortcutText ? gShortcutText->FindCommand(event, wxString()) : -1;
+    const int command = REQUIRE_GLOBAL(gShortcutText).FindCommand(event, wxString());
     wxTextCtrl* box = editor.get();
     if (command == -1 || !box) {
         event.Skip();
@@ -57,7 +58,7 @@ void Renamer_cls::FinishRename(wxWindow* window, wxPanelEX* panel) {
     if (editor) {
         DestroyEditor();
         if (panel) panel->shortcutsOff = false;
-        if (gShortcutFrame) gShortcutFrame->mSuspended = false;
+        REQUIRE_GLOBAL(gShortcutFrame).SetSuspended(false);
     }
     if (window) window->Refresh(true);
 }
