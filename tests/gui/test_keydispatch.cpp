@@ -2,6 +2,7 @@
 // ribbon-tool clicks; the shortcut lists and menu items show the keys.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <vector>
 
 #include <wx/app.h>

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/defs.h>
 
 #include "app/clsshortcuttable.h"
