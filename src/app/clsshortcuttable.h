@@ -1,58 +1,122 @@
 #pragma once
-// Key bindings of commands, and the menu labels that show them.
+// Key bindings of commands, and the texts that show them.
 //
-// It holds the panel-kind commands and "Panel Manage Buttons" of the "Frame"
-// table with their menu ids, the key lookup that turns a bound key into a
-// queued menu command, the menu labels, and the "Text" table's line-editing
-// commands. Other commands, a tool map and a shortcut section of project text
-// are not part of it.
-#include <utility>
+// The "Frame" table turns a key press in a panel or the main window into the
+// menu command or ribbon-tool click it stands for; the "Text" table holds the
+// line-editing keys that text widgets look up themselves. Both supply the
+// menu labels, ribbon help texts and shortcut-list rows that show the keys.
+#include <cstddef>
 #include <vector>
 
 #include <wx/string.h>
 
 class wxKeyEvent;
+class wxListCtrlEX;
+class wxMenu;
+class wxRibbonToolBar;
 class wxWindow;
 
 struct ShortcutEntry {
     int mCommandId = 0;
-    wxString mName;
-    wxString mLabel;
+    wxString mName;    // key of the command in the shortcut section
+    wxString mLabel;   // display label
     wxString mScope;   // panel keys joined by "::"; empty: everywhere
     int mKeyCode = -1; // 0 and -1: no key
     bool mShift = false;
     bool mCtrl = false;
     bool mAlt = false;
 
-    // The command id when key and modifiers are exactly these and the scope fits, else -1.
+    // The command id when key and all three modifiers are exactly these (a
+    // modifier the entry does not list must be released) and the scope fits:
+    // either scope is empty, or the entry's scope contains the given one.
+    // Otherwise, and always for an entry without a key, -1.
     int Match(int keyCode, bool shift, bool ctrl, bool alt, const wxString& scope) const;
+    bool HasKey() const { return mKeyCode != 0 && mKeyCode != -1; }
+};
+
+// A command that is a click of one of the main window's ribbon tools.
+struct ShortcutToolPair {
+    int mCommandId = 0;
+    int mToolId = 0;
+    bool mDropDown = false; // the click on the tool's drop-down part
+};
+
+// A command that is a menu command.
+struct ShortcutMenuPair {
+    int mCommandId = 0;
+    int mMenuId = 0;
 };
 
 class ShortcutTable {
 public:
-    // Kind 0 is the "Frame" table, 1 the "Text" table.
+    enum Kind { Kind_Frame = 0, Kind_Text = 1 };
+
+    // Kind 0 is the "Frame" table with its defaults and maps, 1 the "Text" table.
     explicit ShortcutTable(int kind);
 
+    // An empty label becomes the name.
     void AddEntry(int commandId, const wxString& name, const wxString& label, int keyCode, bool shift,
                   bool ctrl, bool alt, const wxString& scope);
-    void AddMenuMapping(int commandId, int menuId) { mMenuMap.emplace_back(commandId, menuId); }
-    // The four line-editing commands of the "Text" table with their default keys.
+    void AddMenuMapping(int commandId, int menuId);
+    void AddToolMapping(int commandId, int toolId, bool dropDown);
+    // The 68 commands of the main window, the panels and the 3D view with their default keys.
+    void AddFrameDefaults();
+    // The four line-editing commands with their default keys.
     void ResetTextDefaults();
 
+    int GetKind() const { return mKind; }
+    const wxString& GetName() const { return mName; }
+    const std::vector<ShortcutEntry>& GetEntries() const { return mEntries; }
+    const std::vector<ShortcutToolPair>& GetToolMap() const { return mToolMap; }
+    const std::vector<ShortcutMenuPair>& GetMenuMap() const { return mMenuMap; }
+    // Binds another key to an entry; the set of commands never changes.
+    // False for an index out of range.
+    bool SetEntryKey(size_t entryIndex, int keyCode, bool shift, bool ctrl, bool alt);
+    // Entry whose key the last shortcut dialog took away; -1 when none.
+    int GetLastCleared() const { return mLastCleared; }
+    void SetLastCleared(int entryIndex) { mLastCleared = entryIndex; }
+    // Key dispatch is off while an in-place rename box is open.
+    bool IsSuspended() const { return mSuspended; }
+    void SetSuspended(bool suspended) { mSuspended = suspended; }
+
+    // First command in table order whose entry matches; -1 when none.
     int FindCommand(const wxKeyEvent& event, const wxString& scope) const;
     int FindCommand(int keyCode, bool shift, bool ctrl, bool alt, const wxString& scope) const;
-    // Off while suspended and for the console and text editor; otherwise the
-    // bound menu command is queued on the window.
+    // False while suspended and for the console and the text editor (they
+    // use the "Text" table); otherwise DispatchKey.
     bool ProcessKeyEvent(const wxKeyEvent& event, wxWindow* window);
+    // Looks the key up with the window's name as scope. A menu command is
+    // queued on the window; a ribbon-tool click is queued only on the main
+    // window (name "frame"). True when something was queued.
+    bool DispatchKey(const wxKeyEvent& event, wxWindow* window);
     bool DispatchKey(int keyCode, bool shift, bool ctrl, bool alt, wxWindow* window);
 
+    // "Alt-", "Shift-", "Ctrl-" as set, then the key's name or its character.
     wxString GetKeyText(size_t entryIndex) const;
+    // The label, plus a tab and the key text when a key is bound; "Find" for an unknown id.
     wxString GetMenuLabel(int commandId) const;
+    // GetMenuLabel of the command of that menu id; empty when unmapped.
     wxString GetMenuLabelForMenuId(int menuId) const;
+    // A normal item with the menu id's label; an art id adds its icon.
+    void AppendMenuItem(wxMenu& menu, int menuId, const wxString& artId) const;
+    void AppendCheckMenuItem(wxMenu& menu, int menuId, bool state) const;
+    // Sets (on) or clears the help texts of the mapped tools that the tool
+    // bar has; other tools keep theirs.
+    void UpdateToolHelp(wxRibbonToolBar& toolBar, bool on) const;
 
-    std::vector<ShortcutEntry> mEntries;
-    std::vector<std::pair<int, int>> mMenuMap; // (command id, menu id)
-    int mKind = 0;
+    // The five texts of an entry's list row: "shift", "ctrl", "alt" (one blank
+    // when not held), the key, the label.
+    std::vector<wxString> GetRowTexts(size_t entryIndex) const;
+    // Five report columns and one row per entry.
+    void FillList(wxListCtrlEX& list) const;
+    // Rewrites the texts of one row, or of every row for -1.
+    void RefreshListRows(wxListCtrlEX& list, long row) const;
+
+private:
+    std::vector<ShortcutEntry> mEntries;    // lookup order
+    std::vector<ShortcutToolPair> mToolMap; // first pair of a command wins
+    std::vector<ShortcutMenuPair> mMenuMap; // first pair of a command wins; before the tool map
+    int mKind = Kind_Frame;
     wxString mName;
     int mLastCleared = -1;
     bool mSuspended = false;
@@ -61,7 +125,6 @@ public:
 // Name of a special key code ("F1", "ESC", "NUM5" ...), empty for others.
 wxString GetShortcutKeyName(int keyCode);
 
-// The "Frame" table (panel commands) and the "Text" table (line-editing keys
-// that text widgets look up themselves), owned by the program-wide objects.
+// The "Frame" table and the "Text" table, owned by the program-wide objects.
 extern ShortcutTable* gShortcutFrame;
 extern ShortcutTable* gShortcutText;

@@ -58,7 +58,7 @@ void Renamer_cls::FinishRename(wxWindow* window, wxPanelEX* panel) {
     if (editor) {
         DestroyEditor();
         if (panel) panel->mShortcutsOff = false;
-        REQUIRE_GLOBAL(gShortcutFrame).mSuspended = false;
+        REQUIRE_GLOBAL(gShortcutFrame).SetSuspended(false);
     }
     if (window) window->Refresh(true);
 }

@@ -51,7 +51,7 @@ protected:
         renamer.renaming = 1;
         renamer.BindEditorEvents([this](const wxString& text) { commits.push_back(text); });
         panel->mShortcutsOff = true;
-        gShortcutFrame->mSuspended = true;
+        gShortcutFrame->SetSuspended(true);
     }
     // A key press delivered to the box's handlers; true when it was passed on
     // to the control.
@@ -92,7 +92,7 @@ protected:
         EXPECT_FALSE(renamer.renaming);
         EXPECT_FALSE(renamer.done);
         EXPECT_FALSE(panel->mShortcutsOff);
-        EXPECT_FALSE(gShortcutFrame->mSuspended);
+        EXPECT_FALSE(gShortcutFrame->IsSuspended());
     }
 
     wxFrame* frame = nullptr;
@@ -165,7 +165,7 @@ TEST_F(RenamerTest, FocusLossCommitsAndIdleBeforeThatChangesNothing) {
     ASSERT_TRUE(renamer.editor);
     EXPECT_TRUE(renamer.renaming);
     EXPECT_TRUE(panel->mShortcutsOff);
-    EXPECT_TRUE(gShortcutFrame->mSuspended);
+    EXPECT_TRUE(gShortcutFrame->IsSuspended());
 
     renamer.editor->ChangeValue("Key Light");
     LoseFocus();
@@ -193,11 +193,9 @@ TEST_F(RenamerTest, TextTableKeysEditTheLineAndOtherKeysReachTheBox) {
     EXPECT_TRUE(commits.empty()); // the key alone commits nothing; the control's Enter does
 
     // "Kill Line" has no default key; bound, it cuts from the caret to the end.
-    for (ShortcutEntry& e : gShortcutText->mEntries)
-        if (e.mCommandId == 72) {
-            e.mKeyCode = 'K';
-            e.mCtrl = true;
-        }
+    const std::vector<ShortcutEntry>& entries = gShortcutText->GetEntries();
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].mCommandId == 72) gShortcutText->SetEntryKey(i, 'K', false, true, false);
     box->SetInsertionPoint(5);
     EXPECT_FALSE(Key('K', true));
     EXPECT_EQ(box->GetValue(), "Point");
