@@ -22,7 +22,7 @@ public:
     void Release();
     void AppendLog(GLuint object, const wxString& prefix, bool isProgram);
 
-    // Position of a uniform in uniformNames, -1 when the program has none of that name.
+    // Position of a uniform in mUniformNames, -1 when the program has none of that name.
     int UniformIndex(const char* uniform) const;
     // Location of the uniform at that position, -1 when there is none.
     GLint Location(int index) const;
