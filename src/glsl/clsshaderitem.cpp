@@ -13,25 +13,25 @@ void Log(const wxString& text) {
 }
 } // namespace
 
-ShaderItem_cls::ShaderItem_cls(const wxString& n) : name(n) {}
+ShaderItem_cls::ShaderItem_cls(const wxString& n) : mName(n) {}
 
 void ShaderItem_cls::LoadSources(const wxString& base) {
-    basePath = base;
+    mBasePath = base;
     // Stage files live in GL/ beside the executable.
-    ReadTextFile(base + ".vert", vertexSource, true);
-    ReadTextFile(base + ".geom", geometrySource, true);
-    ReadTextFile(base + ".frag", fragmentSource, true);
+    ReadTextFile(base + ".vert", mVertexSource, true);
+    ReadTextFile(base + ".geom", mGeometrySource, true);
+    ReadTextFile(base + ".frag", mFragmentSource, true);
 }
 
 int ShaderItem_cls::UniformIndex(const char* uniform) const {
-    for (size_t i = 0; i < uniformNames.size(); ++i)
-        if (uniformNames[i] == uniform) return static_cast<int>(i);
+    for (size_t i = 0; i < mUniformNames.size(); ++i)
+        if (mUniformNames[i] == uniform) return static_cast<int>(i);
     return -1;
 }
 
 GLint ShaderItem_cls::Location(int index) const {
-    if (index < 0 || static_cast<size_t>(index) >= uniformLocations.size()) return -1;
-    return uniformLocations[static_cast<size_t>(index)];
+    if (index < 0 || static_cast<size_t>(index) >= mUniformLocations.size()) return -1;
+    return mUniformLocations[static_cast<size_t>(index)];
 }
 
 void UploadShaderSource(GLuint shader, const wxString& text) {
@@ -89,38 +89,38 @@ void ShaderItem_cls::AppendLog(GLuint object, const wxString& prefix, bool isPro
 }
 
 void ShaderItem_cls::Release() {
-    if (program != 0 && glDeleteProgram) glDeleteProgram(program);
-    program = 0;
-    built = attempted = false;
-    coordState.Reset();
-    maskState.Reset();
-    workVertexSource.clear();
-    workGeometrySource.clear();
-    workFragmentSource.clear();
+    if (mProgram != 0 && glDeleteProgram) glDeleteProgram(mProgram);
+    mProgram = 0;
+    mBuilt = mAttempted = false;
+    mCoordState.Reset();
+    mMaskState.Reset();
+    mWorkVertexSource.clear();
+    mWorkGeometrySource.clear();
+    mWorkFragmentSource.clear();
     // Locations belong to the deleted program.
-    uniformLocations.clear();
+    mUniformLocations.clear();
 }
 
 void ShaderItem_cls::MakeShader() {
-    Log(name + "::Try\n");
-    if (workVertexSource.empty()) workVertexSource = vertexSource;
-    if (workGeometrySource.empty()) workGeometrySource = geometrySource;
-    if (workFragmentSource.empty()) workFragmentSource = fragmentSource;
-    if (workVertexSource.empty() || workFragmentSource.empty()) return;
+    Log(mName + "::Try\n");
+    if (mWorkVertexSource.empty()) mWorkVertexSource = mVertexSource;
+    if (mWorkGeometrySource.empty()) mWorkGeometrySource = mGeometrySource;
+    if (mWorkFragmentSource.empty()) mWorkFragmentSource = mFragmentSource;
+    if (mWorkVertexSource.empty() || mWorkFragmentSource.empty()) return;
     if (!glCreateShader || !glCreateProgram) return; // the GL 2.0 entry points are not loaded
-    coordState.CommitBuild();
-    maskState.CommitBuild();
-    attempted = true;
-    built = false;
-    uniformLocations.clear();
+    mCoordState.CommitBuild();
+    mMaskState.CommitBuild();
+    mAttempted = true;
+    mBuilt = false;
+    mUniformLocations.clear();
 
-    const bool hasGeom = !workGeometrySource.empty();
+    const bool hasGeom = !mWorkGeometrySource.empty();
     const GLuint vs = glCreateShader(GL_VERTEX_SHADER);
     const GLuint gs = hasGeom ? glCreateShader(GL_GEOMETRY_SHADER) : 0;
     const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-    UploadShaderSource(vs, workVertexSource);
-    if (gs) UploadShaderSource(gs, workGeometrySource);
-    UploadShaderSource(fs, workFragmentSource);
+    UploadShaderSource(vs, mWorkVertexSource);
+    if (gs) UploadShaderSource(gs, mWorkGeometrySource);
+    UploadShaderSource(fs, mWorkFragmentSource);
     auto dropShaders = [&]() {
         glDeleteShader(vs);
         if (gs) glDeleteShader(gs);
@@ -130,17 +130,17 @@ void ShaderItem_cls::MakeShader() {
         glCompileShader(sh);
         GLint ok = GL_FALSE;
         glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
-        const wxString prefix = name + "::" + stage + "\n";
+        const wxString prefix = mName + "::" + stage + "\n";
         if (ok != GL_TRUE) {
             AppendLog(sh, prefix, false);
             return false;
         }
         if (successFirst) {
-            Log(name + "::" + stage + "::Success\n");
+            Log(mName + "::" + stage + "::Success\n");
             AppendLog(sh, prefix, false);
         } else {
             AppendLog(sh, prefix, false);
-            Log(name + "::" + stage + "::Success\n");
+            Log(mName + "::" + stage + "::Success\n");
         }
         return true;
     };
@@ -150,74 +150,74 @@ void ShaderItem_cls::MakeShader() {
         return;
     }
 
-    program = glCreateProgram();
-    glAttachShader(program, vs);
+    mProgram = glCreateProgram();
+    glAttachShader(mProgram, vs);
     if (gs) {
-        geometryInputType = GL_TRIANGLES;
-        geometryOutputType = GL_TRIANGLES;
-        geometryVerticesOut = 6;
-        wxStringTokenizer lines(workGeometrySource, "\n", wxTOKEN_RET_EMPTY_ALL);
+        mGeometryInputType = GL_TRIANGLES;
+        mGeometryOutputType = GL_TRIANGLES;
+        mGeometryVerticesOut = 6;
+        wxStringTokenizer lines(mWorkGeometrySource, "\n", wxTOKEN_RET_EMPTY_ALL);
         while (lines.HasMoreTokens())
-            ParseGeometryParameter(lines.GetNextToken(), geometryInputType, geometryOutputType,
-                                   geometryVerticesOut);
-        glAttachShader(program, gs);
+            ParseGeometryParameter(lines.GetNextToken(), mGeometryInputType, mGeometryOutputType,
+                                   mGeometryVerticesOut);
+        glAttachShader(mProgram, gs);
         // Only contexts with the geometry-shader extension take the types
         // here; elsewhere the stage declares them with layout qualifiers.
         if (glProgramParameteri) {
-            glProgramParameteri(program, GL_GEOMETRY_VERTICES_OUT_ARB, geometryVerticesOut);
-            glProgramParameteri(program, GL_GEOMETRY_INPUT_TYPE_ARB, geometryInputType);
-            glProgramParameteri(program, GL_GEOMETRY_OUTPUT_TYPE_ARB, geometryOutputType);
+            glProgramParameteri(mProgram, GL_GEOMETRY_VERTICES_OUT_ARB, mGeometryVerticesOut);
+            glProgramParameteri(mProgram, GL_GEOMETRY_INPUT_TYPE_ARB, mGeometryInputType);
+            glProgramParameteri(mProgram, GL_GEOMETRY_OUTPUT_TYPE_ARB, mGeometryOutputType);
         }
     }
-    glAttachShader(program, fs);
-    glLinkProgram(program);
+    glAttachShader(mProgram, fs);
+    glLinkProgram(mProgram);
     GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        AppendLog(program, name + "::Link\n", true);
+        AppendLog(mProgram, mName + "::Link\n", true);
         dropShaders();
         return;
     }
-    Log(name + "::Link::Success\n");
+    Log(mName + "::Link::Success\n");
     dropShaders();
     LookUpUniforms();
-    Log(name + "::FullSuccess\n");
-    built = true;
+    Log(mName + "::FullSuccess\n");
+    mBuilt = true;
 }
 
 void ShaderItem_cls::LookUpUniforms() {
     // Whatever program the caller had current stays current afterwards.
     GLint previous = 0;
     ::glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
-    glUseProgram(program);
-    auto loc = [this](const char* u) { return glGetUniformLocation(program, u); };
-    uniformLocations.clear();
-    for (const std::string& u : uniformNames)
-        uniformLocations.push_back(loc(u.c_str()));
-    ensembleParamALoc = ensembleParamBLoc = ensembleParamCLoc = -1;
-    fogModeLoc = fogObjColorLoc = projInv11Loc = projInv15Loc = -1;
-    smTextureLoc = smLightViewMatrixLoc = smOrthoSizeLoc = smViewMatrixInvLoc = -1;
-    smProjMatrix10Loc = smProjMatrix14Loc = smPerspectiveLoc = smCubicMapLoc = -1;
-    if (usesEnsembleDither) {
-        ensembleParamALoc = loc("ensembleParamA");
-        ensembleParamBLoc = loc("ensembleParamB");
-        ensembleParamCLoc = loc("ensembleParamC");
+    glUseProgram(mProgram);
+    auto loc = [this](const char* u) { return glGetUniformLocation(mProgram, u); };
+    mUniformLocations.clear();
+    for (const std::string& u : mUniformNames)
+        mUniformLocations.push_back(loc(u.c_str()));
+    mEnsembleParamALoc = mEnsembleParamBLoc = mEnsembleParamCLoc = -1;
+    mFogModeLoc = mFogObjColorLoc = mProjInv11Loc = mProjInv15Loc = -1;
+    mSmTextureLoc = mSmLightViewMatrixLoc = mSmOrthoSizeLoc = mSmViewMatrixInvLoc = -1;
+    mSmProjMatrix10Loc = mSmProjMatrix14Loc = mSmPerspectiveLoc = mSmCubicMapLoc = -1;
+    if (mUsesEnsembleDither) {
+        mEnsembleParamALoc = loc("ensembleParamA");
+        mEnsembleParamBLoc = loc("ensembleParamB");
+        mEnsembleParamCLoc = loc("ensembleParamC");
     }
-    if (usesFog) {
-        fogModeLoc = loc("fogMode");
-        fogObjColorLoc = loc("fogObjColor");
-        projInv11Loc = loc("projInv11");
-        projInv15Loc = loc("projInv15");
+    if (mUsesFog) {
+        mFogModeLoc = loc("fogMode");
+        mFogObjColorLoc = loc("fogObjColor");
+        mProjInv11Loc = loc("projInv11");
+        mProjInv15Loc = loc("projInv15");
     }
-    if (usesShadowMap) {
-        smTextureLoc = loc("SM_Texture");
-        smLightViewMatrixLoc = loc("SM_LightViewMatrix");
-        smOrthoSizeLoc = loc("SM_OrthoSize");
-        smViewMatrixInvLoc = loc("SM_ViewMatrixInv");
-        smProjMatrix10Loc = loc("SM_ProjMatrix10");
-        smProjMatrix14Loc = loc("SM_ProjMatrix14");
-        smPerspectiveLoc = loc("SM_Perspective");
-        smCubicMapLoc = loc("SM_CubicMap");
+    if (mUsesShadowMap) {
+        mSmTextureLoc = loc("SM_Texture");
+        mSmLightViewMatrixLoc = loc("SM_LightViewMatrix");
+        mSmOrthoSizeLoc = loc("SM_OrthoSize");
+        mSmViewMatrixInvLoc = loc("SM_ViewMatrixInv");
+        mSmProjMatrix10Loc = loc("SM_ProjMatrix10");
+        mSmProjMatrix14Loc = loc("SM_ProjMatrix14");
+        mSmPerspectiveLoc = loc("SM_Perspective");
+        mSmCubicMapLoc = loc("SM_CubicMap");
     }
     glUseProgram(static_cast<GLuint>(previous));
 }

@@ -22,32 +22,32 @@ public:
     void Release();
     void AppendLog(GLuint object, const wxString& prefix, bool isProgram);
 
-    // Position of a uniform in uniformNames, -1 when the program has none of that name.
+    // Position of a uniform in mUniformNames, -1 when the program has none of that name.
     int UniformIndex(const char* uniform) const;
     // Location of the uniform at that position, -1 when there is none.
     GLint Location(int index) const;
     GLint Location(const char* uniform) const { return Location(UniformIndex(uniform)); }
 
-    wxString name;
-    wxString basePath;
-    wxString vertexSource, geometrySource, fragmentSource;
-    wxString workVertexSource, workGeometrySource, workFragmentSource;
-    GLuint program = 0;
-    bool built = false;
-    bool attempted = false;
-    VolumeCoordState_cls coordState;
-    VolumeMaskState_cls maskState;
-    std::vector<std::string> uniformNames;
-    std::vector<GLint> uniformLocations;
-    std::vector<std::string> attributeNames;
-    bool usesEnsembleDither = false, usesFog = false, usesShadowMap = false;
-    GLint ensembleParamALoc = -1, ensembleParamBLoc = -1, ensembleParamCLoc = -1;
-    GLint fogModeLoc = -1, projInv11Loc = -1, projInv15Loc = -1, fogObjColorLoc = -1;
-    GLint smLightViewMatrixLoc = -1, smOrthoSizeLoc = -1, smViewMatrixInvLoc = -1, smTextureLoc = -1;
-    GLint smProjMatrix10Loc = -1, smProjMatrix14Loc = -1, smPerspectiveLoc = -1, smCubicMapLoc = -1;
-    int cachedUniformIndex = -1;
+    wxString mName;
+    wxString mBasePath;
+    wxString mVertexSource, mGeometrySource, mFragmentSource;
+    wxString mWorkVertexSource, mWorkGeometrySource, mWorkFragmentSource;
+    GLuint mProgram = 0;
+    bool mBuilt = false;
+    bool mAttempted = false;
+    VolumeCoordState_cls mCoordState;
+    VolumeMaskState_cls mMaskState;
+    std::vector<std::string> mUniformNames;
+    std::vector<GLint> mUniformLocations;
+    std::vector<std::string> mAttributeNames;
+    bool mUsesEnsembleDither = false, mUsesFog = false, mUsesShadowMap = false;
+    GLint mEnsembleParamALoc = -1, mEnsembleParamBLoc = -1, mEnsembleParamCLoc = -1;
+    GLint mFogModeLoc = -1, mProjInv11Loc = -1, mProjInv15Loc = -1, mFogObjColorLoc = -1;
+    GLint mSmLightViewMatrixLoc = -1, mSmOrthoSizeLoc = -1, mSmViewMatrixInvLoc = -1, mSmTextureLoc = -1;
+    GLint mSmProjMatrix10Loc = -1, mSmProjMatrix14Loc = -1, mSmPerspectiveLoc = -1, mSmCubicMapLoc = -1;
+    int mCachedUniformIndex = -1;
     // Geometry-stage types read from the stage text at the last build.
-    GLint geometryInputType = GL_TRIANGLES, geometryOutputType = GL_TRIANGLES, geometryVerticesOut = 6;
+    GLint mGeometryInputType = GL_TRIANGLES, mGeometryOutputType = GL_TRIANGLES, mGeometryVerticesOut = 6;
 
 private:
     void LookUpUniforms();

@@ -5,6 +5,7 @@
 
 #include "core/clsfileloader.h"
 #include "core/clsmatrix44f.h"
+#include "core/clsrequire.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsshadowmapctrl.h"
 
@@ -240,13 +241,13 @@ ShaderLibrary::ShaderLibrary() {
     for (const ProgramRow& row : kPrograms) {
         ShaderItem_cls item(row.name);
         const wxString fixed(row.fixed);
-        item.usesEnsembleDither = fixed.Contains("E");
-        item.usesFog = fixed.Contains("F");
-        item.usesShadowMap = fixed.Contains("S");
+        item.mUsesEnsembleDither = fixed.Contains("E");
+        item.mUsesFog = fixed.Contains("F");
+        item.mUsesShadowMap = fixed.Contains("S");
         for (const char* u : row.uniforms)
-            item.uniformNames.emplace_back(u);
+            item.mUniformNames.emplace_back(u);
         for (const char* a : row.attributes)
-            item.attributeNames.emplace_back(a);
+            item.mAttributeNames.emplace_back(a);
         item.LoadSources(row.base);
         mPrograms.push_back(std::move(item));
     }
@@ -265,11 +266,11 @@ void ShaderLibrary::FillMarkers(ShaderItem_cls& r) const {
     auto fill = [](wxString& text, const char* marker, const wxString& code) {
         text.Replace(marker, code, true);
     };
-    fill(r.vertexSource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
-    fill(r.vertexSource, "//##FUNC_SPOT_EFFECT##", mFunctionTexts.mSpotEffect);
-    fill(r.vertexSource, "//##FUNC_FOG_EFFECT##", mFunctionTexts.mFogEffect);
-    fill(r.geometrySource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
-    wxString& f = r.fragmentSource;
+    fill(r.mVertexSource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
+    fill(r.mVertexSource, "//##FUNC_SPOT_EFFECT##", mFunctionTexts.mSpotEffect);
+    fill(r.mVertexSource, "//##FUNC_FOG_EFFECT##", mFunctionTexts.mFogEffect);
+    fill(r.mGeometrySource, "//##COMMON_DEFINITIONS_SHADER##", mFunctionTexts.mCommonDefinitions);
+    wxString& f = r.mFragmentSource;
     fill(f, "//##FUNC_SPOT_EFFECT##", mFunctionTexts.mSpotEffect);
     fill(f, "//##FUNC_FOG_EFFECT##", mFunctionTexts.mFogEffect);
     fill(f, "//##FUNC_NORMAL##", mFunctionTexts.mNormal);
@@ -284,16 +285,16 @@ void ShaderLibrary::FillMarkers(ShaderItem_cls& r) const {
 
 int ShaderLibrary::IndexOf(const wxString& name) const {
     for (size_t i = 0; i < mPrograms.size(); ++i)
-        if (mPrograms[i].name == name) return static_cast<int>(i);
+        if (mPrograms[i].mName == name) return static_cast<int>(i);
     return -1;
 }
 
 bool ShaderLibrary::Bind(ShaderItem_cls& r) {
-    if (!r.attempted) r.MakeShader();
-    if (!r.built) return false;
-    if (mCurrentProgram != r.program) {
-        glUseProgram(r.program);
-        mCurrentProgram = r.program;
+    if (!r.mAttempted) r.MakeShader();
+    if (!r.mBuilt) return false;
+    if (mCurrentProgram != r.mProgram) {
+        glUseProgram(r.mProgram);
+        mCurrentProgram = r.mProgram;
     }
     return true;
 }
@@ -334,12 +335,11 @@ void ShaderLibrary::CaptureProjection() {
 }
 
 void SetEnsembleDitherUniforms(const ShaderItem_cls& r, int i) {
-    int n = gEnsembleCtrl ? gEnsembleCtrl->GetSampleCount() : 1;
-    if (n < 1) n = 1;
+    const int n = REQUIRE_GLOBAL(gEnsembleCtrl).GetSampleCount();
     const float fi = static_cast<float>(i), fn = static_cast<float>(n);
-    glUniform2f(r.ensembleParamALoc, fi / fn, 0.5f * fi / fn);
-    glUniform1f(r.ensembleParamBLoc, fi + 43758.546875f);
-    glUniform2f(r.ensembleParamCLoc, 100.0f * std::sin(0.1f * (fi + 1.0f)),
+    glUniform2f(r.mEnsembleParamALoc, fi / fn, 0.5f * fi / fn);
+    glUniform1f(r.mEnsembleParamBLoc, fi + 43758.546875f);
+    glUniform2f(r.mEnsembleParamCLoc, 100.0f * std::sin(0.1f * (fi + 1.0f)),
                 100.0f * std::cos(0.1f * (fi + 1.0f)));
 }
 
@@ -350,31 +350,31 @@ void ShaderLibrary::SetFog(int mode, const float objColor[3]) {
 }
 
 void ShaderLibrary::SetFogUniforms(const ShaderItem_cls& r) {
-    glUniform1i(r.fogModeLoc, mFogMode);
-    glUniform3fv(r.fogObjColorLoc, 1, mFogObjColor);
-    glUniform1f(r.projInv11Loc, mProjInv11);
-    glUniform1f(r.projInv15Loc, mProjInv15);
+    glUniform1i(r.mFogModeLoc, mFogMode);
+    glUniform3fv(r.mFogObjColorLoc, 1, mFogObjColor);
+    glUniform1f(r.mProjInv11Loc, mProjInv11);
+    glUniform1f(r.mProjInv15Loc, mProjInv15);
 }
 
 void SetShadowMapUniforms(const ShaderItem_cls& r) {
-    const ShadowMapCtrl_cls* sm = gShadowMapCtrl;
-    int k = sm ? sm->currentLight : -1;
+    const ShadowMapCtrl_cls* sm = &REQUIRE_GLOBAL(gShadowMapCtrl);
+    int k = sm->currentLight;
     if (k >= ShadowMapCtrl_cls::kMaxLights) k = -1;
     if (k != -1) {
-        glUniformMatrix4fv(r.smLightViewMatrixLoc, 1, GL_FALSE, sm->lightMatrices[k]);
-        glUniform1f(r.smOrthoSizeLoc, static_cast<float>(sm->mOrthoMapSize.GetDouble()));
-        glUniformMatrix4fv(r.smViewMatrixInvLoc, 1, GL_FALSE, sm->viewMatrixInverse);
+        glUniformMatrix4fv(r.mSmLightViewMatrixLoc, 1, GL_FALSE, sm->lightMatrices[k]);
+        glUniform1f(r.mSmOrthoSizeLoc, static_cast<float>(sm->mOrthoMapSize.GetDouble()));
+        glUniformMatrix4fv(r.mSmViewMatrixInvLoc, 1, GL_FALSE, sm->viewMatrixInverse);
     }
-    glUniform1i(r.smTextureLoc, 6);
+    glUniform1i(r.mSmTextureLoc, 6);
     if (k != -1) {
-        glUniform1f(r.smProjMatrix10Loc, sm->projElement10[k]);
-        glUniform1f(r.smProjMatrix14Loc, sm->projElement14[k]);
-        glUniform1i(r.smPerspectiveLoc, sm->perspective[k]);
-        glUniform1i(r.smCubicMapLoc, sm->cubeMap[k]);
+        glUniform1f(r.mSmProjMatrix10Loc, sm->projElement10[k]);
+        glUniform1f(r.mSmProjMatrix14Loc, sm->projElement14[k]);
+        glUniform1i(r.mSmPerspectiveLoc, sm->perspective[k]);
+        glUniform1i(r.mSmCubicMapLoc, sm->cubeMap[k]);
     } else {
-        glUniform1f(r.smProjMatrix10Loc, 0.0f);
-        glUniform1f(r.smProjMatrix14Loc, 0.0f);
-        glUniform1i(r.smPerspectiveLoc, -1);
+        glUniform1f(r.mSmProjMatrix10Loc, 0.0f);
+        glUniform1f(r.mSmProjMatrix14Loc, 0.0f);
+        glUniform1i(r.mSmPerspectiveLoc, -1);
     }
 }
 

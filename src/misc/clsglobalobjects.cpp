@@ -3,6 +3,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <wx/app.h>
 #include <wx/debug.h>
@@ -17,6 +18,7 @@
 #include "core/clsenumnametable.h"
 #include "core/clsfsbase.h"
 #include "core/clsprogramstate.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "filter/clsfilterctrl.h"
 #include "filter/clspngfile.h"
@@ -28,11 +30,13 @@
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglinfo.h"
+#include "mygl/clsjittertable.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmeshcache.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowmapctrl.h"
+#include "mygl/clsshadowvolumectrl.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clscolormappresets.h"
 #include "panel/clscolorprovider.h"
@@ -78,6 +82,8 @@ MeshCache* gMeshCache = nullptr;
 GLInfo* gGLInfo = nullptr;
 EnsembleCtrl* gEnsembleCtrl = nullptr;
 ShadowMapCtrl_cls* gShadowMapCtrl = nullptr;
+ShadowVolumeCtrl* gShadowVolumeCtrl = nullptr;
+JitterTable* gJitterTable = nullptr;
 PNGFile_cls* gPNGFile = nullptr;
 ColorMapPresets* gColorMapPresets = nullptr;
 ColorProvider* gColorProvider = nullptr;
@@ -183,6 +189,8 @@ struct ProgramObjects {
     Owned<ColorTableCache> colorTableCache{gColorTableCache};
     Owned<EnsembleCtrl> ensemble{gEnsembleCtrl};
     Owned<ShadowMapCtrl_cls> shadowMap{gShadowMapCtrl};
+    Owned<ShadowVolumeCtrl> shadowVolume{gShadowVolumeCtrl};
+    Owned<JitterTable> jitterTable{gJitterTable};
     Owned<ShaderLibrary> shaderLibrary{gShaderLibrary};
     Owned<LineMesh> boxEdgeLines{gBoxEdgeLines};
     Owned<LineMesh> axisCrossLines{gAxisCrossLines};
@@ -225,6 +233,18 @@ void BuildInitialScene(SceneObjCtrl& scene) {
     root->InsertChild(std::make_unique<World_cls>(root, "World"), 0);
 }
 
+// The "Ensemble" value of the render settings of the world in effect, at the
+// current time; 1 without such a world.
+float WorldEnsembleFactor() {
+    const SceneObj_cls* world = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
+    if (!world) return 1.0f;
+    Attribute_cls* render = world->FindAttributeByClass("RenderProp_cls", 0);
+    ParamGroup* group = render ? render->FindParamGroup("Ensemble") : nullptr;
+    if (!group) return 1.0f;
+    const std::vector<double> v = group->Evaluate(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), true);
+    return v.empty() ? 1.0f : static_cast<float>(v[0]);
+}
+
 void InstallHooks(ProgramObjects& o) {
     AppHooks::SetPreferences(gPreference);
     UndoHistory_cls::SetLineDispatcher([](LineSource& lines, const wxString& owner, const wxString& rest) {
@@ -238,9 +258,11 @@ void InstallHooks(ProgramObjects& o) {
                                    [](const SceneObj_cls& object) { return object.GetName(); }});
     const LuaSceneApi& api = *o.luaSceneApi.Get();
     ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
+    EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
 }
 
 void RemoveHooks() {
+    EnsembleCtrl::SetFactorSource(nullptr);
     ParamGroup::SetExpressionModules(nullptr, nullptr);
     Attribute_cls::SetSceneNaming({});
     FSBase_cls::SetIndexScriptRunner(nullptr);
@@ -286,6 +308,8 @@ void CreateGlobalObjects() {
     o.colorTableCache.Make();
     ProjectReader_cls::SetOwnerList(ProjectOwner_EnsembleCtrl, &o.ensemble.Make());
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, &o.shadowMap.Make());
+    ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowVolumeCtrl, &o.shadowVolume.Make());
+    o.jitterTable.Make();
     o.shaderLibrary.Make();
     o.boxEdgeLines.Make();
     o.axisCrossLines.Make();

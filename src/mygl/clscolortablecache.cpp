@@ -27,28 +27,25 @@ std::array<unsigned char, 32> ParseInlineColour(const wxString& text) {
 int ColorTableCache::Bind(const wxString& tableName) {
     for (size_t i = 0; i < tables.size(); ++i) {
         if (tables[i]->tableName == tableName) {
-            ::glBindTexture(tables[i]->target, tables[i]->name);
+            ::glBindTexture(tables[i]->GetTarget(), tables[i]->GetName());
             return static_cast<int>(i);
         }
     }
     if (!tableName.StartsWith("***")) return -1;
     auto e = std::make_unique<Entry>();
-    e->target = GL_TEXTURE_1D;
+    e->SetTarget(GL_TEXTURE_1D);
     const std::array<unsigned char, 32> texels = ParseInlineColour(tableName.Mid(3));
-    ::glGenTextures(1, &e->name);
-    ::glBindTexture(GL_TEXTURE_1D, e->name);
-    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, e->wrap);
-    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, e->magFilter);
-    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, e->minFilter);
+    ::glBindTexture(GL_TEXTURE_1D, e->MakeName());
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, e->GetWrap());
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, e->GetMagFilter());
+    ::glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, e->GetMinFilter());
     ::glPixelStorei(GL_UNPACK_ALIGNMENT, 8);
     ::glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 8, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    e->width = 8;
-    e->height = 1;
-    e->bits = 8;
+    e->SetImageInfo(8, 1, 8);
     ::glBindTexture(GL_TEXTURE_1D, 0);
     e->tableName = tableName;
     bytesInUse += TextureBytes(*e);
-    ::glBindTexture(GL_TEXTURE_1D, e->name);
+    ::glBindTexture(GL_TEXTURE_1D, e->GetName());
     tables.push_back(std::move(e));
     return static_cast<int>(tables.size()) - 1;
 }

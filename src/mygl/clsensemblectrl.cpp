@@ -1,9 +1,31 @@
 #include "mygl/clsensemblectrl.h"
 
 #include <climits>
+#include <utility>
 
 #include "core/clsnumclamp.h"
+#include "core/clsprogramstate.h"
+#include "core/clsrequire.h"
+#include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglframebuffer.h"
+
+namespace {
+EnsembleCtrl::FactorSource& Factor() {
+    static EnsembleCtrl::FactorSource source;
+    return source;
+}
+
+// The exposure program with neutral levels: only the gamma acts.
+void UseGammaProgram(float gamma) {
+    const ExposureParams neutral{0.0f, 1.0f, gamma, 0, 0};
+    REQUIRE_GLOBAL(gShaderLibrary).UseExposure(&neutral);
+}
+
+void UnbindProgram() {
+    ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
+    if (library.GetCurrentProgram() != 0) library.Unbind();
+}
+} // namespace
 
 EnsembleCtrl::EnsembleCtrl() {
     SetListName("EnsembleCtrl");
@@ -16,10 +38,65 @@ EnsembleCtrl::EnsembleCtrl() {
 
 EnsembleCtrl::~EnsembleCtrl() = default;
 
+void EnsembleCtrl::SetFactorSource(FactorSource source) {
+    Factor() = std::move(source);
+}
+
 int EnsembleCtrl::GetSampleCount() const {
     if (mUseEnsemble.GetInt() == 0) return 1;
-    // The world's "Ensemble" factor scales this once the world can be asked.
-    const float f = 1.0f;
+    // Tools and tests without a scene have no world: the factor is 1.
+    const float f = Factor() ? Factor()() : 1.0f;
     // A huge setting times the factor leaves the int range: clamped.
-    return NumClamp::ToInt(static_cast<float>(mSampleNum.GetInt()) * f, INT_MIN, INT_MAX, 0);
+    const int n = NumClamp::ToInt(static_cast<float>(mSampleNum.GetInt()) * f, INT_MIN, INT_MAX, 0);
+    return n < 1 ? 1 : n;
+}
+
+void EnsembleCtrl::AccumulateSample(GLFrameBuffer& source, int n, int i) {
+    if (!accumulationTarget) return;
+    if (n < 1) n = 1;
+    const int c = source.GetWidth() > 0 ? source.GetWidth() : 1;
+    const int d = accumulationTarget->GetWidth();
+    accumulationTarget->Begin(sampleIndex == 0);
+    ::glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Sums above 1 must survive in half-float targets.
+    if (glClampColor) {
+        glClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
+        glClampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
+        glClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
+    }
+    ::glColor4f(1.0f, 1.0f, 1.0f, 1.0f / static_cast<float>(n));
+    ::glEnable(GL_TEXTURE_2D);
+    UseGammaProgram(mUseGamma.GetInt() != 0 ? 2.2f : 1.0f);
+    ::glEnable(GL_BLEND);
+    ::glBlendFunc(GL_ONE, GL_ONE);
+    ::glDisable(GL_LIGHTING);
+    float jx = 0.0f, jy = 0.0f;
+    JitterOffset(GetSampleCount(), i, jx, jy);
+    source.DrawQuad(d, d, d, d, 0, 0, true, -0.5f * jx / static_cast<float>(c),
+                    -0.5f * jy / static_cast<float>(c), GL_DECAL);
+    UnbindProgram();
+    ::glPopAttrib();
+    accumulationTarget->End();
+}
+
+void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, float gamma) {
+    const int a = output.GetWidth();
+    output.Begin(true);
+    ::glPushAttrib(GL_ALL_ATTRIB_BITS);
+    ::glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    ::glEnable(GL_TEXTURE_2D);
+    UseGammaProgram(gamma);
+    ::glEnable(GL_BLEND);
+    ::glBlendFunc(GL_ONE, GL_ZERO);
+    ::glDisable(GL_LIGHTING);
+    accumulation.DrawQuad(a, a, a, a, 0, 0, true, 0.0f, 0.0f, GL_DECAL);
+    UnbindProgram();
+    ::glPopAttrib();
+    output.End();
+}
+
+void EnsembleCtrl::Resolve(GLFrameBuffer& output) {
+    if (!AbortRequested.load() && accumulationTarget)
+        ResolveAccumulation(*accumulationTarget, output, mUseGamma.GetInt() != 0 ? 0.4545f : 1.0f);
+    sampleIndex = 0;
 }

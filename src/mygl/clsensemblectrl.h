@@ -1,19 +1,34 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "core/clsconflistcontainer.h"
 
 class GLFrameBuffer;
 
-// Ensemble (anti-aliasing) settings: how many jittered samples a frame takes.
+// Ensemble (anti-aliasing) settings: how many jittered samples a frame takes,
+// and the accumulation of those samples into one image.
 class EnsembleCtrl : public ConfListContainer_cls {
 public:
+    // The world's "Ensemble" factor at the current time, or 1 without a world.
+    using FactorSource = std::function<float()>;
+
     EnsembleCtrl();
     ~EnsembleCtrl() override;
 
-    // Samples of the current frame; 1 while the ensemble is off.
+    // Samples of the current frame: 1 while the ensemble is off, and never
+    // fewer than 1, since the count divides the sample weights.
     int GetSampleCount() const;
+    // Adds the source's image with weight 1 / n into the accumulation target;
+    // sample 0 clears it first.
+    void AccumulateSample(GLFrameBuffer& source, int sampleCount, int sampleIndex);
+    // Writes the accumulated image into the output target and starts the
+    // next frame at sample 0; an abort leaves the output untouched.
+    void Resolve(GLFrameBuffer& output);
+
+    // The scene layer installs the world's factor at start-up.
+    static void SetFactorSource(FactorSource source);
 
     ConfItem mUseEnsemble{ConfItemKind_Bool};
     ConfItem mEnsembleHalf{ConfItemKind_Bool};
@@ -23,6 +38,10 @@ public:
     int32_t sampleIndex = 0;
     std::unique_ptr<GLFrameBuffer> accumulationTarget;
 };
+
+// Draws the accumulation into the output with the gamma (1 for none): the
+// resolve step shared by the ensemble and the motion blur.
+void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, float gamma);
 
 // Owned by the program-wide objects.
 extern EnsembleCtrl* gEnsembleCtrl;

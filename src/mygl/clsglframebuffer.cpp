@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsrequire.h"
 #include "mygl/clsensemblectrl.h"
 #include "platform/clsplatform.h"
 
@@ -58,24 +59,29 @@ void JitterOffset(int n, int i, float& jx, float& jy) {
 }
 
 GLFrameBuffer::GLFrameBuffer(int w, int h, GLTargetSlot* owner, const wxString& tname)
-    : canvas(owner), targetName(tname), requestedWidth(w), requestedHeight(h) {
+    : mCanvas(owner), mTargetName(tname), mRequestedWidth(w), mRequestedHeight(h) {
     TestFramebufferSupport();
 }
 
 GLFrameBuffer::~GLFrameBuffer() {
     // A target destroyed while begun must not stay in its canvas's slot.
-    if (canvas && canvas->currentTarget == this) canvas->currentTarget = nullptr;
-    if (made) DeleteGLObjects();
+    if (mCanvas && mCanvas->currentTarget == this) mCanvas->currentTarget = nullptr;
+    if (mMade) DeleteGLObjects();
+}
+
+void GLFrameBuffer::SetRequestedSize(int32_t w, int32_t h) {
+    mRequestedWidth = w;
+    mRequestedHeight = h;
 }
 
 void GLFrameBuffer::DeleteGLObjects() {
     if (Platform::HasCurrentGLContext()) {
-        if (renderbuffer && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &renderbuffer);
-        if (framebuffer && glDeleteFramebuffers) glDeleteFramebuffers(1, &framebuffer);
+        if (mRenderbuffer && glDeleteRenderbuffers) glDeleteRenderbuffers(1, &mRenderbuffer);
+        if (mFramebuffer && glDeleteFramebuffers) glDeleteFramebuffers(1, &mFramebuffer);
     }
-    renderbuffer = 0;
-    framebuffer = 0;
-    depthTexture.reset();
+    mRenderbuffer = 0;
+    mFramebuffer = 0;
+    mDepthTexture.reset();
     DeleteTexture();
 }
 
@@ -84,55 +90,54 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     if (!FramebuffersSupported) return false;
     GLCheckError_cls::CheckGLError("MakeFBO");
     const int depthIndex = DepthFormatPreference();
-    if (made) {
-        if (width == requestedWidth && height == requestedHeight && madeBits == requestedBits &&
-            madeDepthIndex == depthIndex && madeAlpha == alpha && madeWithDepthTexture == withDepthTexture)
-            return complete;
+    if (mMade) {
+        if (GetWidth() == mRequestedWidth && GetHeight() == mRequestedHeight && mMadeBits == mRequestedBits &&
+            mMadeDepthIndex == depthIndex && mMadeAlpha == alpha && mMadeWithDepthTexture == withDepthTexture)
+            return mComplete;
         DeleteGLObjects();
     }
-    made = true;
-    complete = false;
-    madeBits = requestedBits;
-    madeDepthIndex = depthIndex;
-    madeAlpha = alpha;
-    madeWithDepthTexture = withDepthTexture;
-    width = requestedWidth;
-    height = requestedHeight;
+    mMade = true;
+    mComplete = false;
+    mMadeBits = mRequestedBits;
+    mMadeDepthIndex = depthIndex;
+    mMadeAlpha = alpha;
+    mMadeWithDepthTexture = withDepthTexture;
+    const GLenum target = GetTarget();
+    SetImageInfo(mRequestedWidth, mRequestedHeight, GetBits());
 
     // A size the context cannot hold is refused before anything is allocated.
     GLint maxTex = 0, maxRb = 0;
     ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     ::glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &maxRb);
     const GLint limit = std::min(maxTex, maxRb > 0 ? maxRb : maxTex);
-    if (requestedWidth <= 0 || requestedHeight <= 0 || requestedWidth > limit || requestedHeight > limit) {
-        wxLogWarning("Render target \"%s\" of %d x %d pixels cannot be made (the limit is %d)", targetName,
-                     requestedWidth, requestedHeight, static_cast<int>(limit));
+    if (mRequestedWidth <= 0 || mRequestedHeight <= 0 || mRequestedWidth > limit ||
+        mRequestedHeight > limit) {
+        wxLogWarning("Render target \"%s\" of %d x %d pixels cannot be made (the limit is %d)", mTargetName,
+                     mRequestedWidth, mRequestedHeight, static_cast<int>(limit));
         return false;
     }
 
     bool ok = true;
-    ::glGenTextures(1, &name);
-    ::glBindTexture(target, name);
-    if (requestedBits == 8) {
+    ::glBindTexture(target, MakeName());
+    if (mRequestedBits == 8) {
         const GLenum fmt = alpha ? GL_RGBA : GL_RGB;
-        ::glTexImage2D(target, 0, fmt, requestedWidth, requestedHeight, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
-    } else if (requestedBits == 16) {
-        ::glTexImage2D(target, 0, alpha ? GL_RGBA16F : GL_RGB16F, requestedWidth, requestedHeight, 0,
+        ::glTexImage2D(target, 0, fmt, mRequestedWidth, mRequestedHeight, 0, fmt, GL_UNSIGNED_BYTE, nullptr);
+    } else if (mRequestedBits == 16) {
+        ::glTexImage2D(target, 0, alpha ? GL_RGBA16F : GL_RGB16F, mRequestedWidth, mRequestedHeight, 0,
                        alpha ? GL_RGBA : GL_RGB, GL_HALF_FLOAT, nullptr);
     }
     ::glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     ::glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     ::glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     ::glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    bits = (requestedBits == 8 || requestedBits == 16) ? requestedBits : 0;
+    SetImageInfo(mRequestedWidth, mRequestedHeight,
+                 (mRequestedBits == 8 || mRequestedBits == 16) ? mRequestedBits : 0);
 
-    if (withDepthTexture && !depthTexture) {
-        depthTexture = std::make_unique<GLTextureBase>();
-        depthTexture->width = requestedWidth;
-        depthTexture->height = requestedHeight;
-        ::glGenTextures(1, &depthTexture->name);
-        ::glBindTexture(GL_TEXTURE_2D, depthTexture->name);
-        ::glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, requestedWidth, requestedHeight, 0,
+    if (withDepthTexture && !mDepthTexture) {
+        mDepthTexture = std::make_unique<GLTextureBase>();
+        mDepthTexture->SetImageInfo(mRequestedWidth, mRequestedHeight, 0);
+        ::glBindTexture(GL_TEXTURE_2D, mDepthTexture->MakeName());
+        ::glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, mRequestedWidth, mRequestedHeight, 0,
                        GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
         ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -141,42 +146,42 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     }
     ok = GLCheckError_cls::CheckGLError("INIT") && ok;
 
-    glGenFramebuffers(1, &framebuffer);
+    glGenFramebuffers(1, &mFramebuffer);
     if (!withDepthTexture) {
-        glGenRenderbuffers(1, &renderbuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+        glGenRenderbuffers(1, &mRenderbuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, depthIndex == 1 ? GL_DEPTH32F_STENCIL8 : GL_DEPTH24_STENCIL8,
-                              requestedWidth, requestedHeight);
+                              mRequestedWidth, mRequestedHeight);
         ok = GLCheckError_cls::CheckGLError("STORAGE DEPTH STENCIL") && ok;
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, name, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, target, GetName(), 0);
     if (withDepthTexture) {
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTexture->name,
-                               0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
+                               mDepthTexture->GetName(), 0);
     } else {
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                                  renderbuffer);
+                                  mRenderbuffer);
         ok = GLCheckError_cls::CheckGLError("ATTATCH DEPTH STENCIL") && ok;
     }
     const GLenum status = glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE && ok) {
-        complete = true;
+        mComplete = true;
         ::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         ::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        wxLogWarning("Render target \"%s\" of %d x %d pixels could not be made (%s)", targetName,
-                     requestedWidth, requestedHeight,
+        wxLogWarning("Render target \"%s\" of %d x %d pixels could not be made (%s)", mTargetName,
+                     mRequestedWidth, mRequestedHeight,
                      status == GL_FRAMEBUFFER_COMPLETE ? "GL error" : StatusName(status));
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    if (!complete) {
+    if (!mComplete) {
         // Keep the attempt's parameters (so the same request is not retried
         // every frame) but none of its memory.
         DeleteGLObjects();
     }
-    return complete;
+    return mComplete;
 }
 
 void GLFrameBuffer::BindForDrawing(bool clearColour) {
@@ -184,20 +189,20 @@ void GLFrameBuffer::BindForDrawing(bool clearColour) {
     if (!IsComplete()) {
         // Nothing of this target can be drawn into; whatever is bound stays
         // untouched until End.
-        if (!writesSuppressed) {
-            ::glGetBooleanv(GL_COLOR_WRITEMASK, savedColourMask);
-            ::glGetBooleanv(GL_DEPTH_WRITEMASK, &savedDepthMask);
-            ::glGetIntegerv(GL_STENCIL_WRITEMASK, &savedStencilMask);
-            writesSuppressed = true;
+        if (!mWritesSuppressed) {
+            ::glGetBooleanv(GL_COLOR_WRITEMASK, mSavedColourMask);
+            ::glGetBooleanv(GL_DEPTH_WRITEMASK, &mSavedDepthMask);
+            ::glGetIntegerv(GL_STENCIL_WRITEMASK, &mSavedStencilMask);
+            mWritesSuppressed = true;
         }
         ::glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
         ::glDepthMask(GL_FALSE);
         ::glStencilMask(0);
         return;
     }
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, mFramebuffer);
     GLCheckError_cls::CheckGLError("BIND FBO");
-    ::glViewport(0, 0, requestedWidth, requestedHeight);
+    ::glViewport(0, 0, mRequestedWidth, mRequestedHeight);
     ::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     ::glClear(clearColour ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT)
                           : (GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT));
@@ -205,24 +210,24 @@ void GLFrameBuffer::BindForDrawing(bool clearColour) {
 }
 
 void GLFrameBuffer::RestoreWrites() {
-    if (!writesSuppressed) return;
-    ::glColorMask(savedColourMask[0], savedColourMask[1], savedColourMask[2], savedColourMask[3]);
-    ::glDepthMask(savedDepthMask);
-    ::glStencilMask(static_cast<GLuint>(savedStencilMask));
-    writesSuppressed = false;
+    if (!mWritesSuppressed) return;
+    ::glColorMask(mSavedColourMask[0], mSavedColourMask[1], mSavedColourMask[2], mSavedColourMask[3]);
+    ::glDepthMask(mSavedDepthMask);
+    ::glStencilMask(static_cast<GLuint>(mSavedStencilMask));
+    mWritesSuppressed = false;
 }
 
 bool GLFrameBuffer::Begin(bool clearColour, bool keepAttributes) {
-    clearMode = clearColour;
-    if (canvas) {
-        previous = canvas->currentTarget;
-        canvas->currentTarget = this;
+    mClearMode = clearColour;
+    if (mCanvas) {
+        mPrevious = mCanvas->currentTarget;
+        mCanvas->currentTarget = this;
     }
-    pushedAttributes = !keepAttributes;
-    if (pushedAttributes) {
-        // The colour-buffer group holds the draw buffer of the framebuffer
-        // bound now; End pops it with that framebuffer bound again.
-        if (FramebuffersSupported) ::glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &framebufferAtBegin);
+    mPushedAttributes = !keepAttributes;
+    if (mPushedAttributes) {
+        // The colour-buffer group holds the draw buffer of the mFramebuffer
+        // bound now; End pops it with that mFramebuffer bound again.
+        if (FramebuffersSupported) ::glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &mFramebufferAtBegin);
         ::glPushAttrib(0x47CC5);
     }
     BindForDrawing(clearColour);
@@ -230,32 +235,32 @@ bool GLFrameBuffer::Begin(bool clearColour, bool keepAttributes) {
 }
 
 void GLFrameBuffer::End() {
-    if (pushedAttributes) {
+    if (mPushedAttributes) {
         if (FramebuffersSupported)
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(framebufferAtBegin));
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(mFramebufferAtBegin));
         ::glPopAttrib();
     }
-    pushedAttributes = false;
+    mPushedAttributes = false;
     if (FramebuffersSupported) glBindFramebuffer(GL_FRAMEBUFFER, 0);
     RestoreWrites();
-    if (previous) {
-        GLFrameBuffer* p = previous;
-        p->clearMode = false;
-        if (p->canvas) p->canvas->currentTarget = p;
+    if (mPrevious) {
+        GLFrameBuffer* p = mPrevious;
+        p->mClearMode = false;
+        if (p->mCanvas) p->mCanvas->currentTarget = p;
         p->BindForDrawing(false);
-        previous = nullptr;
-    } else if (canvas) {
-        canvas->currentTarget = nullptr;
+        mPrevious = nullptr;
+    } else if (mCanvas) {
+        mCanvas->currentTarget = nullptr;
     }
 }
 
 void GLFrameBuffer::SetJitteredFrustum(double angle, double nearDist, double farDist, int i) {
-    const int n = gEnsembleCtrl ? gEnsembleCtrl->GetSampleCount() : 1;
+    const int n = REQUIRE_GLOBAL(gEnsembleCtrl).GetSampleCount();
     float jx, jy;
     JitterOffset(n, i, jx, jy);
     const double top = std::tan(angle * 3.14159 / 180.0 * 0.5) * nearDist;
-    const double right = requestedWidth * top / requestedHeight;
-    const double ox = static_cast<float>(jx / requestedWidth) * 2.0 * right;
-    const double oy = static_cast<float>(jy / requestedHeight) * 2.0 * top;
+    const double right = mRequestedWidth * top / mRequestedHeight;
+    const double ox = static_cast<float>(jx / mRequestedWidth) * 2.0 * right;
+    const double oy = static_cast<float>(jy / mRequestedHeight) * 2.0 * top;
     ::glFrustum(-right + ox, right + ox, -top + oy, top + oy, nearDist, farDist);
 }

@@ -37,34 +37,51 @@ public:
     void SetJitteredFrustum(double angle, double nearDist, double farDist, int sampleIndex);
 
     // True after a creation that produced a complete framebuffer.
-    bool IsComplete() const { return made && complete; }
+    bool IsComplete() const { return mMade && mComplete; }
 
-    GLTargetSlot* canvas = nullptr;
-    GLFrameBuffer* previous = nullptr;
-    std::unique_ptr<GLTextureBase> depthTexture;
-    wxString targetName;
-    int32_t requestedWidth = 0, requestedHeight = 0;
-    bool clearMode = false;
-    bool made = false;
-    int32_t requestedBits = 16;
-    int32_t madeBits = 0;
-    int32_t madeDepthIndex = -1;
-    bool madeAlpha = false, madeWithDepthTexture = false;
-    GLuint renderbuffer = 0;
-    GLuint framebuffer = 0;
-    // Creation result and the state of one Begin.
-    bool complete = false;
-    bool pushedAttributes = false;
-    GLint framebufferAtBegin = 0;
-    bool writesSuppressed = false;
-    GLboolean savedColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
-    GLboolean savedDepthMask = GL_TRUE;
-    GLint savedStencilMask = -1;
+    GLTargetSlot* GetCanvas() const { return mCanvas; }
+    // The target this one interrupted while it is begun, else null.
+    GLFrameBuffer* GetPrevious() const { return mPrevious; }
+    // The depth texture of a target made with one, else null.
+    GLTextureBase* GetDepthTexture() const { return mDepthTexture.get(); }
+    const wxString& GetTargetName() const { return mTargetName; }
+    int32_t GetRequestedWidth() const { return mRequestedWidth; }
+    int32_t GetRequestedHeight() const { return mRequestedHeight; }
+    // The size and bits the next MakeFBO makes the target with.
+    void SetRequestedSize(int32_t width, int32_t height);
+    int32_t GetRequestedBits() const { return mRequestedBits; }
+    void SetRequestedBits(int32_t bits) { mRequestedBits = bits; }
+    bool GetClearMode() const { return mClearMode; }
+    int32_t GetMadeDepthIndex() const { return mMadeDepthIndex; }
+    GLuint GetFramebuffer() const { return mFramebuffer; }
+    GLuint GetRenderbuffer() const { return mRenderbuffer; }
 
 private:
     void DeleteGLObjects();
     void BindForDrawing(bool clearColour);
     void RestoreWrites();
+
+    GLTargetSlot* mCanvas = nullptr;
+    GLFrameBuffer* mPrevious = nullptr;
+    std::unique_ptr<GLTextureBase> mDepthTexture;
+    wxString mTargetName;
+    int32_t mRequestedWidth = 0, mRequestedHeight = 0;
+    bool mClearMode = false;
+    bool mMade = false;
+    int32_t mRequestedBits = 16;
+    int32_t mMadeBits = 0;
+    int32_t mMadeDepthIndex = -1;
+    bool mMadeAlpha = false, mMadeWithDepthTexture = false;
+    GLuint mRenderbuffer = 0;
+    GLuint mFramebuffer = 0;
+    // Creation result and the state of one Begin.
+    bool mComplete = false;
+    bool mPushedAttributes = false;
+    GLint mFramebufferAtBegin = 0;
+    bool mWritesSuppressed = false;
+    GLboolean mSavedColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean mSavedDepthMask = GL_TRUE;
+    GLint mSavedStencilMask = -1;
 };
 
 // Pixel offset (jx, jy) of ensemble sample i of n.

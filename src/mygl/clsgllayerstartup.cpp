@@ -1,5 +1,6 @@
 #include "mygl/clsgllayerstartup.h"
 
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsmeshbuilders.h"
@@ -10,6 +11,6 @@ bool StartGLLayer() {
     LoadGLEntryPoints(GLEntryPointsMissing);
     // Meshes need the buffer functions; without them the shapes stay empty.
     if (glGenBuffers && glBufferData && glBindBuffer) BuildProgramMeshes();
-    if (gGLInfo) FillGLInfo(*gGLInfo);
+    FillGLInfo(REQUIRE_GLOBAL(gGLInfo));
     return separateBlend;
 }

@@ -1,5 +1,6 @@
 #include "mygl/clsglrelease.h"
 
+#include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
@@ -9,15 +10,16 @@
 #include "mygl/clstexturecache.h"
 
 void ReleaseGlobalGLObjects() {
-    if (gTextureCache) gTextureCache->Clear();
-    if (gColorTableCache) gColorTableCache->Clear();
-    if (gShaderLibrary) gShaderLibrary->ReleaseAll();
-    for (PrimitiveMesh* m : {gCubeMesh, gConeMesh, gCylinderMesh, gQuadMesh})
-        if (m) m->ReleaseBuffers();
-    for (LineMesh* m : {gBoxEdgeLines, gAxisCrossLines})
-        if (m) m->ReleaseBuffers();
-    if (gMeshCache) gMeshCache->Clear();
-    if (gBuiltinMeshes)
-        for (PrimitiveMesh& m : gBuiltinMeshes->spheres)
-            m.ReleaseBuffers();
+    REQUIRE_GLOBAL(gTextureCache).Clear();
+    REQUIRE_GLOBAL(gColorTableCache).Clear();
+    REQUIRE_GLOBAL(gShaderLibrary).ReleaseAll();
+    REQUIRE_GLOBAL(gCubeMesh).ReleaseBuffers();
+    REQUIRE_GLOBAL(gConeMesh).ReleaseBuffers();
+    REQUIRE_GLOBAL(gCylinderMesh).ReleaseBuffers();
+    REQUIRE_GLOBAL(gQuadMesh).ReleaseBuffers();
+    REQUIRE_GLOBAL(gBoxEdgeLines).ReleaseBuffers();
+    REQUIRE_GLOBAL(gAxisCrossLines).ReleaseBuffers();
+    REQUIRE_GLOBAL(gMeshCache).Clear();
+    for (PrimitiveMesh& m : REQUIRE_GLOBAL(gBuiltinMeshes).spheres)
+        m.ReleaseBuffers();
 }

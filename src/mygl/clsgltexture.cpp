@@ -50,38 +50,36 @@ void SetUnpackAlignment(int rowLength) {
     ::glPixelStorei(GL_UNPACK_ALIGNMENT, a);
 }
 
+GLTexture_cls::GLTexture_cls() = default;
+
 GLTexture_cls::~GLTexture_cls() {
-    delete drawContext;
-    delete drawBitmap;
+    mDrawContext.reset();
+    mDrawBitmap.reset();
     DeleteTexture();
-    bits = width = height = 0;
+    SetImageInfo(0, 0, 0);
 }
 
 bool GLTexture_cls::LoadImageW(wxString path) {
     const wxString from = AppHooks::PreferenceText("ReplacePathFrom=");
     const wxString to = AppHooks::PreferenceText("ReplacePathTo=");
-    if (pathReplaced) ReplaceAll(path, from, to);
-    if (path == fileName && minFilter == loadedMinFilter && magFilter == loadedMagFilter &&
-        wrap == loadedWrap)
-        return false;
+    if (mPathReplaced) ReplaceAll(path, from, to);
+    if (path == mFileName && LoadedSettingsCurrent()) return false;
     if (path == "NONE") {
-        fileName = "NONE";
+        mFileName = "NONE";
         return false;
     }
-    loadedMinFilter = minFilter;
-    loadedMagFilter = magFilter;
-    loadedWrap = wrap;
+    MarkSettingsLoaded();
 
     std::FILE* file = std::fopen(path.fn_str(), "rb");
     if (file) {
-        pathReplaced = false;
+        mPathReplaced = false;
     } else {
         ReplaceAll(path, from, to);
-        pathReplaced = true;
+        mPathReplaced = true;
         file = std::fopen(path.fn_str(), "rb");
     }
     if (!file) {
-        fileName = path;
+        mFileName = path;
         LogTexture(path + "::Load Failed\n");
         return false;
     }
@@ -108,25 +106,23 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     }
     mainImage.Destroy();
     secondImage.Destroy();
-    fileName = path;
+    mFileName = path;
     return result;
 }
 
 // The texture object, made on first use, bound with its wrap and filters.
 void GLTexture_cls::BindForUpload() {
-    if (name == 0) ::glGenTextures(1, &name);
-    ::glBindTexture(GL_TEXTURE_2D, name);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    ::glBindTexture(GL_TEXTURE_2D, MakeName());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GetWrap());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GetWrap());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GetMagFilter());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GetMinFilter());
 }
 
 void GLTexture_cls::UploadImage(const wxImage& image) {
     BindForUpload();
-    width = image.GetWidth();
-    height = image.GetHeight();
-    bits = 8;
+    const int width = image.GetWidth(), height = image.GetHeight();
+    SetImageInfo(width, height, 8);
     const unsigned char* rgb = image.GetData();
     const size_t pixels = static_cast<size_t>(width) * height;
     if (image.HasAlpha()) {
@@ -153,9 +149,8 @@ void GLTexture_cls::UploadImage(const wxImage& image) {
 
 void GLTexture_cls::UploadImage16(const wxImage& high, const wxImage& low) {
     BindForUpload();
-    width = high.GetWidth();
-    height = high.GetHeight();
-    bits = 16;
+    const int width = high.GetWidth(), height = high.GetHeight();
+    SetImageInfo(width, height, 16);
     if (high.HasAlpha()) return;
     if (low.GetWidth() != width || low.GetHeight() != height) return;
     const size_t n = static_cast<size_t>(width) * height * 3;
@@ -172,20 +167,18 @@ void GLTexture_cls::UploadImage16(const wxImage& high, const wxImage& low) {
 }
 
 wxMemoryDC* GLTexture_cls::BeginBitmap(int w, int h) {
-    width = w;
-    height = h;
-    delete drawContext;
-    delete drawBitmap;
-    drawBitmap = new wxBitmap(w, h);
-    drawContext = new wxMemoryDC(*drawBitmap);
-    return drawContext;
+    SetImageInfo(w, h, GetBits());
+    mDrawContext.reset();
+    mDrawBitmap = std::make_unique<wxBitmap>(w, h);
+    mDrawContext = std::make_unique<wxMemoryDC>(*mDrawBitmap);
+    return mDrawContext.get();
 }
 
 void GLTexture_cls::EndBitmap() {
-    if (!drawBitmap) return;
-    if (name == 0) ::glGenTextures(1, &name);
-    if (drawContext) drawContext->SelectObject(wxNullBitmap);
-    wxImage image = drawBitmap->ConvertToImage().Mirror(false);
+    if (!mDrawBitmap) return;
+    MakeName();
+    if (mDrawContext) mDrawContext->SelectObject(wxNullBitmap);
+    wxImage image = mDrawBitmap->ConvertToImage().Mirror(false);
     const int w = image.GetWidth(), h = image.GetHeight();
     const unsigned char* rgb = image.GetData();
     std::vector<unsigned char> la(static_cast<size_t>(w) * h * 2);
@@ -193,23 +186,21 @@ void GLTexture_cls::EndBitmap() {
         la[i * 2] = 255;
         la[i * 2 + 1] = rgb[i * 3];
     }
-    ::glBindTexture(GL_TEXTURE_2D, name);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    ::glBindTexture(GL_TEXTURE_2D, GetName());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GetWrap());
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GetWrap());
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     ::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, width, height, 0, GL_LUMINANCE_ALPHA,
+    ::glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GetWidth(), GetHeight(), 0, GL_LUMINANCE_ALPHA,
                    GL_UNSIGNED_BYTE, la.data());
-    delete drawContext;
-    delete drawBitmap;
-    drawContext = nullptr;
-    drawBitmap = nullptr;
+    mDrawContext.reset();
+    mDrawBitmap.reset();
 }
 
 void GLTexture_cls::MakeBlank() {
-    if (name == 0) ::glGenTextures(1, &name);
-    ::glBindTexture(target, name);
+    const GLenum target = GetTarget();
+    ::glBindTexture(target, MakeName());
     ::glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     ::glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     const unsigned char texel[4] = {0, 0, 0, 0};
@@ -217,6 +208,5 @@ void GLTexture_cls::MakeBlank() {
         ::glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
     else
         ::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
-    width = height = 1;
-    bits = 8;
+    SetImageInfo(1, 1, 8);
 }

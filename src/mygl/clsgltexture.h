@@ -1,4 +1,6 @@
 #pragma once
+#include <memory>
+
 #include <wx/string.h>
 
 #include "mygl/clsgltexturebase.h"
@@ -14,7 +16,7 @@ void SetUnpackAlignment(int rowLength);
 // or a one-texel placeholder.
 class GLTexture_cls : public GLTextureBase {
 public:
-    GLTexture_cls() = default;
+    GLTexture_cls();
     ~GLTexture_cls() override;
 
     // Loads the file unless it is already loaded with the current filters and
@@ -29,13 +31,20 @@ public:
     // One transparent black texel.
     void MakeBlank();
 
-    wxBitmap* drawBitmap = nullptr;
-    wxMemoryDC* drawContext = nullptr;
-    wxString fileName;
-    bool pathReplaced = false;
+    // The file last asked for ("NONE" for none), as rewritten when it was
+    // found only under the preference's path rewrite.
+    const wxString& GetFileName() const { return mFileName; }
+    bool IsPathReplaced() const { return mPathReplaced; }
+    // The drawing context between BeginBitmap and EndBitmap, else null.
+    wxMemoryDC* GetDrawContext() const { return mDrawContext.get(); }
 
 private:
     void BindForUpload();
+
+    std::unique_ptr<wxBitmap> mDrawBitmap;
+    std::unique_ptr<wxMemoryDC> mDrawContext;
+    wxString mFileName;
+    bool mPathReplaced = false;
 };
 
 // Every "ReplacePathFrom=" text in the path replaced by "ReplacePathTo=".

@@ -9,8 +9,34 @@ GLTextureBase::~GLTextureBase() {
 void GLTextureBase::DeleteTexture() {
     // Without a current context the name belongs to no one any more: the
     // context that made it frees it when it goes.
-    if (name != 0 && Platform::HasCurrentGLContext()) ::glDeleteTextures(1, &name);
-    name = 0;
+    if (mName != 0 && Platform::HasCurrentGLContext()) ::glDeleteTextures(1, &mName);
+    mName = 0;
+}
+
+GLuint GLTextureBase::MakeName() {
+    if (mName == 0) ::glGenTextures(1, &mName);
+    return mName;
+}
+
+void GLTextureBase::SetImageInfo(int32_t w, int32_t h, int32_t b) {
+    mWidth = w;
+    mHeight = h;
+    mBits = b;
+}
+
+void GLTextureBase::SetFilters(GLint minFilter, GLint magFilter) {
+    mMinFilter = minFilter;
+    mMagFilter = magFilter;
+}
+
+bool GLTextureBase::LoadedSettingsCurrent() const {
+    return mMinFilter == mLoadedMinFilter && mMagFilter == mLoadedMagFilter && mWrap == mLoadedWrap;
+}
+
+void GLTextureBase::MarkSettingsLoaded() {
+    mLoadedMinFilter = mMinFilter;
+    mLoadedMagFilter = mMagFilter;
+    mLoadedWrap = mWrap;
 }
 
 void GLTextureBase::DrawQuad(int vw, int vh, int qw, int qh, int x, int y, bool noBlendSetup, float u,
@@ -23,9 +49,9 @@ void GLTextureBase::DrawQuad(int vw, int vh, int qw, int qh, int x, int y, bool 
         ::glEnable(GL_BLEND);
         ::glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     }
-    ::glBindTexture(target, name);
-    if (vw == -1) vw = width;
-    if (vh == -1) vh = height;
+    ::glBindTexture(mTarget, mName);
+    if (vw == -1) vw = mWidth;
+    if (vh == -1) vh = mHeight;
     PushPixelOrtho(vw, vh);
     ::glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, static_cast<GLint>(envMode));
     ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -61,15 +87,15 @@ void GLTextureBase::DrawFitted(int w, int h, int mode, int d) {
 }
 
 void GLTextureBase::SetDepthImage(const float* data, int w, int h) {
-    if (name == 0) ::glGenTextures(1, &name);
-    ::glBindTexture(GL_TEXTURE_2D, name);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
-    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    if (mName == 0) ::glGenTextures(1, &mName);
+    ::glBindTexture(GL_TEXTURE_2D, mName);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, mWrap);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, mWrap);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mMagFilter);
+    ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mMinFilter);
     ::glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT, w, h, 0, GL_DEPTH_COMPONENT, GL_FLOAT, data);
-    width = w;
-    height = h;
-    bits = 16;
+    mWidth = w;
+    mHeight = h;
+    mBits = 16;
     ::glBindTexture(GL_TEXTURE_2D, 0);
 }

@@ -4,7 +4,8 @@
 #include "mygl/clsglextention.h"
 
 // The plain texture record shared by render targets and texture objects,
-// with the quad drawing every pass uses.
+// with the quad drawing every pass uses. Size and bits always describe what
+// was last uploaded under the GL name.
 class GLTextureBase {
 public:
     GLTextureBase() = default;
@@ -14,6 +15,8 @@ public:
 
     // Deletes the GL texture (when a context is current) and forgets the name.
     void DeleteTexture();
+    // The GL name, made first when there is none (a context must be current).
+    GLuint MakeName();
 
     // Draws the texture as a rectangle in pixel units; a view size of -1 means
     // the texture's own size.
@@ -25,13 +28,35 @@ public:
     // Stores a float depth image as the texture.
     void SetDepthImage(const float* data, int w, int h);
 
-    GLenum target = GL_TEXTURE_2D;
-    int32_t stamp = 0;
-    int32_t bits = 0;
-    GLint minFilter = GL_LINEAR, magFilter = GL_LINEAR;
-    GLint loadedMinFilter = GL_LINEAR, loadedMagFilter = GL_LINEAR;
-    GLuint name = 0;
-    GLint wrap = GL_CLAMP_TO_EDGE;
-    GLint loadedWrap = GL_CLAMP_TO_EDGE;
-    int32_t width = 0, height = 0;
+    GLuint GetName() const { return mName; }
+    GLenum GetTarget() const { return mTarget; }
+    void SetTarget(GLenum target) { mTarget = target; }
+    int32_t GetWidth() const { return mWidth; }
+    int32_t GetHeight() const { return mHeight; }
+    int32_t GetBits() const { return mBits; }
+    // Records the size and bits of an image uploaded under the name.
+    void SetImageInfo(int32_t width, int32_t height, int32_t bits);
+    int32_t GetStamp() const { return mStamp; }
+    void SetStamp(int32_t stamp) { mStamp = stamp; }
+    GLint GetMinFilter() const { return mMinFilter; }
+    GLint GetMagFilter() const { return mMagFilter; }
+    void SetFilters(GLint minFilter, GLint magFilter);
+    GLint GetWrap() const { return mWrap; }
+    void SetWrap(GLint wrap) { mWrap = wrap; }
+
+protected:
+    // True when the filters and wrap are those the image was loaded with.
+    bool LoadedSettingsCurrent() const;
+    void MarkSettingsLoaded();
+
+private:
+    GLenum mTarget = GL_TEXTURE_2D;
+    int32_t mStamp = 0;
+    int32_t mBits = 0;
+    GLint mMinFilter = GL_LINEAR, mMagFilter = GL_LINEAR;
+    GLint mLoadedMinFilter = GL_LINEAR, mLoadedMagFilter = GL_LINEAR;
+    GLuint mName = 0;
+    GLint mWrap = GL_CLAMP_TO_EDGE;
+    GLint mLoadedWrap = GL_CLAMP_TO_EDGE;
+    int32_t mWidth = 0, mHeight = 0;
 };

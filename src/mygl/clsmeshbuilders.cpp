@@ -1,3 +1,4 @@
+#include "core/clsrequire.h"
 #include "mygl/clsmeshbuilders.h"
 
 #include <cmath>
@@ -165,13 +166,13 @@ void BuildQuadMesh(PrimitiveMesh& mesh) {
 }
 
 void BuildProgramMeshes() {
-    if (gBoxEdgeLines) BuildBoxEdges(*gBoxEdgeLines);
-    if (gConeMesh) BuildConeMesh(*gConeMesh);
-    if (gCubeMesh) BuildCubeMesh(*gCubeMesh);
-    if (gCylinderMesh) BuildCylinderMesh(*gCylinderMesh);
-    if (gAxisCrossLines) BuildAxisCrossLines(*gAxisCrossLines);
-    if (gQuadMesh) BuildQuadMesh(*gQuadMesh);
-    if (gBuiltinMeshes)
-        for (int level = 0; level < BuiltinMeshes::kLevels; ++level)
-            BuildSphereMesh(*gBuiltinMeshes, gBuiltinMeshes->spheres[level], level);
+    BuildBoxEdges(REQUIRE_GLOBAL(gBoxEdgeLines));
+    BuildConeMesh(REQUIRE_GLOBAL(gConeMesh));
+    BuildCubeMesh(REQUIRE_GLOBAL(gCubeMesh));
+    BuildCylinderMesh(REQUIRE_GLOBAL(gCylinderMesh));
+    BuildAxisCrossLines(REQUIRE_GLOBAL(gAxisCrossLines));
+    BuildQuadMesh(REQUIRE_GLOBAL(gQuadMesh));
+    BuiltinMeshes& spheres = REQUIRE_GLOBAL(gBuiltinMeshes);
+    for (int level = 0; level < BuiltinMeshes::kLevels; ++level)
+        BuildSphereMesh(spheres, spheres.spheres[level], level);
 }

@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "core/clsconflistcontainer.h"
+
+class GLFrameBuffer;
 
 // The program-wide motion-blur settings: how many samples a sub-frame takes
 // and over what part of the sub-frame interval. The frame renderer sets the
@@ -10,7 +13,7 @@
 class MotionBlurCtrl : public ConfListContainer_cls {
 public:
     MotionBlurCtrl();
-    ~MotionBlurCtrl() override = default;
+    ~MotionBlurCtrl() override;
 
     // Samples per sub-frame, read as at least 1: it divides the sample offset
     // of every normalised time, even while motion blur is off.
@@ -18,6 +21,10 @@ public:
     // Shutter length in sub-frames; a text that is not a finite number reads as 0.
     double GetBlurLength() const;
     bool UseMotionBlur() const { return mUseMotionBlur.GetInt() != 0; }
+    // Writes the accumulated samples into the output target (with gamma
+    // 0.4545 when the samples were added in linear light) and starts the next
+    // sub-frame at sample 0.
+    void Resolve(GLFrameBuffer& output);
 
     ConfItem mUseMotionBlur{ConfItemKind_Bool};
     ConfItem mUseGammaForBlur{ConfItemKind_Bool};
@@ -25,6 +32,8 @@ public:
     ConfItem mBlurQuality{ConfItemKind_Int};
 
     int32_t mSampleIndex = 0;
+    // The target the frame renderer adds the samples into; made on first use.
+    std::unique_ptr<GLFrameBuffer> accumulationTarget;
 };
 
 // Owned by the program-wide objects.

@@ -4,7 +4,7 @@
 #include "core/clsapphooks.h"
 
 int64_t TextureBytes(const GLTextureBase& t) {
-    return static_cast<int64_t>(t.height) * t.width * t.bits / 8 * 3;
+    return static_cast<int64_t>(t.GetHeight()) * t.GetWidth() * t.GetBits() / 8 * 3;
 }
 
 GLTexture_cls* TextureCache::Get(int index) const {
@@ -14,15 +14,15 @@ GLTexture_cls* TextureCache::Get(int index) const {
 
 int TextureCache::Bind(const wxString& path) {
     for (size_t i = 0; i < textures.size(); ++i) {
-        if (textures[i]->fileName == path) {
-            ::glBindTexture(textures[i]->target, textures[i]->name);
+        if (textures[i]->GetFileName() == path) {
+            ::glBindTexture(textures[i]->GetTarget(), textures[i]->GetName());
             return static_cast<int>(i);
         }
     }
     const wxString rewritten = RewriteTexturePath(path);
     for (size_t i = 0; i < textures.size(); ++i) {
-        if (textures[i]->fileName == rewritten) {
-            ::glBindTexture(textures[i]->target, textures[i]->name);
+        if (textures[i]->GetFileName() == rewritten) {
+            ::glBindTexture(textures[i]->GetTarget(), textures[i]->GetName());
             return static_cast<int>(i);
         }
     }
@@ -31,8 +31,8 @@ int TextureCache::Bind(const wxString& path) {
     GLTexture_cls* added = tex.get();
     textures.push_back(std::move(tex));
     bytesInUse += TextureBytes(*added);
-    ::glBindTexture(added->target, added->name);
-    added->stamp = nextStamp++;
+    ::glBindTexture(added->GetTarget(), added->GetName());
+    added->SetStamp(nextStamp++);
 
     const int64_t budget = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512);
     // The texture just asked for always stays, even when it alone exceeds the
@@ -41,14 +41,15 @@ int TextureCache::Bind(const wxString& path) {
         size_t oldest = textures.size();
         for (size_t i = 0; i < textures.size(); ++i) {
             if (textures[i].get() == added) continue;
-            if (oldest == textures.size() || textures[i]->stamp < textures[oldest]->stamp) oldest = i;
+            if (oldest == textures.size() || textures[i]->GetStamp() < textures[oldest]->GetStamp())
+                oldest = i;
         }
         if (oldest == textures.size()) break;
         bytesInUse -= TextureBytes(*textures[oldest]);
         textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(oldest));
     }
     // Evicting may have unbound it (a deleted name falls back to texture 0).
-    ::glBindTexture(added->target, added->name);
+    ::glBindTexture(added->GetTarget(), added->GetName());
     for (size_t i = 0; i < textures.size(); ++i)
         if (textures[i].get() == added) return static_cast<int>(i);
     return -1;
@@ -58,8 +59,8 @@ int TextureCache::Lookup(const wxString& path) const {
     if (path == "None") return 1;
     const wxString rewritten = RewriteTexturePath(path);
     for (const auto& t : textures) {
-        if (t->fileName == path) return 1;
-        if (t->fileName == rewritten) return 2;
+        if (t->GetFileName() == path) return 1;
+        if (t->GetFileName() == rewritten) return 2;
     }
     return 0;
 }

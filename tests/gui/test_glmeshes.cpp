@@ -212,7 +212,7 @@ TEST_F(GLTest, MeshesDrawIntoATarget) {
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         t.End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
         auto centre = glfixture::ReadRGBA(16, 16, 1, 1);
         auto corner = glfixture::ReadRGBA(1, 1, 1, 1);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -40,7 +40,7 @@ void FillQuad(float r, float g, float b, float a) {
 }
 
 std::vector<unsigned char> ReadTarget(const GLFrameBuffer& t, int x, int y, int w, int h) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
     auto px = glfixture::ReadRGBA(x, y, w, h);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     return px;
@@ -76,18 +76,18 @@ struct ScopedPreference {
 TEST_F(GLTest, HalfFloatTargetIsMadeDrawnAndReadBack) {
     ASSERT_TRUE(FramebuffersSupported);
     GLFrameBuffer t(64, 64, nullptr, "");
-    EXPECT_EQ(t.requestedBits, 16);
+    EXPECT_EQ(t.GetRequestedBits(), 16);
     ASSERT_TRUE(t.MakeFBO(true, false));
     EXPECT_TRUE(t.IsComplete());
-    EXPECT_EQ(t.width, 64);
-    EXPECT_EQ(t.height, 64);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    EXPECT_EQ(t.GetWidth(), 64);
+    EXPECT_EQ(t.GetHeight(), 64);
+    glBindTexture(GL_TEXTURE_2D, t.GetName());
     GLint fmt = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &fmt);
     EXPECT_EQ(fmt, GL_RGBA16F);
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    const GLuint fb = t.framebuffer;
+    const GLuint fb = t.GetFramebuffer();
     ASSERT_TRUE(t.Begin(true));
     EXPECT_EQ(BoundDrawFramebuffer(), static_cast<GLint>(fb));
     GLint vp[4];
@@ -105,11 +105,11 @@ TEST_F(GLTest, HalfFloatTargetIsMadeDrawnAndReadBack) {
     }
     // Nothing changed: no new GL objects.
     EXPECT_TRUE(t.MakeFBO(true, false));
-    EXPECT_EQ(t.framebuffer, fb);
+    EXPECT_EQ(t.GetFramebuffer(), fb);
     // A new size rebuilds.
-    t.requestedWidth = 32;
+    t.SetRequestedSize(32, t.GetRequestedHeight());
     EXPECT_TRUE(t.MakeFBO(true, false));
-    EXPECT_EQ(t.width, 32);
+    EXPECT_EQ(t.GetWidth(), 32);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -124,17 +124,17 @@ TEST_F(GLTest, NestedTargetsOnACanvasRestoreTheOuterOne) {
     EXPECT_EQ(canvas.currentTarget, &a);
     ASSERT_TRUE(b.Begin(true));
     EXPECT_EQ(canvas.currentTarget, &b);
-    EXPECT_EQ(b.previous, &a);
+    EXPECT_EQ(b.GetPrevious(), &a);
     FillQuad(0, 1, 0, 1);
     b.End();
     // A is bound again at its size, its colour kept; B's previous is cleared.
     EXPECT_EQ(canvas.currentTarget, &a);
-    EXPECT_EQ(b.previous, nullptr);
-    EXPECT_EQ(BoundDrawFramebuffer(), static_cast<GLint>(a.framebuffer));
+    EXPECT_EQ(b.GetPrevious(), nullptr);
+    EXPECT_EQ(BoundDrawFramebuffer(), static_cast<GLint>(a.GetFramebuffer()));
     GLint vp[4];
     glGetIntegerv(GL_VIEWPORT, vp);
     EXPECT_EQ(vp[2], 16);
-    EXPECT_FALSE(a.clearMode);
+    EXPECT_FALSE(a.GetClearMode());
     // Draw into the left half only: the right half must still be red.
     glEnable(GL_SCISSOR_TEST);
     glScissor(0, 0, 8, 16);
@@ -182,13 +182,13 @@ TEST_F(GLTest, DepthFormatPreferenceRebuildsTargets) {
     ScopedPreference pref;
     GLFrameBuffer t(8, 8, nullptr, "");
     ASSERT_TRUE(t.MakeFBO(true, false));
-    EXPECT_EQ(t.madeDepthIndex, 0);
+    EXPECT_EQ(t.GetMadeDepthIndex(), 0);
     pref.pref.mGLDepthIndex.SetValue("1");
     ASSERT_TRUE(t.MakeFBO(true, false));
-    EXPECT_EQ(t.madeDepthIndex, 1);
+    EXPECT_EQ(t.GetMadeDepthIndex(), 1);
     auto getRb = reinterpret_cast<PFNGLGETRENDERBUFFERPARAMETERIVPROC>(
         Platform::GetGLProcAddress("glGetRenderbufferParameteriv"));
-    glBindRenderbuffer(GL_RENDERBUFFER, t.renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.GetRenderbuffer());
     GLint fmt = 0;
     getRb(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &fmt);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -196,8 +196,8 @@ TEST_F(GLTest, DepthFormatPreferenceRebuildsTargets) {
     // A depth-texture target: colour plus a depth texture, no stencil.
     GLFrameBuffer d(8, 8, nullptr, "");
     ASSERT_TRUE(d.MakeFBO(false, true));
-    ASSERT_NE(d.depthTexture, nullptr);
-    EXPECT_NE(d.depthTexture->name, 0u);
+    ASSERT_NE(d.GetDepthTexture(), nullptr);
+    EXPECT_NE(d.GetDepthTexture()->GetName(), 0u);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -214,10 +214,10 @@ TEST_F(GLTest, TargetsThatCannotBeMadeAreReportedAndNeverDrawnInto) {
     const Case cases[] = {{0, 8, 16}, {8, -4, 16}, {maxSize + 1, 8, 16}, {8, 8, 12}};
     for (const Case& c : cases) {
         GLFrameBuffer bad(c.w, c.h, &canvas, "bad");
-        bad.requestedBits = c.bits;
+        bad.SetRequestedBits(c.bits);
         EXPECT_FALSE(bad.MakeFBO(true, false)) << c.w << "x" << c.h << " bits " << c.bits;
         EXPECT_FALSE(bad.IsComplete());
-        EXPECT_EQ(bad.framebuffer, 0u);
+        EXPECT_EQ(bad.GetFramebuffer(), 0u);
         EXPECT_TRUE(log.Contains("bad")) << c.w;
         // The same request is not retried (and reported) again.
         const size_t lines = log.lines.size();

@@ -17,10 +17,24 @@
 namespace {
 class ShaderTest : public glfixture::GLTest {
 protected:
+    // The binders read the program-wide ensemble and shadow-map settings.
+    void SetUp() override {
+        GLTest::SetUp();
+        savedEnsemble = gEnsembleCtrl;
+        savedShadowMap = gShadowMapCtrl;
+        gEnsembleCtrl = &ensemble;
+        gShadowMapCtrl = &shadowMap;
+    }
     void TearDown() override {
         lib.ReleaseAll();
         glUseProgram(0);
+        gEnsembleCtrl = savedEnsemble;
+        gShadowMapCtrl = savedShadowMap;
     }
+    EnsembleCtrl ensemble;
+    ShadowMapCtrl_cls shadowMap;
+    EnsembleCtrl* savedEnsemble = nullptr;
+    ShadowMapCtrl_cls* savedShadowMap = nullptr;
 
     // A float texture of one row of RGBA texels.
     GLuint FloatTexture(const std::vector<float>& rgba) {
@@ -66,7 +80,7 @@ protected:
         glClampColor(GL_CLAMP_VERTEX_COLOR, GL_TRUE);
         glClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FIXED_ONLY);
         std::vector<float> out(static_cast<size_t>(n) * 4);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
         glReadPixels(0, 0, n, 1, GL_RGBA, GL_FLOAT, out.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return out;
@@ -74,12 +88,12 @@ protected:
 
     std::vector<float> UniformF(const ShaderItem_cls& r, const char* name, int count) {
         std::vector<float> v(static_cast<size_t>(count), -12345.0f);
-        glGetUniformfv(r.program, glGetUniformLocation(r.program, name), v.data());
+        glGetUniformfv(r.mProgram, glGetUniformLocation(r.mProgram, name), v.data());
         return v;
     }
     GLint UniformI(const ShaderItem_cls& r, const char* name) {
         GLint v = -12345;
-        glGetUniformiv(r.program, glGetUniformLocation(r.program, name), &v);
+        glGetUniformiv(r.mProgram, glGetUniformLocation(r.mProgram, name), &v);
         return v;
     }
 
@@ -92,12 +106,12 @@ TEST_F(ShaderTest, ClampAlphaClampsEveryChannel) {
     const GLuint tex = FloatTexture({2.0f, -0.5f, 0.5f, 1.5f, 0.25f, 0.75f, 1.0f, 0.0f});
     lib.UseClampAlpha();
     const ShaderItem_cls& r = lib.GetProgram(0);
-    ASSERT_TRUE(r.built) << (log.lines.empty() ? wxString() : log.lines.back());
+    ASSERT_TRUE(r.mBuilt) << (log.lines.empty() ? wxString() : log.lines.back());
     EXPECT_TRUE(log.Contains("ClampAlpha::FullSuccess"));
     GLint current = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-    EXPECT_EQ(static_cast<GLuint>(current), r.program);
-    EXPECT_EQ(lib.GetCurrentProgram(), r.program);
+    EXPECT_EQ(static_cast<GLuint>(current), r.mProgram);
+    EXPECT_EQ(lib.GetCurrentProgram(), r.mProgram);
     EXPECT_EQ(UniformI(r, "textureImage"), 0);
     const auto px = Run(tex, 2);
     const float expect[8] = {1.0f, 0.0f, 0.5f, 1.0f, 0.25f, 0.75f, 1.0f, 0.0f};
@@ -124,7 +138,7 @@ TEST_F(ShaderTest, ExposureLevelsGammaHueSaturationAndWeight) {
     };
     for (const Case& c : cases) {
         lib.UseExposure(&c.p);
-        ASSERT_TRUE(lib.GetProgram(1).built);
+        ASSERT_TRUE(lib.GetProgram(1).mBuilt);
         const auto px = Run(tex, 2, c.weight);
         for (int i = 0; i < 8; ++i)
             EXPECT_NEAR(px[static_cast<size_t>(i)], c.expect[i], 2e-3)
@@ -138,8 +152,8 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
     ShaderItem_cls& r = lib.GetProgram(1);
     const ExposureParams p{0.1f, 0.9f, 2.2f, 30, -20};
     lib.UseExposure(&p);
-    ASSERT_TRUE(r.built);
-    ASSERT_EQ(r.uniformLocations.size(), r.uniformNames.size());
+    ASSERT_TRUE(r.mBuilt);
+    ASSERT_EQ(r.mUniformLocations.size(), r.mUniformNames.size());
     EXPECT_EQ(UniformF(r, "levelMin", 4), (std::vector<float>{0.1f, 0.1f, 0.1f, 0.0f}));
     EXPECT_EQ(UniformF(r, "levelMax", 4), (std::vector<float>{0.9f, 0.9f, 0.9f, 1.0f}));
     EXPECT_EQ(UniformF(r, "gamma", 4), (std::vector<float>{2.2f, 2.2f, 2.2f, 2.2f}));
@@ -157,31 +171,31 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
     lib.Unbind();
 
     // Released and rebuilt: one location per uniform, all of the new program.
-    const GLuint old = r.program;
+    const GLuint old = r.mProgram;
     r.Release();
-    EXPECT_TRUE(r.uniformLocations.empty());
-    EXPECT_FALSE(r.attempted);
+    EXPECT_TRUE(r.mUniformLocations.empty());
+    EXPECT_FALSE(r.mAttempted);
     const ExposureParams q{0.0f, 1.0f, 0.5f, 0, 0};
     lib.UseExposure(&q);
-    ASSERT_TRUE(r.built);
+    ASSERT_TRUE(r.mBuilt);
     EXPECT_NE(glIsProgram(old), GL_TRUE);
-    ASSERT_EQ(r.uniformLocations.size(), r.uniformNames.size());
-    for (size_t i = 0; i < r.uniformNames.size(); ++i)
-        EXPECT_EQ(r.uniformLocations[i], glGetUniformLocation(r.program, r.uniformNames[i].c_str()));
+    ASSERT_EQ(r.mUniformLocations.size(), r.mUniformNames.size());
+    for (size_t i = 0; i < r.mUniformNames.size(); ++i)
+        EXPECT_EQ(r.mUniformLocations[i], glGetUniformLocation(r.mProgram, r.mUniformNames[i].c_str()));
     EXPECT_EQ(UniformF(r, "gamma", 4), (std::vector<float>{0.5f, 0.5f, 0.5f, 0.5f}));
 
     // A build with a replaced working text, and names the library leaves alone.
     r.Release();
-    r.workFragmentSource = "#version 150 compatibility\nuniform sampler2D textureImage;\nin vec2 texCoord;\n"
-                           "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
+    r.mWorkFragmentSource = "#version 150 compatibility\nuniform sampler2D textureImage;\nin vec2 texCoord;\n"
+                            "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0); }\n";
     lib.UseExposure(&q);
-    ASSERT_TRUE(r.built);
+    ASSERT_TRUE(r.mBuilt);
     EXPECT_EQ(r.Location("gamma"), -1); // not in this text: a harmless no-op
-    EXPECT_EQ(r.uniformLocations.size(), r.uniformNames.size());
+    EXPECT_EQ(r.mUniformLocations.size(), r.mUniformNames.size());
     lib.Unbind();
     // A program is not built before its binder first runs.
     const int scatter = lib.IndexOf("VolumeScatter");
-    EXPECT_FALSE(lib.GetProgram(scatter).attempted);
+    EXPECT_FALSE(lib.GetProgram(scatter).mAttempted);
     EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 }
 
@@ -190,32 +204,32 @@ TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("Blur"));
     const BlurParams bp{0, 0, 1, 1.0f, 1.0f};
     lib.UseBlur(&bp); // no stage files yet
-    EXPECT_FALSE(none.attempted);
+    EXPECT_FALSE(none.mAttempted);
     EXPECT_TRUE(log.Contains("Blur::Try"));
     EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 
     ShaderItem_cls broken("Broken");
-    broken.vertexSource = lib.GetProgram(0).vertexSource;
-    broken.fragmentSource = "#version 150 compatibility\nvoid main() { gl_FragColor = undefinedThing; }\n";
+    broken.mVertexSource = lib.GetProgram(0).mVertexSource;
+    broken.mFragmentSource = "#version 150 compatibility\nvoid main() { gl_FragColor = undefinedThing; }\n";
     broken.MakeShader();
-    EXPECT_TRUE(broken.attempted);
-    EXPECT_FALSE(broken.built);
+    EXPECT_TRUE(broken.mAttempted);
+    EXPECT_FALSE(broken.mBuilt);
     EXPECT_TRUE(log.Contains("Broken::vertex::Success"));
     EXPECT_TRUE(log.Contains("Broken::fragment\n"));
     EXPECT_TRUE(log.Contains("undefinedThing"));
     broken.Release();
-    EXPECT_FALSE(broken.attempted);
+    EXPECT_FALSE(broken.mAttempted);
 }
 
 TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
     // A program that uses every function file, built through the markers.
     ShaderItem_cls r("Functions");
-    r.usesEnsembleDither = r.usesFog = r.usesShadowMap = true;
-    r.vertexSource = "#version 150 compatibility\n//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_SPOT_EFFECT##\n"
-                     "out vec4 smEyePosition;\nout vec3 eyePos;\nout float spot;\n"
-                     "void main() { vec4 e = EyePosition(gl_Vertex); smEyePosition = e; eyePos = e.xyz;\n"
-                     "  spot = SpotEffect(0, e.xyz); gl_Position = ftransform(); }\n";
-    r.fragmentSource =
+    r.mUsesEnsembleDither = r.mUsesFog = r.mUsesShadowMap = true;
+    r.mVertexSource = "#version 150 compatibility\n//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_SPOT_EFFECT##\n"
+                      "out vec4 smEyePosition;\nout vec3 eyePos;\nout float spot;\n"
+                      "void main() { vec4 e = EyePosition(gl_Vertex); smEyePosition = e; eyePos = e.xyz;\n"
+                      "  spot = SpotEffect(0, e.xyz); gl_Position = ftransform(); }\n";
+    r.mFragmentSource =
         "#version 150 compatibility\n//##FUNC_FOG_EFFECT##\n//##FUNC_NORMAL##\n"
         "//##FUNC_ENSEMBLE_DITHERING##\n//##FUNC_VOLUME_NEST##\n//##FUNC_SHADOW_MAP##\n"
         "in vec3 eyePos;\nin float spot;\n"
@@ -228,12 +242,12 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
     lib.FillMarkers(r);
     glfixture::LogCapture log;
     r.MakeShader();
-    ASSERT_TRUE(r.built) << (log.lines.empty() ? wxString() : log.lines.back());
-    EXPECT_NE(r.ensembleParamALoc, -1);
-    EXPECT_NE(r.fogModeLoc, -1);
-    EXPECT_NE(r.smPerspectiveLoc, -1);
-    EXPECT_NE(r.smCubicMapLoc, -1);
-    glUseProgram(r.program);
+    ASSERT_TRUE(r.mBuilt) << (log.lines.empty() ? wxString() : log.lines.back());
+    EXPECT_NE(r.mEnsembleParamALoc, -1);
+    EXPECT_NE(r.mFogModeLoc, -1);
+    EXPECT_NE(r.mSmPerspectiveLoc, -1);
+    EXPECT_NE(r.mSmCubicMapLoc, -1);
+    glUseProgram(r.mProgram);
 
     EnsembleCtrl ens;
     ShadowMapCtrl_cls sm;
@@ -249,7 +263,7 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
     EXPECT_NEAR(c[1], 100 * std::cos(0.1), 1e-4);
 
     // No shadow light: unit 6, "no shadow map" values, the cube flag untouched.
-    glUniform1i(r.smCubicMapLoc, 1);
+    glUniform1i(r.mSmCubicMapLoc, 1);
     SetShadowMapUniforms(r);
     EXPECT_EQ(UniformI(r, "SM_Texture"), 6);
     EXPECT_EQ(UniformI(r, "SM_Perspective"), -1);
@@ -297,11 +311,11 @@ TEST_F(ShaderTest, FunctionFilesCompileAndTheFixedSettersWriteThem) {
 
 TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
     // Minimal stage texts for programs that have no stage files under GL/.
-    const wxString vert = lib.GetProgram(0).vertexSource;
+    const wxString vert = lib.GetProgram(0).mVertexSource;
     auto install = [&](const char* name, const char* frag) -> ShaderItem_cls& {
         ShaderItem_cls& r = lib.GetProgram(lib.IndexOf(name));
-        r.vertexSource = vert;
-        r.fragmentSource = frag;
+        r.mVertexSource = vert;
+        r.mFragmentSource = frag;
         return r;
     };
     ShaderItem_cls& sl = install("StreamlineBasic",
@@ -313,7 +327,7 @@ TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
     const double m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     StreamlineParams sp{0, 0, 0, big, bigMax, m, 1.0f, 1.0f, 2};
     lib.UseStreamlineBasic(&sp);
-    ASSERT_TRUE(sl.built);
+    ASSERT_TRUE(sl.mBuilt);
     EXPECT_EQ(UniformI(sl, "useClip"), 0);
     sp.clipMin = near;
     lib.UseStreamlineBasic(&sp);
@@ -327,14 +341,14 @@ TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
     vpp.nestSize[2] = 4.0f;
     vpp.shininess = 12.9f;
     lib.UseVolumePhong(&vpp);
-    ASSERT_TRUE(vp.built);
+    ASSERT_TRUE(vp.mBuilt);
     EXPECT_EQ(UniformI(vp, "shininess"), 12);
     vpp.shininess = -0.5f;
     lib.UseVolumePhong(&vpp);
     EXPECT_EQ(UniformI(vp, "shininess"), 0);
-    const GLint nest = glGetUniformLocation(vp.program, "nestSize[2]");
+    const GLint nest = glGetUniformLocation(vp.mProgram, "nestSize[2]");
     float nv = 0;
-    glGetUniformfv(vp.program, nest, &nv);
+    glGetUniformfv(vp.mProgram, nest, &nv);
     EXPECT_EQ(nv, 4.0f);
 
     ShaderItem_cls& pb = install("PointBasic", "#version 150 compatibility\nuniform vec2 ensembleParamA;\n"
@@ -342,8 +356,8 @@ TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
                                                "vec4(ensembleParamA, float(dissolveMode), 1.0); }\n");
     PointBasicParams pp{1, 3, 0, 1.0f, {0, 0, 10, 10}};
     lib.UsePointBasic(&pp);
-    ASSERT_TRUE(pb.built);
-    glUniform2f(pb.ensembleParamALoc, 7.0f, 7.0f);
+    ASSERT_TRUE(pb.mBuilt);
+    glUniform2f(pb.mEnsembleParamALoc, 7.0f, 7.0f);
     lib.UsePointBasic(&pp); // dissolve mode 0: the ensemble values stay
     EXPECT_EQ(UniformF(pb, "ensembleParamA", 2)[0], 7.0f);
     pp.dissolveMode = 1;
@@ -355,13 +369,13 @@ TEST_F(ShaderTest, BindersOfProgramsWithoutStageFilesSetTheirRecords) {
 
 TEST_F(ShaderTest, ShadowVolumeProgramExtrudesSilhouettes) {
     ShaderItem_cls& r = lib.GetProgram(28);
-    ASSERT_EQ(r.name, "SVTriangleMesh");
+    ASSERT_EQ(r.mName, "SVTriangleMesh");
     glfixture::LogCapture log;
     ASSERT_TRUE(lib.Bind(r)) << (log.lines.empty() ? wxString() : log.lines.back());
     EXPECT_TRUE(log.Contains("SVTriangleMesh::geom::Success"));
-    EXPECT_EQ(r.geometryInputType, GL_TRIANGLES_ADJACENCY);
-    EXPECT_EQ(r.geometryOutputType, GL_TRIANGLE_STRIP);
-    EXPECT_EQ(r.geometryVerticesOut, 18);
+    EXPECT_EQ(r.mGeometryInputType, GL_TRIANGLES_ADJACENCY);
+    EXPECT_EQ(r.mGeometryOutputType, GL_TRIANGLE_STRIP);
+    EXPECT_EQ(r.mGeometryVerticesOut, 18);
 
     PrimitiveMesh cube;
     BuildCubeMesh(cube);
@@ -392,7 +406,7 @@ TEST_F(ShaderTest, ShadowVolumeProgramExtrudesSilhouettes) {
     lib.Unbind();
     glDisable(GL_STENCIL_TEST);
     t.End();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
     unsigned char below = 0, beside = 0, above = 0;
     glReadPixels(16, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &below);  // world (0, -2.5)
     glReadPixels(28, 6, 1, 1, GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, &beside); // world (3, -2.5)

@@ -5,9 +5,11 @@
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsbuiltinmeshes.h"
+#include "mygl/clscolortablecache.h"
 #include "mygl/clsgllayerstartup.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clslinemesh.h"
+#include "mygl/clsmeshcache.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clstexturecache.h"
 #include "platform/clsplatform.h"
@@ -26,6 +28,8 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     gBuiltinMeshes = new BuiltinMeshes();
     gShaderLibrary = new ShaderLibrary();
     gTextureCache = new TextureCache();
+    gColorTableCache = new ColorTableCache();
+    gMeshCache = new MeshCache();
 
     EXPECT_TRUE(StartGLLayer());
     EXPECT_GT(gGLInfo->glMajor, 1);
@@ -38,8 +42,8 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     for (int level = 0; level < BuiltinMeshes::kLevels; ++level)
         EXPECT_EQ(gBuiltinMeshes->spheres[level].triangleIndexCount, 60 << (2 * level));
     gShaderLibrary->UseClampAlpha();
-    ASSERT_TRUE(gShaderLibrary->GetPrograms()[0].built);
-    const GLuint program = gShaderLibrary->GetPrograms()[0].program;
+    ASSERT_TRUE(gShaderLibrary->GetPrograms()[0].mBuilt);
+    const GLuint program = gShaderLibrary->GetPrograms()[0].mProgram;
     const GLuint buffer = gCubeMesh->vertexBuffer;
 
     ReleaseGlobalGLObjects();
@@ -62,11 +66,15 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     delete gBuiltinMeshes;
     delete gShaderLibrary;
     delete gTextureCache;
+    delete gColorTableCache;
+    delete gMeshCache;
     gGLInfo = nullptr;
     gBoxEdgeLines = gAxisCrossLines = nullptr;
     gCubeMesh = gConeMesh = gCylinderMesh = gQuadMesh = nullptr;
     gBuiltinMeshes = nullptr;
     gShaderLibrary = nullptr;
     gTextureCache = nullptr;
+    gColorTableCache = nullptr;
+    gMeshCache = nullptr;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

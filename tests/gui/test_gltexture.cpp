@@ -79,15 +79,15 @@ TEST_F(TextureTest, PngTexturesDrawnThroughTheCacheReadBackExactly) {
     const int b = cache.Bind(Path("rgb.png"));
     ASSERT_EQ(a, 0);
     ASSERT_EQ(b, 1);
-    EXPECT_EQ(cache.Get(a)->bits, 8);
-    EXPECT_EQ(cache.Get(b)->width, 5);
+    EXPECT_EQ(cache.Get(a)->GetBits(), 8);
+    EXPECT_EQ(cache.Get(b)->GetWidth(), 5);
 
     ASSERT_TRUE(target.Begin(true));
     glDisable(GL_BLEND);
     cache.Get(a)->DrawQuad(64, 64, 8, 8, 0, 0, true, 0, 0, GL_REPLACE);
     cache.Get(b)->DrawQuad(64, 64, 5, 3, 16, 16, true, 0, 0, GL_REPLACE);
     target.End();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
     const auto px = glfixture::ReadRGBA(0, 0, 8, 8);
     const auto px2 = glfixture::ReadRGBA(16, 16, 5, 3);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -117,11 +117,11 @@ TEST_F(TextureTest, CacheLoadsOnceAndRewritesPaths) {
     EXPECT_EQ(cache.Lookup(asked), 0);
     const int i = cache.Bind(asked);
     ASSERT_EQ(i, 0);
-    EXPECT_EQ(cache.Get(i)->fileName, Path("new/t.png"));
-    EXPECT_TRUE(cache.Get(i)->pathReplaced);
+    EXPECT_EQ(cache.Get(i)->GetFileName(), Path("new/t.png"));
+    EXPECT_TRUE(cache.Get(i)->IsPathReplaced());
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), cache.Get(i)->name);
+    EXPECT_EQ(static_cast<GLuint>(bound), cache.Get(i)->GetName());
     EXPECT_EQ(cache.Lookup(asked), 2);
     EXPECT_EQ(cache.Lookup(Path("new/t.png")), 1);
     // Asking again, under either path, loads nothing.
@@ -136,18 +136,18 @@ TEST_F(TextureTest, CacheLoadsOnceAndRewritesPaths) {
     const int missing = cache.Bind(Path("nothing.png"));
     EXPECT_EQ(missing, 1);
     EXPECT_TRUE(log.Contains("nothing.png::Load Failed"));
-    EXPECT_EQ(cache.Get(missing)->width, 0);
+    EXPECT_EQ(cache.Get(missing)->GetWidth(), 0);
 
     // "NONE" loads nothing; "None" is a file name like any other.
     GLTexture_cls t;
     EXPECT_FALSE(t.LoadImageW("NONE"));
-    EXPECT_EQ(t.fileName, "NONE");
-    EXPECT_EQ(t.name, 0u);
+    EXPECT_EQ(t.GetFileName(), "NONE");
+    EXPECT_EQ(t.GetName(), 0u);
     // The same file with the same filters is not loaded twice.
     GLTexture_cls u;
     EXPECT_TRUE(u.LoadImageW(Path("new/t.png")));
     EXPECT_FALSE(u.LoadImageW(Path("new/t.png")));
-    u.minFilter = GL_NEAREST;
+    u.SetFilters(GL_NEAREST, u.GetMagFilter());
     EXPECT_TRUE(u.LoadImageW(Path("new/t.png")));
 
     // A file that opens but is no image is a failed load, not a success.
@@ -176,21 +176,20 @@ TEST_F(TextureTest, BudgetEvictsTheOldestButNeverTheNewest) {
     // The second 512 x 512 texture pushes the total over 1 MB: the first goes.
     EXPECT_EQ(cache.Bind(Path("b.png")), 0);
     ASSERT_EQ(cache.Count(), 1);
-    EXPECT_EQ(cache.Get(0)->fileName, Path("b.png"));
+    EXPECT_EQ(cache.Get(0)->GetFileName(), Path("b.png"));
     EXPECT_EQ(cache.Lookup(Path("a.png")), 0);
     // A texture over the budget on its own stays: its index is valid.
     const int big = cache.Bind(Path("big.png"));
     ASSERT_EQ(big, 0);
     ASSERT_EQ(cache.Count(), 1);
-    EXPECT_EQ(cache.Get(big)->fileName, Path("big.png"));
+    EXPECT_EQ(cache.Get(big)->GetFileName(), Path("big.png"));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    EXPECT_EQ(static_cast<GLuint>(bound), cache.Get(big)->name);
+    EXPECT_EQ(static_cast<GLuint>(bound), cache.Get(big)->GetName());
     EXPECT_EQ(cache.bytesInUse, 1024 * 1024 * 3);
     // Sizes are counted in 64 bits: 40000 x 40000 at 16 bits does not wrap.
     GLTextureBase huge;
-    huge.width = huge.height = 40000;
-    huge.bits = 16;
+    huge.SetImageInfo(40000, 40000, 16);
     EXPECT_EQ(TextureBytes(huge), 9600000000LL);
 }
 
@@ -200,8 +199,8 @@ TEST_F(TextureTest, SixteenBitAndPaletteFiles) {
     ASSERT_TRUE(png.WritePNG16File(Path("deep.png"), px, 2, 1, 0));
     GLTexture_cls t;
     ASSERT_TRUE(t.LoadImageW(Path("deep.png")));
-    EXPECT_EQ(t.bits, 16);
-    glBindTexture(GL_TEXTURE_2D, t.name);
+    EXPECT_EQ(t.GetBits(), 16);
+    glBindTexture(GL_TEXTURE_2D, t.GetName());
     GLint fmt = 0;
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &fmt);
     EXPECT_EQ(fmt, GL_RGB16);
@@ -219,7 +218,7 @@ TEST_F(TextureTest, SixteenBitAndPaletteFiles) {
     ASSERT_TRUE(pngfixture::Write(PathS("pal.png"), pal, {{1, 0}}));
     GLTexture_cls p;
     ASSERT_TRUE(p.LoadImageW(Path("pal.png")));
-    glBindTexture(GL_TEXTURE_2D, p.name);
+    glBindTexture(GL_TEXTURE_2D, p.GetName());
     unsigned char rgb[6] = {};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, rgb);
     const unsigned char expect[6] = {1, 2, 3, 200, 100, 50};
@@ -237,7 +236,7 @@ TEST_F(TextureTest, ColourTablesBlanksAndDrawings) {
     EXPECT_EQ(tables.Bind("***1 2 3 4"), 1);
     EXPECT_EQ(tables.Bind("plain"), -1);
     EXPECT_EQ(tables.bytesInUse, 2 * 8 * 3);
-    glBindTexture(GL_TEXTURE_1D, tables.tables[0]->name);
+    glBindTexture(GL_TEXTURE_1D, tables.tables[0]->GetName());
     unsigned char texels[32] = {};
     glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
     for (int k = 0; k < 8; ++k) {
@@ -250,7 +249,7 @@ TEST_F(TextureTest, ColourTablesBlanksAndDrawings) {
 
     GLTexture_cls blank;
     blank.MakeBlank();
-    EXPECT_EQ(blank.width, 1);
+    EXPECT_EQ(blank.GetWidth(), 1);
     unsigned char b[4] = {9, 9, 9, 9};
     glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, b);
     EXPECT_EQ(b[0] + b[1] + b[2] + b[3], 0);
@@ -265,8 +264,8 @@ TEST_F(TextureTest, ColourTablesBlanksAndDrawings) {
     dc->SetBrush(*wxWHITE_BRUSH);
     dc->DrawRectangle(0, 0, 8, 8); // left half
     drawing.EndBitmap();
-    EXPECT_EQ(drawing.drawContext, nullptr);
-    glBindTexture(GL_TEXTURE_2D, drawing.name);
+    EXPECT_EQ(drawing.GetDrawContext(), nullptr);
+    glBindTexture(GL_TEXTURE_2D, drawing.GetName());
     std::vector<unsigned char> la(16 * 8 * 2);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, la.data());

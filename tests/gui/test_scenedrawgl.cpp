@@ -105,7 +105,7 @@ protected:
         SetView();
         Draw(gizmo);
         target.End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
         auto px = glfixture::ReadRGBA(0, 0, kSize, kSize);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return px;

@@ -176,25 +176,25 @@ TEST(ShaderLibrary, ProgramTableAndStageFiles) {
                         {32, "StreamlineTriangles", "GL/StreamlineTriangles", 14, "lightNumber"}};
     for (const Row& r : rows) {
         const ShaderItem_cls& p = lib.GetPrograms()[static_cast<size_t>(r.index)];
-        EXPECT_EQ(p.name, r.name);
-        EXPECT_EQ(p.basePath, r.base);
-        EXPECT_EQ(p.uniformNames.size(), r.uniforms) << r.name;
-        EXPECT_EQ(p.uniformNames.front(), r.first) << r.name;
+        EXPECT_EQ(p.mName, r.name);
+        EXPECT_EQ(p.mBasePath, r.base);
+        EXPECT_EQ(p.mUniformNames.size(), r.uniforms) << r.name;
+        EXPECT_EQ(p.mUniformNames.front(), r.first) << r.name;
         EXPECT_EQ(lib.IndexOf(r.name), r.index);
     }
-    EXPECT_EQ(lib.GetPrograms()[23].attributeNames.size(), 6u);
-    EXPECT_TRUE(lib.GetPrograms()[16].usesEnsembleDither && lib.GetPrograms()[16].usesShadowMap &&
-                !lib.GetPrograms()[16].usesFog);
+    EXPECT_EQ(lib.GetPrograms()[23].mAttributeNames.size(), 6u);
+    EXPECT_TRUE(lib.GetPrograms()[16].mUsesEnsembleDither && lib.GetPrograms()[16].mUsesShadowMap &&
+                !lib.GetPrograms()[16].mUsesFog);
     EXPECT_EQ(lib.IndexOf("clampalpha"), -1); // names are case-sensitive
 
     // The stage files of the programs written so far are read and their markers filled.
     const ShaderItem_cls& sv = lib.GetPrograms()[28];
-    EXPECT_FALSE(sv.vertexSource.empty());
-    EXPECT_FALSE(sv.geometrySource.empty());
-    EXPECT_FALSE(sv.fragmentSource.empty());
-    EXPECT_FALSE(sv.geometrySource.Contains("//##COMMON_DEFINITIONS_SHADER##"));
-    EXPECT_TRUE(sv.geometrySource.Contains(lib.GetFunctionTexts().mCommonDefinitions));
-    EXPECT_TRUE(lib.GetPrograms()[0].geometrySource.empty()); // no geometry stage
+    EXPECT_FALSE(sv.mVertexSource.empty());
+    EXPECT_FALSE(sv.mGeometrySource.empty());
+    EXPECT_FALSE(sv.mFragmentSource.empty());
+    EXPECT_FALSE(sv.mGeometrySource.Contains("//##COMMON_DEFINITIONS_SHADER##"));
+    EXPECT_TRUE(sv.mGeometrySource.Contains(lib.GetFunctionTexts().mCommonDefinitions));
+    EXPECT_TRUE(lib.GetPrograms()[0].mGeometrySource.empty()); // no geometry stage
     EXPECT_FALSE(lib.GetFunctionTexts().mShadowMap.empty());
     EXPECT_FALSE(lib.GetFunctionTexts().mEnsembleDithering.empty());
 }
@@ -209,16 +209,16 @@ TEST(ShaderLibrary, IncludeMarkers) {
     texts.mNormal = "NORMAL\n";
     lib.SetFunctionTexts(texts);
     ShaderItem_cls r("Test");
-    r.vertexSource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n//##FUNC_FOG_EFFECT##\n";
-    r.geometrySource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n";
-    r.fragmentSource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_ENSEMBLE_DITHERING##\n"
-                       "//##FUNC_SHADOW_MAP##\n//##APPLY_ENSEMBLE_DITHERING##\n//##APPLY_SHADOW_MAP##\n";
+    r.mVertexSource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n//##FUNC_FOG_EFFECT##\n";
+    r.mGeometrySource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_FOG_EFFECT##\n";
+    r.mFragmentSource = "//##COMMON_DEFINITIONS_SHADER##\n//##FUNC_ENSEMBLE_DITHERING##\n"
+                        "//##FUNC_SHADOW_MAP##\n//##APPLY_ENSEMBLE_DITHERING##\n//##APPLY_SHADOW_MAP##\n";
     lib.FillMarkers(r);
-    EXPECT_EQ(r.vertexSource, "COMMON\n\nFOG\n\nFOG\n\n");
+    EXPECT_EQ(r.mVertexSource, "COMMON\n\nFOG\n\nFOG\n\n");
     // Geometry stages get only the common definitions.
-    EXPECT_EQ(r.geometrySource, "COMMON\n\n//##FUNC_FOG_EFFECT##\n");
+    EXPECT_EQ(r.mGeometrySource, "COMMON\n\n//##FUNC_FOG_EFFECT##\n");
     // Fragment stages never get the common definitions; inserted code is not
     // filled again; the shadow-map apply marker stays a comment without its file.
-    EXPECT_EQ(r.fragmentSource, "//##COMMON_DEFINITIONS_SHADER##\nDITHER //##FUNC_NORMAL##\n\n\n"
-                                "EnsembleDithering(alpha);\n//##APPLY_SHADOW_MAP##\n");
+    EXPECT_EQ(r.mFragmentSource, "//##COMMON_DEFINITIONS_SHADER##\nDITHER //##FUNC_NORMAL##\n\n\n"
+                                 "EnsembleDithering(alpha);\n//##APPLY_SHADOW_MAP##\n");
 }

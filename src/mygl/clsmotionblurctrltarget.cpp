@@ -1,0 +1,23 @@
+// The parts of the motion-blur settings that own the accumulation target
+// (making, destroying, resolving it) sit with the render targets, above the
+// time controller that reads the settings.
+#include "mygl/clsensemblectrl.h"
+#include "mygl/clsglframebuffer.h"
+#include "mygl/clsmotionblurctrl.h"
+
+MotionBlurCtrl::MotionBlurCtrl() {
+    SetListName("MotionBlurCtrl");
+    const wxString tag = "VIEW3D::PROPERTY_RENDER";
+    AddItem(&mUseMotionBlur, "UseMotionBlur=", "0", tag);
+    AddItem(&mUseGammaForBlur, "UseGammaForBlur=", "1", tag);
+    AddItem(&mBlurLength, "BlurLength=", "0.5", tag);
+    AddItem(&mBlurQuality, "BlurQuality=", "4", tag);
+}
+
+MotionBlurCtrl::~MotionBlurCtrl() = default;
+
+void MotionBlurCtrl::Resolve(GLFrameBuffer& output) {
+    if (accumulationTarget)
+        ResolveAccumulation(*accumulationTarget, output, mUseGammaForBlur.GetInt() != 0 ? 0.4545f : 1.0f);
+    mSampleIndex = 0;
+}

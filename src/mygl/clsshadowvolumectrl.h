@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "core/clsconflistcontainer.h"
+
+// Stencil shadow-volume settings and the pass flag objects read to choose how
+// they draw.
+class ShadowVolumeCtrl : public ConfListContainer_cls {
+public:
+    ShadowVolumeCtrl();
+    ~ShadowVolumeCtrl() override = default;
+
+    // Makes the silhouette-extrusion program current with the length, offset
+    // and closed-mesh settings; the drawing object sets the culling side.
+    // Nothing is bound when the program cannot be built.
+    void UseProgram();
+    // True when an object of this alpha is to be left out of the shadow of
+    // ensemble sample i. Identity and extra pick the object's stretch of the
+    // jitter table, so that it casts in about the fraction alpha of the samples.
+    bool TestTransparentShadow(float alpha, int sampleIndex, uintptr_t identity, int extra) const;
+
+    ConfItem mUseShadowVolume{ConfItemKind_Bool};
+    ConfItem mShadowVolumeLength{ConfItemKind_Real};
+    ConfItem mShadowVolumeOffset{ConfItemKind_Real};
+    ConfItem mUseGamma{ConfItemKind_Bool};
+    ConfItem mForClosed{ConfItemKind_Bool};
+    ConfItem mClipCheck{ConfItemKind_Bool};
+    ConfItem mUseTransparentShadow{ConfItemKind_Bool};
+
+    // 1 while the scene pass draws the volumes into the stencil buffer, 2
+    // while it draws the lit scene, else 0.
+    int32_t volumePass = 0;
+};
+
+// Owned by the program-wide objects.
+extern ShadowVolumeCtrl* gShadowVolumeCtrl;
