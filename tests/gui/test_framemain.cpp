@@ -336,3 +336,46 @@ TEST(ProgramStartUp, StartsShowsQuitsAndRestores) {
 }
 
 } // namespace
+
+#include "app/clspreference.h"
+#include "sceneobj/object/clsprimitive.h"
+#include "widgetctrl/clspostevent.h"
+
+namespace {
+
+// An object that claims loaded data and counts what the idle handler asks of it.
+class HeldData : public Primitive_cls {
+public:
+    using Primitive_cls::Primitive_cls;
+    int GetDataMemoryMB() override { return 3; }
+    void PrefetchOwnData() override { ++prefetches; }
+    void ReleaseOwnData() override { ++releases; }
+    int prefetches = 0;
+    int releases = 0;
+};
+
+TEST_F(FrameMainTest, IdleReleasesDataAboveTheLimitInsteadOfPrefetching) {
+    StartFrame();
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    auto owned = std::make_unique<HeldData>(&root, "Box", "Held");
+    HeldData* held = owned.get();
+    root.InsertChild(std::move(owned), 0);
+
+    gPreference->mMemoryLimitMB.SetValue("0");
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        PostMenuCommand(frame, 6000);
+        return held->releases >= 2;
+    }));
+    EXPECT_EQ(held->prefetches, 0);
+    EXPECT_EQ(StatusField(frame, 5), "3MB 0MB(Tex)");
+
+    gPreference->mMemoryLimitMB.SetValue("1024");
+    const int released = held->releases;
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        PostMenuCommand(frame, 6000);
+        return held->prefetches >= 1;
+    }));
+    EXPECT_EQ(held->releases, released);
+}
+
+} // namespace
