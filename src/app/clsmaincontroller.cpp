@@ -1,37 +1,127 @@
 #include "app/clsmaincontroller.h"
 
 #include <algorithm>
+#include <cstring>
+#include <string>
 
 #include <wx/app.h>
+#include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+#include <wx/thread.h>
+#include <wx/tooltip.h>
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
+#include "core/clsconftextformat.h"
+#include "core/clsfileloader.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
 #include "fileio/clsprojectwriter.h"
 #include "filter/clsfilterctrl.h"
-#include "sceneobj/clssceneobjctrl.h"
-#include "panel/clspanelkind.h"
 #include "panel/clsmyartprovider.h"
+#include "panel/clspanelkind.h"
 #include "panel/clsuifonts.h"
 #include "param/clstimechangenotice.h"
 #include "platform/clsplatform.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clstextdatactrl.h"
+#include "widgetctrl/clsfiledialogex.h"
 
 MainController* gMainController = nullptr;
 
+namespace {
+
+const char* const kProjectWildcard = "Project file (*.mvx;*.mvx.gz)|*.mvx;*.mvx.gz";
+
+MainController::FailureReporter& Reporter() {
+    static MainController::FailureReporter reporter;
+    return reporter;
+}
+
+// Files that are read like projects but are no documents of the user.
+bool IsConfigureName(const wxString& path) {
+    return path.Matches(wxString("*") + kConfigureFileName);
+}
+bool StaysOutOfRecentList(const wxString& path) {
+    return IsConfigureName(path) || path.Matches("*InitLayout.mvx");
+}
+
+// A project is command text: no zero bytes, and the text marker on its first
+// line or at least one "owner::" line. Anything else (an image, a data file)
+// is refused before the current document is touched.
+bool LooksLikeCommandText(const ProjectBuffer& buffer, wxString& why) {
+    const size_t len = buffer.length ? static_cast<size_t>(buffer.length - 1) : 0;
+    const char* data = buffer.data.get();
+    if (len == 0) {
+        why = "the file is empty";
+        return false;
+    }
+    if (std::memchr(data, 0, len)) {
+        why = "the file is not command text (it holds binary data)";
+        return false;
+    }
+    const std::string text(data, len);
+    const size_t firstEnd = text.find_first_of("\r\n");
+    const std::string first = text.substr(0, firstEnd);
+    if (IsConfTextMarker(wxString::FromUTF8(first.c_str()))) return true;
+    if (text.find("::") != std::string::npos) return true;
+    why = "the file holds no project lines";
+    return false;
+}
+
+// Restores the current folder when it goes out of scope.
+class FolderScope {
+public:
+    explicit FolderScope(const wxString& folder) : mOld(wxGetCwd()) {
+        if (!folder.empty() && wxDirExists(folder)) wxSetWorkingDirectory(folder);
+    }
+    ~FolderScope() { wxSetWorkingDirectory(mOld); }
+    FolderScope(const FolderScope&) = delete;
+    FolderScope& operator=(const FolderScope&) = delete;
+
+private:
+    wxString mOld;
+};
+
+} // namespace
+
+MainController::FailureReporter MainController::SetFailureReporter(FailureReporter reporter) {
+    FailureReporter old = std::move(Reporter());
+    Reporter() = std::move(reporter);
+    return old;
+}
+
+void MainController::ReportFailure(const wxString& text) const {
+    if (Reporter()) {
+        Reporter()(text);
+        return;
+    }
+    // Without a running GUI the log record is all there is.
+    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() && wxThread::IsMain())
+        wxMessageBox(text, "Morvalen4", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+}
+
 MainController::MainController() {
     mExeDir = Platform::GetExecutableDir();
+    mSettingsDir = mExeDir;
     mCurrentDir = wxGetCwd();
+    mStartDir = mCurrentDir;
     gMainController = this;
     AppHooks::SetController(this);
     // Before any panel exists, once the message catalogue is in place.
     TranslatePanelKindNames();
-    // Icons and interface fonts need the GUI library's windowing side; a
+    // Icons, fonts and tool tips need the GUI library's windowing side; a
     // console run (headless tests) has none.
     if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) {
         MyArtProvider::Install(mExeDir);
         LoadFontList();
+        wxToolTip::SetDelay(1000);
+        wxToolTip::SetReshow(10);
     }
     SetListName("MainConfList");
     const struct {
@@ -43,26 +133,201 @@ MainController::MainController() {
                  {&mLastFileSTREAM, "LastFileSTREAM="}};
     for (const auto& p : paths) {
         AddItem(p.item, p.key, "", "");
+        p.item->mValue.clear(); // no file chosen yet (an item starts as "NONE")
         p.item->mFilePath = true;
     }
     AddItem(&mVersionProject, "VersionProject=", kProgramVersion, "");
 }
 
-bool MainController::Save(const wxString& path) {
-    mVersionProject.SetValue(kProgramVersion);
-    if (!WriteProjectFile(path)) return false;
-    // Only a written file becomes the current project.
-    if (!path.Matches("*Morvalen4Configure.txt")) {
-        mLastFileMVX.mValue = path;
-        const wxString folder = wxFileName(path).GetPath();
-        if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
+MainController::~MainController() {
+    if (gMainController == this) gMainController = nullptr;
+    if (AppHooks::GetController() == this) AppHooks::SetController(nullptr);
+}
+
+wxString MainController::GetConfigurePath() const {
+    return Platform::JoinPath(mSettingsDir, kConfigureFileName);
+}
+
+wxString MainController::GetRecentPath() const {
+    return Platform::JoinPath(mSettingsDir, kRecentFileName);
+}
+
+void MainController::AddRecentFile(const wxString& path) {
+    auto found = std::find(mRecentFiles.begin(), mRecentFiles.end(), path);
+    // Found: the entries before it move down one; not found: all move and the
+    // oldest falls off.
+    auto end = found == mRecentFiles.end() ? mRecentFiles.end() - 1 : found;
+    std::move_backward(mRecentFiles.begin(), end, end + 1);
+    mRecentFiles[0] = path;
+}
+
+void MainController::ReadRecentFiles(const wxString& fileName) {
+    std::string bytes;
+    if (!wxFileName::FileExists(fileName) || !LoadTextFile(bytes, fileName)) return;
+    // The loader ends its text with a zero byte.
+    while (!bytes.empty() && bytes.back() == '\0')
+        bytes.pop_back();
+    // Written as UTF-8; lines end in LF, CR LF or CR.
+    wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
+    if (text.empty() && !bytes.empty()) text = wxString::From8BitData(bytes.data(), bytes.size());
+    text.Replace("\r\n", "\n");
+    text.Replace("\r", "\n");
+    std::array<wxString, kRecentCount> slots;
+    size_t n = 0;
+    size_t start = 0;
+    while (n < kRecentCount && start < text.length()) {
+        size_t end = text.find('\n', start);
+        if (end == wxString::npos) end = text.length();
+        slots[n++] = text.substr(start, end - start).Strip(wxString::trailing);
+        start = end + 1;
+    }
+    mRecentFiles = slots;
+}
+
+bool MainController::WriteRecentFiles(const wxString& fileName) const {
+    std::string bytes;
+    for (const wxString& path : mRecentFiles)
+        if (!path.empty()) bytes += path.utf8_string() + "\n";
+    return WriteFileAtomically(fileName, bytes);
+}
+
+bool MainController::WriteConfigure(const wxString& fileName) {
+    wxString text;
+    text << kConfTextMarker << "\n";
+    WriteBlock(text);
+    return WriteFileAtomically(fileName, text.utf8_string());
+}
+
+void MainController::WriteFilesBesideExecutable() {
+    // Failures are in the log; at quit there is nobody left to ask.
+    WriteRecentFiles(GetRecentPath());
+    WriteConfigure(GetConfigurePath());
+}
+
+RequestReceiver_cls* MainController::GetFrame(int index) const {
+    if (index < 0 || index >= static_cast<int>(mFrames.size())) return nullptr;
+    return mFrames[static_cast<size_t>(index)];
+}
+
+wxString MainController::MakeTitle(const wxString& baseTitle, const wxString& current) const {
+    if (mLastFileMVX.mValue.empty()) return wxString("Morvalen4 ver ") + kProgramVersion;
+    if (!mProjectNamed) return current;
+    return baseTitle + " - " + mLastFileMVX.mValue;
+}
+
+void MainController::UpdateTitles() {
+    if (RequestReceiver_cls* frame = GetFrame(0)) frame->UpdateTitle();
+}
+
+void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<ProjectBuffer> buffer) {
+    REQUIRE_GLOBAL(gSceneObjCtrl).Clear();
+    REQUIRE_GLOBAL(gTextDataCtrl).Clear();
+    REQUIRE_GLOBAL(gFilterCtrl).Clear();
+    // Only the first main window survives a new document.
+    while (mFrames.size() > 1) {
+        RequestReceiver_cls* extra = mFrames.back();
+        mFrames.pop_back();
+        extra->DestroyReceiver();
+    }
+    // Relative paths in the project are taken against its own folder.
+    FolderScope folder(wxFileName(path).GetPath());
+    ProjectReader_cls::ParseBuffer(std::move(buffer));
+}
+
+bool MainController::Load(const wxString& path, bool isProject) {
+    const bool existed = wxFileName::Exists(path);
+    std::unique_ptr<ProjectBuffer> buffer = ProjectReader_cls::GetPBuffer(path);
+    wxString why;
+    if (!buffer)
+        why = existed ? "the file cannot be read" : "the file does not exist";
+    else if (isProject && !LooksLikeCommandText(*buffer, why))
+        buffer.reset();
+    if (!buffer) {
+        // A configure file that is not there yet is the normal first start.
+        if (isProject) {
+            const wxString text =
+                wxString::Format("Cannot open project %s: %s; nothing was changed", path, why);
+            wxLogError("%s", text);
+            ReportFailure(text);
+        }
+        return false;
+    }
+    if (!StaysOutOfRecentList(path)) AddRecentFile(path);
+    if (isProject)
+        ReplaceDocument(path, std::move(buffer));
+    else
+        ProjectReader_cls::ParseBuffer(std::move(buffer));
+    REQUIRE_GLOBAL(gUndoHistory).Clear();
+    PostRequest("PROPERTY_OBJECT");
+    REQUIRE_GLOBAL(gPreference).RefreshWindow("ALL");
+    if (isProject) {
+        mProjectNamed = true;
+        mLastFileMVX.SetValue(path);
+        UpdateTitles();
     }
     return true;
 }
 
-MainController::~MainController() {
-    if (gMainController == this) gMainController = nullptr;
-    if (AppHooks::GetController() == this) AppHooks::SetController(nullptr);
+void MainController::Open(const wxString& given) {
+    wxString path = given;
+    if (path.empty()) {
+        FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+        if (!files.Create(nullptr, wxFD_OPEN)) return;
+        files.dialog->SetMessage("Select project file");
+        files.SetWildcard(kProjectWildcard);
+        if (!mLastFileMVX.mValue.empty()) {
+            wxFileName last(mLastFileMVX.mValue);
+            files.SetStartPath(last.GetPath(), last.GetFullName());
+        }
+        if (files.RunModal() == wxID_OK) path = files.GetPath();
+        files.Finish();
+        if (path.empty()) return;
+    }
+    if (!Load(path, true)) return;
+    const wxString folder = wxFileName(path).GetPath();
+    if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
+}
+
+void MainController::SaveAs() {
+    FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+    if (!files.Create(nullptr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)) return;
+    files.dialog->SetMessage("Select project file name to save");
+    files.SetWildcard(kProjectWildcard);
+    if (!mLastFileMVX.mValue.empty()) {
+        wxFileName last(mLastFileMVX.mValue);
+        files.SetStartPath(last.GetPath(), mProjectNamed ? last.GetFullName() : wxString(".mvx"));
+    }
+    wxString path;
+    if (files.RunModal() == wxID_OK) path = files.GetPath();
+    files.Finish();
+    if (!path.empty()) Save(path);
+}
+
+bool MainController::Save(const wxString& path) {
+    mVersionProject.SetValue(kProgramVersion);
+    if (IsConfigureName(path)) return WriteProjectFile(path);
+    // The written text names the file it is in, and its relative paths are
+    // taken from that file's folder; both are undone when the write fails.
+    const wxString oldPath = mLastFileMVX.mValue;
+    const wxString folder = wxFileName(path).GetPath();
+    bool ok = false;
+    {
+        FolderScope scope(folder);
+        mLastFileMVX.mValue = path;
+        ok = WriteProjectFile(path);
+    }
+    if (!ok) {
+        mLastFileMVX.mValue = oldPath;
+        ReportFailure(wxString::Format("Cannot save the project to %s; the previous file is unchanged "
+                                       "and the current project is still %s",
+                                       path, oldPath.empty() ? wxString("unnamed") : oldPath));
+        return false;
+    }
+    AddRecentFile(path);
+    if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
+    mProjectNamed = true;
+    UpdateTitles();
+    return true;
 }
 
 void MainController::RemoveFrame(RequestReceiver_cls* frame) {
@@ -84,21 +349,17 @@ void MainController::ProcessRequests() {
             if (key.empty()) break;
             for (RequestReceiver_cls* f : mFrames)
                 f->DispatchRequest(key);
-            if (gPreference) gPreference->RefreshWindow(key);
+            REQUIRE_GLOBAL(gPreference).RefreshWindow(key);
         }
     }
-    if (gTimeChangeNotice) gTimeChangeNotice->Reset();
-}
-
-// "Quit": clears the document. The scene and the filter stack exist whenever
-// a main window runs; a bare controller (tests) may have neither.
-static void ShutDownDocument() {
-    if (gSceneObjCtrl) gSceneObjCtrl->Clear();
-    if (gFilterCtrl) gFilterCtrl->Clear();
+    REQUIRE_GLOBAL(gTimeChangeNotice).Reset();
 }
 
 void MainController::Broadcast(const wxString& name, const wxString& arg) {
     for (RequestReceiver_cls* f : mFrames)
         f->DispatchNotify(name, arg);
-    if (name == "Quit") ShutDownDocument();
+    if (name != "Quit") return;
+    REQUIRE_GLOBAL(gSceneObjCtrl).Clear();
+    REQUIRE_GLOBAL(gFilterCtrl).Clear();
+    WriteFilesBesideExecutable();
 }

@@ -1,6 +1,10 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <memory>
 #include <vector>
 
+#include <wx/stopwatch.h>
 #include <wx/string.h>
 
 #include "core/clsapphooks.h"
@@ -12,19 +16,44 @@ class RequestReceiver_cls;
 // The program version shown in the title and written into every project.
 constexpr const char* kProgramVersion = "1.0 (2026/12/14)";
 
+// The files kept beside the executable.
+constexpr const char* kConfigureFileName = "Morvalen4Configure.txt";
+constexpr const char* kRecentFileName = "Morvalen4Recent.txt";
+
 // The application controller: folders, main windows, the refresh-request
-// queue and notifications. Its settings list "MainConfList" holds the last
-// used file paths and the program version written into projects.
+// queue and notifications, the project files and the recent list. Its
+// settings list "MainConfList" holds the last used file paths and the program
+// version written into projects.
 class MainController : public ConfListContainer_cls, public AppHooks::Controller {
 public:
+    static constexpr size_t kRecentCount = 10;
+
     MainController();
     ~MainController() override;
     MainController(const MainController&) = delete;
     MainController& operator=(const MainController&) = delete;
 
-    // Saves the project to path; false (with the old file kept) when the
-    // file cannot be written.
+    // Reads and replays a project, layout, configure or other command-text
+    // file. A file that cannot be read, or (as a project) holds no command
+    // text, changes nothing and returns false with a log record.
+    bool Load(const wxString& path, bool isProject);
+    // Opens a project; an empty path asks for one.
+    void Open(const wxString& path);
+    // Saves the project to path. Only a written file becomes the current
+    // project and enters the recent list; on failure (reported by the writer)
+    // the current path, the current folder and the recent list are kept.
     bool Save(const wxString& path);
+    // Asks for a project file name and saves there.
+    void SaveAs();
+
+    void AddRecentFile(const wxString& path);
+    // Fills the recent slots from a file; a missing file changes nothing.
+    void ReadRecentFiles(const wxString& fileName);
+    // Both files are replaced in one step; false when a write failed.
+    bool WriteRecentFiles(const wxString& fileName) const;
+    bool WriteConfigure(const wxString& fileName);
+    wxString GetConfigurePath() const;
+    wxString GetRecentPath() const;
 
     void PostRequest(const wxString& request) override;
     void ProcessRequests();
@@ -34,9 +63,34 @@ public:
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }
     void RemoveFrame(RequestReceiver_cls* frame);
+    // The window at index, null outside the list.
+    RequestReceiver_cls* GetFrame(int index) const;
+
+    // The title of the main window: the base title, and the project's path
+    // once the document has a name.
+    wxString MakeTitle(const wxString& baseTitle, const wxString& current) const;
+
+    // Tells the user that a load or save failed (after its log record). The
+    // default shows a message box while the GUI runs; tests capture it.
+    using FailureReporter = std::function<void(const wxString& text)>;
+    static FailureReporter SetFailureReporter(FailureReporter reporter);
+
+    bool mProjectNamed = false;
+    // Written by the start-up thread before it publishes its done flag.
+    int mStartupWorkMs = 0;
+    int mFirstIdleMs = 0;
+    // Milliseconds from construction until the first frame was painted.
+    int mFirstPaintMs = -1;
+    int mHungAppTimeout = -1;
+    int mTdrDelay = -1;
 
     wxString mExeDir;
+    // Where the configure and recent-files files live: the executable's folder.
+    wxString mSettingsDir;
     wxString mCurrentDir;
+    wxString mStartDir;
+    std::array<wxString, kRecentCount> mRecentFiles;
+    wxStopWatch mUptime;
     std::vector<wxString> mRequestQueue;
     std::vector<RequestReceiver_cls*> mFrames;
     // Window id of the active 3D view (a view sets it when it becomes active).
@@ -50,6 +104,14 @@ public:
     ConfItem mLastFileHF{ConfItemKind_Text};
     ConfItem mLastFileSTREAM{ConfItemKind_Text};
     ConfItem mVersionProject{ConfItemKind_Text};
+
+private:
+    void UpdateTitles();
+    void ReportFailure(const wxString& text) const;
+    // Writes both files beside the executable (at "Quit").
+    void WriteFilesBesideExecutable();
+    // Replays a loaded project text into the current document.
+    void ReplaceDocument(const wxString& path, std::unique_ptr<struct ProjectBuffer> buffer);
 };
 
 // The application object's controller (not owned here); null in tools and

@@ -8,4 +8,8 @@ public:
     virtual ~RequestReceiver_cls() = default;
     virtual void DispatchRequest(const wxString& key) = 0;
     virtual void DispatchNotify(const wxString& name, const wxString& arg) = 0;
+    // The document's name changed; a window without a title ignores it.
+    virtual void UpdateTitle() {}
+    // Closes a window that the controller no longer lists (a new document).
+    virtual void DestroyReceiver() {}
 };

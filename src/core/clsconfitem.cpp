@@ -214,12 +214,23 @@ bool ConfItem::ReadPlainLine(const wxString& line) {
     return true;
 }
 
+// The markers of "no file" are no paths.
+static bool IsNoFileMarker(const wxString& value) {
+    return value.empty() || value == "NONE" || value == "None";
+}
+
 bool ConfItem::ReadTextLine(const wxString& line) {
     wxString rest;
     if (!MatchKey(line, mKey, rest)) return false;
     // A path in a text without the marker is taken as it stands.
     const bool raw = mFilePath && CurrentConfTextFormat() == ConfTextFormat::Plain;
     mValue = raw ? rest : ReadConfValue(rest);
+    // A relative path is taken against the folder current while it is read
+    // (a project's own folder) and kept absolute from then on.
+    if (mFilePath && !IsNoFileMarker(mValue)) {
+        wxFileName fn(mValue);
+        if (fn.IsRelative() && fn.MakeAbsolute()) mValue = fn.GetFullPath();
+    }
     ++mChangeCounter;
     return true;
 }
@@ -269,16 +280,19 @@ void ConfItem::WritePlainLine(wxString& out) const {
 
 void ConfItem::WriteTextLine(wxString& out) {
     if (mValue == "!!SKIP!!") return;
-    if (mFilePath && mValue != "None") {
-        bool relative = false;
-        relative = AppHooks::PreferenceInt("RelativePath=", 0) != 0;
+    if (mFilePath && !IsNoFileMarker(mValue)) {
+        // Only the written text is made relative: the value keeps resolving
+        // the same way after the current folder changes (a save elsewhere).
+        const bool relative = AppHooks::PreferenceInt("RelativePath=", 0) != 0;
         wxFileName fn(mValue);
+        wxString written = mValue;
         if (relative) {
-            if (fn.MakeRelativeTo(wxGetCwd())) mValue = fn.GetFullPath();
+            fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE);
+            if (fn.MakeRelativeTo(wxGetCwd())) written = fn.GetFullPath();
         } else if (fn.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE | wxPATH_NORM_TILDE)) {
-            mValue = fn.GetFullPath();
+            written = fn.GetFullPath();
         }
-        out << mKey << EscapeConfValue(mValue) << "\n";
+        out << mKey << EscapeConfValue(written) << "\n";
         return;
     }
     out << mKey << EscapeConfValue(mValue) << "\n";

@@ -1,5 +1,9 @@
 #include "core/clsconflistcontainer.h"
 
+#include <set>
+
+#include <wx/log.h>
+
 #include "core/clsapphooks.h"
 #include "core/clslinesource.h"
 #include "core/clsrequire.h"
@@ -108,7 +112,7 @@ bool ConfListContainer_cls::ReadBlock(LineSource& lines, const wxString& rest) {
     wxString line;
     while (lines.ReadLine(line)) {
         if (line == "ConfItemList::End") break;
-        ReadLine(line);
+        if (!ReadLine(line)) ConfUnknownKeyLog::Note(mListName, line);
     }
     return true;
 }
@@ -140,4 +144,37 @@ void ConfListContainer_cls::PostPendingTags() {
     }
     mPendingTags.clear();
     AppHooks::PostRequest(joined);
+}
+
+namespace {
+// Settings lists are read on the main thread only; a worker never opens a log.
+struct UnknownKeyState {
+    int depth = 0;
+    std::set<wxString> logged;
+};
+UnknownKeyState& UnknownKeys() {
+    static UnknownKeyState state;
+    return state;
+}
+} // namespace
+
+ConfUnknownKeyLog::ConfUnknownKeyLog() {
+    ++UnknownKeys().depth;
+}
+
+ConfUnknownKeyLog::~ConfUnknownKeyLog() {
+    UnknownKeyState& s = UnknownKeys();
+    if (--s.depth == 0) s.logged.clear();
+}
+
+void ConfUnknownKeyLog::Note(const wxString& listName, const wxString& line) {
+    UnknownKeyState& s = UnknownKeys();
+    if (s.depth == 0) return;
+    const wxString trimmed = line.Strip(wxString::both);
+    if (trimmed.empty() || trimmed.StartsWith("--")) return;
+    // The key is the text up to its "=" (a line without one is all key).
+    const int eq = trimmed.Find('=');
+    const wxString key = eq == wxNOT_FOUND ? trimmed : trimmed.Left(static_cast<size_t>(eq) + 1);
+    if (!s.logged.insert(listName + "\n" + key).second) return;
+    wxLogMessage("Settings list %s has no item %s; its lines are skipped", listName, key);
 }

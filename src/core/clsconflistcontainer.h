@@ -8,6 +8,18 @@
 
 class LineSource;
 
+// While alive (one file being read), a settings line that its list does not
+// take is logged once per list and key instead of being dropped silently.
+class ConfUnknownKeyLog {
+public:
+    ConfUnknownKeyLog();
+    ~ConfUnknownKeyLog();
+    ConfUnknownKeyLog(const ConfUnknownKeyLog&) = delete;
+    ConfUnknownKeyLog& operator=(const ConfUnknownKeyLog&) = delete;
+    // Called for a line no item took; does nothing outside a read.
+    static void Note(const wxString& listName, const wxString& line);
+};
+
 // A named list of settings items, written and read as one
 // "ConfItemList::Begin::<name>" ... "ConfItemList::End" block.
 class ConfListContainer_cls {

@@ -70,6 +70,7 @@ bool ProjectReader_cls::ParseBuffer(std::unique_ptr<ProjectBuffer> buffer) {
     const bool latin1 = len > 0 && wxConvUTF8.ToWChar(nullptr, 0, buffer->data.get(), len) == wxCONV_FAILED;
     if (latin1) wxLogWarning("Project text is not valid UTF-8; reading it as Latin-1");
     LineSource lines(buffer->data.get(), len, latin1);
+    ConfUnknownKeyLog unknownKeys;
     ParseLines(lines);
     return true;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clsmaincontroller.h"
+#include "common/tempdir.h"
 #include "misc/clsglobalobjects.h"
 
 namespace testutil {
@@ -14,12 +15,15 @@ class GlobalsFixture : public ::testing::Test {
 protected:
     void SetUp() override {
         controller = std::make_unique<MainController>();
+        // "Quit" writes the configure and recent files; never beside the test binary.
+        controller->mSettingsDir = settingsDir.Root();
         CreateGlobalObjects();
     }
     void TearDown() override {
         DeleteGlobalObjects();
         controller.reset();
     }
+    TempDir settingsDir;
     std::unique_ptr<MainController> controller;
 };
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filename.h>
+
 #include "common/paramworld.h"
 #include "core/clsprogramstate.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -178,9 +180,13 @@ TEST_F(TimeCtrlTest, DispatchedLinesAndNotice) {
     EXPECT_TRUE(out.StartsWith("ConfItemList::Begin::TimeCtrl\nFrameMax=300\nFrameCurrent=0\n"));
     out.clear();
     gRenderOutputSettings->WriteBlock(out);
+    // The output path is written absolute; the value itself stays as it was set.
+    wxFileName outputPath(gRenderOutputSettings->mFileFormat.mValue);
+    outputPath.MakeAbsolute();
+    EXPECT_EQ(gRenderOutputSettings->mFileFormat.mValue, "preview.png");
     EXPECT_EQ(out,
               "ConfItemList::Begin::ImageOutput\nImageType=0\nImageAlpha=0\nStereoOutput=0\nFileFormat=" +
-                  gRenderOutputSettings->mFileFormat.mValue +
+                  outputPath.GetFullPath() +
                   "\nWidth=640\nHeight=360\nSizeType=1\nSizeIndex=6\nRenderFromIn=0\nConfItemList::End\n");
 }
 
