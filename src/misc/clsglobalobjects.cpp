@@ -27,6 +27,7 @@
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
+#include "sceneobj/clslightpassstate.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmeshcache.h"
@@ -183,6 +184,7 @@ struct ProgramObjects {
     Owned<ColorTableCache> colorTableCache{gColorTableCache};
     Owned<EnsembleCtrl> ensemble{gEnsembleCtrl};
     Owned<ShadowMapCtrl_cls> shadowMap{gShadowMapCtrl};
+    Owned<LightPassState> lightPasses{gLightPassState};
     Owned<ShaderLibrary> shaderLibrary{gShaderLibrary};
     Owned<LineMesh> boxEdgeLines{gBoxEdgeLines};
     Owned<LineMesh> axisCrossLines{gAxisCrossLines};
@@ -286,6 +288,8 @@ void CreateGlobalObjects() {
     o.colorTableCache.Make();
     ProjectReader_cls::SetOwnerList(ProjectOwner_EnsembleCtrl, &o.ensemble.Make());
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, &o.shadowMap.Make());
+    o.lightPasses.Make();
+    LightPassCount = 1;
     o.shaderLibrary.Make();
     o.boxEdgeLines.Make();
     o.axisCrossLines.Make();
