@@ -15,6 +15,7 @@
 #include "core/clsrequire.h"
 #include "filter/clsfilterctrl.h"
 #include "glsl/clsshaderlibrary.h"
+#include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
