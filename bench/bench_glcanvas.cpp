@@ -2,6 +2,7 @@
 // and size in the same run. Run under Xvfb.
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
@@ -23,22 +24,23 @@ namespace {
 
 GLCanvas_cls* gCanvas = nullptr;
 
+// The initial scene, with 400 small primitives added or taken out again, so
+// that the runs do not depend on their order.
 void Configure(bool manyPrimitives, bool ensemble, bool shadows) {
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-    // The runs with many primitives come after those without; the initial
-    // scene is kept and the primitives are added once.
-    static bool many = false;
-    if (manyPrimitives && !many) {
-        {
-            for (int i = 0; i < 400; ++i) {
-                auto box = std::make_unique<Primitive_cls>(root, i % 2 ? "Sphere" : "Box",
-                                                           wxString::Format("P%d", i));
-                box->FindParamGroup("Position", "")->SetInitialValues(i % 20 - 10, i / 20 - 10, 0, 0);
-                box->FindParamGroup("Scale", "")->SetInitialValues(0.3, 0.3, 0.3, 0);
-                root->AppendChild(std::move(box));
-            }
+    static std::vector<SceneObj_cls*> added;
+    if (manyPrimitives && added.empty()) {
+        for (int i = 0; i < 400; ++i) {
+            auto box =
+                std::make_unique<Primitive_cls>(root, i % 2 ? "Sphere" : "Box", wxString::Format("P%d", i));
+            box->FindParamGroup("Position", "")->SetInitialValues(i % 20 - 10, i / 20 - 10, 0, 0);
+            box->FindParamGroup("Scale", "")->SetInitialValues(0.3, 0.3, 0.3, 0);
+            added.push_back(root->AppendChild(std::move(box)));
         }
-        many = manyPrimitives;
+    } else if (!manyPrimitives) {
+        for (SceneObj_cls* o : added)
+            root->UnlinkChild(o);
+        added.clear();
     }
     gEnsembleCtrl->mUseEnsemble.SetValue(ensemble ? "1" : "0");
     gEnsembleCtrl->mSampleNum.SetValue("4");

@@ -43,19 +43,9 @@ World_cls* ActiveWorld() {
     return static_cast<World_cls*>(gSceneObjCtrl->mRoot.FindActiveWorld());
 }
 
-bool SettingOn(const SceneObj_cls& object, const char* key) {
-    const ConfItem* item = object.FindItem(key);
-    return item && item->GetInt() != 0;
-}
-
 long SettingInt(const SceneObj_cls& object, const char* key) {
     const ConfItem* item = object.FindItem(key);
     return item ? static_cast<long>(item->GetInt()) : 0;
-}
-
-double SettingReal(const SceneObj_cls& object, const char* key, double fallback) {
-    const ConfItem* item = object.FindItem(key);
-    return item ? item->GetDouble() : fallback;
 }
 
 // Sizes the target and makes it; false when it cannot be drawn into.
@@ -293,7 +283,7 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     const bool shadowRender = gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
     if (!picking) {
         const std::vector<float> grid = REQUIRE_GLOBAL(gColorProvider).GetColourRGBA("GLGrid", false);
-        if (settings.pivot && firstPass && gAxisCrossLines) {
+        if (settings.pivot && firstPass && !shadowRender && gAxisCrossLines) {
             glDisable(GL_LIGHTING);
             glDisable(GL_TEXTURE_2D);
             glColor3f(grid[0], grid[1], grid[2]);
@@ -332,8 +322,9 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     glLineWidth(static_cast<float>(2.0 * settings.lineWidth));
 
     DrawPass pass;
-    pass.guide = settings.dispGuideObj && firstPass;
-    pass.gizmo = settings.dispLightCam && firstPass;
+    // Guides and gizmos are not solid: they cast no shadow.
+    pass.guide = settings.dispGuideObj && firstPass && !shadowRender;
+    pass.gizmo = settings.dispLightCam && firstPass && !shadowRender;
     pass.data = settings.displayData;
     pass.lightCounter = &lightCounter;
     pass.sampleIndex = sample;
@@ -380,9 +371,10 @@ void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float
 void GLCanvas_cls::BindShadowLookup(int light, int sample) {
     const int li = std::min(light, kShadowLights - 1);
     GLFrameBuffer* slot = GetShadowSlot(li, sample % kShadowSamples);
-    if (!slot || !slot->depthTexture || slot->depthTexture->name == 0 || !gShadowMapCtrl) {
+    ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
+    if (!slot || !slot->depthTexture || slot->depthTexture->name == 0) {
         // Without a map the light shines unshadowed.
-        gShadowMapCtrl->currentLight = -1;
+        sm.currentLight = -1;
         return;
     }
     glActiveTexture(GL_TEXTURE6);
@@ -409,7 +401,7 @@ void GLCanvas_cls::BindShadowLookup(int light, int sample) {
     glTranslatef(0.5f, 0.5f, 0.5f);
     glScalef(0.5f, 0.5f, 0.5f);
     glMultMatrixf(shadowProjection[li]);
-    glMultMatrixf(gShadowMapCtrl->lightMatrices[li]);
+    glMultMatrixf(sm.lightMatrices[li]);
     glMatrixMode(GL_MODELVIEW);
     glEnable(GL_TEXTURE_2D);
     glActiveTexture(GL_TEXTURE0);
@@ -433,8 +425,6 @@ void GLCanvas_cls::UnbindShadowLookup() {
 void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composite, int sampleCount) {
     ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
     if (sm.mFixShadowMap.GetInt() != 0) return;
-    for (auto& slot : shadowSlots)
-        slot.reset();
     sm.lightCount = lightPassCount - skipBase;
     sm.rendering = 1;
     const int perLight = std::min(sampleCount, kShadowSamples);
@@ -444,18 +434,22 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
         if (!light) continue;
         const long type = SettingInt(*light, "Type=");
         const int side = BufferSideOfIndex(static_cast<long>(sm.mBufferSizeIdx.GetInt()));
-        bool logged = false;
         for (int k = 0; k < perLight; ++k) {
-            auto target = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
+            // Slots are kept from frame to frame; MakeFBO re-creates one only
+            // when its size changed.
+            std::unique_ptr<GLFrameBuffer>& slot = shadowSlots[static_cast<size_t>(i * kShadowSamples + k)];
+            if (!slot) slot = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
+            GLFrameBuffer* target = slot.get();
+            target->requestedWidth = target->requestedHeight = side;
             target->requestedBits = 8;
             if (side <= 0 || !target->MakeFBO(true, true) || !target->depthTexture) {
-                // This light then shines unshadowed; one record per light.
-                if (!logged)
-                    wxLogMessage(
-                        "Shadow map of light \"%s\" could not be made (size %d); it casts no shadow.",
-                        light->GetName(), side);
-                logged = true;
-                continue;
+                // Every sample of the light has the same size: none of its
+                // maps can be made, and the light shines unshadowed.
+                for (int r = 0; r < kShadowSamples; ++r)
+                    shadowSlots[static_cast<size_t>(i * kShadowSamples + r)].reset();
+                wxLogMessage("Shadow map of light \"%s\" could not be made (size %d); it casts no shadow.",
+                             light->GetName(), side);
+                break;
             }
             const bool ortho = type == 0;
             BeginPassTarget(*target, "Black", ortho, sm.mOrthoMapSize.GetDouble(), 90.0,
@@ -491,7 +485,6 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
             DrawGridAndObjects(k, composite, lightMatrix, inverse, ortho, false);
             glDisable(GL_POLYGON_OFFSET_FILL);
             target->End();
-            shadowSlots[static_cast<size_t>(i * kShadowSamples + k)] = std::move(target);
         }
     }
     sm.rendering = 0;

@@ -14,6 +14,12 @@ std::unique_ptr<wxGLContext>& OwnedContext() {
 }
 } // namespace
 
+void ReleaseSharedGLContext() {
+    if (!OwnedContext()) return;
+    if (SharedGLContext == OwnedContext().get()) SharedGLContext = nullptr;
+    OwnedContext().reset();
+}
+
 bool GLAttributeChooser::Choose() {
     const int depths[3] = {32, 24, 0};
     for (int depth : depths) {

@@ -6,6 +6,9 @@
 // for the program's life; a process that already has a compatible context
 // (one made elsewhere on the same display) may set it before the first paint.
 extern wxGLContext* SharedGLContext;
+// Deletes the context SetGLContext made, while the display is still open; a
+// context set from elsewhere stays with its owner.
+void ReleaseSharedGLContext();
 
 // Pixel-format test of the display: whether a canvas can be made at all.
 class GLAttributeChooser {

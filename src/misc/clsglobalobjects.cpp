@@ -22,12 +22,12 @@
 #include "filter/clspngfile.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "fileio/clsprojectreader.h"
+#include "glcanvas/clsglcanvasbase.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsprogramkinds.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
-#include "sceneobj/clslightpassstate.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmeshcache.h"
@@ -44,6 +44,7 @@
 #include "param/clsparamgroup.h"
 #include "param/clstimechangenotice.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clslightpassstate.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdatactrl.h"
 #include "sceneobj/object/clscamera.h"
@@ -324,4 +325,5 @@ void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
     RemoveHooks();
     sObjects.reset();
+    ReleaseSharedGLContext();
 }

@@ -8,10 +8,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/sizer.h>
 
 #include "app/clsmaincontroller.h"
+#include "core/clsmatrix44d.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglcanvaspanel.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglrelease.h"
@@ -19,6 +22,8 @@
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "panel/clscolorprovider.h"
+#include "panel/clspanelfactory.h"
+#include "panel/clssplittablewindow.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clslightsource.h"
@@ -33,6 +38,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         // All canvases of the run share the tests' context and its meshes.
+        previousContext = SharedGLContext;
         SharedGLContext = glfixture::Shared().context;
         controller = std::make_unique<MainController>();
         CreateGlobalObjects();
@@ -56,6 +62,7 @@ protected:
         controller.reset();
         frame->Destroy();
         testutil::PumpEvents(20);
+        SharedGLContext = previousContext;
         glfixture::MakeCurrent();
     }
 
@@ -84,6 +91,7 @@ protected:
     SceneObj_cls* Find(const char* name) { return gSceneObjCtrl->mRoot.FindByName(name); }
 
     std::unique_ptr<MainController> controller;
+    wxGLContext* previousContext = nullptr;
     wxFrame* frame = nullptr;
     GLCanvas_cls* canvas = nullptr;
 };
@@ -131,6 +139,12 @@ protected:
         light->FindParamGroup("Position", "")->SetInitialValues(-2, 2, 6, 0);
         light->FindParamGroup("RotationEuler", "")->SetInitialValues(0, -90, 0, 0);
         lamp = root->AppendChild(std::move(light));
+        // A light shines along its -X axis; turned -90 degrees about Y it
+        // points straight down onto the floor.
+        const Matrix44d_cls w = lamp->GetWorldMatrix(0.0);
+        EXPECT_NEAR(-w.m[0], 0.0, 1e-4);
+        EXPECT_NEAR(-w.m[1], 0.0, 1e-4);
+        EXPECT_NEAR(-w.m[2], -1.0, 1e-4);
         gShadowMapCtrl->mUseShadowMap.SetValue("1");
         gShadowMapCtrl->mBufferSizeIdx.SetValue("1");
         gShadowMapCtrl->mClipMax.SetValue("30");
@@ -237,6 +251,33 @@ TEST_F(GLCanvasTest, DegenerateSampleSettingsStillDrawTheScene) {
         EXPECT_LE(FlatRegionDifference(plain, px, Side(), &flat), 3);
         EXPECT_NEAR(static_cast<double>(Sum(px)), static_cast<double>(Sum(plain)), Sum(plain) * 0.02);
     }
+}
+
+// The "VIEW3D" panel kind: a canvas filling the panel that paints itself and
+// draws again when a refresh of the view is posted.
+TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
+    ASSERT_TRUE(PanelFactory::IsRegistered("VIEW3D"));
+    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(320, 200));
+    host->SetSizer(new wxBoxSizer(wxVERTICAL));
+    auto* root = new SplittableWindow_cls(host, true);
+    host->GetSizer()->Add(root, 1, wxEXPAND);
+    ASSERT_EQ(CreatePanelByType(root, "VIEW3D", true), root);
+    auto* panel = dynamic_cast<GLCanvasPanel_cls*>(root->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    GLCanvas_cls* view = panel->GetCanvas();
+    ASSERT_NE(view, nullptr);
+    host->Show();
+    host->Layout();
+    EXPECT_TRUE(testutil::PumpUntil([&] { return view->targetsReady && !view->needsRender; }));
+    EXPECT_EQ(view->GetSize(), panel->GetClientSize());
+    EXPECT_GT(view->GetSize().GetWidth(), 100);
+
+    root->DispatchRefresh("OUTLINER");
+    EXPECT_FALSE(view->needsRender) << "a word for another kind";
+    root->DispatchRefresh("VIEW3D");
+    EXPECT_TRUE(testutil::PumpUntil([&] { return !view->needsRender; }));
+    host->Destroy();
+    testutil::PumpEvents(20);
 }
 
 TEST(FrameSampleCount, IsTheScaledCountButNeverBelowOne) {
