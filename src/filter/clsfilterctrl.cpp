@@ -221,3 +221,14 @@ bool FilterCtrl::ExecuteCommand(LineSource& lines, wxString rest) {
     }
     return false;
 }
+
+bool FilterCtrl::HasValidFilter(const wxString& className) const {
+    for (const FilterPtr& f : mFilters)
+        if (f->IsValidClass(className)) return true;
+    return false;
+}
+
+GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState&, Camera_cls*,
+                                         GLFrameBuffer*, bool, int) {
+    return source;
+}

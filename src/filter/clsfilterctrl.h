@@ -8,6 +8,8 @@
 #include "core/clsconflistcontainer.h"
 
 class Attribute_cls;
+class Camera_cls;
+class GLFrameBuffer;
 class LineSource;
 class Param;
 class ParamGroup;
@@ -51,6 +53,15 @@ public:
     bool ReadLine(LineSource& lines, const wxString& first, const wxString& rest);
 
     ConfListContainer_cls& GetSettings() { return mSettings; }
+
+    // ---- frame filtering ----
+    // True when a filter of the class is in the list with "Validity=" on.
+    bool HasValidFilter(const wxString& className) const;
+    // The filtered image of one eye. No filter class draws a pass yet, so the
+    // source itself is the result; the caller keeps owning it.
+    GLFrameBuffer* RenderFilters(GLFrameBuffer* source, const float frustumInfo[3],
+                                 const struct ViewState& view, Camera_cls* camera, GLFrameBuffer* depthTarget,
+                                 bool copy, int eye);
 
 private:
     using FilterPtr = std::unique_ptr<Attribute_cls>;

@@ -24,6 +24,7 @@
 #include "filter/clspngfile.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "fileio/clsprojectreader.h"
+#include "glcanvas/clsglcanvasbase.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsprogramkinds.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -47,6 +48,7 @@
 #include "param/clsparamgroup.h"
 #include "param/clstimechangenotice.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clslightpassstate.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdatactrl.h"
 #include "sceneobj/object/clscamera.h"
@@ -191,6 +193,7 @@ struct ProgramObjects {
     Owned<ShadowMapCtrl_cls> shadowMap{gShadowMapCtrl};
     Owned<ShadowVolumeCtrl> shadowVolume{gShadowVolumeCtrl};
     Owned<JitterTable> jitterTable{gJitterTable};
+    Owned<LightPassState> lightPasses{gLightPassState};
     Owned<ShaderLibrary> shaderLibrary{gShaderLibrary};
     Owned<LineMesh> boxEdgeLines{gBoxEdgeLines};
     Owned<LineMesh> axisCrossLines{gAxisCrossLines};
@@ -310,6 +313,8 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowMapCtrl, &o.shadowMap.Make());
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowVolumeCtrl, &o.shadowVolume.Make());
     o.jitterTable.Make();
+    o.lightPasses.Make();
+    LightPassCount = 1;
     o.shaderLibrary.Make();
     o.boxEdgeLines.Make();
     o.axisCrossLines.Make();
@@ -344,4 +349,5 @@ void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
     RemoveHooks();
     sObjects.reset();
+    ReleaseSharedGLContext();
 }

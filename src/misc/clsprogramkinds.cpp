@@ -1,5 +1,7 @@
 #include "misc/clsprogramkinds.h"
 
+#include "glcanvas/clsglcanvaspanel.h"
+#include "panel/clspanelfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clslightsource.h"
@@ -15,4 +17,5 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);
+    PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
 }

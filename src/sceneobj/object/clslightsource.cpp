@@ -7,6 +7,7 @@
 #include "mygl/clsglinfo.h"
 #include "panel/clscolorprovider.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clslightpassstate.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -42,7 +43,9 @@ LightSource_cls::~LightSource_cls() {
 }
 
 void LightSource_cls::Draw(bool gizmo, int* lightCounter, int sampleIndex, int selection) {
-    if (mValid.GetInt() != 0 && lightCounter) {
+    // In a light pass only the lights of that pass shine.
+    const bool inPass = !gLightPassState || gLightPassState->LightTakesPart(*this, mCastShadow.GetInt() != 0);
+    if (mValid.GetInt() != 0 && lightCounter && inPass) {
         // Lights beyond the GL limit are left out of a normal frame.
         GLint limit = REQUIRE_GLOBAL(gGLInfo).maxLights;
         if (limit <= 0) glGetIntegerv(GL_MAX_LIGHTS, &limit);

@@ -14,6 +14,10 @@ public:
     static std::unique_ptr<SceneObj_cls> Create(ParentObj_cls* parent, const wxString& type,
                                                 const wxString& name);
 
+    // Scale of the ensemble sample count at time t: the first value of the
+    // "Ensemble" group.
+    float GetEnsembleFactor(double t);
+
     // Sets up GL fog for everything drawn after the world.
     void ApplyFog();
 

@@ -1,0 +1,18 @@
+#include "sceneobj/clslightpassstate.h"
+
+#include "mygl/clsglframebuffer.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+
+LightPassState* gLightPassState = nullptr;
+int32_t LightPassCount = 1;
+
+LightPassState::LightPassState() = default;
+LightPassState::~LightPassState() = default;
+
+bool LightPassState::LightTakesPart(const SceneObj_cls& light, bool castsShadow) const {
+    if (!active) return true;
+    if (currentPass == 0) return !castsShadow;
+    if (!castsShadow || !gSceneObjCtrl) return false;
+    return gSceneObjCtrl->mRoot.FindShadowLight(currentPass - 1) == &light;
+}

@@ -1,0 +1,303 @@
+// Frames drawn by the 3D canvas under Xvfb and read back from its eye target:
+// background, lighting, shadow maps, ensemble samples, and the settings that
+// must never leave a frame empty.
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/sizer.h>
+
+#include "app/clsmaincontroller.h"
+#include "core/clsmatrix44d.h"
+#include "common/glfixture.h"
+#include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglcanvaspanel.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsensemblectrl.h"
+#include "mygl/clsglrelease.h"
+#include "mygl/clsmeshbuilders.h"
+#include "mygl/clsmotionblurctrl.h"
+#include "mygl/clsshadowmapctrl.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clspanelfactory.h"
+#include "panel/clssplittablewindow.h"
+#include "param/clsparamgroup.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsprimitive.h"
+
+namespace {
+
+using Image = std::vector<unsigned char>;
+
+class GLCanvasTest : public glfixture::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        // All canvases of the run share the tests' context and its meshes.
+        previousContext = SharedGLContext;
+        SharedGLContext = glfixture::Shared().context;
+        controller = std::make_unique<MainController>();
+        CreateGlobalObjects();
+        frame = new wxFrame(nullptr, wxID_ANY, "canvas", wxDefaultPosition, wxSize(160, 160));
+        canvas = new GLCanvas_cls(frame, GLCanvas_cls::DefaultAttributes());
+        frame->Show();
+        testutil::PumpEvents(50);
+        ASSERT_TRUE(canvas->SetGLContext());
+        GLCanvas_cls::InitGLOnce();
+        BuildProgramMeshes();
+        canvas->CreateRenderTargets();
+        canvas->Settings().bufSizeIdx = 0; // 256 pixels a side
+        canvas->Settings().dispGrid = false;
+        canvas->Settings().dispLightCam = false;
+        canvas->Settings().dispGuideObj = false;
+    }
+    void TearDown() override {
+        canvas->SetGLContext();
+        ReleaseGlobalGLObjects();
+        DeleteGlobalObjects();
+        controller.reset();
+        frame->Destroy();
+        testutil::PumpEvents(20);
+        SharedGLContext = previousContext;
+        glfixture::MakeCurrent();
+    }
+
+    Image Render() {
+        canvas->SetGLContext();
+        canvas->needsRender = true;
+        canvas->DrawFrame();
+        GLFrameBuffer* out = canvas->GetRenderOut();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->framebuffer);
+        Image px = glfixture::ReadRGBA(0, 0, out->width, out->height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        return px;
+    }
+    int Side() const { return canvas->GetRenderOut()->width; }
+    static long Sum(const Image& px) {
+        long s = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            s += px[i] + px[i + 1] + px[i + 2];
+        return s;
+    }
+    static void Set(SceneObj_cls* o, const char* key, const char* value) {
+        ConfItem* item = o->FindItem(key);
+        ASSERT_NE(item, nullptr) << key;
+        item->SetValue(value);
+    }
+    SceneObj_cls* Find(const char* name) { return gSceneObjCtrl->mRoot.FindByName(name); }
+
+    std::unique_ptr<MainController> controller;
+    wxGLContext* previousContext = nullptr;
+    wxFrame* frame = nullptr;
+    GLCanvas_cls* canvas = nullptr;
+};
+
+TEST_F(GLCanvasTest, EmptySceneIsTheBackgroundColourEverywhere) {
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    const Image px = Render();
+    const std::vector<float> bg = gColorProvider->GetColourRGBA("GLBG", false);
+    ASSERT_GT(px.size(), 0u);
+    for (size_t i = 0; i < px.size(); i += 4) {
+        ASSERT_NEAR(px[i], std::lround(bg[0] * 255), 1) << i;
+        ASSERT_NEAR(px[i + 1], std::lround(bg[1] * 255), 1) << i;
+        ASSERT_NEAR(px[i + 2], std::lround(bg[2] * 255), 1) << i;
+    }
+}
+
+TEST_F(GLCanvasTest, InitialLightLightsOneFaceOfTheBoxMoreThanAnother) {
+    const Image px = Render();
+    const std::vector<float> bg = gColorProvider->GetColourRGBA("GLBG", false);
+    int brightest = -1, darkest = 1000, boxPixels = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        const int r = px[i], g = px[i + 1], b = px[i + 2];
+        if (std::abs(r - bg[0] * 255) + std::abs(g - bg[1] * 255) + std::abs(b - bg[2] * 255) < 6) continue;
+        ++boxPixels;
+        brightest = std::max(brightest, r + g + b);
+        darkest = std::min(darkest, r + g + b);
+    }
+    ASSERT_GT(boxPixels, 100) << "the box is in view";
+    EXPECT_GT(brightest - darkest, 120) << "a lit face and an unlit face";
+}
+
+// A wide flat floor under the box and a light above casting down.
+class ShadowScene : public GLCanvasTest {
+protected:
+    void SetUp() override {
+        GLCanvasTest::SetUp();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        auto floor = std::make_unique<Primitive_cls>(root, "Box", "Floor");
+        floor->FindParamGroup("Position", "")->SetInitialValues(0, 0, -1.2, 0);
+        floor->FindParamGroup("Scale", "")->SetInitialValues(6, 6, 0.1, 0);
+        root->AppendChild(std::move(floor));
+        root->AppendChild(std::make_unique<Primitive_cls>(root, "Box", "Box"));
+        auto light = std::make_unique<LightSource_cls>(root, "PointLight", "Lamp");
+        light->FindParamGroup("Position", "")->SetInitialValues(-2, 2, 6, 0);
+        light->FindParamGroup("RotationEuler", "")->SetInitialValues(0, -90, 0, 0);
+        lamp = root->AppendChild(std::move(light));
+        // A light shines along its -X axis; turned -90 degrees about Y it
+        // points straight down onto the floor.
+        const Matrix44d_cls w = lamp->GetWorldMatrix(0.0);
+        EXPECT_NEAR(-w.m[0], 0.0, 1e-4);
+        EXPECT_NEAR(-w.m[1], 0.0, 1e-4);
+        EXPECT_NEAR(-w.m[2], -1.0, 1e-4);
+        gShadowMapCtrl->mUseShadowMap.SetValue("1");
+        gShadowMapCtrl->mBufferSizeIdx.SetValue("1");
+        gShadowMapCtrl->mClipMax.SetValue("30");
+    }
+    SceneObj_cls* lamp = nullptr;
+};
+
+TEST_F(ShadowScene, ACastingLightDarkensTheFloorBehindTheBox) {
+    Set(lamp, "CastShadow=", "0");
+    const long open = Sum(Render());
+    Set(lamp, "CastShadow=", "1");
+    const long shadowed = Sum(Render());
+    ASSERT_NE(canvas->GetShadowSlot(0, 0), nullptr);
+    EXPECT_LT(shadowed, open * 97 / 100) << open << " " << shadowed;
+    EXPECT_GT(shadowed, open / 2) << "only a part of the floor is in shadow";
+}
+
+TEST_F(ShadowScene, AShadowMapThatCannotBeMadeIsLoggedOnceAndTheLightShinesUnshadowed) {
+    Set(lamp, "CastShadow=", "0");
+    const Image open = Render();
+    Set(lamp, "CastShadow=", "1");
+    gShadowMapCtrl->mBufferSizeIdx.SetValue("99");
+    gEnsembleCtrl->mUseEnsemble.SetValue("1"); // several samples, still one record
+    gEnsembleCtrl->mSampleNum.SetValue("3");
+    glfixture::LogCapture log;
+    const Image px = Render();
+    int records = 0;
+    for (const wxString& l : log.lines)
+        if (l.Contains("Lamp") && l.Contains("shadow")) ++records;
+    EXPECT_EQ(records, 1);
+    EXPECT_EQ(canvas->GetShadowSlot(0, 0), nullptr);
+    gEnsembleCtrl->mUseEnsemble.SetValue("0");
+    const Image single = Render();
+    // Unshadowed: the same picture as the light that casts no shadow.
+    long diff = 0;
+    for (size_t i = 0; i < single.size(); ++i)
+        diff += std::abs(int(single[i]) - int(open[i]));
+    EXPECT_LT(diff, static_cast<long>(single.size()) / 50);
+    EXPECT_GT(Sum(px), Sum(open) * 9 / 10);
+}
+
+// Largest difference between two images over pixels whose 3 x 3
+// neighbourhood in the reference is flat.
+int FlatRegionDifference(const Image& ref, const Image& other, int side, int* flatCount) {
+    int worst = 0;
+    *flatCount = 0;
+    for (int y = 1; y < side - 1; ++y)
+        for (int x = 1; x < side - 1; ++x) {
+            const size_t c = (static_cast<size_t>(y) * side + x) * 4;
+            bool flat = true;
+            for (int dy = -1; dy <= 1 && flat; ++dy)
+                for (int dx = -1; dx <= 1 && flat; ++dx) {
+                    const size_t n = (static_cast<size_t>(y + dy) * side + (x + dx)) * 4;
+                    for (int k = 0; k < 3; ++k)
+                        if (std::abs(int(ref[n + k]) - int(ref[c + k])) > 1) flat = false;
+                }
+            if (!flat) continue;
+            ++*flatCount;
+            for (int k = 0; k < 3; ++k)
+                worst = std::max(worst, std::abs(int(ref[c + k]) - int(other[c + k])));
+        }
+    return worst;
+}
+
+TEST_F(GLCanvasTest, EnsembleSamplesOfAStillSceneEqualOneSampleOnFlatRegions) {
+    const Image one = Render();
+    gEnsembleCtrl->mUseEnsemble.SetValue("1");
+    gEnsembleCtrl->mSampleNum.SetValue("4");
+    const Image four = Render();
+    int flat = 0;
+    EXPECT_LE(FlatRegionDifference(one, four, Side(), &flat), 3);
+    EXPECT_GT(flat, Side() * Side() / 2);
+    EXPECT_NE(Sum(one), 0);
+}
+
+// Settings read from project text that must not leave the frame empty: each
+// gives the same picture as the plain frame.
+TEST_F(GLCanvasTest, DegenerateSampleSettingsStillDrawTheScene) {
+    const Image plain = Render();
+    struct Case {
+        const char* what;
+        const char* ensemble; // UseEnsemble=
+        const char* samples;  // EnsembleSampleNum=
+        double worldFactor;   // world "Ensemble" value
+        const char* blur;     // UseMotionBlur=
+        const char* quality;  // BlurQuality=
+    };
+    const Case cases[] = {
+        {"4 samples times a world factor of 0.1 round to 0", "1", "4", 0.1, "0", "4"},
+        {"a sample count of 0", "1", "0", 1.0, "0", "4"},
+        {"a negative sample count", "1", "-5", 1.0, "0", "4"},
+        {"blur quality 0 with motion blur on", "0", "4", 1.0, "1", "0"},
+        {"negative blur quality with motion blur on", "0", "4", 1.0, "1", "-3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gEnsembleCtrl->mUseEnsemble.SetValue(c.ensemble);
+        gEnsembleCtrl->mSampleNum.SetValue(c.samples);
+        Find("World")->FindParamGroup("Ensemble", "")->SetInitialValues(c.worldFactor, 0, 0, 0);
+        gMotionBlurCtrl->mUseMotionBlur.SetValue(c.blur);
+        gMotionBlurCtrl->mBlurQuality.SetValue(c.quality);
+        const Image px = Render();
+        int flat = 0;
+        EXPECT_LE(FlatRegionDifference(plain, px, Side(), &flat), 3);
+        EXPECT_NEAR(static_cast<double>(Sum(px)), static_cast<double>(Sum(plain)), Sum(plain) * 0.02);
+    }
+}
+
+// The "VIEW3D" panel kind: a canvas filling the panel that paints itself and
+// draws again when a refresh of the view is posted.
+TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
+    ASSERT_TRUE(PanelFactory::IsRegistered("VIEW3D"));
+    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(320, 200));
+    host->SetSizer(new wxBoxSizer(wxVERTICAL));
+    auto* root = new SplittableWindow_cls(host, true);
+    host->GetSizer()->Add(root, 1, wxEXPAND);
+    ASSERT_EQ(CreatePanelByType(root, "VIEW3D", true), root);
+    auto* panel = dynamic_cast<GLCanvasPanel_cls*>(root->GetPanel());
+    ASSERT_NE(panel, nullptr);
+    GLCanvas_cls* view = panel->GetCanvas();
+    ASSERT_NE(view, nullptr);
+    host->Show();
+    host->Layout();
+    EXPECT_TRUE(testutil::PumpUntil([&] { return view->targetsReady && !view->needsRender; }));
+    EXPECT_EQ(view->GetSize(), panel->GetClientSize());
+    EXPECT_GT(view->GetSize().GetWidth(), 100);
+
+    root->DispatchRefresh("OUTLINER");
+    EXPECT_FALSE(view->needsRender) << "a word for another kind";
+    root->DispatchRefresh("VIEW3D");
+    EXPECT_TRUE(testutil::PumpUntil([&] { return !view->needsRender; }));
+    host->Destroy();
+    testutil::PumpEvents(20);
+}
+
+TEST(FrameSampleCount, IsTheScaledCountButNeverBelowOne) {
+    struct Case {
+        bool on;
+        long count;
+        float factor;
+        int expected;
+    } const cases[] = {
+        {false, 16, 1.0f, 1},         // ensemble off
+        {true, 4, 1.0f, 4},           // plain count
+        {true, 4, 0.1f, 1},           // rounds to 0
+        {true, 4, 0.6f, 2},           // truncated toward zero
+        {true, 0, 1.0f, 1},           // zero setting
+        {true, -3, 1.0f, 1},          // negative setting
+        {true, 4, NAN, 1},            // factor not a number
+        {true, 1L << 40, 1.0f, 4096}, // absurd setting
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FrameSampleCount(c.on, c.count, c.factor), c.expected) << c.count << " x " << c.factor;
+}
+
+} // namespace
