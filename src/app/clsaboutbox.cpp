@@ -101,7 +101,7 @@ wxString BuildAboutText(const AboutFacts& facts) {
     text << "OpenExr Version:" << OPENEXR_VERSION_STRING << "\n";
     text << "Imath Version:" << IMATH_VERSION_STRING << "\n";
     text << "OpenVDB Version:" << OPENVDB_LIBRARY_VERSION_STRING << "\n";
-    text << "Lua Version:" << LUA_RELEASE << "\n";
+    text << "Lua Version:" << LUA_VERSION_MAJOR "." LUA_VERSION_MINOR "." LUA_VERSION_RELEASE << "\n";
     if (!facts.glVersion.empty())
         text << "OpenGL Version:" << facts.glVersion << " (" << facts.glRenderer << ")\n";
     text << CompilerLine() << "\n";

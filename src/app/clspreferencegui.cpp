@@ -36,6 +36,15 @@ wxBEGIN_EVENT_TABLE(PreferenceGUI_cls, wxFrameEX)
         return panel.AddInputRow(&item, label);
     }
 
+    // Lays the rows out while hidden. A scrolled panel asks for no size of its
+    // own, so the page asks for what its rows need.
+    void BuildPage(MultiInputPanel_cls & page) {
+        page.Hide();
+        page.BuildLayout();
+        if (wxSizer* sizer = page.GetSizer()) page.SetMinSize(sizer->GetMinSize());
+        page.Show();
+    }
+
     void SetRowToolTip(MultiInputPanel_cls & panel, int row, const wxString& tip) {
         if (wxWindow* control = panel.GetRow(row).mainControl) control->SetToolTip(tip);
     }
@@ -121,8 +130,7 @@ void PreferenceGUI_cls::BuildMousePage() {
     p.AddLineLabel(2, _("Invert"));
     p.AddInputRow(&mouse.mZoomInvert, _("Zoom"));
     p.AddInputRow(&mouse.mGyrationInvert, _("Gyration"));
-    p.Hide();
-    p.BuildLayout();
+    BuildPage(p);
 }
 
 void PreferenceGUI_cls::BuildPerformancePage() {
@@ -143,8 +151,7 @@ void PreferenceGUI_cls::BuildPerformancePage() {
     p.AddInputRow(&pref.mReplacePathTo, "");
     p.AddButton(kSearchPathToId, "..", 30);
     p.AddInputRow(&pref.mParamForDebugInt, "Param for debug");
-    p.Hide();
-    p.BuildLayout();
+    BuildPage(p);
     SetRowToolTip(p, remapRow,
                   _("If unchecked, one of the two renderings for image interpolation would be skipped when "
                     "substep is 0 for better performance.\nMust be checked if you use time remap."));
@@ -161,8 +168,7 @@ void PreferenceGUI_cls::BuildGLPage() {
     p.AddLineLabel(2, _("Clip Min/Max"));
     p.AddInputRow(&pref.mGLDepthMin, "");
     p.AddInputRow(&pref.mGLDepthMax, "");
-    p.Hide();
-    p.BuildLayout();
+    BuildPage(p);
     SetRowToolTip(p, vboRow, _("Max particle number for single VBO Buffer"));
     SetRowToolTip(p, staticRow,
                   _("Max particle to store as static buffer. Proper size depends on GPU Memory size."));
@@ -181,9 +187,7 @@ void PreferenceGUI_cls::BuildShortcutPage(wxPanel*& page, MultiInputPanel_cls*& 
                                          {_("Custom"), _("Defalut"), _("Blender Like")})
                           : AddChoiceRow(*rows, pref.mTextShortcutTemplate, _("Template"),
                                          {_("Custom"), _("Default"), _("Emacs Like")});
-    rows->Hide();
-    rows->BuildLayout();
-    rows->Show();
+    BuildPage(*rows);
     rows->AddChangeHook(this, hook, wxEVT_COMBOBOX, row, name);
     box->Add(rows, 0, wxEXPAND);
     list = new wxListCtrlEX(page);

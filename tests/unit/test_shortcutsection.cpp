@@ -460,7 +460,9 @@ TEST(AboutTexts, AboutTextShowsTheLinkedVersions) {
     EXPECT_EQ(lines[5], "");
     EXPECT_EQ(lines[6], wxString("zlib Version:") + zlibVersion());
     EXPECT_EQ(lines[7], wxString("libpng Version:") + png_get_libpng_ver(nullptr));
-    EXPECT_NE(text.Find(wxString("Lua Version:") + LUA_RELEASE), wxNOT_FOUND);
+    EXPECT_NE(
+        text.Find(wxString("Lua Version:") + LUA_VERSION_MAJOR "." LUA_VERSION_MINOR "." LUA_VERSION_RELEASE),
+        wxNOT_FOUND);
     EXPECT_EQ(*lua_version(nullptr), LUA_VERSION_NUM) << "linked Lua is the one of the headers";
     EXPECT_NE(text.Find("OpenExr Version:3."), wxNOT_FOUND);
     EXPECT_NE(text.Find("OpenVDB Version:"), wxNOT_FOUND);
