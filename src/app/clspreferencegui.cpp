@@ -13,6 +13,7 @@
 
 #include "app/clsmousepreference.h"
 #include "app/clspreference.h"
+#include "app/clsshortcutchangedialog.h"
 #include "app/clsshortcuttable.h"
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
@@ -233,7 +234,7 @@ void PreferenceGUI_cls::OnShortcutActivated(wxListEvent& event) {
     }
     if (!list || !table || event.GetIndex() < 0) return;
     const long row = event.GetIndex();
-    if (!table->EditShortcut(static_cast<size_t>(row), this)) return;
+    if (!EditShortcut(*table, static_cast<size_t>(row), this)) return;
     if (table->GetLastCleared() != -1) table->RefreshListRows(*list, table->GetLastCleared());
     table->RefreshListRows(*list, row);
 }

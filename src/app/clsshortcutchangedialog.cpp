@@ -113,7 +113,8 @@ bool ShortcutChangeDialog_cls::Accept() {
     return mTable.ApplyKey(mEntryIndex, check, take);
 }
 
-bool RunShortcutChangeDialog(ShortcutTable& table, size_t entryIndex, wxWindow* parent) {
+bool EditShortcut(ShortcutTable& table, size_t entryIndex, wxWindow* parent) {
+    if (entryIndex >= table.GetEntries().size()) return false;
     auto* dialog = new ShortcutChangeDialog_cls(table, entryIndex, parent);
     const bool ok = dialog->ShowModal() == wxID_OK;
     const bool changed = ok && dialog->Accept();

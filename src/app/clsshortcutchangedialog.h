@@ -55,5 +55,6 @@ private:
     MultiInputPanel_cls* mPanel = nullptr;
 };
 
-// Shows the dialog modally and destroys it; true when the entry's key changed.
-bool RunShortcutChangeDialog(ShortcutTable& table, size_t entryIndex, wxWindow* parent);
+// The shortcut-change dialog for one entry of the table: shown modally and
+// destroyed when it closes; true when the entry's key changed.
+bool EditShortcut(ShortcutTable& table, size_t entryIndex, wxWindow* parent);

@@ -14,7 +14,6 @@
 #include <wx/ribbon/toolbar.h>
 #include <wx/window.h>
 
-#include "app/clsshortcutchangedialog.h"
 #include "core/clsfileloader.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
@@ -465,11 +464,6 @@ bool ShortcutTable::ApplyKey(size_t index, const KeyCheck& check, bool takeFromO
         mLastCleared = -1;
     }
     return SetEntryKey(index, check.keyCode, check.shift, check.ctrl, check.alt);
-}
-
-bool ShortcutTable::EditShortcut(size_t index, wxWindow* parent) {
-    if (index >= mEntries.size()) return false;
-    return RunShortcutChangeDialog(*this, index, parent);
 }
 
 void ShortcutTable::WriteText(wxString& out) const {

@@ -93,8 +93,6 @@ public:
     // the other entry (and records it as last cleared); without it nothing
     // changes. True when the entry's key changed.
     bool ApplyKey(size_t entryIndex, const KeyCheck& check, bool takeFromOther);
-    // The shortcut-change dialog for one entry; true when its key changed.
-    bool EditShortcut(size_t entryIndex, wxWindow* parent);
 
     // Appends the table's section: "Shortcut::<name>", per entry its name and
     // a line "shift ctrl alt keycode", then "Shortcut::Close".
