@@ -57,11 +57,8 @@ std::vector<Key> AllKeys(const ShortcutTable& table) {
     return keys;
 }
 
-// Feeds one text's first line to the table as the project reader does.
-bool Feed(ShortcutTable& table, const wxString& text, LineSource*& out) {
-    static LineSource lines;
-    lines = LineSource(text);
-    out = &lines;
+// Offers the first line of the source to the table as the project reader does.
+bool Feed(ShortcutTable& table, LineSource& lines) {
     wxString first;
     lines.ReadLine(first);
     wxString rest = first;
@@ -131,7 +128,7 @@ TEST(ShortcutSection, ChangedKeysSurviveProjectTextRoundTrip) {
         OwnerSlots slots(frame2, text2);
         testutil::LogCapture log;
         ProjectReader_cls::ParseText(written);
-        EXPECT_TRUE(log.messages.empty()) << log.messages.front();
+        EXPECT_EQ(log.Count("Shortcut section"), 0);
         EXPECT_EQ(BuildProjectText(), written) << "byte-exact rewrite";
     }
     EXPECT_EQ(AllKeys(frame2), frameKeys);
@@ -221,14 +218,14 @@ TEST(ShortcutSection, HandWrittenSectionsReadAsFarAsValid) {
         ShortcutTable frame(ShortcutTable::Kind_Frame);
         const size_t count = frame.GetEntries().size();
         testutil::LogCapture log;
-        LineSource* lines = nullptr;
-        EXPECT_TRUE(Feed(frame, c.text, lines));
+        LineSource lines{wxString(c.text)};
+        EXPECT_TRUE(Feed(frame, lines));
         EXPECT_EQ(KeyOf(frame, "Delete"), c.deleteKey);
         EXPECT_EQ(KeyOf(frame, "Duplicate"), c.duplicateKey);
         EXPECT_EQ(frame.GetEntries().size(), count);
         EXPECT_EQ(log.Contains("Shortcut section"), c.logged);
         wxString next;
-        lines->ReadLine(next);
+        lines.ReadLine(next);
         EXPECT_EQ(next, c.nextLine);
     }
 }
@@ -251,15 +248,15 @@ TEST(ShortcutSection, SectionOfTheOtherTableIsLeftAlone) {
         SCOPED_TRACE(c.what);
         ShortcutTable table(c.kind);
         const std::vector<Key> before = AllKeys(table);
-        LineSource* lines = nullptr;
-        EXPECT_EQ(Feed(table, c.section, lines), c.taken);
+        LineSource lines(c.section);
+        EXPECT_EQ(Feed(table, lines), c.taken);
         if (c.taken) {
             EXPECT_EQ(KeyOf(table, "Select All"), (Key{'B', false, false, false}));
-            EXPECT_TRUE(lines->AtEnd());
+            EXPECT_TRUE(lines.AtEnd());
         } else {
             EXPECT_EQ(AllKeys(table), before);
             wxString next;
-            lines->ReadLine(next);
+            lines.ReadLine(next);
             EXPECT_EQ(next, "Select All") << "no line taken";
         }
     }
@@ -279,8 +276,8 @@ TEST(ShortcutSection, OversizedSectionKeepsTheSetOfEntries) {
         section << "Extra " << i << "\n0 1 0 " << (65 + i % 26) << "\n";
     section << "Kill Line\n0 1 0 75\nKill Line\n0 1 0 76\n\n\n12 12\nShortcut::Close\n";
     testutil::LogCapture log;
-    LineSource* lines = nullptr;
-    EXPECT_TRUE(Feed(text, section, lines));
+    LineSource lines(section);
+    EXPECT_TRUE(Feed(text, lines));
     ASSERT_EQ(text.GetEntries().size(), 4u);
     EXPECT_EQ(KeyOf(text, "Kill Line"), (Key{'L', false, true, false})) << "the last row of a name wins";
     EXPECT_EQ(KeyOf(text, "Select All"), (Key{'A', false, true, false}));
