@@ -1,7 +1,16 @@
 #include "app/clspreference.h"
 
+#include <wx/app.h>
+
+#include "app/clspreferencegui.h"
+
 Preference_cls::Preference_cls() {
     RegisterItems();
+}
+
+Preference_cls::~Preference_cls() {
+    // The window belongs to its parent and may outlive this list.
+    if (mWindow) static_cast<PreferenceGUI_cls*>(mWindow)->ForgetOwner();
 }
 
 void Preference_cls::RegisterItems() {
@@ -31,12 +40,14 @@ void Preference_cls::RegisterItems() {
 }
 
 wxWindow* Preference_cls::ShowWindow() {
-    // The preferences window is built with its own window code; until then
-    // there is nothing to show.
-    return mWindow;
+    if (!mWindow) mWindow = new PreferenceGUI_cls(this, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    auto* window = static_cast<PreferenceGUI_cls*>(mWindow);
+    window->RefreshPages("ALL");
+    window->Show();
+    window->Raise();
+    return window;
 }
 
 void Preference_cls::RefreshWindow(wxString name) {
-    (void)name;
-    if (!mWindow) return;
+    if (mWindow) static_cast<PreferenceGUI_cls*>(mWindow)->RefreshPages(name);
 }

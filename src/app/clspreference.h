@@ -6,8 +6,11 @@
 class Preference_cls : public FrameEXController_cls, public ConfListContainer_cls {
 public:
     Preference_cls();
+    ~Preference_cls() override;
     void RegisterItems();
 
+    // Creates the preferences window on first use (over the application's
+    // top window), re-reads its pages, shows and raises it.
     wxWindow* ShowWindow() override;
     void RefreshWindow(wxString name) override;
 

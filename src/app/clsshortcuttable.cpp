@@ -1,16 +1,22 @@
 #include "app/clsshortcuttable.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <wx/artprov.h>
 #include <wx/defs.h>
 #include <wx/event.h>
 #include <wx/intl.h>
 #include <wx/listctrl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/strconv.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/window.h>
 
+#include "core/clsfileloader.h"
+#include "core/clslinesource.h"
+#include "core/clstokenizer.h"
 #include "panel/clsuifonts.h"
 #include "widgetctrl/clspostevent.h"
 #include "widgetctrl/clswxlistctrlex.h"
@@ -383,4 +389,166 @@ void ShortcutTable::RefreshListRows(wxListCtrlEX& list, long row) const {
         return;
     }
     if (row >= 0 && row < rows) list.SetRowTexts(row, GetRowTexts(static_cast<size_t>(row)));
+}
+
+namespace {
+
+// Two scopes share a panel when either applies everywhere (empty) or both
+// name the same panel key.
+bool ScopesOverlap(const wxString& a, const wxString& b) {
+    if (a.empty() || b.empty()) return true;
+    wxString restA = a;
+    while (!restA.empty()) {
+        const wxString key = TakeFirstToken(restA, "::");
+        if (key.empty()) continue;
+        wxString restB = b;
+        while (!restB.empty())
+            if (TakeFirstToken(restB, "::") == key) return true;
+    }
+    return false;
+}
+
+// The four fields of a number line; missing fields count as 0. False for a
+// field that is not a decimal integer or a key code outside -1 .. 65535.
+bool ParseNumberLine(const wxString& line, long long (&fields)[4]) {
+    for (long long& f : fields)
+        f = 0;
+    wxString rest = line;
+    int n = 0;
+    while (n < 4) {
+        rest.Trim(false);
+        if (rest.empty()) break;
+        size_t end = rest.find_first_of(" \t");
+        const wxString word = rest.substr(0, end);
+        rest = end == wxString::npos ? wxString() : rest.substr(end);
+        if (!word.ToLongLong(&fields[n], 10)) return false;
+        ++n;
+    }
+    return fields[3] >= -1 && fields[3] <= 0xFFFF;
+}
+
+} // namespace
+
+ShortcutTable::KeyCheck ShortcutTable::CheckKey(size_t index, int keyCode, bool shift, bool ctrl,
+                                                bool alt) const {
+    KeyCheck check;
+    if (index >= mEntries.size()) return check;
+    const ShortcutEntry& e = mEntries[index];
+    if (keyCode == e.mKeyCode && shift == e.mShift && ctrl == e.mCtrl && alt == e.mAlt) return check;
+    check.changed = true;
+    check.keyCode = keyCode;
+    // A command without a key holds no modifiers either.
+    check.shift = keyCode != 0 && shift;
+    check.ctrl = keyCode != 0 && ctrl;
+    check.alt = keyCode != 0 && alt;
+    if (keyCode == 0) return check;
+    for (size_t i = 0; i < mEntries.size(); ++i) {
+        const ShortcutEntry& o = mEntries[i];
+        if (i == index || o.mKeyCode != keyCode || o.mShift != check.shift || o.mCtrl != check.ctrl ||
+            o.mAlt != check.alt)
+            continue;
+        if (!ScopesOverlap(o.mScope, e.mScope)) continue;
+        check.conflictIndex = static_cast<int>(i);
+        break;
+    }
+    return check;
+}
+
+bool ShortcutTable::ApplyKey(size_t index, const KeyCheck& check, bool takeFromOther) {
+    if (!check.changed || index >= mEntries.size()) return false;
+    if (check.conflictIndex >= 0) {
+        if (!takeFromOther || static_cast<size_t>(check.conflictIndex) >= mEntries.size()) return false;
+        SetEntryKey(static_cast<size_t>(check.conflictIndex), 0, false, false, false);
+        mLastCleared = check.conflictIndex;
+    } else {
+        mLastCleared = -1;
+    }
+    return SetEntryKey(index, check.keyCode, check.shift, check.ctrl, check.alt);
+}
+
+void ShortcutTable::WriteText(wxString& out) const {
+    out << "Shortcut::" << mName << "\n";
+    for (const ShortcutEntry& e : mEntries) {
+        out << e.mName << "\n";
+        out << (e.mShift ? 1 : 0) << " " << (e.mCtrl ? 1 : 0) << " " << (e.mAlt ? 1 : 0) << " " << e.mKeyCode
+            << "\n";
+    }
+    out << "Shortcut::Close\n";
+}
+
+bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxString& rest) {
+    if (owner != "Shortcut") return false;
+    wxString fields = rest;
+    if (TakeFirstToken(fields, "::") != mName) return false;
+    auto findEntry = [this](const wxString& name) {
+        for (size_t i = 0; i < mEntries.size(); ++i)
+            if (mEntries[i].mName == name) return static_cast<int>(i);
+        return -1;
+    };
+    int skipped = 0;
+    wxString firstSkipped;
+    auto skip = [&](const wxString& line) {
+        if (skipped++ == 0) firstSkipped = line;
+    };
+    wxString line;
+    bool pending = false; // line already holds the next line to look at
+    while (pending || lines.ReadLine(line)) {
+        pending = false;
+        if (line == "Shortcut::Close") break;
+        const int index = findEntry(line);
+        if (index < 0) {
+            skip(line);
+            continue;
+        }
+        wxString numbers;
+        if (!lines.ReadLine(numbers)) numbers.clear();
+        // A name or the end line where the numbers belong: this entry keeps
+        // its key and the line is read for what it is.
+        if (numbers == "Shortcut::Close" || findEntry(numbers) >= 0) {
+            skip(line);
+            line = numbers;
+            pending = true;
+            continue;
+        }
+        long long v[4];
+        if (!ParseNumberLine(numbers, v)) {
+            skip(line + " / " + numbers);
+            continue;
+        }
+        SetEntryKey(static_cast<size_t>(index), static_cast<int>(v[3]), v[0] != 0, v[1] != 0, v[2] != 0);
+    }
+    if (skipped > 0)
+        wxLogMessage("Shortcut section \"%s\": %d line(s) not understood, skipped (first: \"%s\")", mName,
+                     skipped, firstSkipped);
+    return true;
+}
+
+bool ShortcutTable::ReadTemplateFile(const wxString& path) {
+    std::unique_ptr<char[]> data;
+    uint64_t length = 0;
+    if (!LoadTextBuffer(data, path, length, kProjectTextLimits) || !data) {
+        wxLogMessage("Shortcut template cannot be read: %s", path);
+        return false;
+    }
+    const size_t len = length ? static_cast<size_t>(length - 1) : 0;
+    const bool latin1 = len > 0 && wxConvUTF8.ToWChar(nullptr, 0, data.get(), len) == wxCONV_FAILED;
+    LineSource lines(data.get(), len, latin1);
+    bool found = false, inComment = false;
+    wxString line;
+    while (lines.ReadLine(line)) {
+        if (inComment) {
+            if (line.Contains("*/")) inComment = false;
+            continue;
+        }
+        if (line.StartsWith("--")) continue;
+        if (line.StartsWith("/*")) {
+            inComment = true;
+            continue;
+        }
+        wxString rest = line;
+        const wxString owner = TakeFirstToken(rest, "::");
+        if (ReadText(lines, owner, rest)) found = true;
+    }
+    if (!found) wxLogMessage("Shortcut template holds no \"%s\" section: %s", mName, path);
+    return found;
 }

@@ -10,6 +10,7 @@
 
 #include <wx/string.h>
 
+class LineSource;
 class wxKeyEvent;
 class wxListCtrlEX;
 class wxMenu;
@@ -75,6 +76,38 @@ public:
     // Entry whose key the last shortcut dialog took away; -1 when none.
     int GetLastCleared() const { return mLastCleared; }
     void SetLastCleared(int entryIndex) { mLastCleared = entryIndex; }
+    // What offering a key to an entry would do. The key is the one the entry
+    // would take (modifiers dropped for "no key"); conflictIndex is the first
+    // other entry, in table order, that holds the same key in a scope the
+    // edited entry shares, or -1.
+    struct KeyCheck {
+        bool changed = false;
+        int conflictIndex = -1;
+        int keyCode = 0;
+        bool shift = false;
+        bool ctrl = false;
+        bool alt = false;
+    };
+    KeyCheck CheckKey(size_t entryIndex, int keyCode, bool shift, bool ctrl, bool alt) const;
+    // Gives the entry the checked key. With a conflict, takeFromOther clears
+    // the other entry (and records it as last cleared); without it nothing
+    // changes. True when the entry's key changed.
+    bool ApplyKey(size_t entryIndex, const KeyCheck& check, bool takeFromOther);
+
+    // Appends the table's section: "Shortcut::<name>", per entry its name and
+    // a line "shift ctrl alt keycode", then "Shortcut::Close".
+    void WriteText(wxString& out) const;
+    // Project-reader owner: takes the section of this table (the line
+    // "Shortcut::<name>") and reads its lines up to "Shortcut::Close" from the
+    // source. Unknown names and malformed number lines are skipped with a
+    // log record; the set of entries never changes.
+    bool ReadText(LineSource& lines, const wxString& owner, const wxString& rest);
+    // Applies the section of this table from a template file without
+    // replaying anything else of it: the project, its path, the undo history
+    // and the recent list stay as they are. False when the file cannot be
+    // read or holds no section of this table.
+    bool ReadTemplateFile(const wxString& path);
+
     // Key dispatch is off while an in-place rename box is open.
     bool IsSuspended() const { return mSuspended; }
     void SetSuspended(bool suspended) { mSuspended = suspended; }
