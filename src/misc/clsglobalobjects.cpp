@@ -290,8 +290,10 @@ void CreateGlobalObjects() {
     RegisterProgramKinds();
     // Absent in tools and tests that make no application controller.
     if (gMainController) ProjectReader_cls::SetOwnerList(ProjectOwner_MainConfList, gMainController);
-    o.shortcutFrame.Make(0);
-    o.shortcutText.Make(1);
+    JoinProject(ProjectOwner_ShortcutFrame, o.shortcutFrame.Make(0), &ShortcutTable::ReadText,
+                &ShortcutTable::WriteText);
+    JoinProject(ProjectOwner_ShortcutText, o.shortcutText.Make(1), &ShortcutTable::ReadText,
+                &ShortcutTable::WriteText);
     o.colorMapPresets.Make();
     ProjectReader_cls::SetOwnerList(ProjectOwner_ColorProvider, &o.colorProvider.Make());
     o.fileDialog.Make();
