@@ -113,57 +113,7 @@ FrameMain_cls::MenuShower& Shower() {
 }
 } // namespace
 
-#define MV_RIBBON_CLICK(id, fn) EVT_RIBBONTOOLBAR_CLICKED(id, FrameMain_cls::fn)
-#define MV_RIBBON_DROPDOWN(id, fn) EVT_RIBBONTOOLBAR_DROPDOWN_CLICKED(id, FrameMain_cls::fn)
-
-// clang-format off
-wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
-    MV_RIBBON_CLICK(5005, OnToolClick) MV_RIBBON_CLICK(5006, OnToolClick)
-    MV_RIBBON_CLICK(5007, OnToolClick) MV_RIBBON_CLICK(5008, OnToolClick)
-    MV_RIBBON_CLICK(5009, OnToolClick) MV_RIBBON_CLICK(5010, OnToolClick)
-    MV_RIBBON_CLICK(5011, OnToolClick)
-    MV_RIBBON_CLICK(5034, OnToolClick) MV_RIBBON_CLICK(5035, OnToolClick)
-    MV_RIBBON_CLICK(5036, OnToolClick) MV_RIBBON_CLICK(5037, OnToolClick)
-    MV_RIBBON_CLICK(5038, OnToolClick)
-    MV_RIBBON_CLICK(5016, OnAddObjectMenu)
-    MV_RIBBON_CLICK(5017, OnToolClick) MV_RIBBON_CLICK(5018, OnToolClick)
-    MV_RIBBON_CLICK(5019, OnToolClick) MV_RIBBON_CLICK(5020, OnToolClick)
-    MV_RIBBON_CLICK(5021, OnToolClick) MV_RIBBON_CLICK(5024, OnToolClick)
-    MV_RIBBON_CLICK(5022, OnToolClick) MV_RIBBON_CLICK(5023, OnToolClick)
-    MV_RIBBON_CLICK(5026, OnToolClick) MV_RIBBON_CLICK(5027, OnToolClick)
-    MV_RIBBON_CLICK(5028, OnToolClick) MV_RIBBON_CLICK(5029, OnToolClick)
-    MV_RIBBON_CLICK(5031, OnToolClick) MV_RIBBON_CLICK(5030, OnToolClick)
-    MV_RIBBON_CLICK(5032, OnToolClick) MV_RIBBON_CLICK(5033, OnToolClick)
-    MV_RIBBON_CLICK(5039, OnAbout) MV_RIBBON_CLICK(5040, OnToolClick)
-    MV_RIBBON_CLICK(5041, OnShowTooltip) MV_RIBBON_CLICK(5042, OnOpenGLInfo)
-    MV_RIBBON_CLICK(5043, OnStatusInfo)
-    MV_RIBBON_CLICK(5012, OnPreference) MV_RIBBON_CLICK(5013, OnCacheMenu)
-    MV_RIBBON_CLICK(5014, OnToolClick) MV_RIBBON_CLICK(5015, OnToolClick)
-    MV_RIBBON_DROPDOWN(5006, OnRecentDropDown) MV_RIBBON_DROPDOWN(5007, OnSaveDropDown)
-    MV_RIBBON_DROPDOWN(5016, OnAddObjectMenu) MV_RIBBON_DROPDOWN(5013, OnCacheMenu)
-    MV_RIBBON_DROPDOWN(5039, OnInfoDropDown)
-    EVT_BUTTON(FrameMain_cls::kAbortButtonId, FrameMain_cls::OnAbortButton)
-    EVT_MENU_RANGE(FrameMain_cls::kToolMenuFirst, FrameMain_cls::kToolMenuLast,
-                   FrameMain_cls::OnRibbonMenuCommand)
-    EVT_MENU_RANGE(FrameMain_cls::kRecentMenuFirst, FrameMain_cls::kRecentMenuLast,
-                   FrameMain_cls::OnRecentFileMenu)
-    EVT_MENU(6043, FrameMain_cls::OnPanelTreeChanged)
-    EVT_MENU(ReadNotice_cls::kDataReadFinished, FrameMain_cls::OnDataReadFinished)
-    EVT_MENU(kLuaErrorCommandId, FrameMain_cls::OnMenuLog)
-    EVT_MENU_RANGE(6180, 6183, FrameMain_cls::OnFrameOffset)
-    // The Box tool's id as a plain menu command.
-    EVT_MENU(5017, FrameMain_cls::OnToolCommand)
-    EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
-    EVT_SIZE(FrameMain_cls::OnSize)
-    EVT_CLOSE(FrameMain_cls::OnClose)
-    EVT_IDLE(FrameMain_cls::OnIdle)
-wxEND_EVENT_TABLE()
-// clang-format on
-
-#undef MV_RIBBON_CLICK
-#undef MV_RIBBON_DROPDOWN
-
-                FrameMain_cls::FrameMain_cls()
+FrameMain_cls::FrameMain_cls()
     : wxFrame(nullptr, wxID_ANY, wxString("Morvalen4 ver ") + kProgramVersion, wxPoint(0, 0),
               wxSize(1280, 960), wxDEFAULT_FRAME_STYLE, "frame"),
       mBaseTitle(GetTitle()) {
@@ -528,3 +478,55 @@ void FrameMain_cls::ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu) {
     else
         PopupMenu(&menu);
 }
+
+// ---------------------------------------------------------------- event table
+
+#define MV_RIBBON_CLICK(id, fn) EVT_RIBBONTOOLBAR_CLICKED(id, FrameMain_cls::fn)
+#define MV_RIBBON_DROPDOWN(id, fn) EVT_RIBBONTOOLBAR_DROPDOWN_CLICKED(id, FrameMain_cls::fn)
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
+    MV_RIBBON_CLICK(5005, OnToolClick) MV_RIBBON_CLICK(5006, OnToolClick)
+    MV_RIBBON_CLICK(5007, OnToolClick) MV_RIBBON_CLICK(5008, OnToolClick)
+    MV_RIBBON_CLICK(5009, OnToolClick) MV_RIBBON_CLICK(5010, OnToolClick)
+    MV_RIBBON_CLICK(5011, OnToolClick)
+    MV_RIBBON_CLICK(5034, OnToolClick) MV_RIBBON_CLICK(5035, OnToolClick)
+    MV_RIBBON_CLICK(5036, OnToolClick) MV_RIBBON_CLICK(5037, OnToolClick)
+    MV_RIBBON_CLICK(5038, OnToolClick)
+    MV_RIBBON_CLICK(5016, OnAddObjectMenu)
+    MV_RIBBON_CLICK(5017, OnToolClick) MV_RIBBON_CLICK(5018, OnToolClick)
+    MV_RIBBON_CLICK(5019, OnToolClick) MV_RIBBON_CLICK(5020, OnToolClick)
+    MV_RIBBON_CLICK(5021, OnToolClick) MV_RIBBON_CLICK(5024, OnToolClick)
+    MV_RIBBON_CLICK(5022, OnToolClick) MV_RIBBON_CLICK(5023, OnToolClick)
+    MV_RIBBON_CLICK(5026, OnToolClick) MV_RIBBON_CLICK(5027, OnToolClick)
+    MV_RIBBON_CLICK(5028, OnToolClick) MV_RIBBON_CLICK(5029, OnToolClick)
+    MV_RIBBON_CLICK(5031, OnToolClick) MV_RIBBON_CLICK(5030, OnToolClick)
+    MV_RIBBON_CLICK(5032, OnToolClick) MV_RIBBON_CLICK(5033, OnToolClick)
+    MV_RIBBON_CLICK(5039, OnAbout) MV_RIBBON_CLICK(5040, OnToolClick)
+    MV_RIBBON_CLICK(5041, OnShowTooltip) MV_RIBBON_CLICK(5042, OnOpenGLInfo)
+    MV_RIBBON_CLICK(5043, OnStatusInfo)
+    MV_RIBBON_CLICK(5012, OnPreference) MV_RIBBON_CLICK(5013, OnCacheMenu)
+    MV_RIBBON_CLICK(5014, OnToolClick) MV_RIBBON_CLICK(5015, OnToolClick)
+    MV_RIBBON_DROPDOWN(5006, OnRecentDropDown) MV_RIBBON_DROPDOWN(5007, OnSaveDropDown)
+    MV_RIBBON_DROPDOWN(5016, OnAddObjectMenu) MV_RIBBON_DROPDOWN(5013, OnCacheMenu)
+    MV_RIBBON_DROPDOWN(5039, OnInfoDropDown)
+    EVT_BUTTON(FrameMain_cls::kAbortButtonId, FrameMain_cls::OnAbortButton)
+    EVT_MENU_RANGE(FrameMain_cls::kToolMenuFirst, FrameMain_cls::kToolMenuLast,
+                   FrameMain_cls::OnRibbonMenuCommand)
+    EVT_MENU_RANGE(FrameMain_cls::kRecentMenuFirst, FrameMain_cls::kRecentMenuLast,
+                   FrameMain_cls::OnRecentFileMenu)
+    EVT_MENU(6043, FrameMain_cls::OnPanelTreeChanged)
+    EVT_MENU(ReadNotice_cls::kDataReadFinished, FrameMain_cls::OnDataReadFinished)
+    EVT_MENU(kLuaErrorCommandId, FrameMain_cls::OnMenuLog)
+    EVT_MENU_RANGE(6180, 6183, FrameMain_cls::OnFrameOffset)
+    // The Box tool's id as a plain menu command.
+    EVT_MENU(5017, FrameMain_cls::OnToolCommand)
+    EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
+    EVT_SIZE(FrameMain_cls::OnSize)
+    EVT_CLOSE(FrameMain_cls::OnClose)
+    EVT_IDLE(FrameMain_cls::OnIdle)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+#undef MV_RIBBON_CLICK
+#undef MV_RIBBON_DROPDOWN
