@@ -381,6 +381,7 @@ TEST_F(FrameMainTest, IdleReleasesDataAboveTheLimitInsteadOfPrefetching) {
 } // namespace
 
 #include <functional>
+#include <iterator>
 #include <set>
 
 #include <wx/menu.h>
@@ -636,6 +637,26 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
     }
     MainController::SetFailureReporter(oldReporter);
     wxToolTip::Enable(true);
+}
+
+// A kind that joins the factory is created by its tool instead of the notice.
+TEST_F(FrameMainTest, ObjectToolsCreateTheirKindOnceItIsKnown) {
+    StartFrame();
+    testutil::LogCapture log;
+    const char* kinds[] = {"MeshObj",    "TextObj",  "CustomGrid", "VolumeBox",
+                           "Isosurface", "Particle", "Streamline", "HeightField"};
+    const int tools[] = {5022, 5023, 5024, 5034, 5035, 5036, 5037, 5038};
+    for (size_t i = 0; i < std::size(tools); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        const wxString className = wxString(kinds[i]) + "_cls";
+        ASSERT_FALSE(SceneObjFactory::IsRegistered(className));
+        SceneObjFactory::Register<Primitive_cls>(className);
+        PostClick(frame, tools[i]);
+        EXPECT_TRUE(
+            testutil::PumpUntil([&] { return gSceneObjCtrl->mRoot.FindByName(kinds[i]) != nullptr; }));
+        SceneObjFactory::Unregister(className);
+    }
+    EXPECT_FALSE(log.Contains("not available"));
 }
 
 TEST_F(FrameMainTest, BoxToolThenUndoAndRedoKeysThroughTheKeyHook) {
