@@ -21,12 +21,15 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clspanelfactory.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
 #include "script/clsluahost.h"
 #include "simdata/clsreadnotice.h"
 #include "widgetctrl/clspostevent.h"
@@ -34,10 +37,8 @@
 unsigned char FirstIdlePending = 1;
 
 namespace {
-constexpr int kWakeCommand = 6000;   // keeps idle events coming while something moves
-constexpr int kFitCommand = 6043;    // the panel tree was split or closed
-constexpr int kAddBoxCommand = 5017; // a new Box primitive
-constexpr int kToolTipTool = 5041;   // the tool-tip switch on the "Help" page
+constexpr int kWakeCommand = 6000; // keeps idle events coming while something moves
+constexpr int kToolTipTool = 5041; // the tool-tip switch on the "Help" page
 constexpr int kStatusFields = 6;
 
 // Shows a value at once: a gauge animates towards a new value from below, not
@@ -47,6 +48,68 @@ void SetGaugeAtOnce(wxGauge* gauge, int value) {
     gauge->SetValue(101);
     gauge->SetRange(100);
     gauge->SetValue(value);
+}
+
+void LogNotAvailable(const wxString& feature) {
+    wxLogMessage("%s is not available yet", feature);
+}
+
+// A new object of a kind the factory may not know in this build.
+void NewObjectOfKind(const char* kindWord, const char* feature) {
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    if (SceneObjFactory::IsRegistered(wxString(kindWord) + "_cls"))
+        scene.NewObject(kindWord, "");
+    else
+        LogNotAvailable(feature);
+}
+
+// The tools whose click is one call.
+struct ToolAction {
+    int id;
+    void (*run)(FrameMain_cls& frame);
+};
+
+const ToolAction kToolActions[] = {
+    {5005, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMainController).Open(""); }},
+    {5006, nullptr}, // the newest recent entry, see OnToolClick
+    {5007, nullptr}, // the save rule, see OnToolClick
+    {5008, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMainController).SaveAs(); }},
+    {5009,
+     [](FrameMain_cls& frame) {
+         frame.Raise();
+         LogNotAvailable("The scene configuration dialog");
+     }},
+    {5010, [](FrameMain_cls&) { REQUIRE_GLOBAL(gUndoHistory).Step(-1); }},
+    {5011, [](FrameMain_cls&) { REQUIRE_GLOBAL(gUndoHistory).Step(+1); }},
+    {5014, [](FrameMain_cls&) { REQUIRE_GLOBAL(gTextureCache).Clear(); }},
+    {5015, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMeshCache).Clear(); }},
+    {5017, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(1, ""); }},
+    {5018, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(2, ""); }},
+    {5019, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(3, ""); }},
+    {5020, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(4, ""); }},
+    {5021, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(5, ""); }},
+    {5022, [](FrameMain_cls&) { NewObjectOfKind("MeshObj", "The mesh object"); }},
+    {5023, [](FrameMain_cls&) { NewObjectOfKind("TextObj", "The text object"); }},
+    {5024, [](FrameMain_cls&) { NewObjectOfKind("CustomGrid", "The custom grid"); }},
+    {5026, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(0, ""); }},
+    {5027, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(1, ""); }},
+    {5028, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(2, ""); }},
+    {5029, [](FrameMain_cls&) { NewObjectOfKind("Camera", "The camera"); }},
+    {5030, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(0, ""); }},
+    {5031, [](FrameMain_cls&) { NewObjectOfKind("World", "The world object"); }},
+    {5032, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).DuplicateSelected(); }},
+    {5033, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).DeleteSelected(); }},
+    {5034, [](FrameMain_cls&) { NewObjectOfKind("VolumeBox", "The volume box"); }},
+    {5035, [](FrameMain_cls&) { NewObjectOfKind("Isosurface", "The isosurface"); }},
+    {5036, [](FrameMain_cls&) { NewObjectOfKind("Particle", "The particle object"); }},
+    {5037, [](FrameMain_cls&) { NewObjectOfKind("Streamline", "The streamline object"); }},
+    {5038, [](FrameMain_cls&) { NewObjectOfKind("HeightField", "The height field"); }},
+    {5040, [](FrameMain_cls&) {}}, // Help: no page to show
+};
+
+FrameMain_cls::MenuShower& Shower() {
+    static FrameMain_cls::MenuShower shower;
+    return shower;
 }
 } // namespace
 
@@ -59,30 +122,6 @@ FrameMain_cls::FrameMain_cls()
     GetSizer()->Add(mRibbon->GetBarWindow(), 0, wxEXPAND);
     NewRoot();
     CreateStatusFields();
-    Bind(wxEVT_IDLE, &FrameMain_cls::OnIdle, this);
-    Bind(wxEVT_CLOSE_WINDOW, &FrameMain_cls::OnClose, this);
-    Bind(wxEVT_CHAR_HOOK, &FrameMain_cls::OnCharHook, this);
-    Bind(wxEVT_SIZE, &FrameMain_cls::OnSize, this);
-    Bind(
-        wxEVT_MENU,
-        [this](wxCommandEvent&) {
-            if (mRoot) mRoot->FitMinimumSize();
-        },
-        kFitCommand);
-    Bind(
-        wxEVT_MENU, [](wxCommandEvent&) {}, kWakeCommand);
-    Bind(
-        wxEVT_MENU, [](wxCommandEvent& e) { LogLuaErrorText(e.GetString()); }, kLuaErrorCommandId);
-    // A tool clicked on the ribbon or sent by a shortcut key, or the same id as a menu command.
-    auto addBox = [](wxCommandEvent&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(1, ""); };
-    Bind(wxEVT_MENU, addBox, kAddBoxCommand);
-    Bind(wxEVT_RIBBONTOOLBAR_CLICKED, addBox, kAddBoxCommand);
-    auto abort = [](wxCommandEvent&) { AbortRequested = true; };
-    Bind(wxEVT_BUTTON, abort, kAbortButtonId);
-    // A background read finished: the timeline shows what is loaded.
-    Bind(
-        wxEVT_MENU, [](wxCommandEvent&) { REQUIRE_GLOBAL(gMainController).PostRequest("TIMELINE"); },
-        ReadNotice_cls::kDataReadFinished);
     MainController& controller = REQUIRE_GLOBAL(gMainController);
     if (controller.mFrames.empty()) {
         SetLuaErrorReceiver(this);
@@ -321,3 +360,173 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event) {
         Layout();
     }
 }
+
+// ---------------------------------------------------------------- commands
+
+void FrameMain_cls::OnToolClick(wxRibbonToolBarEvent& event) {
+    const int id = event.GetId();
+    if (id == 5006) {
+        LoadRecent(0);
+        return;
+    }
+    if (id == 5007) {
+        SaveProject();
+        return;
+    }
+    for (const ToolAction& action : kToolActions)
+        if (action.id == id && action.run) action.run(*this);
+}
+
+void FrameMain_cls::OnToolCommand(wxCommandEvent& event) {
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, event.GetId(), nullptr);
+    OnToolClick(click);
+}
+
+void FrameMain_cls::LoadRecent(size_t index) {
+    MainController& controller = REQUIRE_GLOBAL(gMainController);
+    if (index >= controller.mRecentFiles.size()) return;
+    // A copy: loading reorders the list.
+    const wxString path = controller.mRecentFiles[index];
+    if (!path.empty()) controller.Load(path, true);
+}
+
+void FrameMain_cls::SaveProject() {
+    MainController& controller = REQUIRE_GLOBAL(gMainController);
+    const wxString path = controller.mLastFileMVX.mValue;
+    if (path.empty() || path == "NONE" || !controller.mProjectNamed)
+        controller.SaveAs();
+    else
+        controller.Save(path);
+}
+
+void FrameMain_cls::OnPreference(wxRibbonToolBarEvent&) {
+    LogNotAvailable("The preferences window");
+}
+
+void FrameMain_cls::OnAbout(wxRibbonToolBarEvent&) {
+    LogNotAvailable("The About box");
+}
+
+void FrameMain_cls::OnOpenGLInfo(wxRibbonToolBarEvent&) {
+    LogNotAvailable("The OpenGL information");
+}
+
+void FrameMain_cls::OnStatusInfo(wxRibbonToolBarEvent&) {
+    LogNotAvailable("The status information");
+}
+
+void FrameMain_cls::OnShowTooltip(wxRibbonToolBarEvent&) {
+    ConfItem& item = REQUIRE_GLOBAL(gPreference).mToolTip;
+    const bool on = item.GetInt() == 0;
+    // One undo step; an undone switch reaches the ribbon with the next refresh.
+    item.SetValueUndoable(on ? "1" : "0");
+    if (wxRibbonToolBar* help = mRibbon->GetToolBar(1, 0)) help->ToggleTool(kToolTipTool, on);
+    mRibbon->UpdateToolHelp(on);
+    wxToolTip::Enable(on);
+}
+
+void FrameMain_cls::OnRibbonMenuCommand(wxCommandEvent& event) {
+    // Queued, so the click runs after the menu that sent the command has closed.
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, event.GetId() - kToolMenuOffset, nullptr);
+    click.SetEventObject(this);
+    wxQueueEvent(GetEventHandler(), click.Clone());
+}
+
+void FrameMain_cls::OnRecentFileMenu(wxCommandEvent& event) {
+    LoadRecent(static_cast<size_t>(event.GetId() - kRecentMenuFirst));
+}
+
+void FrameMain_cls::OnAbortButton(wxCommandEvent&) {
+    AbortRequested = true;
+}
+
+void FrameMain_cls::OnPanelTreeChanged(wxCommandEvent&) {
+    if (mRoot) mRoot->FitMinimumSize();
+}
+
+void FrameMain_cls::OnDataReadFinished(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gMainController).PostRequest("TIMELINE");
+}
+
+void FrameMain_cls::OnFrameOffset(wxCommandEvent& event) {
+    static const int kSteps[] = {+1, -1, +10, -10}; // ids 6180 to 6183
+    const int index = event.GetId() - 6180;
+    if (index < 0 || index > 3) return;
+    REQUIRE_GLOBAL(gTimeCtrl).ToNext(kSteps[index], true);
+}
+
+void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
+    if (wxLog::IsLevelEnabled(wxLOG_Error, wxLOG_COMPONENT))
+        wxLogger(wxLOG_Error, "clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", wxLOG_COMPONENT)
+            .Log("%s", event.GetString());
+    REQUIRE_GLOBAL(gMainController).PostRequest("CONSOLE");
+}
+
+FrameMain_cls::MenuShower FrameMain_cls::SetMenuShower(MenuShower shower) {
+    MenuShower old = std::move(Shower());
+    Shower() = std::move(shower);
+    return old;
+}
+
+void FrameMain_cls::ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu) {
+    if (Shower()) {
+        Shower()(*this, event, menu);
+        return;
+    }
+    if (event.GetBar())
+        event.PopupMenu(&menu);
+    else
+        PopupMenu(&menu);
+}
+
+// ---------------------------------------------------------------- event table
+
+#define MV_RIBBON_CLICK(id, fn) EVT_RIBBONTOOLBAR_CLICKED(id, FrameMain_cls::fn)
+#define MV_RIBBON_DROPDOWN(id, fn) EVT_RIBBONTOOLBAR_DROPDOWN_CLICKED(id, FrameMain_cls::fn)
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
+    MV_RIBBON_CLICK(5005, OnToolClick) MV_RIBBON_CLICK(5006, OnToolClick)
+    MV_RIBBON_CLICK(5007, OnToolClick) MV_RIBBON_CLICK(5008, OnToolClick)
+    MV_RIBBON_CLICK(5009, OnToolClick) MV_RIBBON_CLICK(5010, OnToolClick)
+    MV_RIBBON_CLICK(5011, OnToolClick)
+    MV_RIBBON_CLICK(5034, OnToolClick) MV_RIBBON_CLICK(5035, OnToolClick)
+    MV_RIBBON_CLICK(5036, OnToolClick) MV_RIBBON_CLICK(5037, OnToolClick)
+    MV_RIBBON_CLICK(5038, OnToolClick)
+    MV_RIBBON_CLICK(5016, OnAddObjectMenu)
+    MV_RIBBON_CLICK(5017, OnToolClick) MV_RIBBON_CLICK(5018, OnToolClick)
+    MV_RIBBON_CLICK(5019, OnToolClick) MV_RIBBON_CLICK(5020, OnToolClick)
+    MV_RIBBON_CLICK(5021, OnToolClick) MV_RIBBON_CLICK(5024, OnToolClick)
+    MV_RIBBON_CLICK(5022, OnToolClick) MV_RIBBON_CLICK(5023, OnToolClick)
+    MV_RIBBON_CLICK(5026, OnToolClick) MV_RIBBON_CLICK(5027, OnToolClick)
+    MV_RIBBON_CLICK(5028, OnToolClick) MV_RIBBON_CLICK(5029, OnToolClick)
+    MV_RIBBON_CLICK(5031, OnToolClick) MV_RIBBON_CLICK(5030, OnToolClick)
+    MV_RIBBON_CLICK(5032, OnToolClick) MV_RIBBON_CLICK(5033, OnToolClick)
+    MV_RIBBON_CLICK(5039, OnAbout) MV_RIBBON_CLICK(5040, OnToolClick)
+    MV_RIBBON_CLICK(5041, OnShowTooltip) MV_RIBBON_CLICK(5042, OnOpenGLInfo)
+    MV_RIBBON_CLICK(5043, OnStatusInfo)
+    MV_RIBBON_CLICK(5012, OnPreference) MV_RIBBON_CLICK(5013, OnCacheMenu)
+    MV_RIBBON_CLICK(5014, OnToolClick) MV_RIBBON_CLICK(5015, OnToolClick)
+    MV_RIBBON_DROPDOWN(5006, OnRecentDropDown) MV_RIBBON_DROPDOWN(5007, OnSaveDropDown)
+    MV_RIBBON_DROPDOWN(5016, OnAddObjectMenu) MV_RIBBON_DROPDOWN(5013, OnCacheMenu)
+    MV_RIBBON_DROPDOWN(5039, OnInfoDropDown)
+    EVT_BUTTON(FrameMain_cls::kAbortButtonId, FrameMain_cls::OnAbortButton)
+    EVT_MENU_RANGE(FrameMain_cls::kToolMenuFirst, FrameMain_cls::kToolMenuLast,
+                   FrameMain_cls::OnRibbonMenuCommand)
+    EVT_MENU_RANGE(FrameMain_cls::kRecentMenuFirst, FrameMain_cls::kRecentMenuLast,
+                   FrameMain_cls::OnRecentFileMenu)
+    EVT_MENU(6043, FrameMain_cls::OnPanelTreeChanged)
+    EVT_MENU(ReadNotice_cls::kDataReadFinished, FrameMain_cls::OnDataReadFinished)
+    EVT_MENU(kLuaErrorCommandId, FrameMain_cls::OnMenuLog)
+    EVT_MENU_RANGE(6180, 6183, FrameMain_cls::OnFrameOffset)
+    // The Box tool's id as a plain menu command.
+    EVT_MENU(5017, FrameMain_cls::OnToolCommand)
+    EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
+    EVT_SIZE(FrameMain_cls::OnSize)
+    EVT_CLOSE(FrameMain_cls::OnClose)
+    EVT_IDLE(FrameMain_cls::OnIdle)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+#undef MV_RIBBON_CLICK
+#undef MV_RIBBON_DROPDOWN

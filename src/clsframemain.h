@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 
 #include <wx/frame.h>
@@ -11,6 +12,8 @@ class RibbonBar;
 class wxAppProgressIndicator;
 class wxBitmapButton;
 class wxGauge;
+class wxMenu;
+class wxRibbonToolBarEvent;
 
 // The main window: the ribbon above one panel tree, a six-field status bar
 // with the progress and recording gauges and the abort button, and the
@@ -18,6 +21,13 @@ class wxGauge;
 class FrameMain_cls : public wxFrame, public RequestReceiver_cls, public SplittableRootOwner {
 public:
     static constexpr int kAbortButtonId = 5168;
+    // Menu commands that stand for a click on the ribbon tool 997 lower.
+    static constexpr int kToolMenuFirst = 6001;
+    static constexpr int kToolMenuLast = 6041;
+    static constexpr int kToolMenuOffset = 997;
+    // One menu id per recent project; the list never shows more entries than ids.
+    static constexpr int kRecentMenuFirst = 6081;
+    static constexpr int kRecentMenuLast = 6090;
 
     FrameMain_cls();
     ~FrameMain_cls() override;
@@ -47,6 +57,37 @@ public:
     void OnCharHook(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 
+    // Clicks of ribbon tools whose action is one call (also sent by menus
+    // and shortcut keys, without a tool bar).
+    void OnToolClick(wxRibbonToolBarEvent& event);
+    void OnPreference(wxRibbonToolBarEvent& event);
+    void OnShowTooltip(wxRibbonToolBarEvent& event);
+    void OnAbout(wxRibbonToolBarEvent& event);
+    void OnOpenGLInfo(wxRibbonToolBarEvent& event);
+    void OnStatusInfo(wxRibbonToolBarEvent& event);
+    // Drop-down menus of the ribbon.
+    void OnRecentDropDown(wxRibbonToolBarEvent& event);
+    void OnSaveDropDown(wxRibbonToolBarEvent& event);
+    void OnCacheMenu(wxRibbonToolBarEvent& event);
+    void OnAddObjectMenu(wxRibbonToolBarEvent& event);
+    void OnInfoDropDown(wxRibbonToolBarEvent& event);
+    // Menu commands and commands posted to the window.
+    void OnToolCommand(wxCommandEvent& event);
+    void OnRibbonMenuCommand(wxCommandEvent& event);
+    void OnRecentFileMenu(wxCommandEvent& event);
+    void OnAbortButton(wxCommandEvent& event);
+    void OnPanelTreeChanged(wxCommandEvent& event);
+    void OnDataReadFinished(wxCommandEvent& event);
+    void OnFrameOffset(wxCommandEvent& event);
+    // The event text is logged literally as an error.
+    void OnMenuLog(wxCommandEvent& event);
+
+    // Shows a popup menu of the window and returns when it has closed. The
+    // default drops it below the tool that sent the event, or at the mouse
+    // over the window for an event without a tool bar; tests put their own.
+    using MenuShower = std::function<void(FrameMain_cls& frame, wxRibbonToolBarEvent& event, wxMenu& menu)>;
+    static MenuShower SetMenuShower(MenuShower shower);
+
     SplittableWindow_cls* GetRoot() const { return mRoot; }
     RibbonBar& GetRibbon() const { return *mRibbon; }
     wxBitmapButton* GetAbortButton() const { return mAbortButton; }
@@ -59,6 +100,10 @@ private:
     void FirstIdle();
     void CreateStatusFields();
     void ShowMemoryInUse(int dataMB);
+    void ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu);
+    // Loads recent entry index as a project; an empty entry does nothing.
+    void LoadRecent(size_t index);
+    void SaveProject();
 
     std::unique_ptr<RibbonBar> mRibbon;
     SplittableWindow_cls* mRoot = nullptr;
@@ -70,6 +115,8 @@ private:
     std::unique_ptr<wxAppProgressIndicator> mTaskbarProgress;
     long mLastProgressMs = -1;
     bool mFirstPaintLogged = false;
+
+    wxDECLARE_EVENT_TABLE();
 };
 
 // Set while the next idle event is the first one.

@@ -379,3 +379,461 @@ TEST_F(FrameMainTest, IdleReleasesDataAboveTheLimitInsteadOfPrefetching) {
 }
 
 } // namespace
+
+#include <functional>
+#include <iterator>
+#include <set>
+
+#include <wx/menu.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/tooltip.h>
+
+#include "app/clsshortcuttable.h"
+#include "core/clsprogramstate.h"
+#include "mygl/clsmeshcache.h"
+#include "mygl/clstexturecache.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "widgetctrl/clsfiledialogex.h"
+
+namespace {
+
+// One item of a shown menu, submenus flattened after their parent item.
+struct ShownItem {
+    int id;
+    wxString label;
+    wxString help;
+    int depth;
+};
+
+// Replaces the popup for one test: records what the menu holds and whether
+// the event came with a tool bar, then chooses an item (0: none) as a user
+// would, by sending its menu command to the window.
+class MenuRecorder {
+public:
+    MenuRecorder() {
+        mOld = FrameMain_cls::SetMenuShower(
+            [this](FrameMain_cls& frame, wxRibbonToolBarEvent& event, wxMenu& menu) {
+                ++shown;
+                hadBar = event.GetBar() != nullptr;
+                items.clear();
+                Collect(menu, 0);
+                if (choose != 0) {
+                    wxCommandEvent command(wxEVT_MENU, choose);
+                    wxPostEvent(&frame, command);
+                }
+            });
+    }
+    ~MenuRecorder() { FrameMain_cls::SetMenuShower(mOld); }
+    MenuRecorder(const MenuRecorder&) = delete;
+    MenuRecorder& operator=(const MenuRecorder&) = delete;
+
+    std::vector<int> Ids(int depth) const {
+        std::vector<int> ids;
+        for (const ShownItem& i : items)
+            if (i.depth == depth) ids.push_back(i.id);
+        return ids;
+    }
+    const ShownItem* Find(int id) const {
+        for (const ShownItem& i : items)
+            if (i.id == id) return &i;
+        return nullptr;
+    }
+
+    int shown = 0;
+    bool hadBar = true;
+    int choose = 0;
+    std::vector<ShownItem> items;
+
+private:
+    void Collect(wxMenu& menu, int depth) {
+        for (wxMenuItem* item : menu.GetMenuItems()) {
+            // Separators read as 0, submenu entries as -1.
+            const int id = item->IsSeparator() ? 0 : item->GetSubMenu() ? -1 : item->GetId();
+            items.push_back({id, item->GetItemLabel(), item->GetHelp(), depth});
+            if (item->GetSubMenu()) Collect(*item->GetSubMenu(), depth + 1);
+        }
+    }
+    FrameMain_cls::MenuShower mOld;
+};
+
+void PostClick(FrameMain_cls* frame, int tool, bool dropDown = false) {
+    wxRibbonToolBarEvent click(dropDown ? wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED : wxEVT_RIBBONTOOLBAR_CLICKED,
+                               tool, nullptr);
+    wxQueueEvent(frame->GetEventHandler(), click.Clone());
+}
+
+void PostMenu(FrameMain_cls* frame, int id) {
+    wxCommandEvent command(wxEVT_MENU, id);
+    wxPostEvent(frame, command);
+}
+
+std::set<wxString> TopLevelNames() {
+    std::set<wxString> names;
+    for (int i = 0; i < gSceneObjCtrl->mRoot.GetChildCount(); ++i)
+        names.insert(gSceneObjCtrl->mRoot.GetChild(i)->GetName());
+    return names;
+}
+
+// The one top-level object that is not in before, when it has this class and
+// (for primitives and lights) this type index.
+bool AddedOne(const std::set<wxString>& before, const char* className, int type) {
+    SceneObj_cls* added = nullptr;
+    int count = 0;
+    for (int i = 0; i < gSceneObjCtrl->mRoot.GetChildCount(); ++i)
+        if (!before.count(gSceneObjCtrl->mRoot.GetChild(i)->GetName())) {
+            added = gSceneObjCtrl->mRoot.GetChild(i);
+            ++count;
+        }
+    if (count != 1 || !added->IsClass(className)) return false;
+    if (type < 0) return true;
+    ConfItem* item = added->FindItem("Type=");
+    return item && item->GetInt() == type;
+}
+
+// A small project of our own: the initial scene plus one named sphere.
+std::string WriteMarkedProject(MainController& controller, const std::string& path, const char* marker) {
+    const wxString name = gSceneObjCtrl->NewPrimitive(2, marker);
+    EXPECT_TRUE(controller.Save(path));
+    gSceneObjCtrl->DeleteByName(name, "");
+    return path;
+}
+
+TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
+    StartFrame();
+    testutil::TempDir dir;
+    const std::string recentProject = WriteMarkedProject(*controller, dir.Path("recent.mvx"), "FromRecent");
+    const std::string savedProject = dir.Path("saved.mvx");
+    auto oldReporter = MainController::SetFailureReporter([](const wxString&) {});
+    MenuRecorder menus;
+    testutil::LogCapture log;
+    std::set<wxString> before;
+    auto added = [&](const char* cls, int type) {
+        return [&before, cls, type] { return AddedOne(before, cls, type); };
+    };
+    auto logged = [&](const char* text) { return [&log, text] { return log.Contains(text); }; };
+    auto menuShown = [&](std::vector<int> ids) {
+        return [&menus, ids] { return menus.shown > 0 && menus.Ids(0) == ids; };
+    };
+    auto noDialog = [] { gFileDialogEX->showing = 1; }; // a user cancels at once
+    auto nothing = [] {};
+    auto frameAt = [](int f) { return [f] { return gTimeCtrl->GetFrameCurrent() == f; }; };
+    auto atFrame20 = [] {
+        gTimeCtrl->SetFrameMax(100);
+        gTimeCtrl->SetFrameCurrent(20);
+    };
+    auto selectBox = [] { gSceneObjCtrl->SelectObject("Box", false, false, false); };
+
+    struct Case {
+        const char* what;
+        bool menu; // a menu command instead of a tool click
+        int id;
+        std::function<void()> arrange;
+        std::function<bool()> done; // null: nothing may change
+    };
+    const Case cases[] = {
+        {"open asks for a project file", false, 5005, noDialog, logged("A file dialog is already open")},
+        {"open recent loads entry 0", false, 5006, [&] { controller->mRecentFiles[0] = recentProject; },
+         [] { return gSceneObjCtrl->mRoot.FindByName("FromRecent") != nullptr; }},
+        {"save writes the current project", false, 5007,
+         [&] {
+             controller->mLastFileMVX.SetValue(savedProject);
+             controller->mProjectNamed = true;
+         },
+         [&] { return !testutil::ReadFile(savedProject).empty(); }},
+        {"save without a named project asks for a name", false, 5007,
+         [&] {
+             controller->mProjectNamed = false;
+             gFileDialogEX->showing = 1;
+         },
+         logged("A file dialog is already open")},
+        {"save as asks for a name", false, 5008, noDialog, logged("A file dialog is already open")},
+        {"save-as menu item acts as the save-as tool", true, 6005, noDialog,
+         logged("A file dialog is already open")},
+        {"scene configuration", false, 5009, nothing,
+         logged("The scene configuration dialog is not available yet")},
+        {"undo", false, 5010, [] { gSceneObjCtrl->NewPrimitive(1, "Undone"); },
+         [] { return gSceneObjCtrl->mRoot.FindByName("Undone") == nullptr; }},
+        {"redo", false, 5011,
+         [] {
+             gSceneObjCtrl->NewPrimitive(1, "Redone");
+             gUndoHistory->Step(-1);
+         },
+         [] { return gSceneObjCtrl->mRoot.FindByName("Redone") != nullptr; }},
+        {"preferences", false, 5012, nothing, logged("The preferences window is not available yet")},
+        {"cache tool", false, 5013, nothing, menuShown({6011, 6012})},
+        {"texture cache", false, 5014, [] { gTextureCache->bytesInUse = 1234; },
+         [] { return gTextureCache->bytesInUse == 0; }},
+        {"mesh cache", false, 5015, [] { gMeshCache->GetOrCreate(3, 4); },
+         [] { return gMeshCache->meshes.empty(); }},
+        {"add tool", false, 5016, nothing,
+         menuShown({-1, -1, 6026, 6019, 6020, 6027, 6028, 0, 6031, 6032, 6033, 6034, 6035})},
+        {"box", false, 5017, nothing, added("Primitive_cls", 1)},
+        {"sphere", false, 5018, nothing, added("Primitive_cls", 2)},
+        {"plane", false, 5019, nothing, added("Primitive_cls", 3)},
+        {"cone", false, 5020, nothing, added("Primitive_cls", 4)},
+        {"cylinder", false, 5021, nothing, added("Primitive_cls", 5)},
+        {"mesh", false, 5022, nothing, logged("The mesh object is not available yet")},
+        {"text", false, 5023, nothing, logged("The text object is not available yet")},
+        {"grid", false, 5024, nothing, logged("The custom grid is not available yet")},
+        {"grid menu item", true, 6021, nothing, logged("The custom grid is not available yet")},
+        {"parallel light", false, 5026, nothing, added("LightSource_cls", 0)},
+        {"point light", false, 5027, nothing, added("LightSource_cls", 1)},
+        {"spot light", false, 5028, nothing, added("LightSource_cls", 2)},
+        {"camera", false, 5029, nothing, added("Camera_cls", -1)},
+        {"empty", false, 5030, nothing, added("Primitive_cls", 0)},
+        {"empty menu item", true, 6027, nothing, added("Primitive_cls", 0)},
+        {"world", false, 5031, nothing, added("World_cls", -1)},
+        {"duplicate", false, 5032, selectBox, added("Primitive_cls", 1)},
+        {"delete", false, 5033, selectBox, [] { return gSceneObjCtrl->mRoot.FindByName("Box") == nullptr; }},
+        {"delete menu item", true, 6030,
+         [] {
+             gSceneObjCtrl->NewPrimitive(1, "Doomed");
+             gSceneObjCtrl->SelectObject("Doomed", false, false, false);
+         },
+         [] { return gSceneObjCtrl->mRoot.FindByName("Doomed") == nullptr; }},
+        {"volume box", false, 5034, nothing, logged("The volume box is not available yet")},
+        {"isosurface", false, 5035, nothing, logged("The isosurface is not available yet")},
+        {"particle", false, 5036, nothing, logged("The particle object is not available yet")},
+        {"streamline", false, 5037, nothing, logged("The streamline object is not available yet")},
+        {"height field", false, 5038, nothing, logged("The height field is not available yet")},
+        {"height field menu item", true, 6035, nothing, logged("The height field is not available yet")},
+        {"about", false, 5039, nothing, logged("The About box is not available yet")},
+        {"help", false, 5040, nothing, nullptr},
+        {"tool tips", false, 5041, [] { gPreference->mToolTip.SetValue("1"); },
+         [] { return gPreference->mToolTip.mValue == "0"; }},
+        {"OpenGL information", false, 5042, nothing, logged("The OpenGL information is not available yet")},
+        {"status information", false, 5043, nothing, logged("The status information is not available yet")},
+        {"menu id of the unused tool 5025", true, 6022, nothing, nullptr},
+        {"menu id below the tools", true, 6001, nothing, nullptr},
+        {"menu id above the tools", true, 6041, nothing, nullptr},
+        {"recent entry that is empty", true, 6090, [&] { controller->mRecentFiles[9].clear(); }, nullptr},
+        {"one frame on", true, 6180, atFrame20, frameAt(21)},
+        {"one frame back", true, 6181, atFrame20, frameAt(19)},
+        {"ten frames on", true, 6182, atFrame20, frameAt(30)},
+        {"ten frames back", true, 6183, atFrame20, frameAt(10)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gFileDialogEX->showing = 0;
+        menus.shown = 0;
+        c.arrange();
+        log.messages.clear();
+        before = TopLevelNames();
+        const wxString text = BuildProjectText();
+        if (c.menu)
+            PostMenu(frame, c.id);
+        else
+            PostClick(frame, c.id);
+        if (c.done) {
+            EXPECT_TRUE(testutil::PumpUntil(c.done)) << c.id;
+        } else {
+            testutil::PumpEvents(100);
+            EXPECT_EQ(BuildProjectText(), text);
+            EXPECT_EQ(menus.shown, 0);
+        }
+        gFileDialogEX->showing = 0;
+        testutil::PumpEvents(10);
+    }
+    MainController::SetFailureReporter(oldReporter);
+    wxToolTip::Enable(true);
+}
+
+// A kind that joins the factory is created by its tool instead of the notice.
+TEST_F(FrameMainTest, ObjectToolsCreateTheirKindOnceItIsKnown) {
+    StartFrame();
+    testutil::LogCapture log;
+    const char* kinds[] = {"MeshObj",    "TextObj",  "CustomGrid", "VolumeBox",
+                           "Isosurface", "Particle", "Streamline", "HeightField"};
+    const int tools[] = {5022, 5023, 5024, 5034, 5035, 5036, 5037, 5038};
+    for (size_t i = 0; i < std::size(tools); ++i) {
+        SCOPED_TRACE(kinds[i]);
+        const wxString className = wxString(kinds[i]) + "_cls";
+        ASSERT_FALSE(SceneObjFactory::IsRegistered(className));
+        SceneObjFactory::Register<Primitive_cls>(className);
+        PostClick(frame, tools[i]);
+        EXPECT_TRUE(
+            testutil::PumpUntil([&] { return gSceneObjCtrl->mRoot.FindByName(kinds[i]) != nullptr; }));
+        SceneObjFactory::Unregister(className);
+    }
+    EXPECT_FALSE(log.Contains("not available"));
+}
+
+TEST_F(FrameMainTest, BoxToolThenUndoAndRedoKeysThroughTheKeyHook) {
+    StartFrame();
+    PostClick(frame, 5017);
+    ASSERT_TRUE(testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("Box.001") != nullptr; }));
+    struct Step {
+        int key;
+        bool present;
+    };
+    for (const Step& s : {Step{'Z', false}, Step{'Y', true}}) {
+        SCOPED_TRACE(static_cast<char>(s.key));
+        frame->SetStatusMessage("frame");
+        wxKeyEvent key(wxEVT_CHAR_HOOK);
+        key.m_keyCode = s.key;
+        key.SetControlDown(true);
+        key.SetEventObject(frame);
+        wxPostEvent(frame, key);
+        EXPECT_TRUE(testutil::PumpUntil(
+            [&] { return (gSceneObjCtrl->mRoot.FindByName("Box.001") != nullptr) == s.present; }));
+    }
+}
+
+TEST_F(FrameMainTest, RecentMenuShowsSetEntriesWithinItsIdsAndLoadsTheChosen) {
+    StartFrame();
+    testutil::TempDir dir;
+    const std::string first = WriteMarkedProject(*controller, dir.Path("first.mvx"), "FirstMark");
+    const std::string third = WriteMarkedProject(*controller, dir.Path("third.mvx"), "ThirdMark");
+    MenuRecorder menus;
+
+    controller->mRecentFiles = {};
+    PostClick(frame, 5006, true);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return menus.shown == 1; }));
+    EXPECT_TRUE(menus.items.empty());
+    EXPECT_FALSE(menus.hadBar);
+
+    // Every slot set: the ids stop at the end of their block.
+    for (size_t i = 0; i < controller->mRecentFiles.size(); ++i)
+        controller->mRecentFiles[i] = dir.Path("p" + std::to_string(i) + ".mvx");
+    PostClick(frame, 5006, true);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return menus.shown == 2; }));
+    std::vector<int> all;
+    for (int id = 6081; id <= 6090; ++id)
+        all.push_back(id);
+    EXPECT_EQ(menus.Ids(0), all);
+
+    controller->mRecentFiles = {};
+    controller->mRecentFiles[0] = first;
+    controller->mRecentFiles[2] = third;
+    menus.choose = 6083;
+    PostClick(frame, 5006, true);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return menus.shown == 3; }));
+    EXPECT_EQ(menus.Ids(0), (std::vector<int>{6081, 6083}));
+    ASSERT_NE(menus.Find(6083), nullptr);
+    EXPECT_EQ(menus.Find(6083)->label, "third.mvx");
+    EXPECT_EQ(menus.Find(6083)->help, wxString(third));
+    EXPECT_TRUE(testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("ThirdMark") != nullptr; }));
+    EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("FirstMark"), nullptr);
+    EXPECT_EQ(controller->mLastFileMVX.mValue, wxString(third));
+}
+
+TEST_F(FrameMainTest, DropDownMenusHoldTheirItems) {
+    StartFrame();
+    MenuRecorder menus;
+    auto show = [&](int tool) {
+        const int shown = menus.shown;
+        PostClick(frame, tool, true);
+        return testutil::PumpUntil([&] { return menus.shown == shown + 1; });
+    };
+    ASSERT_TRUE(show(5007));
+    ASSERT_EQ(menus.Ids(0), std::vector<int>{6005});
+    EXPECT_EQ(menus.items[0].help, "Save Project as");
+
+    ASSERT_TRUE(show(5039));
+    EXPECT_EQ(menus.Ids(0), (std::vector<int>{6040, 6039}));
+    EXPECT_EQ(menus.Find(6040)->help, "Status Info");
+
+    ASSERT_TRUE(show(5013));
+    EXPECT_EQ(menus.Ids(0), (std::vector<int>{6011, 6012}));
+    EXPECT_EQ(menus.Find(6011)->label, gShortcutFrame->GetMenuLabelForMenuId(6011));
+    EXPECT_TRUE(menus.Find(6011)->label.StartsWith("Clear Cache Texture"));
+    EXPECT_EQ(menus.Find(6012)->help, "");
+
+    // The Add menu, as its shortcut key opens it (no tool bar).
+    ASSERT_TRUE(show(5016));
+    EXPECT_FALSE(menus.hadBar);
+    EXPECT_EQ(menus.Ids(1), (std::vector<int>{6014, 6015, 6016, 6017, 6018, 6021, 6023, 6024, 6025}));
+    struct Item {
+        int id;
+        const char* label;
+        const char* help;
+    };
+    const Item expected[] = {{6014, "Box", ""},
+                             {6021, "Grid", ""},
+                             {6025, "SpotLight", ""},
+                             {6026, "Camera", "Add:Camera"},
+                             {6031, "VolumeBox", "Add:Volume Box"},
+                             {6035, "Height Field", "Add:Height Field"}};
+    for (const Item& e : expected) {
+        SCOPED_TRACE(e.label);
+        const ShownItem* item = menus.Find(e.id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->label, e.label);
+        EXPECT_EQ(item->help, e.help);
+    }
+}
+
+TEST_F(FrameMainTest, SavedProjectReadsBackThroughAFreshControllersRecentEntry) {
+    StartFrame();
+    testutil::TempDir dir;
+    const std::string path = dir.Path("kept.mvx");
+    gSceneObjCtrl->NewPrimitive(4, "KeptCone");
+    controller->mLastFileMVX.SetValue(path);
+    controller->mProjectNamed = true;
+    PostClick(frame, 5007);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !testutil::ReadFile(path).empty(); }));
+    const wxString saved = BuildProjectText();
+    ASSERT_TRUE(controller->WriteRecentFiles(dir.Path("recent.txt")));
+    gSceneObjCtrl->NewPrimitive(2, "Later");
+
+    {
+        // The fixture's controller comes back whatever happens below.
+        struct Restore {
+            MainController* kept;
+            ~Restore() {
+                gMainController = kept;
+                AppHooks::SetController(kept);
+            }
+        } restore{controller.get()};
+        auto fresh = std::make_unique<MainController>();
+        fresh->mSettingsDir = dir.Root();
+        fresh->ReadRecentFiles(dir.Path("recent.txt"));
+        ASSERT_EQ(fresh->mRecentFiles[0], wxString(path));
+        PostMenu(frame, 6081);
+        EXPECT_TRUE(testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("Later") == nullptr; }));
+        EXPECT_EQ(BuildProjectText(), saved);
+    }
+}
+
+TEST_F(FrameMainTest, ErrorTextIsLoggedLiterallyAndRefreshesTheConsole) {
+    StartFrame();
+    testutil::LogCapture log;
+    wxCommandEvent command(wxEVT_MENU, kLuaErrorCommandId);
+    command.SetString("value %d of %s at 100%");
+    controller->mRequestQueue.clear();
+    frame->GetEventHandler()->ProcessEvent(command);
+    EXPECT_TRUE(log.Contains("value %d of %s at 100%"));
+    EXPECT_EQ(controller->mRequestQueue, std::vector<wxString>{"CONSOLE"});
+}
+
+TEST_F(FrameMainTest, ToolTipSwitchIsOneUndoStepAndTheToolFollowsTheStoredValue) {
+    StartFrame();
+    wxRibbonToolBar* help = frame->GetRibbon().GetToolBar(1, 0);
+    ASSERT_NE(help, nullptr);
+    const wxString start = gPreference->mToolTip.mValue;
+    PostClick(frame, 5041);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return gPreference->mToolTip.mValue != start; }));
+    EXPECT_EQ(help->GetToolState(5041), gPreference->mToolTip.GetInt() != 0);
+    PostClick(frame, 5041);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return gPreference->mToolTip.mValue == start; }));
+
+    gUndoHistory->Step(-1);
+    EXPECT_NE(gPreference->mToolTip.mValue, start);
+    controller->PostRequest("ALL");
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] { return help->GetToolState(5041) == (gPreference->mToolTip.GetInt() != 0); }));
+    gPreference->mToolTip.SetValue(start);
+    wxToolTip::Enable(true);
+}
+
+TEST_F(FrameMainTest, AbortButtonSetsTheAbortFlag) {
+    StartFrame();
+    AbortRequested = false;
+    wxCommandEvent click(wxEVT_BUTTON, FrameMain_cls::kAbortButtonId);
+    frame->GetEventHandler()->ProcessEvent(click);
+    EXPECT_TRUE(AbortRequested);
+    AbortRequested = false;
+}
+
+} // namespace
