@@ -11,8 +11,10 @@
 #include <wx/statusbr.h>
 #include <wx/stopwatch.h>
 #include <wx/tooltip.h>
+#include <wx/filefn.h>
 #include <wx/utils.h>
 
+#include "app/clsaboutbox.h"
 #include "app/clsmaincontroller.h"
 #include "app/clspreference.h"
 #include "app/clsribbonbar.h"
@@ -23,6 +25,7 @@
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "mygl/clsglinfo.h"
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clspanelfactory.h"
@@ -110,6 +113,20 @@ const ToolAction kToolActions[] = {
 FrameMain_cls::MenuShower& Shower() {
     static FrameMain_cls::MenuShower shower;
     return shower;
+}
+
+FrameMain_cls::InfoBoxShower& InfoShower() {
+    static FrameMain_cls::InfoBoxShower shower;
+    return shower;
+}
+
+void ShowInfoBox(FrameMain_cls& frame, const wxString& title, const wxString& text) {
+    if (InfoShower()) {
+        InfoShower()(frame, title, text);
+        return;
+    }
+    AboutBox_cls box(&frame, title, text);
+    box.ShowModal();
 }
 } // namespace
 
@@ -400,19 +417,23 @@ void FrameMain_cls::SaveProject() {
 }
 
 void FrameMain_cls::OnPreference(wxRibbonToolBarEvent&) {
-    LogNotAvailable("The preferences window");
+    REQUIRE_GLOBAL(gPreference).ShowWindow();
 }
 
 void FrameMain_cls::OnAbout(wxRibbonToolBarEvent&) {
-    LogNotAvailable("The About box");
+    const MainController& controller = REQUIRE_GLOBAL(gMainController);
+    ShowInfoBox(*this, _("About Morvalen4"),
+                BuildAboutText(CollectAboutFacts(controller.mStartupWorkMs, controller.mFirstIdleMs)));
 }
 
 void FrameMain_cls::OnOpenGLInfo(wxRibbonToolBarEvent&) {
-    LogNotAvailable("The OpenGL information");
+    ShowInfoBox(*this, _("OpenGL Info"), BuildOpenGLInfoText(REQUIRE_GLOBAL(gGLInfo)));
 }
 
 void FrameMain_cls::OnStatusInfo(wxRibbonToolBarEvent&) {
-    LogNotAvailable("The status information");
+    const MainController& controller = REQUIRE_GLOBAL(gMainController);
+    ShowInfoBox(*this, _("Status Info"),
+                BuildStatusInfoText(wxGetCwd(), controller.mHungAppTimeout, controller.mTdrDelay));
 }
 
 void FrameMain_cls::OnShowTooltip(wxRibbonToolBarEvent&) {
@@ -460,6 +481,12 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
         wxLogger(wxLOG_Error, "clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", wxLOG_COMPONENT)
             .Log("%s", event.GetString());
     REQUIRE_GLOBAL(gMainController).PostRequest("CONSOLE");
+}
+
+FrameMain_cls::InfoBoxShower FrameMain_cls::SetInfoBoxShower(InfoBoxShower shower) {
+    InfoBoxShower old = std::move(InfoShower());
+    InfoShower() = std::move(shower);
+    return old;
 }
 
 FrameMain_cls::MenuShower FrameMain_cls::SetMenuShower(MenuShower shower) {

@@ -512,6 +512,15 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         return [&before, cls, type] { return AddedOne(before, cls, type); };
     };
     auto logged = [&](const char* text) { return [&log, text] { return log.Contains(text); }; };
+    std::vector<std::pair<wxString, wxString>> boxes; // title and text of each information box
+    auto oldInfoShower =
+        FrameMain_cls::SetInfoBoxShower([&boxes](FrameMain_cls&, const wxString& title,
+                                                 const wxString& text) { boxes.emplace_back(title, text); });
+    auto boxShown = [&](const char* title, const char* part) {
+        return [&boxes, title, part] {
+            return !boxes.empty() && boxes.back().first == title && boxes.back().second.Contains(part);
+        };
+    };
     auto menuShown = [&](std::vector<int> ids) {
         return [&menus, ids] { return menus.shown > 0 && menus.Ids(0) == ids; };
     };
@@ -560,7 +569,8 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
              gUndoHistory->Step(-1);
          },
          [] { return gSceneObjCtrl->mRoot.FindByName("Redone") != nullptr; }},
-        {"preferences", false, 5012, nothing, logged("The preferences window is not available yet")},
+        {"preferences", false, 5012, nothing,
+         [] { return gPreference->mWindow != nullptr && gPreference->mWindow->IsShown(); }},
         {"cache tool", false, 5013, nothing, menuShown({6011, 6012})},
         {"texture cache", false, 5014, [] { gTextureCache->bytesInUse = 1234; },
          [] { return gTextureCache->bytesInUse == 0; }},
@@ -598,12 +608,12 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         {"streamline", false, 5037, nothing, logged("The streamline object is not available yet")},
         {"height field", false, 5038, nothing, logged("The height field is not available yet")},
         {"height field menu item", true, 6035, nothing, logged("The height field is not available yet")},
-        {"about", false, 5039, nothing, logged("The About box is not available yet")},
+        {"about", false, 5039, nothing, boxShown("About Morvalen4", "Morvalen4 ver ")},
         {"help", false, 5040, nothing, nullptr},
         {"tool tips", false, 5041, [] { gPreference->mToolTip.SetValue("1"); },
          [] { return gPreference->mToolTip.mValue == "0"; }},
-        {"OpenGL information", false, 5042, nothing, logged("The OpenGL information is not available yet")},
-        {"status information", false, 5043, nothing, logged("The status information is not available yet")},
+        {"OpenGL information", false, 5042, nothing, boxShown("OpenGL Info", "")},
+        {"status information", false, 5043, nothing, boxShown("Status Info", "Current Directory = ")},
         {"menu id of the unused tool 5025", true, 6022, nothing, nullptr},
         {"menu id below the tools", true, 6001, nothing, nullptr},
         {"menu id above the tools", true, 6041, nothing, nullptr},
@@ -636,6 +646,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         testutil::PumpEvents(10);
     }
     MainController::SetFailureReporter(oldReporter);
+    FrameMain_cls::SetInfoBoxShower(oldInfoShower);
     wxToolTip::Enable(true);
 }
 
