@@ -15,6 +15,7 @@
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
+#include "app/clsshortcuttable.h"
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "core/clsrequire.h"
@@ -195,6 +196,13 @@ bool MainController::WriteConfigure(const wxString& fileName) {
     wxString text;
     text << kConfTextMarker << "\n";
     WriteBlock(text);
+    // The preferences and the keys the user bound come back at the next start:
+    // the configure file is replayed like project text, so their blocks read
+    // there as they do in a project. A controller made without the
+    // program-wide objects (tools, headless tests) has none to write.
+    if (gPreference) gPreference->WriteBlock(text);
+    if (gShortcutFrame) gShortcutFrame->WriteText(text);
+    if (gShortcutText) gShortcutText->WriteText(text);
     return WriteFileAtomically(fileName, text.utf8_string());
 }
 

@@ -2,6 +2,8 @@
 // at idle, and "Quit" on close.
 #include <gtest/gtest.h>
 
+#include "app/clspreference.h"
+#include "app/clsshortcuttable.h"
 #include "clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
@@ -307,6 +309,12 @@ TEST(ProgramStartUp, StartsShowsQuitsAndRestores) {
         } else {
             EXPECT_EQ(controller->mRecentFiles[0], "/runs/first.mvx");
             EXPECT_EQ(controller->mLastFileIMG.mValue, "/runs/picture.png");
+            // A preference and a shortcut changed in the first run came back.
+            EXPECT_EQ(gPreference->mMemoryLimitMB.mValue, "2345");
+            const ShortcutEntry& first = gShortcutFrame->GetEntries().front();
+            EXPECT_EQ(first.mKeyCode, 'Q');
+            EXPECT_TRUE(first.mAlt);
+            EXPECT_FALSE(first.mCtrl);
         }
         ASSERT_TRUE(testutil::PumpUntil([&] { return controller->mFirstPaintMs >= 0; }));
         EXPECT_TRUE(frame->IsShown());
@@ -326,6 +334,10 @@ TEST(ProgramStartUp, StartsShowsQuitsAndRestores) {
 
         controller->AddRecentFile("/runs/first.mvx");
         controller->mLastFileIMG.SetValue("/runs/picture.png");
+        if (run == 0) {
+            gPreference->mMemoryLimitMB.SetValue("2345");
+            ASSERT_TRUE(gShortcutFrame->SetEntryKey(0, 'Q', false, false, true));
+        }
         frame->Close();
         testutil::PumpEvents(30);
         DeleteGlobalObjects();
