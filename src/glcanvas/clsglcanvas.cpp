@@ -50,9 +50,8 @@ long SettingInt(const SceneObj_cls& object, const char* key) {
 
 // Sizes the target and makes it; false when it cannot be drawn into.
 bool Prepare(GLFrameBuffer& target, int width, int height, int bits, bool alpha, bool depthTexture) {
-    target.requestedWidth = width;
-    target.requestedHeight = height;
-    target.requestedBits = bits;
+    target.SetRequestedSize(width, height);
+    target.SetRequestedBits(bits);
     return target.MakeFBO(alpha, depthTexture);
 }
 
@@ -75,7 +74,7 @@ void AddInto(GLFrameBuffer& sum, GLFrameBuffer& source, float weight, bool first
     glColor4f(weight, weight, weight, weight);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
-    source.DrawQuad(sum.width, sum.height, sum.width, sum.height, 0, 0, true, 0.0f, 0.0f, GL_MODULATE);
+    source.DrawQuad(sum.GetWidth(), sum.GetHeight(), sum.GetWidth(), sum.GetHeight(), 0, 0, true, 0.0f, 0.0f, GL_MODULATE);
     glPopAttrib();
     sum.End();
 }
@@ -86,7 +85,7 @@ void ResolveInto(GLFrameBuffer& target, GLFrameBuffer& sum) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_BLEND);
-    sum.DrawQuad(target.width, target.height, target.width, target.height, 0, 0, true, 0.0f, 0.0f,
+    sum.DrawQuad(target.GetWidth(), target.GetHeight(), target.GetWidth(), target.GetHeight(), 0, 0, true, 0.0f, 0.0f,
                  GL_REPLACE);
     glPopAttrib();
     target.End();
@@ -264,7 +263,7 @@ void GLCanvas_cls::BeginPassTarget(GLFrameBuffer& target, const wxString& colour
     glEnable(GL_NORMALIZE);
     SetColourClamping(false);
     GLFrameBuffer& bound = currentTarget ? *currentTarget : target;
-    glViewport(0, 0, bound.width, bound.height);
+    glViewport(0, 0, bound.GetWidth(), bound.GetHeight());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (ortho)
@@ -372,13 +371,13 @@ void GLCanvas_cls::BindShadowLookup(int light, int sample) {
     const int li = std::min(light, kShadowLights - 1);
     GLFrameBuffer* slot = GetShadowSlot(li, sample % kShadowSamples);
     ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
-    if (!slot || !slot->depthTexture || slot->depthTexture->name == 0) {
+    if (!slot || !slot->GetDepthTexture() || slot->GetDepthTexture()->GetName() == 0) {
         // Without a map the light shines unshadowed.
         sm.currentLight = -1;
         return;
     }
     glActiveTexture(GL_TEXTURE6);
-    glBindTexture(GL_TEXTURE_2D, slot->depthTexture->name);
+    glBindTexture(GL_TEXTURE_2D, slot->GetDepthTexture()->GetName());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -440,9 +439,9 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
             std::unique_ptr<GLFrameBuffer>& slot = shadowSlots[static_cast<size_t>(i * kShadowSamples + k)];
             if (!slot) slot = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
             GLFrameBuffer* target = slot.get();
-            target->requestedWidth = target->requestedHeight = side;
-            target->requestedBits = 8;
-            if (side <= 0 || !target->MakeFBO(true, true) || !target->depthTexture) {
+            target->SetRequestedSize(side, side);
+            target->SetRequestedBits(8);
+            if (side <= 0 || !target->MakeFBO(true, true) || !target->GetDepthTexture()) {
                 // Every sample of the light has the same size: none of its
                 // maps can be made, and the light shines unshadowed.
                 for (int r = 0; r < kShadowSamples; ++r)
@@ -515,10 +514,10 @@ void GLCanvas_cls::DrawFrame() {
     if (halfEnsemble) bufferSize /= 2;
     const int scale = halfEnsemble ? 2 : 1;
 
-    Prepare(*renderOut, bufferSize, bufferSize, renderOut->requestedBits, true, false);
+    Prepare(*renderOut, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
     if (depthFilter) {
-        depthTarget->requestedWidth = depthTarget->requestedHeight = bufferSize;
-        depthTarget->requestedBits = 8;
+        depthTarget->SetRequestedSize(bufferSize, bufferSize);
+        depthTarget->SetRequestedBits(8);
     }
     double nearDist = 0.01, farDist = 1000.0;
     AppHooks::PreferenceText("GLDepthMin=", "0.01").ToCDouble(&nearDist);
@@ -583,7 +582,7 @@ void GLCanvas_cls::DrawFrame() {
                     if (lightSwitch && l == start) {
                         if (!passes.target)
                             passes.target = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                        Prepare(*passes.target, target.requestedWidth * scale, target.requestedHeight * scale,
+                        Prepare(*passes.target, target.GetRequestedWidth() * scale, target.GetRequestedHeight() * scale,
                                 16, true, false);
                     }
                     passes.firstPass = start;
@@ -598,8 +597,8 @@ void GLCanvas_cls::DrawFrame() {
                             if (!ensemble.accumulationTarget)
                                 ensemble.accumulationTarget =
                                     std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                            Prepare(*ensemble.accumulationTarget, target.requestedWidth * scale,
-                                    target.requestedHeight * scale, 16, true, false);
+                            Prepare(*ensemble.accumulationTarget, target.GetRequestedWidth() * scale,
+                                    target.GetRequestedHeight() * scale, 16, true, false);
                         }
                         ensemble.sampleIndex = s;
                         BeginPassTarget(target, colour, orthographic, orthoHalfSize, passAngle, nearDist,
@@ -624,7 +623,7 @@ void GLCanvas_cls::DrawFrame() {
                 if (!motionBlurTarget)
                     motionBlurTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
                 if (m == 0)
-                    Prepare(*motionBlurTarget, k0.requestedWidth, k0.requestedHeight, 16, true, false);
+                    Prepare(*motionBlurTarget, k0.GetRequestedWidth(), k0.GetRequestedHeight(), 16, true, false);
                 AddInto(*motionBlurTarget, k0, 1.0f / static_cast<float>(subFrames), m == 0);
             }
         }
@@ -650,7 +649,7 @@ void GLCanvas_cls::Present(GLFrameBuffer* image) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, client.x, client.y);
     ClearWithThemeColour("MaskBG");
-    if (image && image->name != 0) {
+    if (image && image->GetName() != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);

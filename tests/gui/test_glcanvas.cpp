@@ -71,12 +71,12 @@ protected:
         canvas->needsRender = true;
         canvas->DrawFrame();
         GLFrameBuffer* out = canvas->GetRenderOut();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->framebuffer);
-        Image px = glfixture::ReadRGBA(0, 0, out->width, out->height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->GetFramebuffer());
+        Image px = glfixture::ReadRGBA(0, 0, out->GetWidth(), out->GetHeight());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return px;
     }
-    int Side() const { return canvas->GetRenderOut()->width; }
+    int Side() const { return canvas->GetRenderOut()->GetWidth(); }
     static long Sum(const Image& px) {
         long s = 0;
         for (size_t i = 0; i < px.size(); i += 4)
