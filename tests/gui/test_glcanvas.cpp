@@ -157,7 +157,7 @@ TEST_F(ShadowScene, ACastingLightDarkensTheFloorBehindTheBox) {
     const long open = Sum(Render());
     Set(lamp, "CastShadow=", "1");
     const long shadowed = Sum(Render());
-    ASSERT_NE(canvas->GetShadowSlot(0, 0), nullptr);
+    ASSERT_NE(gShadowMapCtrl->slots[0][0], nullptr);
     EXPECT_LT(shadowed, open * 97 / 100) << open << " " << shadowed;
     EXPECT_GT(shadowed, open / 2) << "only a part of the floor is in shadow";
 }
@@ -175,14 +175,15 @@ TEST_F(ShadowScene, AShadowMapThatCannotBeMadeIsLoggedOnceAndTheLightShinesUnsha
     for (const wxString& l : log.lines)
         if (l.Contains("Lamp") && l.Contains("shadow")) ++records;
     EXPECT_EQ(records, 1);
-    EXPECT_EQ(canvas->GetShadowSlot(0, 0), nullptr);
+    EXPECT_EQ(gShadowMapCtrl->slots[0][0], nullptr);
     gEnsembleCtrl->mUseEnsemble.SetValue("0");
     const Image single = Render();
-    // Unshadowed: the same picture as the light that casts no shadow.
-    long diff = 0;
+    // Unshadowed: the same picture as the light that casts no shadow, but for
+    // the rounding of the light pass's sum in linear light.
+    int worst = 0;
     for (size_t i = 0; i < single.size(); ++i)
-        diff += std::abs(int(single[i]) - int(open[i]));
-    EXPECT_LT(diff, static_cast<long>(single.size()) / 50);
+        worst = std::max(worst, std::abs(int(single[i]) - int(open[i])));
+    EXPECT_LE(worst, 1);
     EXPECT_GT(Sum(px), Sum(open) * 9 / 10);
 }
 
@@ -282,22 +283,30 @@ TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
 
 TEST(FrameSampleCount, IsTheScaledCountButNeverBelowOne) {
     struct Case {
-        bool on;
-        long count;
+        const char* on;
+        const char* count;
         float factor;
         int expected;
     } const cases[] = {
-        {false, 16, 1.0f, 1},         // ensemble off
-        {true, 4, 1.0f, 4},           // plain count
-        {true, 4, 0.1f, 1},           // rounds to 0
-        {true, 4, 0.6f, 2},           // truncated toward zero
-        {true, 0, 1.0f, 1},           // zero setting
-        {true, -3, 1.0f, 1},          // negative setting
-        {true, 4, NAN, 1},            // factor not a number
-        {true, 1L << 40, 1.0f, 4096}, // absurd setting
+        {"0", "16", 1.0f, 1},               // ensemble off
+        {"1", "4", 1.0f, 4},                // plain count
+        {"1", "4", 0.1f, 1},                // rounds to 0
+        {"1", "4", 0.6f, 2},                // truncated toward zero
+        {"1", "0", 1.0f, 1},                // zero setting
+        {"1", "-3", 1.0f, 1},               // negative setting
+        {"1", "4", NAN, 1},                 // factor not a number
+        {"1", "1099511627776", 1.0f, 4096}, // absurd setting
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FrameSampleCount(c.on, c.count, c.factor), c.expected) << c.count << " x " << c.factor;
+    EnsembleCtrl ensemble;
+    float factor = 1.0f;
+    EnsembleCtrl::SetFactorSource([&factor] { return factor; });
+    for (const Case& c : cases) {
+        ensemble.mUseEnsemble.SetValue(c.on);
+        ensemble.mSampleNum.SetValue(c.count);
+        factor = c.factor;
+        EXPECT_EQ(FrameSampleCount(ensemble), c.expected) << c.count << " x " << c.factor;
+    }
+    EnsembleCtrl::SetFactorSource(nullptr);
 }
 
 } // namespace
