@@ -54,14 +54,6 @@ bool Prepare(GLFrameBuffer& target, int width, int height, int bits, bool alpha,
     return target.MakeFBO(alpha, depthTexture);
 }
 
-void SetColourClamping(bool on) {
-    if (!glClampColor) return;
-    const GLenum value = on ? GL_TRUE : GL_FALSE;
-    glClampColor(GL_CLAMP_VERTEX_COLOR, value);
-    glClampColor(GL_CLAMP_FRAGMENT_COLOR, value);
-    glClampColor(GL_CLAMP_READ_COLOR, value);
-}
-
 // Adds a light pass into the light-pass sum in linear light.
 void AddLightPass(GLFrameBuffer& sum, GLFrameBuffer& pass, bool first) {
     AccumulationStep step;
@@ -730,13 +722,7 @@ void GLCanvas_cls::DrawOverlays(int width, int height) {
                                  GL_MODULATE);
     }
     if (settings.showSideButton) {
-        glMatrixMode(GL_PROJECTION);
-        glPushMatrix();
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        glLoadIdentity();
+        PushPixelOrtho(width, height);
         overlayButton.windowWidth = width;
         overlayButton.windowHeight = height;
         overlayButton.Draw();

@@ -7,6 +7,7 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
+#include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 
 namespace {
@@ -57,11 +58,7 @@ void AddToAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& source, bool 
     accumulation.Begin(clearFirst);
     ::glPushAttrib(GL_ALL_ATTRIB_BITS);
     // Sums above 1 must survive in half-float targets.
-    if (glClampColor) {
-        glClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
-        glClampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
-        glClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
-    }
+    SetColourClamping(false);
     ::glColor4f(1.0f, 1.0f, 1.0f, step.weight);
     ::glEnable(GL_TEXTURE_2D);
     UseGammaProgram(step.gamma);
