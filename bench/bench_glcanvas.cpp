@@ -16,6 +16,7 @@
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsshadowmapctrl.h"
+#include "mygl/clsshadowvolumectrl.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -26,7 +27,8 @@ GLCanvas_cls* gCanvas = nullptr;
 
 // The initial scene, with 400 small primitives added or taken out again, so
 // that the runs do not depend on their order.
-void Configure(bool manyPrimitives, bool ensemble, bool shadows) {
+// Shadows: 0 none, 1 shadow maps, 2 shadow volumes.
+void Configure(bool manyPrimitives, bool ensemble, int shadows) {
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
     static std::vector<SceneObj_cls*> added;
     if (manyPrimitives && added.empty()) {
@@ -44,7 +46,8 @@ void Configure(bool manyPrimitives, bool ensemble, bool shadows) {
     }
     gEnsembleCtrl->mUseEnsemble.SetValue(ensemble ? "1" : "0");
     gEnsembleCtrl->mSampleNum.SetValue("4");
-    gShadowMapCtrl->mUseShadowMap.SetValue(shadows ? "1" : "0");
+    gShadowMapCtrl->mUseShadowMap.SetValue(shadows == 1 ? "1" : "0");
+    gShadowVolumeCtrl->mUseShadowVolume.SetValue(shadows == 2 ? "1" : "0");
 }
 
 void BM_ClearAndSwap(benchmark::State& state) {
@@ -57,9 +60,9 @@ void BM_ClearAndSwap(benchmark::State& state) {
     }
 }
 
-// Arguments: many primitives, 4 ensemble samples, shadow maps.
+// Arguments: many primitives, 4 ensemble samples, shadows.
 void BM_DrawFrame(benchmark::State& state) {
-    Configure(state.range(0) != 0, state.range(1) != 0, state.range(2) != 0);
+    Configure(state.range(0) != 0, state.range(1) != 0, static_cast<int>(state.range(2)));
     gCanvas->SetGLContext();
     for (auto _ : state) {
         gCanvas->needsRender = true;
@@ -72,7 +75,7 @@ void BM_DrawFrame(benchmark::State& state) {
 
 BENCHMARK(BM_ClearAndSwap)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrame)
-    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ArgsProduct({{0, 1}, {0, 1}, {0, 1, 2}})
     ->ArgNames({"many", "ensemble", "shadow"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         for (const char* v :
              {"many:0/ensemble:0/shadow:0", "many:1/ensemble:0/shadow:0", "many:0/ensemble:1/shadow:0",
-              "many:0/ensemble:0/shadow:1", "many:1/ensemble:1/shadow:1"})
+              "many:0/ensemble:0/shadow:1", "many:0/ensemble:0/shadow:2", "many:1/ensemble:1/shadow:1",
+              "many:1/ensemble:1/shadow:2"})
             reporter.PrintRatio(std::string("BM_DrawFrame/") + v, "BM_ClearAndSwap", "a frame of the view");
         gCanvas->SetGLContext();
         ReleaseGlobalGLObjects();

@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include <wx/dcclient.h>
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsmatrix44d.h"
+#include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "filter/clsfilterctrl.h"
 #include "glsl/clsshaderlibrary.h"
@@ -19,16 +21,19 @@
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
+#include "mygl/clsgltexture.h"
 #include "mygl/clsgllayerstartup.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
+#include "mygl/clsshadowvolumectrl.h"
 #include "panel/clscolorprovider.h"
+#include "platform/clsplatform.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clslightpassstate.h"
+#include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/object/clsworld.h"
 
 bool GLInitialised = false;
 bool SeparateBlendAvailable = true;
@@ -37,12 +42,6 @@ namespace {
 
 constexpr double kPi = 3.14159;
 
-// The views a frame takes of the world: the world in effect, or none.
-World_cls* ActiveWorld() {
-    if (!gSceneObjCtrl) return nullptr;
-    return static_cast<World_cls*>(gSceneObjCtrl->mRoot.FindActiveWorld());
-}
-
 long SettingInt(const SceneObj_cls& object, const char* key) {
     const ConfItem* item = object.FindItem(key);
     return item ? static_cast<long>(item->GetInt()) : 0;
@@ -50,46 +49,50 @@ long SettingInt(const SceneObj_cls& object, const char* key) {
 
 // Sizes the target and makes it; false when it cannot be drawn into.
 bool Prepare(GLFrameBuffer& target, int width, int height, int bits, bool alpha, bool depthTexture) {
-    target.requestedWidth = width;
-    target.requestedHeight = height;
-    target.requestedBits = bits;
+    target.SetRequestedSize(width, height);
+    target.SetRequestedBits(bits);
     return target.MakeFBO(alpha, depthTexture);
 }
 
-void SetColourClamping(bool on) {
-    if (!glClampColor) return;
-    const GLenum value = on ? GL_TRUE : GL_FALSE;
-    glClampColor(GL_CLAMP_VERTEX_COLOR, value);
-    glClampColor(GL_CLAMP_FRAGMENT_COLOR, value);
-    glClampColor(GL_CLAMP_READ_COLOR, value);
+// Adds a light pass into the light-pass sum in linear light.
+void AddLightPass(GLFrameBuffer& sum, GLFrameBuffer& pass, bool first) {
+    AccumulationStep step;
+    step.gamma = 2.2f;
+    step.byAlpha = true;
+    step.separateAlpha = SeparateBlendAvailable;
+    AddToAccumulation(sum, pass, first, step);
 }
 
-// Adds the source image, weighted, into the accumulation target: averages of
-// samples and sums of light passes. Half-float targets keep sums above 1.
-void AddInto(GLFrameBuffer& sum, GLFrameBuffer& source, float weight, bool first) {
-    sum.Begin(first);
-    if (!first) glClear(GL_STENCIL_BUFFER_BIT);
+// Where a shadow volume counts (non-zero stencil) the light of the pass does
+// not reach: the pass adds nothing there. Only surfaces are darkened: the
+// open far ends of the volumes must not mark the empty background.
+void BlackOutStencilledPixels() {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    SetColourClamping(false);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
     glDisable(GL_LIGHTING);
-    glColor4f(weight, weight, weight, weight);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE);
-    source.DrawQuad(sum.width, sum.height, sum.width, sum.height, 0, 0, true, 0.0f, 0.0f, GL_MODULATE);
-    glPopAttrib();
-    sum.End();
-}
-
-// Replaces the target's image by the accumulated one.
-void ResolveInto(GLFrameBuffer& target, GLFrameBuffer& sum) {
-    target.Begin(true);
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
     glDisable(GL_BLEND);
-    sum.DrawQuad(target.width, target.height, target.width, target.height, 0, 0, true, 0.0f, 0.0f,
-                 GL_REPLACE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(0.0f, 0.0f, 0.0f, 1.0f);
+    // At the far plane: the depth test passes wherever something was drawn.
+    glBegin(GL_QUADS);
+    glVertex3f(-1.0f, -1.0f, 1.0f);
+    glVertex3f(1.0f, -1.0f, 1.0f);
+    glVertex3f(1.0f, 1.0f, 1.0f);
+    glVertex3f(-1.0f, 1.0f, 1.0f);
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
     glPopAttrib();
-    target.End();
 }
 
 void LoadMatrix(const Matrix44d_cls& m) {
@@ -104,13 +107,8 @@ int BufferSideOfIndex(long index) {
     return sides[index];
 }
 
-int FrameSampleCount(bool ensembleOn, long setCount, float worldFactor) {
-    if (!ensembleOn) return 1;
-    const float n = static_cast<float>(setCount) * worldFactor;
-    // Not a number, or too small to give one sample: one sample still draws.
-    if (!(n >= 1.0f)) return 1;
-    if (n >= 4096.0f) return 4096;
-    return static_cast<int>(n);
+int FrameSampleCount(const EnsembleCtrl& ensemble) {
+    return std::min(ensemble.GetSampleCount(), kMaxFrameSamples);
 }
 
 void ClearWithThemeColour(const wxString& colourName) {
@@ -133,6 +131,12 @@ GLCanvas_cls::GLCanvas_cls(wxWindow* parentWindow, const wxGLAttributes& attribu
 GLCanvas_cls::~GLCanvas_cls() {
     // GL objects go with the context current; without it only the records.
     if (SharedGLContext && IsShownOnScreen()) SetGLContext();
+    if (Platform::HasCurrentGLContext()) ReleaseGLObjects();
+}
+
+void GLCanvas_cls::ReleaseGLObjects() {
+    overlayButton.Release();
+    navigatorLayer.reset();
 }
 
 wxGLAttributes GLCanvas_cls::DefaultAttributes() {
@@ -147,14 +151,8 @@ void GLCanvas_cls::Initialize() {
     wxGLAttributes probe;
     probe.PlatformDefaults().RGBA().DoubleBuffer().EndList();
     wxLogMessage("GLCanvas_cls::Initialize: bSupport=%d\n", wxGLCanvas::IsDisplaySupported(probe) ? 1 : 0);
-    shadowSlots.resize(kShadowLights * kShadowSamples);
     Bind(wxEVT_PAINT, &GLCanvas_cls::OnPaint, this);
     std::printf("Initialized\n");
-}
-
-GLFrameBuffer* GLCanvas_cls::GetShadowSlot(int light, int sample) const {
-    if (light < 0 || light >= kShadowLights || sample < 0 || sample >= kShadowSamples) return nullptr;
-    return shadowSlots[static_cast<size_t>(light * kShadowSamples + sample)].get();
 }
 
 bool GLCanvas_cls::InitGLOnce() {
@@ -176,6 +174,7 @@ bool GLCanvas_cls::CreateRenderTargets() {
     stereoBuffers[0] = std::make_unique<GLFrameBuffer>(16, 16, this, "mpCStereoBuffer0");
     stereoBuffers[1] = std::make_unique<GLFrameBuffer>(16, 16, this, "mpCStereoBuffer1");
     compositeTarget = std::make_unique<GLFrameBuffer>(16, 16, this, "");
+    MakeOverlayIcon();
     glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     targetsReady = true;
     return true;
@@ -198,6 +197,27 @@ void GLCanvas_cls::OnPaint(wxPaintEvent&) {
     ClearWithThemeColour("MaskBG");
     DrawFrame();
     painting = false;
+}
+
+// The side-panel icon: three white bars on a transparent ground.
+void GLCanvas_cls::MakeOverlayIcon() {
+    constexpr int kSide = 32;
+    std::vector<unsigned char> pixels(kSide * kSide * 4, 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 6; x < kSide - 6; ++x) {
+            const int band = (y - 7) % 8;
+            if (y < 7 || y >= kSide - 6 || band > 2) continue;
+            unsigned char* p = &pixels[static_cast<size_t>(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    overlayButton.SetTexture(name);
+    overlayButton.width = overlayButton.height = kSide;
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +284,7 @@ void GLCanvas_cls::BeginPassTarget(GLFrameBuffer& target, const wxString& colour
     glEnable(GL_NORMALIZE);
     SetColourClamping(false);
     GLFrameBuffer& bound = currentTarget ? *currentTarget : target;
-    glViewport(0, 0, bound.width, bound.height);
+    glViewport(0, 0, bound.GetWidth(), bound.GetHeight());
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     if (ortho)
@@ -338,7 +358,8 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     CheckGLError("END OBJECT DRAW");
 }
 
-void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float viewMatrix[16]) {
+void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float viewMatrix[16],
+                                 bool shadowVolumes) {
     (void)samples;
     SetupPassView();
     float modelview[16];
@@ -363,22 +384,51 @@ void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float
         glActiveTexture(GL_TEXTURE0);
     }
     DrawGridAndObjects(coord.sample, coord.composite, viewMatrix, inverseModelview, orthographic, false);
+    if (shadowVolumes && coord.lightPass != 0) DrawShadowVolumes(coord, viewMatrix, inverseModelview);
+}
+
+void GLCanvas_cls::DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16],
+                                     const float* inverseModelview) {
+    ShadowVolumeCtrl& sv = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+    glClearStencil(0);
+    glClear(GL_STENCIL_BUFFER_BIT);
+    glEnable(GL_STENCIL_TEST);
+    glStencilMask(0xFF);
+    sv.volumePass = 1;
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    glDisable(GL_BLEND);
+    // Objects count their volumes into the stencil buffer in this draw.
+    DrawGridAndObjects(coord.sample, coord.composite, viewMatrix, inverseModelview, orthographic, false);
+    sv.volumePass = 2;
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    glStencilFunc(GL_NOTEQUAL, 0, 0xFF);
+    BlackOutStencilledPixels();
+    sv.volumePass = 0;
+    glStencilFunc(GL_ALWAYS, 0, 0xFF);
+    glDisable(GL_STENCIL_TEST);
+    glClear(GL_STENCIL_BUFFER_BIT);
 }
 
 // Binds the depth map of the light for the sample on unit 6 with a depth
 // comparison, so that fixed-function drawing is darkened where the light's
 // view is blocked.
 void GLCanvas_cls::BindShadowLookup(int light, int sample) {
-    const int li = std::min(light, kShadowLights - 1);
-    GLFrameBuffer* slot = GetShadowSlot(li, sample % kShadowSamples);
     ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
-    if (!slot || !slot->depthTexture || slot->depthTexture->name == 0) {
+    const int li = std::min(light, ShadowMapCtrl_cls::kMaxLights - 1);
+    const GLTexture_cls* slot = sm.slots[li][sample % ShadowMapCtrl_cls::kMaxSamples].get();
+    if (!slot || slot->GetName() == 0) {
         // Without a map the light shines unshadowed.
         sm.currentLight = -1;
         return;
     }
     glActiveTexture(GL_TEXTURE6);
-    glBindTexture(GL_TEXTURE_2D, slot->depthTexture->name);
+    glBindTexture(GL_TEXTURE_2D, slot->GetName());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
@@ -425,32 +475,29 @@ void GLCanvas_cls::UnbindShadowLookup() {
 void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composite, int sampleCount) {
     ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
     if (sm.mFixShadowMap.GetInt() != 0) return;
+    sm.ClearShadowTextures();
     sm.lightCount = lightPassCount - skipBase;
     sm.rendering = 1;
-    const int perLight = std::min(sampleCount, kShadowSamples);
+    const int perLight = std::min(sampleCount, static_cast<int>(ShadowMapCtrl_cls::kMaxSamples));
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
-    for (int i = 0; i < sm.lightCount && i < kShadowLights; ++i) {
+    const int side = BufferSideOfIndex(static_cast<long>(sm.mBufferSizeIdx.GetInt()));
+    for (int i = 0; i < sm.lightCount && i < ShadowMapCtrl_cls::kMaxLights; ++i) {
         SceneObj_cls* light = gSceneObjCtrl->mRoot.FindShadowLight(i);
         if (!light) continue;
         const long type = SettingInt(*light, "Type=");
-        const int side = BufferSideOfIndex(static_cast<long>(sm.mBufferSizeIdx.GetInt()));
+        // The work target is kept from light to light and frame to frame;
+        // MakeFBO re-creates it only when its size changed.
+        if (!sm.shadowTarget) sm.shadowTarget = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
+        GLFrameBuffer* target = sm.shadowTarget.get();
+        target->SetRequestedSize(side, side);
+        target->SetRequestedBits(8);
+        if (side <= 0 || !target->MakeFBO(true, true) || !target->GetDepthTexture()) {
+            // Its slots stay empty, and the light shines unshadowed.
+            wxLogMessage("Shadow map of light \"%s\" could not be made (size %d); it casts no shadow.",
+                         light->GetName(), side);
+            continue;
+        }
         for (int k = 0; k < perLight; ++k) {
-            // Slots are kept from frame to frame; MakeFBO re-creates one only
-            // when its size changed.
-            std::unique_ptr<GLFrameBuffer>& slot = shadowSlots[static_cast<size_t>(i * kShadowSamples + k)];
-            if (!slot) slot = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
-            GLFrameBuffer* target = slot.get();
-            target->requestedWidth = target->requestedHeight = side;
-            target->requestedBits = 8;
-            if (side <= 0 || !target->MakeFBO(true, true) || !target->depthTexture) {
-                // Every sample of the light has the same size: none of its
-                // maps can be made, and the light shines unshadowed.
-                for (int r = 0; r < kShadowSamples; ++r)
-                    shadowSlots[static_cast<size_t>(i * kShadowSamples + r)].reset();
-                wxLogMessage("Shadow map of light \"%s\" could not be made (size %d); it casts no shadow.",
-                             light->GetName(), side);
-                break;
-            }
             const bool ortho = type == 0;
             BeginPassTarget(*target, "Black", ortho, sm.mOrthoMapSize.GetDouble(), 90.0,
                             sm.mClipMin.GetDouble(), sm.mClipMax.GetDouble(), 0, true);
@@ -485,6 +532,9 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
             DrawGridAndObjects(k, composite, lightMatrix, inverse, ortho, false);
             glDisable(GL_POLYGON_OFFSET_FILL);
             target->End();
+            auto slot = std::make_unique<GLTexture_cls>();
+            CopyDepthToShadowSlot(*slot, *target, false, 0);
+            sm.slots[i][k] = std::move(slot);
         }
     }
     sm.rendering = 0;
@@ -495,10 +545,10 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
 void GLCanvas_cls::DrawFrame() {
     frameWatch.Start();
     ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
+    ShadowVolumeCtrl& sv = REQUIRE_GLOBAL(gShadowVolumeCtrl);
     EnsembleCtrl& ensemble = REQUIRE_GLOBAL(gEnsembleCtrl);
     MotionBlurCtrl& blur = REQUIRE_GLOBAL(gMotionBlurCtrl);
     LightPassState& passes = REQUIRE_GLOBAL(gLightPassState);
-    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     FilterCtrl* filters = gFilterCtrl;
 
     // Frame set-up.
@@ -515,34 +565,35 @@ void GLCanvas_cls::DrawFrame() {
     if (halfEnsemble) bufferSize /= 2;
     const int scale = halfEnsemble ? 2 : 1;
 
-    Prepare(*renderOut, bufferSize, bufferSize, renderOut->requestedBits, true, false);
+    Prepare(*renderOut, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
     if (depthFilter) {
-        depthTarget->requestedWidth = depthTarget->requestedHeight = bufferSize;
-        depthTarget->requestedBits = 8;
+        depthTarget->SetRequestedSize(bufferSize, bufferSize);
+        depthTarget->SetRequestedBits(8);
     }
     double nearDist = 0.01, farDist = 1000.0;
     AppHooks::PreferenceText("GLDepthMin=", "0.01").ToCDouble(&nearDist);
     AppHooks::PreferenceText("GLDepthMax=", "1000").ToCDouble(&farDist);
 
-    World_cls* world = ActiveWorld();
-    const float worldFactor = world ? world->GetEnsembleFactor(time.GetCurrentTime(false)) : 1.0f;
-    const int samples =
-        FrameSampleCount(ensembleOn, static_cast<long>(ensemble.mSampleNum.GetInt()), worldFactor);
+    const int samples = FrameSampleCount(ensemble);
     const bool blurOn = blur.UseMotionBlur();
     const int subFrames = blurOn ? blur.GetBlurQuality() : 1;
+    // Shadow maps win; volumes are used only while maps are off.
     const bool useShadowMap = sm.mUseShadowMap.GetInt() != 0;
+    const bool useShadowVolume = !useShadowMap && sv.mUseShadowVolume.GetInt() != 0;
     int lightPassCount = 1;
     int skipBase = 0;
-    if (useShadowMap) {
+    if (useShadowMap || useShadowVolume) {
         const int shadowLights = gSceneObjCtrl->mRoot.CountValidLights(true);
         lightPassCount = shadowLights + 1;
         skipBase = gSceneObjCtrl->mRoot.CountValidLights(false) == shadowLights ? 1 : 0;
     }
-    const bool shadowPasses = useShadowMap && lightPassCount >= 2;
+    const bool shadowMapPasses = useShadowMap && lightPassCount >= 2;
+    const bool shadowVolumePasses = useShadowVolume && lightPassCount >= 2;
+    const bool lightPasses = shadowMapPasses || shadowVolumePasses;
     LightPassCount = lightPassCount;
     if (!ensembleOn) ensemble.accumulationTarget.reset();
-    if (!blurOn) motionBlurTarget.reset();
-    if (!shadowPasses) passes.target.reset();
+    if (!blurOn) blur.accumulationTarget.reset();
+    if (!shadowMapPasses) sm.shadowTarget.reset();
 
     const std::array<float, 3> frustumInfo = GetFrustumInfo();
     orthographic = wideType == 1;
@@ -553,11 +604,17 @@ void GLCanvas_cls::DrawFrame() {
         orthoHalfSize = std::sqrt(dx * dx + dy * dy + dz * dz) * viewAngle * kPi / 180.0;
         nearDist = -farDist;
     }
-    passes.active = shadowPasses;
+    passes.active = lightPasses;
 
     GLFrameBuffer& k0 = *renderOut;
     if (needsRender) {
         for (int m = 0; m < subFrames; ++m) {
+            if (blurOn && m == 0) {
+                if (!blur.accumulationTarget)
+                    blur.accumulationTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
+                Prepare(*blur.accumulationTarget, k0.GetRequestedWidth(), k0.GetRequestedHeight(),
+                        k0.GetRequestedBits(), true, false);
+            }
             blur.mSampleIndex = m;
             LoadViewFromSettings();
             glMatrixMode(GL_MODELVIEW);
@@ -566,7 +623,7 @@ void GLCanvas_cls::DrawFrame() {
             ApplyViewMatrix(viewState.position, viewState.frame);
             float viewMatrix[16];
             glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
-            if (shadowPasses)
+            if (shadowMapPasses)
                 DrawShadowMaps(skipBase, lightPassCount, 0, samples);
             else
                 sm.currentLight = -1;
@@ -577,20 +634,22 @@ void GLCanvas_cls::DrawFrame() {
                 const int passSamples = d == 0 ? samples : 1;
                 const int end = d == 0 ? lightPassCount : 1;
                 const int start = d == 0 ? skipBase : 0;
-                const bool lightSwitch = d == 0 && shadowPasses;
+                const bool lightSwitch = d == 0 && lightPasses;
+                const bool mapSwitch = d == 0 && shadowMapPasses;
+                const bool volumeSwitch = d == 0 && shadowVolumePasses;
                 const bool ensembleSwitch = d == 0 && ensembleOn;
                 for (int l = start; l < end; ++l) {
                     if (lightSwitch && l == start) {
                         if (!passes.target)
                             passes.target = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                        Prepare(*passes.target, target.requestedWidth * scale, target.requestedHeight * scale,
-                                16, true, false);
+                        Prepare(*passes.target, target.GetRequestedWidth() * scale,
+                                target.GetRequestedHeight() * scale, 16, true, false);
                     }
                     passes.firstPass = start;
                     passes.currentPass = l;
                     const wxString colour = l == start ? "GLBG" : "Black";
                     for (int s = 0; s < passSamples; ++s) {
-                        if (lightSwitch) {
+                        if (mapSwitch) {
                             sm.currentLight = l - 1;
                             if (l >= 1) BindShadowLookup(l - 1, s);
                         }
@@ -598,37 +657,30 @@ void GLCanvas_cls::DrawFrame() {
                             if (!ensemble.accumulationTarget)
                                 ensemble.accumulationTarget =
                                     std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                            Prepare(*ensemble.accumulationTarget, target.requestedWidth * scale,
-                                    target.requestedHeight * scale, 16, true, false);
+                            Prepare(*ensemble.accumulationTarget, target.GetRequestedWidth() * scale,
+                                    target.GetRequestedHeight() * scale, 16, true, false);
                         }
                         ensemble.sampleIndex = s;
                         BeginPassTarget(target, colour, orthographic, orthoHalfSize, passAngle, nearDist,
                                         farDist, s, d == 1);
                         PassCoord coord{0, 0, m, 0, l, s};
-                        DrawScenePass(wideType, coord, passSamples, viewMatrix);
+                        DrawScenePass(wideType, coord, passSamples, viewMatrix, volumeSwitch);
                         target.End();
                         UnbindShadowLookup();
-                        if (ensembleSwitch)
-                            AddInto(*ensemble.accumulationTarget, target,
-                                    1.0f / static_cast<float>(passSamples), s == 0);
+                        if (ensembleSwitch) ensemble.AccumulateSample(target, passSamples, s);
                     }
-                    if (ensembleSwitch) ResolveInto(target, *ensemble.accumulationTarget);
-                    ensemble.sampleIndex = 0;
-                    if (lightSwitch) AddInto(*passes.target, target, 1.0f, l == start);
+                    if (ensembleSwitch) ensemble.Resolve(target);
+                    if (lightSwitch && !AbortRequested.load())
+                        AddLightPass(*passes.target, target, l == start);
                 }
-                if (lightSwitch) ResolveInto(target, *passes.target);
+                if (lightSwitch && !AbortRequested.load())
+                    ResolveAccumulation(*passes.target, target, 0.4545f);
                 passes.firstPass = passes.currentPass = 0;
             }
             sm.currentLight = -1;
-            if (blurOn) {
-                if (!motionBlurTarget)
-                    motionBlurTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                if (m == 0)
-                    Prepare(*motionBlurTarget, k0.requestedWidth, k0.requestedHeight, 16, true, false);
-                AddInto(*motionBlurTarget, k0, 1.0f / static_cast<float>(subFrames), m == 0);
-            }
+            if (blurOn) blur.AddSubFrame(k0, subFrames);
         }
-        if (blurOn && motionBlurTarget) ResolveInto(k0, *motionBlurTarget);
+        if (blurOn) blur.Resolve(k0);
         blur.mSampleIndex = 0;
     }
     passes.active = false;
@@ -650,12 +702,53 @@ void GLCanvas_cls::Present(GLFrameBuffer* image) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, client.x, client.y);
     ClearWithThemeColour("MaskBG");
-    if (image && image->name != 0) {
+    if (image && image->GetName() != 0) {
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         glDisable(GL_LIGHTING);
         glDisable(GL_BLEND);
         image->DrawFitted(client.x, client.y, client.x >= client.y ? 0 : 1, 0);
         glPopAttrib();
     }
+    DrawOverlays(client.x, client.y);
     SwapBuffers();
+}
+
+void GLCanvas_cls::DrawOverlays(int width, int height) {
+    constexpr int kNavigatorShown = 96;
+    if (settings.displayNavigator) {
+        DrawNavigatorLayer(navigatorLayer, viewState);
+        glViewport(0, 0, width, height);
+        navigatorLayer->DrawQuad(width, height, kNavigatorShown, kNavigatorShown, 0, 0, false, 0.0f, 0.0f,
+                                 GL_MODULATE);
+    }
+    if (settings.showSideButton) {
+        PushPixelOrtho(width, height);
+        overlayButton.windowWidth = width;
+        overlayButton.windowHeight = height;
+        overlayButton.Draw();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+SceneObj_cls* GLCanvas_cls::PickAt(double tx, double ty) {
+    LoadViewFromSettings();
+    viewState.frame.Orthonormalize();
+    pickTable.BeginRender(viewState, GetViewAngle(), tx, ty, true);
+    float viewMatrix[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
+    passViewState = viewState;
+    passNextViewState = nextViewState;
+    DrawGridAndObjects(0, 0, viewMatrix, nullptr, false, true);
+    pickTable.target->End();
+    const GLint hits = glRenderMode(GL_RENDER);
+    // Every object pushes one name: each record is name count, two depths
+    // and the name. The last object drawn under the pointer wins.
+    const GLint records = std::min<GLint>(hits, PickNameTable::kSelectBufferSize / 4);
+    if (records <= 0) return nullptr;
+    for (GLint r = 0; r < records; ++r)
+        if (pickTable.selectBuffer[r * 4] == 0) return nullptr;
+    return pickTable.ObjectAt(pickTable.selectBuffer[(records - 1) * 4 + 3]);
 }

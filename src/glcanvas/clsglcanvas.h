@@ -2,19 +2,21 @@
 #include <array>
 #include <cstdint>
 #include <memory>
-#include <vector>
 
 #include <wx/stopwatch.h>
 #include <wx/string.h>
 
 #include "glcanvas/clsglcanvasbase.h"
+#include "glcanvas/clsgloverlaybutton.h"
 #include "glcanvas/clspicknametable.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
+#include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsviewstate.h"
 
 class Camera_cls;
-class World_cls;
+class EnsembleCtrl;
+class SceneObj_cls;
 
 // What the view around a canvas decides about its frames. The 3D view keeps
 // these in its settings list and copies them in before a repaint.
@@ -38,6 +40,8 @@ struct CanvasViewSettings {
     bool follow = false;
     bool lockToCamera = false;
     bool displayNavigator = false;
+    // The corner button that brings back the hidden side panel.
+    bool showSideButton = false;
 };
 
 // The position of one scene pass in the loops of a frame.
@@ -48,9 +52,12 @@ struct PassCoord {
 // Side in pixels of the square targets of a "BufferSize" index; 0 outside
 // the table, which no target can be made with.
 int BufferSideOfIndex(long index);
-// Ensemble samples of a frame: the set count scaled by the world's factor,
-// truncated, never below 1 so that a frame always draws.
-int FrameSampleCount(bool ensembleOn, long setCount, float worldFactor);
+// More ensemble samples than this are not drawn in one frame, whatever the
+// project text asks for.
+constexpr int kMaxFrameSamples = 4096;
+// Ensemble samples of a frame: the ensemble's count (at least 1, so that a
+// frame always draws), capped at kMaxFrameSamples.
+int FrameSampleCount(const EnsembleCtrl& ensemble);
 // Clears colour, depth and stencil of the bound target with a theme colour.
 void ClearWithThemeColour(const wxString& colourName);
 
@@ -58,9 +65,6 @@ void ClearWithThemeColour(const wxString& colourName);
 // its render targets.
 class GLCanvas_cls : public GLCanvasBase_cls, public GLTargetSlot, public GLCheckError_cls {
 public:
-    static constexpr int kShadowLights = 8;
-    static constexpr int kShadowSamples = 12;
-
     GLCanvas_cls(wxWindow* parent, const wxGLAttributes& attributes, const wxString& name = "GLCanvas");
     ~GLCanvas_cls() override;
     GLCanvas_cls(const GLCanvas_cls&) = delete;
@@ -79,7 +83,8 @@ public:
 
     void BeginPassTarget(GLFrameBuffer& target, const wxString& colourName, bool ortho, double orthoHalf,
                          double angle, double nearDist, double farDist, int sample, bool depthTexture);
-    void DrawScenePass(int wideType, PassCoord& coord, int samples, const float viewMatrix[16]);
+    void DrawScenePass(int wideType, PassCoord& coord, int samples, const float viewMatrix[16],
+                       bool shadowVolumes);
     void SetupPassView();
     void DrawGridAndObjects(int sample, int composite, const float viewMatrix[16],
                             const float* inverseModelview, bool ortho, bool picking);
@@ -92,8 +97,13 @@ public:
     CanvasViewSettings& Settings() { return settings; }
     // The eye image of the last single-eye frame.
     GLFrameBuffer* GetRenderOut() const { return renderOut.get(); }
-    // The shadow map of light i and sample s, or none.
-    GLFrameBuffer* GetShadowSlot(int light, int sample) const;
+    // Renders the pick window around (tx, ty) (0..1 across the square eye
+    // image, y up) in selection mode and returns the object drawn last under
+    // it, or none.
+    SceneObj_cls* PickAt(double tx, double ty);
+    GLOverlayButton& GetOverlayButton() { return overlayButton; }
+    // The navigator gizmo's layer, made by the first frame that shows it.
+    GLFrameBuffer* GetNavigatorLayer() const { return navigatorLayer.get(); }
 
     bool needsRender = true;
     bool targetsReady = false;
@@ -105,6 +115,11 @@ public:
 private:
     void Initialize();
     void Present(GLFrameBuffer* image);
+    void DrawOverlays(int width, int height);
+    void DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16], const float* inverseModelview);
+    // Deletes the canvas's own GL names; a context must be current.
+    void ReleaseGLObjects();
+    void MakeOverlayIcon();
     void BindShadowLookup(int light, int sample);
     void UnbindShadowLookup();
 
@@ -116,12 +131,11 @@ private:
     std::unique_ptr<GLFrameBuffer> depthTarget;
     std::unique_ptr<GLFrameBuffer> stereoBuffers[2];
     std::unique_ptr<GLFrameBuffer> compositeTarget;
-    std::unique_ptr<GLFrameBuffer> motionBlurTarget;
+    std::unique_ptr<GLFrameBuffer> navigatorLayer;
+    GLOverlayButton overlayButton;
     GLFrameBuffer* finalOutput = nullptr;
-    // Depth maps of the shadow-casting lights, light i sample s at i * 12 + s,
-    // and each light's projection for the lookups.
-    std::vector<std::unique_ptr<GLFrameBuffer>> shadowSlots;
-    float shadowProjection[kShadowLights][16] = {};
+    // Each shadow-casting light's projection, for the lookups of its map.
+    float shadowProjection[ShadowMapCtrl_cls::kMaxLights][16] = {};
     bool shadowLookupBound = false;
 };
 

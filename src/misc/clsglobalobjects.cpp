@@ -236,16 +236,11 @@ void BuildInitialScene(SceneObjCtrl& scene) {
     root->InsertChild(std::make_unique<World_cls>(root, "World"), 0);
 }
 
-// The "Ensemble" value of the render settings of the world in effect, at the
-// current time; 1 without such a world.
+// The world's "Ensemble" factor at the current time; 1 without a world in effect.
 float WorldEnsembleFactor() {
-    const SceneObj_cls* world = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
+    SceneObj_cls* world = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
     if (!world) return 1.0f;
-    Attribute_cls* render = world->FindAttributeByClass("RenderProp_cls", 0);
-    ParamGroup* group = render ? render->FindParamGroup("Ensemble") : nullptr;
-    if (!group) return 1.0f;
-    const std::vector<double> v = group->Evaluate(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), true);
-    return v.empty() ? 1.0f : static_cast<float>(v[0]);
+    return static_cast<World_cls*>(world)->GetEnsembleFactor(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
 }
 
 void InstallHooks(ProgramObjects& o) {

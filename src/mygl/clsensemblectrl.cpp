@@ -7,6 +7,7 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
+#include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 
 namespace {
@@ -51,32 +52,42 @@ int EnsembleCtrl::GetSampleCount() const {
     return n < 1 ? 1 : n;
 }
 
+void AddToAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& source, bool clearFirst,
+                       const AccumulationStep& step) {
+    const int d = accumulation.GetWidth();
+    accumulation.Begin(clearFirst);
+    ::glPushAttrib(GL_ALL_ATTRIB_BITS);
+    // Sums above 1 must survive in half-float targets.
+    SetColourClamping(false);
+    ::glColor4f(1.0f, 1.0f, 1.0f, step.weight);
+    ::glEnable(GL_TEXTURE_2D);
+    UseGammaProgram(step.gamma);
+    ::glEnable(GL_BLEND);
+    if (!step.byAlpha)
+        ::glBlendFunc(GL_ONE, GL_ONE);
+    else if (step.separateAlpha && glBlendFuncSeparate)
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    else
+        ::glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    ::glDisable(GL_LIGHTING);
+    source.DrawQuad(d, d, d, d, 0, 0, true, step.u, step.v, GL_DECAL);
+    UnbindProgram();
+    ::glPopAttrib();
+    accumulation.End();
+}
+
 void EnsembleCtrl::AccumulateSample(GLFrameBuffer& source, int n, int i) {
     if (!accumulationTarget) return;
     if (n < 1) n = 1;
     const int c = source.GetWidth() > 0 ? source.GetWidth() : 1;
-    const int d = accumulationTarget->GetWidth();
-    accumulationTarget->Begin(sampleIndex == 0);
-    ::glPushAttrib(GL_ALL_ATTRIB_BITS);
-    // Sums above 1 must survive in half-float targets.
-    if (glClampColor) {
-        glClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
-        glClampColor(GL_CLAMP_VERTEX_COLOR, GL_FALSE);
-        glClampColor(GL_CLAMP_FRAGMENT_COLOR, GL_FALSE);
-    }
-    ::glColor4f(1.0f, 1.0f, 1.0f, 1.0f / static_cast<float>(n));
-    ::glEnable(GL_TEXTURE_2D);
-    UseGammaProgram(mUseGamma.GetInt() != 0 ? 2.2f : 1.0f);
-    ::glEnable(GL_BLEND);
-    ::glBlendFunc(GL_ONE, GL_ONE);
-    ::glDisable(GL_LIGHTING);
     float jx = 0.0f, jy = 0.0f;
     JitterOffset(GetSampleCount(), i, jx, jy);
-    source.DrawQuad(d, d, d, d, 0, 0, true, -0.5f * jx / static_cast<float>(c),
-                    -0.5f * jy / static_cast<float>(c), GL_DECAL);
-    UnbindProgram();
-    ::glPopAttrib();
-    accumulationTarget->End();
+    AccumulationStep step;
+    step.weight = 1.0f / static_cast<float>(n);
+    step.gamma = mUseGamma.GetInt() != 0 ? 2.2f : 1.0f;
+    step.u = -0.5f * jx / static_cast<float>(c);
+    step.v = -0.5f * jy / static_cast<float>(c);
+    AddToAccumulation(*accumulationTarget, source, sampleIndex == 0, step);
 }
 
 void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, float gamma) {

@@ -39,8 +39,27 @@ public:
     std::unique_ptr<GLFrameBuffer> accumulationTarget;
 };
 
+// How one image is added into an accumulation target.
+struct AccumulationStep {
+    // The colour alpha: 1 / n adds one of n samples of a mean.
+    float weight = 1.0f;
+    // Applied before adding, so that sums are taken in linear light (1 for none).
+    float gamma = 1.0f;
+    // Blending SRC_ALPHA / ONE in place of ONE / ONE; with separateAlpha the
+    // alpha channel blends ONE / ONE_MINUS_SRC_ALPHA.
+    bool byAlpha = false;
+    bool separateAlpha = false;
+    // Texture offset of the drawn image.
+    float u = 0.0f, v = 0.0f;
+};
+
+// Adds the source's image into the accumulation target; clearFirst starts a
+// new sum. Shared by the ensemble samples, the motion-blur sub-frames and the
+// light passes of a frame.
+void AddToAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& source, bool clearFirst,
+                       const AccumulationStep& step);
 // Draws the accumulation into the output with the gamma (1 for none): the
-// resolve step shared by the ensemble and the motion blur.
+// resolve step shared by the ensemble, the motion blur and the light passes.
 void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, float gamma);
 
 // Owned by the program-wide objects.

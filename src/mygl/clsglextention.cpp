@@ -152,6 +152,14 @@ void ApplyViewMatrix(const double p[3], const DirFrame& frame) {
     ::glTranslated(-p[0], -p[1], -p[2]);
 }
 
+void SetColourClamping(bool on) {
+    if (!glClampColor) return;
+    const GLenum value = on ? GL_TRUE : GL_FALSE;
+    glClampColor(GL_CLAMP_VERTEX_COLOR, value);
+    glClampColor(GL_CLAMP_FRAGMENT_COLOR, value);
+    glClampColor(GL_CLAMP_READ_COLOR, value);
+}
+
 void PushPixelOrtho(int width, int height) {
     ::glMatrixMode(GL_PROJECTION);
     ::glPushMatrix();

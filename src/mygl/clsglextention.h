@@ -286,6 +286,9 @@ void SetPerspective(int width, int height, double angle, double nearDist, double
 double GetViewScaleAtOrigin(float projection[16], float modelviewT[16]);
 // Multiplies the modelview matrix by the view of an eye at the position.
 void ApplyViewMatrix(const double position[3], const DirFrame& frame);
+// Switches the clamping of vertex, fragment and read colours to [0, 1] on or
+// off where the context can; off keeps sums above 1 in half-float targets.
+void SetColourClamping(bool on);
 // Pushes projection and modelview and sets a pixel-unit orthographic view;
 // the caller pops both.
 void PushPixelOrtho(int width, int height);

@@ -21,6 +21,9 @@ public:
     // Shutter length in sub-frames; a text that is not a finite number reads as 0.
     double GetBlurLength() const;
     bool UseMotionBlur() const { return mUseMotionBlur.GetInt() != 0; }
+    // Adds the source's image as one of subFrameCount sub-frames into the
+    // accumulation target; sample index 0 starts a new sum.
+    void AddSubFrame(GLFrameBuffer& source, int subFrameCount);
     // Writes the accumulated samples into the output target (with gamma
     // 0.4545 when the samples were added in linear light) and starts the next
     // sub-frame at sample 0.

@@ -16,6 +16,14 @@ MotionBlurCtrl::MotionBlurCtrl() {
 
 MotionBlurCtrl::~MotionBlurCtrl() = default;
 
+void MotionBlurCtrl::AddSubFrame(GLFrameBuffer& source, int subFrameCount) {
+    if (!accumulationTarget) return;
+    AccumulationStep step;
+    step.weight = 1.0f / static_cast<float>(subFrameCount < 1 ? 1 : subFrameCount);
+    step.gamma = mUseGammaForBlur.GetInt() != 0 ? 2.2f : 1.0f;
+    AddToAccumulation(*accumulationTarget, source, mSampleIndex == 0, step);
+}
+
 void MotionBlurCtrl::Resolve(GLFrameBuffer& output) {
     if (accumulationTarget)
         ResolveAccumulation(*accumulationTarget, output, mUseGammaForBlur.GetInt() != 0 ? 0.4545f : 1.0f);

@@ -21,16 +21,30 @@ ShadowVolumeCtrl::ShadowVolumeCtrl() {
     AddItem(&mUseTransparentShadow, "UseTransparentShadow=", "0", tag);
 }
 
-void ShadowVolumeCtrl::UseProgram() {
+bool ShadowVolumeCtrl::UseProgram() {
     const double length = mShadowVolumeLength.GetDouble();
     const double offset = mShadowVolumeOffset.GetDouble();
     const long long forClosed = mForClosed.GetInt();
     ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
     ShaderItem_cls& program = library.GetProgram(kShadowVolumeProgram);
-    if (!library.Bind(program)) return;
+    if (!library.Bind(program)) return false;
     glUniform1f(program.Location("shadowLength"), static_cast<float>(length));
     glUniform1f(program.Location("offsetFactor"), static_cast<float>(offset));
     glUniform1i(program.Location("forClosed"), forClosed != 0 ? 1 : -1);
+    return true;
+}
+
+void ShadowVolumeCtrl::DrawVolumes(const std::function<void()>& drawAdjacency) {
+    if (!UseProgram()) return;
+    ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
+    glUniform1i(library.GetProgram(kShadowVolumeProgram).Location("cullingSide"), 1);
+    ::glPushAttrib(GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT);
+    ::glDisable(GL_CULL_FACE);
+    glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    glStencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+    drawAdjacency();
+    ::glPopAttrib();
+    library.Unbind();
 }
 
 bool ShadowVolumeCtrl::TestTransparentShadow(float alpha, int i, uintptr_t identity, int extra) const {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "core/clsconflistcontainer.h"
 
@@ -12,8 +13,13 @@ public:
 
     // Makes the silhouette-extrusion program current with the length, offset
     // and closed-mesh settings; the drawing object sets the culling side.
-    // Nothing is bound when the program cannot be built.
-    void UseProgram();
+    // Nothing is bound, and false returned, when the program cannot be built.
+    bool UseProgram();
+    // Counts the volumes that drawAdjacency extrudes (it draws a mesh as
+    // triangles with adjacency) into the stencil buffer: faces in front of
+    // the scene count up, faces behind it down, so a non-zero stencil marks
+    // what the light does not reach. Colour and depth writes are the caller's.
+    void DrawVolumes(const std::function<void()>& drawAdjacency);
     // True when an object of this alpha is to be left out of the shadow of
     // ensemble sample i. Identity and extra pick the object's stretch of the
     // jitter table, so that it casts in about the fraction alpha of the samples.

@@ -1,6 +1,7 @@
 // Frames drawn by the 3D canvas under Xvfb and read back from its eye target:
-// background, lighting, shadow maps, ensemble samples, and the settings that
-// must never leave a frame empty.
+// background, lighting, shadow maps and volumes, ensemble samples, motion
+// blur, picking, overlays, and the settings that must never leave a frame empty.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,8 @@
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
+#include "mygl/clsshadowvolumectrl.h"
+#include "param/clstimectrl.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clssplittablewindow.h"
@@ -56,7 +59,10 @@ protected:
         canvas->Settings().dispGuideObj = false;
     }
     void TearDown() override {
-        canvas->SetGLContext();
+        if (canvas)
+            canvas->SetGLContext();
+        else
+            glfixture::MakeCurrent();
         ReleaseGlobalGLObjects();
         DeleteGlobalObjects();
         controller.reset();
@@ -71,12 +77,12 @@ protected:
         canvas->needsRender = true;
         canvas->DrawFrame();
         GLFrameBuffer* out = canvas->GetRenderOut();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->framebuffer);
-        Image px = glfixture::ReadRGBA(0, 0, out->width, out->height);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->GetFramebuffer());
+        Image px = glfixture::ReadRGBA(0, 0, out->GetWidth(), out->GetHeight());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return px;
     }
-    int Side() const { return canvas->GetRenderOut()->width; }
+    int Side() const { return canvas->GetRenderOut()->GetWidth(); }
     static long Sum(const Image& px) {
         long s = 0;
         for (size_t i = 0; i < px.size(); i += 4)
@@ -157,7 +163,7 @@ TEST_F(ShadowScene, ACastingLightDarkensTheFloorBehindTheBox) {
     const long open = Sum(Render());
     Set(lamp, "CastShadow=", "1");
     const long shadowed = Sum(Render());
-    ASSERT_NE(canvas->GetShadowSlot(0, 0), nullptr);
+    ASSERT_NE(gShadowMapCtrl->slots[0][0], nullptr);
     EXPECT_LT(shadowed, open * 97 / 100) << open << " " << shadowed;
     EXPECT_GT(shadowed, open / 2) << "only a part of the floor is in shadow";
 }
@@ -175,15 +181,68 @@ TEST_F(ShadowScene, AShadowMapThatCannotBeMadeIsLoggedOnceAndTheLightShinesUnsha
     for (const wxString& l : log.lines)
         if (l.Contains("Lamp") && l.Contains("shadow")) ++records;
     EXPECT_EQ(records, 1);
-    EXPECT_EQ(canvas->GetShadowSlot(0, 0), nullptr);
+    EXPECT_EQ(gShadowMapCtrl->slots[0][0], nullptr);
     gEnsembleCtrl->mUseEnsemble.SetValue("0");
     const Image single = Render();
-    // Unshadowed: the same picture as the light that casts no shadow.
-    long diff = 0;
+    // Unshadowed: the same picture as the light that casts no shadow, but for
+    // the rounding of the light pass's sum in linear light.
+    int worst = 0;
     for (size_t i = 0; i < single.size(); ++i)
-        diff += std::abs(int(single[i]) - int(open[i]));
-    EXPECT_LT(diff, static_cast<long>(single.size()) / 50);
+        worst = std::max(worst, std::abs(int(single[i]) - int(open[i])));
+    EXPECT_LE(worst, 1);
     EXPECT_GT(Sum(px), Sum(open) * 9 / 10);
+}
+
+// Pixels at least `by` (sum of red, green and blue) darker than in the reference.
+std::vector<bool> DarkerPixels(const Image& ref, const Image& px, int by) {
+    std::vector<bool> mask(ref.size() / 4);
+    for (size_t i = 0; i < mask.size(); ++i) {
+        const int a = ref[4 * i] + ref[4 * i + 1] + ref[4 * i + 2];
+        const int b = px[4 * i] + px[4 * i + 1] + px[4 * i + 2];
+        mask[i] = a - b >= by;
+    }
+    return mask;
+}
+
+long CountOf(const std::vector<bool>& mask) {
+    return std::count(mask.begin(), mask.end(), true);
+}
+
+TEST_F(ShadowScene, ShadowVolumesDarkenTheFloorWhereShadowMapsDo) {
+    Set(lamp, "CastShadow=", "0");
+    const Image open = Render();
+    Set(lamp, "CastShadow=", "1");
+    const Image maps = Render();
+    gShadowMapCtrl->mUseShadowMap.SetValue("0");
+    gShadowVolumeCtrl->mUseShadowVolume.SetValue("1");
+    const Image volumes = Render();
+    EXPECT_EQ(gShadowVolumeCtrl->volumePass, 0);
+
+    const std::vector<bool> byMaps = DarkerPixels(open, maps, 30);
+    const std::vector<bool> byVolumes = DarkerPixels(open, volumes, 30);
+    long both = 0;
+    for (size_t i = 0; i < byMaps.size(); ++i)
+        if (byMaps[i] && byVolumes[i]) ++both;
+    const long side = Side();
+    ASSERT_GT(CountOf(byMaps), side * side / 100) << "the map shadow is seen";
+    EXPECT_GT(CountOf(byVolumes), side * side / 100) << "the volume shadow is seen";
+    EXPECT_GT(both, CountOf(byVolumes) * 6 / 10) << "the volumes darken where the maps do";
+    EXPECT_GT(both, CountOf(byMaps) * 6 / 10) << "the maps darken where the volumes do";
+    EXPECT_GT(Sum(volumes), Sum(open) / 2) << "only a part of the floor is in shadow";
+
+    // Both on: the maps win, and the picture is the one of the maps alone.
+    gShadowMapCtrl->mUseShadowMap.SetValue("1");
+    const Image mapsWin = Render();
+    long diff = 0;
+    for (size_t i = 0; i < maps.size(); ++i)
+        diff += std::abs(int(maps[i]) - int(mapsWin[i]));
+    EXPECT_LT(diff, static_cast<long>(maps.size()) / 50);
+
+    // A box that casts no shadow leaves no volume.
+    gShadowMapCtrl->mUseShadowMap.SetValue("0");
+    Set(Find("Box"), "CastShadow=", "0");
+    Set(Find("Floor"), "CastShadow=", "0");
+    EXPECT_LT(CountOf(DarkerPixels(open, Render(), 30)), side * side / 1000);
 }
 
 // Largest difference between two images over pixels whose 3 x 3
@@ -209,7 +268,7 @@ int FlatRegionDifference(const Image& ref, const Image& other, int side, int* fl
     return worst;
 }
 
-TEST_F(GLCanvasTest, EnsembleSamplesOfAStillSceneEqualOneSampleOnFlatRegions) {
+TEST_F(GLCanvasTest, EnsembleSamplesOfAStillSceneEqualOneSampleOnFlatRegionsAndDifferOnEdges) {
     const Image one = Render();
     gEnsembleCtrl->mUseEnsemble.SetValue("1");
     gEnsembleCtrl->mSampleNum.SetValue("4");
@@ -218,6 +277,138 @@ TEST_F(GLCanvasTest, EnsembleSamplesOfAStillSceneEqualOneSampleOnFlatRegions) {
     EXPECT_LE(FlatRegionDifference(one, four, Side(), &flat), 3);
     EXPECT_GT(flat, Side() * Side() / 2);
     EXPECT_NE(Sum(one), 0);
+    // The samples are jittered: edges of the box come out blended.
+    int edgesChanged = 0;
+    for (size_t i = 0; i < one.size(); i += 4) {
+        int d = 0;
+        for (int k = 0; k < 3; ++k)
+            d += std::abs(int(one[i + k]) - int(four[i + k]));
+        if (d > 24) ++edgesChanged;
+    }
+    EXPECT_GT(edgesChanged, 20);
+    EXPECT_LT(edgesChanged, Side() * Side() / 10);
+    EXPECT_EQ(gEnsembleCtrl->sampleIndex, 0);
+}
+
+TEST_F(GLCanvasTest, MotionBlurOfAMovingBoxSmearsItsEdgeOverTheSubFramePositions) {
+    TimeCtrl& time = *gTimeCtrl;
+    gMotionBlurCtrl->mBlurQuality.SetValue("4");
+    gMotionBlurCtrl->mBlurLength.SetValue("1");
+    // The box moves along x from -1.5 at the first sub-frame to 1.5 at the last.
+    const double t0 = time.FrameToTime(time.GetFrameCurrent(), time.GetSubFrameCurrent(), 0);
+    const double t3 = time.FrameToTime(time.GetFrameCurrent(), time.GetSubFrameCurrent(), 3);
+    ASSERT_GT(t3, t0);
+    const double rows[2][5] = {{t0, -1.5, 0, 0, 0}, {t3, 1.5, 0, 0, 0}};
+    Find("Box")->FindParamGroup("Position", "")->LoadKeyTable(2, &rows[0][0]);
+    const std::vector<float> bg = gColorProvider->GetColourRGBA("GLBG", false);
+    auto covered = [&bg](const Image& px, size_t i) {
+        return std::abs(px[i] - bg[0] * 255) + std::abs(px[i + 1] - bg[1] * 255) +
+                   std::abs(px[i + 2] - bg[2] * 255) >
+               12;
+    };
+    const Image sharp = Render();
+    gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+    const Image blurred = Render();
+    EXPECT_EQ(gMotionBlurCtrl->mSampleIndex, 0);
+    long sharpCovered = 0, blurCovered = 0, onlyBlurred = 0;
+    for (size_t i = 0; i < sharp.size(); i += 4) {
+        const bool a = covered(sharp, i), b = covered(blurred, i);
+        sharpCovered += a;
+        blurCovered += b;
+        onlyBlurred += b && !a;
+    }
+    ASSERT_GT(sharpCovered, 100) << "the box is in view";
+    // The later positions add to the region the box touches ...
+    EXPECT_GT(blurCovered, sharpCovered * 13 / 10) << sharpCovered << " " << blurCovered;
+    EXPECT_GT(onlyBlurred, sharpCovered / 5);
+    // ... each with a part of the weight: the trail is fainter than the box.
+    long trail = 0, box = 0;
+    int trailPixels = 0, boxPixels = 0;
+    for (size_t i = 0; i < sharp.size(); i += 4) {
+        const int dBlur = std::abs(blurred[i] - bg[0] * 255) + std::abs(blurred[i + 1] - bg[1] * 255) +
+                          std::abs(blurred[i + 2] - bg[2] * 255);
+        const int dSharp = std::abs(sharp[i] - bg[0] * 255) + std::abs(sharp[i + 1] - bg[1] * 255) +
+                           std::abs(sharp[i + 2] - bg[2] * 255);
+        if (covered(blurred, i) && !covered(sharp, i)) {
+            trail += dBlur;
+            ++trailPixels;
+        } else if (covered(sharp, i)) {
+            box += dSharp;
+            ++boxPixels;
+        }
+    }
+    ASSERT_GT(trailPixels, 0);
+    EXPECT_LT(trail / trailPixels, box / boxPixels);
+}
+
+// Two overlapping planes: the pick at a pixel where both lie returns the one
+// drawn later, through the table's names; beside them nothing.
+TEST_F(GLCanvasTest, APickReturnsTheLaterDrawnObjectUnderThePixel) {
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    // The draw order puts farther objects first: the upper plane comes later.
+    auto lower = std::make_unique<Primitive_cls>(root, "Plane", "Lower");
+    lower->FindParamGroup("Scale", "")->SetInitialValues(2, 2, 1, 0);
+    root->AppendChild(std::move(lower));
+    auto upper = std::make_unique<Primitive_cls>(root, "Plane", "Upper");
+    // On the line of sight through the centre, one unit above the lower plane.
+    upper->FindParamGroup("Position", "")->SetInitialValues(1.2, -1.6, 1, 0);
+    upper->FindParamGroup("Scale", "")->SetInitialValues(2, 2, 1, 0);
+    root->AppendChild(std::move(upper));
+    Render();
+    struct Case {
+        const char* what;
+        double tx, ty;
+        const char* expected; // none for nothing
+    } const cases[] = {
+        {"centre, both planes", 0.5, 0.5, "Upper"},
+        {"a corner of the view, background", 0.02, 0.98, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        canvas->SetGLContext();
+        SceneObj_cls* picked = canvas->PickAt(c.tx, c.ty);
+        GLint mode = 0;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        EXPECT_EQ(mode, GL_RENDER);
+        if (!c.expected) {
+            EXPECT_EQ(picked, nullptr);
+            continue;
+        }
+        ASSERT_NE(picked, nullptr);
+        EXPECT_EQ(picked->GetName(), c.expected);
+    }
+}
+
+TEST_F(GLCanvasTest, NavigatorLayerAndSideButtonAreDrawnAndTheButtonTextureGoesWithTheCanvas) {
+    canvas->Settings().displayNavigator = true;
+    canvas->Settings().showSideButton = true;
+    Render();
+    GLFrameBuffer* layer = canvas->GetNavigatorLayer();
+    ASSERT_NE(layer, nullptr);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layer->GetFramebuffer());
+    const Image px = glfixture::ReadRGBA(0, 0, layer->GetWidth(), layer->GetHeight());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    int red = 0, green = 0, blue = 0;
+    for (size_t i = 0; i < px.size(); i += 4) {
+        red += px[i] > 200 && px[i + 1] < 80 && px[i + 2] < 80;
+        green += px[i + 1] > 200 && px[i] < 80 && px[i + 2] < 80;
+        blue += px[i + 2] > 200 && px[i] < 100 && px[i + 1] < 100;
+    }
+    EXPECT_GT(red, 10);
+    EXPECT_GT(green, 10);
+    EXPECT_GT(blue, 10);
+    Render();
+    EXPECT_EQ(canvas->GetNavigatorLayer(), layer) << "kept from frame to frame";
+
+    const GLuint icon = canvas->GetOverlayButton().GetTexture();
+    ASSERT_NE(icon, 0u);
+    EXPECT_TRUE(glIsTexture(icon));
+    canvas->Destroy();
+    canvas = nullptr;
+    testutil::PumpEvents(20);
+    glfixture::MakeCurrent();
+    EXPECT_FALSE(glIsTexture(icon));
 }
 
 // Settings read from project text that must not leave the frame empty: each
@@ -282,22 +473,44 @@ TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
 
 TEST(FrameSampleCount, IsTheScaledCountButNeverBelowOne) {
     struct Case {
-        bool on;
-        long count;
+        const char* on;
+        const char* count;
         float factor;
         int expected;
     } const cases[] = {
-        {false, 16, 1.0f, 1},         // ensemble off
-        {true, 4, 1.0f, 4},           // plain count
-        {true, 4, 0.1f, 1},           // rounds to 0
-        {true, 4, 0.6f, 2},           // truncated toward zero
-        {true, 0, 1.0f, 1},           // zero setting
-        {true, -3, 1.0f, 1},          // negative setting
-        {true, 4, NAN, 1},            // factor not a number
-        {true, 1L << 40, 1.0f, 4096}, // absurd setting
+        {"0", "16", 1.0f, 1},               // ensemble off
+        {"1", "4", 1.0f, 4},                // plain count
+        {"1", "4", 0.1f, 1},                // rounds to 0
+        {"1", "4", 0.6f, 2},                // truncated toward zero
+        {"1", "0", 1.0f, 1},                // zero setting
+        {"1", "-3", 1.0f, 1},               // negative setting
+        {"1", "4", NAN, 1},                 // factor not a number
+        {"1", "1099511627776", 1.0f, 4096}, // absurd setting
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(FrameSampleCount(c.on, c.count, c.factor), c.expected) << c.count << " x " << c.factor;
+    EnsembleCtrl ensemble;
+    float factor = 1.0f;
+    EnsembleCtrl::SetFactorSource([&factor] { return factor; });
+    for (const Case& c : cases) {
+        ensemble.mUseEnsemble.SetValue(c.on);
+        ensemble.mSampleNum.SetValue(c.count);
+        factor = c.factor;
+        EXPECT_EQ(FrameSampleCount(ensemble), c.expected) << c.count << " x " << c.factor;
+    }
+    EnsembleCtrl::SetFactorSource(nullptr);
+}
+
+// The program-wide ensemble reads its factor from the world's "Ensemble" group.
+TEST_F(GLCanvasTest, TheWorldsEnsembleGroupScalesTheFrameSampleCount) {
+    gEnsembleCtrl->mUseEnsemble.SetValue("1");
+    gEnsembleCtrl->mSampleNum.SetValue("4");
+    const struct {
+        double factor;
+        int expected;
+    } cases[] = {{1.0, 4}, {2.5, 10}, {0.1, 1}};
+    for (const auto& c : cases) {
+        Find("World")->FindParamGroup("Ensemble", "")->SetInitialValues(c.factor, 0, 0, 0);
+        EXPECT_EQ(FrameSampleCount(*gEnsembleCtrl), c.expected) << c.factor;
+    }
 }
 
 } // namespace

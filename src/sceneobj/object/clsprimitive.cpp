@@ -7,6 +7,7 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
+#include "mygl/clsshadowvolumectrl.h"
 #include "sceneobj/clsdrawpass.h"
 
 namespace {
@@ -45,7 +46,10 @@ Primitive_cls::~Primitive_cls() {
 void Primitive_cls::Draw(bool guide, int, int, int, int, bool proxy) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    if (proxy) {
+    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) {
+        // The stencil pass counts shadow volumes only.
+        if (mCastShadow.GetInt() != 0) gShadowVolumeCtrl->DrawVolumes([this] { DrawShape(false, 0, 1); });
+    } else if (proxy) {
         REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
     } else {
         DrawShape(guide, 0, 0);
