@@ -261,16 +261,22 @@ double Param::ValueAt(double t) const {
         return (1.0 - s) * ka.mValue + s * kb.mValue;
     }
     if (ka.mType == KeyType_Hermite) {
-        const double* inner = mTangentCache ? nullptr : InnerTangents();
-        auto tangent = [&](size_t k) {
-            if (mTangentCache) return keys[k].mTangent;
-            if (k == 0 || k + 1 == n) return GetTangent(static_cast<int>(k));
-            return inner ? inner[k] : InnerTangent(keys, k);
-        };
+        double tangentA, tangentB;
+        if (mTangentCache) {
+            tangentA = ka.mTangent;
+            tangentB = kb.mTangent;
+        } else {
+            const double* inner = InnerTangents();
+            const size_t ia = end - 1;
+            tangentA = ia == 0 ? GetTangent(0) : inner ? inner[ia] : InnerTangent(keys, ia);
+            tangentB = end + 1 == n ? GetTangent(static_cast<int>(end))
+                       : inner      ? inner[end]
+                                    : InnerTangent(keys, end);
+        }
         const double d = kb.mTime - ka.mTime;
         const double s = (t - ka.mTime) / d;
-        const double m0 = HermiteWeight(ka) * tangent(end - 1) * d;
-        const double m1 = HermiteWeight(kb) * tangent(end) * d;
+        const double m0 = HermiteWeight(ka) * tangentA * d;
+        const double m1 = HermiteWeight(kb) * tangentB * d;
         const double v0 = ka.mValue, v1 = kb.mValue;
         return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
                s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
@@ -278,7 +284,7 @@ double Param::ValueAt(double t) const {
     return 0.0;
 }
 
-const double* Param::InnerTangents() const {
+const double* Param::FillInnerTangents() const {
     const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 2) | 2;
     uint64_t state = mInnerState.load(std::memory_order_acquire);
     if (state == ready) return mInnerTangents.data();

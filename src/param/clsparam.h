@@ -158,7 +158,12 @@ private:
     // once for every later one. Evaluations may run on several threads: one
     // of them fills the table, the others compute their two tangents directly
     // meanwhile. Null while no table is ready.
-    const double* InnerTangents() const;
+    const double* InnerTangents() const {
+        const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 2) | 2;
+        if (mInnerState.load(std::memory_order_acquire) == ready) return mInnerTangents.data();
+        return FillInnerTangents();
+    }
+    const double* FillInnerTangents() const;
     // Every change of a key's time, value, type or ease, or of the key list.
     void KeysChanged() { ++mKeyGeneration; }
 
