@@ -19,6 +19,8 @@ public:
     RibbonBar& operator=(const RibbonBar&) = delete;
 
     wxRibbonBar* GetBarWindow() const { return mBar; }
+    // The main window the ribbon belongs to.
+    wxFrame& GetFrame() const { return mFrame; }
     size_t GetPageCount() const { return mPages.size(); }
     // Null when out of range.
     RibbonPage_cls* GetPage(size_t page) const;

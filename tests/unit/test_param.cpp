@@ -345,10 +345,10 @@ TEST_F(ChannelEval, SegmentSearchMatchesAWalkOverTheKeys) {
     }
 }
 
-// The first evaluation after a key change computes the inner keys' tangents
-// once; every way of changing keys must make the next evaluation see the new
-// keys, exactly as a channel built afresh with those keys evaluates.
-TEST_F(ChannelEval, InnerTangentsFollowEveryKeyChange) {
+// The first evaluation after a change of the keys or of "Extrapolate="
+// computes the key tangents once; every such change must make the next
+// evaluation see it, exactly as a channel built afresh evaluates.
+TEST_F(ChannelEval, TangentTableFollowsEveryKeyAndFlagChange) {
     const std::vector<K> start = {
         {0, 0, 2, 1}, {0.25, 4, 2, 0.5}, {0.5, -2, 2, 1}, {0.75, 3, 2, 1}, {1, 1, 2, 1}};
     struct Case {
@@ -363,6 +363,14 @@ TEST_F(ChannelEval, InnerTangentsFollowEveryKeyChange) {
         {"EditKey", [](Param& p) { p.EditKey(3, [](Key& k) { k.mValue = -8; }); }},
         {"EditKey time", [](Param& p) { p.EditKey(1, [](Key& k) { k.mTime = 0.6; }); }},
         {"MirrorKeys", [](Param& p) { p.MirrorKeys(); }},
+        {"Extrapolate on", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("Extrapolate=1", "")); }},
+        {"Extrapolate on then off",
+         [](Param& p) {
+             p.mExtrapolate.SetValue("1");
+             for (double t = -0.2; t <= 1.2; t += 0.1)
+                 (void)p.ValueAt(t);
+             p.mExtrapolate.SetValue("0");
+         }},
         {"ReadBlock",
          [](Param& p) {
              LineSource src(
@@ -382,7 +390,8 @@ TEST_F(ChannelEval, InnerTangentsFollowEveryKeyChange) {
         Param fresh(nullptr, "x", 0);
         fresh.SetKeys(p.GetKeys());
         fresh.mTimeDepend.SetValue("1");
-        for (double t = 0.01; t < 1.0; t += 0.02)
+        fresh.mExtrapolate.SetValue(p.mExtrapolate.mValue);
+        for (double t = -0.19; t < 1.2; t += 0.02)
             EXPECT_DOUBLE_EQ(p.ValueAt(t), fresh.ValueAt(t)) << c.name << " at " << t;
     }
 }
