@@ -533,18 +533,11 @@ bool ShortcutTable::ReadTemplateFile(const wxString& path) {
     const size_t len = length ? static_cast<size_t>(length - 1) : 0;
     const bool latin1 = len > 0 && wxConvUTF8.ToWChar(nullptr, 0, data.get(), len) == wxCONV_FAILED;
     LineSource lines(data.get(), len, latin1);
-    bool found = false, inComment = false;
+    bool found = false;
+    CommentLineFilter comments;
     wxString line;
     while (lines.ReadLine(line)) {
-        if (inComment) {
-            if (line.Contains("*/")) inComment = false;
-            continue;
-        }
-        if (line.StartsWith("--")) continue;
-        if (line.StartsWith("/*")) {
-            inComment = true;
-            continue;
-        }
+        if (comments.IsComment(line)) continue;
         wxString rest = line;
         const wxString owner = TakeFirstToken(rest, "::");
         if (ReadText(lines, owner, rest)) found = true;

@@ -27,3 +27,25 @@ private:
     bool mLatin1 = false;
     size_t mPos = 0;
 };
+
+// Recognises the comment lines of command text as a reader meets them: a line
+// beginning "--", and a block from a line beginning "/*" up to the next line
+// that holds "*/" (the opening line itself never closes it).
+class CommentLineFilter {
+public:
+    bool IsComment(const wxString& line) {
+        if (mInBlock) {
+            if (line.Contains("*/")) mInBlock = false;
+            return true;
+        }
+        if (line.StartsWith("--")) return true;
+        if (line.StartsWith("/*")) {
+            mInBlock = true;
+            return true;
+        }
+        return false;
+    }
+
+private:
+    bool mInBlock = false;
+};

@@ -88,18 +88,10 @@ void ProjectReader_cls::ParseLines(LineSource& lines) {
     // values reversibly; every other text reads as the documented format.
     const bool marked = IsConfTextMarker(line);
     ConfTextFormatScope format(marked ? ConfTextFormat::Escaped : ConfTextFormat::Plain);
-    bool inComment = false;
+    CommentLineFilter comments;
     bool more = marked ? lines.ReadLine(line) : true;
     for (; more; more = lines.ReadLine(line)) {
-        if (inComment) {
-            if (line.Contains("*/")) inComment = false;
-            continue;
-        }
-        if (line.StartsWith("--")) continue;
-        if (line.StartsWith("/*")) {
-            inComment = true;
-            continue;
-        }
+        if (comments.IsComment(line)) continue;
         wxString rest = line;
         wxString owner = TakeFirstToken(rest, "::");
         // A line nobody understands is skipped, but the user is told which one.
