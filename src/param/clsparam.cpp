@@ -40,10 +40,6 @@ int FrameMaxNow() {
     return REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
 }
 
-bool SameTime(double a, double b) {
-    return a - Param::kTimeTolerance < b && b < a + Param::kTimeTolerance;
-}
-
 // A key text begins with a finite time.
 bool LooksLikeKeyText(const wxString& line) {
     wxString rest = line;
@@ -223,38 +219,27 @@ inline double HermiteWeight(const Key& k) {
 
 } // namespace
 
-double Param::ValueAt(double t) const {
+double Param::ValueBeyondKeys(double t, bool before, bool extrapolated) const {
+    const Key& first = mKeys.front();
+    if (before) { // also a NaN time
+        if (first.mType == KeyType_Step || !extrapolated || mKeys.size() == 1) return first.mValue;
+        return first.mValue + (t - first.mTime) * GetTangent(0);
+    }
+    const Key& last = mKeys.back();
+    if (last.mType == KeyType_Step || !extrapolated) return last.mValue;
+    return last.mValue + (t - last.mTime) * GetTangent(KeyCount() - 1);
+}
+
+// The same steps as ValueAt on the keys themselves, for the moment another
+// thread fills the table.
+double Param::ValueWithoutTable(double t, bool extrapolated) const {
     const size_t n = mKeys.size();
-    if (n == 0) return 0.0;
     const Key* keys = mKeys.data();
-    if (!IsTimeDependent()) return keys[0].mValue;
-    // Keys are in time order: those at or before t (within the tolerance)
-    // form a prefix, found by binary search (as FindSegment does).
-    size_t end = 0;
-    for (size_t count = n; count > 0;) {
-        const size_t half = count / 2;
-        if (t >= keys[end + half].mTime - kTimeTolerance) {
-            end += half + 1;
-            count -= half + 1;
-        } else {
-            count = half;
-        }
-    }
-    const int a = static_cast<int>(end) - 1;
-    // Of the keys in time order only the segment's start can be a hit: the
-    // key after it lies beyond t by more than the tolerance.
-    if (a >= 0 && SameTime(t, keys[a].mTime)) return keys[a].mValue;
-    if (a < 0) {
-        const Key& k0 = keys[0];
-        if (k0.mType == KeyType_Step || !IsExtrapolated() || n == 1) return k0.mValue;
-        return k0.mValue + (t - k0.mTime) * GetTangent(0);
-    }
-    const Key& ka = keys[a];
+    const size_t end = KeysAtOrBefore(keys, n, t, &Key::mTime);
+    if (end > 0 && SameTime(t, keys[end - 1].mTime)) return keys[end - 1].mValue;
+    if (end == 0 || end == n) return ValueBeyondKeys(t, end == 0, extrapolated);
+    const Key& ka = keys[end - 1];
     if (ka.mType == KeyType_Step) return ka.mValue;
-    if (end == n) {
-        if (!IsExtrapolated()) return ka.mValue;
-        return ka.mValue + (t - ka.mTime) * GetTangent(a);
-    }
     const Key& kb = keys[end];
     if (ka.mType == KeyType_Linear) {
         const double s = (t - ka.mTime) / (kb.mTime - ka.mTime);
@@ -266,36 +251,34 @@ double Param::ValueAt(double t) const {
             tangentA = ka.mTangent;
             tangentB = kb.mTangent;
         } else {
-            const double* inner = InnerTangents();
             const size_t ia = end - 1;
-            tangentA = ia == 0 ? GetTangent(0) : inner ? inner[ia] : InnerTangent(keys, ia);
-            tangentB = end + 1 == n ? GetTangent(static_cast<int>(end))
-                       : inner      ? inner[end]
-                                    : InnerTangent(keys, end);
+            tangentA = ia == 0 ? GetTangent(0) : InnerTangent(keys, ia);
+            tangentB = end + 1 == n ? GetTangent(static_cast<int>(end)) : InnerTangent(keys, end);
         }
-        const double d = kb.mTime - ka.mTime;
-        const double s = (t - ka.mTime) / d;
-        const double m0 = HermiteWeight(ka) * tangentA * d;
-        const double m1 = HermiteWeight(kb) * tangentB * d;
-        const double v0 = ka.mValue, v1 = kb.mValue;
-        return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
-               s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
+        return HermiteValue(t, ka.mTime, ka.mValue, kb.mTime, kb.mValue, HermiteWeight(ka) * tangentA,
+                            HermiteWeight(kb) * tangentB);
     }
     return 0.0;
 }
 
-const double* Param::FillInnerTangents() const {
-    const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 2) | 2;
-    uint64_t state = mInnerState.load(std::memory_order_acquire);
-    if (state == ready) return mInnerTangents.data();
+const Param::EvalKey* Param::FillEvalTable(uint64_t ready) const {
+    uint64_t state = mEvalState.load(std::memory_order_acquire);
+    if (state == ready) return mEvalKeys.data();
+    if (state == 1 || !mEvalState.compare_exchange_strong(state, 1, std::memory_order_acquire))
+        return nullptr;
     const size_t n = mKeys.size();
-    if (n < 3 || state == 1) return nullptr;
-    if (!mInnerState.compare_exchange_strong(state, 1, std::memory_order_acquire)) return nullptr;
-    mInnerTangents.assign(n, 0.0);
-    for (size_t k = 1; k + 1 < n; ++k)
-        mInnerTangents[k] = InnerTangent(mKeys.data(), k);
-    mInnerState.store(ready, std::memory_order_release);
-    return mInnerTangents.data();
+    const Key* keys = mKeys.data();
+    mEvalKeys.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        // End keys take the channel's own rule (flat or extrapolated); inner
+        // keys the tangent between their neighbours; cached tangents as cached.
+        const double tangent =
+            mTangentCache || k == 0 || k + 1 == n ? GetTangent(static_cast<int>(k)) : InnerTangent(keys, k);
+        mEvalKeys[k] =
+            EvalKey{keys[k].mTime, keys[k].mValue, HermiteWeight(keys[k]) * tangent, keys[k].mType};
+    }
+    mEvalState.store(ready, std::memory_order_release);
+    return mEvalKeys.data();
 }
 
 void Param::SortKeys() {
@@ -335,6 +318,7 @@ void Param::CacheTangents() {
     for (size_t k = 0; k < mKeys.size(); ++k)
         mKeys[k].mTangent = GetTangent(static_cast<int>(k));
     mTangentCache = true;
+    KeysChanged();
 }
 
 // ---------------------------------------------------------------- undoable edits
@@ -529,7 +513,7 @@ int FindExact(const std::vector<Key>& keys, double t, bool selectedOnly) {
 }
 bool NearAny(const std::vector<double>& times, double t) {
     for (double x : times)
-        if (SameTime(x, t)) return true;
+        if (Param::SameTime(x, t)) return true;
     return false;
 }
 } // namespace

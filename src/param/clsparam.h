@@ -23,6 +23,8 @@ class ParamGroup;
 class Param {
 public:
     static constexpr double kTimeTolerance = 1e-6;
+    // Two times closer than the tolerance are one key time.
+    static bool SameTime(double a, double b) { return a - kTimeTolerance < b && b < a + kTimeTolerance; }
 
     Param(ParamGroup* owner, const wxString& name, int dimIndex);
     Param(const Param& other);
@@ -153,17 +155,57 @@ private:
     // (the later one in the text wins), each with a log record.
     void OrderReadKeys(std::vector<Key>& keys) const;
 
-    // Tangents of the inner keys (those with a key on both sides) depend on
-    // the keys alone, so the first evaluation after a key change computes them
-    // once for every later one. Evaluations may run on several threads: one
-    // of them fills the table, the others compute their two tangents directly
-    // meanwhile. Null while no table is ready.
-    const double* InnerTangents() const {
-        const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 2) | 2;
-        if (mInnerState.load(std::memory_order_acquire) == ready) return mInnerTangents.data();
-        return FillInnerTangents();
+    // What an evaluation reads of one key, packed: the keys' other fields
+    // stay out of the search's way, and `slope` (the tangent times the key's
+    // Hermite weight) depends on the neighbouring keys and the extrapolation
+    // and tangent-cache flags, so it is computed once per change instead of on
+    // every evaluation.
+    struct EvalKey {
+        double time;
+        double value;
+        double slope;
+        int32_t type;
+    };
+    // The table for the current keys and flag, or null while another thread
+    // fills it (evaluations may run on several threads; the others then take
+    // the direct path meanwhile).
+    const EvalKey* EvalTable(bool extrapolated) const {
+        const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 4) | (mTangentCache ? 8u : 0u) |
+                               (extrapolated ? 4u : 0u) | 2u;
+        if (mEvalState.load(std::memory_order_acquire) == ready) return mEvalKeys.data();
+        return FillEvalTable(ready);
     }
-    const double* FillInnerTangents() const;
+    const EvalKey* FillEvalTable(uint64_t ready) const;
+    double ValueWithoutTable(double t, bool extrapolated) const;
+    // The value before the first key (`before`) or after the last one.
+    double ValueBeyondKeys(double t, bool before, bool extrapolated) const;
+
+    // The number of keys at or before t (within the tolerance), the keys
+    // being in time order; `timeOf` reads a key's time from either layout.
+    template <class K> static size_t KeysAtOrBefore(const K* keys, size_t n, double t, double K::*timeOf) {
+        size_t end = 0;
+        for (size_t count = n; count > 0;) {
+            const size_t half = count / 2;
+            if (t >= keys[end + half].*timeOf - kTimeTolerance) {
+                end += half + 1;
+                count -= half + 1;
+            } else {
+                count = half;
+            }
+        }
+        return end;
+    }
+    // The cubic Hermite segment from (t0, v0) to (t1, v1); the slopes are the
+    // keys' tangents times their weights.
+    static double HermiteValue(double t, double t0, double v0, double t1, double v1, double slope0,
+                               double slope1) {
+        const double d = t1 - t0;
+        const double s = (t - t0) / d;
+        const double m0 = slope0 * d;
+        const double m1 = slope1 * d;
+        return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
+               s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
+    }
     // Every change of a key's time, value, type or ease, or of the key list.
     void KeysChanged() { ++mKeyGeneration; }
 
@@ -173,12 +215,42 @@ private:
     bool mTangentCache = false;
     std::vector<Key> mKeys;
     uint32_t mKeyGeneration = 0;
-    // (generation << 2) | 2 while mInnerTangents matches that generation, 1
-    // while a thread fills it, 0 before the first fill.
-    mutable std::atomic<uint64_t> mInnerState{0};
-    mutable std::vector<double> mInnerTangents;
+    // (generation << 4) | (tangent cache << 3) | (extrapolated << 2) | 2
+    // while mEvalKeys matches them, 1 while a thread fills it, 0 before the first fill.
+    mutable std::atomic<uint64_t> mEvalState{0};
+    mutable std::vector<EvalKey> mEvalKeys;
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,
 // kind, change counter and the kind's extra word).
 void CopyConfItem(ConfItem& dst, const ConfItem& src);
+
+// Defined here so that loops sampling a channel (curve drawing, playback)
+// inline the common case: a table lookup and one segment's formula.
+inline double Param::ValueAt(double t) const {
+    const size_t n = mKeys.size();
+    if (n == 0) return 0.0;
+    if (!IsTimeDependent()) return mKeys[0].mValue;
+    const bool extrapolated = IsExtrapolated();
+    const EvalKey* keys = EvalTable(extrapolated);
+    if (keys == nullptr) return ValueWithoutTable(t, extrapolated);
+    const size_t end = KeysAtOrBefore(keys, n, t, &EvalKey::time);
+    // Of the keys in time order only the segment's start can be a hit: the
+    // key after it lies beyond t by more than the tolerance.
+    if (end > 0 && SameTime(t, keys[end - 1].time)) return keys[end - 1].value;
+    if (end == 0 || end == n) return ValueBeyondKeys(t, end == 0, extrapolated);
+    const EvalKey& ka = keys[end - 1];
+    const EvalKey& kb = keys[end];
+    switch (ka.type) {
+    case KeyType_Step:
+        return ka.value;
+    case KeyType_Linear: {
+        const double s = (t - ka.time) / (kb.time - ka.time);
+        return (1.0 - s) * ka.value + s * kb.value;
+    }
+    case KeyType_Hermite:
+        return HermiteValue(t, ka.time, ka.value, kb.time, kb.value, ka.slope, kb.slope);
+    default:
+        return 0.0;
+    }
+}

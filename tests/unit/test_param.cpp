@@ -363,6 +363,14 @@ TEST_F(ChannelEval, TangentTableFollowsEveryKeyAndFlagChange) {
         {"EditKey", [](Param& p) { p.EditKey(3, [](Key& k) { k.mValue = -8; }); }},
         {"EditKey time", [](Param& p) { p.EditKey(1, [](Key& k) { k.mTime = 0.6; }); }},
         {"MirrorKeys", [](Param& p) { p.MirrorKeys(); }},
+        {"CacheTangents", [](Param& p) { p.CacheTangents(); }},
+        {"CacheTangents then ClearTangentCache",
+         [](Param& p) {
+             p.CacheTangents();
+             (void)p.ValueAt(0.3);
+             p.ClearTangentCache();
+             p.EditKey(3, [](Key& k) { k.mValue = -8; });
+         }},
         {"Extrapolate on", [](Param& p) { EXPECT_TRUE(p.ExecuteCommand("Extrapolate=1", "")); }},
         {"Extrapolate on then off",
          [](Param& p) {
