@@ -541,6 +541,6 @@ void Timeline_cls::OnFrameEntered(wxCommandEvent&) {
 }
 
 void Timeline_cls::OnSize(wxSizeEvent& event) {
-    if (mChannels) OnRefresh("ALL");
+    if (mPlay) OnRefresh("ALL"); // not before every part is built
     event.Skip();
 }
