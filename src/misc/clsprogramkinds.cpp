@@ -7,6 +7,7 @@
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsworld.h"
+#include "timeline/clstimeline.h"
 
 void RegisterProgramKinds() {
     // Each class adds one line to its family's factory here:
@@ -18,4 +19,5 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
+    PanelFactory::Register<Timeline_cls>("TIMELINE");
 }

@@ -11,6 +11,7 @@
 #include "sceneobj/clsparentobj.h"
 
 class Attribute_cls;
+class DataSequence_cls;
 class LineSource;
 class MultiInputPanel_cls;
 class ParamGroup;
@@ -94,6 +95,8 @@ public:
     virtual int GetDataMemoryMB() { return 0; }
     virtual void PrefetchOwnData() {}
     virtual void ReleaseOwnData() {}
+    // The file sequence whose load state the timeline shows, or null.
+    virtual DataSequence_cls* GetDataSequence() { return nullptr; }
 
     // ---- attributes and data processors ----
     int GetAttributeCount() const { return static_cast<int>(mAttributes.size()); }

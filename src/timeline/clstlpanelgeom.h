@@ -7,6 +7,16 @@ public:
     // x of a normalised time in a row whose time area starts at x0; truncated
     // toward zero. An empty visible range puts every time at the left edge.
     int TimeToX(double t, int x0) const;
+    // Normalised time at pixel x of a row whose time area starts at x0; the
+    // visible start when the drawable width or the visible span is empty.
+    double XToTime(int x, int x0) const;
+    // Sets the visible range, widened to at least one of `steps` steps (one
+    // frame) so that no mapping divides by an empty span.
+    void SetVisibleRange(double start, double end, int steps);
+    // Pixels between the margins of a row whose time area starts at x0.
+    int DrawableWidth(int x0) const { return mWidth - mLeftMargin - mRightMargin - x0; }
+    // Whether times map to distinct pixels: a drawable width and a visible span.
+    bool IsUsable(int x0) const { return DrawableWidth(x0) > 0 && mVisibleEnd > mVisibleStart; }
 
     int mLeftMargin = 6;
     int mRightMargin = 6;

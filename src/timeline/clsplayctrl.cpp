@@ -1,0 +1,161 @@
+#include "timeline/clsplayctrl.h"
+
+#include <wx/combobox.h>
+#include <wx/bmpcbox.h>
+#include <wx/sizer.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+
+#include "core/clsapphooks.h"
+#include "core/clsrequire.h"
+#include "panel/clscolorprovider.h"
+#include "panel/clsuifonts.h"
+#include "param/clstimectrl.h"
+#include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsvcenter.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PlayCtrl_cls, wxPanel)
+    EVT_BUTTON(5162, PlayCtrl_cls::OnToStart)
+    EVT_BUTTON(5163, PlayCtrl_cls::OnPlayBack)
+    EVT_BUTTON(5164, PlayCtrl_cls::OnStepBack)
+    EVT_BUTTON(5165, PlayCtrl_cls::OnStepForward)
+    EVT_BUTTON(5166, PlayCtrl_cls::OnPlay)
+    EVT_BUTTON(5167, PlayCtrl_cls::OnToEnd)
+    EVT_BUTTON(5169, PlayCtrl_cls::OnRepeat)
+    EVT_BUTTON(5171, PlayCtrl_cls::OnApplyDefaultKey)
+    EVT_SPINCTRL(5157, PlayCtrl_cls::OnSteppingChanged)
+    EVT_SPINCTRL(5158, PlayCtrl_cls::OnIntervalChanged)
+    EVT_COMBOBOX(5002, PlayCtrl_cls::OnOutputModeSelected)
+    EVT_COMBOBOX(5003, PlayCtrl_cls::OnSelectDefaultKey)
+    EVT_KEY_DOWN(PlayCtrl_cls::OnKeyDown)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace {
+    const char* kPlayArt[6] = {"wxART_STARTPOINT",   "wxART_PLAY_BACK", "wxART_STEP_BACKWARD",
+                               "wxART_STEP_FORWARD", "wxART_PLAY",      "wxART_ENDPOINT"};
+} // namespace
+
+PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
+    : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
+      mOwner(owner) {
+    SetBackgroundColour(wxColour(216, 216, 216));
+    if (UiFonts[1].IsOk()) SetFont(UiFonts[1]);
+    const int h = ButtonHeightForDensity();
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    row->AddStretchSpacer();
+
+    mRepeat = new BitmapPanel_cls(this, 5169, wxDefaultPosition, wxSize(60, h));
+    const wxString repeatArt = "wxART_REPEAT";
+    mRepeat->AddImageNames(repeatArt, &repeatArt);
+    mRepeat->mImageSize = wxSize(24, 16);
+    mRepeat->mSendsCommands = 1;
+    row->Add(mRepeat, 0, wxEXPAND);
+    row->AddSpacer(10);
+    for (int i = 0; i < 6; ++i) {
+        mButtons[i] = new BitmapPanel_cls(this, 5162 + i, wxDefaultPosition, wxSize(40, h));
+        const wxString art = kPlayArt[i];
+        mButtons[i]->AddImageNames(art, &art);
+        mButtons[i]->mImageSize = wxSize(16, 16);
+        mButtons[i]->mSendsCommands = 1;
+        if (i != 1 && i != 4) REQUIRE_GLOBAL(gColorProvider).SetBackground(mButtons[i], "Null");
+        row->Add(mButtons[i], 0, wxEXPAND);
+    }
+    row->AddSpacer(10);
+    row->Add(DefaultKey_cls::Create(this), 0, wxEXPAND);
+    row->Add(mCombo, 0, wxEXPAND);
+    row->AddSpacer(10);
+    AddLabel(row, _("Stepping"));
+    mStepping = new wxSpinCtrl(this, 5157, wxEmptyString, wxDefaultPosition, wxSize(50, h), wxSP_ARROW_KEYS,
+                               1, 99, time.GetSubFrameStepping());
+    row->Add(mStepping, 0, wxEXPAND);
+    AddLabel(row, _("Interval"));
+    mInterval = new wxSpinCtrl(this, 5158, wxEmptyString, wxDefaultPosition, wxSize(50, h), wxSP_ARROW_KEYS,
+                               1, 99, time.GetSubFrameMax());
+    row->Add(mInterval, 0, wxEXPAND);
+    row->AddSpacer(10);
+    wxArrayString modes;
+    modes.Add("Data");
+    modes.Add("Image");
+    const int mode = time.mInterpolateComposite.GetInt() == 1 ? 1 : 0;
+    mOutputMode = new wxComboBox(this, 5002, modes[static_cast<size_t>(mode)], wxDefaultPosition,
+                                 wxDefaultSize, modes, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    row->Add(mOutputMode, 0, wxEXPAND);
+    row->AddSpacer(10);
+    row->AddStretchSpacer();
+    SetSizer(row);
+    RefreshState();
+}
+
+void PlayCtrl_cls::AddLabel(wxSizer* sizer, const wxString& text) {
+    auto* label = new wxStaticText(this, wxID_ANY, text, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    sizer->Add(new VCenter_cls(label), 0, wxEXPAND);
+}
+
+void PlayCtrl_cls::RefreshState() {
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+    colours.SetBackground(mButtons[4], time.mPlayDirection == 1 ? "Active" : "Null");
+    colours.SetBackground(mButtons[1], time.mPlayDirection == -1 ? "Active" : "Null");
+    colours.SetBackground(mRepeat, time.GetRepeat() ? "Active" : "Null");
+}
+
+void PlayCtrl_cls::RefreshFields() {
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (mStepping->GetValue() != time.GetSubFrameStepping()) mStepping->SetValue(time.GetSubFrameStepping());
+    if (mInterval->GetValue() != time.GetSubFrameMax()) mInterval->SetValue(time.GetSubFrameMax());
+    mOutputMode->SetValue(time.mInterpolateComposite.GetInt() == 1 ? "Image" : "Data");
+    DefaultKey_cls::Refresh();
+    RefreshState();
+}
+
+void PlayCtrl_cls::OnToStart(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).ToEnd(-1);
+}
+void PlayCtrl_cls::OnPlayBack(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).StartPlay(-1);
+    AppHooks::PostRequest("TIMELINE");
+}
+void PlayCtrl_cls::OnStepBack(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).ToNext(-1, false);
+}
+void PlayCtrl_cls::OnStepForward(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).ToNext(1, false);
+}
+void PlayCtrl_cls::OnPlay(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).StartPlay(1);
+    AppHooks::PostRequest("TIMELINE");
+}
+void PlayCtrl_cls::OnToEnd(wxCommandEvent&) {
+    REQUIRE_GLOBAL(gTimeCtrl).ToEnd(1);
+}
+void PlayCtrl_cls::OnRepeat(wxCommandEvent&) {
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    time.SetRepeat(!time.GetRepeat());
+    RefreshState();
+}
+void PlayCtrl_cls::OnApplyDefaultKey(wxCommandEvent& event) {
+    ApplyToSelectedKeys(event);
+}
+void PlayCtrl_cls::OnSelectDefaultKey(wxCommandEvent& event) {
+    OnSelect(event);
+}
+void PlayCtrl_cls::OnSteppingChanged(wxSpinEvent&) {
+    SetItemRecorded(REQUIRE_GLOBAL(gTimeCtrl).mSubFrameStepping,
+                    wxString::Format("%d", mStepping->GetValue()), "CONSOLE::TIMELINE");
+}
+void PlayCtrl_cls::OnIntervalChanged(wxSpinEvent&) {
+    SetItemRecorded(REQUIRE_GLOBAL(gTimeCtrl).mSubFrameMax, wxString::Format("%d", mInterval->GetValue()),
+                    "CONSOLE::TIMELINE");
+}
+void PlayCtrl_cls::OnOutputModeSelected(wxCommandEvent&) {
+    SetItemRecorded(REQUIRE_GLOBAL(gTimeCtrl).mInterpolateComposite,
+                    mOutputMode->GetValue() == "Image" ? "1" : "0", "CONSOLE::TIMELINE");
+}
+void PlayCtrl_cls::OnKeyDown(wxKeyEvent& event) {
+    if (!mOwner) return;
+    event.SetId(mOwner->GetId());
+    mOwner->GetEventHandler()->ProcessEvent(event);
+}

@@ -1,0 +1,404 @@
+// The timeline panel in the real main window: the strips, the play controls
+// and the channel list, driven by mouse and command events and read back from
+// what they draw.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/bitmap.h>
+#include <wx/clipbrd.h>
+#include <wx/combobox.h>
+#include <wx/dataobj.h>
+#include <wx/dcmemory.h>
+#include <wx/image.h>
+#include <wx/spinctrl.h>
+
+#include "app/clskeypath.h"
+#include "clsframemain.h"
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "core/clsundohistory.h"
+#include "param/clsparam.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "simdata/clsparticlesequence.h"
+#include "simdata/clsparticlesnap.h"
+#include "timeline/clsplayctrl.h"
+#include "timeline/clstimeline.h"
+#include "timeline/clstimelineparam.h"
+#include "timeline/clstimelinetics.h"
+#include "timeline/clstimelinewa.h"
+
+namespace {
+
+// A scene object that shows the load state of a particle sequence it owns.
+class DataObj : public SceneObj_cls {
+public:
+    DataObj(ParentObj_cls* parent, const wxString& name) : SceneObj_cls(parent) {
+        mClassName = "Particle_cls";
+        InitCommonSettings(name);
+    }
+    DataSequence_cls* GetDataSequence() override { return &sequence; }
+    ParticleSequence_cls sequence;
+};
+
+class TimelineTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        FirstIdlePending = 1; // the new window reads the start-up layout at its first idle
+        frame = new FrameMain_cls();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
+        timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+        ASSERT_NE(timeline, nullptr);
+        testutil::PumpEvents(30);
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        testutil::PumpEvents(30);
+        GlobalsFixture::TearDown();
+    }
+    static TimeCtrl& Time() { return *gTimeCtrl; }
+    static UndoHistory_cls& History() { return *gUndoHistory; }
+
+    template <class Strip> static wxImage DrawStrip(Strip* strip) {
+        const wxSize size = strip->GetClientSize();
+        wxBitmap bitmap(size.x, size.y);
+        wxMemoryDC dc(bitmap);
+        strip->Draw(dc);
+        dc.SelectObject(wxNullBitmap);
+        return bitmap.ConvertToImage();
+    }
+    static void Mouse(wxWindow* w, wxEventType type, wxPoint p, bool leftHeld) {
+        wxMouseEvent e(type);
+        e.m_x = p.x;
+        e.m_y = p.y;
+        e.m_leftDown = leftHeld;
+        e.SetEventObject(w);
+        e.SetId(w->GetId());
+        w->GetEventHandler()->ProcessEvent(e);
+    }
+    static void Drag(wxWindow* w, wxPoint from, wxPoint to) {
+        Mouse(w, wxEVT_LEFT_DOWN, from, true);
+        Mouse(w, wxEVT_MOTION, to, true);
+        Mouse(w, wxEVT_LEFT_UP, to, false);
+    }
+    static void Command(wxWindow* w, wxEventType type, int id) {
+        wxCommandEvent e(type, id);
+        e.SetEventObject(w);
+        w->GetEventHandler()->ProcessEvent(e);
+    }
+    static wxPoint Centre(const wxRect& r) { return wxPoint(r.x + r.width / 2, r.y + r.height / 2); }
+
+    int RowOf(const wxString& path) const {
+        const int i = timeline->mChannels->mRowPaths.Index(path);
+        return i == wxNOT_FOUND ? -1 : i;
+    }
+    wxImage DrawChannels() { return DrawStrip(timeline->mChannels); }
+    void OpenRow(const wxString& path) {
+        DrawChannels();
+        const int row = RowOf(path);
+        ASSERT_GE(row, 0) << path;
+        TimelineParam_cls* list = timeline->mChannels;
+        Mouse(list, wxEVT_LEFT_DOWN, Centre(list->mButtons[TLRowButton_Group][static_cast<size_t>(row)]),
+              true);
+        Mouse(list, wxEVT_LEFT_UP, wxPoint(0, 0), false);
+        ASSERT_TRUE(list->IsOpen(path)) << path;
+    }
+    Param& BoxX() { return gSceneObjCtrl->mRoot.FindByName("Box")->FindParamGroup("Position", "")->mDims[0]; }
+    void KeyBoxX(std::vector<double> times) {
+        Param& x = BoxX();
+        x.mTimeDepend.SetValue("1");
+        for (double t : times)
+            x.InsertKey(t * 10, t, RowPathToCommandPath("Box::Position::x"), 1, 1, true);
+    }
+    std::vector<double> BoxXTimes() {
+        std::vector<double> out;
+        for (const Key& k : BoxX().GetKeys())
+            out.push_back(k.mTime);
+        return out;
+    }
+
+    FrameMain_cls* frame = nullptr;
+    Timeline_cls* timeline = nullptr;
+};
+
+TEST_F(TimelineTest, StartUpLayoutShowsTheTimeline) {
+    EXPECT_EQ(timeline->GetKind(), 0);
+    EXPECT_TRUE(timeline->IsShownOnScreen());
+    EXPECT_EQ(timeline->mAAMax.GetInt(), Time().GetFrameMax());
+    wxString layout;
+    frame->WriteLayout(layout);
+    EXPECT_TRUE(layout.Contains("wxPanelEX::TIMELINE\nConfItemList::Begin::TimeLine\nAAMin=0\n"));
+    EXPECT_GT(timeline->mChannels->GetClientSize().y, 0);
+}
+
+TEST_F(TimelineTest, ClickInTheRulerSetsTheCurrentFrame) {
+    TimelineTics_cls* ruler = timeline->mRuler;
+    const struct {
+        const char* name;
+        int frame;
+    } cases[] = {{"middle", 30}, {"first frame", 0}, {"last frame", 100}, {"same frame again", 100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawStrip(ruler);
+        const int before = Time().GetFrameCurrent();
+        const int steps = History().GetCursor();
+        Mouse(ruler, wxEVT_LEFT_DOWN, wxPoint(ruler->TimeToX(c.frame / 100.0, 0) + 1, 8), true);
+        Mouse(ruler, wxEVT_LEFT_UP, wxPoint(0, 8), false);
+        EXPECT_EQ(Time().GetFrameCurrent(), c.frame);
+        if (before == c.frame) {
+            EXPECT_EQ(History().GetCursor(), steps); // nothing recorded
+            continue;
+        }
+        History().Undo();
+        EXPECT_EQ(Time().GetFrameCurrent(), before);
+        History().Redo();
+    }
+}
+
+TEST_F(TimelineTest, DraggingWorkAreaHandlesChangesTheWorkAreaWithUndo) {
+    TimelineWA_cls* strip = timeline->mWorkArea;
+    const struct {
+        const char* name;
+        TLDragMode mode;
+        int to;
+        int waMin, waMax;
+    } cases[] = {
+        {"end handle out to 60", TLDragMode_End, 60, 20, 60},
+        {"start handle onto the end: one frame", TLDragMode_Start, 40, 40, 40},
+        {"start handle past the end stops at it", TLDragMode_Start, 70, 40, 40},
+        {"region by 10 frames", TLDragMode_Region, 40, 30, 50},
+        {"region near the scene's end stays inside", TLDragMode_Region, 99, 80, 100},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time().SetWAMin(20);
+        Time().SetWAMax(40);
+        DrawStrip(strip);
+        const wxRect& handle = c.mode == TLDragMode_End     ? strip->mEndRect
+                               : c.mode == TLDragMode_Start ? strip->mStartRect
+                                                            : strip->mRegionRect;
+        const wxPoint to(strip->TimeToX(c.to / 100.0, 0) + 1, 10);
+        Mouse(strip, wxEVT_LEFT_DOWN, Centre(handle), true);
+        Mouse(strip, wxEVT_MOTION, to, true);
+        // A preview only while the button is held.
+        EXPECT_NE(timeline->mDragKind, 0);
+        EXPECT_EQ(Time().GetWAMin(), 20);
+        EXPECT_EQ(Time().GetWAMax(), 40);
+        const int steps = History().GetCursor();
+        Mouse(strip, wxEVT_LEFT_UP, to, false);
+        EXPECT_EQ(timeline->mDragKind, 0);
+        EXPECT_EQ(Time().GetWAMin(), c.waMin);
+        EXPECT_EQ(Time().GetWAMax(), c.waMax);
+        if (c.waMin == 20 && c.waMax == 40) continue;
+        EXPECT_GT(History().GetCursor(), steps);
+        History().Undo(); // one undo step takes the whole drag back
+        EXPECT_EQ(Time().GetWAMin(), 20);
+        EXPECT_EQ(Time().GetWAMax(), 40);
+    }
+}
+
+TEST_F(TimelineTest, PlayStopAndStepButtonsDriveTheTimeController) {
+    PlayCtrl_cls* play = timeline->mPlay;
+    Command(play, wxEVT_BUTTON, 5166);
+    EXPECT_EQ(Time().mPlayDirection, 1);
+    Command(play, wxEVT_BUTTON, 5166);
+    EXPECT_EQ(Time().mPlayDirection, 0) << "the running direction's button stops";
+    Command(play, wxEVT_BUTTON, 5166);
+    Command(play, wxEVT_BUTTON, 5163);
+    EXPECT_EQ(Time().mPlayDirection, -1) << "backward reverses";
+    Command(play, wxEVT_BUTTON, 5163);
+    EXPECT_EQ(Time().mPlayDirection, 0);
+
+    Time().mSubFrameMax.SetValue("4");
+    Time().mSubFrameStepping.SetValue("2");
+    Time().SetFrameCurrent(10);
+    Time().SetSubFrameCurrent(0);
+    const struct {
+        int id, frame, sub;
+    } steps[] = {{5165, 10, 2}, {5165, 11, 0}, {5164, 10, 2}, {5167, 100, 0}, {5162, 0, 0}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.id);
+        Command(play, wxEVT_BUTTON, s.id);
+        EXPECT_EQ(Time().GetFrameCurrent(), s.frame);
+        EXPECT_EQ(Time().GetSubFrameCurrent(), s.sub);
+    }
+}
+
+TEST_F(TimelineTest, OutputModeAndSpinEditsAreUndoable) {
+    PlayCtrl_cls* play = timeline->mPlay;
+    play->mOutputMode->SetValue("Image");
+    Command(play, wxEVT_COMBOBOX, 5002);
+    EXPECT_EQ(Time().mInterpolateComposite.GetInt(), 1);
+    History().Undo();
+    EXPECT_EQ(Time().mInterpolateComposite.GetInt(), 0);
+    timeline->OnRefresh("TIMELINE");
+    EXPECT_EQ(play->mOutputMode->GetValue(), "Data");
+
+    const int steps = History().GetCursor();
+    play->mInterval->SetValue(Time().GetSubFrameMax());
+    wxSpinEvent same(wxEVT_SPINCTRL, 5158);
+    play->GetEventHandler()->ProcessEvent(same);
+    EXPECT_EQ(History().GetCursor(), steps) << "the value it already shows records nothing";
+}
+
+TEST_F(TimelineTest, ChannelListShowsObjectsGroupsChannelsAndKeys) {
+    DrawChannels();
+    TimelineParam_cls* list = timeline->mChannels;
+    for (const char* name : {"World", "Initial Light", "Box", "Camera"})
+        EXPECT_GE(RowOf(name), 0) << name;
+    EXPECT_EQ(list->mRowPaths.Last(), "End");
+    EXPECT_EQ(RowOf("Box::Position"), -1) << "rows start closed";
+
+    OpenRow("Box");
+    OpenRow("Box::Position");
+    // Tall enough that the channel rows are in view (rows out of view draw no keys).
+    list->SetSize(list->GetSize().x, 400);
+    KeyBoxX({0.2, 0.5});
+    const wxImage image = DrawChannels();
+    for (const char* path : {"Box::Position", "Box::RotationEuler", "Box::Scale", "Box::Position::x",
+                             "Box::Position::y", "Box::Position::z"})
+        EXPECT_GE(RowOf(path), 0) << path;
+    const size_t row = static_cast<size_t>(RowOf("Box::Position::x"));
+    // The channel's own key at 0 comes first.
+    ASSERT_EQ(list->mKeyRects[row].size(), 3u);
+    const int sash = static_cast<int>(timeline->mSashX.GetInt());
+    const int top = list->RowTop(static_cast<int>(row));
+    const int rowH = timeline->GetRowHeight();
+    for (size_t k = 1; k < 3; ++k) {
+        const double t = k == 1 ? 0.2 : 0.5;
+        EXPECT_EQ(Centre(list->mKeyRects[row][k]).x, list->TimeToX(t, sash));
+        EXPECT_EQ(list->mKeyIndices[row][k], static_cast<int>(k));
+    }
+    // A mark differs from the row's plain background beside it.
+    const int markX = list->TimeToX(0.2, sash);
+    const int plainX = list->TimeToX(0.35, sash);
+    const int y = top + rowH / 2;
+    const wxColour plain(image.GetRed(plainX, y), image.GetGreen(plainX, y), image.GetBlue(plainX, y));
+    int differing = 0;
+    for (int dx = -3; dx <= 3; ++dx)
+        differing += wxColour(image.GetRed(markX + dx, y), image.GetGreen(markX + dx, y),
+                              image.GetBlue(markX + dx, y)) != plain;
+    EXPECT_GT(differing, 0);
+
+    // A click on a key mark selects that key.
+    Mouse(list, wxEVT_LEFT_DOWN, Centre(list->mKeyRects[row][2]), true);
+    Mouse(list, wxEVT_LEFT_UP, wxPoint(0, 0), false);
+    EXPECT_FALSE(BoxX().GetKey(1).mSelected);
+    EXPECT_TRUE(BoxX().GetKey(2).mSelected);
+}
+
+TEST_F(TimelineTest, ClicksBelowTheLastRowAndOddFontSizesAreHarmless) {
+    DrawChannels();
+    TimelineParam_cls* list = timeline->mChannels;
+    const wxArrayString open = list->mOpenRows;
+    const auto selection = gSceneObjCtrl->GetSelection();
+    const int below = list->RowTop(list->mRowCount) + 2;
+    Mouse(list, wxEVT_LEFT_DOWN, wxPoint(20, below), true);
+    Mouse(list, wxEVT_LEFT_UP, wxPoint(20, below), false);
+    EXPECT_EQ(list->mOpenRows, open);
+    EXPECT_EQ(gSceneObjCtrl->GetSelection(), selection);
+    EXPECT_EQ(list->RowAt(below), -1);
+    EXPECT_EQ(list->RowAt(-5), -1);
+
+    const struct {
+        const char* text;
+        int index;
+    } fonts[] = {{"99", 6}, {"-4", 0}, {"abc", 0}, {"3", 3}};
+    for (const auto& f : fonts) {
+        SCOPED_TRACE(f.text);
+        timeline->mFontSize.SetValue(f.text);
+        EXPECT_EQ(timeline->GetFontIndex(), f.index);
+        EXPECT_GT(timeline->GetRowHeight(), 0);
+        DrawChannels();
+    }
+    timeline->mFontSize.SetValue("6");
+    timeline->ChangeFontSize(1);
+    EXPECT_EQ(timeline->mFontSize.GetInt(), 6);
+    timeline->mFontSize.SetValue("0");
+    timeline->ChangeFontSize(-1);
+    EXPECT_EQ(timeline->mFontSize.GetInt(), 0);
+}
+
+TEST_F(TimelineTest, CopyPasteAndDeleteSelectedKeysFromThePanelMenu) {
+    KeyBoxX({0.2, 0.3}); // after the channel's own key at 0
+    DeselectKeysExceptPath(wxString());
+    SelectKeyByPath("Box::Position::x", 1, true, false, 1e-6);
+    SelectKeyByPath("Box::Position::x", 2, true, true, 1e-6);
+    Command(timeline, wxEVT_MENU, 6094);
+    wxString text;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTextDataObject data;
+    EXPECT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    text = data.GetText();
+    EXPECT_TRUE(text.StartsWith("CopySelectedKeys::Offset::0.2\n")) << text;
+
+    Time().SetFrameCurrent(50);
+    Command(timeline, wxEVT_MENU, 6095);
+    std::vector<double> times = BoxXTimes();
+    ASSERT_EQ(times.size(), 5u);
+    EXPECT_NEAR(times[3], 0.5, 1e-9);
+    EXPECT_NEAR(times[4], 0.6, 1e-9);
+    EXPECT_FALSE(BoxX().GetKey(1).mSelected) << "the channel's earlier selection is dropped";
+    EXPECT_TRUE(BoxX().GetKey(4).mSelected);
+    History().Undo();
+    EXPECT_EQ(BoxXTimes().size(), 3u) << "one undo step takes the whole paste back";
+
+    DeselectKeysExceptPath(wxString());
+    SelectKeyByPath("Box::Position::x", 1, true, false, 1e-6);
+    Command(timeline, wxEVT_MENU, 6030);
+    times = BoxXTimes();
+    ASSERT_EQ(times.size(), 2u);
+    EXPECT_NEAR(times[1], 0.3, 1e-9);
+    History().Undo();
+    EXPECT_EQ(BoxXTimes().size(), 3u);
+
+    // A text without the header pastes nothing and records nothing.
+    const int steps = History().GetCursor();
+    EXPECT_FALSE(Timeline_cls::PasteKeyText("CopyParamGroup::Box::Position\ndim::0\n0.9::0::1::1::1\nend\n"));
+    EXPECT_EQ(History().GetCursor(), steps);
+}
+
+TEST_F(TimelineTest, ParticleLoadStateMarksReadPendingAndMissingSteps) {
+    auto object = std::make_unique<DataObj>(&gSceneObjCtrl->mRoot, "Particles");
+    ParticleSequence_cls& seq = object->sequence;
+    gSceneObjCtrl->mRoot.InsertChild(std::move(object), 0); // the first row, in view
+    seq.isSequence = true;
+    seq.FileSequence_cls::mFileCount = 6;
+    seq.snaps.assign(6, nullptr);
+    // Steps 0 and 1 read (0 with its links to 1 done), 2 pending, 3 missing.
+    seq.GetSnap(0)->PublishLoaded();
+    static_cast<ParticleSnap_cls*>(seq.snaps[0])->linksToNextDone = 1;
+    seq.GetSnap(1)->PublishLoaded();
+    seq.GetSnap(2)->readRequested = 1;
+    timeline->mAAMin.SetInt(0);
+    timeline->mAAMax.SetInt(10);
+
+    const wxImage image = DrawChannels();
+    seq.snaps[2]->readRequested = 0; // no read will come; the record may go
+    TimelineParam_cls* list = timeline->mChannels;
+    const int row = RowOf("Particles");
+    ASSERT_GE(row, 0);
+    const int sash = static_cast<int>(timeline->mSashX.GetInt());
+    const int y = list->RowTop(row) + timeline->GetRowHeight() - 2;
+    const auto colourAt = [&](int frame) {
+        const int x = (list->TimeToX(frame / 100.0, sash) + list->TimeToX((frame + 1) / 100.0, sash)) / 2;
+        return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    };
+    EXPECT_EQ(colourAt(0), wxColour(255, 255, 0)) << "read, links complete";
+    EXPECT_EQ(colourAt(1), wxColour(0, 255, 255)) << "read";
+    const wxColour pending = colourAt(2), missing = colourAt(3);
+    for (const wxColour& c : {pending, missing}) {
+        EXPECT_NE(c, wxColour(255, 255, 0));
+        EXPECT_NE(c, wxColour(0, 255, 255));
+        EXPECT_NE(c, wxColour(255, 0, 0));
+    }
+    EXPECT_EQ(pending, missing) << "a step not yet read shows the row's background";
+}
+
+} // namespace
