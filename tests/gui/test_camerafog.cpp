@@ -170,7 +170,9 @@ TEST_F(CameraFogTest, APlaneRecedingIntoFogFadesToTheFogColour) {
         previous = d;
     }
     // The background is left alone unless the world overwrites it.
-    EXPECT_EQ(Distance(fogged, 0, background), 0);
+    root->FindByName("Floor")->FindItem("Visible=")->SetValue("0");
+    const Image empty = Render();
+    EXPECT_EQ(Distance(empty, 0, background), 0);
     fog.mFogOverwrite.SetValue("1");
     const Image overwritten = Render();
     EXPECT_LE(Distance(overwritten, 0, red), 1);
@@ -223,16 +225,18 @@ TEST_F(CameraFogTest, ABoundCameraDrawsItsFrameAndPassepartout) {
     canvas->Settings().dispLightCam = true;
     canvas->Settings().dispGuideObj = true;
     camera->GetCameraProp().mPassepartout.SetValue("0");
-    ConfItem* visible = camera->FindItem("Visible=");
-    ASSERT_NE(visible, nullptr);
+    // Types 0 and 4 differ only in the frustum lines of the gizmo.
     for (bool bound : {true, false}) {
         SCOPED_TRACE(bound ? "bound" : "another view");
         canvas->Settings().lockToCamera = bound;
-        visible->SetValue("1");
-        const Image shown = Render();
-        visible->SetValue("0");
-        const Image hidden = Render();
-        EXPECT_EQ(shown == hidden, bound);
+        // The other view looks straight at the camera.
+        for (int k = 0; k < 3; ++k)
+            canvas->Settings().pivotPos[k] = k == 2 ? 5 : -5;
+        camera->mType.SetValue("0");
+        const Image frustum = Render();
+        camera->mType.SetValue("4");
+        const Image cubeOnly = Render();
+        EXPECT_EQ(frustum == cubeOnly, bound);
     }
 }
 

@@ -47,7 +47,13 @@ protected:
             if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
         return nullptr;
     }
-    static bool Shown(MultiInputRow* row) { return row && row->mainControl && row->mainControl->IsShown(); }
+    // Shown when the row has controls and all of them are shown.
+    static bool Shown(MultiInputRow* row) {
+        if (!row || row->Controls().empty()) return false;
+        for (wxWindow* w : row->Controls())
+            if (!w->IsShown()) return false;
+        return true;
+    }
     // Types the text and presses Return, as the user does.
     static void Type(MultiInputPanel_cls* panel, MultiInputRow* row, const wxString& text) {
         auto* t = dynamic_cast<wxTextCtrl*>(row->mainControl);
