@@ -34,6 +34,7 @@
 #include "sceneobj/clslightpassstate.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clscamera.h"
 
 bool GLInitialised = false;
 bool SeparateBlendAvailable = true;
@@ -115,6 +116,9 @@ void ClearWithThemeColour(const wxString& colourName) {
     const ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
     std::vector<float> c = colours.GetColourRGBA(colourName, true);
     if (c.size() < 4) c.assign({0.0f, 0.0f, 0.0f, 1.0f});
+    float fog[4];
+    if (colourName == "GLBG" && WorldFogBackground(fog)) c.assign(fog, fog + 3);
+    c.resize(4);
     c[3] = colours.mGLBGAlphaType.GetInt() == 1 ? 0.0f : 1.0f;
     glClearColor(c[0], c[1], c[2], c[3]);
     glClearStencil(0);
@@ -258,9 +262,10 @@ void GLCanvas_cls::LoadViewFromSettings() {
     nextViewState = viewState;
 }
 
-void GLCanvas_cls::SetupPassView() {
+void GLCanvas_cls::SetupPassView(const PassCoord* coord) {
     passViewState = viewState;
     passNextViewState = nextViewState;
+    if (coord) ApplyCameraEye(*coord);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     ApplyViewMatrix(passViewState.position, passViewState.frame);
@@ -361,7 +366,7 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
 void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float viewMatrix[16],
                                  bool shadowVolumes) {
     (void)samples;
-    SetupPassView();
+    SetupPassView(&coord);
     float modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
     Matrix44d_cls view, inverse;
@@ -385,6 +390,7 @@ void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float
     }
     DrawGridAndObjects(coord.sample, coord.composite, viewMatrix, inverseModelview, orthographic, false);
     if (shadowVolumes && coord.lightPass != 0) DrawShadowVolumes(coord, viewMatrix, inverseModelview);
+    DrawCameraFrame(coord);
 }
 
 void GLCanvas_cls::DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16],
@@ -607,6 +613,9 @@ void GLCanvas_cls::DrawFrame() {
     passes.active = lightPasses;
 
     GLFrameBuffer& k0 = *renderOut;
+    // A camera never draws its own gizmo into its own view.
+    Camera_cls* bound = GetBoundCamera();
+    if (bound) bound->mViewThrough = 1;
     if (needsRender) {
         for (int m = 0; m < subFrames; ++m) {
             if (blurOn && m == 0) {
@@ -617,6 +626,7 @@ void GLCanvas_cls::DrawFrame() {
             }
             blur.mSampleIndex = m;
             LoadViewFromSettings();
+            LoadViewFromCamera();
             glMatrixMode(GL_MODELVIEW);
             glLoadIdentity();
             viewState.frame.Orthonormalize();
@@ -684,6 +694,7 @@ void GLCanvas_cls::DrawFrame() {
         blur.mSampleIndex = 0;
     }
     passes.active = false;
+    if (bound) bound->mViewThrough = 0;
 
     finalOutput = &k0;
     if (filters) {

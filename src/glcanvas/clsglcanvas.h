@@ -59,7 +59,10 @@ constexpr int kMaxFrameSamples = 4096;
 // frame always draws), capped at kMaxFrameSamples.
 int FrameSampleCount(const EnsembleCtrl& ensemble);
 // Clears colour, depth and stencil of the bound target with a theme colour.
+// "GLBG" gives way to the fog colour of a world in effect that asks for it.
 void ClearWithThemeColour(const wxString& colourName);
+// The fog colour when the world in effect clears the background with it.
+bool WorldFogBackground(float out[4]);
 
 // The OpenGL drawing surface of a 3D view: draws one frame per paint through
 // its render targets.
@@ -85,12 +88,20 @@ public:
                          double angle, double nearDist, double farDist, int sample, bool depthTexture);
     void DrawScenePass(int wideType, PassCoord& coord, int samples, const float viewMatrix[16],
                        bool shadowVolumes);
-    void SetupPassView();
+    // The pass's eye: the view's, then the bound camera's stereo eye and
+    // focal-blur sample for the pass.
+    void SetupPassView(const PassCoord* coord = nullptr);
     void DrawGridAndObjects(int sample, int composite, const float viewMatrix[16],
                             const float* inverseModelview, bool ortho, bool picking);
     void DrawShadowMaps(int skipBase, int lightPassCount, int composite, int sampleCount);
     void LoadViewFromSettings();
     Camera_cls* GetViewCamera() const;
+    // The camera the view looks through ("lockToCamera"), or none.
+    Camera_cls* GetBoundCamera() const;
+    void LoadViewFromCamera();
+    void ApplyCameraEye(const PassCoord& coord);
+    // The bound camera's frame and passepartout over the first light pass.
+    void DrawCameraFrame(const PassCoord& coord);
     double GetViewAngle() const;
     std::array<float, 3> GetFrustumInfo() const;
 

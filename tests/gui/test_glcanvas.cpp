@@ -434,7 +434,7 @@ TEST_F(GLCanvasTest, DegenerateSampleSettingsStillDrawTheScene) {
         SCOPED_TRACE(c.what);
         gEnsembleCtrl->mUseEnsemble.SetValue(c.ensemble);
         gEnsembleCtrl->mSampleNum.SetValue(c.samples);
-        Find("World")->FindParamGroup("Ensemble", "")->SetInitialValues(c.worldFactor, 0, 0, 0);
+        Find("World")->FindParamGroup("RenderProp::Ensemble", "")->SetInitialValues(c.worldFactor, 0, 0, 0);
         gMotionBlurCtrl->mUseMotionBlur.SetValue(c.blur);
         gMotionBlurCtrl->mBlurQuality.SetValue(c.quality);
         const Image px = Render();
@@ -508,7 +508,7 @@ TEST_F(GLCanvasTest, TheWorldsEnsembleGroupScalesTheFrameSampleCount) {
         int expected;
     } cases[] = {{1.0, 4}, {2.5, 10}, {0.1, 1}};
     for (const auto& c : cases) {
-        Find("World")->FindParamGroup("Ensemble", "")->SetInitialValues(c.factor, 0, 0, 0);
+        Find("World")->FindParamGroup("RenderProp::Ensemble", "")->SetInitialValues(c.factor, 0, 0, 0);
         EXPECT_EQ(FrameSampleCount(*gEnsembleCtrl), c.expected) << c.factor;
     }
 }

@@ -1,9 +1,16 @@
 #pragma once
+#include <array>
 #include <memory>
 
 #include <wx/string.h>
 
 #include "sceneobj/clssceneobj.h"
+
+class CameraProp_cls;
+class FocalBlurProp_cls;
+class MultiInputPanel_cls;
+class StereoProp_cls;
+class wxWindow;
 
 // The object through which a view can look and frames are rendered.
 class Camera_cls : public SceneObj_cls {
@@ -16,13 +23,47 @@ public:
 
     bool ShowsGuide() const override { return mViewThrough == 0; }
     void DrawGuideShape() override;
+    void WriteClassBlock(wxString& out) override;
 
+    // ---- what views and renderers read ----
+    // "Type=": 0 Perspective, 1 Orthographic, 2 to 6 the wide-angle kinds.
+    int GetCameraType() const;
+    // The vertical field angle in degrees at t ("AngleV" with expression).
+    double GetFieldAngle(double t);
+    // The turn about the view's right axis in degrees at t.
+    double GetTiltAngle(double t);
+    // Near and far clipping distances at t.
+    std::array<double, 2> GetClipRange(double t);
+    // Half height of the orthographic view.
+    double GetOrthoSize();
+    // Edge length of the square sub-views of the wide-angle kinds.
+    int GetBufferSide() const;
     // Width over height of the camera's image.
-    float GetAspectRatio() const;
+    float GetAspectRatio();
+    // Half width and half height of the perspective view at distance 1;
+    // (-1, -1) for every other type.
+    std::array<float, 2> GetFrustumHalfSize();
+
+    // ---- drawing ----
     // Drawn in the object's frame (+X the viewing direction, Y along the
     // image width, Z up) in the current colour.
     void DrawPerspectiveGizmo();
     void DrawWideAngleGizmo();
+    // The camera frame with its darkened surround, in eye space at z = -1:
+    // a, b the frame's half width and height, c the view's half extent.
+    void DrawViewFrame(float a, float b, float c);
+
+    // ---- property panels (clscamerapanel.cpp) ----
+    MultiInputPanel_cls* CreateCameraPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateFocalBlurPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateStereoPanel(wxWindow* parent);
+    bool UpdateCameraPanelState(MultiInputPanel_cls* panel);
+    bool UpdateFocalBlurPanelState(MultiInputPanel_cls* panel);
+    bool UpdateStereoPanelState(MultiInputPanel_cls* panel);
+
+    CameraProp_cls& GetCameraProp() const { return *mCameraProp; }
+    FocalBlurProp_cls& GetFocalBlurProp() const { return *mFocalBlurProp; }
+    StereoProp_cls& GetStereoProp() const { return *mStereoProp; }
 
     ConfItem mType{ConfItemKind_Choice};
     // Set by a view while it draws a frame through this camera: a camera
@@ -30,5 +71,10 @@ public:
     unsigned char mViewThrough = 0;
 
 private:
-    double FieldAngleAt(double t);
+    // Owned through the attribute list.
+    CameraProp_cls* mCameraProp = nullptr;
+    StereoProp_cls* mStereoProp = nullptr;
+    FocalBlurProp_cls* mFocalBlurProp = nullptr;
+    int mRowAngleLine = -1, mRowOrthoLine = -1, mRowTilt = -1, mRowClipLine = -1, mRowBuffer = -1;
+    int mRowParallaxLine = -1, mRowEyeType = -1, mRowBlurType = -1, mRowSizeLine = -1, mRowTargetLine = -1;
 };

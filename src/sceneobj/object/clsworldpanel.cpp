@@ -1,0 +1,87 @@
+// The world's "Fog" and "Render" property panels.
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
+#include "panel/clsmultiinputpanel.h"
+#include "sceneobj/object/clsfogprop.h"
+#include "sceneobj/object/clsrenderprop.h"
+#include "sceneobj/object/clsworld.h"
+
+namespace {
+void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+    panel->pendingClamp = 1;
+    panel->pendingMin = lo;
+    panel->pendingMax = hi;
+    panel->pendingStep = step;
+}
+
+bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
+    if (!panel || index < 0 || static_cast<size_t>(index) >= panel->GetRowCount()) return false;
+    return panel->GetRow(index).Show(show);
+}
+} // namespace
+
+MultiInputPanel_cls* World_cls::CreateFogPanel(wxWindow* parent) {
+    FogProp_cls& p = *mFogProp;
+    const EnumNameTable_cls& names = REQUIRE_GLOBAL(gEnumNameTable);
+    auto* panel = new MultiInputPanel_cls(parent, "Fog", 0);
+    panel->AddLineLabel(2, _("Type/Density"));
+    panel->AppendTexts(4, names.GetNames("FogType"));
+    panel->AddInputRow(&p.mFogType, "");
+    NextNumber(panel, 0, 10, 0.1);
+    panel->AddInputRow(&p.mFogDensity, "");
+    mRowDistanceLine = panel->AddLineLabel(1, _("Distance"));
+    panel->AppendTexts(2, names.GetNames("FogDistance"));
+    panel->AddInputRow(&p.mFogDistance, "");
+    mRowFogColorLine = panel->AddLineLabel(2, _("Fog Color"));
+    panel->AddInputRow(&p.mFogColor, "");
+    mRowFogColorButton = panel->AddButton(5057, " ", 30);
+    mRowObjColorLine = panel->AddLineLabel(2, _("Obj Color"));
+    panel->AddInputRow(&p.mObjColor, "");
+    mRowObjColorButton = panel->AddButton(5058, " ", 30);
+    mRowStartEndLine = panel->AddLineLabel(2, _("Start/End"));
+    NextNumber(panel, 0, 1000, 1);
+    panel->AddInputRow(&p.mFogStart, "");
+    NextNumber(panel, 0, 10000, 100);
+    panel->AddInputRow(&p.mFogEnd, "");
+    mRowOptionLine = panel->AddLineLabel(2, _("Option"));
+    panel->AddInputRow(&p.mFogOverwrite, _("Overwrite BG"));
+    panel->AddInputRow(&p.mFogOverwriteObj, _("Overwrite Obj"));
+    panel->BuildLayout();
+    UpdateFogPanelState(panel);
+    return panel;
+}
+
+MultiInputPanel_cls* World_cls::CreateRenderPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Render", 0);
+    panel->AddInputRow(&mRenderProp->mEnsembleFactor, _("SampleFactor"));
+    panel->BuildLayout();
+    return panel;
+}
+
+bool World_cls::UpdateFogPanelState(MultiInputPanel_cls* panel) {
+    const long long type = mFogProp->mFogType.GetInt();
+    bool changed = false;
+    for (int row : {mRowDistanceLine, mRowFogColorLine, mRowObjColorLine, mRowOptionLine})
+        changed |= ShowRow(panel, row, type != 0);
+    changed |= ShowRow(panel, mRowStartEndLine, type == 3);
+    if (changed && panel) panel->Layout();
+    return changed;
+}
+
+void World_cls::RefreshFogColours(wxWindow* page) {
+    if (!page) return;
+    auto* panel = dynamic_cast<MultiInputPanel_cls*>(page->FindWindow(_("Fog")));
+    if (!panel) return;
+    const int rows[2] = {mRowFogColorButton, mRowObjColorButton};
+    const ConfItem* items[2] = {&mFogProp->mFogColor, &mFogProp->mObjColor};
+    for (int k = 0; k < 2; ++k) {
+        if (rows[k] < 0 || static_cast<size_t>(rows[k]) >= panel->GetRowCount()) continue;
+        if (wxWindow* button = panel->GetRow(rows[k]).mainControl) {
+            button->SetBackgroundColour(items[k]->GetColour());
+            button->Refresh();
+        }
+    }
+}
