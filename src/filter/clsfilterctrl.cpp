@@ -325,8 +325,3 @@ bool FilterCtrl::HasValidFilter(const wxString& className) const {
         if (f->IsValidClass(className)) return true;
     return false;
 }
-
-GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState&, Camera_cls*,
-                                         GLFrameBuffer*, bool, int) {
-    return source;
-}

@@ -112,12 +112,12 @@ TEST_F(FilterBufferTest, EditsReachTheSourceAsUndoSteps) {
     Param* gamma = gFilterCtrl->FindParam("Exposure::Gamma::G");
     ASSERT_NE(gamma, nullptr);
     exposureCopy.mGamma.SetValue("2");
+    const int before = gUndoHistory->GetCount();
     exposureCopy.ApplyPanelValues();
-    EXPECT_EQ(gamma->KeyCount(), 1);
+    EXPECT_EQ(gUndoHistory->GetCount(), before + 1); // unchanged groups record nothing
     EXPECT_DOUBLE_EQ(gamma->ValueAt(0), 2.0);
-    EXPECT_EQ(gFilterCtrl->FindParam("Exposure::Hue::H")->KeyCount(), 0); // unchanged: no key
     gUndoHistory->Undo();
-    EXPECT_EQ(gamma->KeyCount(), 0);
+    EXPECT_DOUBLE_EQ(gamma->ValueAt(0), 1.0);
     exposureCopy.SyncFromFilter();
     EXPECT_EQ(exposureCopy.mGamma.GetValue(), "1.000000");
 }

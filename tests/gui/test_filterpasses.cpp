@@ -183,8 +183,9 @@ TEST_F(FilterPassTest, ExposureMapsLevelsThroughGamma) {
 }
 
 TEST_F(FilterPassTest, FiltersRunInListOrderAndSwitchedOffOnesAreSkipped) {
-    // A steep exposure after the blur cuts the faint rim the blur made; before
-    // the blur it leaves the square as it is, so the rim stays.
+    // An exposure that darkens everything below 0.45 cuts the faint rim the
+    // blur made when it runs after the blur; before the blur it leaves the
+    // square as it is, so the rim stays.
     struct Case {
         bool exposureFirst;
         bool blurOn;
@@ -199,7 +200,7 @@ TEST_F(FilterPassTest, FiltersRunInListOrderAndSwitchedOffOnesAreSkipped) {
         if (c.exposureFirst) Add<FilterBase_cls>("Exposure_cls", "Exposure");
         AddBoxBlur("Blur", 0).mValidity.SetValue(c.blurOn ? "1" : "0");
         if (!c.exposureFirst) Add<FilterBase_cls>("Exposure_cls", "Exposure");
-        SetLevels("Exposure", 0.45, 0.55, 1.0);
+        SetLevels("Exposure", 0.45, 1.0, 1.0);
         GLFrameBuffer* out = Run();
         const int rim = Pixel(*out, 84, 64)[0];
         EXPECT_GE(rim, c.lo);
@@ -257,11 +258,13 @@ TEST_F(FilterPassTest, DepthFilterShowsTheDistanceOfTwoPlanes) {
     EXPECT_NEAR(Pixel(*out, 96, 64)[0], 255.0 * 4 / 5, 4.0);
     EXPECT_EQ(Pixel(*out, 32, 64)[0], Pixel(*out, 32, 64)[2]);
 
-    // Without a depth texture the pass draws the image instead.
+    // Without a depth texture the image goes through the program instead:
+    // its red channel (0) is read as the nearest depth, distance 1 of 5.
     out = Run(nullptr);
     const std::vector<int> px = Pixel(*out, 32, 64);
-    EXPECT_LE(px[0], 2);
-    EXPECT_GE(px[2], 250);
+    EXPECT_NEAR(px[0], 255.0 / 5, 4.0);
+    EXPECT_EQ(px[0], px[2]);
+    EXPECT_EQ(px[3], 255);
 }
 
 TEST_F(FilterPassTest, AlphaRemovalMakesTheBackgroundOpaque) {

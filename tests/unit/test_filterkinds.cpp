@@ -60,7 +60,7 @@ TEST_F(FilterKindsTest, NewFiltersWriteTheirDefaultsAfterValidity) {
         ASSERT_TRUE(gFilterCtrl->NewFilter(c.className, "F")) << c.className;
         wxString block;
         gFilterCtrl->FindByName("F")->WriteBlock(block);
-        EXPECT_TRUE(block.Contains("ConfItemList::Begin::FilterCtrl::F\n" + wxString(c.settings)))
+        EXPECT_TRUE(block.Contains("ConfItemList::Begin::FilterCtrl::F\nShy=0\n" + wxString(c.settings)))
             << c.className << "\n"
             << block;
         gFilterCtrl->Clear();
