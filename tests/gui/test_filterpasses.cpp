@@ -13,6 +13,7 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
 #include "glsl/clsshaderlibrary.h"
+#include "glsl/clsshaderparams.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"
@@ -319,6 +320,51 @@ TEST_F(FilterPassTest, AFilterWithoutATargetIsSkippedWithOneRecord) {
     ASSERT_EQ(log.lines.size(), 2u);
     EXPECT_TRUE(log.lines[0].Contains("\"Blur\""));
     EXPECT_TRUE(log.lines[1].Contains("\"Exposure\""));
+}
+
+TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
+    glfixture::LogCapture log;
+    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth"};
+    const FocalBlurParams focal{3, 10.0f, 0.003f, 2.2f};
+    gShaderLibrary->UseFocalBlur(&focal);
+    gShaderLibrary->UseFocalBlurB(&focal);
+    const ExposureParams exposure{0, 1, 1, 0, 0};
+    gShaderLibrary->UseExposure(&exposure);
+    const BlurParams blur{0, 1, 3, 0.01f, 1.0f};
+    gShaderLibrary->UseBlur(&blur);
+    const RemoveAlphaParams alpha{0, 0, 0};
+    gShaderLibrary->UseRemoveAlpha(&alpha);
+    const DepthParams depth{1.0f};
+    gShaderLibrary->UseDepth(&depth);
+    gShaderLibrary->Unbind();
+    for (const char* name : names)
+        EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(name)).mBuilt) << name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A focal blur pass over a flat scene at the focus keeps the picture sharp.
+    GLFrameBuffer scene(kSide, kSide, &canvas, "");
+    ASSERT_TRUE(scene.MakeFBO(true, true));
+    ASSERT_TRUE(scene.Begin(true));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.5, 0.5, 1.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gShaderLibrary->CaptureProjection();
+    glEnable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glVertex3f(-20, -20, -10);
+    glVertex3f(20, -20, -10);
+    glVertex3f(20, 20, -10);
+    glVertex3f(-20, 20, -10);
+    glEnd();
+    scene.End();
+    glDisable(GL_DEPTH_TEST);
+    DrawWhiteSquare();
+    Add<FilterBase_cls>("FocalBlur_cls", "FocalBlur");
+    GLFrameBuffer* out = Run(&scene);
+    EXPECT_GE(Pixel(*out, 64, 64)[0], 250);
+    EXPECT_LE(Pixel(*out, 84, 64)[0], 2);
 }
 
 } // namespace
