@@ -2,6 +2,7 @@
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "filter/clsfilterpass.h"
 #include "param/clsattribute.h"
 
 // The part every scene filter shares: an attribute whose settings list is
@@ -19,6 +20,16 @@ public:
 
     // Any non-zero value lets the filter run.
     bool IsValid() const { return mValidity.GetInt() != 0; }
+
+    // The passes the filter draws per frame, and the program and values of
+    // pass k at the frame's time. A kind without a pass of its own draws the
+    // image unchanged.
+    virtual int GetPassCount() const { return 1; }
+    virtual FilterPass DescribePass(int pass, const FilterFrame& frame);
+
+    // The first value of a group at a time, expression applied; `fallback`
+    // when the filter has no such group.
+    float GroupValue(const wxString& groupName, float time, size_t index, float fallback);
 
     ConfItem mValidity{ConfItemKind_Bool};
 };

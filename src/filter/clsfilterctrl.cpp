@@ -8,9 +8,14 @@
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
-#include "param/clsattribute.h"
+#include "core/clsundohistory.h"
+#include "core/clsrequire.h"
 #include "filter/clsfilterbase.h"
+#include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
+
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
 
 namespace {
 
@@ -32,6 +37,19 @@ bool ParseIndex(const wxString& text, long& value) {
     errno = 0;
     value = NumText::ParseLong(ascii.c_str(), &end);
     return errno == 0 && end && *end == '\0' && end != ascii.c_str();
+}
+
+// The next numbered form of a name: ".001" appended, or its three-digit
+// suffix counted up.
+wxString NextNumberedName(const wxString& name) {
+    const int dot = name.Find('.', true);
+    if (dot != wxNOT_FOUND) {
+        const wxString suffix = name.Mid(static_cast<size_t>(dot) + 1);
+        long n = 0;
+        if (suffix.length() == 3 && ParseIndex(suffix, n) && wxString::Format("%03ld", n) == suffix)
+            return name.Left(static_cast<size_t>(dot) + 1) + wxString::Format("%03ld", n + 1);
+    }
+    return name + ".001";
 }
 
 } // namespace
@@ -153,6 +171,86 @@ void FilterCtrl::Clear() {
     mSelected = nullptr;
     while (!mFilters.empty())
         DeleteFilter(mFilters.front().get());
+    for (TargetPtr& work : mWork)
+        work.reset();
+}
+
+wxString FilterCtrl::MakeUniqueName(const wxString& baseName) const {
+    wxString candidate = baseName;
+    while (FindByName(candidate))
+        candidate = NextNumberedName(candidate);
+    return candidate;
+}
+
+void FilterCtrl::CommandNew(const wxString& className, const wxString& baseName) {
+    if (!FilterFactory::IsRegistered(className)) return;
+    const wxString name = MakeUniqueName(baseName);
+    REQUIRE_GLOBAL(gUndoHistory)
+        .RecordAndDo("FilterCtrl::Delete::" + name, "FilterCtrl::New::" + className + "::" + name);
+}
+
+void FilterCtrl::CommandDelete(const wxString& name) {
+    Attribute_cls* filter = FindByName(name);
+    if (!filter) return;
+    const int index = IndexOf(filter);
+    wxString block;
+    filter->WriteBlock(block);
+    block.Trim();
+    const wxString className = filter->GetClassName();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("FilterDelete");
+    if (index != GetCount() - 1)
+        history.RecordAndDo(wxString::Format("FilterCtrl::Move::%s::To::%d", name, index),
+                            "FilterCtrl::Skip");
+    history.RecordAndDo("FilterCtrl::" + block, "FilterCtrl::Skip");
+    history.RecordAndDo("FilterCtrl::New::" + className + "::" + name, "FilterCtrl::Delete::" + name);
+    history.CloseBlock("FilterDelete");
+}
+
+void FilterCtrl::CommandMove(const wxString& name, int index) {
+    const int n = IndexOf(FindByName(name));
+    if (n < 0 || index == n || index == n + 1) return;
+    const int back = index < n ? n + 1 : n;
+    REQUIRE_GLOBAL(gUndoHistory)
+        .RecordAndDo(wxString::Format("FilterCtrl::Move::%s::To::%d", name, back),
+                     wxString::Format("FilterCtrl::Move::%s::To::%d", name, index));
+}
+
+void FilterCtrl::CommandSetValidity(const wxString& name, bool on) {
+    Attribute_cls* filter = FindByName(name);
+    ConfItem* validity = filter ? filter->FindItem("Validity=") : nullptr;
+    if (!validity || (validity->GetInt() != 0) == on) return;
+    wxString before, after;
+    validity->WriteBlock(before);
+    validity->SetValue(on ? "1" : "0");
+    ++validity->mChangeCounter;
+    validity->WriteBlock(after);
+    REQUIRE_GLOBAL(gUndoHistory).RecordAndDo(before, after);
+}
+
+bool FilterCtrl::HasSelectedKeys() const {
+    for (const FilterPtr& f : mFilters)
+        if (f->HasSelectedKey()) return true;
+    return false;
+}
+
+void FilterCtrl::CopySelectedKeys() const {
+    wxString keys;
+    double offset = 1.0;
+    for (const FilterPtr& f : mFilters)
+        offset = std::min(offset, f->CopySelectedKeys(keys, "FilterCtrl"));
+    if (!wxTheClipboard->Open()) return;
+    wxTheClipboard->SetData(
+        new wxTextDataObject(wxString::Format("CopySelectedKeys::Offset::%g\n", offset) + keys));
+    wxTheClipboard->Close();
+}
+
+void FilterCtrl::DeleteSelectedKeys() {
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("DeleteSelectedTLKey");
+    for (const FilterPtr& f : mFilters)
+        f->DeleteSelectedKeys("FilterCtrl");
+    history.CloseBlock("DeleteSelectedTLKey");
 }
 
 void FilterCtrl::Write(wxString& out) {
@@ -226,9 +324,4 @@ bool FilterCtrl::HasValidFilter(const wxString& className) const {
     for (const FilterPtr& f : mFilters)
         if (f->IsValidClass(className)) return true;
     return false;
-}
-
-GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState&, Camera_cls*,
-                                         GLFrameBuffer*, bool, int) {
-    return source;
 }

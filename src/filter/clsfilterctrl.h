@@ -9,6 +9,7 @@
 
 class Attribute_cls;
 class Camera_cls;
+class FilterBase_cls;
 class GLFrameBuffer;
 class LineSource;
 class Param;
@@ -19,6 +20,13 @@ class ParamGroup;
 // attribute kind table; they are addressed by their unique instance names.
 class FilterCtrl {
 public:
+    // Deletes a work render target; lives with the pass runner, where render
+    // targets are known.
+    struct TargetDeleter {
+        void operator()(GLFrameBuffer* target) const;
+    };
+    using TargetPtr = std::unique_ptr<GLFrameBuffer, TargetDeleter>;
+
     FilterCtrl();
     ~FilterCtrl();
     FilterCtrl(const FilterCtrl&) = delete;
@@ -43,8 +51,23 @@ public:
     // rest: "To::" and the index before which the filter goes (out of range:
     // the end).
     bool MoveFilter(const wxString& name, wxString rest);
-    // Deletes every filter, front first, and clears the selection.
+    // Deletes every filter, front first, clears the selection and frees the
+    // work render targets.
     void Clear();
+    // The base name, or its next numbered form while a filter bears it.
+    wxString MakeUniqueName(const wxString& baseName) const;
+
+    // ---- undoable commands (a name no filter bears does nothing) ----
+    void CommandNew(const wxString& className, const wxString& baseName);
+    void CommandDelete(const wxString& name);
+    // index: the position before which the filter goes, as in MoveFilter.
+    void CommandMove(const wxString& name, int index);
+    void CommandSetValidity(const wxString& name, bool on);
+
+    // ---- keys over all filters ----
+    bool HasSelectedKeys() const;
+    void CopySelectedKeys() const;
+    void DeleteSelectedKeys();
 
     // "FilterCtrl::Begin", the list's settings block, each filter's "New" line
     // and attribute block, "FilterCtrl::End".
@@ -57,14 +80,20 @@ public:
     // ---- frame filtering ----
     // True when a filter of the class is in the list with "Validity=" on.
     bool HasValidFilter(const wxString& className) const;
-    // The filtered image of one eye. No filter class draws a pass yet, so the
-    // source itself is the result; the caller keeps owning it.
+    // The filtered image of one eye (slot 0 or 1): each valid filter, in list
+    // order, draws the current image into a new target. With no pass the
+    // result is the source, or with `copy` a copy in the slot's work target
+    // named "mpCFBOforNavigatorLayer". The caller deletes a returned target
+    // whose name is none of the reserved ones (IsReservedTargetName).
     GLFrameBuffer* RenderFilters(GLFrameBuffer* source, const float frustumInfo[3],
                                  const struct ViewState& view, Camera_cls* camera, GLFrameBuffer* depthTarget,
                                  bool copy, int eye);
+    static bool IsReservedTargetName(const wxString& name);
+    // The work target of a slot, or null.
+    GLFrameBuffer* GetWorkTarget(int slot) const;
 
 private:
-    using FilterPtr = std::unique_ptr<Attribute_cls>;
+    using FilterPtr = std::unique_ptr<FilterBase_cls>;
 
     bool ExecuteCommand(LineSource& lines, wxString rest);
     int IndexOf(const Attribute_cls* filter) const;
@@ -74,6 +103,7 @@ private:
     std::vector<FilterPtr> mFilters;
     Attribute_cls* mSelected = nullptr;
     std::vector<Attribute_cls*> mAnnounced; // "SelectFilter" sent since the selection changed
+    TargetPtr mWork[2];                     // per stereo eye; live while copies are kept
 };
 
 // The scene filter stack, owned by the program-wide objects.

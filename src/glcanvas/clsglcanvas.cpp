@@ -697,12 +697,15 @@ void GLCanvas_cls::DrawFrame() {
     if (bound) bound->mViewThrough = 0;
 
     finalOutput = &k0;
+    filteredOutput.reset();
     if (filters) {
         ViewState view = viewState;
         GLFrameBuffer* filtered =
             filters->RenderFilters(&k0, frustumInfo.data(), view, GetViewCamera(),
                                    depthFilter ? depthTarget.get() : nullptr, settings.displayNavigator, 0);
         if (filtered) finalOutput = filtered;
+        if (filtered && filtered != &k0 && !FilterCtrl::IsReservedTargetName(filtered->GetTargetName()))
+            filteredOutput.reset(filtered);
     }
     Present(finalOutput);
     needsRender = false;

@@ -145,6 +145,8 @@ private:
     std::unique_ptr<GLFrameBuffer> navigatorLayer;
     GLOverlayButton overlayButton;
     GLFrameBuffer* finalOutput = nullptr;
+    // The filter passes' result behind finalOutput, kept until the next frame.
+    std::unique_ptr<GLFrameBuffer> filteredOutput;
     // Each shadow-casting light's projection, for the lookups of its map.
     float shadowProjection[ShadowMapCtrl_cls::kMaxLights][16] = {};
     bool shadowLookupBound = false;

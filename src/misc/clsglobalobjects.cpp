@@ -43,6 +43,7 @@
 #include "panel/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmyartprovider.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
@@ -325,6 +326,10 @@ void CreateGlobalObjects() {
     JoinProject(ProjectOwner_TextDataCtrl, o.textData.Make(), &TextDataCtrl::ExecuteCommand,
                 &TextDataCtrl::WriteProject);
     JoinProject(ProjectOwner_FilterCtrl, o.filters.Make(), &FilterCtrl::ReadLine, &FilterCtrl::Write);
+    // A filter section dropped in the filter list moves as one undo step.
+    SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
+        REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
+    });
     SceneObjCtrl& scene = o.scene.Make();
     JoinProject(ProjectOwner_SceneObjCtrl, scene, &SceneObjCtrl::ExecuteCommand, &SceneObjCtrl::WriteProject);
     o.luaSceneApi.Make().Register();
@@ -344,6 +349,7 @@ void CreateGuiGlobalObjects() {
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
+    SetSectionMoveHandler("FilterCtrl", nullptr);
     RemoveHooks();
     sObjects.reset();
     ReleaseSharedGLContext();

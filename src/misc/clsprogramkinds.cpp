@@ -1,5 +1,10 @@
 #include "misc/clsprogramkinds.h"
 
+#include "filter/clsblur.h"
+#include "filter/clsexposure.h"
+#include "filter/clsfilterdepth.h"
+#include "filter/clsfocalblur.h"
+#include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "panel/clspanelfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
@@ -20,4 +25,9 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register("World_cls", World_cls::Create);
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
+    FilterFactory::Register<Exposure_cls>("Exposure_cls");
+    FilterFactory::Register<Blur_cls>("Blur_cls");
+    FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
+    FilterFactory::Register<RemoveAlpha_cls>("RemoveAlpha_cls");
+    FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
 }

@@ -201,11 +201,11 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
 
 TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     glfixture::LogCapture log;
-    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("Blur"));
-    const BlurParams bp{0, 0, 1, 1.0f, 1.0f};
-    lib.UseBlur(&bp); // no stage files yet
+    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("Glare"));
+    const GlareParams gp{0, 1, 4, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f};
+    lib.UseGlare(&gp); // no stage files yet
     EXPECT_FALSE(none.mAttempted);
-    EXPECT_TRUE(log.Contains("Blur::Try"));
+    EXPECT_TRUE(log.Contains("Glare::Try"));
     EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 
     ShaderItem_cls broken("Broken");

@@ -1,0 +1,47 @@
+#include "filter/clsblur.h"
+
+#include <cmath>
+
+#include "core/clsnumclamp.h"
+
+namespace {
+const char* const kRefresh = "VIEW3D::PROPERTY_SCENE";
+constexpr float kLinearGamma = 2.2f;
+constexpr float kRestoreGamma = 0.4545f;
+} // namespace
+
+Blur_cls::Blur_cls(const wxString& name) : FilterBase_cls("Blur_cls", name) {
+    AddItem(&mType, "Type=", "0", kRefresh);
+    AddItem(&mKernel, "Kernel=", "1", kRefresh);
+    AddItem(&mQuality, "Quality=", "3", kRefresh);
+    AddItem(&mUseGamma, "UseGamma=", "1", kRefresh);
+    AddScalarParamGroup("Width", "W", 0.01);
+}
+
+Blur_cls::~Blur_cls() = default;
+
+int Blur_cls::GetPassCount() const {
+    const int directions = mType.GetInt() == 2 ? 2 : 1;
+    return mUseGamma.GetInt() != 0 ? 2 * directions : directions;
+}
+
+FilterPass Blur_cls::DescribePass(int pass, const FilterFrame& frame) {
+    FilterPass p;
+    const bool gamma = mUseGamma.GetInt() != 0;
+    if (gamma && pass % 2 == 1) {
+        p.program = FilterProgram::Exposure;
+        p.gamma = kRestoreGamma;
+        return p;
+    }
+    const long long type = mType.GetInt();
+    const int direction = gamma ? pass / 2 : pass;
+    p.program = FilterProgram::Blur;
+    p.type = type == 2 ? direction : (type == 1 ? 1 : 0);
+    p.kernel = mKernel.GetInt() == 0 ? 0 : 1;
+    p.quality = NumClamp::ToInt(static_cast<double>(mQuality.GetInt()), 1, kMaxQuality, 1);
+    // A width of zero or below leaves the image as it is; a huge one is capped.
+    const float width = GroupValue("Width", frame.time, 0, 0.01f);
+    p.width = std::isnan(width) ? 0.0f : std::fmin(std::fmax(width, 0.0f), kMaxWidth);
+    p.gamma = gamma ? kLinearGamma : 1.0f;
+    return p;
+}

@@ -1,0 +1,28 @@
+#pragma once
+#include "filter/clsfilterbase.h"
+
+class Blur_cls;
+class MultiInputPanel_cls;
+class wxWindow;
+
+// The property page's copy of a blur filter: its settings, and its width at
+// the current time as a plain value.
+class BlurBuffer_cls : public FilterBase_cls {
+public:
+    explicit BlurBuffer_cls(Blur_cls& source);
+    ~BlurBuffer_cls() override;
+
+    // Settings values and change counters from the source, then its width now.
+    void SyncFromFilter();
+    MultiInputPanel_cls* CreatePanel(wxWindow* parent);
+    Blur_cls& GetSource() const { return mSource; }
+
+    ConfItem mType{ConfItemKind_Choice};
+    ConfItem mKernel{ConfItemKind_Choice};
+    ConfItem mQuality{ConfItemKind_Int};
+    ConfItem mUseGamma{ConfItemKind_Bool};
+    ConfItem mWidth{ConfItemKind_Real}; // not a settings item: written back as a key
+
+private:
+    Blur_cls& mSource;
+};

@@ -1,0 +1,29 @@
+#pragma once
+#include "filter/clsfilterbase.h"
+
+class Exposure_cls;
+class MultiInputPanel_cls;
+class wxWindow;
+
+// The property page's copy of an exposure filter: its groups at the current
+// time as plain values.
+class ExposureBuffer_cls : public FilterBase_cls {
+public:
+    explicit ExposureBuffer_cls(Exposure_cls& source);
+    ~ExposureBuffer_cls() override;
+
+    void SyncFromFilter();
+    // Each changed channel becomes a key of the source at the current time.
+    void ApplyPanelValues();
+    MultiInputPanel_cls* CreatePanel(wxWindow* parent);
+    Exposure_cls& GetSource() const { return mSource; }
+
+    // Not settings items: written back as keys.
+    ConfItem mLevel{ConfItemKind_RealVector}; // minimum and maximum
+    ConfItem mGamma{ConfItemKind_Real};
+    ConfItem mHue{ConfItemKind_Real};
+    ConfItem mSaturation{ConfItemKind_Real};
+
+private:
+    Exposure_cls& mSource;
+};

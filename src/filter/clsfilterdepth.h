@@ -1,0 +1,12 @@
+#pragma once
+#include "filter/clsfilterbase.h"
+
+// Replaces the image by the scene's depth, black at the eye and white at
+// the distance "DepthMax".
+class FilterDepth_cls : public FilterBase_cls {
+public:
+    explicit FilterDepth_cls(const wxString& name);
+    ~FilterDepth_cls() override;
+
+    FilterPass DescribePass(int pass, const FilterFrame& frame) override;
+};

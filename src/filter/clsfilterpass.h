@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+
+// The program a filter pass draws the image through.
+enum class FilterProgram {
+    None, // the image is drawn as it is
+    Exposure,
+    Blur,
+    RemoveAlpha,
+    FocalBlur,
+    FocalBlurB,
+    Depth,
+};
+
+// Where the frame's depth copy goes in a pass.
+enum class FilterDepthUse {
+    None,
+    SecondUnit, // bound on texture unit 1 beside the image
+    AsImage,    // drawn in place of the image
+};
+
+// What the frame gives every pass: the time the filters are evaluated at and
+// the focus of the camera the view renders through.
+struct FilterFrame {
+    float time = 0.0f;
+    float focalDistance = 10.0f;
+    float focalSize = 0.03f;
+};
+
+// The program and uniform values of one pass, filled by the filter's class.
+struct FilterPass {
+    FilterProgram program = FilterProgram::None;
+    FilterDepthUse depth = FilterDepthUse::None;
+    // Exposure (also the gamma restore of a blur)
+    float levelMin = 0.0f, levelMax = 1.0f, gamma = 1.0f;
+    int32_t hueOffset = 0, saturation = 0;
+    // Blur and focal blur
+    int32_t type = 0, kernel = 1, quality = 1;
+    float width = 0.0f;
+    float focalDistance = 10.0f, widthBase = 0.003f;
+    // Alpha removal
+    int32_t extremeAlpha = 0, convert = 0, backgroundTile = 0;
+    // Depth
+    float depthMax = 1.0f;
+};

@@ -1,0 +1,370 @@
+// The filter stack over rendered images, judged by the pixels of the result:
+// blur width, exposure levels, depth, alpha removal, pass order, switched-off
+// filters, kept copies and targets that cannot be made.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "app/clsmaincontroller.h"
+#include "common/glfixture.h"
+#include "filter/clsblur.h"
+#include "filter/clsfilterctrl.h"
+#include "filter/clsfilterdepth.h"
+#include "filter/clsremovealpha.h"
+#include "glsl/clsshaderlibrary.h"
+#include "glsl/clsshaderparams.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglframebuffer.h"
+#include "mygl/clsglrelease.h"
+#include "mygl/clsviewstate.h"
+#include "param/clsparamgroup.h"
+
+namespace {
+
+constexpr int kSide = 128;
+
+void PixelOrtho(int w, int h) {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, w, 0, h, -1, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+}
+
+void Rect(float x0, float y0, float x1, float y1, float r, float g, float b, float a) {
+    glColor4f(r, g, b, a);
+    glBegin(GL_QUADS);
+    glVertex2f(x0, y0);
+    glVertex2f(x1, y0);
+    glVertex2f(x1, y1);
+    glVertex2f(x0, y1);
+    glEnd();
+}
+
+// RGBA of one pixel of a target.
+std::vector<int> Pixel(const GLFrameBuffer& t, int x, int y) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
+    const std::vector<unsigned char> px = glfixture::ReadRGBA(x, y, 1, 1);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return {px[0], px[1], px[2], px[3]};
+}
+
+class FilterPassTest : public glfixture::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        controller = std::make_unique<MainController>();
+        CreateGlobalObjects();
+        source = std::make_unique<GLFrameBuffer>(kSide, kSide, &canvas, "mpCFBORenderOut");
+        ASSERT_TRUE(source->MakeFBO(true, false));
+    }
+    void TearDown() override {
+        result.reset();
+        gFilterCtrl->Clear(); // frees the work targets while the context is current
+        source.reset();
+        ReleaseGlobalGLObjects();
+        DeleteGlobalObjects();
+        controller.reset();
+    }
+
+    // Opaque black with a white square of side 32 in the middle.
+    void DrawWhiteSquare() {
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        Rect(48, 48, 80, 80, 1, 1, 1, 1);
+        source->End();
+    }
+
+    template <class T> T& Add(const char* className, const char* name) {
+        EXPECT_TRUE(gFilterCtrl->NewFilter(className, name));
+        return *static_cast<T*>(gFilterCtrl->FindByName(name));
+    }
+
+    // A box blur of 8 pixels each way, without gamma.
+    Blur_cls& AddBoxBlur(const char* name, int type) {
+        Blur_cls& blur = Add<Blur_cls>("Blur_cls", name);
+        blur.mType.SetValue(wxString::Format("%d", type));
+        blur.mKernel.SetValue("0");
+        blur.mUseGamma.SetValue("0");
+        blur.FindParamGroup("Width")->SetInitialValues(8.0 / kSide, 0, 0, 0);
+        return blur;
+    }
+
+    void SetLevels(const char* name, double lo, double hi, double gamma) {
+        Attribute_cls* f = gFilterCtrl->FindByName(name);
+        f->FindParamGroup("Level")->SetInitialValues(lo, hi, 0, 0);
+        f->FindParamGroup("Gamma")->SetInitialValues(gamma, 0, 0, 0);
+    }
+
+    // Runs the stack; a pass result is owned here, a work target or the source is not.
+    GLFrameBuffer* Run(GLFrameBuffer* depth = nullptr, bool copy = false, int eye = 0) {
+        const float frustum[3] = {-1, -1, -1};
+        ViewState view;
+        GLFrameBuffer* out =
+            gFilterCtrl->RenderFilters(source.get(), frustum, view, nullptr, depth, copy, eye);
+        if (out && out != source.get() && !FilterCtrl::IsReservedTargetName(out->GetTargetName()))
+            result.reset(out);
+        return out;
+    }
+
+    GLTargetSlot canvas;
+    std::unique_ptr<MainController> controller;
+    std::unique_ptr<GLFrameBuffer> source;
+    std::unique_ptr<GLFrameBuffer> result;
+};
+
+TEST_F(FilterPassTest, BlurSpreadsASquareByItsWidthInItsDirections) {
+    struct Case {
+        int type;
+        bool spreadsX, spreadsY;
+    };
+    const Case cases[] = {{0, true, false}, {1, false, true}, {2, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        DrawWhiteSquare();
+        AddBoxBlur("Blur", c.type);
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        // Centre stays white; 4.5 px outside an edge a box of +-8 px covers
+        // 3.5 of 16 px of white; 12.5 px outside nothing.
+        EXPECT_GE(Pixel(*out, 64, 64)[0], 250);
+        const int nearX = Pixel(*out, 84, 64)[0], nearY = Pixel(*out, 64, 84)[0];
+        EXPECT_EQ(nearX >= 35 && nearX <= 80, c.spreadsX) << nearX;
+        EXPECT_EQ(nearY >= 35 && nearY <= 80, c.spreadsY) << nearY;
+        if (!c.spreadsX) {
+            EXPECT_LE(nearX, 2);
+        }
+        if (!c.spreadsY) {
+            EXPECT_LE(nearY, 2);
+        }
+        EXPECT_LE(Pixel(*out, 92, 64)[0], 2);
+        EXPECT_LE(Pixel(*out, 64, 92)[0], 2);
+        gFilterCtrl->Clear();
+        result.reset();
+    }
+}
+
+TEST_F(FilterPassTest, ExposureMapsLevelsThroughGamma) {
+    // Four bands of grey 0.2, 0.4, 0.6, 0.8.
+    ASSERT_TRUE(source->Begin(true));
+    PixelOrtho(kSide, kSide);
+    for (int i = 0; i < 4; ++i) {
+        const float g = 0.2f * static_cast<float>(i + 1);
+        Rect(32.0f * i, 0, 32.0f * (i + 1), kSide, g, g, g, 1);
+    }
+    source->End();
+    struct Case {
+        double lo, hi, gamma;
+        double expected[4];
+    };
+    const Case cases[] = {
+        {0.0, 1.0, 1.0, {0.2, 0.4, 0.6, 0.8}},  // the defaults change nothing
+        {0.2, 0.6, 1.0, {0.0, 0.5, 1.0, 1.0}},  // levels stretch, above the top clips
+        {0.2, 0.6, 2.0, {0.0, 0.25, 1.0, 1.0}}, // gamma bends the middle
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.gamma);
+        Add<FilterBase_cls>("Exposure_cls", "Exposure");
+        SetLevels("Exposure", c.lo, c.hi, c.gamma);
+        GLFrameBuffer* out = Run();
+        for (int i = 0; i < 4; ++i) {
+            const std::vector<int> px = Pixel(*out, 32 * i + 16, 64);
+            EXPECT_NEAR(px[0], 255.0 * c.expected[i], 3.0) << "band " << i;
+            EXPECT_EQ(px[3], 255);
+        }
+        gFilterCtrl->Clear();
+        result.reset();
+    }
+}
+
+TEST_F(FilterPassTest, FiltersRunInListOrderAndSwitchedOffOnesAreSkipped) {
+    // An exposure that darkens everything below 0.45 cuts the faint rim the
+    // blur made when it runs after the blur; before the blur it leaves the
+    // square as it is, so the rim stays.
+    struct Case {
+        bool exposureFirst;
+        bool blurOn;
+        int lo, hi; // expected range of the rim pixel
+    };
+    const Case cases[] = {
+        {true, true, 35, 80}, {false, true, 0, 2}, {true, false, 0, 2}, // no blur: no rim at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.exposureFirst << c.blurOn);
+        DrawWhiteSquare();
+        if (c.exposureFirst) Add<FilterBase_cls>("Exposure_cls", "Exposure");
+        AddBoxBlur("Blur", 0).mValidity.SetValue(c.blurOn ? "1" : "0");
+        if (!c.exposureFirst) Add<FilterBase_cls>("Exposure_cls", "Exposure");
+        SetLevels("Exposure", 0.45, 1.0, 1.0);
+        GLFrameBuffer* out = Run();
+        const int rim = Pixel(*out, 84, 64)[0];
+        EXPECT_GE(rim, c.lo);
+        EXPECT_LE(rim, c.hi);
+        gFilterCtrl->Clear();
+        result.reset();
+    }
+
+    // Every filter off: the stack is empty and hands back the source.
+    DrawWhiteSquare();
+    AddBoxBlur("Blur", 0).mValidity.SetValue("0");
+    EXPECT_EQ(Run(), source.get());
+}
+
+TEST_F(FilterPassTest, DepthFilterShowsTheDistanceOfTwoPlanes) {
+    GLFrameBuffer scene(kSide, kSide, &canvas, "");
+    ASSERT_TRUE(scene.MakeFBO(true, true));
+    ASSERT_NE(scene.GetDepthTexture(), nullptr);
+    ASSERT_TRUE(scene.Begin(true));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.5, 0.5, 1.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gShaderLibrary->CaptureProjection();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glColor4f(1, 0, 0, 1);
+    // Left half at distance 2, right half at distance 4.
+    glBegin(GL_QUADS);
+    glVertex3f(-5, -5, -2);
+    glVertex3f(0, -5, -2);
+    glVertex3f(0, 5, -2);
+    glVertex3f(-5, 5, -2);
+    glVertex3f(0, -10, -4);
+    glVertex3f(10, -10, -4);
+    glVertex3f(10, 10, -4);
+    glVertex3f(0, 10, -4);
+    glEnd();
+    scene.End();
+    glDisable(GL_DEPTH_TEST);
+    ASSERT_TRUE(source->Begin(true));
+    PixelOrtho(kSide, kSide);
+    Rect(0, 0, kSide, kSide, 0, 0, 1, 1);
+    source->End();
+
+    Add<FilterDepth_cls>("FilterDepth_cls", "Depth Buffer")
+        .FindParamGroup("DepthMax")
+        ->SetInitialValues(5, 0, 0, 0);
+    EXPECT_TRUE(gFilterCtrl->HasValidFilter("FilterDepth_cls"));
+    GLFrameBuffer* out = Run(&scene);
+    EXPECT_NEAR(Pixel(*out, 32, 64)[0], 255.0 * 2 / 5, 4.0);
+    EXPECT_NEAR(Pixel(*out, 96, 64)[0], 255.0 * 4 / 5, 4.0);
+    EXPECT_EQ(Pixel(*out, 32, 64)[0], Pixel(*out, 32, 64)[2]);
+
+    // Without a depth texture the image goes through the program instead:
+    // its red channel (0) is read as the nearest depth, distance 1 of 5.
+    out = Run(nullptr);
+    const std::vector<int> px = Pixel(*out, 32, 64);
+    EXPECT_NEAR(px[0], 255.0 / 5, 4.0);
+    EXPECT_EQ(px[0], px[2]);
+    EXPECT_EQ(px[3], 255);
+}
+
+TEST_F(FilterPassTest, AlphaRemovalMakesTheBackgroundOpaque) {
+    struct Case {
+        bool convert;
+        std::vector<int> square; // RGB of the red square after the pass
+    };
+    const Case cases[] = {{false, {255, 0, 0}}, {true, {76, 76, 76}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.convert);
+        ASSERT_TRUE(source->Begin(true)); // cleared to transparent black
+        PixelOrtho(kSide, kSide);
+        Rect(48, 48, 80, 80, 1, 0, 0, 1);
+        source->End();
+        ASSERT_EQ(Pixel(*source, 8, 8)[3], 0);
+        Add<RemoveAlpha_cls>("RemoveAlpha_cls", "Remove Alpha").mConvert.SetValue(c.convert ? "1" : "0");
+        GLFrameBuffer* out = Run();
+        EXPECT_EQ(Pixel(*out, 8, 8), (std::vector<int>{0, 0, 0, 255}));
+        const std::vector<int> px = Pixel(*out, 64, 64);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_NEAR(px[i], c.square[i], 2) << i;
+        EXPECT_EQ(px[3], 255);
+        gFilterCtrl->Clear();
+        result.reset();
+    }
+}
+
+TEST_F(FilterPassTest, EmptyStackReturnsTheSourceOrAKeptCopyPerEye) {
+    DrawWhiteSquare();
+    GLFrameBuffer* first = Run(nullptr, true, 0);
+    ASSERT_NE(first, source.get());
+    EXPECT_EQ(first->GetTargetName(), "mpCFBOforNavigatorLayer");
+    EXPECT_EQ(Pixel(*first, 64, 64), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(Pixel(*first, 8, 8), (std::vector<int>{0, 0, 0, 255}));
+    EXPECT_EQ(Run(nullptr, true, 0), first);
+    GLFrameBuffer* second = Run(nullptr, true, 1);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(gFilterCtrl->GetWorkTarget(1), second);
+
+    EXPECT_EQ(Run(nullptr, false, 0), source.get());
+    EXPECT_EQ(gFilterCtrl->GetWorkTarget(0), nullptr);
+    EXPECT_EQ(gFilterCtrl->GetWorkTarget(1), nullptr);
+}
+
+TEST_F(FilterPassTest, AFilterWithoutATargetIsSkippedWithOneRecord) {
+    // A source of no width: no pass target can be made.
+    source = std::make_unique<GLFrameBuffer>(0, kSide, &canvas, "mpCFBORenderOut");
+    AddBoxBlur("Blur", 2);
+    Add<FilterBase_cls>("Exposure_cls", "Exposure");
+    glfixture::LogCapture log;
+    EXPECT_EQ(Run(), source.get());
+    ASSERT_EQ(log.lines.size(), 2u);
+    EXPECT_TRUE(log.lines[0].Contains("\"Blur\""));
+    EXPECT_TRUE(log.lines[1].Contains("\"Exposure\""));
+}
+
+TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
+    glfixture::LogCapture log;
+    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth"};
+    const FocalBlurParams focal{3, 10.0f, 0.003f, 2.2f};
+    gShaderLibrary->UseFocalBlur(&focal);
+    gShaderLibrary->UseFocalBlurB(&focal);
+    const ExposureParams exposure{0, 1, 1, 0, 0};
+    gShaderLibrary->UseExposure(&exposure);
+    const BlurParams blur{0, 1, 3, 0.01f, 1.0f};
+    gShaderLibrary->UseBlur(&blur);
+    const RemoveAlphaParams alpha{0, 0, 0};
+    gShaderLibrary->UseRemoveAlpha(&alpha);
+    const DepthParams depth{1.0f};
+    gShaderLibrary->UseDepth(&depth);
+    gShaderLibrary->Unbind();
+    for (const char* name : names)
+        EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(name)).mBuilt) << name;
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    // A focal blur pass over a flat scene at the focus keeps the picture sharp.
+    GLFrameBuffer scene(kSide, kSide, &canvas, "");
+    ASSERT_TRUE(scene.MakeFBO(true, true));
+    ASSERT_TRUE(scene.Begin(true));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.5, 0.5, 1.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gShaderLibrary->CaptureProjection();
+    glEnable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glVertex3f(-20, -20, -10);
+    glVertex3f(20, -20, -10);
+    glVertex3f(20, 20, -10);
+    glVertex3f(-20, 20, -10);
+    glEnd();
+    scene.End();
+    glDisable(GL_DEPTH_TEST);
+    DrawWhiteSquare();
+    Add<FilterBase_cls>("FocalBlur_cls", "FocalBlur");
+    GLFrameBuffer* out = Run(&scene);
+    EXPECT_GE(Pixel(*out, 64, 64)[0], 250);
+    EXPECT_LE(Pixel(*out, 84, 64)[0], 2);
+}
+
+} // namespace
