@@ -213,6 +213,10 @@ void GLCanvas_cls::HandleMouse(wxMouseEvent& event) {
             changed = NavigateDrag() || changed;
     }
     if (mouseState.wheel && GetClientRect().Contains(at) && !(view && view->IsCameraBound())) {
+        if (!HasCapture()) {
+            if (view) view->ApplySettingsToCanvas();
+            LoadViewFromSettings();
+        }
         viewState.Zoom(static_cast<float>(mouseState.wheelStep), 0.0f);
         changed = true;
     }
