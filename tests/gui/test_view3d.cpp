@@ -53,6 +53,7 @@ protected:
         host->Show();
         host->Layout();
         ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->targetsReady && !canvas->needsRender; }));
+        ASSERT_TRUE(canvas->SetGLContext());
         BuildProgramMeshes();
         view->bufSizeIdx.SetValue("0");
         view->dispGrid.SetValue("0");
