@@ -15,6 +15,7 @@
 #include "core/clsmatrix44d.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglnumericalpanel.h"
 #include "glcanvas/clsview3d.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
@@ -25,6 +26,7 @@
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clstimectrl.h"
 #include "panel/clscolorprovider.h"
+#include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clssplittablewindow.h"
 #include "param/clsparamgroup.h"
@@ -448,7 +450,7 @@ TEST_F(GLCanvasTest, DegenerateSampleSettingsStillDrawTheScene) {
 // and draws again when a refresh of the view is posted.
 TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
     ASSERT_TRUE(PanelFactory::IsRegistered("VIEW3D"));
-    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(640, 400));
+    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(1000, 400));
     host->SetSizer(new wxBoxSizer(wxVERTICAL));
     auto* root = new SplittableWindow_cls(host, true);
     host->GetSizer()->Add(root, 1, wxEXPAND);

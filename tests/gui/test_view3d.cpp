@@ -229,8 +229,8 @@ TEST_F(View3DTest, TypedMoveIsOneItemDragUndoStep) {
     EXPECT_DOUBLE_EQ(moved[2], 0.0);
     const std::vector<wxString>& redo = gUndoHistory->GetRedoTexts();
     ASSERT_GT(redo.size(), static_cast<size_t>(cursor));
-    EXPECT_EQ(redo[static_cast<size_t>(cursor)], "OpenBlock::ItemDrag");
-    EXPECT_EQ(redo.back(), "CloseBlock::ItemDrag");
+    EXPECT_EQ(redo[static_cast<size_t>(cursor)].BeforeFirst('\n'), "OpenBlock::ItemDrag");
+    EXPECT_EQ(redo.back().BeforeFirst('\n'), "CloseBlock::ItemDrag");
 
     // Ctrl+Z is the undo command of the shortcut table.
     EXPECT_EQ(gShortcutFrame->FindCommand('Z', false, true, false, ""), 6);
@@ -253,6 +253,9 @@ TEST_F(View3DTest, AnAxisLetterAfterADigitCancelsTheEntry) {
 // The pick binding (Shift and right button) selects the object under the
 // pointer on the next frame; a pick on empty space clears the selection.
 TEST_F(View3DTest, ClickingAnObjectSelectsItAndEmptySpaceClears) {
+    view->viewPos.SetValue("5 -5 5");
+    view->dirTop.SetValue("0 0 1");
+    view->OnRequest("ALL");
     const struct {
         const char* what;
         int x, y;
@@ -308,7 +311,7 @@ TEST_F(View3DTest, ASnappedRotateDragCommitsTheNearestFifteenDegrees) {
         EXPECT_NEAR(r[2] - before[2], c.committed, 1e-9);
         EXPECT_EQ(r[0], before[0]);
         EXPECT_EQ(r[1], before[1]);
-        EXPECT_EQ(gUndoHistory->GetRedoTexts().back(), "CloseBlock::ItemRot");
+        EXPECT_EQ(gUndoHistory->GetRedoTexts().back().BeforeFirst('\n'), "CloseBlock::ItemRot");
     }
 }
 
