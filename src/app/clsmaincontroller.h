@@ -59,6 +59,7 @@ public:
     void ProcessRequests();
     void Broadcast(const wxString& name, const wxString& arg) override;
     int GetActiveViewId() const override { return activeViewId; }
+    void SetActiveViewId(int id) override { activeViewId = id; }
     wxString GetResourceDir() const override { return mExeDir; }
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }

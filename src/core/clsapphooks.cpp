@@ -43,6 +43,10 @@ void Broadcast(const wxString& name, const wxString& arg) {
     if (gController) gController->Broadcast(name, arg);
 }
 
+void SetActiveViewId(int id) {
+    if (gController) gController->SetActiveViewId(id);
+}
+
 int GetActiveViewId() {
     return gController ? gController->GetActiveViewId() : -1;
 }

@@ -22,6 +22,8 @@ public:
     virtual void Broadcast(const wxString& name, const wxString& arg) = 0;
     // Window id of the active 3D view, -1 when there is none.
     virtual int GetActiveViewId() const = 0;
+    // A 3D view becomes the active one.
+    virtual void SetActiveViewId(int) {}
     // The folder that holds Resource/ and GL/.
     virtual wxString GetResourceDir() const = 0;
 
@@ -36,6 +38,7 @@ Controller* GetController();
 void PostRequest(const wxString& request);
 void Broadcast(const wxString& name, const wxString& arg);
 int GetActiveViewId();
+void SetActiveViewId(int id);
 // The executable's folder when no controller is installed.
 wxString GetResourceDir();
 

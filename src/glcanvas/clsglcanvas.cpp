@@ -156,6 +156,7 @@ void GLCanvas_cls::Initialize() {
     probe.PlatformDefaults().RGBA().DoubleBuffer().EndList();
     wxLogMessage("GLCanvas_cls::Initialize: bSupport=%d\n", wxGLCanvas::IsDisplaySupported(probe) ? 1 : 0);
     Bind(wxEVT_PAINT, &GLCanvas_cls::OnPaint, this);
+    BindInput();
     std::printf("Initialized\n");
 }
 
@@ -200,6 +201,7 @@ void GLCanvas_cls::OnPaint(wxPaintEvent&) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ClearWithThemeColour("MaskBG");
     DrawFrame();
+    if (pickRequest) ProcessPickRequest();
     painting = false;
 }
 

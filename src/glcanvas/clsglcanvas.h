@@ -13,10 +13,12 @@
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsviewstate.h"
+#include "widgetctrl/clsmousestate.h"
 
 class Camera_cls;
 class EnsembleCtrl;
 class SceneObj_cls;
+class View3D_cls;
 
 // What the view around a canvas decides about its frames. The 3D view keeps
 // these in its settings list and copies them in before a repaint.
@@ -116,6 +118,50 @@ public:
     // The navigator gizmo's layer, made by the first frame that shows it.
     GLFrameBuffer* GetNavigatorLayer() const { return navigatorLayer.get(); }
 
+    // Mouse and keyboard of the view: navigation, picking, object drags and
+    // the typed transform entry. Handlers run on the main thread and only set
+    // fields and ask for a repaint; the frame draws and picks.
+    void OnMouse(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    void HandleMouse(wxMouseEvent& event);
+    // One drag step; true when orbit, zoom or centre move changed the view.
+    bool NavigateDrag();
+    // One step of the inertia spin; true when it moved the view.
+    bool FlushViewDrag();
+    // Writes a finished object drag into the active object; false without one.
+    bool CommitManipulatorDrag();
+    // The running rotate drag in degrees, snapped to 15 degree steps while the
+    // snap binding is held or when forced.
+    double GetDragRotation(bool forced);
+    // Applies the typed transform entry; true when it changed the object.
+    bool ApplyNumericEntry();
+    // Starts the typed entry with the tool letter ("G", "S") unless one runs.
+    void StartNumericEntry(const wxString& toolLetter);
+    // The pick asked for by the last pick press, at its pointer position.
+    void ProcessPickRequest();
+    // Places the manipulator frame at a world point seen through the view.
+    void SetManipulatorFromView(const double origin[3]);
+
+    // The 3D view around the canvas, or null for a bare canvas.
+    View3D_cls* view = nullptr;
+    MouseState mouseState, inertiaState;
+    bool inertiaActive = false;
+    bool viewChanged = false;
+    bool pickRequest = false;
+    bool pickAdd = false;
+    int pickX = 0, pickY = 0;
+    int numericEntryMode = 0;
+    wxString numericEntryText;
+    double moveOffset[3] = {0.0, 0.0, 0.0};
+    double dragDistance = 0.0, dragStartDistance = 0.0;
+    double dragAngle = 0.0, dragStartAngle = 0.0, dragLastAngle = 0.0;
+    int dragTurns = 0;
+    bool rotationSnapped = false;
+    float manipulatorModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    float manipulatorBasis[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    double dragPivot[3] = {0.0, 0.0, 0.0};
+
     bool needsRender = true;
     bool targetsReady = false;
     bool painting = false;
@@ -125,6 +171,9 @@ public:
 
 private:
     void Initialize();
+    void BindInput();
+    // Writes the navigated view back into the view's settings.
+    void WriteViewBack();
     void Present(GLFrameBuffer* image);
     void DrawOverlays(int width, int height);
     void DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16], const float* inverseModelview);

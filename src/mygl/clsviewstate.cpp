@@ -59,11 +59,22 @@ void ViewState::Zoom(float a, float b) {
     for (int k = 0; k < 3; ++k)
         p[k] = position[k] - pivot[k];
     const float len = static_cast<float>(std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]));
+    // A long drag would otherwise give a factor of zero or below, putting the
+    // eye on or through the pivot; a non-finite step changes nothing.
+    const float factor = b + 1.0f - 0.2f * a;
     // An eye sitting on the pivot has no direction to move along.
-    if (len > 0.0f) {
-        const float f = static_cast<float>((b + 1.0f - 0.2f * a) * len);
-        for (int k = 0; k < 3; ++k)
-            position[k] = pivot[k] + p[k] / len * f;
+    if (len > 0.0f && std::isfinite(len) && std::isfinite(factor)) {
+        const float f = static_cast<float>(std::max(factor, kMinZoomFactor) * len);
+        double moved[3];
+        // Below the float range the eye would land on the pivot: it stays.
+        bool finite = std::isnormal(f);
+        for (int k = 0; k < 3; ++k) {
+            moved[k] = pivot[k] + p[k] / len * f;
+            finite = finite && std::isfinite(moved[k]);
+        }
+        if (finite)
+            for (int k = 0; k < 3; ++k)
+                position[k] = moved[k];
     }
     frame.Orthonormalize();
 }
@@ -75,4 +86,9 @@ void ViewState::LookAtPivot() {
     for (int k = 0; k < 3; ++k)
         frame.target[k] = pivot[k] - position[k];
     frame.Orthonormalize();
+}
+
+void ViewState::OrbitFromDrag(ViewState& state, DragRect& rect, float fx, float fy, bool invert) {
+    if (invert) rect = DragRect{-rect.x0, -rect.y0, -rect.x1, -rect.y1};
+    state.Orbit(rect.x1, rect.y1, (rect.x1 - rect.x0) * fx, (rect.y1 - rect.y0) * fy);
 }

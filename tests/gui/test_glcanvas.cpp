@@ -15,7 +15,8 @@
 #include "core/clsmatrix44d.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
-#include "glcanvas/clsglcanvaspanel.h"
+#include "glcanvas/clsglnumericalpanel.h"
+#include "glcanvas/clsview3d.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglrelease.h"
@@ -25,6 +26,7 @@
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clstimectrl.h"
 #include "panel/clscolorprovider.h"
+#include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clssplittablewindow.h"
 #include "param/clsparamgroup.h"
@@ -444,23 +446,26 @@ TEST_F(GLCanvasTest, DegenerateSampleSettingsStillDrawTheScene) {
     }
 }
 
-// The "VIEW3D" panel kind: a canvas filling the panel that paints itself and
-// draws again when a refresh of the view is posted.
+// The "VIEW3D" panel kind: a canvas beside the side panel that paints itself
+// and draws again when a refresh of the view is posted.
 TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
     ASSERT_TRUE(PanelFactory::IsRegistered("VIEW3D"));
-    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(320, 200));
+    auto* host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(1000, 400));
     host->SetSizer(new wxBoxSizer(wxVERTICAL));
     auto* root = new SplittableWindow_cls(host, true);
     host->GetSizer()->Add(root, 1, wxEXPAND);
     ASSERT_EQ(CreatePanelByType(root, "VIEW3D", true), root);
-    auto* panel = dynamic_cast<GLCanvasPanel_cls*>(root->GetPanel());
+    auto* panel = dynamic_cast<View3D_cls*>(root->GetPanel());
     ASSERT_NE(panel, nullptr);
     GLCanvas_cls* view = panel->GetCanvas();
     ASSERT_NE(view, nullptr);
     host->Show();
     host->Layout();
     EXPECT_TRUE(testutil::PumpUntil([&] { return view->targetsReady && !view->needsRender; }));
-    EXPECT_EQ(view->GetSize(), panel->GetClientSize());
+    EXPECT_EQ(view->GetSize().GetWidth() + panel->GetNumericPanel()->GetSize().GetWidth(),
+              panel->GetClientSize().GetWidth());
+    EXPECT_EQ(view->GetSize().GetHeight() + panel->GetBar()->GetSize().GetHeight(),
+              panel->GetClientSize().GetHeight());
     EXPECT_GT(view->GetSize().GetWidth(), 100);
 
     root->DispatchRefresh("OUTLINER");

@@ -168,7 +168,16 @@ TEST(ViewState, ZoomScalesTheDistanceToThePivot) {
         float a, b;
         double z;
     };
-    const Case cases[] = {{0, 0, 5}, {0, 1, 9}, {5, 0, 1}, {2.5f, 0, 3}};
+    const Case cases[] = {
+        {0, 0, 5},
+        {0, 1, 9},
+        {2.5f, 0, 3},
+        {5, 0, 1 + 4 * kMinZoomFactor},  // factor 0: held at the minimum, off the pivot
+        {50, 0, 1 + 4 * kMinZoomFactor}, // a long drag: the factor never turns negative
+        {0, -3, 1 + 4 * kMinZoomFactor}, // negative factor from the other axis
+        {NAN, 0, 5},                     // non-finite step: no change
+        {0, INFINITY, 5},                // non-finite step: no change
+    };
     for (const Case& c : cases) {
         ViewState v;
         v.pivot[2] = 1.0f;
@@ -176,6 +185,13 @@ TEST(ViewState, ZoomScalesTheDistanceToThePivot) {
         v.Zoom(c.a, c.b);
         ExpectVec(v.position, 0, 0, c.z, 1e-6);
     }
+    // A long run of steps keeps every coordinate finite.
+    ViewState many;
+    many.position[2] = 10.0;
+    for (int i = 0; i < 1000; ++i)
+        many.Zoom(3.0f, -2.0f);
+    EXPECT_GT(many.position[2], 0.0);
+    EXPECT_TRUE(std::isfinite(many.position[2]));
     // On the pivot there is no direction: the eye stays and nothing turns NaN.
     ViewState on;
     on.Zoom(0, 1);

@@ -1,0 +1,444 @@
+// The commands of a 3D view: its event table, the popup menus of its bar, the
+// camera, view, pivot and navigator commands, and the writing of the view
+// into its settings.
+#include <cmath>
+#include <memory>
+
+#include <wx/checkbox.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/stattext.h>
+
+#include "app/clsshortcuttable.h"
+#include "core/clsapphooks.h"
+#include "core/clsenumnametable.h"
+#include "core/clsundohistory.h"
+#include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglnumericalpanel.h"
+#include "glcanvas/clsview3d.h"
+#include "mygl/clsdirframe.h"
+#include "mygl/clsviewstate.h"
+#include "panel/clspanelbar.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clstextbutton.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(View3D_cls, wxPanelEX)
+    EVT_BUTTON(5297, View3D_cls::OnToggleNumericalPanel)
+    EVT_MENU(6097, View3D_cls::OnToggleNumericalPanel)
+    EVT_BUTTON(6132, View3D_cls::OnViewMenu)
+    EVT_BUTTON(6133, View3D_cls::OnSelectMenu)
+    EVT_BUTTON(6099, View3D_cls::OnCameraMenu)
+    EVT_BUTTON(6107, View3D_cls::OnNavigatorMenu)
+    EVT_BUTTON(5143, View3D_cls::OnCoordSelector)
+    EVT_COMMAND_RANGE(5136, 5142, wxEVT_BUTTON, View3D_cls::OnDisplayToggle)
+    EVT_BUTTON(5117, View3D_cls::OnPickerButton)
+    EVT_MENU(6171, View3D_cls::OnObjectDeselect)
+    EVT_MENU_RANGE(6100, 6104, View3D_cls::OnCameraCommand)
+    EVT_MENU(6105, View3D_cls::OnFollowCamera)
+    EVT_MENU(6106, View3D_cls::OnLockToCamera)
+    EVT_MENU_RANGE(6108, 6113, View3D_cls::OnAxisCommand)
+    EVT_MENU(6042, View3D_cls::OnAxisCommand)
+    EVT_MENU_RANGE(6114, 6116, View3D_cls::OnToolCommand)
+    EVT_MENU_RANGE(6121, 6126, View3D_cls::OnViewPreset)
+    EVT_MENU(6127, View3D_cls::OnTogglePerspective)
+    EVT_MENU_RANGE(6117, 6120, View3D_cls::OnPivotCommand)
+    EVT_MENU_RANGE(6071, 6080, View3D_cls::OnPickerEntry)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    namespace {
+
+    double CurrentTime() {
+        return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    }
+
+    SceneObj_cls* ActiveObject() {
+        return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    }
+
+    void WriteFloats(ConfItem & item, const double v[3]) {
+        item.SetFloatVector({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+    }
+
+    const ShortcutTable* Shortcuts() {
+        return gShortcutFrame;
+    }
+
+    void AppendItem(wxMenu & menu, int id) {
+        if (const ShortcutTable* t = Shortcuts())
+            t->AppendMenuItem(menu, id, "");
+        else
+            menu.Append(id, wxString::Format("%d", id));
+    }
+
+    void AppendCheck(wxMenu & menu, int id, bool state) {
+        if (const ShortcutTable* t = Shortcuts())
+            t->AppendCheckMenuItem(menu, id, state);
+        else
+            menu.AppendCheckItem(id, wxString::Format("%d", id))->Check(state);
+    }
+
+} // namespace
+
+void WriteObjectGroup(SceneObj_cls& object, const wxString& groupName, const ConfItem& item, int n) {
+    const std::vector<float> v = item.GetFloatVector();
+    std::vector<double> values;
+    for (int k = 0; k < n && k < static_cast<int>(v.size()); ++k)
+        values.push_back(v[static_cast<size_t>(k)]);
+    if (values.empty()) return;
+    object.SetGroupValuesNow(groupName, values, false, static_cast<int>(values.size()));
+}
+
+void View3D_cls::SetViewPosition(double x, double y, double z) {
+    const double v[3] = {x, y, z};
+    // A non-finite eye would be written into the layout and never recover.
+    if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) return;
+    WriteFloats(viewPos, v);
+    ApplySettingsToCanvas();
+}
+
+void View3D_cls::WriteViewFrame(const DirFrame& frameIn) {
+    DirFrame frame = frameIn;
+    const double* parts[3] = {frame.target, frame.top, frame.right};
+    ConfItem* items[3] = {&dirTgt, &dirTop, &dirRgt};
+    for (int i = 0; i < 3; ++i) {
+        float f[3] = {static_cast<float>(parts[i][0]), static_cast<float>(parts[i][1]),
+                      static_cast<float>(parts[i][2])};
+        const float len = std::sqrt(f[0] * f[0] + f[1] * f[1] + f[2] * f[2]);
+        if (!(len > 0.0f) || !std::isfinite(len)) return;
+        items[i]->SetFloatVector({f[0] / len, f[1] / len, f[2] / len});
+    }
+    std::vector<float> prev = euler.GetFloatVector();
+    if (IsCameraBound() && canvas) {
+        if (SceneObj_cls* cam = reinterpret_cast<SceneObj_cls*>(canvas->GetViewCamera()))
+            if (ParamGroup* g = cam->FindParamGroup("RotationEuler", "")) {
+                const std::vector<double> r = g->Evaluate(CurrentTime(), true);
+                prev.assign(r.begin(), r.end());
+            }
+    }
+    prev.resize(3, 0.0f);
+    frame.Orthonormalize();
+    float e[3];
+    frame.ToEuler(e);
+    for (int k = 0; k < 3; ++k) {
+        if (!std::isfinite(e[k])) return;
+        if (e[k] > prev[static_cast<size_t>(k)] + 181.0f) e[k] -= 360.0f;
+        if (e[k] < prev[static_cast<size_t>(k)] - 181.0f) e[k] += 360.0f;
+    }
+    euler.SetValue(wxString::Format("%f %f %f", e[0], e[1], e[2]));
+    ++euler.mChangeCounter;
+    ApplySettingsToCanvas();
+}
+
+std::array<double, 3> View3D_cls::GetViewCenter(const ViewState& state) const {
+    const std::vector<float> p = pivotPos.GetFloatVector();
+    float d2 = 0.0f;
+    for (int k = 0; k < 3; ++k) {
+        const float pk = k < static_cast<int>(p.size()) ? p[static_cast<size_t>(k)] : 0.0f;
+        const float diff = static_cast<float>(state.position[k]) - pk;
+        d2 += diff * diff;
+    }
+    const double dist = std::sqrt(d2);
+    return {state.position[0] + dist * state.frame.target[0],
+            state.position[1] + dist * state.frame.target[1],
+            state.position[2] + dist * state.frame.target[2]};
+}
+
+void View3D_cls::OnToggleNumericalPanel(wxCommandEvent&) {
+    numPanelShown.SetInt(numericPanel->IsShown() ? 0 : 1);
+    UpdateNumericalPanelShown();
+    ApplySettingsToCanvas();
+    if (canvas) {
+        canvas->needsRender = true;
+        canvas->Refresh(false);
+    }
+}
+
+void View3D_cls::OnViewMenu(wxCommandEvent&) {
+    wxMenu menu;
+    for (int id = 6121; id <= 6127; ++id)
+        AppendItem(menu, id);
+    menu.AppendSeparator();
+    AppendCheck(menu, 6097, numPanelShown.GetInt() != 0);
+    menu.AppendSeparator();
+    auto* bar = static_cast<PanelBar_cls*>(GetBar());
+    AppendCheck(menu, 6098, bar && bar->expanded);
+    viewButton->ShowPopupMenu(this, &menu);
+}
+
+void View3D_cls::OnSelectMenu(wxCommandEvent&) {
+    wxMenu menu;
+    AppendItem(menu, 6171);
+    selectButton->ShowPopupMenu(this, &menu);
+}
+
+void View3D_cls::OnCameraMenu(wxCommandEvent&) {
+    wxMenu menu;
+    menu.Append(6100, _("Set Position"));
+    menu.Append(6101, _("Set Pos/Rot"));
+    menu.Append(6102, _("Set Rotation"));
+    menu.Append(6103, _("Look at Pivot"));
+    AppendItem(menu, 6104);
+    menu.AppendSeparator();
+    AppendCheck(menu, 6105, follow.GetInt() != 0);
+    AppendCheck(menu, 6106, lockToCamera.GetInt() != 0);
+    cameraButton->ShowPopupMenu(this, &menu);
+}
+
+void View3D_cls::OnNavigatorMenu(wxCommandEvent&) {
+    wxMenu menu;
+    for (int id : {6114, 6115, 6116, 6108, 6109, 6110, 6111, 6112, 6113, 6042})
+        AppendItem(menu, id);
+    menu.AppendSeparator();
+    for (int id = 6117; id <= 6120; ++id)
+        AppendItem(menu, id);
+    navigatorButton->ShowPopupMenu(this, &menu);
+}
+
+void View3D_cls::OnCoordSelector(wxCommandEvent&) {
+    long long n = navigatorCoord.GetInt() + 1;
+    if (n >= 3 || n < 0) n = 0;
+    const wxArrayString names = GetComponentNames("COORDINATE");
+    if (static_cast<size_t>(n) < names.size()) coordLabel->SetLabel(names[static_cast<size_t>(n)]);
+    navigatorCoord.SetInt(n);
+    if (canvas) {
+        canvas->needsRender = true;
+        canvas->Refresh(false);
+    }
+}
+
+void View3D_cls::OnDisplayToggle(wxCommandEvent& event) {
+    struct Toggle {
+        BitmapPanel_cls* button;
+        ConfItem& item;
+    } const toggles[] = {
+        {dataToggle, displayData},          {gridToggle, dispGrid}, {guideToggle, dispGuideObj},
+        {lightToggle, dispLightCam},        {loupeToggle, loupe},   {pivotToggle, pivot},
+        {navigatorToggle, displayNavigator}};
+    for (const Toggle& t : toggles)
+        if (t.button && t.button->GetId() == event.GetId()) t.item.SetInt(t.button->mStateIndex != 0 ? 1 : 0);
+    ApplySettingsToCanvas();
+    if (canvas) {
+        canvas->needsRender = true;
+        canvas->Refresh(false);
+    }
+}
+
+void View3D_cls::OnPickerButton(wxCommandEvent& event) {
+    const wxString purpose = event.GetString();
+    picker.Build(this, purpose, purpose == "ActiveObject" ? "ALL" : "Camera_cls", "");
+}
+
+void View3D_cls::OnPickerEntry(wxCommandEvent& event) {
+    const wxString path = picker.GetPickedPath(event.GetId());
+    if (path.empty()) return;
+    if (picker.purpose == "ActiveObject") {
+        if (gSceneObjCtrl) gSceneObjCtrl->SelectObject(path, false, true, false);
+    } else if (picker.purpose == "Camera") {
+        camera.SetValue(path);
+        OnRequest("ALL");
+    }
+}
+
+void View3D_cls::OnObjectDeselect(wxCommandEvent&) {
+    if (gSceneObjCtrl) gSceneObjCtrl->SelectObject("", false, true, false);
+}
+
+void View3D_cls::RecordCameraWrite(const wxString& undoName, bool position, bool rotation) {
+    SceneObj_cls* cam = canvas ? reinterpret_cast<SceneObj_cls*>(canvas->GetViewCamera()) : nullptr;
+    if (!cam) return;
+    UndoHistory_cls* undo = gUndoHistory;
+    if (undo) undo->OpenBlock(undoName);
+    if (position) WriteObjectGroup(*cam, "Position", viewPos, 3);
+    if (rotation) WriteObjectGroup(*cam, "RotationEuler", euler, 3);
+    if (undo) undo->CloseBlock(undoName);
+}
+
+void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
+    if (!canvas || !canvas->GetViewCamera()) return;
+    switch (event.GetId()) {
+    case 6100:
+        RecordCameraWrite("SetPos", true, false);
+        break;
+    case 6101:
+        RecordCameraWrite("SetPosRot", true, true);
+        break;
+    case 6102:
+        RecordCameraWrite("SetRot", false, true);
+        break;
+    case 6103: {
+        canvas->viewState.LookAtPivot();
+        const DirFrame frame = canvas->viewState.frame;
+        WriteViewFrame(frame);
+        RecordCameraWrite("LookAtPivot", false, true);
+        break;
+    }
+    case 6104: {
+        SceneObj_cls* object = ActiveObject();
+        if (!object) return;
+        float kept[3] = {canvas->viewState.pivot[0], canvas->viewState.pivot[1], canvas->viewState.pivot[2]};
+        PivotToActive(*object);
+        double p[3] = {0, 0, 0};
+        object->GetWorldPosition(CurrentTime(), p);
+        for (int k = 0; k < 3; ++k)
+            canvas->viewState.pivot[k] = static_cast<float>(p[k]);
+        canvas->viewState.LookAtPivot();
+        const DirFrame frame = canvas->viewState.frame;
+        WriteViewFrame(frame);
+        for (int k = 0; k < 3; ++k)
+            canvas->viewState.pivot[k] = kept[k];
+        if (follow.GetInt() != 0) RecordCameraWrite("LookAtActive", false, true);
+        break;
+    }
+    default:
+        return;
+    }
+    OnRequest("ALL");
+}
+
+void View3D_cls::OnFollowCamera(wxCommandEvent&) {
+    follow.SetValue(follow.GetInt() == 0 ? "1" : "0");
+    OnRequest("ALL");
+}
+
+void View3D_cls::OnLockToCamera(wxCommandEvent&) {
+    if (follow.GetInt() == 0) return;
+    lockToCamera.SetValue(lockToCamera.GetInt() == 0 ? "1" : "0");
+    OnRequest("ALL");
+}
+
+void View3D_cls::OnAxisCommand(wxCommandEvent& event) {
+    const int id = event.GetId();
+    if (id >= 6108 && id <= 6110) {
+        bool* axes[3] = {&axisX, &axisY, &axisZ};
+        const int k = id - 6108;
+        const bool on = !*axes[k];
+        axisX = axisY = axisZ = false;
+        *axes[k] = on;
+    } else if (id >= 6111 && id <= 6113) {
+        const int k = id - 6111;
+        const bool plane[3] = {k != 0, k != 1, k != 2};
+        if (axisX == plane[0] && axisY == plane[1] && axisZ == plane[2])
+            axisX = axisY = axisZ = false;
+        else {
+            axisX = plane[0];
+            axisY = plane[1];
+            axisZ = plane[2];
+        }
+    } else {
+        axisX = axisY = axisZ = false;
+    }
+    if (canvas) canvas->Refresh(false);
+}
+
+void View3D_cls::OnToolCommand(wxCommandEvent& event) {
+    switch (event.GetId()) {
+    case 6114:
+        transformMode = 0;
+        if (canvas) canvas->StartNumericEntry("G");
+        break;
+    case 6115:
+        transformMode = 1;
+        break;
+    default:
+        transformMode = 2;
+        if (canvas) canvas->StartNumericEntry("S");
+        break;
+    }
+    if (canvas) canvas->Refresh(false);
+}
+
+void View3D_cls::PlaceEyeOnAxis(const double d[3]) {
+    const std::vector<float> eye = viewPos.GetFloatVector();
+    const std::vector<float> piv = pivotPos.GetFloatVector();
+    float d2 = 0.0f;
+    float p[3] = {0, 0, 0};
+    for (int k = 0; k < 3; ++k) {
+        const float e = k < static_cast<int>(eye.size()) ? eye[static_cast<size_t>(k)] : 0.0f;
+        p[k] = k < static_cast<int>(piv.size()) ? piv[static_cast<size_t>(k)] : 0.0f;
+        d2 += (e - p[k]) * (e - p[k]);
+    }
+    const float dist = std::sqrt(d2);
+    viewPos.SetFloatVector({p[0] + dist * static_cast<float>(d[0]), p[1] + dist * static_cast<float>(d[1]),
+                            p[2] + dist * static_cast<float>(d[2])});
+    follow.SetValue("0");
+    ReloadCanvasView();
+    OnRequest("ALL");
+}
+
+void View3D_cls::ReloadCanvasView() {
+    ApplySettingsToCanvas();
+    if (canvas) canvas->LoadViewFromSettings();
+}
+
+void View3D_cls::OnViewPreset(wxCommandEvent& event) {
+    struct Preset {
+        float target[3], top[3], right[3];
+        double eye[3];
+    };
+    static const Preset presets[] = {
+        {{0, 1, 0}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}},  // front
+        {{0, -1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, // back
+        {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}, {1, 0, 0}},  // right
+        {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}, {-1, 0, 0}}, // left
+        {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  // top
+        {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, // bottom
+    };
+    const int index = event.GetId() - 6121;
+    if (index < 0 || index >= 6) return;
+    const Preset& p = presets[index];
+    WriteViewFrame(DirFrame::FromVectors(p.target, p.top, p.right));
+    PlaceEyeOnAxis(p.eye);
+}
+
+void View3D_cls::OnTogglePerspective(wxCommandEvent&) {
+    const long long type = wideCameraType.GetInt();
+    if (type == 0) wideCameraType.SetInt(1);
+    if (type == 1) wideCameraType.SetInt(0);
+    ReloadCanvasView();
+    OnRequest("ALL");
+}
+
+void View3D_cls::PivotToActive(SceneObj_cls& object) {
+    if (pivotObject.GetValue() != object.GetName()) pivotObject.SetValue("None");
+    double p[3] = {0, 0, 0};
+    object.GetWorldPosition(CurrentTime(), p);
+    WriteFloats(pivotPos, p);
+}
+
+void View3D_cls::OnPivotCommand(wxCommandEvent& event) {
+    SceneObj_cls* object = ActiveObject();
+    switch (event.GetId()) {
+    case 6117:
+        pivotObject.SetValue("None");
+        pivotPos.SetFloatVector({0.0f, 0.0f, 0.0f});
+        break;
+    case 6118:
+        if (!object) return;
+        PivotToActive(*object);
+        break;
+    case 6119: {
+        if (!canvas) return;
+        const ViewState copy = canvas->viewState;
+        const std::array<double, 3> c = GetViewCenter(copy);
+        for (int k = 0; k < 3; ++k)
+            canvas->dragPivot[k] = c[static_cast<size_t>(k)];
+        WriteFloats(pivotPos, c.data());
+        break;
+    }
+    default:
+        if (!object) return;
+        pivotObject.SetValue(object->GetName());
+        double p[3] = {0, 0, 0};
+        object->GetWorldPosition(CurrentTime(), p);
+        WriteFloats(pivotPos, p);
+        break;
+    }
+    ReloadCanvasView();
+    OnRequest("ALL");
+}
