@@ -14,9 +14,11 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     TimelineTics_cls::TimelineTics_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
-    : Tics_cls(false, 0.0, 1.0, 6, 18),
+    : Tics_cls(false),
       TimelineBase_cls(parent, owner, record, TLStripKind_Ruler, wxSize(-1, 16)) {
     mRightMargin = 18;
+    marginLeft = 6;
+    marginRight = 18;
     SetMinSize(wxSize(-1, 16));
 }
 
@@ -48,8 +50,8 @@ void TimelineTics_cls::Draw(wxDC& dc) {
     default:
         break;
     }
-    Compute(lo, hi, mWidth, false, 6, 18);
-    DrawLabels(dc, mWidth, mHeight, true, 1);
+    Compute(wxSize(mWidth, mHeight), static_cast<float>(lo), static_cast<float>(hi));
+    DrawLabels(dc, true, false, 1);
     DrawCurrentTime(dc, 0);
 }
 

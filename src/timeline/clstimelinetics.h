@@ -1,7 +1,7 @@
 #pragma once
 // The tick ruler over the visible range, labelled in the panel's tick mode. A
 // click in it moves the scene to the frame under the pointer.
-#include "panel/clstics.h"
+#include "widgetctrl/clstics.h"
 #include "timeline/clstimelinebase.h"
 
 class TimelineTics_cls : public Tics_cls, public TimelineBase_cls {
