@@ -120,7 +120,12 @@ protected:
         target.Begin(true);
         SetView(side);
         SetDefaultLight();
-        if (sceneLights) glDisable(GL_LIGHT0);
+        if (sceneLights) {
+            // The pass's default light made dark: only the scene's lights show.
+            const GLfloat black[4] = {0, 0, 0, 1};
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+        }
         lightCounter = GL_LIGHT0;
         DrawPass pass;
         pass.lightCounter = &lightCounter;
@@ -352,16 +357,18 @@ TEST_F(SolidDrawGLTest, TwoLineTextGivesTwoLabelsFacingTheCamera) {
 }
 
 TEST_F(SolidDrawGLTest, CustomGridDrawsItsLinesInItsColourAndItsLabels) {
-    auto* grid = Add(std::make_unique<CustomGrid_cls>(&gSceneObjCtrl->mRoot, "Grid"), 0, 0);
+    // Half a pixel off the origin, so that lines run through pixel centres.
+    const double c = kHalf / kSize;
+    auto* grid = Add(std::make_unique<CustomGrid_cls>(&gSceneObjCtrl->mRoot, "Grid"), c, c);
     grid->mGridMin.SetValue("-3");
     grid->mGridMax.SetValue("3");
     grid->mGridNum.SetValue("2"); // lines at -3, 0 and 3
     SetGroup(grid->GetGridMaterial(), "Emission", 0, 1, 0);
     auto px = Render();
     for (double f : {-3.0, 0.0, 3.0}) {
-        EXPECT_GT(At(px, f, 1.7)[1], 240) << f;
-        EXPECT_LT(At(px, f, 1.7)[0], 8) << f;
-        EXPECT_GT(At(px, 1.7, f)[1], 240) << f;
+        EXPECT_GT(At(px, f + c, 1.7)[1], 240) << f;
+        EXPECT_LT(At(px, f + c, 1.7)[0], 8) << f;
+        EXPECT_GT(At(px, 1.7, f + c)[1], 240) << f;
     }
     EXPECT_FALSE(IsLit(At(px, 1.5, 1.5)));
     EXPECT_FALSE(IsLit(At(px, -3.6, 0.2)));

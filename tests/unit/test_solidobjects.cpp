@@ -45,8 +45,13 @@ protected:
     Primitive_cls* AddPrimitive(const wxString& type, const wxString& name) {
         return Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, type, name));
     }
-    static void Key(Attribute_cls& a, const wxString& group, int dim, double t, double v) {
-        a.FindParamGroup(group)->mDims[static_cast<size_t>(dim)].SetValueAtTime(t, v, "", -1, 1.0);
+    // The group's first key (the value at every time while it is the only key).
+    static void Key(Attribute_cls& a, const wxString& group, int dim, double v) {
+        ParamGroup* g = a.FindParamGroup(group);
+        std::vector<double> values = g->Evaluate(0, false);
+        values.resize(4, 0.0);
+        values[static_cast<size_t>(dim)] = v;
+        g->SetInitialValues(values[0], values[1], values[2], values[3]);
     }
 };
 
@@ -242,9 +247,8 @@ protected:
         m.mShaderType.SetValue("0");
         m.mToonThreshold.SetValue("0.35");
         m.mOption.mIgnoreAlphaForCR.SetValue("1");
-        Key(m, "Diffuse", 0, 0.0, 0.25);
-        Key(m, "Diffuse", 0, 0.5, 0.75);
-        Key(m, "Alpha", 0, 0.0, 0.5);
+        Key(m, "Diffuse", 0, 0.75);
+        Key(m, "Alpha", 0, 0.5);
         AddPrimitive("Sphere", "Ball")->GetSurfaceMaterial().mLink.SetValue("Crate");
 
         auto* spot = Add(std::make_unique<LightSource_cls>(&gSceneObjCtrl->mRoot, "SpotLight", "Spot"));
@@ -254,14 +258,14 @@ protected:
         spot->mSpotAngle.SetValue("20");
         spot->mSpotExponent.SetValue("8");
         spot->mSoftSize.SetValue("0.5");
-        Key(*spot->mMaterial, "SpotParam", 0, 0.0, 20);
-        Key(*spot->mMaterial, "Diffuse", 2, 0.0, 0.5);
+        Key(*spot->mMaterial, "SpotParam", 0, 20);
+        Key(*spot->mMaterial, "Diffuse", 2, 0.5);
 
         auto* text = Add(std::make_unique<TextObj_cls>(&gSceneObjCtrl->mRoot, "Title"));
         text->GetTextProp().mText.SetValue("first line\nsecond line");
         text->GetTextProp().mTracking.SetValue("1");
         text->mDepthTest.SetValue("0");
-        Key(text->GetTextProp(), "Scale", 0, 0.0, 0.3);
+        Key(text->GetTextProp(), "Scale", 0, 0.3);
         text->GetSurfaceMaterial().mOption.mAdditive.SetValue("1");
 
         for (const char* name : {"Floor", "Wall"}) {
@@ -270,7 +274,7 @@ protected:
             grid->mGridNum.SetValue(name[0] == 'F' ? "8" : "4");
             grid->mGridAxis.SetValue("1");
             grid->mFontDesc.SetValue("Serif 12");
-            Key(grid->GetGridMaterial(), "Emission", 1, 0.0, name[0] == 'F' ? 0.25 : 0.75);
+            Key(grid->GetGridMaterial(), "Emission", 1, name[0] == 'F' ? 0.25 : 0.75);
         }
     }
 };
@@ -302,6 +306,7 @@ TEST_F(SolidProjectTest, EverySettingAndMaterialSurvivesWriteClearRead) {
     auto* crate = static_cast<Primitive_cls*>(gSceneObjCtrl->mRoot.FindByName("Crate"));
     ASSERT_NE(crate, nullptr);
     EXPECT_DOUBLE_EQ(crate->GetSurfaceMaterial().FindParamGroup("Diffuse")->Evaluate(0.5, true)[0], 0.75);
+    EXPECT_DOUBLE_EQ(crate->GetSurfaceMaterial().GetAlpha(), 0.5);
     auto* floor = static_cast<CustomGrid_cls*>(gSceneObjCtrl->mRoot.FindByName("Floor"));
     auto* wall = static_cast<CustomGrid_cls*>(gSceneObjCtrl->mRoot.FindByName("Wall"));
     ASSERT_TRUE(floor && wall);

@@ -67,6 +67,8 @@ bool TextObj_cls::ChooseText(wxString& text) {
     std::unique_ptr<char[]> bytes;
     uint64_t length = 0;
     if (!LoadTextBuffer(bytes, path, length, TextLoadLimits{kMaxFileBytes, kMaxFileBytes})) return false;
+    // The loader counts the terminating zero it appends.
+    if (length > 0) --length;
     if (std::memchr(bytes.get(), 0, static_cast<size_t>(length))) {
         mRefusedPath = path;
         wxLogWarning("%s is not a text file; the text object shows nothing.", path);
