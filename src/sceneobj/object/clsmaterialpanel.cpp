@@ -1,5 +1,6 @@
 // The property sections of the material parts and of the grid material.
 #include <wx/intl.h>
+#include <wx/window.h>
 
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmaterialcustomgrid.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"

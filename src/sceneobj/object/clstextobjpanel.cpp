@@ -1,5 +1,6 @@
 // The property section of a text object.
 #include <wx/intl.h>
+#include <wx/window.h>
 
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clstextobj.h"
