@@ -9,8 +9,10 @@
 #include "panel/clspanelfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
+#include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clsworld.h"
 #include "timeline/clstimeline.h"
 
@@ -23,6 +25,8 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);
+    SceneObjFactory::Register("TextObj_cls", TextObj_cls::Create);
+    SceneObjFactory::Register("CustomGrid_cls", CustomGrid_cls::Create);
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");

@@ -596,9 +596,9 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         {"cone", false, 5020, nothing, added("Primitive_cls", 4)},
         {"cylinder", false, 5021, nothing, added("Primitive_cls", 5)},
         {"mesh", false, 5022, nothing, logged("The mesh object is not available yet")},
-        {"text", false, 5023, nothing, logged("The text object is not available yet")},
-        {"grid", false, 5024, nothing, logged("The custom grid is not available yet")},
-        {"grid menu item", true, 6021, nothing, logged("The custom grid is not available yet")},
+        {"text", false, 5023, nothing, added("TextObj_cls", -1)},
+        {"grid", false, 5024, nothing, added("CustomGrid_cls", -1)},
+        {"grid menu item", true, 6021, nothing, added("CustomGrid_cls", -1)},
         {"parallel light", false, 5026, nothing, added("LightSource_cls", 0)},
         {"point light", false, 5027, nothing, added("LightSource_cls", 1)},
         {"spot light", false, 5028, nothing, added("LightSource_cls", 2)},
@@ -672,12 +672,13 @@ TEST_F(FrameMainTest, ObjectToolsCreateTheirKindOnceItIsKnown) {
     for (size_t i = 0; i < std::size(tools); ++i) {
         SCOPED_TRACE(kinds[i]);
         const wxString className = wxString(kinds[i]) + "_cls";
-        ASSERT_FALSE(SceneObjFactory::IsRegistered(className));
-        SceneObjFactory::Register<Primitive_cls>(className);
+        // Kinds the program already knows are created by their own class.
+        const bool known = SceneObjFactory::IsRegistered(className);
+        if (!known) SceneObjFactory::Register<Primitive_cls>(className);
         PostClick(frame, tools[i]);
         EXPECT_TRUE(
             testutil::PumpUntil([&] { return gSceneObjCtrl->mRoot.FindByName(kinds[i]) != nullptr; }));
-        SceneObjFactory::Unregister(className);
+        if (!known) SceneObjFactory::Unregister(className);
     }
     EXPECT_FALSE(log.Contains("not available"));
 }

@@ -162,9 +162,9 @@ TEST_F(SceneDrawGLTest, PrimitivesAndCameraGuide) {
     auto* cam = Add(std::make_unique<Camera_cls>(&gSceneObjCtrl->mRoot, "Cam"), 0, -2.5);
 
     auto px = Render(true);
-    EXPECT_EQ(At(px, -2, 0)[0], 255); // the box, in the current colour
+    EXPECT_EQ(At(px, -2, 0)[0], 255); // the box, lit through its material
     EXPECT_EQ(Lit(px, 1, 3, -3, -1), 0);
-    EXPECT_EQ(At(px, 2, 2)[0], 255); // the X-ray cylinder, drawn by the X-ray pass
+    EXPECT_GT(At(px, 2, 2)[0], 240); // the X-ray cylinder, lit through its material in the X-ray pass
     // The guide box and the perspective gizmo around the camera.
     const int guide = Lit(px, -0.5, 1.5, -3.2, -1.8);
     EXPECT_GT(guide, 4);

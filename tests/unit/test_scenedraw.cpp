@@ -384,7 +384,8 @@ TEST_F(SceneDrawTest, ClassesAndTheirSettings) {
     EXPECT_EQ(cam.FindParamGroup("RotationEuler", "")->Evaluate(0, false), (std::vector<double>{0, 35, 45}));
     // The list holds the class items first, then the common ones.
     EXPECT_EQ(wxJoin(light.GetKeys(), ','),
-              "Type=,Valid=,XRay=,CastShadow=,Visible=,Shy=,UseImageInterp=,UseQuaternion=");
+              "Type=,Valid=,XRay=,CastShadow=,FadeType=,CubicMap=,FadeDistance=,SpotAngle=,SpotExponent=,"
+              "SoftSize=,Visible=,Shy=,UseImageInterp=,UseQuaternion=");
 }
 
 } // namespace

@@ -1,13 +1,20 @@
 #include "sceneobj/object/clslightsource.h"
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
+#include "mygl/clsjittertable.h"
 #include "panel/clscolorprovider.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clslightpassstate.h"
+#include "sceneobj/object/clsmateriallight.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -33,36 +40,108 @@ LightSource_cls::LightSource_cls(ParentObj_cls* parent, const wxString& typeName
     AddItem(&mValid, "Valid=", "1", kRefresh);
     AddItem(&mXRay, "XRay=", "1", kRefresh);
     AddItem(&mCastShadow, "CastShadow=", "1", kRefresh);
+    AddItem(&mFadeType, "FadeType=", "0", kRefresh);
+    AddItem(&mCubicMap, "CubicMap=", "1", kRefresh);
+    AddItem(&mFadeDistance, "FadeDistance=", "1", kRefresh);
+    AddItem(&mSpotAngle, "SpotAngle=", "35", kRefresh);
+    AddItem(&mSpotExponent, "SpotExponent=", "0", kRefresh);
+    AddItem(&mSoftSize, "SoftSize=", "0", kRefresh);
     mDrawPriority = 4;
     mClassName = "LightSource_cls";
+    auto material = std::make_unique<MaterialLight_cls>(name, "MaterialLight_cls");
     InitCommonSettings(name);
+    mMaterial = AttachAttribute(std::move(material));
+    SetPropertyPaths();
 }
 
 LightSource_cls::~LightSource_cls() {
     ClearItems();
 }
 
+Attribute_cls* LightSource_cls::GetMaterial() {
+    return mMaterial;
+}
+
+void LightSource_cls::WriteClassBlock(wxString& out) {
+    WriteObjectWrittenAttributes(*this, out);
+}
+
 void LightSource_cls::Draw(bool gizmo, int* lightCounter, int sampleIndex, int selection) {
-    // In a light pass only the lights of that pass shine.
-    const bool inPass = !gLightPassState || gLightPassState->LightTakesPart(*this, mCastShadow.GetInt() != 0);
-    if (mValid.GetInt() != 0 && lightCounter && inPass) {
-        // Lights beyond the GL limit are left out of a normal frame.
-        GLint limit = REQUIRE_GLOBAL(gGLInfo).maxLights;
-        if (limit <= 0) glGetIntegerv(GL_MAX_LIGHTS, &limit);
-        if (*lightCounter - GL_LIGHT0 < limit) SetupGLLight(lightCounter, sampleIndex);
+    if (mValid.GetInt() != 0 && lightCounter) {
+        const bool casts = mCastShadow.GetInt() != 0;
+        if (gLightPassState && gLightPassState->active) {
+            if (gLightPassState->currentPass == 0) {
+                if (!casts) SetupGLLight(lightCounter, sampleIndex);
+            } else if (casts) {
+                // Pass k lights the scene with the k-th casting light alone,
+                // as GL_LIGHT0; the running number counts the casting lights.
+                if (gLightPassState->currentPass == *lightCounter - GL_LIGHT0 + 1) {
+                    int first = GL_LIGHT0;
+                    SetupGLLight(&first, sampleIndex);
+                }
+                ++*lightCounter;
+            }
+        } else {
+            // Lights beyond the GL limit are left out of a normal frame.
+            GLint limit = gGLInfo ? gGLInfo->maxLights : 0;
+            if (limit <= 0) glGetIntegerv(GL_MAX_LIGHTS, &limit);
+            if (*lightCounter - GL_LIGHT0 < limit) SetupGLLight(lightCounter, sampleIndex);
+        }
     }
     if (mXRay.GetInt() == 0) DrawGizmo(gizmo, selection);
 }
 
-void LightSource_cls::SetupGLLight(int* lightNumber, int) {
+void LightSource_cls::SetupGLLight(int* lightNumber, int sampleIndex) {
     const GLenum light = static_cast<GLenum>(*lightNumber);
     glEnable(light);
+    const long long type = mType.GetInt();
+    float soft = static_cast<float>(mSoftSize.GetDouble());
+    if (type == 0) soft = std::min(0.5f, soft);
+    float jitter[3] = {0, 0, 0};
+    if (gJitterTable) {
+        const int j = ((sampleIndex % JitterTable::kSize) + JitterTable::kSize) % JitterTable::kSize;
+        jitter[0] = (gJitterTable->x[j] - 0.5f) * soft;
+        jitter[1] = (gJitterTable->y[j] - 0.5f) * soft;
+        jitter[2] = (gJitterTable->z[j] - 0.5f) * soft;
+    }
     // In the object's frame: the modelview carries the light's transform. A
     // parallel light shines along its -X axis.
-    const GLfloat parallel[4] = {1, 0, 0, 0};
-    const GLfloat positional[4] = {0, 0, 0, 1};
-    glLightfv(light, GL_POSITION, mType.GetInt() == 0 ? parallel : positional);
-    glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+    const GLfloat parallel[4] = {1, jitter[1], jitter[2], 0};
+    const GLfloat positional[4] = {jitter[0], jitter[1], jitter[2], 1};
+    glLightfv(light, GL_POSITION, type == 0 ? parallel : positional);
+    const double d = mFadeDistance.GetDouble();
+    switch (mFadeType.GetInt()) {
+    case 0:
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, 0);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
+        break;
+    case 1:
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, static_cast<GLfloat>(1.0 / d));
+        glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
+        break;
+    case 2:
+        glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+        glLightf(light, GL_LINEAR_ATTENUATION, 0);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, static_cast<GLfloat>(1.0 / (d * d)));
+        break;
+    default:
+        break;
+    }
+    if (type == 2) {
+        std::vector<double> spot;
+        if (ParamGroup* group = mMaterial->FindParamGroup("SpotParam"))
+            spot = group->Evaluate(gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0, true);
+        spot.resize(2, 0.0);
+        const GLfloat direction[4] = {-1, 0, 0, 0};
+        glLightf(light, GL_SPOT_CUTOFF, static_cast<GLfloat>(spot[0]));
+        glLightfv(light, GL_SPOT_DIRECTION, direction);
+        glLightf(light, GL_SPOT_EXPONENT, static_cast<GLfloat>(spot[1]));
+    } else {
+        glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+    }
+    mMaterial->ApplyGLLight(light);
     ++*lightNumber;
 }
 
@@ -71,6 +150,7 @@ void LightSource_cls::DrawGizmo(bool gizmo, int selection) {
     glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LINE_BIT);
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
+    CaptureFaceOn();
     glEnable(GL_LINE_STIPPLE);
     glColor4f(0.7f, 0.7f, 0.4f, 1.0f);
     if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
@@ -85,16 +165,7 @@ void LightSource_cls::DrawGizmo(bool gizmo, int selection) {
     }
     glDisable(GL_LINE_STIPPLE);
     glPushMatrix();
-    // Face the viewer at a constant size on the screen: keep only the
-    // origin of the current frame, scaled by its distance from the eye (or
-    // by the view size of an orthographic projection).
-    GLdouble mv[16], proj[16];
-    glGetDoublev(GL_MODELVIEW_MATRIX, mv);
-    glGetDoublev(GL_PROJECTION_MATRIX, proj);
-    const double viewScale = proj[15] == 1.0 && proj[5] != 0.0 ? 2.0 / proj[5] : -mv[14];
-    const GLdouble faceOn[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, mv[12], mv[13], mv[14], 1};
-    glLoadMatrixd(faceOn);
-    glScaled(viewScale, viewScale, viewScale);
+    ApplyFaceOnMatrix(true);
     glScaled(0.02, 0.02, 0.02);
     const double toRad = 3.14159 / 180.0;
     glBegin(GL_LINES);

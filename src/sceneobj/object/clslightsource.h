@@ -1,12 +1,19 @@
 #pragma once
+#include <cstdint>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/object/clsfaceon.h"
+
+class MaterialLight_cls;
+class MultiInputPanel_cls;
+class wxWindow;
 
 // A scene object that becomes one fixed-function GL light while the scene is
 // drawn, with a small gizmo that faces the viewer.
-class LightSource_cls : public SceneObj_cls {
+class LightSource_cls : public SceneObj_cls, public FaceOn_cls {
 public:
     LightSource_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name);
     ~LightSource_cls() override;
@@ -24,7 +31,12 @@ public:
     // The direction line and the viewer-facing circles, only with the gizmo
     // flag and "Visible=" on.
     void DrawGizmo(bool gizmo, int selection);
+    MultiInputPanel_cls* CreateLightPanel(wxWindow* parent);
+    // Shows the rows that the light type and fade type use.
+    void UpdateLightPanelState(MultiInputPanel_cls& panel) const;
 
+    Attribute_cls* GetMaterial() override;
+    void WriteClassBlock(wxString& out) override;
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
     bool HasXRayDraw() const override { return true; }
     void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
@@ -34,4 +46,14 @@ public:
     ConfItem mValid{ConfItemKind_Bool};
     ConfItem mXRay{ConfItemKind_Bool};
     ConfItem mCastShadow{ConfItemKind_Bool};
+    ConfItem mFadeType{ConfItemKind_Choice};
+    ConfItem mCubicMap{ConfItemKind_Bool};
+    ConfItem mFadeDistance{ConfItemKind_Real};
+    ConfItem mSpotAngle{ConfItemKind_Real};
+    ConfItem mSpotExponent{ConfItemKind_Real};
+    ConfItem mSoftSize{ConfItemKind_Real};
+    MaterialLight_cls* mMaterial = nullptr; // owned by the attribute list
+    int32_t mFadeDistanceRow = -1;
+    int32_t mCubicMapLine = -1;
+    int32_t mSpotLine = -1;
 };

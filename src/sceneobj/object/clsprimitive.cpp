@@ -1,18 +1,31 @@
 #include "sceneobj/object/clsprimitive.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "core/clsrequire.h"
+#include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowvolumectrl.h"
+#include "panel/clscolorprovider.h"
+#include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/object/clsmaterial.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
+const char* const kAcceptedLinks = "Primitive_cls::MeshObj_cls::HeightField_cls::Isosurface_cls";
+
+bool InterpolateComposite() {
+    const ConfItem* item = gTimeCtrl ? gTimeCtrl->FindItem("InterpolateComposite=") : nullptr;
+    return item && item->GetInt() != 0;
 }
+} // namespace
 
 const wxArrayString& Primitive_cls::TypeNames() {
     static const wxArrayString names = [] {
@@ -35,7 +48,10 @@ Primitive_cls::Primitive_cls(ParentObj_cls* parent, const wxString& typeName, co
     AddItem(&mCastShadow, "CastShadow=", "1", kRefresh);
     AddItem(&mXRay, "XRay=", "0", kRefresh);
     mClassName = "Primitive_cls";
+    auto material = std::make_unique<Material_cls>(name, "Primitive_cls");
     InitCommonSettings(name);
+    mMaterial = AttachAttribute(std::move(material));
+    SetPropertyPaths();
 }
 
 Primitive_cls::~Primitive_cls() {
@@ -43,16 +59,41 @@ Primitive_cls::~Primitive_cls() {
     ClearItems();
 }
 
-void Primitive_cls::Draw(bool guide, int, int, int, int, bool proxy) {
+Attribute_cls* Primitive_cls::GetMaterial() {
+    return mMaterial;
+}
+
+void Primitive_cls::WriteClassBlock(wxString& out) {
+    WriteObjectWrittenAttributes(*this, out);
+}
+
+bool Primitive_cls::Contains(float x, float y, float z) const {
+    const float r2 = x * x + y * y;
+    switch (mType.GetInt()) {
+    case 1:
+        return x >= -1 && x <= 1 && y >= -1 && y <= 1 && z >= -1 && z <= 1;
+    case 2:
+        return r2 + z * z <= 1;
+    case 3:
+        return z <= 0;
+    case 4:
+        return z >= -1 && z <= 1 && r2 <= 0.25f * (1 - z) * (1 - z);
+    case 5:
+        return z >= -1 && z <= 1 && r2 <= 1;
+    default:
+        return true;
+    }
+}
+
+void Primitive_cls::Draw(bool guide, int lightCount, int sampleIndex, int compositePass, int selection,
+                         bool proxy) {
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) {
-        // The stencil pass counts shadow volumes only.
-        if (mCastShadow.GetInt() != 0) gShadowVolumeCtrl->DrawVolumes([this] { DrawShape(false, 0, 1); });
-    } else if (proxy) {
+    glEnable(GL_DEPTH_TEST);
+    if (proxy) {
         REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
     } else {
-        DrawShape(guide, 0, 0);
+        DrawSurface(guide, lightCount, sampleIndex, compositePass, selection);
     }
     // The meshes leave their buffers bound; later immediate-mode and
     // client-array drawing must not see them.
@@ -60,6 +101,84 @@ void Primitive_cls::Draw(bool guide, int, int, int, int, bool proxy) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glPopClientAttrib();
     glPopAttrib();
+}
+
+void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int compositePass,
+                                int selection) {
+    Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
+    const bool wire = m.mOption.mWireframe.GetInt() != 0;
+    if (sampleIndex == 0 && mDrawn == 0) m.mTexture.SyncTexturePath();
+    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1 && !wire) {
+        if (!gShadowVolumeCtrl->TestTransparentShadow(m.GetAlpha(), sampleIndex,
+                                                      reinterpret_cast<uintptr_t>(this), 0))
+            DrawShadowVolume();
+        return;
+    }
+    // Mapping and image count come from the own material even when linked.
+    const int set = static_cast<int>(mMaterial->mTexture.mMapping.GetInt());
+    int frame = 0;
+    if (gTimeCtrl) {
+        int subFrame = 0;
+        gTimeCtrl->SplitTime(gTimeCtrl->GetCurrentTime(false), frame, subFrame);
+        if (mUseImageInterp.GetInt() != 0 && compositePass == 1 && InterpolateComposite()) ++frame;
+    }
+    if (gColorProvider) gColorProvider->SetGLColour("GuideObject");
+    const long long type = mType.GetInt();
+    if (!(wire && selection > 0)) {
+        if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        if (m.mShaderType.GetInt() == 6) {
+            DrawWithLinkedVolume(guide, m, sampleIndex, compositePass, selection);
+        } else {
+            m.UseShader(lightCount, sampleIndex, false);
+            glEnable(GL_BLEND);
+            m.mOption.SetBlendFunc();
+            if (m.mOption.mDepthMask.GetInt() != 0) glDepthMask(GL_TRUE);
+            m.ApplyGLMaterial();
+            m.mTexture.BindTexture(frame);
+            LoadTextureMatrix();
+            glEnable(GL_LIGHTING);
+            if (type != 0 || selection == 0) DrawShape(guide, set, 0);
+            glDisable(GL_TEXTURE_2D);
+            if (m.mShaderType.GetInt() != 0 && gShaderLibrary) gShaderLibrary->Unbind();
+        }
+        if (wire) {
+            glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+            selection = 0; // an unselected wireframe draws no outline
+        }
+    }
+    if (selection > 0) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        std::vector<float> c =
+            gColorProvider ? gColorProvider->GetColourRGBA(selection == 1 ? "Selected" : "Active", false)
+                           : std::vector<float>{1, 1, 1};
+        c.resize(3, 1.0f);
+        glColor4f(c[0], c[1], c[2], m.GetAlpha());
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        if (type != 0) glPolygonOffset(30, 30);
+        m.UseLineShader(sampleIndex);
+        DrawShape(guide, set, 0);
+        if (gShaderLibrary) gShaderLibrary->Unbind();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+    }
+    glMatrixMode(GL_TEXTURE);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void Primitive_cls::DrawShadowVolume() {
+    if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl) return;
+    gShadowVolumeCtrl->DrawVolumes([this] { DrawShape(false, 0, 1); });
+}
+
+void Primitive_cls::DrawWithLinkedVolume(bool, Material_cls&, int, int, int) {
+    // Cross sections sample a volume box named by "LinkedVolume="; a scene
+    // without volume boxes has nothing to show here.
 }
 
 void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {

@@ -1,11 +1,17 @@
 #pragma once
+#include <cstdint>
+
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
 #include "sceneobj/clssceneobj.h"
 
+class Material_cls;
+class MultiInputPanel_cls;
+class wxWindow;
+
 // A simple shape ("Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder")
-// drawn from the program-wide meshes.
+// drawn from the program-wide meshes with its surface material.
 class Primitive_cls : public SceneObj_cls {
 public:
     Primitive_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name);
@@ -16,6 +22,10 @@ public:
     // Position of the name (exact, case-sensitive), -1 when it is none of them.
     static int TypeIndexOf(const wxString& typeName);
 
+    // Inside test in the object's own coordinates, bounds included. Reads
+    // only "Type=", so worker threads may call it while settings stay put.
+    bool Contains(float x, float y, float z) const;
+
     // One draw in the current pass: guide lets an "Empty" show its axes;
     // selection is 0, 1 (selected) or 2 (active); proxy asks for the bare
     // wire cube (picking renders).
@@ -23,6 +33,17 @@ public:
     // The program-wide mesh of the current type; mode 0 triangles, 1 or 2
     // triangles with adjacency.
     void DrawShape(bool guide, int texCoordSet, int mode);
+    void DrawShadowVolume();
+    // The surface sampling a linked volume box; without such a volume in the
+    // scene nothing is drawn.
+    void DrawWithLinkedVolume(bool guide, Material_cls& material, int sampleIndex, int compositePass,
+                              int selection);
+    MultiInputPanel_cls* CreatePrimitivePanel(wxWindow* parent);
+    void UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const;
+
+    Material_cls& GetSurfaceMaterial() { return *mMaterial; }
+    Attribute_cls* GetMaterial() override;
+    void WriteClassBlock(wxString& out) override;
 
     // The normal and the X-ray draw are the same call; while "XRay=" is on
     // only the X-ray draw runs.
@@ -35,4 +56,10 @@ public:
     ConfItem mSphereDepth{ConfItemKind_Int};
     ConfItem mCastShadow{ConfItemKind_Bool};
     ConfItem mXRay{ConfItemKind_Bool};
+    int32_t mDepthRow = -1;
+
+private:
+    void DrawSurface(bool guide, int lightCount, int sampleIndex, int compositePass, int selection);
+
+    Material_cls* mMaterial = nullptr; // owned by the attribute list
 };

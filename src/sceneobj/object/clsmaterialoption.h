@@ -1,0 +1,40 @@
+#pragma once
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+#include "sceneobj/clsclassprovider.h"
+
+class ConfListContainer_cls;
+class MultiInputPanel_cls;
+class wxWindow;
+
+// The blending, culling, depth-mask and wireframe options that several
+// materials embed; its items live in the owning material's settings list.
+class MaterialOption_cls : public ClassProvider_cls {
+public:
+    MaterialOption_cls();
+    ~MaterialOption_cls();
+    MaterialOption_cls(const MaterialOption_cls&) = delete;
+    MaterialOption_cls& operator=(const MaterialOption_cls&) = delete;
+
+    // "Additive=", "CullBack=", "DepthMask=", "Wireframe=", "BlendType=".
+    void AddKeys(ConfListContainer_cls& list, const wxString& refreshTag);
+    // The blend function for the material; the caller enables GL_BLEND.
+    void SetBlendFunc() const;
+    // Check boxes of the options; cull and additive only with the flag.
+    MultiInputPanel_cls* CreateOptionPanel(wxWindow* parent, bool cullAndAdditive);
+
+    // Set by volume boxes on their material: the colours arrive premultiplied.
+    bool mPremultiplied = false;
+    ConfItem mBlendType{ConfItemKind_Choice};
+    ConfItem mAdditive{ConfItemKind_Bool};
+    ConfItem mCullBack{ConfItemKind_Bool};
+    ConfItem mDepthMask{ConfItemKind_Bool};
+    ConfItem mWireframe{ConfItemKind_Bool};
+    // Registered only by the surface material, as "IgnoreAlphaForCR=".
+    ConfItem mIgnoreAlphaForCR{ConfItemKind_Bool};
+};
+
+// Whether glBlendFuncSeparate can be called; cleared by GL start-up when the
+// entry point is missing.
+extern bool gHasBlendFuncSeparate;

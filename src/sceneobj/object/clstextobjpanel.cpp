@@ -1,0 +1,40 @@
+// The property section of a text object.
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "panel/clsmultiinputpanel.h"
+#include "sceneobj/object/clstextobj.h"
+#include "sceneobj/object/clstextprop.h"
+
+MultiInputPanel_cls* TextObj_cls::CreateTextPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Text", 0);
+    TextProp_cls& prop = *mTextProp;
+    panel->AddInputRow(&prop.mExternal, _("External Link"));
+    mFileLine = panel->AddLineLabel(2, "");
+    panel->AddInputRow(&prop.mPath, "");
+    panel->AddButton(5200, "..", 30);
+    panel->AddLineLabel(2, _("Text"));
+    mTextRow = panel->AddInputRow(&prop.mText, _("Text"));
+    panel->AddBitmapButton(5199, "Font", 24);
+    mScaleRow = panel->AddInputRow(&prop.mScale, _("Scale"));
+    panel->AddInputRow(&prop.mTracking, _("Auto Tracking"));
+    panel->AddLineLabel(2, _("Option"));
+    panel->AddInputRow(&mXRay, _("X-Ray"));
+    panel->AddInputRow(&mDepthTest, _("Depth Test"));
+    panel->BuildLayout();
+    UpdateTextPanelState(*panel);
+    return panel;
+}
+
+bool TextObj_cls::UpdateTextPanelState(MultiInputPanel_cls& panel) const {
+    const bool external = mTextProp->mExternal.GetInt() != 0;
+    bool changed = false;
+    for (int row : {mFileLine, mFileLine + 1, mFileLine + 2})
+        if (row >= 0 && static_cast<size_t>(row) < panel.GetRowCount())
+            changed = panel.GetRow(row).Show(external) || changed;
+    if (mTextRow >= 0 && static_cast<size_t>(mTextRow) < panel.GetRowCount())
+        for (wxWindow* control : panel.GetRow(mTextRow).Controls())
+            control->Enable(!external);
+    if (changed) panel.Layout();
+    return changed;
+}
