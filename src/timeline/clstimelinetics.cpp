@@ -14,8 +14,7 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     TimelineTics_cls::TimelineTics_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
-    : Tics_cls(false),
-      TimelineBase_cls(parent, owner, record, TLStripKind_Ruler, wxSize(-1, 16)) {
+    : Tics_cls(false), TimelineBase_cls(parent, owner, record, TLStripKind_Ruler, wxSize(-1, 16)) {
     mRightMargin = 18;
     marginLeft = 6;
     marginRight = 18;

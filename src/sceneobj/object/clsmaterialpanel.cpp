@@ -66,15 +66,3 @@ MultiInputPanel_cls* MaterialCustomGrid_cls::CreateMaterialPanel(wxWindow* paren
     panel->BuildLayout();
     return panel;
 }
-
-void SetRowStatusColour(MultiInputPanel_cls& panel, int rowIndex, unsigned char ok, unsigned char warning) {
-    if (rowIndex < 0 || static_cast<size_t>(rowIndex) >= panel.GetRowCount()) return;
-    wxColour colour(255, 255, 255);
-    if (ok == 0 && gColorProvider)
-        colour = gColorProvider->GetColour("Error");
-    else if (warning == 1 && gColorProvider)
-        colour = gColorProvider->GetColour("Warning");
-    MultiInputRow& row = panel.GetRow(rowIndex);
-    row.SetBackgroundColour(colour);
-    if (row.mainControl) row.mainControl->Refresh(true);
-}

@@ -3,7 +3,6 @@
 
 #include "param/clsattribute.h"
 
-class MultiInputPanel_cls;
 
 // The text settings of a text object: font, typed text or external file,
 // tracking, and the key-framed "Scale" with its text mirror.
@@ -26,7 +25,3 @@ public:
 
 // The font description the text settings and the custom grid start with.
 wxString DefaultFontDesc();
-
-// Paints a property row (its first control) white, or in the theme's
-// "Error" colour when ok is 0, or "Warning" when warning is 1.
-void SetRowStatusColour(MultiInputPanel_cls& panel, int rowIndex, unsigned char ok, unsigned char warning);
