@@ -89,6 +89,12 @@ public:
                                  const struct ViewState& view, Camera_cls* camera, GLFrameBuffer* depthTarget,
                                  bool copy, int eye);
     static bool IsReservedTargetName(const wxString& name);
+    // The focus distance and blur size of a view camera at a time. The
+    // camera lives in a higher layer, so the program installs the reader;
+    // without one, or without a camera, focal blur takes its own defaults.
+    using CameraFocusReader = void (*)(Camera_cls* camera, const struct ViewState& view, double t,
+                                       float& distance, float& size);
+    static void SetCameraFocusReader(CameraFocusReader reader);
     // The work target of a slot, or null.
     GLFrameBuffer* GetWorkTarget(int slot) const;
 

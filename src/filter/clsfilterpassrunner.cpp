@@ -98,13 +98,22 @@ void DrawPassQuad(GLTextureBase& image, int w, int h) {
     image.DrawQuad(w, h, w, w, 0, -((w - h) / 2), false, 0.0f, 0.0f, GL_DECAL);
 }
 
+FilterCtrl::CameraFocusReader gCameraFocusReader = nullptr;
+
 } // namespace
 
-GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState&, Camera_cls*,
-                                         GLFrameBuffer* depthTarget, bool copy, int eye) {
+void FilterCtrl::SetCameraFocusReader(CameraFocusReader reader) {
+    gCameraFocusReader = reader;
+}
+
+GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState& view,
+                                         Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy, int eye) {
     if (!source) return nullptr;
     FilterFrame frame;
-    frame.time = static_cast<float>(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
+    const double now = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
+    frame.time = static_cast<float>(now);
+    if (camera && gCameraFocusReader)
+        gCameraFocusReader(camera, view, now, frame.focalDistance, frame.focalSize);
     std::vector<FilterBase_cls*> valid;
     for (const FilterPtr& f : mFilters)
         if (f->IsValid()) valid.push_back(f.get());

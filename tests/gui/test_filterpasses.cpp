@@ -10,6 +10,9 @@
 #include "common/glfixture.h"
 #include "filter/clsblur.h"
 #include "filter/clsfilterctrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clsfocalblurprop.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
 #include "glsl/clsshaderlibrary.h"
@@ -365,6 +368,19 @@ TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     GLFrameBuffer* out = Run(&scene);
     EXPECT_GE(Pixel(*out, 64, 64)[0], 250);
     EXPECT_LE(Pixel(*out, 84, 64)[0], 2);
+
+    // Through a camera the focus is the camera's: focused at 3, the plane at
+    // 10 blurs, so light spreads beside the square's edge.
+    Camera_cls camera(&gSceneObjCtrl->mRoot, "Cam");
+    camera.GetFocalBlurProp().FindParamGroup("Distance")->SetInitialValues(3.0, 0, 0, 0);
+    camera.GetFocalBlurProp().FindParamGroup("Size")->SetInitialValues(0.3, 0, 0, 0);
+    const float frustum[3] = {-1, -1, -1};
+    ViewState view;
+    result.reset();
+    out = gFilterCtrl->RenderFilters(source.get(), frustum, view, &camera, &scene, false, 0);
+    if (out && out != source.get() && !FilterCtrl::IsReservedTargetName(out->GetTargetName()))
+        result.reset(out);
+    EXPECT_GT(Pixel(*out, 84, 64)[0], 2) << "blurred through the camera's focus";
 }
 
 } // namespace

@@ -252,3 +252,10 @@ void Camera_cls::DrawGuideShape() {
         break;
     }
 }
+
+void Camera_cls::ReadFocus(Camera_cls* camera, const ViewState& view, double t, float& distance,
+                           float& size) {
+    if (!camera) return;
+    distance = camera->GetFocalBlurProp().GetFocusDistance(view, t);
+    size = camera->GetFocalBlurProp().GetSize(t);
+}

@@ -7,6 +7,7 @@
 #include "sceneobj/clssceneobj.h"
 
 class CameraProp_cls;
+struct ViewState;
 class FocalBlurProp_cls;
 class MultiInputPanel_cls;
 class StereoProp_cls;
@@ -63,6 +64,9 @@ public:
 
     CameraProp_cls& GetCameraProp() const { return *mCameraProp; }
     FocalBlurProp_cls& GetFocalBlurProp() const { return *mFocalBlurProp; }
+    // The focus distance and blur size the focal blur filter reads for a view
+    // through this camera at time t.
+    static void ReadFocus(Camera_cls* camera, const ViewState& view, double t, float& distance, float& size);
     StereoProp_cls& GetStereoProp() const { return *mStereoProp; }
 
     ConfItem mType{ConfItemKind_Choice};
