@@ -185,8 +185,10 @@ void GLNumericalPanel_cls::UpdateRows() {
         show(displaySection, firstBufferRow, view->wideCameraType.GetInt() >= 2);
     }
     if (changed) {
-        for (MultiInputPanel_cls* s : sections)
+        for (MultiInputPanel_cls* s : sections) {
+            s->InvalidateBestSize();
             s->Layout();
+        }
         Layout();
         if (GetParent()) GetParent()->Layout();
     }

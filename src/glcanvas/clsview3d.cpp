@@ -154,7 +154,7 @@ void View3D_cls::BuildBar() {
     bar->Freeze();
     bar->SetPanelKind(PanelKind_CHILDPANEL, PanelKind_VIEW3D);
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    bar->AddKindSelector(sizer);
+    AddKindSelector(sizer); // shows this panel's kind, on the bar
     auto add = [sizer](wxWindow* w) { sizer->Add(new VCenter_cls(w), 0, wxEXPAND); };
     viewButton = new TextButton_cls(bar, 6132, GetPanelMenuTitle("View"));
     selectButton = new TextButton_cls(bar, 6133, _("Select"));

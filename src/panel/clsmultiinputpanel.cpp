@@ -176,6 +176,11 @@ void MultiInputPanel_cls::BuildLayout() {
     Layout();
 }
 
+wxSize MultiInputPanel_cls::DoGetBestSize() const {
+    if (!mainSizer) return wxScrolled<wxPanel>::DoGetBestSize();
+    return mainSizer->GetMinSize();
+}
+
 void MultiInputPanel_cls::RebuildLayout() {
     Hide();
     Freeze();

@@ -72,6 +72,12 @@ public:
     wxArrayString pendingChoices;
     int32_t menuRowId = 0;
 
+protected:
+    // As tall and wide as its rows: the scrolled window would otherwise ask
+    // for no more than its scroll bars, and a section in a list of sections
+    // would show one row. The list around it scrolls.
+    wxSize DoGetBestSize() const override;
+
 private:
     int AddButtonRow(MultiInputRowKind kind, int id, const wxString& label, int width, bool enabled);
     wxSizer* StartLine(MultiInputRow& row);
