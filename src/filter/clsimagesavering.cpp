@@ -127,7 +127,10 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     }
     imageThreads[p] = thread;
     done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) return false;
+    if (!StartThread(thread, path)) {
+        imageThreads[p] = nullptr;
+        return false;
+    }
     Advance();
     return true;
 }
@@ -158,7 +161,10 @@ bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sou
     thread->SetJob(std::move(pixels), sourceWidth, sourceHeight, width, height, path, channels, projTerm14,
                    projTerm10);
     done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) return false;
+    if (!StartThread(thread, path)) {
+        exrThreads[p] = nullptr;
+        return false;
+    }
     Advance();
     return true;
 }
@@ -189,7 +195,10 @@ bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, in
     ReadTexture(*pair[1], GL_RGB, GL_UNSIGNED_BYTE, thread->RightColour().get());
     imageThreads[p] = thread;
     done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) return false;
+    if (!StartThread(thread, path)) {
+        imageThreads[p] = nullptr;
+        return false;
+    }
     Advance();
     return true;
 }
@@ -209,7 +218,10 @@ bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(width) * height * 3);
     imageThreads[p] = thread;
     done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) return false;
+    if (!StartThread(thread, path)) {
+        imageThreads[p] = nullptr;
+        return false;
+    }
     Advance();
     return true;
 }
@@ -230,7 +242,10 @@ bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t hei
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(bytes));
     imageThreads[p] = thread;
     done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) return false;
+    if (!StartThread(thread, path)) {
+        imageThreads[p] = nullptr;
+        return false;
+    }
     Advance();
     return true;
 }

@@ -268,6 +268,7 @@ TEST_F(FrameOutputTest, OutputModeWritesNumberedPngAndExrSequences) {
     testutil::LogCapture log;
     gRenderOutputSettings->mWidth.SetValue("200");
     gRenderOutputSettings->mHeight.SetValue("100");
+    gTimeCtrl->mSubFrameMax.SetValue("1"); // one file per frame
     for (const char* ext : {"png", "exr"}) {
         SCOPED_TRACE(ext);
         OutputTo(std::string("frame_%04d.") + ext);

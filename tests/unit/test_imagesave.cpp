@@ -217,6 +217,9 @@ TEST_F(ImageSaveRingTest, ANonAsciiPathIsWrittenUnderExactlyThatName) {
     EXPECT_TRUE(FileExists(png));
     EXPECT_TRUE(FileExists(exr));
     EXPECT_FALSE(FileExists(dir.Path("bild___.png")));
+    // Removed here: the folder clean-up goes through the locale's file names.
+    std::remove(png.c_str());
+    std::remove(exr.c_str());
     EXPECT_TRUE(ImageSaveRing::FolderExists(wxString::FromUTF8(png)));
     EXPECT_FALSE(ImageSaveRing::FolderExists(wxString::FromUTF8(dir.Path("missing/x.png"))));
 }
