@@ -12,6 +12,8 @@
 #include "filter/clsthreadimagesave.h"
 #include "mygl/clsglframebuffer.h"
 
+ImageSaveRing* gImageSaveRing = nullptr;
+
 namespace {
 
 // Starts a detached save thread; on failure it is deleted (it never ran)
