@@ -25,10 +25,12 @@
 namespace {
 
 constexpr int kW = 1920, kH = 1080;
+constexpr int kWarmUp = 2;
 
 struct Figures {
     double blocked = 0.0; // seconds per save on the main thread
     double written = 0.0; // seconds per save on the save thread
+    double first = 0.0;   // seconds per save on the main thread, first saves
 };
 std::map<std::string, Figures> gFigures;
 
@@ -66,13 +68,8 @@ void BM_Save(benchmark::State& state) {
     const std::vector<float> pxf = format == EXRHalf ? Picture<float>(3, 1.0) : std::vector<float>();
     const std::string path = Folder() + "/frame." + (format == EXRHalf ? "exr" : "png");
     ImageSaveRing ring;
-    double blocked = 0.0;
-    for (auto _ : state) {
-        // The frame is rendered while earlier saves run; this run saves one
-        // frame at a time so that the write time of each is its own.
-        state.PauseTiming();
-        ring.WaitAll();
-        state.ResumeTiming();
+    // One save; returns the seconds the calling thread was held.
+    auto saveOnce = [&]() {
         const auto t0 = std::chrono::steady_clock::now();
         bool ok = false;
         if (format == PNG8) {
@@ -81,18 +78,37 @@ void BM_Save(benchmark::State& state) {
             ok = ring.SaveRGB16(px16.data(), kW, kH, path);
         } else {
             // The read-back array that a real EXR save fills.
-            std::unique_ptr<float[]> copy(new float[pxf.size()]);
-            std::memcpy(copy.get(), pxf.data(), pxf.size() * sizeof(float));
-            ok = ring.SaveFloatPixels(std::move(copy), kW, kH, kW, kH, path, 3);
+            std::unique_ptr<float[]> copy = ring.TakeFloatPixels(pxf.size());
+            if (copy) {
+                std::memcpy(copy.get(), pxf.data(), pxf.size() * sizeof(float));
+                ok = ring.SaveFloatPixels(std::move(copy), kW, kH, kW, kH, path, 3);
+            }
         }
-        blocked += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (!ok) state.SkipWithError("save refused");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The first saves of a sequence also pay for mapping fresh memory; they
+    // are reported on their own, the loop measures the sequence after them.
+    Figures& f = gFigures[names[format]];
+    for (int k = 0; k < kWarmUp; ++k) {
+        f.first += saveOnce() / kWarmUp;
+        ring.WaitAll();
+    }
+    const double writtenBefore = ring.GetTotalWriteSeconds();
+    double blocked = 0.0;
+    for (auto _ : state) {
+        // The frame is rendered while earlier saves run; this run saves one
+        // frame at a time so that the write time of each is its own.
+        state.PauseTiming();
+        ring.WaitAll();
+        state.ResumeTiming();
+        blocked += saveOnce();
     }
     ring.WaitAll();
     const double n = static_cast<double>(state.iterations());
-    Figures& f = gFigures[names[format]];
     f.blocked = blocked / n;
-    f.written = ring.GetTotalWriteSeconds() / n;
+    f.written = (ring.GetTotalWriteSeconds() - writtenBefore) / n;
+    state.counters["first_ms"] = f.first * 1e3;
     state.counters["blocked_ms"] = f.blocked * 1e3;
     state.counters["write_ms"] = f.written * 1e3;
 }
@@ -108,8 +124,9 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n1920x1080 frame: main thread blocked vs save thread write time (target: below 10%%)\n");
     for (const auto& [name, f] : gFigures)
-        std::printf("%-9s blocked %.3f ms, written %.1f ms, ratio %.2f%%\n", name.c_str(), f.blocked * 1e3,
-                    f.written * 1e3, f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0);
+        std::printf("%-9s blocked %.3f ms, written %.1f ms, ratio %.2f%% (first saves: blocked %.1f ms)\n",
+                    name.c_str(), f.blocked * 1e3, f.written * 1e3,
+                    f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0, f.first * 1e3);
     wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
     benchmark::Shutdown();
     return 0;

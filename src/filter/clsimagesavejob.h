@@ -16,12 +16,22 @@ using PixelBuffer = std::unique_ptr<unsigned char, MallocFree>;
 // malloc of count x size bytes with an overflow check; null on failure.
 PixelBuffer AllocatePixels(uint64_t count, uint64_t size);
 
+// Float pixels that a finished EXR save hands back to its slot, so that the
+// next read-back writes into memory that is already mapped instead of
+// paying for fresh pages on the main thread.
+struct FloatSpare {
+    std::unique_ptr<float[]> data;
+    uint64_t count = 0;
+};
+
 // What a save thread shares with the ring that started it: its slot's done
-// flag (set with release once the file is finished or has failed) and the
-// ring's running total of save-thread time.
+// flag (set with release once the file is finished or has failed), the
+// ring's running total of save-thread time and, for EXR saves, the slot's
+// spare (written only before done is set).
 struct SaveSlotLink {
     std::atomic<unsigned char>* done = nullptr;
     std::atomic<int64_t>* writeNanos = nullptr;
+    FloatSpare* spare = nullptr;
 };
 
 // The source window of output pixel (column j, row i): the centred part of

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <new>
 #include <string>
 #include <thread>
 
@@ -68,6 +70,19 @@ void ImageSaveRing::WaitAll() {
 
 double ImageSaveRing::GetTotalWriteSeconds() const {
     return static_cast<double>(writeNanos.load()) * 1e-9;
+}
+
+std::unique_ptr<float[]> ImageSaveRing::TakeFloatPixels(uint64_t count) {
+    if (count == 0) return nullptr;
+    // A slot that is not busy has no thread that could still touch its spare.
+    for (int k = 0; k < kSlots; ++k) {
+        FloatSpare& spare = spares[(position + k) % kSlots];
+        if (busy[(position + k) % kSlots] || !spare.data || spare.count < count) continue;
+        spare.count = 0;
+        return std::move(spare.data);
+    }
+    if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return nullptr;
+    return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
 }
 
 bool ImageSaveRing::FolderExists(const wxString& path) {
@@ -142,7 +157,9 @@ bool ImageSaveRing::SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height
     const int32_t channels = withAlpha ? 4 : 3;
     const uint64_t values = static_cast<uint64_t>(target.GetWidth()) *
                             static_cast<uint64_t>(target.GetHeight()) * static_cast<uint64_t>(channels);
-    std::unique_ptr<float[]> pixels(values ? new (std::nothrow) float[values] : nullptr);
+    // The slot first, so that the read-back can reuse the memory it frees.
+    WaitForSlot();
+    std::unique_ptr<float[]> pixels = TakeFloatPixels(values);
     if (!pixels) {
         ReportNoBuffer(path);
         return false;
@@ -158,7 +175,7 @@ bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sou
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos});
+    auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos, &spares[p]});
     exrThreads[p] = thread;
     thread->SetJob(std::move(pixels), sourceWidth, sourceHeight, width, height, path, channels, projTerm14,
                    projTerm10);

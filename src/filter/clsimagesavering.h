@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "filter/clsimagesavejob.h"
+
 class GLFrameBuffer;
 class ThreadHDRISave_cls;
 class ThreadImageSaveBase_cls;
@@ -42,6 +44,11 @@ public:
     bool SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
                          int32_t width, int32_t height, const wxString& path, int32_t channels);
 
+    // Room for `count` floats of a read-back for the next EXR save: the
+    // memory of a finished EXR save when one is large enough, else fresh
+    // memory. Null when it cannot be had.
+    std::unique_ptr<float[]> TakeFloatPixels(uint64_t count);
+
     // Waits until no save runs.
     void WaitAll();
     // True when the folder part of the path exists.
@@ -68,6 +75,8 @@ private:
     // The threads last started per slot; not owned, never touched after start.
     ThreadImageSaveBase_cls* imageThreads[kSlots] = {};
     ThreadHDRISave_cls* exrThreads[kSlots] = {};
+    // Pixels of finished EXR saves, kept for reuse until the ring goes.
+    FloatSpare spares[kSlots];
     int32_t position = 0;
     std::atomic<int64_t> writeNanos{0};
 };

@@ -201,6 +201,12 @@ bool ThreadHDRISave_cls::WriteJob(const HDRISaveJob& job) {
 wxThread::ExitCode ThreadHDRISave_cls::Entry() {
     mStartNanos = NowNanos();
     WriteJob(mJob);
+    if (mJob.link.spare) {
+        mJob.link.spare->count = static_cast<uint64_t>(mJob.sourceWidth) *
+                                 static_cast<uint64_t>(mJob.sourceHeight) *
+                                 static_cast<uint64_t>(mJob.channels);
+        mJob.link.spare->data = std::move(mJob.pixels);
+    }
     mJob.pixels.reset();
     if (mJob.link.writeNanos) mJob.link.writeNanos->fetch_add(NowNanos() - mStartNanos);
     if (mJob.link.done) mJob.link.done->store(1, std::memory_order_release);

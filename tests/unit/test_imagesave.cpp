@@ -3,6 +3,7 @@
 // and their failures, and the render output settings that name the files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -309,6 +310,42 @@ TEST_F(ImageSaveRingTest, AnExrThatCannotBeWrittenIsLoggedAndNeverBlocksTheRing)
     ASSERT_TRUE(ring.SaveRGB8(px.data(), 4, 4, dir.Path("after.png")));
     ring.WaitAll();
     EXPECT_TRUE(FileExists(dir.Path("after.png")));
+}
+
+TEST_F(ImageSaveRingTest, AFinishedExrSaveLendsItsPixelsToTheNextReadBack) {
+    testutil::LogCapture log;
+    ImageSaveRing ring;
+    const uint64_t count = 4 * 4 * 3;
+    // Written or failed, the save hands its memory back once it is done.
+    for (const std::string name : {"a.exr", "missing/b.exr"}) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<float[]> pixels = ring.TakeFloatPixels(count);
+        ASSERT_NE(pixels, nullptr);
+        std::unique_ptr<float[]> gradient = FloatGradient(4, 4, 3);
+        std::copy(gradient.get(), gradient.get() + count, pixels.get());
+        const float* lent = pixels.get();
+        ASSERT_TRUE(ring.SaveFloatPixels(std::move(pixels), 4, 4, 4, 4, dir.Path(name), 3));
+        ring.WaitAll();
+        std::unique_ptr<float[]> again = ring.TakeFloatPixels(count);
+        EXPECT_EQ(again.get(), lent);
+        // Too small for a larger frame: fresh memory, the spare is kept.
+        std::unique_ptr<float[]> larger = ring.TakeFloatPixels(count + 1);
+        ASSERT_NE(larger, nullptr);
+        EXPECT_NE(larger.get(), lent);
+    }
+    // A frame saved from lent memory holds its own pixels, not the last ones.
+    std::unique_ptr<float[]> pixels = ring.TakeFloatPixels(count);
+    for (uint64_t i = 0; i < count; ++i)
+        pixels[i] = 2.0f;
+    ASSERT_TRUE(ring.SaveFloatPixels(std::move(pixels), 4, 4, 4, 4, dir.Path("c.exr"), 3));
+    ring.WaitAll();
+    Imf::RgbaInputFile file(dir.Path("c.exr").c_str());
+    std::vector<Imf::Rgba> px(16);
+    file.setFrameBuffer(px.data(), 1, 4);
+    file.readPixels(0, 3);
+    for (const Imf::Rgba& p : px)
+        EXPECT_NEAR(float(p.g), 2.0f, 1e-3);
+    EXPECT_EQ(ring.TakeFloatPixels(0), nullptr);
 }
 
 TEST(RenderOutputSettingsTest, AFreshListWritesItsNineItemsInOrder) {
