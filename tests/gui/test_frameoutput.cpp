@@ -24,6 +24,7 @@
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsdirframe.h"
+#include "mygl/clsglextention.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clswidecamera.h"
@@ -316,20 +317,79 @@ TEST_F(FrameOutputTest, OutputModeWritesNumberedPngAndExrSequences) {
     EXPECT_TRUE(FileExists(dir.Path("frame_0003.exr")));
 }
 
-// Part images of solid colours, composed into a 256 x 256 target.
+// A scene of six differently coloured faces around a camera at the origin
+// that looks along +Y with +Z up, each part drawn through the part's own
+// camera and projection, composed into a 256 x 256 target.
 class WideComposition : public FrameOutputTest {
 protected:
+    // Face colours by index: ahead (+Y), left (-X), behind (-Y), right (+X),
+    // down (-Z), up (+Z).
     static constexpr float kColours[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1},
                                              {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
 
+    static DirFrame Ahead() {
+        DirFrame front;
+        front.target[0] = 0, front.target[1] = 1, front.target[2] = 0;
+        front.top[0] = 0, front.top[1] = 0, front.top[2] = 1;
+        front.right[0] = 1, front.right[1] = 0, front.right[2] = 0;
+        return front;
+    }
+
+    // The inside of a cube of half-size 1 around the origin.
+    static void DrawFaces() {
+        // Corners of each face: the face's axis fixed, the other two running.
+        static const int axis[6] = {1, 0, 1, 0, 2, 2};
+        static const float side[6] = {1, -1, -1, 1, -1, 1};
+        glBegin(GL_QUADS);
+        for (int f = 0; f < 6; ++f) {
+            glColor3fv(kColours[f]);
+            const int a = axis[f], b = (a + 1) % 3, c = (a + 2) % 3;
+            const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+            for (const auto& q : corners) {
+                float v[3];
+                v[a] = side[f];
+                v[b] = q[0];
+                v[c] = q[1];
+                glVertex3fv(v);
+            }
+        }
+        glEnd();
+    }
+
     Image Compose(int type) {
         WideCamera& wide = *gWideCamera;
+        const double angle = WideCamera::PartAngle(type, 180.0);
+        const double nearDist = 0.05, half = nearDist * std::tan(angle * 3.14159265358979 / 360.0);
+        const double origin[3] = {0.0, 0.0, 0.0};
         for (int k = 0; k < WideCamera::PartCount(type); ++k) {
             GLFrameBuffer& part = wide.PartTarget(k, 64);
             EXPECT_TRUE(part.MakeFBO(true, false));
             part.Begin(true);
-            glClearColor(kColours[k][0], kColours[k][1], kColours[k][2], 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT);
+            glViewport(0, 0, 64, 64);
+            glClearColor(0.5f, 0.5f, 0.5f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glUseProgram(0);
+            glPushAttrib(GL_ENABLE_BIT);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_LIGHTING);
+            glDisable(GL_TEXTURE_2D);
+            glDisable(GL_CULL_FACE);
+            glMatrixMode(GL_PROJECTION);
+            glPushMatrix();
+            glLoadIdentity();
+            glFrustum(-half, half, -half, half, nearDist, 10.0);
+            glMatrixMode(GL_MODELVIEW);
+            glPushMatrix();
+            glLoadIdentity();
+            DirFrame frame = Ahead();
+            WideCamera::SetPartCamera(frame, k, type, 0.0);
+            ApplyViewMatrix(origin, frame);
+            DrawFaces();
+            glPopMatrix();
+            glMatrixMode(GL_PROJECTION);
+            glPopMatrix();
+            glMatrixMode(GL_MODELVIEW);
+            glPopAttrib();
             part.End();
         }
         GLFrameBuffer out(256, 256, canvas, "");
@@ -370,6 +430,10 @@ TEST_F(WideComposition, EquirectangularPutsEachFaceInItsRegion) {
     };
     const Probe probes[] = {
         {"straight ahead", 0.0, 0.0, 0},
+        {"ahead, 36 degrees right", 0.2, 0.0, 0},
+        {"54 degrees right", 0.3, 0.0, 3},
+        {"ahead, 36 degrees up", 0.0, 0.2, 0},
+        {"54 degrees up", 0.0, 0.3, 5},
         {"straight left", -0.5, 0.0, 1},
         {"straight right", 0.5, 0.0, 3},
         {"behind, left edge", -0.95, 0.0, 2},
@@ -385,10 +449,7 @@ TEST_F(WideComposition, EquirectangularPutsEachFaceInItsRegion) {
         EXPECT_EQ(ColourAt(px, x, y), p.part) << p.what;
     }
     // The parts look where their colours land.
-    DirFrame front;
-    front.target[0] = 0, front.target[1] = 1, front.target[2] = 0;
-    front.top[0] = 0, front.top[1] = 0, front.top[2] = 1;
-    front.right[0] = 1, front.right[1] = 0, front.right[2] = 0;
+    const DirFrame front = Ahead();
     const double expected[6][3] = {{0, 1, 0}, {-1, 0, 0}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 0, 1}};
     for (int k = 0; k < 6; ++k) {
         DirFrame f = front;
@@ -401,12 +462,24 @@ TEST_F(WideComposition, EquirectangularPutsEachFaceInItsRegion) {
 TEST_F(WideComposition, FisheyeIsARoundDiscWithTheFrontFacesAtItsCentre) {
     gColorProvider->mMaskBG.SetValue("128 128 128");
     const Image px = Compose(2);
-    EXPECT_EQ(ColourAt(px, 120, 128), 0) << "just left of the centre: front left";
-    EXPECT_EQ(ColourAt(px, 136, 128), 1) << "just right of the centre: front right";
-    EXPECT_EQ(ColourAt(px, 128, 20), 2) << "far down: bottom";
-    EXPECT_EQ(ColourAt(px, 128, 236), 3) << "far up: top";
+    struct Probe {
+        const char* what;
+        int x, y, face;
+    };
+    const Probe probes[] = {
+        {"centre", 128, 128, 0},
+        {"just left of the centre", 120, 128, 0},
+        {"just right of the centre", 136, 128, 0},
+        {"far left", 20, 128, 1},
+        {"far right", 236, 128, 3},
+        {"far down", 128, 20, 4},
+        {"far up", 128, 236, 5},
+    };
+    for (const Probe& p : probes)
+        EXPECT_EQ(ColourAt(px, p.x, p.y), p.face) << p.what;
     for (int i = 0; i < 16; ++i) {
-        const double a = i / 16.0 * 2.0 * 3.14159265;
+        // Between the cube edges, which blend two face colours.
+        const double a = (i + 0.5) / 16.0 * 2.0 * 3.14159265;
         const int xi = static_cast<int>(128 + 0.93 * 128 * std::cos(a)),
                   yi = static_cast<int>(128 + 0.93 * 128 * std::sin(a));
         const int xo = static_cast<int>(128 + 1.06 * 128 * std::cos(a)),
