@@ -16,6 +16,8 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsimagesavering.h"
+#include "filter/clsrenderoutputsettings.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsensemblectrl.h"
@@ -27,6 +29,7 @@
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
+#include "mygl/clswidecamera.h"
 #include "panel/clscolorprovider.h"
 #include "platform/clsplatform.h"
 #include "param/clstimectrl.h"
@@ -267,7 +270,18 @@ void GLCanvas_cls::LoadViewFromSettings() {
 void GLCanvas_cls::SetupPassView(const PassCoord* coord) {
     passViewState = viewState;
     passNextViewState = nextViewState;
+    // A bound camera places its own eyes and turns them for focal blur;
+    // then the stereo pair of the view and the wide camera's part.
     if (coord) ApplyCameraEye(*coord);
+    if (passStereoMode != 0 && !GetBoundCamera()) {
+        // The eyes sit half the eye distance left and right of the view.
+        const double shift = (passEye == 0 ? -0.5 : 0.5) * settings.eyeDistance;
+        for (ViewState* state : {&passViewState, &passNextViewState})
+            for (int k = 0; k < 3; ++k)
+                state->position[k] += shift * state->frame.right[k];
+    }
+    for (ViewState* state : {&passViewState, &passNextViewState})
+        WideCamera::SetPartCamera(state->frame, passPart, passWideType, 0.0);
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     ApplyViewMatrix(passViewState.position, passViewState.frame);
@@ -380,6 +394,14 @@ void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float
         inverseModelview[k] = static_cast<float>(inverse.m[k]);
     if (gShadowMapCtrl) std::copy(inverseModelview, inverseModelview + 16, gShadowMapCtrl->viewMatrixInverse);
     if (gShaderLibrary) gShaderLibrary->CaptureProjection();
+    {
+        // EXR saves turn stored depth into distance with these terms.
+        float projection[16];
+        glGetFloatv(GL_PROJECTION_MATRIX, projection);
+        ImageSaveRing& ring = REQUIRE_GLOBAL(gImageSaveRing);
+        ring.projTerm10 = projection[10];
+        ring.projTerm14 = projection[14];
+    }
     if (shadowLookupBound) {
         // World coordinates as texture coordinates: eye planes given under the
         // view matrix are carried back to the world by GL.
@@ -567,10 +589,14 @@ void GLCanvas_cls::DrawFrame() {
     if (bufferSize <= 0) bufferSize = BufferSideOfIndex(2);
     const int wideType = settings.wideCameraType;
     const double viewAngle = GetViewAngle();
-    const double passAngle = wideType == 0 ? std::min(viewAngle, 120.0) : viewAngle;
+    const double passAngle = WideCamera::PartAngle(wideType, viewAngle);
+    const int partCount = WideCamera::PartCount(wideType);
+    int partSize = BufferSideOfIndex(settings.partBufSizeIdx);
+    if (partSize <= 0) partSize = BufferSideOfIndex(2);
     const bool ensembleOn = ensemble.mUseEnsemble.GetInt() != 0;
     const bool halfEnsemble = ensembleOn && ensemble.mEnsembleHalf.GetInt() != 0;
-    if (halfEnsemble) bufferSize /= 2;
+    if (halfEnsemble && partCount == 1) bufferSize /= 2;
+    if (halfEnsemble && partCount > 1) partSize /= 2;
     const int scale = halfEnsemble ? 2 : 1;
 
     Prepare(*renderOut, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
@@ -614,119 +640,199 @@ void GLCanvas_cls::DrawFrame() {
     }
     passes.active = lightPasses;
 
-    GLFrameBuffer& k0 = *renderOut;
+    const int stereoMode = FrameStereoMode();
+    const int eyeCount = stereoMode != 0 ? 2 : 1;
+    const RenderOutputSettings* output = gRenderOutputSettings;
+    const bool separateFiles = output && output->mStereoOutput.GetInt() == 1;
+    // "LINE BY LINE" and "QUAD BUFFERING" compose no single image: their
+    // eyes are captured one by one.
+    const int captureCount = eyeCount == 2 && (separateFiles || stereoMode == 3 || stereoMode == 7) ? 2 : 1;
+    std::unique_ptr<GLFrameBuffer> captures[2];
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (time.mOutputMode && IsOutputView()) {
+        for (int c = 0; c < captureCount; ++c) {
+            captures[c] = std::make_unique<GLFrameBuffer>(bufferSize, bufferSize, this, "");
+            Prepare(*captures[c], bufferSize, bufferSize, 8, true, false);
+        }
+        time.mFrameDrawn = true;
+    }
+    WideCamera* wide = partCount > 1 ? &REQUIRE_GLOBAL(gWideCamera) : nullptr;
+    if (wide) {
+        wide->partSize = partSize;
+        for (int k = 0; k < partCount; ++k)
+            wide->PartTarget(k, partSize);
+    }
+    if (eyeCount == 2)
+        for (auto& buffer : stereoBuffers)
+            Prepare(*buffer, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
+    passStereoMode = stereoMode;
+    passWideType = wideType;
     // A camera never draws its own gizmo into its own view.
     Camera_cls* bound = GetBoundCamera();
     if (bound) bound->mViewThrough = 1;
-    if (needsRender) {
-        for (int m = 0; m < subFrames; ++m) {
-            if (blurOn && m == 0) {
-                if (!blur.accumulationTarget)
-                    blur.accumulationTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                Prepare(*blur.accumulationTarget, k0.GetRequestedWidth(), k0.GetRequestedHeight(),
-                        k0.GetRequestedBits(), true, false);
-            }
-            blur.mSampleIndex = m;
-            LoadViewFromSettings();
-            LoadViewFromCamera();
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            viewState.frame.Orthonormalize();
-            ApplyViewMatrix(viewState.position, viewState.frame);
-            float viewMatrix[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
-            if (shadowMapPasses)
-                DrawShadowMaps(skipBase, lightPassCount, 0, samples);
-            else
-                sm.currentLight = -1;
 
-            const int depthPasses = depthFilter ? 2 : 1;
-            for (int d = 0; d < depthPasses; ++d) {
-                GLFrameBuffer& target = d == 0 ? k0 : *depthTarget;
-                const int passSamples = d == 0 ? samples : 1;
-                const int end = d == 0 ? lightPassCount : 1;
-                const int start = d == 0 ? skipBase : 0;
-                const bool lightSwitch = d == 0 && lightPasses;
-                const bool mapSwitch = d == 0 && shadowMapPasses;
-                const bool volumeSwitch = d == 0 && shadowVolumePasses;
-                const bool ensembleSwitch = d == 0 && ensembleOn;
-                for (int l = start; l < end; ++l) {
-                    if (lightSwitch && l == start) {
-                        if (!passes.target)
-                            passes.target = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                        Prepare(*passes.target, target.GetRequestedWidth() * scale,
-                                target.GetRequestedHeight() * scale, 16, true, false);
-                    }
-                    passes.firstPass = start;
-                    passes.currentPass = l;
-                    const wxString colour = l == start ? "GLBG" : "Black";
-                    for (int s = 0; s < passSamples; ++s) {
-                        if (mapSwitch) {
-                            sm.currentLight = l - 1;
-                            if (l >= 1) BindShadowLookup(l - 1, s);
-                        }
-                        if (ensembleSwitch && s == 0) {
-                            if (!ensemble.accumulationTarget)
-                                ensemble.accumulationTarget =
-                                    std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                            Prepare(*ensemble.accumulationTarget, target.GetRequestedWidth() * scale,
-                                    target.GetRequestedHeight() * scale, 16, true, false);
-                        }
-                        ensemble.sampleIndex = s;
-                        BeginPassTarget(target, colour, orthographic, orthoHalfSize, passAngle, nearDist,
-                                        farDist, s, d == 1);
-                        PassCoord coord{0, 0, m, 0, l, s};
-                        DrawScenePass(wideType, coord, passSamples, viewMatrix, volumeSwitch);
-                        target.End();
-                        UnbindShadowLookup();
-                        if (ensembleSwitch) ensemble.AccumulateSample(target, passSamples, s);
-                    }
-                    if (ensembleSwitch) ensemble.Resolve(target);
-                    if (lightSwitch && !AbortRequested.load())
-                        AddLightPass(*passes.target, target, l == start);
+    for (int eye = 0; eye < eyeCount; ++eye) {
+        passEye = eye;
+        GLFrameBuffer& k0 = eyeCount == 2 ? *stereoBuffers[eye] : *renderOut;
+        if (needsRender) {
+            for (int m = 0; m < subFrames; ++m) {
+                if (blurOn && m == 0) {
+                    if (!blur.accumulationTarget)
+                        blur.accumulationTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
+                    Prepare(*blur.accumulationTarget, k0.GetRequestedWidth(), k0.GetRequestedHeight(),
+                            k0.GetRequestedBits(), true, false);
                 }
-                if (lightSwitch && !AbortRequested.load())
-                    ResolveAccumulation(*passes.target, target, 0.4545f);
-                passes.firstPass = passes.currentPass = 0;
+                blur.mSampleIndex = m;
+                LoadViewFromSettings();
+                LoadViewFromCamera();
+                glMatrixMode(GL_MODELVIEW);
+                glLoadIdentity();
+                viewState.frame.Orthonormalize();
+                ApplyViewMatrix(viewState.position, viewState.frame);
+                float viewMatrix[16];
+                glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
+                if (shadowMapPasses)
+                    DrawShadowMaps(skipBase, lightPassCount, 0, samples);
+                else
+                    sm.currentLight = -1;
+
+                for (int part = 0; part < partCount; ++part) {
+                    passPart = part;
+                    const int depthPasses = depthFilter ? 2 : 1;
+                    for (int d = 0; d < depthPasses; ++d) {
+                        GLFrameBuffer& target = d == 1 ? *depthTarget : wide ? *wide->GetPart(part) : k0;
+                        const int passSamples = d == 0 ? samples : 1;
+                        const int end = d == 0 ? lightPassCount : 1;
+                        const int start = d == 0 ? skipBase : 0;
+                        const bool lightSwitch = d == 0 && lightPasses;
+                        const bool mapSwitch = d == 0 && shadowMapPasses;
+                        const bool volumeSwitch = d == 0 && shadowVolumePasses;
+                        const bool ensembleSwitch = d == 0 && ensembleOn;
+                        for (int l = start; l < end; ++l) {
+                            if (lightSwitch && l == start) {
+                                if (!passes.target)
+                                    passes.target = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
+                                Prepare(*passes.target, target.GetRequestedWidth() * scale,
+                                        target.GetRequestedHeight() * scale, 16, true, false);
+                            }
+                            passes.firstPass = start;
+                            passes.currentPass = l;
+                            const wxString colour = l == start ? "GLBG" : "Black";
+                            for (int s = 0; s < passSamples; ++s) {
+                                if (mapSwitch) {
+                                    sm.currentLight = l - 1;
+                                    if (l >= 1) BindShadowLookup(l - 1, s);
+                                }
+                                if (ensembleSwitch && s == 0) {
+                                    if (!ensemble.accumulationTarget)
+                                        ensemble.accumulationTarget =
+                                            std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
+                                    Prepare(*ensemble.accumulationTarget, target.GetRequestedWidth() * scale,
+                                            target.GetRequestedHeight() * scale, 16, true, false);
+                                }
+                                ensemble.sampleIndex = s;
+                                BeginPassTarget(target, colour, orthographic, orthoHalfSize, passAngle,
+                                                nearDist, farDist, s, d == 1);
+                                if (wideType == 3) {
+                                    // Each part holds three quarters of its view in each direction.
+                                    const int t = partSize / 3;
+                                    const int origins[3][2] = {{0, -t}, {-t, -t}, {-t, 0}};
+                                    glViewport(origins[part][0], origins[part][1], 4 * t, 4 * t);
+                                }
+                                PassCoord coord{eye, 0, m, part, l, s};
+                                DrawScenePass(wideType, coord, passSamples, viewMatrix, volumeSwitch);
+                                target.End();
+                                UnbindShadowLookup();
+                                if (ensembleSwitch) ensemble.AccumulateSample(target, passSamples, s);
+                            }
+                            if (ensembleSwitch) ensemble.Resolve(target);
+                            if (lightSwitch && !AbortRequested.load())
+                                AddLightPass(*passes.target, target, l == start);
+                        }
+                        if (lightSwitch && !AbortRequested.load())
+                            ResolveAccumulation(*passes.target, target, 0.4545f);
+                        passes.firstPass = passes.currentPass = 0;
+                    }
+                }
+                passPart = 0;
+                if (wide) ComposeWideParts(*wide, k0, wideType, viewAngle);
+                sm.currentLight = -1;
+                if (blurOn) blur.AddSubFrame(k0, subFrames);
             }
-            sm.currentLight = -1;
-            if (blurOn) blur.AddSubFrame(k0, subFrames);
+            if (blurOn) blur.Resolve(k0);
+            blur.mSampleIndex = 0;
         }
-        if (blurOn) blur.Resolve(k0);
-        blur.mSampleIndex = 0;
+        if (eyeCount == 2) {
+            filteredEyes[eye] = &k0;
+            if (filters) {
+                ViewState view = viewState;
+                GLFrameBuffer* filtered = filters->RenderFilters(
+                    &k0, frustumInfo.data(), view, GetViewCamera(), depthFilter ? depthTarget.get() : nullptr,
+                    settings.displayNavigator, eye);
+                if (filtered) filteredEyes[eye] = filtered;
+            }
+        }
     }
     passes.active = false;
     if (bound) bound->mViewThrough = 0;
+    passEye = 0;
 
-    finalOutput = &k0;
-    filteredOutput.reset();
-    if (filters) {
-        ViewState view = viewState;
-        GLFrameBuffer* filtered =
-            filters->RenderFilters(&k0, frustumInfo.data(), view, GetViewCamera(),
-                                   depthFilter ? depthTarget.get() : nullptr, settings.displayNavigator, 0);
-        if (filtered) finalOutput = filtered;
-        if (filtered && filtered != &k0 && !FilterCtrl::IsReservedTargetName(filtered->GetTargetName()))
-            filteredOutput.reset(filtered);
+    if (eyeCount == 2) {
+        stereoOutput = std::make_unique<GLFrameBuffer>(bufferSize, bufferSize, this, "");
+        Prepare(*stereoOutput, bufferSize, bufferSize, 8, true, false);
+        ComposeStereo(filteredEyes, *stereoOutput, stereoMode);
+        finalOutput = stereoOutput.get();
+    } else {
+        finalOutput = renderOut.get();
+        if (filters) {
+            ViewState view = viewState;
+            GLFrameBuffer* filtered = filters->RenderFilters(
+                renderOut.get(), frustumInfo.data(), view, GetViewCamera(),
+                depthFilter ? depthTarget.get() : nullptr, settings.displayNavigator, 0);
+            if (filtered) finalOutput = filtered;
+        }
     }
-    Present(finalOutput);
     needsRender = false;
+    OutputStage(eyeCount, stereoMode, wideType, captureCount, captures);
 }
 
-void GLCanvas_cls::Present(GLFrameBuffer* image) {
-    const wxSize client = GetClientSize();
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, client.x, client.y);
-    ClearWithThemeColour("MaskBG");
-    if (image && image->GetName() != 0) {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_BLEND);
-        image->DrawFitted(client.x, client.y, client.x >= client.y ? 0 : 1, 0);
-        glPopAttrib();
+void GLCanvas_cls::ComposeWideParts(WideCamera& wide, GLFrameBuffer& k0, int wideType, double viewAngle) {
+    k0.MakeFBO(true, false);
+    if (!k0.Begin(true)) {
+        k0.End();
+        return;
     }
-    DrawOverlays(client.x, client.y);
-    SwapBuffers();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    wide.outputHeight = k0.GetHeight();
+    switch (wideType) {
+    case 2:
+        wide.ComposeFisheye(viewAngle, k0.GetWidth(), k0.GetHeight(), 4);
+        break;
+    case 3:
+        wide.ComposeFisheye(viewAngle, k0.GetWidth(), k0.GetHeight(), 3);
+        break;
+    case 4:
+        wide.ComposeDualFisheye(k0.GetWidth(), k0.GetHeight());
+        break;
+    case 5:
+        wide.ComposeSphericalFisheye(k0.GetWidth(), k0.GetHeight());
+        break;
+    default:
+        wide.ComposeEquirectangular(k0.GetWidth(), k0.GetHeight());
+        break;
+    }
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+    k0.End();
 }
 
 void GLCanvas_cls::DrawOverlays(int width, int height) {

@@ -19,6 +19,7 @@ class Camera_cls;
 class EnsembleCtrl;
 class SceneObj_cls;
 class View3D_cls;
+class WideCamera;
 
 // What the view around a canvas decides about its frames. The 3D view keeps
 // these in its settings list and copies them in before a repaint.
@@ -44,6 +45,13 @@ struct CanvasViewSettings {
     bool displayNavigator = false;
     // The corner button that brings back the hidden side panel.
     bool showSideButton = false;
+    // Stereo composition when no camera supplies one: 0 none, 3 "LINE BY LINE",
+    // 4 "RED-CYAN", 5 "YELLOW-BLUE", 6 "SIDE BY SIDE", 7 "QUAD BUFFERING".
+    int stereoMode = 0;
+    // Distance between the two eyes of a stereo pair, in world units.
+    double eyeDistance = 0.2;
+    // "BufferSize" index of the wide-camera part renders.
+    int partBufSizeIdx = 2;
 };
 
 // The position of one scene pass in the loops of a frame.
@@ -108,6 +116,24 @@ public:
     std::array<float, 3> GetFrustumInfo() const;
 
     CanvasViewSettings& Settings() { return settings; }
+
+    // ---- frame output ----
+    // Composes a filtered stereo pair into the output target by stereo mode.
+    void ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, int stereoMode);
+    // Hands the captures of a finished frame to the save ring and deletes them.
+    void SaveFrameHook(int captureCount, std::unique_ptr<GLFrameBuffer> captures[2], int stereoMode,
+                       int stereoOutput);
+    // Saves one capture under the frame's name; variant 0 none, 1 left, 2 right.
+    bool SaveCapture(GLFrameBuffer& capture, int variant);
+    // Width and height of the saved image.
+    std::array<int32_t, 2> GetOutputImageSize() const;
+    void DrawFrameStatistics();
+    // Eye count, stereo mode and capture count of the next frame.
+    int FrameStereoMode() const;
+    // The filtered image of an eye of the last stereo frame, else null.
+    GLFrameBuffer* GetStereoBuffer(int eye) const { return stereoBuffers[eye].get(); }
+    // Whether this canvas captures frames while output runs.
+    bool IsOutputView() const;
     // The eye image of the last single-eye frame.
     GLFrameBuffer* GetRenderOut() const { return renderOut.get(); }
     // Renders the pick window around (tx, ty) (0..1 across the square eye
@@ -174,7 +200,14 @@ private:
     void BindInput();
     // Writes the navigated view back into the view's settings.
     void WriteViewBack();
-    void Present(GLFrameBuffer* image);
+    // The output stage: captures, presentation, overlays, swap, saving.
+    void OutputStage(int eyeCount, int stereoMode, int wideType, int captureCount,
+                     std::unique_ptr<GLFrameBuffer> captures[2]);
+    void PresentOutput(int eyeCount, int stereoMode, int fit);
+    // Stitches the wide-camera parts into the eye target.
+    void ComposeWideParts(WideCamera& wide, GLFrameBuffer& k0, int wideType, double viewAngle);
+    // Deletes a one-frame image unless it is one of the kept targets.
+    void ReleaseFrameImage(GLFrameBuffer* image);
     void DrawOverlays(int width, int height);
     void DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16], const float* inverseModelview);
     // Deletes the canvas's own GL names; a context must be current.
@@ -194,12 +227,24 @@ private:
     std::unique_ptr<GLFrameBuffer> navigatorLayer;
     GLOverlayButton overlayButton;
     GLFrameBuffer* finalOutput = nullptr;
-    // The filter passes' result behind finalOutput, kept until the next frame.
-    std::unique_ptr<GLFrameBuffer> filteredOutput;
+    GLFrameBuffer* filteredEyes[2] = {nullptr, nullptr};
+    std::unique_ptr<GLFrameBuffer> stereoOutput;
+    // Loop position of the scene pass being set up.
+    int passEye = 0, passPart = 0, passStereoMode = 0, passWideType = 0;
+    // Frame times in milliseconds for the frames-per-second figure.
+    int32_t frameTimes[10] = {};
+    int32_t frameTimeSlot = 0;
+    wxStopWatch statisticsWatch;
     // Each shadow-casting light's projection, for the lookups of its map.
     float shadowProjection[ShadowMapCtrl_cls::kMaxLights][16] = {};
     bool shadowLookupBound = false;
 };
+
+// Fills each capture slot below the count with a fitted copy of its source
+// (the filtered eye i with two captures, the final output with one) on the
+// "GLBG" ground, alpha clamped.
+void CaptureFrameImages(GLFrameBuffer* const sources[2], std::unique_ptr<GLFrameBuffer> slots[2], int fit,
+                        int count);
 
 // Whether the program-wide GL start-up has run.
 extern bool GLInitialised;

@@ -21,6 +21,7 @@
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsimagesavering.h"
 #include "filter/clspngfile.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "fileio/clsprojectreader.h"
@@ -38,6 +39,7 @@
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
+#include "mygl/clswidecamera.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clscolormappresets.h"
 #include "panel/clscolorprovider.h"
@@ -187,6 +189,9 @@ struct ProgramObjects {
     Owned<MotionBlurCtrl> motionBlur{gMotionBlurCtrl};
 
     Owned<PNGFile_cls> pngFile{gPNGFile};
+    // Its destructor waits for running saves, so quitting loses no frame.
+    Owned<ImageSaveRing> imageSaveRing{gImageSaveRing};
+    Owned<WideCamera> wideCamera{gWideCamera};
     Owned<GLInfo> glInfo{gGLInfo};
     Owned<TextureCache> textureCache{gTextureCache};
     Owned<ColorTableCache> colorTableCache{gColorTableCache};
@@ -304,6 +309,8 @@ void CreateGlobalObjects() {
 
     // GL layer (no GL objects yet; the shader library reads its files here).
     o.pngFile.Make();
+    o.imageSaveRing.Make();
+    o.wideCamera.Make();
     o.glInfo.Make();
     o.textureCache.Make();
     o.colorTableCache.Make();

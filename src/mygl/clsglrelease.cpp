@@ -8,6 +8,7 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clstexturecache.h"
+#include "mygl/clswidecamera.h"
 
 void ReleaseGlobalGLObjects() {
     REQUIRE_GLOBAL(gTextureCache).Clear();
@@ -20,6 +21,7 @@ void ReleaseGlobalGLObjects() {
     REQUIRE_GLOBAL(gBoxEdgeLines).ReleaseBuffers();
     REQUIRE_GLOBAL(gAxisCrossLines).ReleaseBuffers();
     REQUIRE_GLOBAL(gMeshCache).Clear();
+    REQUIRE_GLOBAL(gWideCamera).Release();
     for (PrimitiveMesh& m : REQUIRE_GLOBAL(gBuiltinMeshes).spheres)
         m.ReleaseBuffers();
 }

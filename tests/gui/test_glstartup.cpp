@@ -12,6 +12,7 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clstexturecache.h"
+#include "mygl/clswidecamera.h"
 #include "platform/clsplatform.h"
 
 using glfixture::GLTest;
@@ -30,6 +31,7 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     gTextureCache = new TextureCache();
     gColorTableCache = new ColorTableCache();
     gMeshCache = new MeshCache();
+    gWideCamera = new WideCamera();
 
     EXPECT_TRUE(StartGLLayer());
     EXPECT_GT(gGLInfo->glMajor, 1);
@@ -68,6 +70,7 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     delete gTextureCache;
     delete gColorTableCache;
     delete gMeshCache;
+    delete gWideCamera;
     gGLInfo = nullptr;
     gBoxEdgeLines = gAxisCrossLines = nullptr;
     gCubeMesh = gConeMesh = gCylinderMesh = gQuadMesh = nullptr;
@@ -76,5 +79,6 @@ TEST_F(GLTest, StartUpFillsTheProgramWideRecordsAndReleaseFreesThem) {
     gTextureCache = nullptr;
     gColorTableCache = nullptr;
     gMeshCache = nullptr;
+    gWideCamera = nullptr;
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -1,0 +1,133 @@
+// Saving a 1920 x 1080 frame through the save ring: the time the main thread
+// is blocked per save (copying the pixels and starting the save thread)
+// against the time the save thread then spends resampling, encoding and
+// writing the file, both from the same run. The GL read-back that precedes a
+// real save is not part of it (no context here). Target: blocked < 10 % of
+// the write time.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/init.h>
+
+#include "filter/clsimagesavering.h"
+
+namespace {
+
+constexpr int kW = 1920, kH = 1080;
+constexpr int kWarmUp = 2;
+
+struct Figures {
+    double blocked = 0.0; // seconds per save on the main thread
+    double written = 0.0; // seconds per save on the save thread
+    double first = 0.0;   // seconds per save on the main thread, first saves
+};
+std::map<std::string, Figures> gFigures;
+
+std::string Folder() {
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/morvalen-bench-XXXXXX";
+        const char* p = mkdtemp(tmpl);
+        return std::string(p ? p : "/tmp");
+    }();
+    return folder;
+}
+
+// A smooth picture with some noise, like a rendered frame.
+template <class T> std::vector<T> Picture(int channels, double scale) {
+    std::vector<T> px(static_cast<size_t>(kW) * kH * channels);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> noise(0.0, 0.05);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            for (int c = 0; c < channels; ++c)
+                px[(static_cast<size_t>(y) * kW + x) * channels + c] =
+                    static_cast<T>(scale * (0.5 + 0.4 * ((x + c * 300) % kW) / kW + noise(rng)));
+    return px;
+}
+
+enum Format { PNG8, PNG16, EXRHalf };
+
+void BM_Save(benchmark::State& state) {
+    const Format format = static_cast<Format>(state.range(0));
+    const char* names[] = {"png8", "png16", "exr_half"};
+    const std::vector<unsigned char> px8 =
+        format == PNG8 ? Picture<unsigned char>(3, 255.0) : std::vector<unsigned char>();
+    const std::vector<uint16_t> px16 =
+        format == PNG16 ? Picture<uint16_t>(3, 65535.0) : std::vector<uint16_t>();
+    const std::vector<float> pxf = format == EXRHalf ? Picture<float>(3, 1.0) : std::vector<float>();
+    const std::string path = Folder() + "/frame." + (format == EXRHalf ? "exr" : "png");
+    ImageSaveRing ring;
+    // One save; returns the seconds the calling thread was held.
+    auto saveOnce = [&]() {
+        const auto t0 = std::chrono::steady_clock::now();
+        bool ok = false;
+        if (format == PNG8) {
+            ok = ring.SaveRGB8(px8.data(), kW, kH, path);
+        } else if (format == PNG16) {
+            ok = ring.SaveRGB16(px16.data(), kW, kH, path);
+        } else {
+            // The read-back array that a real EXR save fills.
+            std::unique_ptr<float[]> copy = ring.TakeFloatPixels(pxf.size());
+            if (copy) {
+                std::memcpy(copy.get(), pxf.data(), pxf.size() * sizeof(float));
+                ok = ring.SaveFloatPixels(std::move(copy), kW, kH, kW, kH, path, 3);
+            }
+        }
+        if (!ok) state.SkipWithError("save refused");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The first saves of a sequence also pay for mapping fresh memory; they
+    // are reported on their own, the loop measures the sequence after them.
+    Figures& f = gFigures[names[format]];
+    for (int k = 0; k < kWarmUp; ++k) {
+        f.first += saveOnce() / kWarmUp;
+        ring.WaitAll();
+    }
+    const double writtenBefore = ring.GetTotalWriteSeconds();
+    double blocked = 0.0;
+    for (auto _ : state) {
+        // The frame is rendered while earlier saves run; this run saves one
+        // frame at a time so that the write time of each is its own.
+        state.PauseTiming();
+        ring.WaitAll();
+        state.ResumeTiming();
+        blocked += saveOnce();
+    }
+    ring.WaitAll();
+    const double n = static_cast<double>(state.iterations());
+    f.blocked = blocked / n;
+    f.written = (ring.GetTotalWriteSeconds() - writtenBefore) / n;
+    state.counters["first_ms"] = f.first * 1e3;
+    state.counters["blocked_ms"] = f.blocked * 1e3;
+    state.counters["write_ms"] = f.written * 1e3;
+}
+
+} // namespace
+
+BENCHMARK(BM_Save)->Arg(PNG8)->Arg(PNG16)->Arg(EXRHalf)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+int main(int argc, char** argv) {
+    wxInitializer init; // save threads are GUI-library threads
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    std::printf("\n1920x1080 frame: main thread blocked vs save thread write time (target: below 10%%)\n");
+    for (const auto& [name, f] : gFigures)
+        std::printf("%-9s blocked %.3f ms, written %.1f ms, ratio %.2f%% (first saves: blocked %.1f ms)\n",
+                    name.c_str(), f.blocked * 1e3, f.written * 1e3,
+                    f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0, f.first * 1e3);
+    wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
+    benchmark::Shutdown();
+    return 0;
+}

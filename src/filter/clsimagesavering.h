@@ -1,0 +1,85 @@
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "filter/clsimagesavejob.h"
+
+class GLFrameBuffer;
+class ThreadHDRISave_cls;
+class ThreadImageSaveBase_cls;
+
+// The ring of four save slots through which every image file is written:
+// the main thread reads the pixels back (or copies them) and hands them to a
+// detached save thread; at most four saves run at once, and a fifth request
+// waits for the oldest. Main thread only; the one location shared with a
+// save thread is its slot's done flag (release on the thread, acquire here).
+class ImageSaveRing {
+public:
+    static constexpr int kSlots = 4;
+
+    ImageSaveRing();
+    // Waits for every running save, so no frame is lost and no thread writes
+    // into a ring that is gone.
+    ~ImageSaveRing();
+    ImageSaveRing(const ImageSaveRing&) = delete;
+    ImageSaveRing& operator=(const ImageSaveRing&) = delete;
+
+    // One rendered frame: EXR when the extension is "exr" or "EXR", else an
+    // 8-bit image by the extension. False, with a log record, when the folder
+    // does not exist or the pixels could not be held.
+    bool SaveFrame(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
+                   bool withAlpha);
+    // One render target as half-float EXR; the folder is not tested.
+    bool SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path, bool withAlpha);
+    // A stereo pair (both of the left target's size) as one line-interleaved image.
+    bool SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, int32_t height, const wxString& path);
+    // 8-bit or 16-bit RGB pixels from memory, rows bottom-up, saved at their
+    // own size; the caller's buffer may be freed when the call returns.
+    bool SaveRGB8(const unsigned char* pixels, int32_t width, int32_t height, const wxString& path);
+    bool SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path);
+    // Float pixels (channels interleaved, rows bottom-up) as half-float EXR.
+    bool SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
+                         int32_t width, int32_t height, const wxString& path, int32_t channels);
+
+    // Room for `count` floats of a read-back for the next EXR save: the
+    // memory of a finished EXR save when one is large enough, else fresh
+    // memory. Null when it cannot be had.
+    std::unique_ptr<float[]> TakeFloatPixels(uint64_t count);
+
+    // Waits until no save runs.
+    void WaitAll();
+    // True when the folder part of the path exists.
+    static bool FolderExists(const wxString& path);
+
+    int32_t GetPosition() const { return position; }
+    bool IsBusy(int slot) const { return busy[slot] != 0; }
+    // Seconds the save threads have spent on their work so far.
+    double GetTotalWriteSeconds() const;
+
+    // Depth terms of the projection of the latest scene pass, copied into
+    // every EXR job.
+    float projTerm10 = 0.0f;
+    float projTerm14 = 0.0f;
+
+private:
+    // Waits until the slot at the position is free and frees it.
+    void WaitForSlot();
+    // Marks the slot running and moves to the next one.
+    void Advance();
+
+    unsigned char busy[kSlots] = {};
+    std::atomic<unsigned char> done[kSlots];
+    // The threads last started per slot; not owned, never touched after start.
+    ThreadImageSaveBase_cls* imageThreads[kSlots] = {};
+    ThreadHDRISave_cls* exrThreads[kSlots] = {};
+    // Pixels of finished EXR saves, kept for reuse until the ring goes.
+    FloatSpare spares[kSlots];
+    int32_t position = 0;
+    std::atomic<int64_t> writeNanos{0};
+};
+
+// Owned by the program-wide objects.
+extern ImageSaveRing* gImageSaveRing;
