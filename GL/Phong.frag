@@ -44,10 +44,13 @@ void main() {
         float diffuse = max(dot(n, l), 0.0);
         float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), gl_FrontMaterial.shininess) : 0.0;
         vec3 lit = gl_LightSource[i].ambient.rgb * gl_FrontMaterial.ambient.rgb +
-                   colorFactor * (diffuse * gl_LightSource[i].diffuse.rgb * gl_FrontMaterial.diffuse.rgb +
-                                  specular * gl_LightSource[i].specular.rgb * gl_FrontMaterial.specular.rgb);
+                   diffuse * gl_LightSource[i].diffuse.rgb * gl_FrontMaterial.diffuse.rgb +
+                   specular * gl_LightSource[i].specular.rgb * gl_FrontMaterial.specular.rgb;
         color += attenuation * lit;
     }
+    // A shadowed fragment takes nothing from the pass of its casting light,
+    // as where a shadow volume blacks the pass out.
+    color *= colorFactor;
     float alpha = gl_FrontMaterial.ambient.a;
     if (textureMode != 0) {
         vec4 texel = texture(textureImage, texCoord);

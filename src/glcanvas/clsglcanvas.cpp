@@ -25,6 +25,7 @@
 #include "mygl/clsglinfo.h"
 #include "mygl/clsgltexture.h"
 #include "mygl/clsgllayerstartup.h"
+#include "mygl/clsjittertable.h"
 #include "mygl/clslinemesh.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
@@ -508,6 +509,8 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
     sm.ClearShadowTextures();
     sm.lightCount = lightPassCount - skipBase;
     sm.rendering = 1;
+    // The maps are drawn unshadowed: no program reads a slot while it is made.
+    sm.currentLight = -1;
     const int perLight = std::min(sampleCount, static_cast<int>(ShadowMapCtrl_cls::kMaxSamples));
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const int side = BufferSideOfIndex(static_cast<long>(sm.mBufferSizeIdx.GetInt()));
@@ -515,56 +518,87 @@ void GLCanvas_cls::DrawShadowMaps(int skipBase, int lightPassCount, int composit
         SceneObj_cls* light = gSceneObjCtrl->mRoot.FindShadowLight(i);
         if (!light) continue;
         const long type = SettingInt(*light, "Type=");
+        const bool ortho = type == 0;
+        const bool cube = !ortho && SettingInt(*light, "CubicMap=") != 0;
+        const int faces = cube ? 6 : 1;
+        const int faceSide = cube ? side / 2 : side;
         // The work target is kept from light to light and frame to frame;
         // MakeFBO re-creates it only when its size changed.
         if (!sm.shadowTarget) sm.shadowTarget = std::make_unique<GLFrameBuffer>(side, side, nullptr, "");
         GLFrameBuffer* target = sm.shadowTarget.get();
-        target->SetRequestedSize(side, side);
+        target->SetRequestedSize(faceSide, faceSide);
         target->SetRequestedBits(8);
-        if (side <= 0 || !target->MakeFBO(true, true) || !target->GetDepthTexture()) {
+        if (faceSide <= 0 || !target->MakeFBO(true, true) || !target->GetDepthTexture()) {
             // Its slots stay empty, and the light shines unshadowed.
             wxLogMessage("Shadow map of light \"%s\" could not be made (size %d); it casts no shadow.",
                          light->GetName(), side);
             continue;
         }
-        for (int k = 0; k < perLight; ++k) {
-            const bool ortho = type == 0;
-            BeginPassTarget(*target, "Black", ortho, sm.mOrthoMapSize.GetDouble(), 90.0,
-                            sm.mClipMin.GetDouble(), sm.mClipMax.GetDouble(), 0, true);
-            sm.perspective[i] = ortho ? 0 : 1;
-            sm.cubeMap[i] = 0;
-            float projection[16];
-            glGetFloatv(GL_PROJECTION_MATRIX, projection);
-            sm.projElement10[i] = projection[10];
-            sm.projElement14[i] = projection[14];
-            std::copy(projection, projection + 16, shadowProjection[i]);
-            Matrix44d_cls m = light->GetWorldMatrix(t);
-            const double permutation[16] = {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
-            Matrix44d_cls a(permutation);
-            m.MultiplyInto(a); // a := A x M
-            Matrix44d_cls lightView;
-            InvertMatrix(a, lightView);
-            glMatrixMode(GL_MODELVIEW);
-            LoadMatrix(lightView);
-            float lightMatrix[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrix);
-            std::copy(lightMatrix, lightMatrix + 16, sm.lightMatrices[i]);
-            float inverse[16];
-            for (int e = 0; e < 16; ++e)
-                inverse[e] = static_cast<float>(a.m[e]);
-            if (gShaderLibrary) gShaderLibrary->CaptureProjection();
-            // Depth offset keeps lit surfaces from shadowing themselves.
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            passViewState.position[0] = m.At(3, 0);
-            passViewState.position[1] = m.At(3, 1);
-            passViewState.position[2] = m.At(3, 2);
-            DrawGridAndObjects(k, composite, lightMatrix, inverse, ortho, false);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            target->End();
-            auto slot = std::make_unique<GLTexture_cls>();
-            CopyDepthToShadowSlot(*slot, *target, false, 0);
-            sm.slots[i][k] = std::move(slot);
+        double soft = 0.0;
+        if (const ConfItem* item = light->FindItem("SoftSize=")) soft = item->GetDouble();
+        if (ortho) soft = std::min(soft, 0.5);
+        for (int k = 0; k < perLight && !AbortRequested.load(); ++k) {
+            const int g = k % JitterTable::kSize;
+            float offset[3] = {0.0f, 0.0f, 0.0f};
+            if (gJitterTable) {
+                const float r = static_cast<float>(soft);
+                offset[0] = (gJitterTable->x[g] - 0.5f) * r;
+                offset[1] = (gJitterTable->y[g] - 0.5f) * r;
+                offset[2] = (gJitterTable->z[g] - 0.5f) * r;
+            }
+            for (int face = 0; face < faces; ++face) {
+                BeginPassTarget(*target, "Black", ortho, sm.mOrthoMapSize.GetDouble(), 90.0,
+                                sm.mClipMin.GetDouble(), sm.mClipMax.GetDouble(), 0, true);
+                sm.perspective[i] = ortho ? 0 : 1;
+                sm.cubeMap[i] = cube ? 1 : 0;
+                float projection[16];
+                glGetFloatv(GL_PROJECTION_MATRIX, projection);
+                sm.projElement10[i] = projection[10];
+                sm.projElement14[i] = projection[14];
+                std::copy(projection, projection + 16, shadowProjection[i]);
+                Matrix44d_cls m = light->GetWorldMatrix(t);
+                for (int c = 0; c < 3; ++c)
+                    m.At(3, c) += offset[c];
+                // Each cube face turns the light's axis onto its own direction.
+                Matrix44d_cls turn;
+                constexpr double kQuarter = 1.570795;
+                if (face == 1) turn.RotateZ(kQuarter);
+                if (face == 2) turn.RotateZ(-kQuarter);
+                if (face == 3) turn.RotateY(-kQuarter);
+                if (face == 4) turn.RotateY(kQuarter);
+                if (face == 5) turn.RotateZ(3.14159);
+                if (ortho) {
+                    turn.RotateX(offset[0] * 0.25);
+                    turn.RotateY(offset[1] * 0.25);
+                    turn.RotateZ(offset[2] * 0.25);
+                }
+                m.MultiplyInto(turn); // turn := R x M
+                const double permutation[16] = {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1};
+                Matrix44d_cls a(permutation);
+                turn.MultiplyInto(a); // a := A x R x M
+                Matrix44d_cls lightView;
+                InvertMatrix(a, lightView);
+                glMatrixMode(GL_MODELVIEW);
+                LoadMatrix(lightView);
+                float lightMatrix[16];
+                glGetFloatv(GL_MODELVIEW_MATRIX, lightMatrix);
+                if (face == 0) std::copy(lightMatrix, lightMatrix + 16, sm.lightMatrices[i]);
+                float inverse[16];
+                for (int e = 0; e < 16; ++e)
+                    inverse[e] = static_cast<float>(a.m[e]);
+                if (gShaderLibrary) gShaderLibrary->CaptureProjection();
+                // Depth offset keeps lit surfaces from shadowing themselves.
+                glEnable(GL_POLYGON_OFFSET_FILL);
+                glPolygonOffset(2.0f, 4.0f);
+                passViewState.position[0] = m.At(3, 0);
+                passViewState.position[1] = m.At(3, 1);
+                passViewState.position[2] = m.At(3, 2);
+                DrawGridAndObjects(k, composite, lightMatrix, inverse, ortho, false);
+                glDisable(GL_POLYGON_OFFSET_FILL);
+                target->End();
+                if (face == 0 || !sm.slots[i][k]) sm.slots[i][k] = std::make_unique<GLTexture_cls>();
+                CopyDepthToShadowSlot(*sm.slots[i][k], *target, cube, face);
+            }
         }
     }
     sm.rendering = 0;

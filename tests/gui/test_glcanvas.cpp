@@ -247,6 +247,56 @@ TEST_F(ShadowScene, ShadowVolumesDarkenTheFloorWhereShadowMapsDo) {
     EXPECT_LT(CountOf(DarkerPixels(open, Render(), 30)), side * side / 1000);
 }
 
+// Every kind of shadow map (the point light's six-face atlas, one
+// perspective map for a point or spot light, the parallel light's
+// orthographic map) darkens the floor where the shadow volumes of the same
+// light do, and leaves the rest of the picture as the light without shadow.
+TEST_F(ShadowScene, EveryKindOfShadowMapDarkensOnlyWhatLiesBehindTheBox) {
+    struct Case {
+        const char* type;
+        const char* cubic;
+        double turn; // about Y; -90 shines straight down
+    };
+    // The parallel light shines aslant, or its shadow would hide under the box.
+    const Case cases[] = {
+        {"1", "1", -90}, {"1", "0", -90}, {"2", "0", -90}, {"2", "1", -90}, {"0", "0", -50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "Type=" << c.type << " CubicMap=" << c.cubic);
+        Set(lamp, "Type=", c.type);
+        Set(lamp, "CubicMap=", c.cubic);
+        Set(lamp, "SpotAngle=", "80");
+        lamp->FindParamGroup("RotationEuler", "")->SetInitialValues(0, c.turn, 0, 0);
+        gShadowMapCtrl->mUseShadowMap.SetValue("0");
+        gShadowVolumeCtrl->mUseShadowVolume.SetValue("0");
+        Set(lamp, "CastShadow=", "0");
+        const Image open = Render();
+        Set(lamp, "CastShadow=", "1");
+        gShadowVolumeCtrl->mUseShadowVolume.SetValue("1");
+        const Image volumes = Render();
+        gShadowVolumeCtrl->mUseShadowVolume.SetValue("0");
+        gShadowMapCtrl->mUseShadowMap.SetValue("1");
+        const Image maps = Render();
+        EXPECT_EQ(gShadowMapCtrl->cubeMap[0], c.type[0] != '0' && c.cubic[0] == '1' ? 1 : 0);
+
+        // Only what the light brightly lit counts: the faces turned away
+        // from it hold just the ambient light in every picture.
+        std::vector<bool> byMaps = DarkerPixels(open, maps, 30);
+        std::vector<bool> byVolumes = DarkerPixels(open, volumes, 30);
+        long both = 0, mapsOnly = 0;
+        for (size_t i = 0; i < byMaps.size(); ++i) {
+            const bool lit = open[4 * i] + open[4 * i + 1] + open[4 * i + 2] > 600;
+            byMaps[i] = byMaps[i] && lit;
+            byVolumes[i] = byVolumes[i] && lit;
+            if (byMaps[i] && byVolumes[i]) ++both;
+            if (byMaps[i] && !byVolumes[i]) ++mapsOnly;
+        }
+        const long side = Side();
+        ASSERT_GT(CountOf(byVolumes), side * side / 200) << "the volume shadow is seen";
+        EXPECT_GT(both, CountOf(byVolumes) * 8 / 10) << "the map darkens the whole shadow";
+        EXPECT_LT(mapsOnly, CountOf(byVolumes) / 10) << "the map darkens little else";
+    }
+}
+
 // Largest difference between two images over pixels whose 3 x 3
 // neighbourhood in the reference is flat.
 int FlatRegionDifference(const Image& ref, const Image& other, int side, int* flatCount) {
