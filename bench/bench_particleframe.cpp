@@ -92,6 +92,13 @@ void BM_Frame(benchmark::State& st) {
     std::vector<float> outXyz(static_cast<size_t>(3) * n);
     std::vector<float> outSize(static_cast<size_t>(n));
     int frameNo = 0;
+    if (mode != 0) {
+        // Playback reuses the frame's arrays: the first frame (allocation and
+        // page faults) is not what is measured.
+        ObjectStateCopy_cls* s = State(mode >= 2);
+        frame.PrepareData(p.now.get(), p.next.get(), nullptr, nullptr, 0, 0, 0, 0.05, s, s, 0.0, ViewFrame(),
+                          false, false, false);
+    }
     for (auto _ : st) {
         const double t = 0.1 + 0.8 * ((frameNo++ % 7) / 7.0);
         if (mode == 0) {
