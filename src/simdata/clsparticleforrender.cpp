@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -47,6 +49,31 @@ std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t 
     for (int32_t i = 0; i < fixed; ++i)
         flags[i].store(0, std::memory_order_relaxed);
     return flags;
+}
+
+void RunParticleWorkers(
+    int32_t n, bool oneFewer,
+    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
+    int32_t workers = 1;
+    std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(workers));
+    for (int32_t w = 1; w < workers; ++w) {
+        int32_t s, e;
+        GetWorkerRange(w, workers, n, s, e);
+        ThreadInstance_cls* worker = make(&flags[w], s, e, w);
+        try {
+            pool.emplace_back([worker] { worker->RunHere(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the range is done here instead.
+            worker->RunHere();
+        }
+    }
+    int32_t s, e;
+    GetWorkerRange(0, workers, n, s, e);
+    make(&flags[0], s, e, 0)->RunHere();
+    for (std::thread& t : pool)
+        t.join();
 }
 
 void SetParticleFrameTargets(ParticleFrameTargets targets) {
@@ -151,20 +178,11 @@ void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSiz
         mpSortPair.reset(new SortPair[1]());
     }
     mNum = count;
-    const int32_t n = static_cast<int32_t>(count);
-    int32_t workers = 1;
-    std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, false);
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s, e;
-        GetWorkerRange(w, workers, n, s, e);
-        auto* worker =
-            new ThreadFillInitDataParticle_cls(&flags[w], s, e, mpWeight.get(), nullptr, mpSortPair.get(), 0);
-        if (workers == 1)
-            worker->RunHere();
-        else
-            worker->Launch();
-    }
-    WaitForWorkerFlags(flags.get(), workers, 1);
+    float* weight = mpWeight.get();
+    SortPair* pairs = mpSortPair.get();
+    RunParticleWorkers(static_cast<int32_t>(count), false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new ThreadFillInitDataParticle_cls(f, s, e, weight, nullptr, pairs, 0);
+    });
     mNumAlloc = count;
 }
 

@@ -8,6 +8,7 @@
 // the drawing side owns the colour texture's GL name and uploads the table.
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -18,6 +19,7 @@
 
 class LuaHost;
 class ParamGroup;
+class ThreadInstance_cls;
 class ParticleSnap_cls;
 struct AttributeSnapshot;
 struct ObjectStateCopy_cls;
@@ -45,6 +47,13 @@ int32_t GetParticleWorkerOverride();
 // CreateWorkerFlags with the override applied.
 std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t& count, int32_t size,
                                                                         bool oneFewer);
+// Runs the workers that `make(flag, start, end, slot)` builds over [0, n), as
+// many as CreateParticleWorkerFlags gives: slot 0 on the calling thread, the
+// others on threads of their own, and returns once every one has finished
+// (joined, so the caller wakes as soon as the last range is done).
+void RunParticleWorkers(
+    int32_t n, bool oneFewer,
+    const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make);
 
 // Per-material tables of one preparation, read by its workers.
 struct ParticleMaterialTables {

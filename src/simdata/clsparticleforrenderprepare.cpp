@@ -30,24 +30,6 @@ namespace {
 
 constexpr int32_t kSerialSortMax = 640000;
 
-// Runs `make(flag, start, end)`-built workers over [0, n) in a pool of the
-// common size rule; a single worker runs here when `inlineSingle`.
-void RunPool(int32_t n, bool oneFewer, int sleepMs, bool inlineSingle,
-             const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
-    int32_t workers = 1;
-    std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s, e;
-        GetWorkerRange(w, workers, n, s, e);
-        ThreadInstance_cls* worker = make(&flags[w], s, e, w);
-        if (workers == 1 && inlineSingle)
-            worker->RunHere();
-        else
-            worker->Launch();
-    }
-    WaitForWorkerFlags(flags.get(), workers, sleepMs);
-}
-
 // Pins the given records for the call; releases them when it ends.
 class SnapPins {
 public:
@@ -217,10 +199,10 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     float* weight = mpWeight.get();
     float* apparent = mpApparentSize.get();
     SortPair* pairs = mpSortPair.get();
-    RunPool(n, isNext, 1, true, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
         return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
     });
-    RunPool(n, isNext, 1, false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
         auto* w = new ThreadSetArrayZ_cls(f, s, e);
         w->mXYZ = mpXYZ.get();
         w->mType = mpType.get();
@@ -236,7 +218,7 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
     if (sortType != 0 && curveOnSort) {
-        RunPool(n, isNext, 1, false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
             w->mCurveU = mpCurveU.get();
             w->mCurveV = mpCurveV.get();
@@ -418,7 +400,7 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
         if (!now->id && !now->id64) thinKey = 0;
         if (thinKey == 1 && !now->id && now->id64) thinKey = 2;
         const int32_t n = static_cast<int32_t>(count);
-        RunPool(n, isNext, 3, false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
             auto* w = new ThreadInterpStep_cls(f, s, e);
             w->mpNow = now;
             w->mpNext = next;

@@ -95,18 +95,9 @@ template <class Id>
 void LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, int32_t* next, bool oneFewer) {
     std::unique_ptr<SortedIdIndex<Id>> index;
     if (!IsAscending(bIds, bCount)) index = std::make_unique<SortedIdIndex<Id>>(bIds, bCount);
-    int32_t workers = 1;
-    std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, aCount, oneFewer);
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s, e;
-        GetWorkerRange(w, workers, aCount, s, e);
-        auto* worker = new LinkChunkWorker<Id>(&flags[w], s, e, aIds, bIds, bCount, index.get(), next);
-        if (workers == 1)
-            worker->RunHere();
-        else
-            worker->Launch();
-    }
-    WaitForWorkerFlags(flags.get(), workers, 1);
+    RunParticleWorkers(aCount, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new LinkChunkWorker<Id>(f, s, e, aIds, bIds, bCount, index.get(), next);
+    });
 }
 
 // Waits for another preparation's links; true when they are done.

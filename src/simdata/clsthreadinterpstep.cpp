@@ -58,10 +58,7 @@ void SmoothBezier(const float* p0, const float* p1, const float* p2, const float
 } // namespace
 
 ThreadInterpStep_cls::ThreadInterpStep_cls(WorkerFlag* flag, int32_t start, int32_t end)
-    : ThreadInstance_cls(flag, start, end) {
-    for (auto& h : mDependHost)
-        h = std::make_unique<LuaHost>(LuaLibs::Project);
-}
+    : ThreadInstance_cls(flag, start, end) {}
 
 // The ten material states close with their hosts.
 ThreadInterpStep_cls::~ThreadInterpStep_cls() = default;
@@ -220,6 +217,8 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
 }
 
 float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2) {
+    // A state is made only for a material whose colour really asks for it.
+    if (!mDependHost[m]) mDependHost[m] = std::make_unique<LuaHost>(LuaLibs::Project);
     LuaHost& host = *mDependHost[m];
     if (!mDependReady[m]) {
         mDependReady[m] = true;
@@ -255,6 +254,198 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
     return result;
 }
 
+template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_t* source, int numMaterial) {
+    // The general loop below, for the common case (no thinning, no scripts,
+    // D of 0 to 2), with every invariant read once and the outputs declared
+    // apart from the inputs so the compiler keeps them in registers.
+    const ParticleSnap_cls& now = *mpNow;
+    const ParticleSnap_cls* next = mpNext;
+    const ParticleMaterialTables& tables = *mpTables;
+    const float t = static_cast<float>(mFraction);
+    const float* __restrict a = now.xyz.get();
+    const float* __restrict b = D != 0 ? next->xyz.get() : nullptr;
+    const float* __restrict va = D == 2 ? now.velocity.get() : nullptr;
+    const float* __restrict vb = D == 2 ? next->velocity.get() : nullptr;
+    const float dt = D == 2 ? static_cast<float>(next->time - now.time) : 0.0f;
+    const int32_t* __restrict links = ById ? now.next.get() : nullptr;
+    const unsigned char* __restrict inType = now.type.get();
+    const float* __restrict sizeA = now.size.get();
+    const float* __restrict sizeB = D != 0 ? next->size.get() : nullptr;
+    const int32_t* __restrict id32 = now.id.get();
+    const int64_t* __restrict id64 = now.id64.get();
+    const float* valueA[3];
+    const float* valueB[3];
+    float* valueOut[3];
+    for (int k = 0; k < 3; ++k) {
+        valueA[k] = now.value[k].get();
+        valueB[k] = D != 0 ? next->value[k].get() : nullptr;
+        valueOut[k] = mpValue[k];
+    }
+    const int32_t vanish = mVanishSizeType;
+    const float alphaCrit = mAlphaCrit;
+    const int32_t thinKey = mThinKey;
+
+    float sizeFactor[kParticleMaterialMax], curveV[kParticleMaterialMax];
+    float alphaBase[kParticleMaterialMax], alphaMax[kParticleMaterialMax];
+    bool dataSize[kParticleMaterialMax], curveOn[kParticleMaterialMax], alphaOn[kParticleMaterialMax];
+    int32_t src[kParticleMaterialMax];
+    double lo[kParticleMaterialMax], hi[kParticleMaterialMax];
+    uint8_t matFlag[kParticleMaterialMax];
+    for (int m = 0; m < numMaterial; ++m) {
+        sizeFactor[m] = tables.sizeFactor[m];
+        curveV[m] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
+        alphaBase[m] = tables.alphaBase[m];
+        alphaMax[m] = tables.alphaMax[m];
+        dataSize[m] = tables.sizeType[m] == 0 && sizeA;
+        curveOn[m] = tables.colorCurveType[m] == 1;
+        alphaOn[m] = tables.alphaType[m] == 1;
+        src[m] = source[m];
+        lo[m] = tables.colorRange[m][0];
+        hi[m] = tables.colorRange[m][1];
+        matFlag[m] = tables.matFlag[m];
+    }
+
+    float* __restrict outXyz = mpXYZ;
+    uint8_t* __restrict outType = mpType;
+    float* __restrict outSize = mpSize;
+    float* __restrict outU = mpCurveU;
+    float* __restrict outV = mpCurveV;
+    uint8_t* __restrict outFlag = mpMatFlag;
+    float* __restrict outAlpha = mpSizeAlpha;
+    int32_t* __restrict outId = mpID;
+    int64_t* __restrict outId64 = mpIDLongLong;
+
+    int64_t o = mOutOffset;
+    for (int64_t i = mStart; i < mEnd; ++i, ++o) {
+        const int32_t link = ById ? links[i] : int32_t(i);
+        const bool linked = !ById || link >= 0;
+        float* p = outXyz + 3 * o;
+        const float* p1 = a + 3 * i;
+        if (D == 0) {
+            p[0] = p1[0];
+            p[1] = p1[1];
+            p[2] = p1[2];
+        } else if (!linked) {
+            Position(D, i, link, p);
+        } else if (D == 1) {
+            const float* p2 = b + 3 * int64_t(link);
+            for (int c = 0; c < 3; ++c)
+                p[c] = p1[c] * (1.0f - t) + p2[c] * t;
+        } else {
+            const float* p2 = b + 3 * int64_t(link);
+            const float* v0 = va + 3 * i;
+            const float* v1 = vb + 3 * int64_t(link);
+            const float t2 = t * t, t3 = t2 * t;
+            for (int c = 0; c < 3; ++c) {
+                const float m0 = v0[c] * dt, m1 = v1[c] * dt;
+                p[c] = p1[c] + m0 * t + (3 * p2[c] - 3 * p1[c] - 2 * m0 - m1) * t2 +
+                       (2 * p1[c] - 2 * p2[c] + m0 + m1) * t3;
+            }
+        }
+
+        int32_t type = inType ? inType[i] : 0;
+        if (type >= numMaterial) type = numMaterial - 1;
+        if (type < 0) type = 0;
+        const int m = type;
+        outType[o] = static_cast<uint8_t>(m);
+
+        const float f = sizeFactor[m];
+        float size = f;
+        if (dataSize[m]) {
+            const float s0 = sizeA[i];
+            if (D == 0) {
+                size = s0 * f;
+            } else if (linked && sizeB) {
+                size = (s0 * (1.0f - t) + sizeB[link] * t) * f;
+            } else if (linked) {
+                size = s0 * f;
+            } else {
+                switch (vanish) {
+                case 1:
+                    size = s0 * f * (1.0f - t);
+                    break;
+                case 2:
+                    size = 0.0f;
+                    break;
+                case 3:
+                    size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
+                    break;
+                default:
+                    size = s0 * f;
+                    break;
+                }
+            }
+        }
+        outSize[o] = size;
+
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 3; ++k) {
+            if (!valueA[k]) continue;
+            const float va0 = valueA[k][i];
+            if (D == 0 || !valueB[k] || !linked) {
+                values[k] = va0;
+            } else {
+                const int64_t n = thinKey == 1 && id32   ? int64_t(id32[i])
+                                  : thinKey == 2 && id64 ? id64[i]
+                                                         : i;
+                values[k] = TimelagBlend(va0, valueB[k][link], t, n);
+            }
+            if (valueOut[k]) valueOut[k][o] = values[k];
+        }
+
+        if (curveOn[m]) {
+            double sv = 0.0;
+            const int32_t from = src[m];
+            switch (from) {
+            case 0:
+                sv = static_cast<double>(i);
+                break;
+            case 1:
+                sv = size;
+                break;
+            case 2:
+                sv = id64 ? static_cast<double>(id64[i]) : id32 ? id32[i] : 0.0;
+                break;
+            case 6:
+                sv = p[0];
+                break;
+            case 7:
+                sv = p[1];
+                break;
+            case 8:
+                sv = p[2];
+                break;
+            default:
+                if (from >= kSourceRawValue)
+                    sv = valueA[from - kSourceRawValue][i];
+                else if (from >= kSourceInterpValue)
+                    sv = values[from - kSourceInterpValue];
+                break;
+            }
+            outU[o] = hi[m] == lo[m] ? 1.0f : static_cast<float>((sv - lo[m]) / (hi[m] - lo[m]));
+        } else {
+            outU[o] = 0.0f;
+        }
+        outV[o] = curveV[m];
+        outFlag[o] = matFlag[m];
+
+        if (outAlpha) {
+            float alpha = 1.0f;
+            if (alphaOn[m]) {
+                const float q = size != 0.0f ? alphaBase[m] / size : INFINITY;
+                alpha = std::min(alphaMax[m], q * q);
+                if (alpha < alphaCrit) alpha = 0.0f;
+            }
+            outAlpha[o] = alpha;
+        }
+
+        const int64_t id = id64 ? id64[i] : id32 ? int64_t(id32[i]) : i;
+        if (outId) outId[o] = static_cast<int32_t>(id);
+        if (outId64) outId64[o] = id;
+    }
+    return o;
+}
+
 void ThreadInterpStep_cls::Work() {
     const ParticleSnap_cls& now = *mpNow;
     const ParticleMaterialTables& tables = *mpTables;
@@ -281,8 +472,20 @@ void ThreadInterpStep_cls::Work() {
         source[m] = s;
     }
 
+    // Thinning, scripts and the four-point curves take the general loop.
+    bool plain = thin == 1 && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
+    for (int m = 0; m < numMaterial; ++m)
+        if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
     int64_t o = mOutOffset;
-    for (int64_t i = mStart; i < mEnd; ++i) {
+    if (plain) {
+        if (d == 0)
+            o = PlainLoop<0, false>(source, numMaterial);
+        else if (d == 1)
+            o = byId ? PlainLoop<1, true>(source, numMaterial) : PlainLoop<1, false>(source, numMaterial);
+        else
+            o = byId ? PlainLoop<2, true>(source, numMaterial) : PlainLoop<2, false>(source, numMaterial);
+    }
+    for (int64_t i = plain ? mEnd : mStart; i < mEnd; ++i) {
         const int64_t n = mThinKey == 1 && now.id     ? int64_t(now.id[i])
                           : mThinKey == 2 && now.id64 ? now.id64[i]
                                                       : i;

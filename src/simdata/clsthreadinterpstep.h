@@ -4,7 +4,7 @@
 // the ID links), material types (from the data or a classify script), sizes,
 // colour-curve coordinates, size alpha, IDs and value channels. Links are
 // built before the workers start (EnsureParticleLinks); a worker only reads
-// them. It owns its ten depend-script states; the classify state belongs to
+// them. It owns a depend-script state for each material that runs one; the classify state belongs to
 // its slot of the frame.
 #include <cstdint>
 #include <memory>
@@ -77,6 +77,9 @@ private:
     void RunClassifyScript(int64_t i, const float* p, int32_t& type);
     float EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2);
     void Position(int32_t d, int64_t i, int32_t link, float* out) const;
+    // The loop of Work without thinning or scripts, for D of 0 to 2; returns
+    // the next output slot.
+    template <int D, bool ById> int64_t PlainLoop(const int32_t* source, int numMaterial);
 
     std::unique_ptr<LuaHost> mDependHost[10];
     bool mDependReady[10] = {};
