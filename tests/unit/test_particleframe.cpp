@@ -232,6 +232,92 @@ TEST_F(ParticleFrameTest, UnlinkedParticlesFollowTheVanishAndExtrapolateRules) {
     EXPECT_GT(frame.mpSize[0], 0.0f);
 }
 
+struct LoopCase {
+    const char* name;
+    int interpType;
+    int interpolateBy;
+    bool shuffled; // Next's IDs shuffled, some vanish and some appear
+    int vanishSizeType;
+    int curveDepend; // colour source of the materials' curve coordinate
+};
+
+TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
+    // A classify script that returns the data's own type sends the workers
+    // through their general loop; without it they take the common-case loop.
+    // Both must write the same bytes into every array of the frame.
+    const int32_t n = 30000;
+    std::vector<int32_t> nowIds(n), nextIds(n);
+    std::iota(nowIds.begin(), nowIds.end(), 0);
+    const LoopCase cases[] = {
+        {"no interpolation", 0, 0, false, 0, 0},
+        {"linear by index, curve on the size", 1, 0, false, 0, 1},
+        {"hermite by index, curve on the value", 2, 0, false, 0, 3},
+        {"linear by ID, vanishing shrink, curve on the ID", 1, 1, true, 1, 2},
+        {"hermite by ID, vanishing set to 0, curve on x", 2, 1, true, 2, 6},
+        {"linear by ID, vanishing by digit, curve on the index", 1, 1, true, 3, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::iota(nextIds.begin(), nextIds.end(), c.shuffled ? 500 : 0);
+        if (c.shuffled) std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(11));
+        std::vector<std::vector<float>> outputs[2];
+        std::vector<std::vector<int64_t>> tags[2];
+        for (int scripted = 0; scripted < 2; ++scripted) {
+            auto now = MakeSnap(nowIds, 1.0, PosA);
+            auto next = MakeSnap(nextIds, 2.0, PosB);
+            for (ParticleSnap_cls* s : {now.get(), next.get()}) {
+                s->type.reset(new unsigned char[size_t(n)]);
+                s->value[0].reset(new float[size_t(n)]);
+                s->hasValue[0] = 1;
+                for (int32_t k = 0; k < n; ++k) {
+                    s->type[k] = static_cast<unsigned char>(s->id[k] % 3);
+                    s->value[0][k] = 0.001f * static_cast<float>(s->id[k]) + static_cast<float>(s->time);
+                }
+            }
+            StateSpec spec;
+            spec.interpType = c.interpType;
+            spec.interpolateBy = c.interpolateBy;
+            spec.materials = 3;
+            spec.curves = 1;
+            spec.extra = {{"VanishSizeType=", wxString::Format("%d", c.vanishSizeType)}};
+            if (scripted) {
+                spec.extra.push_back({"ClassifyType=", "1"});
+                spec.extra.push_back({"Classify=", "return type"});
+            }
+            spec.material = [&](int i, AttributeSnapshot& m) {
+                SetSetting(m, "ColorCurveType=", i == 2 ? "0" : "1");
+                SetSetting(m, "ColorCurveDepend=", wxString::Format("%d", c.curveDepend));
+                SetSetting(m, "AlphaType=", i == 1 ? "1" : "0");
+            };
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.375, state, state, 0.0,
+                              ViewFrame(), false, true, false);
+            ASSERT_EQ(frame.mNum, n);
+            ASSERT_TRUE(frame.mpValue[0]);
+            const size_t m = static_cast<size_t>(n);
+            auto floats = [&](const float* p, size_t count) { return std::vector<float>(p, p + count); };
+            outputs[scripted] = {floats(frame.mpXYZ.get(), 3 * m),   floats(frame.mpSize.get(), m),
+                                 floats(frame.mpCurveU.get(), m),    floats(frame.mpCurveV.get(), m),
+                                 floats(frame.mpSizeAlpha.get(), m), floats(frame.mpWeight.get(), m),
+                                 floats(frame.mpValue[0].get(), m)};
+            std::vector<int64_t> ids(frame.mpID.get(), frame.mpID.get() + m);
+            std::vector<int64_t> types(frame.mpType.get(), frame.mpType.get() + m);
+            std::vector<int64_t> flags(frame.mpMatFlag.get(), frame.mpMatFlag.get() + m);
+            tags[scripted] = {ids, types, flags};
+        }
+        const char* floatNames[] = {"xyz", "size", "curve U", "curve V", "size alpha", "weight", "value 0"};
+        for (size_t k = 0; k < outputs[0].size(); ++k)
+            EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << floatNames[k];
+        const char* tagNames[] = {"ID", "type", "material flag"};
+        for (size_t k = 0; k < tags[0].size(); ++k)
+            EXPECT_TRUE(tags[0][k] == tags[1][k]) << tagNames[k];
+        // The case really exercises the material split and the curve.
+        EXPECT_EQ(tags[0][1][4], 1);
+        EXPECT_NE(outputs[0][2][0], outputs[0][2][3]);
+    }
+}
+
 // ---------------------------------------------------------------- colour table
 
 TEST_F(ParticleFrameTest, ColourTableRowsFollowMaterialsAndCurves) {
