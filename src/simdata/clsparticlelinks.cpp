@@ -1,6 +1,7 @@
 #include "simdata/clsparticlelinks.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -35,21 +36,45 @@ bool SearchLinkWindow(const Id* ids, int32_t count, int32_t hint, Id wanted, int
     return false;
 }
 
-// Where each ID of B is, for B whose IDs are not ascending: a sorted private
-// index of (ID, position), the first position kept for a repeated ID.
+// Where each ID of B is, for B whose IDs are not ascending, the first
+// position kept for a repeated ID: a table indexed by ID when the IDs lie
+// close together (a few entries per particle at most), else a sorted private
+// index of (ID, position).
 template <class Id> class SortedIdIndex {
 public:
-    SortedIdIndex(const Id* ids, int32_t count) : mEntries(static_cast<size_t>(count)) {
+    SortedIdIndex(const Id* ids, int32_t count) {
+        if (count <= 0) return;
+        const auto [lo, hi] = std::minmax_element(ids, ids + count);
+        mLow = *lo;
+        // Negative IDs, or a span of more than about four entries per
+        // particle, take the sorted index.
+        const bool narrow = *lo >= 0 && static_cast<uint64_t>(*hi) - static_cast<uint64_t>(*lo) <
+                                            static_cast<uint64_t>(count) * 4 + 1024;
+        if (narrow) {
+            mTable.assign(static_cast<size_t>(*hi - *lo) + 1, -1);
+            for (int32_t i = 0; i < count; ++i) {
+                int32_t& slot = mTable[static_cast<size_t>(ids[i] - mLow)];
+                if (slot < 0) slot = i;
+            }
+            return;
+        }
+        mEntries.resize(static_cast<size_t>(count));
         for (int32_t i = 0; i < count; ++i)
             mEntries[static_cast<size_t>(i)] = {ids[i], i};
         std::sort(mEntries.begin(), mEntries.end());
     }
     int32_t Find(Id wanted) const {
+        if (!mTable.empty()) {
+            if (wanted < mLow || static_cast<uint64_t>(wanted - mLow) >= mTable.size()) return -1;
+            return mTable[static_cast<size_t>(wanted - mLow)];
+        }
         auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::make_pair(wanted, int32_t(-1)));
         return (it != mEntries.end() && it->first == wanted) ? it->second : -1;
     }
 
 private:
+    Id mLow = 0;
+    std::vector<int32_t> mTable;
     std::vector<std::pair<Id, int32_t>> mEntries;
 };
 

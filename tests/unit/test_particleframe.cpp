@@ -136,51 +136,67 @@ struct InterpCase {
     float t;
 };
 
+struct IdSpacing {
+    const char* name;
+    int32_t step;
+    int32_t base;
+};
+
 TEST_F(ParticleFrameTest, ByIdFollowsEachParticleThroughShuffledIds) {
-    // Now holds IDs 0..199 ascending; Next the IDs 20..219 shuffled: 0..19 vanish,
-    // 200..219 appear, and nothing is where it was by index.
-    std::vector<int32_t> nowIds(200), nextIds(200);
-    std::iota(nowIds.begin(), nowIds.end(), 0);
-    std::iota(nextIds.begin(), nextIds.end(), 20);
-    std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(7));
+    // Now holds the particles 0..199 ascending; Next the particles 20..219
+    // shuffled: 0..19 vanish, 200..219 appear, and nothing is where it was by
+    // index. Particle k has ID base + k * step: close IDs, IDs far apart and
+    // negative IDs are found in Next in their own ways.
+    const IdSpacing spacings[] = {{"close IDs", 1, 0}, {"IDs far apart", 7919, 3}, {"negative IDs", 1, -100}};
     const InterpCase cases[] = {
         {"linear t=0", 1, 0.0f},  {"linear t=0.5", 1, 0.5f},  {"linear t=1", 1, 1.0f},
         {"hermite t=0", 2, 0.0f}, {"hermite t=0.5", 2, 0.5f}, {"hermite t=1", 2, 1.0f},
     };
-    for (const InterpCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto now = MakeSnap(nowIds, 1.0, PosA);
-        auto next = MakeSnap(nextIds, 3.0, PosB);
-        StateSpec spec;
-        spec.interpType = c.interpType;
-        spec.interpolateBy = 1;
-        ObjectStateCopy_cls* state = MakeState(spec);
-        ParticleForRender_cls frame;
-        frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, state, state, 0.0,
-                          ViewFrame(), false, false, false);
-        ASSERT_EQ(frame.mNum, 200);
-        int wrong = 0;
+    for (const IdSpacing& spacing : spacings) {
+        SCOPED_TRACE(spacing.name);
+        auto idOf = [&](int32_t k) { return spacing.base + k * spacing.step; };
+        std::vector<int32_t> nowIds(200), nextIds(200);
         for (int32_t k = 0; k < 200; ++k) {
-            const int32_t id = frame.mpID[k];
-            EXPECT_EQ(id, k);
-            float a[3], b[3], want[3];
-            PosA(id, a);
-            PosB(id, b);
-            for (int q = 0; q < 3; ++q) {
-                if (id < 20) {
-                    want[q] = a[q]; // only in Now: stays where it was
-                } else if (c.interpType == 1) {
-                    want[q] = Lerp(a[q], b[q], c.t);
-                } else {
-                    const float dt = 2.0f, m = 0.5f * float(q + 1) * dt, t = c.t;
-                    want[q] = a[q] + m * t + (3 * b[q] - 3 * a[q] - 3 * m) * t * t +
-                              (2 * a[q] - 2 * b[q] + 2 * m) * t * t * t;
-                }
-                wrong += std::fabs(frame.mpXYZ[3 * k + q] - want[q]) > 1e-4f * (1.0f + std::fabs(want[q]));
-            }
+            nowIds[size_t(k)] = idOf(k);
+            nextIds[size_t(k)] = idOf(k + 20);
         }
-        EXPECT_EQ(wrong, 0);
-        EXPECT_TRUE(now->linksToNextDone.load());
+        std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(7));
+        for (const InterpCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto now = MakeSnap(nowIds, 1.0, PosA);
+            auto next = MakeSnap(nextIds, 3.0, PosB);
+            StateSpec spec;
+            spec.interpType = c.interpType;
+            spec.interpolateBy = 1;
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, state, state, 0.0,
+                              ViewFrame(), false, false, false);
+            ASSERT_EQ(frame.mNum, 200);
+            int wrong = 0;
+            for (int32_t k = 0; k < 200; ++k) {
+                const int32_t id = frame.mpID[k];
+                EXPECT_EQ(id, idOf(k));
+                float a[3], b[3], want[3];
+                PosA(id, a);
+                PosB(id, b);
+                for (int q = 0; q < 3; ++q) {
+                    if (k < 20) {
+                        want[q] = a[q]; // only in Now: stays where it was
+                    } else if (c.interpType == 1) {
+                        want[q] = Lerp(a[q], b[q], c.t);
+                    } else {
+                        const float dt = 2.0f, m = 0.5f * float(q + 1) * dt, t = c.t;
+                        want[q] = a[q] + m * t + (3 * b[q] - 3 * a[q] - 3 * m) * t * t +
+                                  (2 * a[q] - 2 * b[q] + 2 * m) * t * t * t;
+                    }
+                    wrong +=
+                        std::fabs(frame.mpXYZ[3 * k + q] - want[q]) > 1e-4f * (1.0f + std::fabs(want[q]));
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(now->linksToNextDone.load());
+        }
     }
 }
 
