@@ -58,6 +58,15 @@ void RunParticleWorkers(
     std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(workers));
+    // Started ranges are joined however this call ends (a worker that cannot
+    // be made throws), so no thread outlives the arrays it writes.
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joinAll{pool};
     for (int32_t w = 1; w < workers; ++w) {
         int32_t s, e;
         GetWorkerRange(w, workers, n, s, e);
@@ -72,8 +81,6 @@ void RunParticleWorkers(
     int32_t s, e;
     GetWorkerRange(0, workers, n, s, e);
     make(&flags[0], s, e, 0)->RunHere();
-    for (std::thread& t : pool)
-        t.join();
 }
 
 void SetParticleFrameTargets(ParticleFrameTargets targets) {
