@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <mutex>
 #include <new>
 #include <random>
 #include <vector>
@@ -10,6 +11,7 @@
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
+#include <wx/utils.h>
 #include <wx/translation.h>
 #include <wx/wfstream.h>
 
@@ -373,6 +375,10 @@ bool ParticleSnap_cls::FillDefaultData() {
 }
 
 void ParticleSnap_cls::SetLinkArrays(bool on) {
+    // The current and the next frame's preparations may ask for the links of
+    // one record at once; only one of them makes the arrays.
+    static std::mutex linkArraysMutex;
+    std::lock_guard<std::mutex> lock(linkArraysMutex);
     if (on) {
         linksWanted = 1;
         if (!next && count > 0) {
@@ -401,8 +407,23 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
     }
 }
 
+bool ParticleSnap_cls::Pin() {
+    int32_t v = mPins.load(std::memory_order_acquire);
+    for (;;) {
+        if (v & kFreeing) return false;
+        if (mPins.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) return true;
+    }
+}
+
+void ParticleSnap_cls::Unpin() {
+    mPins.fetch_sub(1, std::memory_order_release);
+}
+
 void ParticleSnap_cls::FreeData() {
     WaitForRead();
+    // Claim the record against new pins, waiting for those held now.
+    for (int32_t idle = 0; !mPins.compare_exchange_weak(idle, kFreeing, std::memory_order_acq_rel); idle = 0)
+        wxMilliSleep(1);
     xyz.reset();
     velocity.reset();
     id.reset();
@@ -419,6 +440,7 @@ void ParticleSnap_cls::FreeData() {
     initialValuesPending = 0;
     readRequested = 0;
     loaded.store(0, std::memory_order_relaxed);
+    mPins.store(0, std::memory_order_release);
 }
 
 wxString ParticleSnap_cls::GetInfoText(int32_t k) const {

@@ -3,6 +3,7 @@
 // (positions, optional velocities, IDs, types, sizes and three value
 // channels), its count and time, and the bookkeeping that decides when the
 // file must be probed, read again or replaced by default data.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -56,8 +57,14 @@ public:
     // cannot be read still shows something. Returns false.
     bool FillDefaultData();
     void SetLinkArrays(bool on);
-    // Waits for a read in flight, then frees the arrays.
+    // Waits for a read in flight and for every preparation that pinned the
+    // record, then frees the arrays. Not to be called while holding a pin.
     void FreeData();
+    // A frame preparation pins the records it reads for the length of the
+    // call, so that a release or reload on another thread waits for it.
+    // False when the arrays are being freed right now (nothing was pinned).
+    bool Pin();
+    void Unpin();
     wxString GetInfoText(int32_t k) const;
 
     // Raw export: mode 0 one record per particle, mode 1 whole arrays. False
@@ -75,10 +82,13 @@ public:
     ParticleFieldFlags GetFieldFlags() const;
 
     unsigned char fileValid = 0;
-    unsigned char linkStarted = 0;
-    unsigned char linksToNextDone = 0;
-    unsigned char linksComputed = 0;
-    unsigned char linksFromPrevDone = 0;
+    // Link state between this record and the next one, shared by the two
+    // preparations (current and next frame) that may read the same records:
+    // written by one thread, polled by the other.
+    std::atomic<unsigned char> linkStarted{0};
+    std::atomic<unsigned char> linksToNextDone{0};
+    std::atomic<unsigned char> linksComputed{0};
+    std::atomic<unsigned char> linksFromPrevDone{0};
     unsigned char allocated = 0;
     unsigned char hasVelocity = 0;
     unsigned char hasType = 0;
@@ -113,4 +123,7 @@ private:
     // Elements in each array (the count they were made for); count may be
     // lowered below it by a read.
     int32_t mCapacity = 0;
+    // Preparations holding the record; kFreeing while FreeData runs.
+    static constexpr int32_t kFreeing = 1 << 30;
+    std::atomic<int32_t> mPins{0};
 };

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <functional>
 #include <random>
 #include <vector>
@@ -84,4 +86,30 @@ TEST(ParallelSort, SmallCountsAndSignedKeys) {
     EXPECT_EQ(v[1].key, -0.5f);
     EXPECT_EQ(v[2].key, 0.0f);
     EXPECT_EQ(v[3].key, 2.0f);
+}
+
+// Keys that compare unordered (NaN) must not make the merge lose or repeat
+// entries; the finite keys still come out ascending. A second call on the
+// same thread reuses the kept scratch.
+TEST(ParallelSort, NaNKeysKeepEveryEntryAndScratchIsReused) {
+    constexpr int32_t n = 50003;
+    for (int round = 0; round < 2; ++round) {
+        std::vector<SortPair> v = MakePairs(n, [](int32_t i) {
+            return i % 97 == 0 ? std::numeric_limits<float>::quiet_NaN() : float((int64_t(i) * 7919) % 4001);
+        });
+        ParallelSort(v.data(), n);
+        std::vector<char> seen(n, 0);
+        size_t repeats = 0;
+        for (const SortPair& p : v)
+            repeats += seen[p.index]++ != 0;
+        EXPECT_EQ(repeats, 0u) << "round " << round;
+        float last = -std::numeric_limits<float>::infinity();
+        size_t descents = 0;
+        for (const SortPair& p : v) {
+            if (std::isnan(p.key)) continue;
+            descents += p.key < last;
+            last = p.key;
+        }
+        EXPECT_EQ(descents, 0u) << "round " << round;
+    }
 }

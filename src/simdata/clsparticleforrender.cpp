@@ -1,0 +1,305 @@
+#include "simdata/clsparticleforrender.h"
+
+#include <algorithm>
+#include <atomic>
+#include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "core/clsconfitem.h"
+#include "core/clsfileloader.h"
+#include "core/clsthreadinstance.h"
+#include "param/clsattributesnapshot.h"
+#include "script/clsluahost.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsthreadfillinitdataparticle.h"
+
+namespace {
+
+ParticleFrameTargets gTargets;
+std::atomic<int32_t> gWorkerOverride{0};
+
+template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
+    return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 0)]);
+}
+
+long long SnapIntOf(const AttributeSnapshot& a, const char* key) {
+    const ConfItem* item = a.mSettings.FindItem(key);
+    return item ? item->GetInt() : 0;
+}
+
+} // namespace
+
+void SetParticleWorkerOverride(int32_t workers) {
+    gWorkerOverride.store(std::max<int32_t>(0, std::min<int32_t>(workers, kParticleWorkerSlots)));
+}
+
+int32_t GetParticleWorkerOverride() {
+    return gWorkerOverride.load();
+}
+
+std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t size, bool oneFewer) {
+    const int32_t fixed = gWorkerOverride.load();
+    if (fixed <= 0) return CreateWorkerFlags(count, size, oneFewer);
+    count = fixed;
+    std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(fixed)]);
+    for (int32_t i = 0; i < fixed; ++i)
+        flags[i].store(0, std::memory_order_relaxed);
+    return flags;
+}
+
+void RunParticleWorkers(
+    int32_t n, bool oneFewer,
+    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
+    int32_t workers = 1;
+    std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(workers));
+    // Started ranges are joined however this call ends (a worker that cannot
+    // be made throws), so no thread outlives the arrays it writes.
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joinAll{pool};
+    for (int32_t w = 1; w < workers; ++w) {
+        int32_t s, e;
+        GetWorkerRange(w, workers, n, s, e);
+        ThreadInstance_cls* worker = make(&flags[w], s, e, w);
+        try {
+            pool.emplace_back([worker] { worker->RunHere(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the range is done here instead.
+            worker->RunHere();
+        }
+    }
+    int32_t s, e;
+    GetWorkerRange(0, workers, n, s, e);
+    make(&flags[0], s, e, 0)->RunHere();
+}
+
+void SetParticleFrameTargets(ParticleFrameTargets targets) {
+    gTargets = targets;
+}
+
+const ParticleFrameTargets& GetParticleFrameTargets() {
+    return gTargets;
+}
+
+uint8_t ParticleMaterialFlag(const AttributeSnapshot& material) {
+    const long long blend = SnapIntOf(material, "BlendType=");
+    const long long base = SnapIntOf(material, "BaseType=");
+    const long long point = SnapIntOf(material, "ShaderTypePoint=");
+    const long long billboard = SnapIntOf(material, "ShaderTypeBillboard=");
+    const long long sphere = SnapIntOf(material, "ShaderTypeSphere=");
+    const long long texture = SnapIntOf(material, "TextureType=");
+    const long long textureIndex = SnapIntOf(material, "TextureIndex=");
+    unsigned flag = static_cast<unsigned>(blend & 3);
+    if ((base == 0 && point == 2) || (base == 1 && billboard == 2)) flag += 4;
+    if ((base == 0 && point == 3) || (base == 1 && billboard == 4) || (base == 2 && sphere == 4)) flag += 8;
+    if (texture != 0) flag += 16;
+    flag += 32u * static_cast<unsigned>(textureIndex & 3);
+    if (point == 0) flag += 128;
+    return static_cast<uint8_t>(flag & 0xff);
+}
+
+ParticleForRender_cls::ParticleForRender_cls() {
+    for (auto& h : mScriptHost)
+        h = std::make_unique<LuaHost>(LuaLibs::Project);
+}
+
+ParticleForRender_cls::~ParticleForRender_cls() = default;
+
+void ParticleForRender_cls::FreeArrays() {
+    mpXYZ.reset();
+    mpCurveU.reset();
+    mpCurveV.reset();
+    mpWeight.reset();
+    mpSizeAlpha.reset();
+    mpMatFlag.reset();
+    mpSortPair.reset();
+    mpSize.reset();
+    mpApparentSize.reset();
+    mpType.reset();
+    mpID.reset();
+    mpIDLongLong.reset();
+    for (auto& v : mpValue)
+        v.reset();
+    mNum = 0;
+    mNumAlloc = -1;
+}
+
+void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSize, bool withId64,
+                                             const bool withValue[3]) {
+    if (count < 0) count = 0;
+    try {
+        if (count != mNumAlloc) {
+            FreeArrays();
+            mpXYZ = NewArray<float>(3 * count);
+            mpType = NewArray<uint8_t>(count);
+            mpSize = NewArray<float>(count);
+            mpCurveU = NewArray<float>(count);
+            mpCurveV = NewArray<float>(count);
+            mpSizeAlpha = NewArray<float>(count);
+            mpWeight = NewArray<float>(count);
+            if (withApparentSize) mpApparentSize = NewArray<float>(count);
+            mpID = NewArray<int32_t>(count);
+            if (withId64) mpIDLongLong = NewArray<int64_t>(count);
+            for (int k = 0; k < 3; ++k)
+                if (withValue[k]) mpValue[k] = NewArray<float>(count);
+            mpMatFlag = NewArray<uint8_t>(count);
+            mpSortPair.reset(new SortPair[static_cast<size_t>(count)]());
+        } else {
+            if (!mpSizeAlpha) mpSizeAlpha = NewArray<float>(count);
+            if (!mpWeight) mpWeight = NewArray<float>(count);
+            if (!mpID) mpID = NewArray<int32_t>(count);
+            if (withApparentSize && !mpApparentSize) mpApparentSize = NewArray<float>(count);
+            if (!withApparentSize) mpApparentSize.reset();
+            if (withId64 && !mpIDLongLong) mpIDLongLong = NewArray<int64_t>(count);
+            if (!withId64) mpIDLongLong.reset();
+            for (int k = 0; k < 3; ++k) {
+                if (withValue[k] && !mpValue[k]) mpValue[k] = NewArray<float>(count);
+                if (!withValue[k]) mpValue[k].reset();
+            }
+        }
+    } catch (const std::bad_alloc&) {
+        // A frame that does not fit is shown empty rather than half made.
+        wxLogWarning("Not enough memory for a particle frame of %lld particles",
+                     static_cast<long long>(count));
+        FreeArrays();
+        count = 0;
+        mpXYZ = NewArray<float>(0);
+        mpType = NewArray<uint8_t>(0);
+        mpSize = NewArray<float>(0);
+        mpCurveU = NewArray<float>(0);
+        mpCurveV = NewArray<float>(0);
+        mpSizeAlpha = NewArray<float>(0);
+        mpWeight = NewArray<float>(0);
+        mpID = NewArray<int32_t>(0);
+        mpMatFlag = NewArray<uint8_t>(0);
+        mpSortPair.reset(new SortPair[1]());
+    }
+    mNum = count;
+    float* weight = mpWeight.get();
+    SortPair* pairs = mpSortPair.get();
+    RunParticleWorkers(static_cast<int32_t>(count), false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new ThreadFillInitDataParticle_cls(f, s, e, weight, nullptr, pairs, 0);
+    });
+    mNumAlloc = count;
+}
+
+int64_t ParticleForRender_cls::FindIndexByID(int64_t id) const {
+    if (mNum <= 0) return -1;
+    auto scan = [this, id](auto ids, int64_t& result) -> bool {
+        int64_t k = 0;
+        while (k < mNum) {
+            if (k < mNum - 1000 && static_cast<int64_t>(ids[k + 1000]) < id) k += 1000;
+            const int64_t v = static_cast<int64_t>(ids[k]);
+            if (v == id) {
+                result = k;
+                return true;
+            }
+            if (v > id) {
+                result = -1;
+                return true;
+            }
+            ++k;
+        }
+        return false;
+    };
+    int64_t result = -1;
+    if (mpIDLongLong && scan(mpIDLongLong.get(), result)) return result;
+    if (!mpID) return -1;
+    if (scan(mpID.get(), result)) return result;
+    return -1;
+}
+
+void ParticleForRender_cls::LoadTextureSettings(const ObjectStateCopy_cls& materialState) {
+    for (int k = 0; k < 3; ++k)
+        mTexturePath[k] = materialState.GetText(wxString::Format("TexturePath%d=", k), "None");
+    const long long used = materialState.GetInt("TextureNum=", 0);
+    for (long long k = std::max(0LL, used); k < 3; ++k)
+        mTexturePath[k] = "None";
+    mDistanceBase =
+        materialState.GetInt("DependDistance=", 0) != 0 ? materialState.GetDouble("DistanceBase=", 0.0) : 0.0;
+}
+
+bool ParticleForRender_cls::ExportRaw(const wxString& path, int32_t mode) const {
+    if (mode != 0 && mode != 1) return false;
+    const size_t n = mNum > 0 ? static_cast<size_t>(mNum) : 0;
+    return WriteFileAtomically(path, [&](const SaveSink& write) {
+        bool ok = true;
+        auto put = [&](const void* p, size_t bytes) {
+            if (ok && bytes) ok = write(p, bytes);
+        };
+        if (mode == 1) {
+            if (mpXYZ) put(mpXYZ.get(), 12 * n);
+            if (mpID) put(mpID.get(), 4 * n);
+            if (mpIDLongLong) put(mpIDLongLong.get(), 8 * n);
+            if (mpType) {
+                std::vector<int32_t> wide(n);
+                for (size_t i = 0; i < n; ++i)
+                    wide[i] = mpType[i];
+                put(wide.data(), 4 * n);
+            }
+            if (mpSize) put(mpSize.get(), 4 * n);
+            for (const auto& v : mpValue)
+                if (v) put(v.get(), 4 * n);
+            return ok;
+        }
+        std::vector<char> buf;
+        buf.reserve(1u << 20);
+        auto add = [&buf](const void* p, size_t bytes) {
+            const char* c = static_cast<const char*>(p);
+            buf.insert(buf.end(), c, c + bytes);
+        };
+        for (size_t i = 0; i < n && ok; ++i) {
+            if (mpXYZ) add(mpXYZ.get() + 3 * i, 12);
+            if (mpID) add(mpID.get() + i, 4);
+            if (mpIDLongLong) add(mpIDLongLong.get() + i, 8);
+            if (mpType) {
+                const int32_t t = mpType[i];
+                add(&t, 4);
+            }
+            if (mpSize) add(mpSize.get() + i, 4);
+            for (const auto& v : mpValue)
+                if (v) add(v.get() + i, 4);
+            if (buf.size() >= (1u << 20)) {
+                put(buf.data(), buf.size());
+                buf.clear();
+            }
+        }
+        put(buf.data(), buf.size());
+        return ok;
+    });
+}
+
+wxString ParticleForRender_cls::DescribeRawLayout(int32_t mode) const {
+    wxString t;
+    const long long n = static_cast<long long>(mNum);
+    if (mode == 0) {
+        wxString line;
+        if (mpXYZ) line << "x y z ";
+        if (mpID) line << "ID ";
+        if (mpIDLongLong) line << "ID(long long) ";
+        if (mpType) line << "type(int) ";
+        if (mpSize) line << "size ";
+        for (int c = 0; c < 3; ++c)
+            if (mpValue[c]) line << "value" << c << " ";
+        t << line << "\n" << line << "\n...\n";
+    } else if (mode == 1) {
+        if (mpXYZ) t << "xyz : float[" << n << "][3]\n";
+        if (mpID) t << "ID : int[" << n << "]\n";
+        if (mpIDLongLong) t << "ID(long long) : long long[" << n << "]\n";
+        if (mpType) t << "type : int[" << n << "]\n";
+        if (mpSize) t << "size : float[" << n << "]\n";
+        for (int c = 0; c < 3; ++c)
+            if (mpValue[c]) t << "value" << c << " : float[" << n << "]\n";
+    }
+    return t;
+}

@@ -1,0 +1,173 @@
+#pragma once
+// One drawable frame of a particle viewer: the particles of the current data
+// step interpolated toward the neighbouring steps, with sizes, weights,
+// colour-curve coordinates, material flags, a draw order, and the material
+// colour table the shaders read. Filled by PrepareData on one thread at a
+// time (the main thread for the current frame, a background thread for the
+// next); readers wait until that call has returned. No GL is touched here:
+// the drawing side owns the colour texture's GL name and uploads the table.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/clssortpair.h"
+#include "simdata/clsviewframe.h"
+
+class LuaHost;
+class ParamGroup;
+class ThreadInstance_cls;
+class ParticleSnap_cls;
+struct AttributeSnapshot;
+struct ObjectStateCopy_cls;
+
+// At most this many particle materials take part in the per-particle tables.
+constexpr int kParticleMaterialMax = 10;
+// Script hosts kept per frame, one per interpolation-worker slot.
+constexpr int kParticleWorkerSlots = 16;
+
+// The material flag byte of a particle material copy: blend type in bits 0-1,
+// 4 for the pseudo-sphere shaders, 8 for the "No Rendering" shaders, 16 when
+// textured, 32 x texture index, 128 when the point shader is "Point".
+uint8_t ParticleMaterialFlag(const AttributeSnapshot& material);
+
+// The channel group of colour curve `index` of a state copy, clamped to the
+// curves there are; null when the state has no curve (the colour then comes
+// from the material alone).
+ParamGroup* ParticleCurveGroup(const ObjectStateCopy_cls& state, long long index);
+
+// Worker pools of the frame preparation take their size from the particle
+// count; a count set here (benchmarks compare thread counts) replaces that
+// rule. 0 restores it.
+void SetParticleWorkerOverride(int32_t workers);
+int32_t GetParticleWorkerOverride();
+// CreateWorkerFlags with the override applied.
+std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t& count, int32_t size,
+                                                                        bool oneFewer);
+// Runs the workers that `make(flag, start, end, slot)` builds over [0, n), as
+// many as CreateParticleWorkerFlags gives: slot 0 on the calling thread, the
+// others on threads of their own, and returns once every one has finished
+// (joined, so the caller wakes as soon as the last range is done).
+void RunParticleWorkers(
+    int32_t n, bool oneFewer,
+    const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make);
+
+// Per-material tables of one preparation, read by its workers.
+struct ParticleMaterialTables {
+    int numMaterial = 1;
+    float sizeFactor[kParticleMaterialMax];
+    int32_t sizeType[kParticleMaterialMax] = {};
+    int32_t colorCurveType[kParticleMaterialMax] = {};
+    int32_t colorCurveDepend[kParticleMaterialMax] = {};
+    int32_t alphaType[kParticleMaterialMax] = {};
+    float alphaBase[kParticleMaterialMax] = {};
+    float alphaMax[kParticleMaterialMax] = {};
+    uint8_t matFlag[kParticleMaterialMax] = {};
+    float emission[kParticleMaterialMax][3] = {};
+    const ParamGroup* curve[kParticleMaterialMax] = {};
+    double colorRange[kParticleMaterialMax][2] = {};
+    wxString dependScript[kParticleMaterialMax];
+    ParticleMaterialTables() {
+        for (float& f : sizeFactor)
+            f = 1.0f;
+    }
+};
+
+// How a particle viewer finds the frame of another viewer for its merge and
+// exclude data processors. The upper layer installs it; it answers on the
+// thread of the preparation and must serialise with the main thread itself.
+struct ParticleFrameTargets {
+    struct Target {
+        class ParticleForRender_cls* frame = nullptr; // the target's current frame
+        std::vector<wxString> mergeTargets;           // whom the target merges or excludes
+    };
+    // False when no visible particle viewer has that name.
+    bool (*find)(const wxString& objectName, Target& out) = nullptr;
+};
+void SetParticleFrameTargets(ParticleFrameTargets targets);
+const ParticleFrameTargets& GetParticleFrameTargets();
+
+class ParticleForRender_cls {
+public:
+    ParticleForRender_cls();
+    ~ParticleForRender_cls();
+    ParticleForRender_cls(const ParticleForRender_cls&) = delete;
+    ParticleForRender_cls& operator=(const ParticleForRender_cls&) = delete;
+
+    void FreeArrays();
+    void AllocFrameArrays(int64_t count, bool withApparentSize, bool withId64, const bool withValue[3]);
+    // Position of the ID in the ID arrays (ascending IDs assumed), or -1.
+    int64_t FindIndexByID(int64_t id) const;
+    void LoadTextureSettings(const ObjectStateCopy_cls& materialState);
+    void BuildMaterialColorTable(const ObjectStateCopy_cls& materialState, double time);
+    wxString MakeModifierSignature(const ObjectStateCopy_cls& modifierState, double time) const;
+
+    // Fills the frame (see the class comment). Takes ownership of both state
+    // copies (which may be the same object) and deletes them on every path.
+    // Only now is required; the others may be null.
+    void PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
+                     ParticleSnap_cls* next2, int32_t step, int32_t subStep, int32_t globalFrame,
+                     double fraction, ObjectStateCopy_cls* modifierState, ObjectStateCopy_cls* materialState,
+                     double time, const ViewFrame& view, bool keepId64, bool keepValues, bool isNext);
+
+    // Modifier pass and sort keys (weights reset, keys, sort-dependent curve coordinates).
+    void ProcIndexAndZ(double time, const ObjectStateCopy_cls& modifierState, const ViewFrame& localView,
+                       int32_t sortType, int32_t numMaterial, const int32_t* colorCurveType,
+                       const int32_t* colorCurveDepend, const double (*colorRange)[2], double fraction,
+                       bool isNext);
+
+    // Raw export of the prepared frame; false when the file cannot be written.
+    bool ExportRaw(const wxString& path, int32_t mode) const;
+    wxString DescribeRawLayout(int32_t mode) const;
+
+    // GL side of the colour table: the drawing side creates and deletes the
+    // texture name on the main thread; a rebuild only asks for a new one.
+    bool ColorTextureReleaseWanted() const { return mColorTextureReleaseWanted; }
+    void ColorTextureReleased() { mColorTextureReleaseWanted = false; }
+
+    int64_t mNum = 0;
+    int64_t mNumAlloc = -1;
+    std::unique_ptr<float[]> mpXYZ;
+    std::unique_ptr<float[]> mpCurveU;
+    std::unique_ptr<float[]> mpCurveV;
+    std::unique_ptr<float[]> mpWeight;
+    std::unique_ptr<float[]> mpSizeAlpha;
+    std::unique_ptr<uint8_t[]> mpMatFlag;
+    std::unique_ptr<SortPair[]> mpSortPair;
+    std::unique_ptr<float[]> mpSize;
+    std::unique_ptr<float[]> mpApparentSize;
+    std::unique_ptr<uint8_t[]> mpType;
+    std::unique_ptr<int32_t[]> mpID;
+    std::unique_ptr<int64_t[]> mpIDLongLong;
+    std::unique_ptr<float[]> mpValue[3];
+    int32_t mFrame = -1;
+    float mFraction = 0.0f;
+    int32_t mSortType = -1;
+    bool mbForceOnTimeChange = false;
+    double mTime = 0.0;
+    ViewFrame mSortView;
+    std::vector<float> mpColorTable;
+    std::vector<uint16_t> mpColorTableHalf;
+    uint32_t mColorTableVersion = 0;
+    uint32_t mColorTableUploaded = 0;
+    int32_t mColorTableMaterials = 0;
+    wxString mTexturePath[3];
+    double mDistanceBase = 0.0;
+    wxString mSignature;
+    // GL name of the colour table's texture; written by the drawing side only.
+    uint32_t mColorTexture = 0;
+    std::unique_ptr<LuaHost> mScriptHost[kParticleWorkerSlots];
+    int32_t mDataVersion = -1;
+    int32_t mSortVersion = -1;
+    // The object's name, for merge and exclude targets (set by the holder).
+    wxString mOwnerName;
+
+private:
+    void RunDataProcessors(const ObjectStateCopy_cls& modifierState);
+
+    bool mColorTextureReleaseWanted = false;
+    bool mCycleLogged = false;
+};

@@ -1,0 +1,475 @@
+// Preparation of a particle frame: signature and rebuild decision, material
+// tables, colour table, ID links, interpolation workers, data processors,
+// modifier pass, sort keys and the draw order.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <set>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "core/clsconfitem.h"
+#include "core/clsmatrix44d.h"
+#include "core/clsparallelsort.h"
+#include "core/clsthreadinstance.h"
+#include "param/clsattributesnapshot.h"
+#include "param/clsparamgroup.h"
+#include "script/clsluahost.h"
+#include "simdata/clsdatasequence.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticleforrender.h"
+#include "simdata/clsparticlelinks.h"
+#include "simdata/clsparticlesnap.h"
+#include "simdata/clsthreadcurvedependonsort.h"
+#include "simdata/clsthreadfillinitdataparticle.h"
+#include "simdata/clsthreadinterpstep.h"
+#include "simdata/clsthreadsetarrayz.h"
+
+namespace {
+
+constexpr int32_t kSerialSortMax = 640000;
+
+// Pins the given records for the call; releases them when it ends.
+class SnapPins {
+public:
+    bool Add(ParticleSnap_cls* s) {
+        if (!s) return true;
+        for (ParticleSnap_cls* held : mHeld)
+            if (held == s) return true;
+        if (!s->Pin()) return false;
+        mHeld.push_back(s);
+        return true;
+    }
+    ~SnapPins() {
+        for (ParticleSnap_cls* s : mHeld)
+            s->Unpin();
+    }
+
+private:
+    std::vector<ParticleSnap_cls*> mHeld;
+};
+
+// Deletes the two state copies once each (they may be the same object).
+struct StateOwner {
+    ObjectStateCopy_cls* modifier;
+    ObjectStateCopy_cls* material;
+    ~StateOwner() {
+        if (material != modifier) delete material;
+        delete modifier;
+    }
+};
+
+void TransformPoint(const Matrix44d_cls& m, const double* in, double* out, double w) {
+    double v[4] = {in[0], in[1], in[2], w};
+    m.TransformVector(v);
+    out[0] = v[0];
+    out[1] = v[1];
+    out[2] = v[2];
+}
+
+std::vector<double> GroupAt(const AttributeSnapshot& a, const char* name, double t) {
+    ParamGroup* g = a.FindParamGroup(name);
+    return g ? g->Evaluate(t, true) : std::vector<double>();
+}
+
+bool SameFloat3(const double* a, const double* b) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > 1e-6) return false;
+    return true;
+}
+
+int64_t MultiplesIn(int64_t s, int64_t e, int64_t j) {
+    return (e + j - 1) / j - (s + j - 1) / j;
+}
+
+} // namespace
+
+wxString ParticleForRender_cls::MakeModifierSignature(const ObjectStateCopy_cls& modifierState,
+                                                      double time) const {
+    (void)time;
+    wxString s;
+    for (const auto& a : modifierState.attributes) {
+        if (a->IsClass("ParticleBoolean_cls") || a->IsClass("ModifyApparentSize_cls")) {
+            s << a->GetSignature();
+            continue;
+        }
+        const bool counted = a->IsValidClass("ModifyParticleSize_cls") ||
+                             a->IsValidClass("ParticleFiltering_cls") ||
+                             a->IsValidClass("ParticleDownsizing_cls") ||
+                             a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls");
+        if (!counted) continue;
+        for (const ConfItem* item : a->mSettings.GetItems())
+            s << "::" << item->mChangeCounter;
+    }
+    return s;
+}
+
+void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifierState) {
+    const ParticleFrameTargets& targets = GetParticleFrameTargets();
+    if (!targets.find) return;
+    for (const auto& a : modifierState.attributes) {
+        const bool merge = a->IsValidClass("ParticleMerge_cls");
+        const bool exclude = a->IsValidClass("ParticleExclude_cls");
+        if (!merge && !exclude) continue;
+        const wxString name = SnapText(*a, "Target=");
+        // An object never merges or excludes itself.
+        if (name.empty() || name == mOwnerName) continue;
+        ParticleFrameTargets::Target target;
+        if (!targets.find(name, target) || !target.frame || target.frame == this) continue;
+        // A target that (through others) takes from this object would feed
+        // this frame back into itself: the chain is cut here, once logged.
+        std::set<wxString> seen{name};
+        std::vector<wxString> open = target.mergeTargets;
+        bool cycle = false;
+        while (!open.empty() && !cycle) {
+            const wxString n = open.back();
+            open.pop_back();
+            if (n == mOwnerName) {
+                cycle = true;
+                break;
+            }
+            if (!seen.insert(n).second) continue;
+            ParticleFrameTargets::Target further;
+            if (targets.find(n, further))
+                open.insert(open.end(), further.mergeTargets.begin(), further.mergeTargets.end());
+        }
+        if (cycle) {
+            if (!mCycleLogged)
+                wxLogMessage("Particle merge or exclude of \"%s\" with \"%s\" forms a cycle; it is skipped",
+                             mOwnerName, name);
+            mCycleLogged = true;
+            continue;
+        }
+        const ParticleForRender_cls& other = *target.frame;
+        if (exclude) {
+            // Weight 0 for every particle whose ID the target shows.
+            std::vector<int64_t> shown;
+            shown.reserve(static_cast<size_t>(std::max<int64_t>(0, other.mNum)));
+            const bool wide = mpIDLongLong && other.mpIDLongLong;
+            for (int64_t i = 0; i < other.mNum; ++i)
+                if (other.mpWeight[i] != 0.0f) shown.push_back(wide ? other.mpIDLongLong[i] : other.mpID[i]);
+            std::sort(shown.begin(), shown.end());
+            for (int64_t i = 0; i < mNum; ++i) {
+                const int64_t id = wide ? mpIDLongLong[i] : mpID[i];
+                if (std::binary_search(shown.begin(), shown.end(), id)) mpWeight[i] = 0.0f;
+            }
+            continue;
+        }
+        // Merge: the target's particles appended behind this frame's.
+        const int64_t add = other.mNum;
+        if (add <= 0) continue;
+        const int64_t total = mNum + add;
+        auto grow = [&](auto& arr, const auto& src, int64_t per) {
+            using T = std::remove_reference_t<decltype(arr[0])>;
+            std::unique_ptr<T[]> grown(new T[static_cast<size_t>(total * per)]());
+            if (arr) std::copy(arr.get(), arr.get() + mNum * per, grown.get());
+            if (src) std::copy(src.get(), src.get() + add * per, grown.get() + mNum * per);
+            arr = std::move(grown);
+        };
+        grow(mpXYZ, other.mpXYZ, 3);
+        grow(mpCurveU, other.mpCurveU, 1);
+        grow(mpCurveV, other.mpCurveV, 1);
+        grow(mpWeight, other.mpWeight, 1);
+        grow(mpSizeAlpha, other.mpSizeAlpha, 1);
+        grow(mpMatFlag, other.mpMatFlag, 1);
+        grow(mpSize, other.mpSize, 1);
+        if (mpApparentSize) grow(mpApparentSize, other.mpApparentSize, 1);
+        grow(mpType, other.mpType, 1);
+        grow(mpID, other.mpID, 1);
+        if (mpIDLongLong) grow(mpIDLongLong, other.mpIDLongLong, 1);
+        for (int k = 0; k < 3; ++k)
+            if (mpValue[k]) grow(mpValue[k], other.mpValue[k], 1);
+        std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(total)]());
+        for (int64_t i = 0; i < total; ++i)
+            pairs[i].index = static_cast<int32_t>(i);
+        mpSortPair = std::move(pairs);
+        mNum = mNumAlloc = total;
+    }
+}
+
+void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls& modifierState,
+                                          const ViewFrame& localView, int32_t sortType, int32_t numMaterial,
+                                          const int32_t* colorCurveType, const int32_t* colorCurveDepend,
+                                          const double (*colorRange)[2], double fraction, bool isNext) {
+    (void)time;
+    (void)modifierState;
+    (void)fraction;
+    const int32_t n = static_cast<int32_t>(mNum);
+    float* weight = mpWeight.get();
+    float* apparent = mpApparentSize.get();
+    SortPair* pairs = mpSortPair.get();
+    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
+    });
+    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        auto* w = new ThreadSetArrayZ_cls(f, s, e);
+        w->mXYZ = mpXYZ.get();
+        w->mType = mpType.get();
+        w->mWeight = weight;
+        w->mSizeAlpha = mpSizeAlpha.get();
+        w->mMatFlag = mpMatFlag.get();
+        w->mPairs = pairs;
+        w->mView = localView;
+        w->mSortType = sortType;
+        return w;
+    });
+    bool curveOnSort = false;
+    for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
+        curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
+    if (sortType != 0 && curveOnSort) {
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+            auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
+            w->mCurveU = mpCurveU.get();
+            w->mCurveV = mpCurveV.get();
+            w->mColorCurveType = colorCurveType;
+            w->mColorCurveDepend = colorCurveDepend;
+            w->mType = mpType.get();
+            w->mPairs = pairs;
+            w->mColorRange = colorRange;
+            w->mNumMaterial = numMaterial;
+            return w;
+        });
+    }
+}
+
+void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
+                                        ParticleSnap_cls* next2, int32_t step, int32_t subStep,
+                                        int32_t globalFrame, double fraction,
+                                        ObjectStateCopy_cls* modifierState,
+                                        ObjectStateCopy_cls* materialState, double time,
+                                        const ViewFrame& view, bool keepId64, bool keepValues, bool isNext) {
+    if (!materialState) materialState = modifierState;
+    StateOwner owner{modifierState, materialState};
+    if (!now || !modifierState) return;
+    // Records in use may not be released or re-read under the workers.
+    SnapPins pins;
+    if (!pins.Add(now) || !pins.Add(next) || !pins.Add(prev) || !pins.Add(next2)) return;
+    const ObjectStateCopy_cls& mod = *modifierState;
+    const ObjectStateCopy_cls& mat = *materialState;
+
+    // 1. Counts.
+    const int curveCount = mod.CountAttributes("ColorCurve_cls");
+    const int materialCount = mat.CountAttributes("MaterialParticle_cls");
+    ParticleMaterialTables tables;
+    tables.numMaterial = std::max(1, std::min(materialCount, kParticleMaterialMax));
+
+    // 2. The view in object coordinates.
+    ViewFrame local = view;
+    Matrix44d_cls inverse;
+    if (InvertMatrix(mod.worldMatrix, inverse)) {
+        TransformPoint(inverse, view.eye, local.eye, 1.0);
+        TransformPoint(inverse, view.direction, local.direction, 0.0);
+        TransformPoint(inverse, view.up, local.up, 0.0);
+        TransformPoint(inverse, view.right, local.right, 0.0);
+    }
+
+    // 3, 4. Settings.
+    LoadTextureSettings(mat);
+    const int32_t classifyType = static_cast<int32_t>(mod.GetInt("ClassifyType="));
+    const wxString classify = mod.GetText("Classify=");
+    const int32_t interpType = static_cast<int32_t>(mod.GetInt("InterpType=", 1));
+    const int32_t vanishSizeType = static_cast<int32_t>(mod.GetInt("VanishSizeType="));
+    const int32_t extrapolateType = static_cast<int32_t>(mod.GetInt("ExtrapolateType="));
+    const int32_t sortType = static_cast<int32_t>(mod.GetInt("SortType="));
+    const float sortFrequency = static_cast<float>(mod.GetDouble("SortFrequency=", 0.999));
+    const float alphaCrit = static_cast<float>(mod.GetDouble("AlphaCrit="));
+
+    // 5-10. Signature.
+    wxString signature = now->preparedPath;
+    signature << "::" << mod.GetChangeCounter("Classify=") << mod.GetChangeCounter("ClassifyType=")
+              << mat.GetText("PointSizeFactor=") << mat.GetText("AlphaCrit=")
+              << MakeModifierSignature(mod, time);
+    bool timeFlag = classifyType == 1;
+    bool apparentSize = false;
+    std::vector<char> curveUsed(static_cast<size_t>(std::max(curveCount, 0)), 0);
+    for (const auto& a : mod.attributes) {
+        if (a->IsClass("ModifyApparentSize_cls") || a->IsClass("ModifyParticleSize_cls")) apparentSize = true;
+        if (a->IsClass("ModifyParticleSize_cls")) {
+            const long long c = SnapInt(*a, "ColorCurveIndex=", -1);
+            if (c >= 0 && c < curveCount) curveUsed[size_t(c)] = 1;
+        }
+    }
+    for (int i = 0; i < tables.numMaterial && i < materialCount; ++i) {
+        const AttributeSnapshot& m = *mat.FindAttribute("MaterialParticle_cls", i);
+        long long curveIndex = SnapInt(m, "ColorCurveIndex=");
+        // Without any curve the colour comes from the material alone.
+        if (curveCount > 0) {
+            curveIndex = std::max(0LL, std::min<long long>(curveIndex, curveCount - 1));
+            curveUsed[size_t(curveIndex)] = 1;
+        }
+        tables.colorCurveType[i] = curveCount > 0 ? static_cast<int32_t>(SnapInt(m, "ColorCurveType=")) : 0;
+        tables.colorCurveDepend[i] = static_cast<int32_t>(SnapInt(m, "ColorCurveDepend=", 3));
+        tables.matFlag[i] = ParticleMaterialFlag(m);
+        tables.sizeType[i] = static_cast<int32_t>(SnapInt(m, "SizeType="));
+        tables.alphaType[i] = static_cast<int32_t>(SnapInt(m, "AlphaType="));
+        if (curveCount > 0) {
+            tables.curve[i] = ParticleCurveGroup(mod, curveIndex);
+            const AttributeSnapshot* curve =
+                mod.FindAttribute("ColorCurve_cls", static_cast<int>(curveIndex));
+            ParamGroup* range = curve ? curve->FindParamGroup("Range") : nullptr;
+            std::vector<double> r = range ? range->Evaluate(time, true) : std::vector<double>{0.0, 1.0};
+            r.resize(2, 0.0);
+            tables.colorRange[i][0] = r[0];
+            tables.colorRange[i][1] = r[1];
+            if (range && range->IsTimeDependent()) timeFlag = true;
+        }
+        std::vector<double> e = GroupAt(m, "Emission", time);
+        e.resize(3, 0.0);
+        for (int c = 0; c < 3; ++c)
+            tables.emission[i][c] = static_cast<float>(e[size_t(c)]);
+        std::vector<double> am = GroupAt(m, "Alpha Modifier", time);
+        am.resize(2, 1.0);
+        tables.alphaBase[i] = static_cast<float>(am[0]);
+        tables.alphaMax[i] = static_cast<float>(am[1]);
+        tables.dependScript[i] = SnapText(m, "CustomDependScript=");
+        std::vector<double> sf = GroupAt(m, "SizeFactor", time);
+        sf.resize(2, 1.0);
+        const long long baseType = SnapInt(m, "BaseType=");
+        if (baseType == 0)
+            tables.sizeFactor[i] = static_cast<float>(mat.GetDouble("PointSizeFactor=", 1.0) * sf[0]);
+        else if (baseType == 1 || baseType == 2)
+            tables.sizeFactor[i] = static_cast<float>(sf[1]);
+        for (const auto& g : m.mGroups)
+            if (g->IsTimeDependent()) timeFlag = true;
+        signature << m.GetSignature();
+    }
+    for (int j = 0; j < curveCount; ++j) {
+        if (!curveUsed[size_t(j)]) continue;
+        const AttributeSnapshot* curve = mod.FindAttribute("ColorCurve_cls", j);
+        if (!curve) continue;
+        if (ParamGroup* own = curve->FindParamGroup(curve->mName.GetValue()))
+            for (const Param& d : own->mDims)
+                signature << d.EditCount();
+        signature << "::";
+        if (ParamGroup* range = curve->FindParamGroup("Range"))
+            for (const Param& d : range->mDims)
+                signature << d.EditCount();
+        signature << "::";
+    }
+    if (timeFlag) signature << "::" << wxString::FromCDouble(time);
+
+    // 11. Rebuild decision.
+    const bool rebuild = step != mFrame || static_cast<float>(fraction) != mFraction ||
+                         (time != mTime && mbForceOnTimeChange) || signature != mSignature;
+    mFrame = step;
+    mFraction = static_cast<float>(fraction);
+    mSignature = signature;
+    mTime = time;
+
+    if (rebuild) {
+        // 12. Colour table.
+        BuildMaterialColorTable(mat, time);
+        // 13, 14. Value flags and output count.
+        bool keepValue[3];
+        for (int k = 0; k < 3; ++k)
+            keepValue[k] = keepValues && now->hasValue[k] && now->value[k];
+        int64_t factor = 1;
+        int32_t downsizeType = 0;
+        for (const auto& a : mod.attributes) {
+            if (!a->IsValidClass("ParticleDownsizing_cls")) continue;
+            factor *= std::max<long long>(1, SnapInt(*a, "Downsize=", 1));
+            factor = std::min<int64_t>(factor, int64_t(1) << 31);
+            downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
+        }
+        const int64_t count = now->xyz ? std::max<int32_t>(0, now->count) : 0;
+        const int64_t outCount = downsizeType == 1 ? count : (count + factor - 1) / factor;
+        // 15, 16.
+        AllocFrameArrays(outCount, apparentSize, keepId64 && now->id64, keepValue);
+        if (outCount == 0) {
+            ++mDataVersion;
+            return;
+        }
+        // 17, 18, 19. Links by ID, built once per pair by whichever preparation claims it.
+        const bool byId = mod.GetInt("InterpolateBy=") == 1 && interpType != 0 && (now->id || now->id64);
+        const bool timelag = mod.GetInt("UseTimelagInterp=") != 0;
+        bool linksReady = false;
+        bool nextLinksReady = false;
+        if (byId && next) {
+            for (ParticleSnap_cls* s : {now, next, prev, next2})
+                if (s) s->SetLinkArrays(true);
+            if (prev && prev != now && (extrapolateType == 1 || interpType >= 3))
+                EnsureParticleLinks(*prev, *now, isNext);
+            linksReady = EnsureParticleLinks(*now, *next, isNext);
+            if (next2 && next2 != next && interpType >= 3)
+                nextLinksReady = EnsureParticleLinks(*next, *next2, false);
+            if (!linksReady) wxLogMessage("%s", now->contentTag);
+        }
+        // 20. Interpolation pass.
+        int32_t thinKey = downsizeType;
+        if (!now->id && !now->id64) thinKey = 0;
+        if (thinKey == 1 && !now->id && now->id64) thinKey = 2;
+        const int32_t n = static_cast<int32_t>(count);
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
+            auto* w = new ThreadInterpStep_cls(f, s, e);
+            w->mpNow = now;
+            w->mpNext = next;
+            w->mpPrev = prev;
+            w->mpNextNext = next2;
+            w->mOutOffset = downsizeType == 1 ? s : MultiplesIn(0, s, factor);
+            w->mThinStep = static_cast<int32_t>(factor);
+            w->mThinKey = thinKey;
+            w->mNormTime = time;
+            w->mFrame = step;
+            w->mSubFrame = subStep;
+            w->mSeq = globalFrame;
+            w->mFraction = fraction;
+            w->mbByID = byId;
+            w->mbTimelag = timelag;
+            w->mbLinksReady = linksReady;
+            w->mbNextLinksReady = nextLinksReady;
+            w->mInterpType = interpType;
+            w->mVanishSizeType = vanishSizeType;
+            w->mExtrapolateType = extrapolateType;
+            w->mClassifyType = classifyType;
+            w->mClassifyScript = classify;
+            w->mAlphaCrit = alphaCrit;
+            w->mpTables = &tables;
+            w->mpClassifyHost = mScriptHost[std::min(j, kParticleWorkerSlots - 1)].get();
+            w->mpXYZ = mpXYZ.get();
+            w->mpType = mpType.get();
+            w->mpSize = mpSize.get();
+            w->mpWeight = mpWeight.get();
+            w->mpSizeAlpha = mpSizeAlpha.get();
+            w->mpCurveU = mpCurveU.get();
+            w->mpCurveV = mpCurveV.get();
+            w->mpMatFlag = mpMatFlag.get();
+            w->mpID = mpID.get();
+            w->mpIDLongLong = mpIDLongLong.get();
+            for (int k = 0; k < 3; ++k)
+                w->mpValue[k] = mpValue[k].get();
+            return w;
+        });
+        if (now->owner) now->useStamp = now->owner->useClock.fetch_add(1) + 1;
+        ++mDataVersion;
+        ++mSortVersion;
+        // 21. Data processors.
+        RunDataProcessors(mod);
+    }
+    if (mNum == 0) return;
+
+    // 22. Sort decision.
+    bool redo = rebuild || sortType != mSortType;
+    if (!redo && sortType == 1) {
+        const double* a = local.direction;
+        const double* b = mSortView.direction;
+        const float dot = static_cast<float>(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
+        redo = dot < sortFrequency || sortFrequency == 1.0f;
+    }
+    if (!redo && (sortType == 3 || sortType == 4 || sortType == 6 || sortType == 7))
+        redo = !SameFloat3(local.eye, mSortView.eye);
+    if (!redo) return;
+    mSortView = local;
+    mSortType = sortType;
+    // 23. Keys and draw order.
+    ProcIndexAndZ(time, mod, local, sortType, tables.numMaterial, tables.colorCurveType,
+                  tables.colorCurveDepend, tables.colorRange, fraction, isNext);
+    if (sortType != 0 && sortType != 7) {
+        if (mNum <= kSerialSortMax)
+            std::sort(mpSortPair.get(), mpSortPair.get() + mNum,
+                      [](const SortPair& a, const SortPair& b) { return a.key < b.key; });
+        else
+            ParallelSort(mpSortPair.get(), static_cast<int32_t>(mNum));
+    }
+    ++mSortVersion;
+}

@@ -1,0 +1,619 @@
+#include "simdata/clsthreadinterpstep.h"
+
+#include <algorithm>
+#include <cmath>
+
+extern "C" {
+#include <lua.h>
+}
+
+#include "script/clsluahost.h"
+#include "simdata/clsparticleforrender.h"
+#include "simdata/clsparticlesnap.h"
+
+namespace {
+
+// Colour sources after resolution: the raw codes 0..10 stay, value channels
+// become one of these.
+constexpr int32_t kSourceNone = -1;
+constexpr int32_t kSourceInterpValue = 100; // + channel
+constexpr int32_t kSourceRawValue = 200;    // + channel
+
+inline void Lerp3(const float* a, const float* b, float t, float* out) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = a[c] * (1.0f - t) + b[c] * t;
+}
+
+void CatmullRom(const float* p0, const float* p1, const float* p2, const float* p3, float t, float* out) {
+    for (int c = 0; c < 3; ++c)
+        out[c] = p1[c] + (t / 2.0f) * ((p2[c] - p0[c]) + t * (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) +
+                                       t * t * (3 * p1[c] - p0[c] - 3 * p2[c] + p3[c]));
+}
+
+void SmoothBezier(const float* p0, const float* p1, const float* p2, const float* p3, float t, float* out) {
+    float d1[3], d2[3];
+    float l1 = 0.0f, l2 = 0.0f, dot = 0.0f;
+    for (int c = 0; c < 3; ++c) {
+        d1[c] = p1[c] - p0[c];
+        d2[c] = p2[c] - p1[c];
+        l1 += d1[c] * d1[c];
+        l2 += d2[c] * d2[c];
+        dot += d1[c] * d2[c];
+    }
+    l1 = std::sqrt(l1);
+    l2 = std::sqrt(l2);
+    const float cosine = (l1 == 0.0f || l2 == 0.0f) ? 1.0f : dot / (l1 * l2);
+    const float w = 0.25f - cosine * 0.083333336f;
+    for (int c = 0; c < 3; ++c) {
+        const float b0 = p1[c];
+        const float b1 = p1[c] + w * (p2[c] - p0[c]);
+        const float b2 = p2[c] + w * (p1[c] - p3[c]);
+        const float b3 = p2[c];
+        const float a01 = b0 + (b1 - b0) * t, a12 = b1 + (b2 - b1) * t, a23 = b2 + (b3 - b2) * t;
+        const float c0 = a01 + (a12 - a01) * t, c1 = a12 + (a23 - a12) * t;
+        out[c] = c0 + (c1 - c0) * t;
+    }
+}
+
+} // namespace
+
+ThreadInterpStep_cls::ThreadInterpStep_cls(WorkerFlag* flag, int32_t start, int32_t end)
+    : ThreadInstance_cls(flag, start, end) {}
+
+// The ten material states close with their hosts.
+ThreadInterpStep_cls::~ThreadInterpStep_cls() = default;
+
+float ThreadInterpStep_cls::TimelagBlend(float a, float b, float t, int64_t n) const {
+    if (mbTimelag) {
+        const float r = a / (std::fabs(b) + 1e-6f);
+        if (!(r > 0.9f && r < 1.1f)) {
+            const int64_t digit = ((n % 10) + 10) % 10;
+            return static_cast<float>(digit) > t * 10.0f ? a : b;
+        }
+    }
+    return b * t + a * (1.0f - t);
+}
+
+int32_t ThreadInterpStep_cls::EffectiveMode() const {
+    const ParticleSnap_cls& now = *mpNow;
+    const bool byId = mInterpType != 0 && mbByID && (now.id || now.id64);
+    int32_t d = mpNext ? mInterpType : 0;
+    if (d < 0 || d > 4) d = 1;
+    if (d >= 3 && (mpNextNext == mpNext || mpPrev == mpNow || !mpNextNext || !mpPrev)) d = 1;
+    if (d == 0) return 0;
+    if (!byId) {
+        if (mpNow->count != mpNext->count) return 0;
+        // Neighbours that do not cover Now's particles are not read.
+        if (d >= 3 &&
+            (mpPrev->count < now.count || mpNextNext->count < now.count || !mpPrev->xyz || !mpNextNext->xyz))
+            d = 1;
+    } else if (!mbLinksReady || !now.next) {
+        // Links that could not be had: the frame shows Now as it is.
+        return 0;
+    }
+    if (d == 2 && (!now.velocity || !mpNext->velocity)) d = 1;
+    if (!mpNext->xyz) return 0;
+    return d;
+}
+
+void ThreadInterpStep_cls::Position(int32_t d, int64_t i, int32_t link, float* out) const {
+    const ParticleSnap_cls& now = *mpNow;
+    const float* p1 = now.xyz.get() + 3 * i;
+    const float t = static_cast<float>(mFraction);
+    if (d == 0) {
+        out[0] = p1[0];
+        out[1] = p1[1];
+        out[2] = p1[2];
+        return;
+    }
+    const bool byId = mbByID && (now.id || now.id64);
+    const int32_t* nowPrev = (byId && now.prev && now.linksFromPrevDone.load(std::memory_order_acquire))
+                                 ? now.prev.get()
+                                 : nullptr;
+    if (link < 0) {
+        // Only in Now: it moves on with its last motion when asked, else stays.
+        const int32_t pi = nowPrev ? nowPrev[i] : -1;
+        if (mExtrapolateType == 1 && pi >= 0 && mpPrev && pi < mpPrev->count) {
+            if (d == 2 && now.velocity) {
+                const float dt = static_cast<float>(mpNext->time - now.time);
+                for (int c = 0; c < 3; ++c)
+                    out[c] = p1[c] + now.velocity[3 * i + c] * dt * t;
+                return;
+            }
+            const float* p0 = mpPrev->xyz.get() + 3 * int64_t(pi);
+            for (int c = 0; c < 3; ++c)
+                out[c] = p1[c] + (p1[c] - p0[c]) * t;
+            return;
+        }
+        out[0] = p1[0];
+        out[1] = p1[1];
+        out[2] = p1[2];
+        return;
+    }
+    const float* p2 = mpNext->xyz.get() + 3 * int64_t(link);
+    if (d == 1) {
+        Lerp3(p1, p2, t, out);
+        return;
+    }
+    if (d == 2) {
+        const float dt = static_cast<float>(mpNext->time - now.time);
+        const float* v0 = now.velocity.get() + 3 * i;
+        const float* v1 = mpNext->velocity.get() + 3 * int64_t(link);
+        const float t2 = t * t, t3 = t2 * t;
+        for (int c = 0; c < 3; ++c) {
+            const float m0 = v0[c] * dt, m1 = v1[c] * dt;
+            out[c] = p1[c] + m0 * t + (3 * p2[c] - 3 * p1[c] - 2 * m0 - m1) * t2 +
+                     (2 * p1[c] - 2 * p2[c] + m0 + m1) * t3;
+        }
+        return;
+    }
+    const float* p0 = nullptr;
+    const float* p3 = nullptr;
+    if (!byId) {
+        p0 = mpPrev->xyz.get() + 3 * i;
+        p3 = mpNextNext->xyz.get() + 3 * i;
+    } else if (mbNextLinksReady && nowPrev && mpNext->next) {
+        const int32_t pi = nowPrev[i];
+        const int32_t q = mpNext->next[link];
+        if (pi >= 0 && q >= 0 && pi < mpPrev->count && q < mpNextNext->count) {
+            p0 = mpPrev->xyz.get() + 3 * int64_t(pi);
+            p3 = mpNextNext->xyz.get() + 3 * int64_t(q);
+        }
+    }
+    if (!p0) {
+        Lerp3(p1, p2, t, out);
+        return;
+    }
+    if (d == 3)
+        CatmullRom(p0, p1, p2, p3, t, out);
+    else
+        SmoothBezier(p0, p1, p2, p3, t, out);
+}
+
+void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t& type) {
+    const ParticleSnap_cls& now = *mpNow;
+    lua_State* L = nullptr;
+    if (!mClassifyReady) {
+        mClassifyReady = true;
+        mClassifyHasId = now.id || now.id64;
+        wxString text = mClassifyHasId ? "function script(index, x, y, z, type, id)"
+                                       : "function script(index, x, y, z, type)";
+        text << "\n" << mClassifyScript << "\nend\n";
+        mpClassifyHost->DoString(text);
+        L = mpClassifyHost->GetState();
+        if (L) {
+            lua_settop(L, 0);
+            lua_pushnumber(L, mNormTime);
+            lua_setglobal(L, "nt");
+            lua_pushinteger(L, mFrame);
+            lua_setglobal(L, "frame");
+            lua_pushinteger(L, mSubFrame);
+            lua_setglobal(L, "subframe");
+            lua_pushinteger(L, mSeq);
+            lua_setglobal(L, "seq");
+        }
+    }
+    L = mpClassifyHost->GetState();
+    type = 0;
+    if (!L) return;
+    lua_getglobal(L, "script");
+    lua_pushinteger(L, i);
+    lua_pushnumber(L, p[0]);
+    lua_pushnumber(L, p[1]);
+    lua_pushnumber(L, p[2]);
+    lua_pushinteger(L, now.type ? now.type[i] : 0);
+    int nargs = 5;
+    if (mClassifyHasId) {
+        lua_pushinteger(L, now.id64 ? now.id64[i] : now.id[i]);
+        ++nargs;
+    }
+    if (mpClassifyHost->PCall(nargs, 1) == LUA_OK) {
+        int isNum = 0;
+        const lua_Number v = lua_tonumberx(L, -1, &isNum);
+        if (isNum && std::isfinite(v) && std::fabs(v) < 9.0e18)
+            type = static_cast<int32_t>(static_cast<int64_t>(v) & 0xff);
+    }
+    lua_settop(L, 0);
+}
+
+float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2) {
+    // A state is made only for a material whose colour really asks for it.
+    if (!mDependHost[m]) mDependHost[m] = std::make_unique<LuaHost>(LuaLibs::Project);
+    LuaHost& host = *mDependHost[m];
+    if (!mDependReady[m]) {
+        mDependReady[m] = true;
+        wxString text = "function script(index, x, y, z, type, value0, value1, value2)\n";
+        text << mpTables->dependScript[m] << "\nend\n";
+        host.DoString(text);
+        if (lua_State* L = host.GetState()) {
+            lua_settop(L, 0);
+            lua_pushnumber(L, mNormTime);
+            lua_setglobal(L, "nt");
+            lua_pushinteger(L, mFrame);
+            lua_setglobal(L, "frame");
+            lua_pushinteger(L, mSubFrame);
+            lua_setglobal(L, "subframe");
+            lua_pushinteger(L, mSeq);
+            lua_setglobal(L, "seq");
+        }
+    }
+    lua_State* L = host.GetState();
+    if (!L) return 0.0f;
+    lua_getglobal(L, "script");
+    lua_pushinteger(L, i);
+    lua_pushnumber(L, p[0]);
+    lua_pushnumber(L, p[1]);
+    lua_pushnumber(L, p[2]);
+    lua_pushinteger(L, m);
+    lua_pushnumber(L, v0);
+    lua_pushnumber(L, v1);
+    lua_pushnumber(L, v2);
+    float result = 0.0f;
+    if (host.PCall(8, 1) == LUA_OK) result = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    lua_settop(L, 0);
+    return result;
+}
+
+template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_t* source, int numMaterial) {
+    // The general loop below, for the common case (no thinning, no scripts,
+    // D of 0 to 2), with every invariant read once and the outputs declared
+    // apart from the inputs so the compiler keeps them in registers.
+    const ParticleSnap_cls& now = *mpNow;
+    const ParticleSnap_cls* next = mpNext;
+    const ParticleMaterialTables& tables = *mpTables;
+    const float t = static_cast<float>(mFraction);
+    const float* __restrict a = now.xyz.get();
+    const float* __restrict b = D != 0 ? next->xyz.get() : nullptr;
+    const float* __restrict va = D == 2 ? now.velocity.get() : nullptr;
+    const float* __restrict vb = D == 2 ? next->velocity.get() : nullptr;
+    const float dt = D == 2 ? static_cast<float>(next->time - now.time) : 0.0f;
+    const int32_t* __restrict links = ById ? now.next.get() : nullptr;
+    const unsigned char* __restrict inType = now.type.get();
+    const float* __restrict sizeA = now.size.get();
+    const float* __restrict sizeB = D != 0 ? next->size.get() : nullptr;
+    const int32_t* __restrict id32 = now.id.get();
+    const int64_t* __restrict id64 = now.id64.get();
+    const float* valueA[3];
+    const float* valueB[3];
+    float* valueOut[3];
+    for (int k = 0; k < 3; ++k) {
+        valueA[k] = now.value[k].get();
+        valueB[k] = D != 0 ? next->value[k].get() : nullptr;
+        valueOut[k] = mpValue[k];
+    }
+    const int32_t vanish = mVanishSizeType;
+    const float alphaCrit = mAlphaCrit;
+    const int32_t thinKey = mThinKey;
+
+    float sizeFactor[kParticleMaterialMax], curveV[kParticleMaterialMax];
+    float alphaBase[kParticleMaterialMax], alphaMax[kParticleMaterialMax];
+    bool dataSize[kParticleMaterialMax], curveOn[kParticleMaterialMax], alphaOn[kParticleMaterialMax];
+    int32_t src[kParticleMaterialMax];
+    double lo[kParticleMaterialMax], hi[kParticleMaterialMax];
+    uint8_t matFlag[kParticleMaterialMax];
+    for (int m = 0; m < numMaterial; ++m) {
+        sizeFactor[m] = tables.sizeFactor[m];
+        curveV[m] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
+        alphaBase[m] = tables.alphaBase[m];
+        alphaMax[m] = tables.alphaMax[m];
+        dataSize[m] = tables.sizeType[m] == 0 && sizeA;
+        curveOn[m] = tables.colorCurveType[m] == 1;
+        alphaOn[m] = tables.alphaType[m] == 1;
+        src[m] = source[m];
+        lo[m] = tables.colorRange[m][0];
+        hi[m] = tables.colorRange[m][1];
+        matFlag[m] = tables.matFlag[m];
+    }
+
+    float* __restrict outXyz = mpXYZ;
+    uint8_t* __restrict outType = mpType;
+    float* __restrict outSize = mpSize;
+    float* __restrict outU = mpCurveU;
+    float* __restrict outV = mpCurveV;
+    uint8_t* __restrict outFlag = mpMatFlag;
+    float* __restrict outAlpha = mpSizeAlpha;
+    int32_t* __restrict outId = mpID;
+    int64_t* __restrict outId64 = mpIDLongLong;
+
+    int64_t o = mOutOffset;
+    for (int64_t i = mStart; i < mEnd; ++i, ++o) {
+        const int32_t link = ById ? links[i] : int32_t(i);
+        const bool linked = !ById || link >= 0;
+        float* p = outXyz + 3 * o;
+        const float* p1 = a + 3 * i;
+        if (D == 0) {
+            p[0] = p1[0];
+            p[1] = p1[1];
+            p[2] = p1[2];
+        } else if (!linked) {
+            Position(D, i, link, p);
+        } else if (D == 1) {
+            const float* p2 = b + 3 * int64_t(link);
+            for (int c = 0; c < 3; ++c)
+                p[c] = p1[c] * (1.0f - t) + p2[c] * t;
+        } else {
+            const float* p2 = b + 3 * int64_t(link);
+            const float* v0 = va + 3 * i;
+            const float* v1 = vb + 3 * int64_t(link);
+            const float t2 = t * t, t3 = t2 * t;
+            for (int c = 0; c < 3; ++c) {
+                const float m0 = v0[c] * dt, m1 = v1[c] * dt;
+                p[c] = p1[c] + m0 * t + (3 * p2[c] - 3 * p1[c] - 2 * m0 - m1) * t2 +
+                       (2 * p1[c] - 2 * p2[c] + m0 + m1) * t3;
+            }
+        }
+
+        int32_t type = inType ? inType[i] : 0;
+        if (type >= numMaterial) type = numMaterial - 1;
+        if (type < 0) type = 0;
+        const int m = type;
+        outType[o] = static_cast<uint8_t>(m);
+
+        const float f = sizeFactor[m];
+        float size = f;
+        if (dataSize[m]) {
+            const float s0 = sizeA[i];
+            if (D == 0) {
+                size = s0 * f;
+            } else if (linked && sizeB) {
+                size = (s0 * (1.0f - t) + sizeB[link] * t) * f;
+            } else if (linked) {
+                size = s0 * f;
+            } else {
+                switch (vanish) {
+                case 1:
+                    size = s0 * f * (1.0f - t);
+                    break;
+                case 2:
+                    size = 0.0f;
+                    break;
+                case 3:
+                    size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
+                    break;
+                default:
+                    size = s0 * f;
+                    break;
+                }
+            }
+        }
+        outSize[o] = size;
+
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 3; ++k) {
+            if (!valueA[k]) continue;
+            const float va0 = valueA[k][i];
+            if (D == 0 || !valueB[k] || !linked) {
+                values[k] = va0;
+            } else {
+                const int64_t n = thinKey == 1 && id32   ? int64_t(id32[i])
+                                  : thinKey == 2 && id64 ? id64[i]
+                                                         : i;
+                values[k] = TimelagBlend(va0, valueB[k][link], t, n);
+            }
+            if (valueOut[k]) valueOut[k][o] = values[k];
+        }
+
+        if (curveOn[m]) {
+            double sv = 0.0;
+            const int32_t from = src[m];
+            switch (from) {
+            case 0:
+                sv = static_cast<double>(i);
+                break;
+            case 1:
+                sv = size;
+                break;
+            case 2:
+                sv = id64 ? static_cast<double>(id64[i]) : id32 ? id32[i] : 0.0;
+                break;
+            case 6:
+                sv = p[0];
+                break;
+            case 7:
+                sv = p[1];
+                break;
+            case 8:
+                sv = p[2];
+                break;
+            default:
+                if (from >= kSourceRawValue)
+                    sv = valueA[from - kSourceRawValue][i];
+                else if (from >= kSourceInterpValue)
+                    sv = values[from - kSourceInterpValue];
+                break;
+            }
+            outU[o] = hi[m] == lo[m] ? 1.0f : static_cast<float>((sv - lo[m]) / (hi[m] - lo[m]));
+        } else {
+            outU[o] = 0.0f;
+        }
+        outV[o] = curveV[m];
+        outFlag[o] = matFlag[m];
+
+        if (outAlpha) {
+            float alpha = 1.0f;
+            if (alphaOn[m]) {
+                const float q = size != 0.0f ? alphaBase[m] / size : INFINITY;
+                alpha = std::min(alphaMax[m], q * q);
+                if (alpha < alphaCrit) alpha = 0.0f;
+            }
+            outAlpha[o] = alpha;
+        }
+
+        const int64_t id = id64 ? id64[i] : id32 ? int64_t(id32[i]) : i;
+        if (outId) outId[o] = static_cast<int32_t>(id);
+        if (outId64) outId64[o] = id;
+    }
+    return o;
+}
+
+void ThreadInterpStep_cls::Work() {
+    const ParticleSnap_cls& now = *mpNow;
+    const ParticleMaterialTables& tables = *mpTables;
+    const int numMaterial = std::max(1, std::min(tables.numMaterial, kParticleMaterialMax));
+    const int32_t d = EffectiveMode();
+    const bool byId = d != 0 && mInterpType != 0 && mbByID && (now.id || now.id64);
+    const float t = static_cast<float>(mFraction);
+    const ParticleSnap_cls* next = mpNext;
+    const int32_t thin = mThinStep > 0 ? mThinStep : 1;
+
+    // Colour sources of the ten materials.
+    int32_t source[kParticleMaterialMax];
+    for (int m = 0; m < kParticleMaterialMax; ++m) {
+        int32_t s = tables.colorCurveDepend[m];
+        if (s >= 3 && s <= 5) {
+            const int k = s - 3;
+            if (d != 0 && now.value[k] && next && next->value[k])
+                s = kSourceInterpValue + k;
+            else if (now.value[k])
+                s = kSourceRawValue + k;
+            else
+                s = kSourceNone;
+        }
+        source[m] = s;
+    }
+
+    // Thinning, scripts and the four-point curves take the general loop.
+    bool plain = thin == 1 && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
+    for (int m = 0; m < numMaterial; ++m)
+        if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
+    int64_t o = mOutOffset;
+    if (plain) {
+        if (d == 0)
+            o = PlainLoop<0, false>(source, numMaterial);
+        else if (d == 1)
+            o = byId ? PlainLoop<1, true>(source, numMaterial) : PlainLoop<1, false>(source, numMaterial);
+        else
+            o = byId ? PlainLoop<2, true>(source, numMaterial) : PlainLoop<2, false>(source, numMaterial);
+    }
+    for (int64_t i = plain ? mEnd : mStart; i < mEnd; ++i) {
+        const int64_t n = mThinKey == 1 && now.id     ? int64_t(now.id[i])
+                          : mThinKey == 2 && now.id64 ? now.id64[i]
+                                                      : i;
+        if (thin > 1 && n % thin != 0) continue;
+        const int32_t link = d == 0 ? int32_t(i) : byId ? now.next[i] : int32_t(i);
+        const bool linked = !byId || link >= 0;
+        float* p = mpXYZ + 3 * o;
+        Position(d, i, byId ? link : int32_t(i), p);
+
+        int32_t type = 0;
+        if (mClassifyType == 1 && mpClassifyHost)
+            RunClassifyScript(i, p, type);
+        else if (now.type)
+            type = now.type[i];
+        if (type >= numMaterial) type = numMaterial - 1;
+        if (type < 0) type = 0;
+        const int m = type;
+        mpType[o] = static_cast<uint8_t>(m);
+
+        // Sizes.
+        const float f = tables.sizeFactor[m];
+        const bool dataSize = tables.sizeType[m] == 0 && now.size;
+        float size = f;
+        if (dataSize) {
+            const float s0 = now.size[i];
+            if (d == 0) {
+                size = s0 * f;
+            } else if (linked && next->size) {
+                size = (s0 * (1.0f - t) + next->size[link] * t) * f;
+            } else if (linked) {
+                size = s0 * f;
+            } else {
+                switch (mVanishSizeType) {
+                case 1:
+                    size = s0 * f * (1.0f - t);
+                    break;
+                case 2:
+                    size = 0.0f;
+                    break;
+                case 3:
+                    size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
+                    break;
+                default:
+                    size = s0 * f;
+                    break;
+                }
+            }
+        }
+        mpSize[o] = size;
+
+        // Values (also a colour source).
+        float values[3] = {0.0f, 0.0f, 0.0f};
+        for (int k = 0; k < 3; ++k) {
+            if (!now.value[k]) continue;
+            const float a = now.value[k][i];
+            if (d == 0 || !next->value[k] || !linked)
+                values[k] = a;
+            else
+                values[k] = TimelagBlend(a, next->value[k][link], t, n);
+            if (mpValue[k]) mpValue[k][o] = values[k];
+        }
+
+        // Colour-curve coordinates and material flag.
+        if (tables.colorCurveType[m] == 1) {
+            double s = 0.0;
+            const int32_t src = source[m];
+            switch (src) {
+            case 0:
+                s = static_cast<double>(i);
+                break;
+            case 1:
+                s = size;
+                break;
+            case 2:
+                s = now.id64 ? static_cast<double>(now.id64[i]) : now.id ? now.id[i] : 0.0;
+                break;
+            case 6:
+                s = p[0];
+                break;
+            case 7:
+                s = p[1];
+                break;
+            case 8:
+                s = p[2];
+                break;
+            case 10:
+                s = EvalDependScript(m, i, p, now.value[0] ? now.value[0][i] : 0.0f,
+                                     now.value[1] ? now.value[1][i] : 0.0f,
+                                     now.value[2] ? now.value[2][i] : 0.0f);
+                break;
+            default:
+                if (src >= kSourceRawValue)
+                    s = now.value[src - kSourceRawValue][i];
+                else if (src >= kSourceInterpValue)
+                    s = values[src - kSourceInterpValue];
+                break;
+            }
+            const double lo = tables.colorRange[m][0], hi = tables.colorRange[m][1];
+            mpCurveU[o] = hi == lo ? 1.0f : static_cast<float>((s - lo) / (hi - lo));
+        } else {
+            mpCurveU[o] = 0.0f;
+        }
+        mpCurveV[o] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
+        mpMatFlag[o] = tables.matFlag[m];
+
+        if (mpSizeAlpha) {
+            float alpha = 1.0f;
+            if (tables.alphaType[m] == 1) {
+                const float q = size != 0.0f ? tables.alphaBase[m] / size : INFINITY;
+                alpha = std::min(tables.alphaMax[m], q * q);
+                if (alpha < mAlphaCrit) alpha = 0.0f;
+            }
+            mpSizeAlpha[o] = alpha;
+        }
+
+        const int64_t id = now.id64 && !now.id ? now.id64[i]
+                           : now.id            ? now.id[i]
+                           : now.id64          ? now.id64[i]
+                                               : i;
+        const int64_t id64 = now.id64 ? now.id64[i] : now.id ? now.id[i] : i;
+        if (mpID) mpID[o] = static_cast<int32_t>(now.id64 ? id64 : id);
+        if (mpIDLongLong) mpIDLongLong[o] = now.id64 ? id64 : id;
+        ++o;
+    }
+    if (mThinKey != 0 && mpWeight) {
+        const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
+        for (int64_t k = o; k < endSlot; ++k)
+            mpWeight[k] = 0.0f;
+    }
+    if (mpClassifyHost && mClassifyReady) mpClassifyHost->Close();
+}

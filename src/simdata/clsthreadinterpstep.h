@@ -1,0 +1,88 @@
+#pragma once
+// Fills one contiguous chunk of a particle frame's arrays from the snapshots
+// around the frame: positions by the interpolation type (by index or through
+// the ID links), material types (from the data or a classify script), sizes,
+// colour-curve coordinates, size alpha, IDs and value channels. Links are
+// built before the workers start (EnsureParticleLinks); a worker only reads
+// them. It owns a depend-script state for each material that runs one; the classify state belongs to
+// its slot of the frame.
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "core/clsthreadinstance.h"
+
+class LuaHost;
+class ParticleSnap_cls;
+struct ParticleMaterialTables;
+
+class ThreadInterpStep_cls : public ThreadInstance_cls {
+public:
+    ThreadInterpStep_cls(WorkerFlag* flag, int32_t start, int32_t end);
+    ~ThreadInterpStep_cls() override;
+
+    // Snapshots (not owned); all but mpNow may be null.
+    const ParticleSnap_cls* mpNow = nullptr;
+    const ParticleSnap_cls* mpNext = nullptr;
+    const ParticleSnap_cls* mpPrev = nullptr;
+    const ParticleSnap_cls* mpNextNext = nullptr;
+    int64_t mOutOffset = 0;
+    int32_t mThinStep = 1;
+    int32_t mThinKey = 0; // 0 source index, 1 32-bit ID, 2 64-bit ID
+    double mNormTime = 0.0;
+    int32_t mFrame = 0;
+    int32_t mSubFrame = 0;
+    int32_t mSeq = 0;
+    double mFraction = 0.0;
+    bool mbByID = false;
+    bool mbTimelag = false;
+    // True when Now's links to Next (and, for D >= 3, Next's to Next-next) exist.
+    bool mbLinksReady = false;
+    bool mbNextLinksReady = false;
+    int32_t mInterpType = 1;
+    int32_t mVanishSizeType = 0;
+    int32_t mExtrapolateType = 0;
+    int32_t mClassifyType = 0;
+    wxString mClassifyScript;
+    float mAlphaCrit = 0.0f;
+    const ParticleMaterialTables* mpTables = nullptr;
+    LuaHost* mpClassifyHost = nullptr;
+
+    // Output arrays of the frame (not owned); the optional ones may be null.
+    float* mpXYZ = nullptr;
+    uint8_t* mpType = nullptr;
+    float* mpSize = nullptr;
+    float* mpWeight = nullptr;
+    float* mpSizeAlpha = nullptr;
+    float* mpCurveU = nullptr;
+    float* mpCurveV = nullptr;
+    uint8_t* mpMatFlag = nullptr;
+    int32_t* mpID = nullptr;
+    int64_t* mpIDLongLong = nullptr;
+    float* mpValue[3] = {nullptr, nullptr, nullptr};
+
+    // The work of Entry on the calling thread (the flag is not touched).
+    void Work();
+    // Old value until a particle's staggered switch time, new after it, when
+    // timelag is on and the two differ by more than 10 %; else linear.
+    float TimelagBlend(float a, float b, float t, int64_t n) const;
+    // Effective interpolation mode D for these inputs.
+    int32_t EffectiveMode() const;
+
+protected:
+    void Entry() override { Work(); }
+
+private:
+    void RunClassifyScript(int64_t i, const float* p, int32_t& type);
+    float EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2);
+    void Position(int32_t d, int64_t i, int32_t link, float* out) const;
+    // The loop of Work without thinning or scripts, for D of 0 to 2; returns
+    // the next output slot.
+    template <int D, bool ById> int64_t PlainLoop(const int32_t* source, int numMaterial);
+
+    std::unique_ptr<LuaHost> mDependHost[10];
+    bool mDependReady[10] = {};
+    bool mClassifyReady = false;
+    bool mClassifyHasId = false;
+};

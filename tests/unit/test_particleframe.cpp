@@ -1,0 +1,661 @@
+// Particle frames: interpolation between two snapshots by index and by ID
+// (shuffled IDs, particles in one snapshot only), the material colour table,
+// sort keys for a given eye, the frame arrays, and hostile inputs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <numeric>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "core/clsconfitem.h"
+#include "param/clsattributesnapshot.h"
+#include "param/clsparamgroup.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticleforrender.h"
+#include "simdata/clsparticlesnap.h"
+
+namespace {
+
+// A generated snapshot: particle k has ID ids[k], position pos(id) and size.
+std::unique_ptr<ParticleSnap_cls> MakeSnap(const std::vector<int32_t>& ids, double time,
+                                           const std::function<void(int32_t id, float* p)>& pos,
+                                           bool withIds = true) {
+    auto s = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+    const int32_t n = static_cast<int32_t>(ids.size());
+    s->count = s->trueCount = n;
+    s->time = time;
+    s->xyz.reset(new float[size_t(3 * std::max(n, 1))]);
+    s->velocity.reset(new float[size_t(3 * std::max(n, 1))]);
+    s->size.reset(new float[size_t(std::max(n, 1))]);
+    s->hasVelocity = s->hasSize = 1;
+    if (withIds) {
+        s->id.reset(new int32_t[size_t(std::max(n, 1))]);
+        s->hasId = 1;
+    }
+    for (int32_t k = 0; k < n; ++k) {
+        pos(ids[size_t(k)], s->xyz.get() + 3 * k);
+        if (withIds) s->id[k] = ids[size_t(k)];
+        s->size[k] = 1.0f + 0.01f * static_cast<float>(ids[size_t(k)]);
+        for (int c = 0; c < 3; ++c)
+            s->velocity[3 * k + c] = 0.5f * static_cast<float>(c + 1);
+    }
+    s->preparedPath = wxString::Format("snap%g", time);
+    s->PublishLoaded();
+    return s;
+}
+
+void AddSetting(ConfListContainer_cls& list, const char* key, const wxString& value) {
+    list.AddItem(new ConfItem(ConfItemKind_Text), key, value, "");
+}
+
+void SetSetting(AttributeSnapshot& a, const char* key, const wxString& value) {
+    if (ConfItem* item = a.mSettings.FindItem(key))
+        item->SetValue(value);
+    else
+        a.mSettings.AddItem(new ConfItem(ConfItemKind_Text), key, value, "");
+}
+
+struct StateSpec {
+    int interpType = 1;
+    int interpolateBy = 0;
+    int sortType = 0;
+    int extrapolate = 0;
+    int materials = 1;
+    int curves = 0;
+    std::vector<std::pair<const char*, wxString>> extra;
+    std::function<void(int, AttributeSnapshot&)> material;
+    std::vector<std::unique_ptr<AttributeSnapshot>> processors;
+};
+
+// A particle viewer's state copy with the given settings, materials and curves.
+ObjectStateCopy_cls* MakeState(StateSpec& spec) {
+    auto* state = new ObjectStateCopy_cls;
+    state->worldMatrix = Matrix44d_cls();
+    AddSetting(state->settings, "InterpType=", wxString::Format("%d", spec.interpType));
+    AddSetting(state->settings, "InterpolateBy=", wxString::Format("%d", spec.interpolateBy));
+    AddSetting(state->settings, "SortType=", wxString::Format("%d", spec.sortType));
+    AddSetting(state->settings, "ExtrapolateType=", wxString::Format("%d", spec.extrapolate));
+    AddSetting(state->settings, "SortFrequency=", "0.999");
+    for (auto& [k, v] : spec.extra)
+        AddSetting(state->settings, k, v);
+    for (int i = 0; i < spec.materials; ++i) {
+        MaterialParticle_cls material(wxString::Format("Material.%d", i), "P");
+        auto snap = std::make_unique<AttributeSnapshot>();
+        material.MakeSnapshot(*snap);
+        if (spec.material) spec.material(i, *snap);
+        state->attributes.push_back(std::move(snap));
+    }
+    for (int j = 0; j < spec.curves; ++j) {
+        ColorCurve_cls curve(wxString::Format("ColorCurve%d", j), RGBAChannelNames());
+        // Black to white (curve 0), then darker ramps: curve j peaks at 1 / (j + 1).
+        const double top = 1.0 / (j + 1);
+        const double rows[10] = {0, 0, 0, 0, 1, 1, top, top, top, 1};
+        curve.LoadKeyTable(2, rows);
+        auto snap = std::make_unique<AttributeSnapshot>();
+        curve.MakeSnapshot(*snap);
+        state->attributes.push_back(std::move(snap));
+    }
+    for (auto& p : spec.processors)
+        state->attributes.push_back(std::move(p));
+    spec.processors.clear();
+    return state;
+}
+
+float Lerp(float a, float b, float t) {
+    return a * (1.0f - t) + b * t;
+}
+
+void PosA(int32_t id, float* p) {
+    p[0] = float(id);
+    p[1] = float(2 * id);
+    p[2] = -float(id);
+}
+void PosB(int32_t id, float* p) {
+    p[0] = float(id) + 10.0f;
+    p[1] = float(2 * id) - 4.0f;
+    p[2] = float(id % 7);
+}
+
+class ParticleFrameTest : public testutil::GlobalsFixture {};
+
+// ---------------------------------------------------------------- interpolation
+
+struct InterpCase {
+    const char* name;
+    int interpType;
+    float t;
+};
+
+struct IdSpacing {
+    const char* name;
+    int32_t step;
+    int32_t base;
+};
+
+TEST_F(ParticleFrameTest, ByIdFollowsEachParticleThroughShuffledIds) {
+    // Now holds the particles 0..199 ascending; Next the particles 20..219
+    // shuffled: 0..19 vanish, 200..219 appear, and nothing is where it was by
+    // index. Particle k has ID base + k * step: close IDs, IDs far apart and
+    // negative IDs are found in Next in their own ways.
+    const IdSpacing spacings[] = {{"close IDs", 1, 0}, {"IDs far apart", 7919, 3}, {"negative IDs", 1, -100}};
+    const InterpCase cases[] = {
+        {"linear t=0", 1, 0.0f},  {"linear t=0.5", 1, 0.5f},  {"linear t=1", 1, 1.0f},
+        {"hermite t=0", 2, 0.0f}, {"hermite t=0.5", 2, 0.5f}, {"hermite t=1", 2, 1.0f},
+    };
+    for (const IdSpacing& spacing : spacings) {
+        SCOPED_TRACE(spacing.name);
+        auto idOf = [&](int32_t k) { return spacing.base + k * spacing.step; };
+        std::vector<int32_t> nowIds(200), nextIds(200);
+        for (int32_t k = 0; k < 200; ++k) {
+            nowIds[size_t(k)] = idOf(k);
+            nextIds[size_t(k)] = idOf(k + 20);
+        }
+        std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(7));
+        for (const InterpCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            auto now = MakeSnap(nowIds, 1.0, PosA);
+            auto next = MakeSnap(nextIds, 3.0, PosB);
+            StateSpec spec;
+            spec.interpType = c.interpType;
+            spec.interpolateBy = 1;
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, state, state, 0.0,
+                              ViewFrame(), false, false, false);
+            ASSERT_EQ(frame.mNum, 200);
+            int wrong = 0;
+            for (int32_t k = 0; k < 200; ++k) {
+                const int32_t id = frame.mpID[k];
+                EXPECT_EQ(id, idOf(k));
+                float a[3], b[3], want[3];
+                PosA(id, a);
+                PosB(id, b);
+                for (int q = 0; q < 3; ++q) {
+                    if (k < 20) {
+                        want[q] = a[q]; // only in Now: stays where it was
+                    } else if (c.interpType == 1) {
+                        want[q] = Lerp(a[q], b[q], c.t);
+                    } else {
+                        const float dt = 2.0f, m = 0.5f * float(q + 1) * dt, t = c.t;
+                        want[q] = a[q] + m * t + (3 * b[q] - 3 * a[q] - 3 * m) * t * t +
+                                  (2 * a[q] - 2 * b[q] + 2 * m) * t * t * t;
+                    }
+                    wrong +=
+                        std::fabs(frame.mpXYZ[3 * k + q] - want[q]) > 1e-4f * (1.0f + std::fabs(want[q]));
+                }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_TRUE(now->linksToNextDone.load());
+        }
+    }
+}
+
+TEST_F(ParticleFrameTest, ByIndexOfSortedDataMatchesById) {
+    std::vector<int32_t> ids(5000);
+    std::iota(ids.begin(), ids.end(), 100);
+    for (float t : {0.0f, 0.25f, 1.0f}) {
+        std::vector<float> results[2];
+        for (int by = 0; by < 2; ++by) {
+            auto now = MakeSnap(ids, 0.0, PosA);
+            auto next = MakeSnap(ids, 1.0, PosB);
+            StateSpec spec;
+            spec.interpolateBy = by;
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, t, state, state, 0.0,
+                              ViewFrame(), false, false, false);
+            results[by].assign(frame.mpXYZ.get(), frame.mpXYZ.get() + 3 * frame.mNum);
+            float a[3], b[3];
+            PosA(100 + 4321, a);
+            PosB(100 + 4321, b);
+            EXPECT_NEAR(frame.mpXYZ[3 * 4321], Lerp(a[0], b[0], t), 1e-3f);
+        }
+        EXPECT_EQ(results[0], results[1]) << "t = " << t;
+    }
+}
+
+TEST_F(ParticleFrameTest, UnlinkedParticlesFollowTheVanishAndExtrapolateRules) {
+    // ID 5 exists in Prev and Now but not in Next.
+    const std::vector<int32_t> prevIds = {3, 4, 5}, nowIds = {3, 4, 5}, nextIds = {4, 3};
+    auto prev = MakeSnap(prevIds, 0.0, PosB);
+    auto now = MakeSnap(nowIds, 1.0, PosA);
+    auto next = MakeSnap(nextIds, 2.0, PosB);
+    StateSpec spec;
+    spec.interpolateBy = 1;
+    spec.extrapolate = 1;
+    spec.extra = {{"VanishSizeType=", "2"}};
+    ObjectStateCopy_cls* state = MakeState(spec);
+    ParticleForRender_cls frame;
+    frame.PrepareData(now.get(), next.get(), prev.get(), nullptr, 1, 0, 0, 0.5, state, state, 0.0,
+                      ViewFrame(), false, false, false);
+    ASSERT_EQ(frame.mNum, 3);
+    float a[3], p[3];
+    PosA(5, a);
+    PosB(5, p);
+    for (int q = 0; q < 3; ++q)
+        EXPECT_NEAR(frame.mpXYZ[6 + q], a[q] + (a[q] - p[q]) * 0.5f, 1e-4f) << q;
+    EXPECT_EQ(frame.mpSize[2], 0.0f); // "Set to 0"
+    EXPECT_GT(frame.mpSize[0], 0.0f);
+}
+
+struct LoopCase {
+    const char* name;
+    int interpType;
+    int interpolateBy;
+    bool shuffled; // Next's IDs shuffled, some vanish and some appear
+    int vanishSizeType;
+    int curveDepend; // colour source of the materials' curve coordinate
+};
+
+TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
+    // A classify script that returns the data's own type sends the workers
+    // through their general loop; without it they take the common-case loop.
+    // Both must write the same bytes into every array of the frame.
+    const int32_t n = 30000;
+    std::vector<int32_t> nowIds(n), nextIds(n);
+    std::iota(nowIds.begin(), nowIds.end(), 0);
+    const LoopCase cases[] = {
+        {"no interpolation", 0, 0, false, 0, 0},
+        {"linear by index, curve on the size", 1, 0, false, 0, 1},
+        {"hermite by index, curve on the value", 2, 0, false, 0, 3},
+        {"linear by ID, vanishing shrink, curve on the ID", 1, 1, true, 1, 2},
+        {"hermite by ID, vanishing set to 0, curve on x", 2, 1, true, 2, 6},
+        {"linear by ID, vanishing by digit, curve on the index", 1, 1, true, 3, 0},
+    };
+    for (const LoopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::iota(nextIds.begin(), nextIds.end(), c.shuffled ? 500 : 0);
+        if (c.shuffled) std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(11));
+        std::vector<std::vector<float>> outputs[2];
+        std::vector<std::vector<int64_t>> tags[2];
+        for (int scripted = 0; scripted < 2; ++scripted) {
+            auto now = MakeSnap(nowIds, 1.0, PosA);
+            auto next = MakeSnap(nextIds, 2.0, PosB);
+            for (ParticleSnap_cls* s : {now.get(), next.get()}) {
+                s->type.reset(new unsigned char[size_t(n)]);
+                s->value[0].reset(new float[size_t(n)]);
+                s->hasValue[0] = 1;
+                for (int32_t k = 0; k < n; ++k) {
+                    s->type[k] = static_cast<unsigned char>(s->id[k] % 3);
+                    s->value[0][k] = 0.001f * static_cast<float>(s->id[k]) + static_cast<float>(s->time);
+                }
+            }
+            StateSpec spec;
+            spec.interpType = c.interpType;
+            spec.interpolateBy = c.interpolateBy;
+            spec.materials = 3;
+            spec.curves = 1;
+            spec.extra = {{"VanishSizeType=", wxString::Format("%d", c.vanishSizeType)}};
+            if (scripted) {
+                spec.extra.push_back({"ClassifyType=", "1"});
+                spec.extra.push_back({"Classify=", "return type"});
+            }
+            spec.material = [&](int i, AttributeSnapshot& m) {
+                SetSetting(m, "ColorCurveType=", i == 2 ? "0" : "1");
+                SetSetting(m, "ColorCurveDepend=", wxString::Format("%d", c.curveDepend));
+                SetSetting(m, "AlphaType=", i == 1 ? "1" : "0");
+            };
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.375, state, state, 0.0,
+                              ViewFrame(), false, true, false);
+            ASSERT_EQ(frame.mNum, n);
+            ASSERT_TRUE(frame.mpValue[0]);
+            const size_t m = static_cast<size_t>(n);
+            auto floats = [&](const float* p, size_t count) { return std::vector<float>(p, p + count); };
+            outputs[scripted] = {floats(frame.mpXYZ.get(), 3 * m),   floats(frame.mpSize.get(), m),
+                                 floats(frame.mpCurveU.get(), m),    floats(frame.mpCurveV.get(), m),
+                                 floats(frame.mpSizeAlpha.get(), m), floats(frame.mpWeight.get(), m),
+                                 floats(frame.mpValue[0].get(), m)};
+            std::vector<int64_t> ids(frame.mpID.get(), frame.mpID.get() + m);
+            std::vector<int64_t> types(frame.mpType.get(), frame.mpType.get() + m);
+            std::vector<int64_t> flags(frame.mpMatFlag.get(), frame.mpMatFlag.get() + m);
+            tags[scripted] = {ids, types, flags};
+        }
+        const char* floatNames[] = {"xyz", "size", "curve U", "curve V", "size alpha", "weight", "value 0"};
+        for (size_t k = 0; k < outputs[0].size(); ++k)
+            EXPECT_TRUE(outputs[0][k] == outputs[1][k]) << floatNames[k];
+        const char* tagNames[] = {"ID", "type", "material flag"};
+        for (size_t k = 0; k < tags[0].size(); ++k)
+            EXPECT_TRUE(tags[0][k] == tags[1][k]) << tagNames[k];
+        // The case really exercises the material split and the curve.
+        EXPECT_EQ(tags[0][1][4], 1);
+        EXPECT_NE(outputs[0][2][0], outputs[0][2][3]);
+    }
+}
+
+// ---------------------------------------------------------------- colour table
+
+TEST_F(ParticleFrameTest, ColourTableRowsFollowMaterialsAndCurves) {
+    struct Case {
+        const char* name;
+        int curves;
+        int curveType[3];
+        int curveIndex[3];
+    };
+    const Case cases[] = {
+        {"constant colours", 2, {0, 0, 0}, {0, 0, 0}},
+        {"curves, index beyond the last", 3, {1, 0, 1}, {0, 0, 5}},
+        {"curve asked for but none there", 0, {1, 1, 1}, {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateSpec spec;
+        spec.materials = 3;
+        spec.curves = c.curves;
+        spec.material = [&](int i, AttributeSnapshot& m) {
+            SetSetting(m, "ColorCurveType=", wxString::Format("%d", c.curveType[i]));
+            SetSetting(m, "ColorCurveIndex=", wxString::Format("%d", c.curveIndex[i]));
+            ParamGroup* e = m.FindParamGroup("Emission");
+            e->SetInitialValues(0.2 * (i + 1), 0.5, 1.0, 0.0);
+            m.FindParamGroup("AlphaFactor")->SetInitialValues(0.5, 0, 0, 0);
+        };
+        std::unique_ptr<ObjectStateCopy_cls> state(MakeState(spec));
+        ParticleForRender_cls frame;
+        frame.BuildMaterialColorTable(*state, 0.0);
+        ASSERT_EQ(frame.mColorTableMaterials, 3);
+        ASSERT_EQ(frame.mpColorTable.size(), 3u * 4080u);
+        for (int i = 0; i < 3; ++i) {
+            const float* emission = &frame.mpColorTable[size_t(i) * 1020];
+            const float* diffuse = &frame.mpColorTable[size_t(3 + i) * 1020];
+            const bool curved = c.curveType[i] == 1 && c.curves > 0;
+            const int curve = std::min(c.curveIndex[i], c.curves - 1);
+            const double top = curved ? 1.0 / (curve + 1) : 1.0;
+            ParamGroup* g = curved ? ParticleCurveGroup(*state, c.curveIndex[i]) : nullptr;
+            for (int k : {0, 127, 254}) {
+                double scale = 1.0;
+                if (g) scale = g->Evaluate(k / 255.0, true)[0];
+                EXPECT_NEAR(emission[4 * k], 0.2 * (i + 1) * scale, 1e-5)
+                    << "material " << i << " texel " << k;
+                EXPECT_NEAR(emission[4 * k + 3], 0.5, 1e-5);
+                EXPECT_NEAR(diffuse[4 * k], 0.5, 1e-6);
+            }
+            if (curved) {
+                EXPECT_NEAR(emission[0], 0.0, 1e-6);
+                EXPECT_NEAR(emission[4 * 254], 0.2 * (i + 1) * top * 254 / 255.0, 0.02);
+            }
+        }
+        EXPECT_EQ(frame.mColorTableVersion, 1u);
+    }
+}
+
+// ---------------------------------------------------------------- sort keys
+
+TEST_F(ParticleFrameTest, SortKeysOrderParticlesBackToFront) {
+    std::vector<int32_t> ids(3000);
+    std::iota(ids.begin(), ids.end(), 0);
+    std::mt19937 rng(3);
+    std::uniform_real_distribution<float> u(-50.0f, 50.0f);
+    std::vector<float> pts(3 * ids.size());
+    for (float& v : pts)
+        v = u(rng);
+    auto pos = [&](int32_t id, float* p) { std::copy_n(&pts[3 * size_t(id)], 3, p); };
+    ViewFrame view;
+    view.eye[0] = 200.0;
+    view.eye[1] = 10.0;
+    view.eye[2] = 0.0;
+    view.direction[0] = -1.0;
+    view.direction[2] = 0.0;
+    for (int sortType : {1, 3}) {
+        auto now = MakeSnap(ids, 0.0, pos);
+        StateSpec spec;
+        spec.sortType = sortType;
+        ObjectStateCopy_cls* state = MakeState(spec);
+        ParticleForRender_cls frame;
+        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0.0, state, state, 0.0, view, false,
+                          false, false);
+        ASSERT_EQ(frame.mNum, 3000);
+        double last = 1e30;
+        int closer = 0;
+        for (int64_t k = 0; k < frame.mNum; ++k) {
+            const float* p = &frame.mpXYZ[3 * size_t(frame.mpSortPair[k].index)];
+            const double dx = p[0] - 200.0, dy = p[1] - 10.0, dz = p[2];
+            const double depth = sortType == 1 ? -dx : std::sqrt(dx * dx + dy * dy + dz * dz);
+            closer += depth > last + 1e-3;
+            last = depth;
+        }
+        EXPECT_EQ(closer, 0) << "sort type " << sortType;
+    }
+}
+
+// ---------------------------------------------------------------- frame arrays
+
+TEST_F(ParticleFrameTest, FrameArraysAndIdLookup) {
+    ParticleForRender_cls frame;
+    const bool none[3] = {false, false, false};
+    frame.AllocFrameArrays(2500, false, true, none);
+    for (int64_t k = 0; k < 2500; ++k) {
+        frame.mpID[k] = int32_t(10 + 2 * k);
+        frame.mpIDLongLong[k] = 1;
+    }
+    frame.mpWeight[7] = 0.0f;
+    const float* before = frame.mpXYZ.get();
+    frame.AllocFrameArrays(2500, false, false, none);
+    EXPECT_EQ(frame.mpXYZ.get(), before);
+    EXPECT_EQ(frame.mpIDLongLong, nullptr);
+    EXPECT_EQ(frame.mpWeight[7], 1.0f);
+    EXPECT_EQ(frame.FindIndexByID(10 + 2 * 2100), 2100);
+    EXPECT_EQ(frame.FindIndexByID(3), -1);
+    EXPECT_EQ(frame.FindIndexByID(11), -1);
+    frame.AllocFrameArrays(0, false, false, none);
+    EXPECT_EQ(frame.mNum, 0);
+    EXPECT_EQ(frame.mNumAlloc, 0);
+}
+
+// ---------------------------------------------------------------- hostile inputs
+
+bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out);
+ParticleForRender_cls* gFrameA = nullptr;
+ParticleForRender_cls* gFrameB = nullptr;
+bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out) {
+    if (name == "A") {
+        out.frame = gFrameA;
+        out.mergeTargets = {"B"};
+        return true;
+    }
+    if (name == "B") {
+        out.frame = gFrameB;
+        out.mergeTargets = {"A"};
+        return true;
+    }
+    return false;
+}
+
+std::unique_ptr<AttributeSnapshot> Processor(const char* className, const char* target) {
+    auto a = std::make_unique<AttributeSnapshot>();
+    a->mClassName.SetValue(className);
+    a->mSettings.AddItem(new ConfItem(ConfItemKind_Bool), "Validity=", "1", "");
+    a->mSettings.AddItem(new ConfItem(ConfItemKind_Text), "Target=", target, "");
+    return a;
+}
+
+TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
+    testutil::LogCapture log;
+    std::vector<int32_t> dupIds = {1, 2, 2, 3, 3, 3, 4};
+    std::vector<int32_t> ids(300);
+    std::iota(ids.begin(), ids.end(), 0);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"duplicated IDs in both snapshots",
+         [&] {
+             auto now = MakeSnap(dupIds, 0.0, PosA);
+             auto next = MakeSnap({3, 3, 2, 1, 4, 2, 9}, 1.0, PosB);
+             StateSpec spec;
+             spec.interpolateBy = 1;
+             ParticleForRender_cls frame;
+             ObjectStateCopy_cls* s = MakeState(spec);
+             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
+                               false, false, false);
+             EXPECT_EQ(frame.mNum, 7);
+             // Each particle of Next is claimed by at most one of Now.
+             std::vector<int> claims(7, 0);
+             for (int i = 0; i < 7; ++i)
+                 if (now->next[i] >= 0) ++claims[size_t(now->next[i])];
+             EXPECT_LE(*std::max_element(claims.begin(), claims.end()), 1);
+         }},
+        {"empty Now snapshot",
+         [&] {
+             auto now = MakeSnap({}, 0.0, PosA);
+             auto next = MakeSnap(ids, 1.0, PosB);
+             StateSpec spec;
+             spec.interpolateBy = 1;
+             spec.sortType = 1;
+             ParticleForRender_cls frame;
+             ObjectStateCopy_cls* s = MakeState(spec);
+             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
+                               false, false, false);
+             EXPECT_EQ(frame.mNum, 0);
+             EXPECT_EQ(frame.mDataVersion, 0);
+             EXPECT_EQ(frame.mSortVersion, -1);
+         }},
+        {"empty Next snapshot",
+         [&] {
+             auto now = MakeSnap(ids, 0.0, PosA);
+             auto next = MakeSnap({}, 1.0, PosB);
+             StateSpec spec;
+             spec.interpolateBy = 1;
+             ParticleForRender_cls frame;
+             ObjectStateCopy_cls* s = MakeState(spec);
+             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
+                               false, false, false);
+             EXPECT_EQ(frame.mNum, 300);
+             EXPECT_EQ(frame.mpXYZ[3 * 299], 299.0f);
+         }},
+        {"one snapshot missing, interpolation types 1 to 4",
+         [&] {
+             for (int type = 1; type <= 4; ++type) {
+                 auto now = MakeSnap(ids, 0.0, PosA);
+                 StateSpec spec;
+                 spec.interpolateBy = 1;
+                 spec.interpType = type;
+                 ParticleForRender_cls frame;
+                 ObjectStateCopy_cls* s = MakeState(spec);
+                 frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
+                                   false, false, false);
+                 EXPECT_EQ(frame.mpXYZ[3 * 17], 17.0f);
+             }
+         }},
+        {"colour curve asked for with no curves",
+         [&] {
+             auto now = MakeSnap(ids, 0.0, PosA);
+             StateSpec spec;
+             spec.material = [](int, AttributeSnapshot& m) {
+                 SetSetting(m, "ColorCurveType=", "1");
+                 SetSetting(m, "ColorCurveIndex=", "4");
+             };
+             ParticleForRender_cls frame;
+             ObjectStateCopy_cls* s = MakeState(spec);
+             frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
+                               false, false);
+             EXPECT_EQ(frame.mpCurveU[5], 0.0f);
+         }},
+        {"merge with itself as target",
+         [&] {
+             auto now = MakeSnap(ids, 0.0, PosA);
+             StateSpec spec;
+             spec.processors.push_back(Processor("ParticleMerge_cls", "A"));
+             ParticleForRender_cls frame;
+             frame.mOwnerName = "A";
+             gFrameA = &frame;
+             ObjectStateCopy_cls* s = MakeState(spec);
+             frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
+                               false, false);
+             EXPECT_EQ(frame.mNum, 300);
+             gFrameA = nullptr;
+         }},
+        {"two objects merging each other",
+         [&] {
+             auto now = MakeSnap(ids, 0.0, PosA);
+             ParticleForRender_cls a, b;
+             a.mOwnerName = "A";
+             b.mOwnerName = "B";
+             gFrameA = &a;
+             gFrameB = &b;
+             for (int round = 0; round < 3; ++round) {
+                 for (ParticleForRender_cls* f : {&a, &b}) {
+                     StateSpec spec;
+                     spec.processors.push_back(Processor("ParticleMerge_cls", f == &a ? "B" : "A"));
+                     spec.processors.push_back(Processor("ParticleExclude_cls", f == &a ? "B" : "A"));
+                     ObjectStateCopy_cls* s = MakeState(spec);
+                     f->PrepareData(now.get(), nullptr, nullptr, nullptr, round, 0, 0, 0, s, s, 0,
+                                    ViewFrame(), false, false, false);
+                     EXPECT_EQ(f->mNum, 300);
+                 }
+             }
+             gFrameA = gFrameB = nullptr;
+         }},
+        {"two preparations linking the same snapshots at once",
+         [&] {
+             std::vector<int32_t> many(200000);
+             std::iota(many.begin(), many.end(), 0);
+             std::vector<int32_t> shuffled = many;
+             std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(11));
+             auto now = MakeSnap(many, 0.0, PosA);
+             auto next = MakeSnap(shuffled, 1.0, PosB);
+             ParticleForRender_cls current, upcoming;
+             auto prepare = [&](ParticleForRender_cls& f, bool isNext) {
+                 StateSpec spec;
+                 spec.interpolateBy = 1;
+                 ObjectStateCopy_cls* s = MakeState(spec);
+                 f.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
+                               false, false, isNext);
+             };
+             std::thread other([&] { prepare(upcoming, true); });
+             prepare(current, false);
+             other.join();
+             float a[3], b[3];
+             PosA(123456, a);
+             PosB(123456, b);
+             EXPECT_NEAR(current.mpXYZ[3 * 123456], Lerp(a[0], b[0], 0.5f), 1e-3f);
+             EXPECT_NEAR(upcoming.mpXYZ[3 * 123456], Lerp(a[0], b[0], 0.5f), 1e-3f);
+         }},
+    };
+    ParticleFrameTargets targets;
+    targets.find = &FindTarget;
+    SetParticleFrameTargets(targets);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.run();
+    }
+    SetParticleFrameTargets(ParticleFrameTargets());
+    EXPECT_TRUE(log.Contains("Detect duplicated ID"));
+    EXPECT_TRUE(log.Contains("forms a cycle"));
+}
+
+// A record released while a preparation holds it waits for the preparation.
+TEST_F(ParticleFrameTest, ReleaseWaitsForAPinnedSnapshot) {
+    std::vector<int32_t> ids(10);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto snap = MakeSnap(ids, 0.0, PosA);
+    ASSERT_TRUE(snap->Pin());
+    std::atomic<bool> freed{false};
+    std::thread releaser([&] {
+        snap->FreeData();
+        freed = true;
+    });
+    // The releaser cannot get past the pin; the arrays stay readable here.
+    for (int k = 0; k < 10; ++k)
+        EXPECT_EQ(snap->xyz[3 * k], float(k));
+    EXPECT_FALSE(freed.load());
+    snap->Unpin();
+    releaser.join();
+    EXPECT_TRUE(freed.load());
+    EXPECT_EQ(snap->xyz, nullptr);
+    EXPECT_TRUE(snap->Pin());
+    snap->Unpin();
+}
+
+} // namespace
