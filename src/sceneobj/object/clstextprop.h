@@ -3,7 +3,6 @@
 
 #include "param/clsattribute.h"
 
-
 // The text settings of a text object: font, typed text or external file,
 // tracking, and the key-framed "Scale" with its text mirror.
 class TextProp_cls : public Attribute_cls {
