@@ -240,8 +240,8 @@ void FilterCtrl::CopySelectedKeys() const {
     for (const FilterPtr& f : mFilters)
         offset = std::min(offset, f->CopySelectedKeys(keys, "FilterCtrl"));
     if (!wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(
-        new wxTextDataObject(wxString::Format("CopySelectedKeys::Offset::%g\n", offset) + keys));
+    wxTheClipboard->SetData(new wxTextDataObject(
+        "CopySelectedKeys::Offset::" + wxString(NumText::FormatG(offset)) + "\n" + keys));
     wxTheClipboard->Close();
 }
 

@@ -387,28 +387,11 @@ void Timeline_cls::OnSetWorkAreaOut(wxCommandEvent&) {
 
 bool Timeline_cls::CopyOrDeleteKeys(bool copy) {
     FilterCtrl& filters = REQUIRE_GLOBAL(gFilterCtrl);
-    bool filterKeys = false;
-    for (int i = 0; i < filters.GetCount() && !filterKeys; ++i)
-        filterKeys = filters.GetFilter(i)->HasSelectedKey();
-    if (filterKeys) {
-        if (copy) {
-            wxString blocks;
-            double earliest = 1.0;
-            for (int i = 0; i < filters.GetCount(); ++i)
-                earliest = std::min(earliest, filters.GetFilter(i)->CopySelectedKeys(blocks, "FilterCtrl"));
-            const wxString text =
-                "CopySelectedKeys::Offset::" + wxString::FromCDouble(earliest) + "\n" + blocks;
-            if (wxTheClipboard->Open()) {
-                wxTheClipboard->SetData(new wxTextDataObject(text));
-                wxTheClipboard->Close();
-            }
-        } else {
-            UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
-            history.OpenBlock("DeleteSelectedTLKey_Filter");
-            for (int i = 0; i < filters.GetCount(); ++i)
-                filters.GetFilter(i)->DeleteSelectedKeys("FilterCtrl");
-            history.CloseBlock("DeleteSelectedTLKey_Filter");
-        }
+    if (filters.HasSelectedKeys()) {
+        if (copy)
+            filters.CopySelectedKeys();
+        else
+            filters.DeleteSelectedKeys();
         return true;
     }
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
