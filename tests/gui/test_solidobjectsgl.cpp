@@ -13,6 +13,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "glsl/clsshaderlibrary.h"
 #include "common/tempdir.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -238,6 +239,52 @@ TEST_F(SolidDrawGLTest, MaterialColourCullingAndWireframeChangeThePixels) {
     const int wire = Lit(Render(), -2, 2, -2, 2);
     EXPECT_GT(wire, 20);
     EXPECT_LT(wire, filled / 2);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Each shading type draws through its own program: a red plane facing the
+// viewer and the light is red in the lit shadings and shows its normal
+// (0.5, 0.5, 1) in the normal shading.
+TEST_F(SolidDrawGLTest, EveryShadingTypeDrawsThroughItsOwnProgram) {
+    Primitive_cls* plane = AddPrimitive("Plane", 0, 0);
+    Material_cls& m = plane->GetSurfaceMaterial();
+    PlainDiffuse(m, 1, 0, 0);
+    const struct {
+        const char* type;
+        const char* program;
+        int r, g, b;
+    } cases[] = {
+        {"1", "ObjectGouraud", 255, 0, 0},
+        {"2", "ObjectPhong", 255, 0, 0},
+        {"3", "ObjectToon", 255, 0, 0},
+        {"4", "ObjectProjectNormal", 128, 128, 255},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        m.mShaderType.SetValue(c.type);
+        const auto px = Render();
+        EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(c.program)).mBuilt);
+        EXPECT_NEAR(At(px, 0, 0)[0], c.r, 16);
+        EXPECT_NEAR(At(px, 0, 0)[1], c.g, 16);
+        EXPECT_NEAR(At(px, 0, 0)[2], c.b, 16);
+    }
+    // The toon outline: a plane turned 80 degrees away (cosine 0.17 towards
+    // the viewer) shows its colour below the edge threshold and is all
+    // outline once the boldness widens the edge past it.
+    m.mShaderType.SetValue("3");
+    m.mOption.mCullBack.SetValue("0");
+    m.mToonThreshold.SetValue("0.1");
+    plane->FindParamGroup("RotationEuler", "")->SetInitialValues(80, 0, 0, 0);
+    auto redPixels = [](const std::vector<unsigned char>& px) {
+        int n = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            if (px[i] > 40) ++n;
+        return n;
+    };
+    m.mToonBoldness.SetValue("0");
+    EXPECT_GT(redPixels(Render()), 0);
+    m.mToonBoldness.SetValue("1");
+    EXPECT_EQ(redPixels(Render()), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
