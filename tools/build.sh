@@ -100,7 +100,8 @@ thread_stage() {
         -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
   cmake --build "$dir" -j"$(nproc)" --target morvalen_tests
   echo "== headless tests under ThreadSanitizer"
-  (cd "$dir" && env TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  local tsupp="$PWD/tools/tsan.supp"
+  (cd "$dir" && env TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$tsupp" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
 }
 

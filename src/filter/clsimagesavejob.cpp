@@ -4,6 +4,7 @@
 #include <limits>
 #include <string>
 
+#include <wx/log.h>
 #include <wx/filename.h>
 
 #include "platform/clsplatform.h"
@@ -42,4 +43,14 @@ bool OutputFolderExists(const wxString& path) {
     Platform::FileFacts facts;
     if (Platform::InspectPath(std::string(folder.utf8_str()), facts) != 0) return false;
     return facts.exists && !facts.regular;
+}
+
+std::mutex& SaveThreadLibraryLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+void LogSaveError(const wxString& text) {
+    const std::lock_guard<std::mutex> hold(SaveThreadLibraryLock());
+    wxLogError("%s", text);
 }

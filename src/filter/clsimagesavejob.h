@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 
 #include <wx/string.h>
 
@@ -69,3 +70,10 @@ void ResampleBytes(const unsigned char* src, int32_t sw, int32_t sh, int channel
 // True when the folder part of the path (volume included; the working folder
 // for a bare name) exists. Paths are UTF-8.
 bool OutputFolderExists(const wxString& path);
+
+// The GUI library's image, file and log code is shared program-wide and not
+// made for concurrent use: save threads hold this lock around every call
+// into it, and resample and encode their own formats in parallel.
+std::mutex& SaveThreadLibraryLock();
+// Logs an error from a save thread under that lock.
+void LogSaveError(const wxString& text);

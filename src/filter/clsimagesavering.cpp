@@ -18,8 +18,8 @@ ImageSaveRing* gImageSaveRing = nullptr;
 
 namespace {
 
-// Starts a detached save thread; on failure it is deleted (it never ran)
-// and false is returned.
+// Starts a save thread; on failure it is deleted (it never ran) and false
+// is returned.
 template <class Thread> bool StartThread(Thread* thread, const wxString& path) {
     if (thread->Run() == wxTHREAD_NO_ERROR) return true;
     wxLogError("No save thread could be started for \"%s\"; the frame was not saved.", path);
@@ -63,8 +63,24 @@ void ImageSaveRing::WaitAll() {
         if (!busy[p]) continue;
         while (done[p].load(std::memory_order_acquire) == 0)
             std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        Join(p);
         busy[p] = 0;
         done[p].store(0, std::memory_order_relaxed);
+    }
+}
+
+// The done flag is set just before the thread returns; joining it waits for
+// the thread's own end, so nothing of it outlives the slot or the ring.
+void ImageSaveRing::Join(int p) {
+    if (imageThreads[p]) {
+        imageThreads[p]->Wait();
+        delete imageThreads[p];
+        imageThreads[p] = nullptr;
+    }
+    if (exrThreads[p]) {
+        exrThreads[p]->Wait();
+        delete exrThreads[p];
+        exrThreads[p] = nullptr;
     }
 }
 
@@ -94,6 +110,7 @@ void ImageSaveRing::WaitForSlot() {
     if (!busy[p]) return;
     while (done[p].load(std::memory_order_acquire) == 0)
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    Join(p);
     busy[p] = 0;
     done[p].store(0, std::memory_order_relaxed);
 }

@@ -72,7 +72,10 @@ private:
 
     unsigned char busy[kSlots] = {};
     std::atomic<unsigned char> done[kSlots];
-    // The threads last started per slot; not owned, never touched after start.
+    // Joins and deletes the thread of a finished slot.
+    void Join(int slot);
+
+    // The thread last started per slot, owned until it is joined.
     ThreadImageSaveBase_cls* imageThreads[kSlots] = {};
     ThreadHDRISave_cls* exrThreads[kSlots] = {};
     // Pixels of finished EXR saves, kept for reuse until the ring goes.

@@ -1,4 +1,5 @@
 #include "filter/clsthreadhdrisave.h"
+#include "filter/clsimagesavejob.h"
 
 #include <chrono>
 #include <exception>
@@ -60,8 +61,12 @@ class MemoryFile {
 public:
     Imf::StdOSStream stream;
     void Commit(const wxString& path) {
-        if (!WriteFileAtomically(path, stream.str()))
-            throw std::runtime_error("the file could not be written");
+        bool written;
+        {
+            const std::lock_guard<std::mutex> hold(SaveThreadLibraryLock());
+            written = WriteFileAtomically(path, stream.str());
+        }
+        if (!written) throw std::runtime_error("the file could not be written");
     }
 };
 
@@ -92,7 +97,7 @@ size_t PixelCount(const HDRISaveJob& job) {
 
 } // namespace
 
-ThreadHDRISave_cls::ThreadHDRISave_cls(SaveSlotLink link) : wxThread(wxTHREAD_DETACHED) {
+ThreadHDRISave_cls::ThreadHDRISave_cls(SaveSlotLink link) : wxThread(wxTHREAD_JOINABLE) {
     mJob.link = link;
 }
 
@@ -189,10 +194,10 @@ bool ThreadHDRISave_cls::WriteJob(const HDRISaveJob& job) {
             return false;
         }
     } catch (const std::exception& e) {
-        wxLogError("The EXR file \"%s\" could not be written: %s", job.path, e.what());
+        LogSaveError(wxString::Format("The EXR file \"%s\" could not be written: %s", job.path, e.what()));
         return false;
     } catch (...) {
-        wxLogError("The EXR file \"%s\" could not be written.", job.path);
+        LogSaveError(wxString::Format("The EXR file \"%s\" could not be written.", job.path));
         return false;
     }
     return true;

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <string>
 
 #include <wx/image.h>
@@ -19,7 +20,7 @@ int64_t NowNanos() {
 }
 } // namespace
 
-ThreadImageSaveBase_cls::ThreadImageSaveBase_cls(SaveSlotLink link) : wxThread(wxTHREAD_DETACHED) {
+ThreadImageSaveBase_cls::ThreadImageSaveBase_cls(SaveSlotLink link) : wxThread(wxTHREAD_JOINABLE) {
     mJob.link = link;
 }
 
@@ -44,8 +45,29 @@ void ThreadImageSaveBase_cls::Finish() {
     if (mJob.link.done) mJob.link.done->store(1, std::memory_order_release);
 }
 
+namespace {
+bool EncodeImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
+                  bool flip, std::string& bytes);
+} // namespace
+
 bool WriteImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
                  bool flip) {
+    std::string bytes;
+    {
+        // The GUI library's image handlers are shared program-wide and not
+        // made for concurrent use: save threads encode one image at a time
+        // and write their files in parallel.
+        static std::mutex encodeMutex;
+        const std::lock_guard<std::mutex> lock(encodeMutex);
+        if (!EncodeImage8(path, width, height, std::move(colour), std::move(alpha), flip, bytes))
+            return false;
+    }
+    return WriteFileAtomically(path, bytes);
+}
+
+namespace {
+bool EncodeImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
+                  bool flip, std::string& bytes) {
     wxImage image(width, height, colour.release(), false);
     if (alpha) image.SetAlpha(alpha.release(), false);
     if (flip) image = image.Mirror(false);
@@ -60,10 +82,11 @@ bool WriteImage8(const wxString& path, int32_t width, int32_t height, PixelBuffe
         wxLogError("The image \"%s\" could not be encoded; the frame was not saved.", path);
         return false;
     }
-    std::string bytes(stream.GetLength(), '\0');
+    bytes.assign(stream.GetLength(), '\0');
     if (!bytes.empty()) stream.CopyTo(&bytes[0], bytes.size());
-    return WriteFileAtomically(path, bytes);
+    return true;
 }
+} // namespace
 
 ThreadImageSave_cls::~ThreadImageSave_cls() = default;
 
@@ -98,7 +121,7 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
         j.sourceAlpha.reset();
     }
     if (!ok) {
-        wxLogError("Out of memory while saving \"%s\"; the frame was not saved.", j.path);
+        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.", j.path));
     } else {
         if (j.outputAlpha) {
             unsigned char* c = j.outputColour.get();
@@ -124,6 +147,7 @@ wxThread::ExitCode ThreadImageSave16bit_cls::Entry() {
     Start();
     // Stateless writer: a thread-local instance touches no program-wide object.
     const PNGFile_cls writer;
+    const std::lock_guard<std::mutex> hold(SaveThreadLibraryLock());
     if (!writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
                                mJob.outputWidth, mJob.outputHeight, mJob.flip))
         wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
@@ -148,7 +172,7 @@ wxThread::ExitCode ThreadImageSaveScanline_cls::Entry() {
     j.outputColour =
         AllocatePixels(static_cast<uint64_t>(j.outputWidth) * static_cast<uint64_t>(j.outputHeight), 3);
     if (!j.outputColour) {
-        wxLogError("Out of memory while saving \"%s\"; the frame was not saved.", j.path);
+        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.", j.path));
     } else {
         for (int32_t i = 0; i < j.outputHeight; ++i) {
             const unsigned char* src = (i % 2 == 0 ? j.sourceColour : mRightColour).get();

@@ -18,7 +18,8 @@ struct ImageSaveJob {
     PixelBuffer sourceColour, outputColour, sourceAlpha, outputAlpha;
 };
 
-// A detached thread that writes one image file and then deletes itself.
+// A thread that writes one image file; the ring joins and deletes it before
+// its slot is used again.
 // Whatever happens, the slot's done flag is set last, so a failed save never
 // blocks the ring.
 class ThreadImageSaveBase_cls : public wxThread {

@@ -193,8 +193,9 @@ TEST_F(ImageSaveRingTest, ATransparentPixelIsSavedBlueWithAlphaZero) {
     std::copy(colour, colour + 6, thread->Job().sourceColour.get());
     std::copy(alpha, alpha + 2, thread->Job().sourceAlpha.get());
     ASSERT_EQ(thread->Run(), wxTHREAD_NO_ERROR);
-    while (done.load(std::memory_order_acquire) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    thread->Wait();
+    delete thread;
+    EXPECT_EQ(done.load(std::memory_order_acquire), 1);
     wxImage image;
     ASSERT_TRUE(image.LoadFile(path, wxBITMAP_TYPE_PNG));
     ASSERT_TRUE(image.HasAlpha());
