@@ -18,15 +18,6 @@ ImageSaveRing* gImageSaveRing = nullptr;
 
 namespace {
 
-// Starts a save thread; on failure it is deleted (it never ran) and false
-// is returned.
-template <class Thread> bool StartThread(Thread* thread, const wxString& path) {
-    if (thread->Run() == wxTHREAD_NO_ERROR) return true;
-    wxLogError("No save thread could be started for \"%s\"; the frame was not saved.", path);
-    delete thread;
-    return false;
-}
-
 void ReportNoBuffer(const wxString& path) {
     std::printf("*pBuffer == NULL\n");
     wxLogError("Not enough memory to hold the image \"%s\"; it was not saved.", path);
@@ -59,14 +50,17 @@ ImageSaveRing::~ImageSaveRing() {
 }
 
 void ImageSaveRing::WaitAll() {
-    for (int p = 0; p < kSlots; ++p) {
-        if (!busy[p]) continue;
-        while (done[p].load(std::memory_order_acquire) == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-        Join(p);
-        busy[p] = 0;
-        done[p].store(0, std::memory_order_relaxed);
-    }
+    for (int p = 0; p < kSlots; ++p)
+        Retire(p);
+}
+
+void ImageSaveRing::Retire(int p) {
+    if (!busy[p]) return;
+    while (done[p].load(std::memory_order_acquire) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    Join(p);
+    busy[p] = 0;
+    done[p].store(0, std::memory_order_relaxed);
 }
 
 // The done flag is set just before the thread returns; joining it waits for
@@ -106,18 +100,29 @@ bool ImageSaveRing::FolderExists(const wxString& path) {
 }
 
 void ImageSaveRing::WaitForSlot() {
-    const int p = position;
-    if (!busy[p]) return;
-    while (done[p].load(std::memory_order_acquire) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(3));
-    Join(p);
-    busy[p] = 0;
-    done[p].store(0, std::memory_order_relaxed);
+    Retire(position);
 }
 
 void ImageSaveRing::Advance() {
     busy[position] = 1;
     position = position + 1 > kSlots - 1 ? 0 : position + 1;
+}
+
+// Hands a prepared job to the current slot and starts it. A thread that does
+// not start never ran, so it is deleted here and the slot stays free.
+template <class Thread, class Base>
+bool ImageSaveRing::Launch(Base*& slotThread, Thread* thread, const wxString& path) {
+    const int p = position;
+    slotThread = thread;
+    done[p].store(0, std::memory_order_relaxed);
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        wxLogError("No save thread could be started for \"%s\"; the frame was not saved.", path);
+        slotThread = nullptr;
+        delete thread;
+        return false;
+    }
+    Advance();
+    return true;
 }
 
 bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
@@ -159,14 +164,7 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     } else {
         ReadTexture(target, GL_RGB, GL_UNSIGNED_BYTE, job.sourceColour.get());
     }
-    imageThreads[p] = thread;
-    done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) {
-        imageThreads[p] = nullptr;
-        return false;
-    }
-    Advance();
-    return true;
+    return Launch(imageThreads[p], thread, path);
 }
 
 bool ImageSaveRing::SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
@@ -193,16 +191,9 @@ bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sou
     WaitForSlot();
     const int p = position;
     auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos, &spares[p]});
-    exrThreads[p] = thread;
     thread->SetJob(std::move(pixels), sourceWidth, sourceHeight, width, height, path, channels, projTerm14,
                    projTerm10);
-    done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) {
-        exrThreads[p] = nullptr;
-        return false;
-    }
-    Advance();
-    return true;
+    return Launch(exrThreads[p], thread, path);
 }
 
 bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, int32_t height,
@@ -229,14 +220,7 @@ bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, in
     }
     ReadTexture(*pair[0], GL_RGB, GL_UNSIGNED_BYTE, thread->Job().sourceColour.get());
     ReadTexture(*pair[1], GL_RGB, GL_UNSIGNED_BYTE, thread->RightColour().get());
-    imageThreads[p] = thread;
-    done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) {
-        imageThreads[p] = nullptr;
-        return false;
-    }
-    Advance();
-    return true;
+    return Launch(imageThreads[p], thread, path);
 }
 
 bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t height,
@@ -252,14 +236,7 @@ bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t
         return false;
     }
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(width) * height * 3);
-    imageThreads[p] = thread;
-    done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) {
-        imageThreads[p] = nullptr;
-        return false;
-    }
-    Advance();
-    return true;
+    return Launch(imageThreads[p], thread, path);
 }
 
 bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path) {
@@ -276,12 +253,5 @@ bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t hei
         return false;
     }
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(bytes));
-    imageThreads[p] = thread;
-    done[p].store(0, std::memory_order_relaxed);
-    if (!StartThread(thread, path)) {
-        imageThreads[p] = nullptr;
-        return false;
-    }
-    Advance();
-    return true;
+    return Launch(imageThreads[p], thread, path);
 }

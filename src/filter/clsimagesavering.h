@@ -67,8 +67,12 @@ public:
 private:
     // Waits until the slot at the position is free and frees it.
     void WaitForSlot();
+    // Waits for a busy slot's thread to finish, joins it and frees the slot.
+    void Retire(int slot);
     // Marks the slot running and moves to the next one.
     void Advance();
+    // Stores the thread in the current slot, starts it and advances.
+    template <class Thread, class Base> bool Launch(Base*& slotThread, Thread* thread, const wxString& path);
 
     unsigned char busy[kSlots] = {};
     std::atomic<unsigned char> done[kSlots];

@@ -238,7 +238,11 @@ inline double Param::ValueAt(double t) const {
     // Of the keys in time order only the segment's start can be a hit: the
     // key after it lies beyond t by more than the tolerance.
     if (end > 0 && SameTime(t, keys[end - 1].time)) return keys[end - 1].value;
-    if (end == 0 || end == n) return ValueBeyondKeys(t, end == 0, extrapolated);
+    if (end == 0 || end == n) {
+        // Without extrapolation the ends hold their values, the usual case.
+        if (!extrapolated) return keys[end == 0 ? 0 : n - 1].value;
+        return ValueBeyondKeys(t, end == 0, extrapolated);
+    }
     const EvalKey& ka = keys[end - 1];
     const EvalKey& kb = keys[end];
     switch (ka.type) {

@@ -43,28 +43,10 @@ void TimelineAA_cls::Draw(wxDC& dc) {
     DrawWorkArea(dc);
     DrawCurrentTime(dc, 0);
     if (!IsUsable(0)) return;
-    int g = TimeToX(mRangeEnd, 0);
-    int t = TimeToX(mRangeStart, 0) - 5;
-    int m = TimeToX(mRangeMid, 0) - 11;
-    int o = TimeToX(mCurrentTime, 0) - 4;
-    int l = 0;
-    const int xd = TimeToX(mRecord->mDragTime, 0);
-    switch (mDragMode) {
-    case TLDragMode_Start:
-        t = l = xd - 5;
-        break;
-    case TLDragMode_End:
-        g = l = xd;
-        break;
-    case TLDragMode_Region:
-        m = l = xd - 11;
-        break;
-    case TLDragMode_Slider:
-        o = l = xd - 4;
-        break;
-    default:
-        break;
-    }
+    HandleX h{TimeToX(mRangeStart, 0) - 5, TimeToX(mRangeEnd, 0), TimeToX(mRangeMid, 0) - 11,
+              TimeToX(mCurrentTime, 0) - 4};
+    const int l = PlaceDraggedHandle(h, 4, 0);
+    const int g = h.end, t = h.start, m = h.region, o = h.slider;
     DrawIcon(dc, mRegionIcon, m, 9);
     DrawIcon(dc, mStartIcon, t, 1);
     DrawIcon(dc, mEndIcon, g, 1);
@@ -93,8 +75,7 @@ void TimelineAA_cls::ClampDrag() {
         mDragValue = static_cast<int>(std::max<long long>(mDragValue, lo + 1));
         break;
     case TLDragMode_Region:
-        mDragValue = std::max(mDragValue, mRecord->mLeftHalf);
-        if (mDragValue + mRecord->mRightHalf > mSteps) mDragValue = mSteps - mRecord->mRightHalf;
+        ClampRegionDrag();
         break;
     default:
         break;

@@ -197,3 +197,24 @@ void TimelineBase_cls::DrawCurrentTime(wxDC& dc, int offset) {
     if (!(x > offset) || x > mWidth) return;
     dc.DrawRectangle(static_cast<int>(x), 0, 1, mHeight);
 }
+
+int TimelineBase_cls::PlaceDraggedHandle(HandleX& h, int sliderHalf, int fallback) const {
+    const int xd = TimeToX(mRecord->mDragTime, 0);
+    switch (mDragMode) {
+    case TLDragMode_Start:
+        return h.start = xd - 5;
+    case TLDragMode_End:
+        return h.end = xd;
+    case TLDragMode_Region:
+        return h.region = xd - 11;
+    case TLDragMode_Slider:
+        return h.slider = xd - sliderHalf;
+    default:
+        return fallback;
+    }
+}
+
+void TimelineBase_cls::ClampRegionDrag() {
+    mDragValue = std::max(mDragValue, mRecord->mLeftHalf);
+    if (mDragValue + mRecord->mRightHalf > mSteps) mDragValue = mSteps - mRecord->mRightHalf;
+}

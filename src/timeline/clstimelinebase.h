@@ -76,6 +76,15 @@ public:
     double mDraggedTime = 0.0;
 
 protected:
+    // Handle positions of a strip; the one under drag follows the mouse.
+    struct HandleX {
+        int start, end, region, slider;
+    };
+    // Moves the dragged handle to the drag position and returns its x, or
+    // `fallback` when nothing is dragged. `sliderHalf` centres the slider icon.
+    int PlaceDraggedHandle(HandleX& h, int sliderHalf, int fallback) const;
+    // A region drag keeps the whole region inside the scene's steps.
+    void ClampRegionDrag();
     // The strips draw their whole area, buffered.
     void InitPanel(int stripKind);
     // Refreshes the owning panel with "ALL" so that every strip shows a preview.

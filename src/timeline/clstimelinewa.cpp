@@ -68,28 +68,10 @@ void TimelineWA_cls::Draw(wxDC& dc) {
     DrawWorkArea(dc);
     DrawCurrentTime(dc, 0);
     if (!IsUsable(0)) return;
-    int M = TimeToX(mWAEnd, 0);
-    int u = TimeToX(mWAStart, 0) - 5;
-    int t = TimeToX(mWAMid, 0) - 11;
-    int o = TimeToX(mCurrentTime, 0) - 7;
-    int p = o;
-    const int xd = TimeToX(mRecord->mDragTime, 0);
-    switch (mDragMode) {
-    case TLDragMode_Start:
-        u = p = xd - 5;
-        break;
-    case TLDragMode_End:
-        M = p = xd;
-        break;
-    case TLDragMode_Region:
-        t = p = xd - 11;
-        break;
-    case TLDragMode_Slider:
-        o = p = xd - 7;
-        break;
-    default:
-        break;
-    }
+    HandleX h{TimeToX(mWAStart, 0) - 5, TimeToX(mWAEnd, 0), TimeToX(mWAMid, 0) - 11,
+              TimeToX(mCurrentTime, 0) - 7};
+    int p = PlaceDraggedHandle(h, 7, h.slider);
+    const int M = h.end, u = h.start, t = h.region, o = h.slider;
     DrawIcon(dc, mRegionIcon, t, 16);
     DrawIcon(dc, mStartIcon, u, 1);
     DrawIcon(dc, mEndIcon, M, 1);
@@ -127,8 +109,7 @@ void TimelineWA_cls::ClampDrag() {
         mDragValue = std::max(mDragValue, time.GetWAMin());
         break;
     case TLDragMode_Region:
-        mDragValue = std::max(mDragValue, mRecord->mLeftHalf);
-        if (mDragValue + mRecord->mRightHalf > mSteps) mDragValue = mSteps - mRecord->mRightHalf;
+        ClampRegionDrag();
         break;
     default:
         break;
