@@ -15,6 +15,7 @@
 #include "param/clsattributesnapshot.h"
 #include "script/clsluahost.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlelinks.h"
 #include "simdata/clsthreadfillinitdataparticle.h"
 
 namespace {
@@ -136,6 +137,16 @@ void ParticleForRender_cls::FreeArrays() {
 
 void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSize, bool withId64,
                                              const bool withValue[3]) {
+    AllocFrameArraysUnfilled(count, withApparentSize, withId64, withValue);
+    float* weight = mpWeight.get();
+    SortPair* pairs = mpSortPair.get();
+    RunParticleWorkers(static_cast<int32_t>(mNum), false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new ThreadFillInitDataParticle_cls(f, s, e, weight, nullptr, pairs, 0);
+    });
+}
+
+void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApparentSize, bool withId64,
+                                                     const bool withValue[3]) {
     if (count < 0) count = 0;
     try {
         if (count != mNumAlloc) {
@@ -185,38 +196,20 @@ void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSiz
         mpSortPair.reset(new SortPair[1]());
     }
     mNum = count;
-    float* weight = mpWeight.get();
-    SortPair* pairs = mpSortPair.get();
-    RunParticleWorkers(static_cast<int32_t>(count), false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new ThreadFillInitDataParticle_cls(f, s, e, weight, nullptr, pairs, 0);
-    });
     mNumAlloc = count;
 }
 
 int64_t ParticleForRender_cls::FindIndexByID(int64_t id) const {
     if (mNum <= 0) return -1;
-    auto scan = [this, id](auto ids, int64_t& result) -> bool {
-        int64_t k = 0;
-        while (k < mNum) {
-            if (k < mNum - 1000 && static_cast<int64_t>(ids[k + 1000]) < id) k += 1000;
-            const int64_t v = static_cast<int64_t>(ids[k]);
-            if (v == id) {
-                result = k;
-                return true;
-            }
-            if (v > id) {
-                result = -1;
-                return true;
-            }
-            ++k;
-        }
-        return false;
-    };
-    int64_t result = -1;
-    if (mpIDLongLong && scan(mpIDLongLong.get(), result)) return result;
+    // The 64-bit IDs first; when the search runs off their end the 32-bit
+    // ones are tried as well.
+    if (mpIDLongLong) {
+        const int64_t at = SkipSearchAscendingIds(mpIDLongLong.get(), 0, mNum, id, 1000);
+        if (at != kIdRanOut) return at >= 0 ? at : -1;
+    }
     if (!mpID) return -1;
-    if (scan(mpID.get(), result)) return result;
-    return -1;
+    const int64_t at = SkipSearchAscendingIds(mpID.get(), 0, mNum, id, 1000);
+    return at >= 0 ? at : -1;
 }
 
 void ParticleForRender_cls::LoadTextureSettings(const ObjectStateCopy_cls& materialState) {

@@ -113,11 +113,13 @@ public:
                      double fraction, ObjectStateCopy_cls* modifierState, ObjectStateCopy_cls* materialState,
                      double time, const ViewFrame& view, bool keepId64, bool keepValues, bool isNext);
 
-    // Modifier pass and sort keys (weights reset, keys, sort-dependent curve coordinates).
+    // Modifier pass and sort keys (weights reset, keys, sort-dependent curve
+    // coordinates). keysDone: the interpolation workers already wrote the
+    // weights and pairs of a rebuild, so the reset and key passes are skipped.
     void ProcIndexAndZ(double time, const ObjectStateCopy_cls& modifierState, const ViewFrame& localView,
                        int32_t sortType, int32_t numMaterial, const int32_t* colorCurveType,
                        const int32_t* colorCurveDepend, const double (*colorRange)[2], double fraction,
-                       bool isNext);
+                       bool isNext, bool keysDone = false);
 
     // Raw export of the prepared frame; false when the file cannot be written.
     bool ExportRaw(const wxString& path, int32_t mode) const;
@@ -166,6 +168,10 @@ public:
     wxString mOwnerName;
 
 private:
+    // AllocFrameArrays without the fill of weights and sort indices, for a
+    // rebuild whose workers write every weight and pair themselves.
+    void AllocFrameArraysUnfilled(int64_t count, bool withApparentSize, bool withId64,
+                                  const bool withValue[3]);
     void RunDataProcessors(const ObjectStateCopy_cls& modifierState);
 
     bool mColorTextureReleaseWanted = false;

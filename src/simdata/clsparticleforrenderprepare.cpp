@@ -191,7 +191,8 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
 void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls& modifierState,
                                           const ViewFrame& localView, int32_t sortType, int32_t numMaterial,
                                           const int32_t* colorCurveType, const int32_t* colorCurveDepend,
-                                          const double (*colorRange)[2], double fraction, bool isNext) {
+                                          const double (*colorRange)[2], double fraction, bool isNext,
+                                          bool keysDone) {
     (void)time;
     (void)modifierState;
     (void)fraction;
@@ -199,21 +200,23 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     float* weight = mpWeight.get();
     float* apparent = mpApparentSize.get();
     SortPair* pairs = mpSortPair.get();
-    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
-    });
-    RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        auto* w = new ThreadSetArrayZ_cls(f, s, e);
-        w->mXYZ = mpXYZ.get();
-        w->mType = mpType.get();
-        w->mWeight = weight;
-        w->mSizeAlpha = mpSizeAlpha.get();
-        w->mMatFlag = mpMatFlag.get();
-        w->mPairs = pairs;
-        w->mView = localView;
-        w->mSortType = sortType;
-        return w;
-    });
+    if (!keysDone) {
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+            return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
+        });
+        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+            auto* w = new ThreadSetArrayZ_cls(f, s, e);
+            w->mXYZ = mpXYZ.get();
+            w->mType = mpType.get();
+            w->mWeight = weight;
+            w->mSizeAlpha = mpSizeAlpha.get();
+            w->mMatFlag = mpMatFlag.get();
+            w->mPairs = pairs;
+            w->mView = localView;
+            w->mSortType = sortType;
+            return w;
+        });
+    }
     bool curveOnSort = false;
     for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
@@ -357,6 +360,7 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
     mSignature = signature;
     mTime = time;
 
+    bool fusedKeys = false;
     if (rebuild) {
         // 12. Colour table.
         BuildMaterialColorTable(mat, time);
@@ -374,9 +378,22 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
         }
         const int64_t count = now->xyz ? std::max<int32_t>(0, now->count) : 0;
         const int64_t outCount = downsizeType == 1 ? count : (count + factor - 1) / factor;
+        // Nothing between the interpolation and the sort keys (no thinning,
+        // data processor or modifier of the first pass, a sort type with
+        // keys): the workers then write the weights and pairs themselves,
+        // which saves the fill, reset and key passes over the frame.
+        fusedKeys = factor == 1 && sortType >= 0 && sortType <= 7;
+        for (const auto& a : mod.attributes)
+            if (a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls") ||
+                a->IsClass("ParticleFiltering_cls") || a->IsClass("ParticleBoolean_cls"))
+                fusedKeys = false;
         // 15, 16.
-        AllocFrameArrays(outCount, apparentSize, keepId64 && now->id64, keepValue);
-        if (outCount == 0) {
+        if (fusedKeys)
+            AllocFrameArraysUnfilled(outCount, apparentSize, keepId64 && now->id64, keepValue);
+        else
+            AllocFrameArrays(outCount, apparentSize, keepId64 && now->id64, keepValue);
+        // A frame that did not fit was left empty.
+        if (mNum == 0) {
             ++mDataVersion;
             return;
         }
@@ -438,6 +455,15 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
             w->mpIDLongLong = mpIDLongLong.get();
             for (int k = 0; k < 3; ++k)
                 w->mpValue[k] = mpValue[k].get();
+            if (fusedKeys) {
+                w->mpKeyPairs = mpSortPair.get();
+                w->mpApparentSize = mpApparentSize.get();
+                w->mKeySortType = sortType;
+                for (int c = 0; c < 3; ++c) {
+                    w->mKeyEye[c] = static_cast<float>(local.eye[c]);
+                    w->mKeyDir[c] = static_cast<float>(local.direction[c]);
+                }
+            }
             return w;
         });
         if (now->owner) now->useStamp = now->owner->useClock.fetch_add(1) + 1;
@@ -463,7 +489,7 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
     mSortType = sortType;
     // 23. Keys and draw order.
     ProcIndexAndZ(time, mod, local, sortType, tables.numMaterial, tables.colorCurveType,
-                  tables.colorCurveDepend, tables.colorRange, fraction, isNext);
+                  tables.colorCurveDepend, tables.colorRange, fraction, isNext, fusedKeys);
     if (sortType != 0 && sortType != 7) {
         if (mNum <= kSerialSortMax)
             std::sort(mpSortPair.get(), mpSortPair.get() + mNum,

@@ -17,25 +17,6 @@ namespace {
 constexpr int kWaitSleepMs = 3;
 constexpr long kWaitLimitMs = 5000;
 
-template <class Id>
-bool SearchLinkWindow(const Id* ids, int32_t count, int32_t hint, Id wanted, int32_t reach, int32_t& out) {
-    const int32_t lo = std::max<int32_t>(0, hint - reach);
-    const int32_t hi = static_cast<int32_t>(std::min<int64_t>(count, int64_t(hint) + reach));
-    const int32_t stride = std::max<int32_t>(1, reach / 10);
-    int32_t r = lo;
-    while (r < hi) {
-        if (r < hi - stride && ids[r + stride] < wanted) r += stride;
-        const Id v = ids[r];
-        if (v == wanted) {
-            out = r;
-            return true;
-        }
-        ++r;
-        if (v > wanted) break;
-    }
-    return false;
-}
-
 // Where each ID of B is, for B whose IDs are not ascending, the first
 // position kept for a repeated ID: a table indexed by ID when the IDs lie
 // close together (a few entries per particle at most), else a sorted private
@@ -143,28 +124,16 @@ bool WaitForLinks(const ParticleSnap_cls& a) {
 
 template <class Id> int32_t FindLinkedIndex(const Id* ids, int32_t count, int32_t hint, Id wanted) {
     if (count <= 0) return -1;
-    const int32_t lo = std::max<int32_t>(0, hint - 10);
-    const int32_t hi = static_cast<int32_t>(std::min<int64_t>(count, int64_t(hint) + 10));
-    for (int32_t k = lo; k < hi; ++k) {
-        if (ids[k] == wanted) return k;
-        if (ids[k] > wanted) break;
+    // Windows around the hint, each searched with a tenth of its reach as the
+    // stride, then the whole array.
+    for (int64_t reach : {10, 100, 1000, 10000}) {
+        const int64_t from = std::max<int64_t>(0, int64_t(hint) - reach);
+        const int64_t to = std::min<int64_t>(count, int64_t(hint) + reach);
+        const int64_t at = SkipSearchAscendingIds(ids, from, to, wanted, std::max<int64_t>(1, reach / 10));
+        if (at >= 0) return static_cast<int32_t>(at);
     }
-    int32_t found = -1;
-    for (int32_t reach : {100, 1000, 10000})
-        if (SearchLinkWindow(ids, count, hint, wanted, reach, found)) return found;
-    // Whole array, stride 1000.
-    int32_t r = 0;
-    while (r < count) {
-        if (r < count - 1000 && ids[r + 1000] < wanted) {
-            r += 1000;
-            continue;
-        }
-        const Id v = ids[r];
-        if (v == wanted) return r;
-        if (v > wanted) break;
-        ++r;
-    }
-    return -1;
+    const int64_t at = SkipSearchAscendingIds(ids, 0, count, wanted, 1000);
+    return at >= 0 ? static_cast<int32_t>(at) : -1;
 }
 
 template int32_t FindLinkedIndex<int32_t>(const int32_t*, int32_t, int32_t, int32_t);

@@ -10,6 +10,7 @@ extern "C" {
 #include "script/clsluahost.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
+#include "simdata/clsthreadsetarrayz.h"
 
 namespace {
 
@@ -254,10 +255,11 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
     return result;
 }
 
-template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_t* source, int numMaterial) {
-    // The general loop below, for the common case (no thinning, no scripts,
-    // D of 0 to 2), with every invariant read once and the outputs declared
-    // apart from the inputs so the compiler keeps them in registers.
+template <int D, bool ById, bool General>
+int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
+    // Every invariant is read once and the outputs are declared apart from
+    // the inputs, so the compiler keeps them in registers; thinning and the
+    // scripts are compiled in only for the general case.
     const ParticleSnap_cls& now = *mpNow;
     const ParticleSnap_cls* next = mpNext;
     const ParticleMaterialTables& tables = *mpTables;
@@ -284,6 +286,8 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
     const int32_t vanish = mVanishSizeType;
     const float alphaCrit = mAlphaCrit;
     const int32_t thinKey = mThinKey;
+    const int32_t thin = mThinStep > 0 ? mThinStep : 1;
+    const bool classify = General && mClassifyType == 1 && mpClassifyHost;
 
     float sizeFactor[kParticleMaterialMax], curveV[kParticleMaterialMax];
     float alphaBase[kParticleMaterialMax], alphaMax[kParticleMaterialMax];
@@ -314,9 +318,21 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
     float* __restrict outAlpha = mpSizeAlpha;
     int32_t* __restrict outId = mpID;
     int64_t* __restrict outId64 = mpIDLongLong;
+    SortPair* __restrict keyPairs = mpKeyPairs;
+    float* __restrict outWeight = mpWeight;
+    float* __restrict outApparent = mpApparentSize;
+    const int32_t keySort = mKeySortType;
+    const float eye[3] = {mKeyEye[0], mKeyEye[1], mKeyEye[2]};
+    const float dir[3] = {mKeyDir[0], mKeyDir[1], mKeyDir[2]};
+
+    // The key that thinning and the timelag switch go by.
+    auto thinKeyOf = [&](int64_t i) -> int64_t {
+        return thinKey == 1 && id32 ? int64_t(id32[i]) : thinKey == 2 && id64 ? id64[i] : i;
+    };
 
     int64_t o = mOutOffset;
-    for (int64_t i = mStart; i < mEnd; ++i, ++o) {
+    for (int64_t i = mStart; i < mEnd; ++i) {
+        if (General && thin > 1 && thinKeyOf(i) % thin != 0) continue;
         const int32_t link = ById ? links[i] : int32_t(i);
         const bool linked = !ById || link >= 0;
         float* p = outXyz + 3 * o;
@@ -325,7 +341,7 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
             p[0] = p1[0];
             p[1] = p1[1];
             p[2] = p1[2];
-        } else if (!linked) {
+        } else if (!linked || D >= 3) {
             Position(D, i, link, p);
         } else if (D == 1) {
             const float* p2 = b + 3 * int64_t(link);
@@ -343,7 +359,11 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
             }
         }
 
-        int32_t type = inType ? inType[i] : 0;
+        int32_t type = 0;
+        if (classify)
+            RunClassifyScript(i, p, type);
+        else if (inType)
+            type = inType[i];
         if (type >= numMaterial) type = numMaterial - 1;
         if (type < 0) type = 0;
         const int m = type;
@@ -378,21 +398,19 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
         }
         outSize[o] = size;
 
+        // Values (also a colour source).
         float values[3] = {0.0f, 0.0f, 0.0f};
         for (int k = 0; k < 3; ++k) {
             if (!valueA[k]) continue;
             const float va0 = valueA[k][i];
-            if (D == 0 || !valueB[k] || !linked) {
+            if (D == 0 || !valueB[k] || !linked)
                 values[k] = va0;
-            } else {
-                const int64_t n = thinKey == 1 && id32   ? int64_t(id32[i])
-                                  : thinKey == 2 && id64 ? id64[i]
-                                                         : i;
-                values[k] = TimelagBlend(va0, valueB[k][link], t, n);
-            }
+            else
+                values[k] = TimelagBlend(va0, valueB[k][link], t, thinKeyOf(i));
             if (valueOut[k]) valueOut[k][o] = values[k];
         }
 
+        // Colour-curve coordinates and material flag.
         if (curveOn[m]) {
             double sv = 0.0;
             const int32_t from = src[m];
@@ -415,6 +433,11 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
             case 8:
                 sv = p[2];
                 break;
+            case 10:
+                if (General)
+                    sv = EvalDependScript(m, i, p, valueA[0] ? valueA[0][i] : 0.0f,
+                                          valueA[1] ? valueA[1][i] : 0.0f, valueA[2] ? valueA[2][i] : 0.0f);
+                break;
             default:
                 if (from >= kSourceRawValue)
                     sv = valueA[from - kSourceRawValue][i];
@@ -429,21 +452,57 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::PlainLoop(const int32_
         outV[o] = curveV[m];
         outFlag[o] = matFlag[m];
 
-        if (outAlpha) {
-            float alpha = 1.0f;
-            if (alphaOn[m]) {
-                const float q = size != 0.0f ? alphaBase[m] / size : INFINITY;
-                alpha = std::min(alphaMax[m], q * q);
-                if (alpha < alphaCrit) alpha = 0.0f;
-            }
-            outAlpha[o] = alpha;
+        float alpha = 1.0f;
+        if (alphaOn[m]) {
+            const float q = size != 0.0f ? alphaBase[m] / size : INFINITY;
+            alpha = std::min(alphaMax[m], q * q);
+            if (alpha < alphaCrit) alpha = 0.0f;
         }
+        if (outAlpha) outAlpha[o] = alpha;
 
         const int64_t id = id64 ? id64[i] : id32 ? int64_t(id32[i]) : i;
         if (outId) outId[o] = static_cast<int32_t>(id);
         if (outId64) outId64[o] = id;
+
+        if (keyPairs) {
+            // As the key pass computes them, operation for operation.
+            float key = 0.0f;
+            ParticleSortKey(keySort, eye, dir, p, static_cast<uint8_t>(m), key);
+            keyPairs[o] = SortPair{static_cast<int32_t>(o), key};
+            float w = 1.0f;
+            if (outAlpha) w *= alpha;
+            if (matFlag[m] & 8) w *= 0.0f;
+            outWeight[o] = w;
+            if (outApparent) outApparent[o] = 1.0f;
+        }
+        ++o;
     }
     return o;
+}
+
+template <bool General>
+int64_t ThreadInterpStep_cls::DispatchLoop(int32_t d, bool byId, const int32_t* source, int numMaterial) {
+    switch (d) {
+    case 0:
+        return FillLoop<0, false, General>(source, numMaterial);
+    case 1:
+        return byId ? FillLoop<1, true, General>(source, numMaterial)
+                    : FillLoop<1, false, General>(source, numMaterial);
+    case 2:
+        return byId ? FillLoop<2, true, General>(source, numMaterial)
+                    : FillLoop<2, false, General>(source, numMaterial);
+    default:
+        break;
+    }
+    // The four-point curves only come with the general loop.
+    if constexpr (General) {
+        if (d == 3)
+            return byId ? FillLoop<3, true, true>(source, numMaterial)
+                        : FillLoop<3, false, true>(source, numMaterial);
+        return byId ? FillLoop<4, true, true>(source, numMaterial)
+                    : FillLoop<4, false, true>(source, numMaterial);
+    }
+    return mOutOffset;
 }
 
 void ThreadInterpStep_cls::Work() {
@@ -452,7 +511,6 @@ void ThreadInterpStep_cls::Work() {
     const int numMaterial = std::max(1, std::min(tables.numMaterial, kParticleMaterialMax));
     const int32_t d = EffectiveMode();
     const bool byId = d != 0 && mInterpType != 0 && mbByID && (now.id || now.id64);
-    const float t = static_cast<float>(mFraction);
     const ParticleSnap_cls* next = mpNext;
     const int32_t thin = mThinStep > 0 ? mThinStep : 1;
 
@@ -476,140 +534,8 @@ void ThreadInterpStep_cls::Work() {
     bool plain = thin == 1 && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
     for (int m = 0; m < numMaterial; ++m)
         if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
-    int64_t o = mOutOffset;
-    if (plain) {
-        if (d == 0)
-            o = PlainLoop<0, false>(source, numMaterial);
-        else if (d == 1)
-            o = byId ? PlainLoop<1, true>(source, numMaterial) : PlainLoop<1, false>(source, numMaterial);
-        else
-            o = byId ? PlainLoop<2, true>(source, numMaterial) : PlainLoop<2, false>(source, numMaterial);
-    }
-    for (int64_t i = plain ? mEnd : mStart; i < mEnd; ++i) {
-        const int64_t n = mThinKey == 1 && now.id     ? int64_t(now.id[i])
-                          : mThinKey == 2 && now.id64 ? now.id64[i]
-                                                      : i;
-        if (thin > 1 && n % thin != 0) continue;
-        const int32_t link = d == 0 ? int32_t(i) : byId ? now.next[i] : int32_t(i);
-        const bool linked = !byId || link >= 0;
-        float* p = mpXYZ + 3 * o;
-        Position(d, i, byId ? link : int32_t(i), p);
-
-        int32_t type = 0;
-        if (mClassifyType == 1 && mpClassifyHost)
-            RunClassifyScript(i, p, type);
-        else if (now.type)
-            type = now.type[i];
-        if (type >= numMaterial) type = numMaterial - 1;
-        if (type < 0) type = 0;
-        const int m = type;
-        mpType[o] = static_cast<uint8_t>(m);
-
-        // Sizes.
-        const float f = tables.sizeFactor[m];
-        const bool dataSize = tables.sizeType[m] == 0 && now.size;
-        float size = f;
-        if (dataSize) {
-            const float s0 = now.size[i];
-            if (d == 0) {
-                size = s0 * f;
-            } else if (linked && next->size) {
-                size = (s0 * (1.0f - t) + next->size[link] * t) * f;
-            } else if (linked) {
-                size = s0 * f;
-            } else {
-                switch (mVanishSizeType) {
-                case 1:
-                    size = s0 * f * (1.0f - t);
-                    break;
-                case 2:
-                    size = 0.0f;
-                    break;
-                case 3:
-                    size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
-                    break;
-                default:
-                    size = s0 * f;
-                    break;
-                }
-            }
-        }
-        mpSize[o] = size;
-
-        // Values (also a colour source).
-        float values[3] = {0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 3; ++k) {
-            if (!now.value[k]) continue;
-            const float a = now.value[k][i];
-            if (d == 0 || !next->value[k] || !linked)
-                values[k] = a;
-            else
-                values[k] = TimelagBlend(a, next->value[k][link], t, n);
-            if (mpValue[k]) mpValue[k][o] = values[k];
-        }
-
-        // Colour-curve coordinates and material flag.
-        if (tables.colorCurveType[m] == 1) {
-            double s = 0.0;
-            const int32_t src = source[m];
-            switch (src) {
-            case 0:
-                s = static_cast<double>(i);
-                break;
-            case 1:
-                s = size;
-                break;
-            case 2:
-                s = now.id64 ? static_cast<double>(now.id64[i]) : now.id ? now.id[i] : 0.0;
-                break;
-            case 6:
-                s = p[0];
-                break;
-            case 7:
-                s = p[1];
-                break;
-            case 8:
-                s = p[2];
-                break;
-            case 10:
-                s = EvalDependScript(m, i, p, now.value[0] ? now.value[0][i] : 0.0f,
-                                     now.value[1] ? now.value[1][i] : 0.0f,
-                                     now.value[2] ? now.value[2][i] : 0.0f);
-                break;
-            default:
-                if (src >= kSourceRawValue)
-                    s = now.value[src - kSourceRawValue][i];
-                else if (src >= kSourceInterpValue)
-                    s = values[src - kSourceInterpValue];
-                break;
-            }
-            const double lo = tables.colorRange[m][0], hi = tables.colorRange[m][1];
-            mpCurveU[o] = hi == lo ? 1.0f : static_cast<float>((s - lo) / (hi - lo));
-        } else {
-            mpCurveU[o] = 0.0f;
-        }
-        mpCurveV[o] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
-        mpMatFlag[o] = tables.matFlag[m];
-
-        if (mpSizeAlpha) {
-            float alpha = 1.0f;
-            if (tables.alphaType[m] == 1) {
-                const float q = size != 0.0f ? tables.alphaBase[m] / size : INFINITY;
-                alpha = std::min(tables.alphaMax[m], q * q);
-                if (alpha < mAlphaCrit) alpha = 0.0f;
-            }
-            mpSizeAlpha[o] = alpha;
-        }
-
-        const int64_t id = now.id64 && !now.id ? now.id64[i]
-                           : now.id            ? now.id[i]
-                           : now.id64          ? now.id64[i]
-                                               : i;
-        const int64_t id64 = now.id64 ? now.id64[i] : now.id ? now.id[i] : i;
-        if (mpID) mpID[o] = static_cast<int32_t>(now.id64 ? id64 : id);
-        if (mpIDLongLong) mpIDLongLong[o] = now.id64 ? id64 : id;
-        ++o;
-    }
+    const int64_t o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
+                            : DispatchLoop<true>(d, byId, source, numMaterial);
     if (mThinKey != 0 && mpWeight) {
         const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
         for (int64_t k = o; k < endSlot; ++k)

@@ -16,6 +16,7 @@
 class LuaHost;
 class ParticleSnap_cls;
 struct ParticleMaterialTables;
+struct SortPair;
 
 class ThreadInterpStep_cls : public ThreadInstance_cls {
 public:
@@ -62,6 +63,16 @@ public:
     int64_t* mpIDLongLong = nullptr;
     float* mpValue[3] = {nullptr, nullptr, nullptr};
 
+    // Set by a preparation that runs nothing between this pass and the sort
+    // keys: each particle written also gets the weight, apparent size and
+    // sort pair that the reset and key passes would give it, which saves
+    // those two passes over the frame. The sort type is one with keys (0-7).
+    SortPair* mpKeyPairs = nullptr;
+    float* mpApparentSize = nullptr;
+    int32_t mKeySortType = 0;
+    float mKeyEye[3] = {0.0f, 0.0f, 0.0f};
+    float mKeyDir[3] = {0.0f, 0.0f, 0.0f};
+
     // The work of Entry on the calling thread (the flag is not touched).
     void Work();
     // Old value until a particle's staggered switch time, new after it, when
@@ -77,9 +88,12 @@ private:
     void RunClassifyScript(int64_t i, const float* p, int32_t& type);
     float EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2);
     void Position(int32_t d, int64_t i, int32_t link, float* out) const;
-    // The loop of Work without thinning or scripts, for D of 0 to 2; returns
-    // the next output slot.
-    template <int D, bool ById> int64_t PlainLoop(const int32_t* source, int numMaterial);
+    // The loop of Work for interpolation mode D, by ID or by index; General
+    // adds thinning, the scripts and the four-point curves. Returns the next
+    // output slot.
+    template <int D, bool ById, bool General> int64_t FillLoop(const int32_t* source, int numMaterial);
+    template <bool General>
+    int64_t DispatchLoop(int32_t d, bool byId, const int32_t* source, int numMaterial);
 
     std::unique_ptr<LuaHost> mDependHost[10];
     bool mDependReady[10] = {};

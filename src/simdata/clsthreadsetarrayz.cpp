@@ -1,45 +1,6 @@
 #include "simdata/clsthreadsetarrayz.h"
 
-#include <cmath>
 #include <type_traits>
-
-namespace {
-
-inline bool SortKeyOf(int32_t sortType, const float* eye, const float* dir, const float* p, uint8_t type,
-                      float& key) {
-    const float dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
-    switch (sortType) {
-    case 0:
-        key = 0.0f;
-        return true;
-    case 1:
-    case 6:
-        key = -(dx * dir[0] + dy * dir[1] + dz * dir[2]);
-        return true;
-    case 2:
-        key = dx * dir[0] + dy * dir[1] + dz * dir[2];
-        return true;
-    case 3:
-    case 7:
-        key = -std::sqrt(dx * dx + dy * dy + dz * dz);
-        return true;
-    case 4:
-        key = std::sqrt(dx * dx + dy * dy + dz * dz);
-        return true;
-    case 5:
-        key = -static_cast<float>(type);
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
-
-bool ParticleSortKey(int32_t sortType, const float* eye, const float* dir, const float* p, uint8_t type,
-                     float& key) {
-    return SortKeyOf(sortType, eye, dir, p, type, key);
-}
 
 void ThreadSetArrayZ_cls::Entry() {
     const float eye[3] = {float(mView.eye[0]), float(mView.eye[1]), float(mView.eye[2])};
@@ -57,7 +18,8 @@ void ThreadSetArrayZ_cls::Entry() {
         constexpr int32_t kind = decltype(sortType)::value;
         for (int32_t i = start; i < end; ++i) {
             float key;
-            if (SortKeyOf(kind, eye, dir, xyz + 3 * int64_t(i), type[i], key)) pairs[i] = SortPair{i, key};
+            if (ParticleSortKey(kind, eye, dir, xyz + 3 * int64_t(i), type[i], key))
+                pairs[i] = SortPair{i, key};
             float w = weight[i];
             if (sizeAlpha) w *= sizeAlpha[i];
             if (matFlag[i] & 8) w *= 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 // Sort keys of a range of a particle frame for one "SortType=", then the
 // weights: times the size alpha, and 0 for "No Rendering" materials.
+#include <cmath>
 #include <cstdint>
 
 #include "core/clssortpair.h"
@@ -26,6 +27,33 @@ protected:
 };
 
 // The key of one position for a sort type (the pairs' ascending order draws
-// back to front); false for types that leave the pairs unchanged.
-bool ParticleSortKey(int32_t sortType, const float* eye, const float* dir, const float* p, uint8_t type,
-                     float& key);
+// back to front); false for types that leave the pairs unchanged. Inline, as
+// the key pass and the interpolation workers call it for every particle.
+inline bool ParticleSortKey(int32_t sortType, const float* eye, const float* dir, const float* p,
+                            uint8_t type, float& key) {
+    const float dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
+    switch (sortType) {
+    case 0:
+        key = 0.0f;
+        return true;
+    case 1:
+    case 6:
+        key = -(dx * dir[0] + dy * dir[1] + dz * dir[2]);
+        return true;
+    case 2:
+        key = dx * dir[0] + dy * dir[1] + dz * dir[2];
+        return true;
+    case 3:
+    case 7:
+        key = -std::sqrt(dx * dx + dy * dy + dz * dz);
+        return true;
+    case 4:
+        key = std::sqrt(dx * dx + dy * dy + dz * dz);
+        return true;
+    case 5:
+        key = -static_cast<float>(type);
+        return true;
+    default:
+        return false;
+    }
+}

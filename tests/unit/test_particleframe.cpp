@@ -428,6 +428,70 @@ TEST_F(ParticleFrameTest, SortKeysOrderParticlesBackToFront) {
     }
 }
 
+TEST_F(ParticleFrameTest, WeightsAndKeysAreTheSameWhetherTheWorkersOrTheKeyPassWriteThem) {
+    // A rebuild with nothing between the interpolation and the keys has the
+    // interpolation workers write weights and pairs; a modifier of the first
+    // pass in the list keeps the separate reset and key passes. Both must
+    // give the same bytes, for every sort type and for one without keys.
+    const int32_t n = 3000;
+    std::vector<int32_t> ids(n);
+    std::iota(ids.begin(), ids.end(), 0);
+    ViewFrame view;
+    view.eye[0] = 40.0;
+    view.eye[1] = -3.0;
+    view.eye[2] = 7.0;
+    view.direction[0] = -0.6;
+    view.direction[1] = 0.0;
+    view.direction[2] = -0.8;
+    for (int sortType : {0, 1, 2, 3, 4, 5, 6, 7, 9}) {
+        SCOPED_TRACE(sortType);
+        std::vector<float> weights[2], keys[2];
+        std::vector<int32_t> order[2];
+        for (int separate = 0; separate < 2; ++separate) {
+            auto now = MakeSnap(ids, 1.0, PosA);
+            auto next = MakeSnap(ids, 2.0, PosB);
+            for (ParticleSnap_cls* s : {now.get(), next.get()}) {
+                s->type.reset(new unsigned char[size_t(n)]);
+                for (int32_t k = 0; k < n; ++k)
+                    s->type[k] = static_cast<unsigned char>(k % 3);
+            }
+            StateSpec spec;
+            spec.sortType = sortType;
+            spec.materials = 3;
+            spec.extra = {{"AlphaCrit=", "0.5"}};
+            spec.material = [](int i, AttributeSnapshot& m) {
+                // Square-inverse alpha (some particles under the limit), a
+                // "No Rendering" point shader, and a plain material.
+                if (i == 0) SetSetting(m, "AlphaType=", "1");
+                if (i == 1) SetSetting(m, "ShaderTypePoint=", "3");
+            };
+            if (separate) {
+                auto filter = std::make_unique<AttributeSnapshot>();
+                filter->mClassName.SetValue("ParticleFiltering_cls");
+                spec.processors.push_back(std::move(filter));
+            }
+            ObjectStateCopy_cls* state = MakeState(spec);
+            ParticleForRender_cls frame;
+            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.25, state, state, 0.0, view,
+                              false, false, false);
+            ASSERT_EQ(frame.mNum, n);
+            weights[separate].assign(frame.mpWeight.get(), frame.mpWeight.get() + n);
+            for (int32_t k = 0; k < n; ++k) {
+                keys[separate].push_back(frame.mpSortPair[k].key);
+                order[separate].push_back(frame.mpSortPair[k].index);
+            }
+        }
+        EXPECT_TRUE(weights[0] == weights[1]);
+        EXPECT_TRUE(keys[0] == keys[1]);
+        EXPECT_TRUE(order[0] == order[1]);
+        // The case shows every kind of weight.
+        EXPECT_GE(std::count(weights[0].begin(), weights[0].end(), 1.0f), n / 3);
+        EXPECT_GT(std::count(weights[0].begin(), weights[0].end(), 0.0f), n / 3);
+        EXPECT_TRUE(
+            std::any_of(weights[0].begin(), weights[0].end(), [](float w) { return w > 0.0f && w < 1.0f; }));
+    }
+}
+
 // ---------------------------------------------------------------- frame arrays
 
 TEST_F(ParticleFrameTest, FrameArraysAndIdLookup) {

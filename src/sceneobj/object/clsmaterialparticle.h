@@ -8,6 +8,9 @@
 #include "core/clsconfitem.h"
 #include "param/clsattribute.h"
 
+class MultiInputPanel_cls;
+class wxWindow;
+
 class MaterialParticle_cls : public Attribute_cls {
 public:
     MaterialParticle_cls(const wxString& name, const wxString& ownerName);
@@ -22,6 +25,16 @@ public:
     // Writes mirror items the panel changed back into their groups as keys
     // at the current time, addressed through the object path.
     void LinkParamFields(const wxString& objectPath);
+
+    // The material's section of the material page, named panelName. Its
+    // colour, script and delete buttons send commands offset by the material
+    // index, so that one handler serves every material of the page.
+    MultiInputPanel_cls* CreateMaterialPanel(wxWindow* parent, const wxString& panelName, int materialIndex,
+                                             bool showAddButton, bool showDeleteButton);
+    // Shows, hides, enables and disables the rows of that section after a
+    // change; true when any row's visibility changed.
+    bool UpdatePanelState(MultiInputPanel_cls* panel);
+    const wxString& GetPanelName() const { return mPanelName; }
 
     // Settings.
     ConfItem mCustomName{ConfItemKind_Text};
@@ -56,6 +69,24 @@ public:
     ConfItem mAlphaModMax{ConfItemKind_Real};
 
 private:
+    wxString mPanelName;
+    // Rows of the section that UpdatePanelState changes (-1 before a build).
+    int mRowDepend = -1;
+    int mLineScript = -1;
+    int mLineShader = -1; // its rows: point, billboard, sphere shader, blend type
+    int mLineLod = -1;
+    int mRowFlat = -1;
+    int mLineToon = -1;
+    int mRowSizePoint = -1; // the sphere size row follows it
+    int mLineEmit = -1;
+    int mRowEmitButton = -1;
+    int mLineAmbient = -1;
+    int mRowAmbientButton = -1;
+    int mLineDiffuse = -1;
+    int mRowDiffuseButton = -1;
+    int mLineSpecular = -1;
+    int mRowSpecularButton = -1;
+    int mLineAlphaMod = -1;
     // Mirror values last shown, to tell panel edits from refreshes.
     wxString mShown[9];
 };

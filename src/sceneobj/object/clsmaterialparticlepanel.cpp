@@ -1,0 +1,223 @@
+// The particle material's section of the material page and the rules that
+// show, hide, enable and disable its rows.
+#include <initializer_list>
+
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+namespace {
+
+// Command ids; the colour and script ids are offset by the material index so
+// that one handler serves every material of the page.
+constexpr int kCmdAddMaterial = 5300;
+constexpr int kCmdDeleteMaterial = 5190;
+constexpr int kCmdEmitColour = 5062;
+constexpr int kCmdDiffuseColour = 5072;
+constexpr int kCmdAmbientColour = 5082;
+constexpr int kCmdSpecularColour = 5092;
+constexpr int kCmdEditScript = 5102;
+// Each offset range holds ten ids; a later material would send the id of the
+// next range and edit another material's colour.
+constexpr int kIndexedMaterials = 10;
+
+void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
+    for (const wxString& t : texts)
+        panel->pendingChoices.Add(t);
+}
+
+void AddEnumChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
+    panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
+}
+
+void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+    panel->pendingClamp = 1;
+    panel->pendingMin = lo;
+    panel->pendingMax = hi;
+    panel->pendingStep = step;
+}
+
+bool ValidRow(const MultiInputPanel_cls* panel, int index) {
+    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
+}
+
+bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
+    if (!ValidRow(panel, index)) return false;
+    return panel->GetRow(index).Show(show);
+}
+
+// The label follows the controls, so a disabled row reads as one.
+void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
+    if (!ValidRow(panel, index)) return;
+    MultiInputRow& row = panel->GetRow(index);
+    row.enabled = enable ? 1 : 0;
+    for (wxWindow* w : row.Controls())
+        w->Enable(enable);
+    if (row.labelControl) row.labelControl->Enable(enable);
+}
+
+} // namespace
+
+MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
+                                                               int materialIndex, bool showAddButton,
+                                                               bool showDeleteButton) {
+    mPanelName = panelName;
+    auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
+    const bool indexed = materialIndex >= 0 && materialIndex < kIndexedMaterials;
+    auto indexedId = [&](int base) { return indexed ? base + materialIndex : wxID_ANY; };
+
+    panel->labelWidth = 120;
+    panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
+    panel->AddInputRow(&mCustomName, "");
+    AddChoices(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
+    panel->AddInputRow(&mBaseType, "");
+    if (showAddButton) panel->AddButton(kCmdAddMaterial, "+", 30);
+    int deleteRow = -1;
+    if (showDeleteButton) deleteRow = panel->AddBitmapButton(kCmdDeleteMaterial, "Delete", 24);
+
+    panel->AddLineLabel(3, "");
+    AddChoices(panel, {_("Constant Color"), _("Use Color Curve")});
+    panel->AddInputRow(&mColorCurveType, "");
+    AddChoices(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X depend",
+                       "Y depend", "Z depend", "Sort index", "Lua Script"});
+    mRowDepend = panel->AddInputRow(&mColorCurveDepend, _("Dependency"));
+    panel->AddInputRow(&mColorCurveIndex, "");
+
+    panel->labelWidth = 80;
+    mLineScript = panel->AddLineLabel(2, "Lua Script");
+    panel->AddButton(indexedId(kCmdEditScript), _("Edit"), 60, indexed);
+
+    mLineShader = panel->AddLineLabel(4, _("Shader"));
+    AddEnumChoices(panel, "ShaderParticlePoint", 4);
+    panel->AddInputRow(&mShaderTypePoint, "");
+    AddEnumChoices(panel, "ShaderParticleBillboard", 5);
+    panel->AddInputRow(&mShaderTypeBillboard, "");
+    AddEnumChoices(panel, "ShaderParticleSphere", 5);
+    panel->AddInputRow(&mShaderTypeSphere, "");
+    AddEnumChoices(panel, "BlendType", 3);
+    panel->AddInputRow(&mBlendType, "");
+
+    mLineLod = panel->AddLineLabel(2, "LOD");
+    panel->AddInputRow(&mLODThreshold, _("Threshold"));
+    panel->AddInputRow(&mLODCritRadius, _("Crit Radius"));
+
+    panel->AddLineLabel(1, "");
+    mRowFlat = panel->AddInputRow(&mShaderFlat, _("Flat"));
+
+    mLineToon = panel->AddLineLabel(2, _("Threshold/Bold"));
+    panel->AddInputRow(&mToonThreshold, "");
+    panel->AddInputRow(&mToonBoldness, "");
+
+    panel->AddLineLabel(3, _("SizeFactor"));
+    AddChoices(panel, {_("Use Data"), _("Constant(1)")});
+    panel->AddInputRow(&mSizeType, "");
+    mRowSizePoint = panel->AddInputRow(&mSizeFactorPoint, "");
+    panel->AddInputRow(&mSizeFactorSphere, "");
+
+    // A colour line: the three components and the button that opens the
+    // colour picker.
+    auto colourLine = [&](const wxString& label, ConfItem& item, int command, int& line, int& button) {
+        line = panel->AddLineLabel(2, label);
+        NextRange(panel, 0, 1, 0.1);
+        panel->AddInputRow(&item, "");
+        button = panel->AddBitmapButton(indexedId(command), " ", 30, indexed);
+    };
+    colourLine(_("Emit Script"), mEmit, kCmdEmitColour, mLineEmit, mRowEmitButton);
+    colourLine(_("Ambient"), mAmbient, kCmdAmbientColour, mLineAmbient, mRowAmbientButton);
+    colourLine(_("Diffuse"), mDiffuse, kCmdDiffuseColour, mLineDiffuse, mRowDiffuseButton);
+    colourLine(_("Specular"), mSpecular, kCmdSpecularColour, mLineSpecular, mRowSpecularButton);
+
+    panel->AddLineLabel(2, _("Alpha"));
+    AddChoices(panel, {_("No Modify"), _("Square Inverse")});
+    panel->AddInputRow(&mAlphaType, "");
+    panel->AddInputRow(&mAlphaFactor, "");
+
+    mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
+    panel->AddInputRow(&mAlphaModBase, "");
+    NextRange(panel, 0, 4, 0.0);
+    panel->AddInputRow(&mAlphaModMax, "");
+
+    panel->AddLineLabel(2, _("Texture"));
+    AddChoices(panel, {_("Not Use"), _("Use Texture")});
+    panel->AddInputRow(&mTextureType, "");
+    panel->AddInputRow(&mTextureIndex, "");
+
+    panel->RebuildLayout();
+    if (deleteRow >= 0) {
+        if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(deleteRow).mainControl)) {
+            const wxString pressed = "wxART_CLOSE_PANEL_P";
+            button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
+            button->SetDisabledArt("wxART_CLOSE_PANEL_D");
+        }
+    }
+    UpdatePanelState(panel);
+    return panel;
+}
+
+bool MaterialParticle_cls::UpdatePanelState(MultiInputPanel_cls* panel) {
+    if (!panel) return false;
+    bool changed = false;
+    auto show = [&](int index, bool on) { changed |= ShowRow(panel, index, on); };
+
+    const bool curve = mColorCurveType.GetInt() == 1;
+    EnableRow(panel, mRowDepend, curve);
+    if (mRowDepend >= 0) EnableRow(panel, mRowDepend + 1, curve);
+
+    show(mLineAlphaMod, mAlphaType.GetInt() == 1);
+
+    const long long kind = mBaseType.GetInt();
+    show(mRowFlat, kind != 0 && kind != 1);
+
+    const int rowPointShader = mLineShader >= 0 ? mLineShader + 1 : -1;
+    const int rowBillboardShader = mLineShader >= 0 ? mLineShader + 2 : -1;
+    const int rowSphereShader = mLineShader >= 0 ? mLineShader + 3 : -1;
+    const int rowSizeSphere = mRowSizePoint >= 0 ? mRowSizePoint + 1 : -1;
+    bool colourLines = false;
+    switch (kind) {
+    case 0:
+        show(mRowSizePoint, true);
+        show(rowSizeSphere, false);
+        show(rowPointShader, true);
+        show(rowBillboardShader, false);
+        show(rowSphereShader, false);
+        show(mLineToon, false);
+        show(mLineLod, false);
+        colourLines = mShaderTypePoint.GetInt() == 2;
+        break;
+    case 1:
+        show(mRowSizePoint, false);
+        show(rowSizeSphere, true);
+        show(rowPointShader, false);
+        show(rowBillboardShader, true);
+        show(rowSphereShader, false);
+        show(mLineToon, false);
+        show(mLineLod, mShaderTypeBillboard.GetInt() == 1);
+        colourLines = true;
+        break;
+    case 2:
+        show(mRowSizePoint, false);
+        show(rowSizeSphere, true);
+        show(rowPointShader, false);
+        show(rowBillboardShader, false);
+        show(rowSphereShader, true);
+        show(mLineLod, false);
+        show(mLineToon, mShaderTypeSphere.GetInt() == 2);
+        colourLines = true;
+        break;
+    default:
+        break;
+    }
+    show(mLineAmbient, colourLines);
+    show(mLineDiffuse, colourLines);
+    show(mLineSpecular, colourLines);
+
+    show(mLineScript, curve && mColorCurveDepend.GetInt() == 10);
+    if (changed) panel->Layout();
+    return changed;
+}

@@ -1,0 +1,292 @@
+// The particle material's section: rows bound to the material's values, the
+// buttons each material of the page gets, the rows that follow the kind,
+// shader, alpha and colour settings, and edits recorded as single undo steps.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "common/globalsfixture.h"
+#include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "widgetctrl/clsatoicomboctrl.h"
+
+namespace {
+
+class ParticleMaterialPanelTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        // Undo and redo replay the material's settings block.
+        ProjectReader_cls::SetOwnerList(ProjectOwner_SceneObjCtrl, &material);
+        frame = new wxFrame(nullptr, wxID_ANY, "particle material", wxDefaultPosition, wxSize(420, 800));
+        frame->Show();
+    }
+    void TearDown() override {
+        delete frame;
+        ProjectReader_cls::ClearOwner(ProjectOwner_SceneObjCtrl);
+        GlobalsFixture::TearDown();
+    }
+    MultiInputPanel_cls* Build(int index = 0, bool add = false, bool del = false) {
+        material.UpdateParamTexts(0.0);
+        return material.CreateMaterialPanel(frame, wxString::Format("Material.%d", index), index, add, del);
+    }
+    static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
+        for (size_t i = 0; i < panel->GetRowCount(); ++i)
+            if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
+        return nullptr;
+    }
+    // Shown when the row has controls and all of them are shown.
+    static bool Shown(const MultiInputRow* row) {
+        if (!row || row->Controls().empty()) return false;
+        for (wxWindow* w : row->Controls())
+            if (!w->IsShown()) return false;
+        return true;
+    }
+    static bool Enabled(const MultiInputRow* row) {
+        if (!row || row->Controls().empty()) return false;
+        for (wxWindow* w : row->Controls())
+            if (!w->IsEnabled()) return false;
+        return true;
+    }
+    static wxString TextOf(wxWindow* w) {
+        auto* t = dynamic_cast<wxTextCtrl*>(w);
+        return t ? t->GetValue() : wxString("<no text control>");
+    }
+
+    MaterialParticle_cls material{"Material.0", "Particle"};
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(ParticleMaterialPanelTest, RowsShowTheMaterialsValues) {
+    material.mCustomName.SetValue("Dust");
+    material.mBaseType.SetValue("2");
+    material.mTextureIndex.SetValue("3");
+    MultiInputPanel_cls* panel = Build();
+    EXPECT_EQ(panel->GetName(), "Material.0");
+    EXPECT_EQ(material.GetPanelName(), "Material.0");
+
+    EXPECT_EQ(TextOf(RowOf(panel, material.mCustomName)->mainControl), "Dust");
+    EXPECT_EQ(TextOf(RowOf(panel, material.mTextureIndex)->mainControl), "3");
+    auto* kind = dynamic_cast<AtoiComboCtrl_cls*>(RowOf(panel, material.mBaseType)->mainControl);
+    ASSERT_NE(kind, nullptr);
+    EXPECT_EQ(kind->GetValue(), "Sphere Material");
+    auto* shader = dynamic_cast<AtoiComboCtrl_cls*>(RowOf(panel, material.mShaderTypeSphere)->mainControl);
+    ASSERT_NE(shader, nullptr);
+    EXPECT_EQ(shader->GetValue(), "Phong");
+    auto* depend = dynamic_cast<AtoiComboCtrl_cls*>(RowOf(panel, material.mColorCurveDepend)->mainControl);
+    ASSERT_NE(depend, nullptr);
+    EXPECT_EQ(depend->GetValue(), "Value0");
+
+    // The mirror rows show the groups' values.
+    EXPECT_EQ(TextOf(RowOf(panel, material.mSizeFactorPoint)->mainControl), "1");
+    EXPECT_EQ(TextOf(RowOf(panel, material.mSizeFactorSphere)->mainControl), "0.01");
+    const MultiInputRow* emit = RowOf(panel, material.mEmit);
+    ASSERT_EQ(emit->extraControls.size(), 3u);
+    for (wxWindow* w : emit->extraControls) {
+        double v = -1.0;
+        EXPECT_TRUE(TextOf(w).ToCDouble(&v)) << TextOf(w);
+        EXPECT_DOUBLE_EQ(v, 0.5);
+    }
+    EXPECT_EQ(emit->maxValue, 1.0);
+    EXPECT_EQ(RowOf(panel, material.mAlphaModMax)->maxValue, 4.0);
+}
+
+TEST_F(ParticleMaterialPanelTest, ButtonsCarryTheMaterialIndex) {
+    const struct {
+        const char* name;
+        int index;
+        bool add, del;
+    } cases[] = {
+        {"single material: no delete", 0, true, false},
+        {"third of three: add and delete", 2, true, true},
+        {"first of three: neither", 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        wxFrame* page = new wxFrame(nullptr, wxID_ANY, "page");
+        page->Show();
+        material.UpdateParamTexts(0.0);
+        MultiInputPanel_cls* panel = material.CreateMaterialPanel(page, "Material", c.index, c.add, c.del);
+        EXPECT_EQ(panel->FindWindow(5300) != nullptr, c.add);
+        EXPECT_EQ(panel->FindWindow(5190) != nullptr, c.del);
+        for (int base : {5062, 5072, 5082, 5092, 5102}) {
+            wxWindow* button = panel->FindWindow(base + c.index);
+            ASSERT_NE(button, nullptr) << base;
+            EXPECT_TRUE(button->IsEnabled());
+        }
+        delete page;
+    }
+}
+
+TEST_F(ParticleMaterialPanelTest, MaterialsPastTheTenthSendNoOtherMaterialsCommand) {
+    // Index 12 would send 5074, the diffuse colour of material 2.
+    MultiInputPanel_cls* panel = Build(12);
+    for (int id : {5074, 5084, 5094, 5104, 5114})
+        EXPECT_EQ(panel->FindWindow(id), nullptr) << id;
+    EXPECT_FALSE(Enabled(RowOf(panel, material.mEmit) + 1)) << "the emit colour button";
+    EXPECT_TRUE(Enabled(RowOf(panel, material.mEmit))) << "the values stay editable";
+}
+
+TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
+    MultiInputPanel_cls* panel = Build();
+    // Applied in order on one panel: an unknown kind leaves the kind's rows
+    // as the row before it left them.
+    const struct {
+        const char* name;
+        const char *kind, *pointShader, *billboardShader, *sphereShader, *alpha, *curve, *depend;
+        bool pointSize, sphereSize, pointRow, billboardRow, sphereRow, flat, lod, toon, colours, baseMax,
+            script, dependEnabled;
+    } cases[] = {
+        {"new material", "0",   "0",   "0",   "1",   "0",   "0",   "3",   true,  false,
+         true,           false, false, false, false, false, false, false, false, false},
+        {"points as pseudo-spheres",
+         "0",
+         "2",
+         "0",
+         "1",
+         "0",
+         "0",
+         "3",
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false},
+        {"toon spheres, square inverse, script",
+         "2",
+         "0",
+         "0",
+         "2",
+         "1",
+         "1",
+         "10",
+         false,
+         true,
+         false,
+         false,
+         true,
+         true,
+         false,
+         true,
+         true,
+         true,
+         true,
+         true},
+        {"unknown kind", "7",   "0",  "0",  "2",   "1",  "1",   "10", false, true,
+         false,          false, true, true, false, true, false, true, true,  true},
+        {"LOD billboards",
+         "1",
+         "0",
+         "1",
+         "2",
+         "0",
+         "1",
+         "3",
+         false,
+         true,
+         false,
+         true,
+         false,
+         false,
+         true,
+         false,
+         true,
+         false,
+         false,
+         true},
+        {"script chosen but curve off",
+         "1",
+         "0",
+         "0",
+         "1",
+         "0",
+         "0",
+         "10",
+         false,
+         true,
+         false,
+         true,
+         false,
+         false,
+         false,
+         false,
+         true,
+         false,
+         false,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        material.mBaseType.SetValue(c.kind);
+        material.mShaderTypePoint.SetValue(c.pointShader);
+        material.mShaderTypeBillboard.SetValue(c.billboardShader);
+        material.mShaderTypeSphere.SetValue(c.sphereShader);
+        material.mAlphaType.SetValue(c.alpha);
+        material.mColorCurveType.SetValue(c.curve);
+        material.mColorCurveDepend.SetValue(c.depend);
+        material.UpdatePanelState(panel);
+        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorPoint)), c.pointSize);
+        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorSphere)), c.sphereSize);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypePoint)), c.pointRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeBillboard)), c.billboardRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeSphere)), c.sphereRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderFlat)), c.flat);
+        EXPECT_EQ(Shown(RowOf(panel, material.mLODThreshold)), c.lod);
+        EXPECT_EQ(Shown(RowOf(panel, material.mLODCritRadius)), c.lod);
+        EXPECT_EQ(Shown(RowOf(panel, material.mToonThreshold)), c.toon);
+        EXPECT_EQ(Shown(RowOf(panel, material.mToonBoldness)), c.toon);
+        for (const ConfItem* colour : {&material.mAmbient, &material.mDiffuse, &material.mSpecular})
+            EXPECT_EQ(Shown(RowOf(panel, *colour)), c.colours);
+        EXPECT_TRUE(Shown(RowOf(panel, material.mEmit))) << "the emit line stays";
+        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModBase)), c.baseMax);
+        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModMax)), c.baseMax);
+        ASSERT_NE(panel->FindWindow(5102), nullptr);
+        EXPECT_EQ(panel->FindWindow(5102)->IsShown(), c.script);
+        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveDepend)), c.dependEnabled);
+        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveIndex)), c.dependEnabled);
+        EXPECT_FALSE(material.UpdatePanelState(panel)) << "a second call changes nothing";
+    }
+}
+
+TEST_F(ParticleMaterialPanelTest, EachEditIsOneUndoStep) {
+    MultiInputPanel_cls* panel = Build();
+    gUndoHistory->Clear();
+
+    MultiInputRow* name = RowOf(panel, material.mCustomName);
+    auto* text = dynamic_cast<wxTextCtrl*>(name->mainControl);
+    ASSERT_NE(text, nullptr);
+    text->ChangeValue("Dust");
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, text->GetId());
+    panel->GetEventHandler()->ProcessEvent(enter);
+    EXPECT_EQ(material.mCustomName.GetValue(), "Dust");
+    EXPECT_EQ(gUndoHistory->GetCount(), 1);
+
+    auto* kind = dynamic_cast<AtoiComboCtrl_cls*>(RowOf(panel, material.mBaseType)->mainControl);
+    ASSERT_NE(kind, nullptr);
+    kind->SetValue("Billboard Material");
+    wxCommandEvent pick(wxEVT_COMBOBOX, kind->GetId());
+    panel->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(material.mBaseType.GetInt(), 1);
+    EXPECT_EQ(gUndoHistory->GetCount(), 2);
+
+    gUndoHistory->Undo();
+    EXPECT_EQ(material.mBaseType.GetInt(), 0);
+    EXPECT_EQ(material.mCustomName.GetValue(), "Dust");
+    gUndoHistory->Undo();
+    EXPECT_EQ(material.mCustomName.GetValue(), "MaterialName");
+    gUndoHistory->Redo();
+    EXPECT_EQ(material.mCustomName.GetValue(), "Dust");
+}
+
+} // namespace
