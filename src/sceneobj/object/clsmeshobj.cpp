@@ -1,5 +1,6 @@
 #include "sceneobj/object/clsmeshobj.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -128,10 +129,12 @@ void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         std::vector<float> c;
-        if (selection == 0)
-            c.assign(m.GetColour("Diffuse").begin(), m.GetColour("Diffuse").begin() + 3);
-        else if (gColorProvider)
+        if (selection == 0) {
+            const std::array<float, 4> diffuse = m.GetColour("Diffuse");
+            c.assign(diffuse.begin(), diffuse.begin() + 3);
+        } else if (gColorProvider) {
             c = gColorProvider->GetColourRGBA(selection == 1 ? "Selected" : "Active", false);
+        }
         c.resize(3, 1.0f);
         glColor4f(c[0], c[1], c[2], m.GetAlpha());
         glEnable(GL_POLYGON_OFFSET_LINE);

@@ -174,23 +174,42 @@ bool WavefrontMesh::LoadObj(const wxString& file, int axisOrder, bool useEmissio
         return false;
     }
     const bool ok = LoadObjText(std::string_view(bytes.get(), static_cast<size_t>(length)),
-                                wxFileName(file).GetPath(), axisOrder, useEmission);
+                                wxFileName(file).GetPath(), axisOrder, useEmission, file);
     path = file;
     return ok;
 }
 
 bool WavefrontMesh::LoadObjText(std::string_view text, const wxString& folder, int axisOrder,
-                                bool useEmission) {
+                                bool useEmission, const wxString& source) {
     ClearData();
     path.clear();
     materials.useEmission = useEmission;
-    // A first guess from the length; the arrays grow past it when needed.
-    const size_t guess = text.size() / 40;
-    positions.reserve(guess * 3);
-    indices.reserve(guess * 3);
+    // One quick pass counts the lines of each kind, so that the arrays are
+    // reserved once from what the text really holds instead of regrowing.
+    size_t nV = 0, nVn = 0, nVt = 0, nF = 0;
+    for (const char* p = text.data(); p < text.data() + text.size();) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p));
+        const char* lineEnd = nl ? nl : text.data() + text.size();
+        if (lineEnd - p >= 2) {
+            if (p[0] == 'v') {
+                nV += wavefront::IsBlank(p[1]);
+                nVn += p[1] == 'n';
+                nVt += p[1] == 't';
+            } else if (p[0] == 'f') {
+                nF += wavefront::IsBlank(p[1]);
+            }
+        }
+        p = lineEnd + 1;
+    }
 
-    ProblemLog log(folder.empty() ? wxString("text") : folder);
+    ProblemLog log(source.empty() ? wxString("text") : source);
     std::vector<float> fileNormals, fileTex;
+    positions.reserve(nV * 3);
+    fileNormals.reserve(nVn * 3);
+    fileTex.reserve(nVt * 2);
+    indices.reserve(nF * 3);
+    normalIndices.reserve(nF * 3);
+    texCoordIndices.reserve(nF * 3);
     bool anyNormal = false, anyTex = false, sawLibrary = false;
     int32_t current = -1, running = 0;
     int64_t lineNo = 0;
@@ -255,7 +274,11 @@ bool WavefrontMesh::LoadObjText(std::string_view text, const wxString& folder, i
                 ++skippedFaces;
                 continue;
             }
-            Triangulate(static_cast<int>(corners.size()), pattern);
+            if (corners.size() == 3) {
+                pattern.assign({0, 1, 2});
+            } else {
+                Triangulate(static_cast<int>(corners.size()), pattern);
+            }
             for (const int32_t k : pattern) {
                 const auto& c = corners[static_cast<size_t>(k)];
                 indices.push_back(c[0]);
@@ -384,21 +407,41 @@ void WavefrontMesh::ScatterAttributes() {
 }
 
 void WavefrontMesh::WeldPositions() {
+    // Open addressing over vertex numbers: no allocation per vertex.
     const size_t nVert = positions.size() / 3;
     weldedIds.assign(nVert, 0);
-    std::unordered_map<std::array<int32_t, 3>, int32_t, TripleHash> seen;
-    seen.reserve(nVert);
+    auto key = [this](size_t v, uint32_t out[3]) {
+        for (size_t c = 0; c < 3; ++c) {
+            float f = positions[v * 3 + c];
+            if (f == 0) f = 0; // -0 and 0 are one place
+            std::memcpy(&out[c], &f, sizeof f);
+        }
+    };
+    size_t size = 16;
+    while (size < nVert * 2)
+        size *= 2;
+    std::vector<int32_t> table(size, -1);
     int32_t next = 0;
     for (size_t v = 0; v < nVert; ++v) {
-        std::array<int32_t, 3> bits{};
-        for (int c = 0; c < 3; ++c) {
-            float f = positions[v * 3 + static_cast<size_t>(c)];
-            if (f == 0) f = 0; // -0 and 0 are one place
-            std::memcpy(&bits[static_cast<size_t>(c)], &f, sizeof f);
+        uint32_t k[3];
+        key(v, k);
+        uint64_t h =
+            (k[0] * 0x9E3779B97F4A7C15ULL) ^ (k[1] * 0xC2B2AE3D27D4EB4FULL) ^ (k[2] * 0x165667B19E3779F9ULL);
+        h ^= h >> 31;
+        for (size_t slot = static_cast<size_t>(h) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+            const int32_t other = table[slot];
+            if (other < 0) {
+                table[slot] = static_cast<int32_t>(v);
+                weldedIds[v] = next++;
+                break;
+            }
+            uint32_t o[3];
+            key(static_cast<size_t>(other), o);
+            if (o[0] == k[0] && o[1] == k[1] && o[2] == k[2]) {
+                weldedIds[v] = weldedIds[static_cast<size_t>(other)];
+                break;
+            }
         }
-        auto [it, inserted] = seen.try_emplace(bits, next);
-        if (inserted) ++next;
-        weldedIds[v] = it->second;
     }
     weldedCount = next;
 }

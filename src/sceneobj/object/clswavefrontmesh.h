@@ -41,8 +41,10 @@ public:
     // mesh is then empty). Malformed lines are logged and skipped. Leaves
     // the GL buffers alone: the owner uploads again after a load.
     bool LoadObj(const wxString& path, int axisOrder, bool useEmission);
-    // The same from bytes in memory; `folder` is where libraries are found.
-    bool LoadObjText(std::string_view text, const wxString& folder, int axisOrder, bool useEmission);
+    // The same from bytes in memory; `folder` is where libraries are found,
+    // `source` names the text in log records.
+    bool LoadObjText(std::string_view text, const wxString& folder, int axisOrder, bool useEmission,
+                     const wxString& source = wxString());
     // Empties everything and frees the GL buffers (main thread).
     void Clear();
     // (Re)creates the GL buffers from the arrays (main thread).
