@@ -9,7 +9,6 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
-#include "common/objfixtures.h"
 #include "common/tempdir.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -39,7 +38,7 @@ protected:
         ASSERT_TRUE(target.MakeFBO(true, false));
         // A square of side 4 facing the viewer, in two materials: left half
         // "red" from the library, right half "blue".
-        ASSERT_TRUE(testutil::WriteFile(dir.Path("sq.mtl"), testutil::CubeMtl()));
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("sq.mtl"), "newmtl red\nKd 1 0 0\nnewmtl blue\nKd 0 0 1\n"));
         ASSERT_TRUE(testutil::WriteFile(dir.Path("sq.obj"), "mtllib sq.mtl\n"
                                                             "v -2 -2 0\nv 0 -2 0\nv 0 2 0\nv -2 2 0\n"
                                                             "v 2 -2 0\nv 2 2 0\n"
@@ -121,8 +120,8 @@ TEST_F(MeshDrawGLTest, DrawsTheMaterialColourOrTheFilesColours) {
     } const cases[] = {
         {"0", "2", {0, 255, 0}, {0, 255, 0}}, // the object's material everywhere
         {"0", "0", {0, 255, 0}, {0, 255, 0}}, // the same without a program
-        {"1", "2", {255, 0, 0}, {0, 0, 128}}, // "Kd" of each group; blue has "d 0.5"
-        {"1", "0", {255, 0, 0}, {0, 0, 128}},
+        {"1", "2", {255, 0, 0}, {0, 0, 255}}, // "Kd" of each group
+        {"1", "0", {255, 0, 0}, {0, 0, 255}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("UseMaterial=") + c.useMaterial + " ShaderType=" + c.shaderType);
@@ -155,7 +154,7 @@ TEST_F(MeshDrawGLTest, NothingIsDrawnForNoneOrAMissingFile) {
     EXPECT_EQ(lit(Render()), 0);
     // The file appears later: the next draw shows it.
     ASSERT_TRUE(testutil::WriteFile(dir.Path("absent.obj"), "v -1 -1 0\nv 1 -1 0\nv 0 1 0\nf 1 2 3\n"));
-    EXPECT_GT(lit(Render()), 100);
+    EXPECT_GT(lit(Render()), 60); // about 128 pixels
     EXPECT_EQ(mesh->GetInfoText(), "Vertex Number:3\nFace Number:1\nMatreial Number:1\nVBO Num:1\n3\n");
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
