@@ -371,3 +371,8 @@ void MainController::Broadcast(const wxString& name, const wxString& arg) {
     REQUIRE_GLOBAL(gFilterCtrl).Clear();
     WriteFilesBesideExecutable();
 }
+
+void MainController::SetLastFile(const wxString& key, const wxString& path) {
+    // Only the keys of this list; anything else is a caller's typo.
+    if (ConfItem* item = FindItemByKey(key)) item->SetValue(path);
+}

@@ -55,6 +55,10 @@ wxString GetResourceDir() {
     return gController ? gController->GetResourceDir() : Platform::GetExecutableDir();
 }
 
+void SetLastFile(const wxString& key, const wxString& path) {
+    if (gController) gController->SetLastFile(key, path);
+}
+
 const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list) {
     std::swap(gPreferenceList, list);
     return list;

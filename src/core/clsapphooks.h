@@ -26,6 +26,11 @@ public:
     virtual void SetActiveViewId(int) {}
     // The folder that holds Resource/ and GL/.
     virtual wxString GetResourceDir() const = 0;
+    // Remembers the file last used for a kind of data ("LastFileMESH=").
+    virtual void SetLastFile(const wxString& key, const wxString& path) {
+        (void)key;
+        (void)path;
+    }
 
 protected:
     ~Controller() = default;
@@ -41,6 +46,8 @@ int GetActiveViewId();
 void SetActiveViewId(int id);
 // The executable's folder when no controller is installed.
 wxString GetResourceDir();
+// Dropped without a controller.
+void SetLastFile(const wxString& key, const wxString& path);
 
 // The preference list whose items the lower layers read by key
 // ("PrefetchLength="). Returns the previous list.

@@ -12,6 +12,7 @@
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsmeshobj.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clsworld.h"
@@ -29,6 +30,7 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register("World_cls", World_cls::Create);
     SceneObjFactory::Register("TextObj_cls", TextObj_cls::Create);
     SceneObjFactory::Register("CustomGrid_cls", CustomGrid_cls::Create);
+    SceneObjFactory::Register("MeshObj_cls", MeshObj_cls::Create);
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");

@@ -1,0 +1,183 @@
+#include "sceneobj/object/clsmeshobj.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/intl.h>
+
+#include "core/clsapphooks.h"
+#include "glsl/clsshaderlibrary.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clsshadowvolumectrl.h"
+#include "panel/clscolorprovider.h"
+#include "sceneobj/clsdrawpass.h"
+#include "sceneobj/object/clsmaterial.h"
+#include "sceneobj/object/clsmaterialtexture.h"
+
+namespace {
+const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
+const char* const kFormatRefresh = "VIEW3D::PROPERTY_FORMAT";
+const char* const kAcceptedLinks = "Primitive_cls::MeshObj_cls::HeightField_cls::Isosurface_cls";
+} // namespace
+
+MeshObj_cls::MeshObj_cls(ParentObj_cls* parent, const wxString& name) : SceneObj_cls(parent) {
+    mPath.mFilePath = true;
+    AddItem(&mPath, "Path=", "None", kRefresh);
+    AddItem(&mUseMaterial, "UseMaterial=", "1", kRefresh);
+    AddItem(&mCastShadow, "CastShadow=", "1", kRefresh);
+    AddItem(&mXRay, "XRay=", "0", kRefresh);
+    AddItem(&mWavefrontCoord, "WavefrontCoord=", "0", kFormatRefresh);
+    AddItem(&mWavefrontUseEmit, "WavefrontUseEmit=", "1", kFormatRefresh);
+    mClassName = "MeshObj_cls";
+    auto material = std::make_unique<Material_cls>(name, "MeshObj_cls");
+    InitCommonSettings(name);
+    mMaterial = AttachAttribute(std::move(material));
+    SetPropertyPaths();
+}
+
+MeshObj_cls::~MeshObj_cls() {
+    // The items are members: the list must not keep pointers to them.
+    ClearItems();
+}
+
+std::unique_ptr<SceneObj_cls> MeshObj_cls::Create(ParentObj_cls* parent, const wxString&,
+                                                  const wxString& name) {
+    return std::make_unique<MeshObj_cls>(parent, name);
+}
+
+Attribute_cls* MeshObj_cls::GetMaterial() {
+    return mMaterial;
+}
+
+void MeshObj_cls::WriteClassBlock(wxString& out) {
+    WriteObjectWrittenAttributes(*this, out);
+}
+
+void MeshObj_cls::UpdateMesh() {
+    const wxString path = mPath.GetValue();
+    if (path == mLastLoadedPath) return;
+    // A file that is not there yet is looked for again at the next call.
+    if (path == "None" || !wxFileExists(path)) return;
+    mMesh.LoadObj(path, static_cast<int>(mWavefrontCoord.GetInt()), mWavefrontUseEmit.GetInt() != 0);
+    mLastLoadedPath = path;
+    AppHooks::SetLastFile("LastFileMESH=", path);
+    AppHooks::PostRequest("PROPERTY_INFO");
+}
+
+void MeshObj_cls::Reload() {
+    mMesh.Clear();
+    mLastLoadedPath.clear();
+    mLastUploadedPath.clear();
+    AppHooks::PostRequest("VIEW3D");
+}
+
+void MeshObj_cls::Draw(int lightCount, int sampleIndex, int compositePass, int selection, bool picking) {
+    if (mPath.GetValue() == "None") return;
+    UpdateMesh();
+    if (mLastLoadedPath != mLastUploadedPath) {
+        mMesh.UploadBuffers(true);
+        mLastUploadedPath = mLastLoadedPath;
+    }
+    if (mMesh.positions.empty()) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnable(GL_DEPTH_TEST);
+    if (picking) {
+        // The pick render needs the covered pixels only.
+        mMesh.glMesh.Draw(0, -1);
+    } else {
+        DrawSurface(lightCount, sampleIndex, compositePass, selection);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    glPopClientAttrib();
+    glPopAttrib();
+}
+
+void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass, int selection) {
+    Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
+    const bool wire = m.mOption.mWireframe.GetInt() != 0;
+    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1 && !wire) {
+        if (!gShadowVolumeCtrl->TestTransparentShadow(m.GetAlpha(), sampleIndex,
+                                                      reinterpret_cast<uintptr_t>(this), 0))
+            DrawShadowVolume();
+        return;
+    }
+    const bool textured = !mMesh.texCoords.empty();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_TEXTURE_2D);
+    BindWhiteTexture();
+    glEnable(GL_BLEND);
+    m.mOption.SetBlendFunc();
+    if (m.mOption.mDepthMask.GetInt() != 0) glDepthMask(GL_TRUE);
+    if (!(wire && selection > 0)) {
+        if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        if (m.mShaderType.GetInt() == 6) {
+            DrawWithLinkedVolume(m, sampleIndex, compositePass);
+        } else {
+            m.UseShader(lightCount, sampleIndex, textured);
+            m.ApplyGLMaterial();
+            glDisable(GL_CULL_FACE);
+            mMesh.Draw(textured, mUseMaterial.GetInt() != 0, m.GetAlpha(), m.GetShininess(), false);
+            if (m.mShaderType.GetInt() != 0 && gShaderLibrary) gShaderLibrary->Unbind();
+        }
+        if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    }
+    if (wire || selection > 0) {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_2D);
+        std::vector<float> c;
+        if (selection == 0) {
+            const std::array<float, 4> diffuse = m.GetColour("Diffuse");
+            c.assign(diffuse.begin(), diffuse.begin() + 3);
+        } else if (gColorProvider) {
+            c = gColorProvider->GetColourRGBA(selection == 1 ? "Selected" : "Active", false);
+        }
+        c.resize(3, 1.0f);
+        glColor4f(c[0], c[1], c[2], m.GetAlpha());
+        glEnable(GL_POLYGON_OFFSET_LINE);
+        glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+        glPolygonOffset(30, 30);
+        m.UseLineShader(sampleIndex);
+        mMesh.glMesh.Draw(0, -1);
+        if (gShaderLibrary) gShaderLibrary->Unbind();
+        glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+        glDisable(GL_POLYGON_OFFSET_LINE);
+    }
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+}
+
+void MeshObj_cls::DrawShadowVolume() {
+    if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl) return;
+    gShadowVolumeCtrl->DrawVolumes([this] { mMesh.glMesh.Draw(1, -1); });
+}
+
+void MeshObj_cls::DrawWithLinkedVolume(Material_cls&, int, int) {
+    // The cross section samples a volume box named by "LinkedVolume="; a
+    // scene without volume boxes has nothing to show here.
+}
+
+wxString MeshObj_cls::GetInfoText() const {
+    wxString s;
+    s << _("Vertex Number") << ":" << mMesh.GetVertexCount() << "\n";
+    s << _("Face Number") << ":" << mMesh.GetTriangleCount() << "\n";
+    s << _("Matreial Number") << ":" << static_cast<int>(mMesh.materials.items.size()) << "\n";
+    const auto& counts = mMesh.glMesh.triangleChunkCounts;
+    s << "VBO Num"
+      << ":" << static_cast<int>(mMesh.glMesh.triangleIndexBuffers.size()) << "\n";
+    for (size_t i = 0; i < mMesh.glMesh.triangleIndexBuffers.size() && i < counts.size(); ++i)
+        s << counts[i] << "\n";
+    return s;
+}
+
+void MeshObj_cls::DrawOwn(const DrawPass& pass, int lightArg, bool) {
+    DrawOwnXRay(pass, lightArg);
+}
+
+void MeshObj_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
+    Draw(lightArg, pass.sampleIndex, pass.compositePass, pass.selection, pass.picking);
+}

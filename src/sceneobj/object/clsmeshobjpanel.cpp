@@ -1,0 +1,32 @@
+// The property sections of a mesh object.
+#include <wx/intl.h>
+
+#include "panel/clsmultiinputpanel.h"
+#include "sceneobj/object/clsmeshobj.h"
+
+MultiInputPanel_cls* MeshObj_cls::CreateMeshPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->AddLineLabel(2, _("File Path"));
+    panel->AddInputRow(&mPath, "");
+    panel->AddButton(5198, "..", 30);
+    panel->pendingChoices.Add(_("Material Color"));
+    panel->pendingChoices.Add(_("Original Color"));
+    panel->AddInputRow(&mUseMaterial, _("Base Color"));
+    panel->AddLineLabel(2, _("Option"));
+    panel->AddInputRow(&mXRay, _("X-Ray"));
+    panel->AddInputRow(&mCastShadow, _("Cast Shadow"));
+    panel->AddButton(5191, _("Reload"), -1);
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* MeshObj_cls::CreateWavefrontFormatPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Format.Wavefront", 0);
+    for (const char* label : {"x-y-z", "y-z-x", "z-x-y", "x-z-y (*)", "z-y-x (*)", "y-x-z (*)"})
+        panel->pendingChoices.Add(wxGetTranslation(label));
+    panel->AddInputRow(&mWavefrontCoord, _("Coordinates"));
+    panel->AddLineLabel(1, _("Option"));
+    panel->AddInputRow(&mWavefrontUseEmit, _("Use emission as ambient"));
+    panel->BuildLayout();
+    return panel;
+}

@@ -1,0 +1,629 @@
+#include "sceneobj/object/clswavefrontmesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <unordered_map>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "core/clsfileloader.h"
+#include "sceneobj/object/clswavefronttext.h"
+
+namespace {
+
+// Problems are logged one by one up to this many per file, then counted.
+constexpr int kLoggedProblems = 10;
+
+class ProblemLog {
+public:
+    explicit ProblemLog(const wxString& source) : mSource(source) {}
+    ~ProblemLog() {
+        if (mCount > kLoggedProblems)
+            wxLogWarning("Wavefront %s: %d more problem lines skipped", mSource, mCount - kLoggedProblems);
+    }
+    void Report(int64_t line, const char* what) {
+        if (++mCount <= kLoggedProblems)
+            wxLogWarning("Wavefront %s line %lld: %s", mSource, static_cast<long long>(line), what);
+    }
+
+private:
+    wxString mSource;
+    int mCount = 0;
+};
+
+// A 1-based (or negative, relative) index as written, made 0-based against
+// the `count` entries read so far; -1 when it names none of them.
+int32_t ResolveIndex(std::string_view field, size_t count) {
+    int64_t v = 0;
+    if (!wavefront::ParseInt(field, v) || v == 0) return -1;
+    const int64_t n = static_cast<int64_t>(count);
+    const int64_t i = v > 0 ? v - 1 : n + v;
+    return i >= 0 && i < n ? static_cast<int32_t>(i) : -1;
+}
+
+void ReorderAxes(std::vector<float>& xyz, int order) {
+    static const int kOrders[6][3] = {{0, 1, 2}, {1, 2, 0}, {2, 0, 1}, {0, 2, 1}, {2, 1, 0}, {1, 0, 2}};
+    if (order <= 0 || order > 5) return;
+    const int* o = kOrders[order];
+    for (size_t i = 0; i + 2 < xyz.size(); i += 3) {
+        const float v[3] = {xyz[i], xyz[i + 1], xyz[i + 2]};
+        xyz[i] = v[o[0]];
+        xyz[i + 1] = v[o[1]];
+        xyz[i + 2] = v[o[2]];
+    }
+}
+
+// Smooth normals per position: the normalised sum of the unit normals of the
+// triangles that use it; (0, 0, 1) where that is zero.
+std::vector<float> SmoothNormals(const std::vector<float>& pos, const std::vector<int32_t>& idx) {
+    std::vector<double> sum(pos.size(), 0.0);
+    for (size_t k = 0; k + 2 < idx.size(); k += 3) {
+        const float* p0 = &pos[static_cast<size_t>(idx[k]) * 3];
+        const float* p1 = &pos[static_cast<size_t>(idx[k + 1]) * 3];
+        const float* p2 = &pos[static_cast<size_t>(idx[k + 2]) * 3];
+        const double a[3] = {double(p1[0]) - p0[0], double(p1[1]) - p0[1], double(p1[2]) - p0[2]};
+        const double b[3] = {double(p2[0]) - p1[0], double(p2[1]) - p1[1], double(p2[2]) - p1[2]};
+        double n[3] = {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+        const double len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        if (len > 0) {
+            n[0] /= len;
+            n[1] /= len;
+            n[2] /= len;
+        } else {
+            n[0] = n[1] = 0;
+            n[2] = 1;
+        }
+        for (int c = 0; c < 3; ++c) {
+            double* s = &sum[static_cast<size_t>(idx[k + static_cast<size_t>(c)]) * 3];
+            s[0] += n[0];
+            s[1] += n[1];
+            s[2] += n[2];
+        }
+    }
+    std::vector<float> out(pos.size());
+    for (size_t v = 0; v + 2 < sum.size(); v += 3) {
+        const double len = std::sqrt(sum[v] * sum[v] + sum[v + 1] * sum[v + 1] + sum[v + 2] * sum[v + 2]);
+        if (len > 0) {
+            out[v] = static_cast<float>(sum[v] / len);
+            out[v + 1] = static_cast<float>(sum[v + 1] / len);
+            out[v + 2] = static_cast<float>(sum[v + 2] / len);
+        } else {
+            out[v] = out[v + 1] = 0;
+            out[v + 2] = 1;
+        }
+    }
+    return out;
+}
+
+struct TripleHash {
+    size_t operator()(const std::array<int32_t, 3>& k) const {
+        uint64_t h = static_cast<uint32_t>(k[0]);
+        h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k[1]);
+        h = h * 0x9E3779B97F4A7C15ULL ^ static_cast<uint32_t>(k[2]);
+        return static_cast<size_t>(h ^ (h >> 29));
+    }
+};
+
+// The edge value of the inside test: which side of the line p0 p1 the point
+// (x, y) lies on.
+inline float EdgeValue(const float* p0, const float* p1, float x, float y) {
+    return (y - p0[1]) * (p0[0] - p1[0]) - (x - p0[0]) * (p0[1] - p1[1]);
+}
+
+} // namespace
+
+WavefrontMesh::WavefrontMesh() = default;
+
+void WavefrontMesh::ClearData() {
+    materials.Clear();
+    positions.clear();
+    normals.clear();
+    texCoords.clear();
+    indices.clear();
+    normalIndices.clear();
+    texCoordIndices.clear();
+    groups.clear();
+    adjacency.clear();
+    weldedIds.clear();
+    weldedCount = 0;
+    skippedFaces = 0;
+    ++revision;
+}
+
+void WavefrontMesh::Clear() {
+    ClearData();
+    path.clear();
+    glMesh.ReleaseBuffers();
+}
+
+void WavefrontMesh::Triangulate(int n, std::vector<int32_t>& out) {
+    out.clear();
+    if (n < 3) return;
+    const int runs = n / 3;
+    for (int k = 0; k < runs; ++k)
+        out.insert(out.end(), {3 * k, 3 * k + 1, 3 * k + 2});
+    const int r = n % 3;
+    if (r == 1) {
+        out.insert(out.end(), {n - 1, 0, n - 2});
+    } else if (r == 2) {
+        out.insert(out.end(), {n - 2, n - 1, 0});
+        if (n == 5)
+            out.insert(out.end(), {2, 3, 0});
+        else
+            out.insert(out.end(), {0, n - 3, n - 2});
+    }
+    for (int j = 0; j <= runs - 2; ++j) {
+        out.insert(out.end(), {0, 3 * j + 2, 3 * j + 3});
+        out.insert(out.end(), {0, 3 * j + 3, 3 * j + 5});
+    }
+}
+
+bool WavefrontMesh::LoadObj(const wxString& file, int axisOrder, bool useEmission) {
+    if (file == path) return false;
+    path = file;
+    int32_t length = 0;
+    std::unique_ptr<char[]> bytes;
+    if (wxFileExists(file)) bytes = ReadBinaryFile(file, length);
+    if (!bytes || length < 0) {
+        ClearData();
+        wxLogWarning("Wavefront: cannot read %s", file);
+        return false;
+    }
+    const bool ok = LoadObjText(std::string_view(bytes.get(), static_cast<size_t>(length)),
+                                wxFileName(file).GetPath(), axisOrder, useEmission, file);
+    path = file;
+    return ok;
+}
+
+bool WavefrontMesh::LoadObjText(std::string_view text, const wxString& folder, int axisOrder,
+                                bool useEmission, const wxString& source) {
+    ClearData();
+    path.clear();
+    materials.useEmission = useEmission;
+    // One quick pass counts the lines of each kind, so that the arrays are
+    // reserved once from what the text really holds instead of regrowing.
+    size_t nV = 0, nVn = 0, nVt = 0, nF = 0;
+    for (const char* p = text.data(); p < text.data() + text.size();) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p));
+        const char* lineEnd = nl ? nl : text.data() + text.size();
+        if (lineEnd - p >= 2) {
+            if (p[0] == 'v') {
+                nV += wavefront::IsBlank(p[1]);
+                nVn += p[1] == 'n';
+                nVt += p[1] == 't';
+            } else if (p[0] == 'f') {
+                nF += wavefront::IsBlank(p[1]);
+            }
+        }
+        p = lineEnd + 1;
+    }
+
+    ProblemLog log(source.empty() ? wxString("text") : source);
+    std::vector<float> fileNormals, fileTex;
+    positions.reserve(nV * 3);
+    fileNormals.reserve(nVn * 3);
+    fileTex.reserve(nVt * 2);
+    indices.reserve(nF * 3);
+    normalIndices.reserve(nF * 3);
+    texCoordIndices.reserve(nF * 3);
+    bool anyNormal = false, anyTex = false, sawLibrary = false;
+    int32_t current = -1, running = 0;
+    int64_t lineNo = 0;
+    std::vector<std::array<int32_t, 3>> corners;
+    std::vector<int32_t> pattern;
+    const char* cursor = text.data();
+    const char* end = cursor + text.size();
+    std::string_view line;
+    while (wavefront::NextLine(cursor, end, line)) {
+        ++lineNo;
+        std::string_view rest;
+        const std::string_view key = wavefront::SplitKeyword(line, rest);
+        if (key.empty() || key[0] == '#') continue;
+        if (key == "v" || key == "vn") {
+            std::vector<float>& dst = key == "v" ? positions : fileNormals;
+            bool ok = true;
+            for (int i = 0; i < 3; ++i) {
+                float f = 0;
+                ok = wavefront::ParseFloat(wavefront::NextField(rest), f) && ok;
+                dst.push_back(f);
+            }
+            // Kept (as 0) so that later index numbers still name the right entries.
+            if (!ok) log.Report(lineNo, "unreadable number, read as 0");
+        } else if (key == "vt") {
+            float u = 0, v = 0;
+            const bool okU = wavefront::ParseFloat(wavefront::NextField(rest), u);
+            const std::string_view second = wavefront::NextField(rest);
+            const bool okV = second.empty() || wavefront::ParseFloat(second, v);
+            fileTex.push_back(u);
+            fileTex.push_back(v);
+            if (!okU || !okV) log.Report(lineNo, "unreadable number, read as 0");
+        } else if (key == "f") {
+            corners.clear();
+            const char* problem = nullptr;
+            const size_t nPos = positions.size() / 3, nTex = fileTex.size() / 2,
+                         nNorm = fileNormals.size() / 3;
+            for (std::string_view field = wavefront::NextField(rest); !field.empty();
+                 field = wavefront::NextField(rest)) {
+                std::array<int32_t, 3> c{-1, -1, -1}; // position, texture, normal
+                const size_t s1 = field.find('/');
+                c[0] = ResolveIndex(field.substr(0, s1), nPos);
+                if (c[0] < 0) problem = "face index out of range or not a number, face skipped";
+                if (s1 != std::string_view::npos) {
+                    const std::string_view tn = field.substr(s1 + 1);
+                    const size_t s2 = tn.find('/');
+                    const std::string_view t = tn.substr(0, s2);
+                    if (!t.empty()) {
+                        c[1] = ResolveIndex(t, nTex);
+                        if (c[1] < 0) problem = "texture index out of range or not a number, face skipped";
+                    }
+                    if (s2 != std::string_view::npos) {
+                        c[2] = ResolveIndex(tn.substr(s2 + 1), nNorm);
+                        if (c[2] < 0) problem = "normal index out of range or not a number, face skipped";
+                    }
+                }
+                if (problem) break;
+                corners.push_back(c);
+            }
+            if (!problem && corners.size() < 3) problem = "face with fewer than three corners skipped";
+            if (problem) {
+                log.Report(lineNo, problem);
+                ++skippedFaces;
+                continue;
+            }
+            if (corners.size() == 3) {
+                pattern.assign({0, 1, 2});
+            } else {
+                Triangulate(static_cast<int>(corners.size()), pattern);
+            }
+            for (const int32_t k : pattern) {
+                const auto& c = corners[static_cast<size_t>(k)];
+                indices.push_back(c[0]);
+                texCoordIndices.push_back(c[1]);
+                normalIndices.push_back(c[2]);
+                anyTex = anyTex || c[1] >= 0;
+                anyNormal = anyNormal || c[2] >= 0;
+            }
+            running += static_cast<int32_t>(pattern.size());
+        } else if (key == "mtllib") {
+            if (rest.empty()) {
+                log.Report(lineNo, "material library without a name");
+                continue;
+            }
+            sawLibrary = true;
+            materials.LoadMtl(folder, wavefront::ToWide(rest));
+        } else if (key == "usemtl") {
+            if (running != 0) groups.push_back({current, running});
+            const int found = materials.IndexOf(wavefront::ToWide(rest));
+            current = found < 0 ? 0 : found;
+            running = 0;
+        }
+        // "g", "o", "s", "l" and whatever else: nothing is kept.
+    }
+    groups.push_back({current, running});
+
+    ReorderAxes(positions, axisOrder);
+    ReorderAxes(fileNormals, axisOrder);
+    if (!anyTex) texCoordIndices.clear();
+    if (anyNormal) {
+        // Corners without a normal number take the smooth normal of their
+        // position, appended after the file's normals.
+        if (std::find(normalIndices.begin(), normalIndices.end(), -1) != normalIndices.end()) {
+            const std::vector<float> smooth = SmoothNormals(positions, indices);
+            const int32_t base = static_cast<int32_t>(fileNormals.size() / 3);
+            fileNormals.insert(fileNormals.end(), smooth.begin(), smooth.end());
+            for (size_t i = 0; i < normalIndices.size(); ++i)
+                if (normalIndices[i] < 0) normalIndices[i] = base + indices[i];
+        }
+        normals = std::move(fileNormals);
+    } else {
+        normalIndices.clear();
+        ComputeNormals();
+    }
+    if (anyTex) {
+        const int32_t zero = static_cast<int32_t>(fileTex.size() / 2);
+        bool needZero = false;
+        for (int32_t& t : texCoordIndices)
+            if (t < 0) {
+                t = zero;
+                needZero = true;
+            }
+        if (needZero) fileTex.insert(fileTex.end(), {0.0f, 0.0f});
+        texCoords = std::move(fileTex);
+    }
+    UnifyCorners();
+    ScatterAttributes();
+    if (!sawLibrary) materials.AddDefault();
+    BuildAdjacency();
+    return true;
+}
+
+void WavefrontMesh::ComputeNormals() {
+    normals = SmoothNormals(positions, indices);
+    normalIndices = indices;
+}
+
+void WavefrontMesh::UnifyCorners() {
+    // Split vertices: the first (normal, texture) pair met at a position
+    // keeps its number; every other pair gets a new vertex after the rest.
+    const size_t nPos = positions.size() / 3;
+    constexpr uint64_t kUnset = ~0ULL;
+    std::vector<uint64_t> firstPair(nPos, kUnset);
+    std::unordered_map<std::array<int32_t, 3>, int32_t, TripleHash> split;
+    std::vector<int32_t> extraSource;
+    const bool hasN = !normalIndices.empty(), hasT = !texCoordIndices.empty();
+    for (size_t i = 0; i < indices.size(); ++i) {
+        const int32_t p = indices[i];
+        const int32_t n = hasN ? normalIndices[i] : -1;
+        const int32_t t = hasT ? texCoordIndices[i] : -1;
+        const uint64_t pair = (uint64_t(uint32_t(n)) << 32) | uint32_t(t);
+        uint64_t& first = firstPair[static_cast<size_t>(p)];
+        if (first == kUnset) first = pair;
+        if (first == pair) continue;
+        auto [it, inserted] = split.try_emplace({p, n, t}, static_cast<int32_t>(nPos + extraSource.size()));
+        if (inserted) extraSource.push_back(p);
+        indices[i] = it->second;
+    }
+    positions.reserve((nPos + extraSource.size()) * 3);
+    for (const int32_t p : extraSource) {
+        const size_t s = static_cast<size_t>(p) * 3;
+        positions.push_back(positions[s]);
+        positions.push_back(positions[s + 1]);
+        positions.push_back(positions[s + 2]);
+    }
+}
+
+void WavefrontMesh::ScatterAttributes() {
+    const size_t nVert = positions.size() / 3;
+    if (!normalIndices.empty()) {
+        std::vector<float> out(nVert * 3, 0.0f);
+        for (size_t v = 0; v < nVert; ++v)
+            out[v * 3 + 2] = 1.0f; // a position no face uses
+        const size_t available = normals.size() / 3;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const size_t n = static_cast<size_t>(normalIndices[i]);
+            if (n >= available) continue;
+            std::memcpy(&out[static_cast<size_t>(indices[i]) * 3], &normals[n * 3], 3 * sizeof(float));
+        }
+        normals = std::move(out);
+    }
+    if (!texCoordIndices.empty()) {
+        std::vector<float> out(nVert * 2, 0.0f);
+        const size_t available = texCoords.size() / 2;
+        for (size_t i = 0; i < indices.size(); ++i) {
+            const size_t t = static_cast<size_t>(texCoordIndices[i]);
+            if (t >= available) continue;
+            std::memcpy(&out[static_cast<size_t>(indices[i]) * 2], &texCoords[t * 2], 2 * sizeof(float));
+        }
+        texCoords = std::move(out);
+    } else {
+        // Coordinates no face names cannot be given to vertices; an upload
+        // would read past them.
+        texCoords.clear();
+    }
+}
+
+void WavefrontMesh::WeldPositions() {
+    // Open addressing over vertex numbers: no allocation per vertex.
+    const size_t nVert = positions.size() / 3;
+    weldedIds.assign(nVert, 0);
+    auto key = [this](size_t v, uint32_t out[3]) {
+        for (size_t c = 0; c < 3; ++c) {
+            float f = positions[v * 3 + c];
+            if (f == 0) f = 0; // -0 and 0 are one place
+            std::memcpy(&out[c], &f, sizeof f);
+        }
+    };
+    size_t size = 16;
+    while (size < nVert * 2)
+        size *= 2;
+    std::vector<int32_t> table(size, -1);
+    int32_t next = 0;
+    for (size_t v = 0; v < nVert; ++v) {
+        uint32_t k[3];
+        key(v, k);
+        uint64_t h =
+            (k[0] * 0x9E3779B97F4A7C15ULL) ^ (k[1] * 0xC2B2AE3D27D4EB4FULL) ^ (k[2] * 0x165667B19E3779F9ULL);
+        h ^= h >> 31;
+        for (size_t slot = static_cast<size_t>(h) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+            const int32_t other = table[slot];
+            if (other < 0) {
+                table[slot] = static_cast<int32_t>(v);
+                weldedIds[v] = next++;
+                break;
+            }
+            uint32_t o[3];
+            key(static_cast<size_t>(other), o);
+            if (o[0] == k[0] && o[1] == k[1] && o[2] == k[2]) {
+                weldedIds[v] = weldedIds[static_cast<size_t>(other)];
+                break;
+            }
+        }
+    }
+    weldedCount = next;
+}
+
+void WavefrontMesh::BuildAdjacency() {
+    ++revision;
+    WeldPositions();
+    const size_t nTri = indices.size() / 3;
+    adjacency.assign(nTri * 6, 0);
+    if (nTri == 0) return;
+    // Directed edges grouped by their welded start: target and the vertex
+    // opposite the edge in its triangle, and the triangle.
+    std::vector<int32_t> start(static_cast<size_t>(weldedCount) + 1, 0);
+    auto w = [this](size_t corner) { return weldedIds[static_cast<size_t>(indices[corner])]; };
+    for (size_t k = 0; k < nTri * 3; ++k)
+        ++start[static_cast<size_t>(w(k)) + 1];
+    for (size_t i = 1; i < start.size(); ++i)
+        start[i] += start[i - 1];
+    std::vector<int32_t> fill(start.begin(), start.end() - 1);
+    std::vector<int32_t> target(nTri * 3), third(nTri * 3), owner(nTri * 3);
+    for (size_t t = 0; t < nTri; ++t)
+        for (size_t e = 0; e < 3; ++e) {
+            const size_t a = t * 3 + e, b = t * 3 + (e + 1) % 3, c = t * 3 + (e + 2) % 3;
+            const size_t slot = static_cast<size_t>(fill[static_cast<size_t>(w(a))]++);
+            target[slot] = w(b);
+            third[slot] = indices[c];
+            owner[slot] = static_cast<int32_t>(t);
+        }
+    for (size_t t = 0; t < nTri; ++t) {
+        int32_t* out = &adjacency[t * 6];
+        for (size_t e = 0; e < 3; ++e) {
+            const size_t a = t * 3 + e, b = t * 3 + (e + 1) % 3, c = t * 3 + (e + 2) % 3;
+            // The neighbour runs the edge the other way: from b to a. An
+            // edge without one points at the triangle's own third corner,
+            // which the shadow program takes as a silhouette.
+            int32_t found = indices[c];
+            const int32_t wa = w(a), wb = w(b);
+            for (int32_t s = start[static_cast<size_t>(wb)]; s < start[static_cast<size_t>(wb) + 1]; ++s)
+                if (target[static_cast<size_t>(s)] == wa && owner[static_cast<size_t>(s)] != int32_t(t)) {
+                    found = third[static_cast<size_t>(s)];
+                    break;
+                }
+            out[e * 2] = indices[a];
+            out[e * 2 + 1] = found;
+        }
+    }
+}
+
+void WavefrontMesh::UploadBuffers(bool withAdjacency) {
+    glMesh.ReleaseBuffers();
+    if (positions.empty()) return;
+    const bool textured = !texCoords.empty();
+    glMesh.GenerateBuffers(textured ? 1 : 0);
+    const float* sets[4] = {textured ? texCoords.data() : nullptr, nullptr, nullptr, nullptr};
+    glMesh.UploadVertexData(positions.data(), normals.size() == positions.size() ? normals.data() : nullptr,
+                            sets, GetVertexCount());
+    glMesh.triangleIndexCount = static_cast<int32_t>(indices.size());
+    glMesh.adjacencyIndexCount = withAdjacency ? static_cast<int32_t>(adjacency.size()) : 0;
+    glMesh.CreateIndexBuffers();
+    glMesh.UploadTriangleIndices(reinterpret_cast<const uint32_t*>(indices.data()));
+    if (withAdjacency) glMesh.UploadAdjacencyIndices(reinterpret_cast<const uint32_t*>(adjacency.data()));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void WavefrontMesh::Draw(bool useTexCoords, bool applyColours, float opacity, float shininess,
+                         bool positionsAsTexCoords) {
+    if (glMesh.vertexBuffer == 0) return;
+    const size_t chunks = glMesh.triangleIndexBuffers.size();
+    size_t chunk = 0, group = 0;
+    int32_t chunkOffset = 0, groupUsed = 0;
+    bool applied = false;
+    if (chunks > 0) glMesh.BindArrays(useTexCoords, 0, false, 0, positionsAsTexCoords);
+    while (chunk < chunks && group < groups.size()) {
+        const MaterialGroup& g = groups[group];
+        if (!applied) {
+            const int32_t m = g.materialIndex;
+            auto apply = [&](WavefrontMaterial& mat) {
+                mat.opacity = opacity;
+                mat.shininess = shininess;
+                mat.Apply(applyColours);
+            };
+            if (m == -1) {
+                for (WavefrontMaterial& mat : materials.items)
+                    apply(mat);
+            } else if (m >= 0 && static_cast<size_t>(m) < materials.items.size()) {
+                apply(materials.items[static_cast<size_t>(m)]);
+            }
+            applied = true;
+        }
+        const int32_t count =
+            std::min(glMesh.triangleChunkCounts[chunk] - chunkOffset, g.indexCount - groupUsed);
+        if (count > 0)
+            ::glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                             reinterpret_cast<const void*>(static_cast<uintptr_t>(chunkOffset) * 4));
+        chunkOffset += count;
+        groupUsed += count;
+        if (chunkOffset >= glMesh.triangleChunkCounts[chunk]) {
+            ++chunk;
+            chunkOffset = 0;
+            if (chunk < chunks)
+                glMesh.BindArrays(useTexCoords, 0, false, static_cast<int>(chunk), positionsAsTexCoords);
+        }
+        if (groupUsed >= g.indexCount) {
+            ++group;
+            groupUsed = 0;
+            applied = false;
+        }
+    }
+    ::glDisableClientState(GL_COLOR_ARRAY);
+    ::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    ::glDisableClientState(GL_VERTEX_ARRAY);
+    ::glDisableClientState(GL_NORMAL_ARRAY);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
+void WavefrontMesh::ComputeBounds() {
+    if (boundsRevision == revision) return;
+    boundsRevision = revision;
+    boundsMin = {1e15f, 1e15f, 1e15f};
+    boundsMax = {-1e15f, -1e15f, -1e15f};
+    for (size_t i = 0; i + 2 < positions.size(); i += 3)
+        for (size_t c = 0; c < 3; ++c) {
+            boundsMin[c] = std::min(boundsMin[c], positions[i + c]);
+            boundsMax[c] = std::max(boundsMax[c], positions[i + c]);
+        }
+}
+
+void WavefrontMesh::BuildQuadtree() {
+    if (quadtreeRevision == revision) return;
+    quadtreeRevision = revision;
+    if (weldedIds.size() != positions.size() / 3) WeldPositions();
+    ComputeBounds();
+    quadtree.SetBounds(boundsMin[0], boundsMax[0], boundsMin[1], boundsMax[1]);
+    quadtree.ClearLists();
+    std::vector<int32_t> all(indices.size() / 3);
+    for (size_t t = 0; t < all.size(); ++t)
+        all[t] = static_cast<int32_t>(t);
+    quadtree.Distribute(all, indices, positions, 0);
+}
+
+bool WavefrontMesh::Contains(float x, float y, float z, int flagCount, int32_t* vertexFlags) const {
+    if (indices.empty()) return true;
+    if (x < boundsMin[0] || x > boundsMax[0] || y < boundsMin[1] || y > boundsMax[1] || z < boundsMin[2] ||
+        z > boundsMax[2])
+        return false;
+    // Flags are kept per welded position: a corner shared by vertices that
+    // differ only in normal or texture coordinate counts once.
+    if (!vertexFlags || flagCount < weldedCount || weldedIds.size() != positions.size() / 3) return false;
+    std::fill(vertexFlags, vertexFlags + weldedCount, 0);
+    int sum = 0;
+    bool counted = false;
+    const MeshQuadNode& leaf = quadtree.FindLeaf(x, y);
+    for (const int32_t tri : leaf.triangles) {
+        const size_t k = static_cast<size_t>(tri) * 3;
+        const int32_t k0 = indices[k], k1 = indices[k + 1], k2 = indices[k + 2];
+        const float* p0 = &positions[static_cast<size_t>(k0) * 3];
+        const float* p1 = &positions[static_cast<size_t>(k1) * 3];
+        const float* p2 = &positions[static_cast<size_t>(k2) * 3];
+        const float cz = (p0[1] - p2[1]) * (p0[0] - p1[0]) - (p0[0] - p2[0]) * (p0[1] - p1[1]);
+        if (cz == 0) continue;
+        const float d = EdgeValue(p0, p1, x, y);
+        const float e = EdgeValue(p1, p2, x, y);
+        const float f = EdgeValue(p2, p0, x, y);
+        if (!((d >= 0 && e >= 0 && f >= 0) || (d <= 0 && e <= 0 && f <= 0))) continue;
+        const int zeros = (d == 0) + (e == 0) + (f == 0);
+        int h = 2;
+        if (zeros == 1) {
+            h = 1;
+        } else if (zeros >= 2) {
+            const int32_t corner = (d == 0 && e == 0) ? k1 : (e == 0 && f == 0) ? k2 : k0;
+            int32_t& flag = vertexFlags[weldedIds[static_cast<size_t>(corner)]];
+            if (flag == 1) continue;
+            flag = 1;
+        }
+        const float ax = p1[0] - p0[0], ay = p1[1] - p0[1], az = p1[2] - p0[2];
+        const float bx = p2[0] - p0[0], by = p2[1] - p0[1], bz = p2[2] - p0[2];
+        const float nx = ay * bz - az * by, ny = az * bx - ax * bz;
+        const float s = (x - p0[0]) * nx + (y - p0[1]) * ny + (z - p0[2]) * cz;
+        sum += s >= 0 ? -h : h;
+        counted = true;
+    }
+    return counted && sum == 4;
+}
