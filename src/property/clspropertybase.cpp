@@ -53,19 +53,12 @@ MNumPainBase_cls* PropertyBase_cls::MakeSectionPanel(wxWindow* page, int follow)
 
 wxSizer* PropertyBase_cls::MakeHeaderRow(wxWindow* page) {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    auto* pin = new BitmapPanel_cls(page, 5118, wxDefaultPosition, wxSize(20, 20));
-    const wxString unpinPressed = "wxART_UNPIN_P", pinPressed = "wxART_PIN_P";
-    pin->AddImageNames("wxART_UNPIN_N", &unpinPressed);
-    pin->AddImageNames("wxART_PIN_N", &pinPressed);
-    row->Add(pin, 0, 0);
+    row->Add(CreatePinButton(page), 0, 0);
     mHeaderLabel =
         new wxStaticText(page, wxID_ANY, "dummy", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     row->Add(mHeaderLabel, 0, wxEXPAND);
     row->AddSpacer(4);
-    auto* drop = new BitmapPanel_cls(page, 5117, wxDefaultPosition, wxSize(14, 14));
-    const wxString dropName = "wxART_DROPDOWN";
-    drop->AddImageNames(dropName, &dropName);
-    row->Add(new VCenter_cls(drop), 0, wxEXPAND);
+    row->Add(new VCenter_cls(CreateDropdownButton(page, 5117)), 0, wxEXPAND);
     row->AddStretchSpacer();
     return row;
 }

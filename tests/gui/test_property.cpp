@@ -9,6 +9,7 @@
 #include <wx/frame.h>
 #include <wx/textctrl.h>
 
+#include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "core/clsundohistory.h"
@@ -28,18 +29,35 @@
 
 namespace {
 
+// Stands in for the main window: hands the controller's requests and
+// notifications to the one property panel.
+class PanelForwarder : public RequestReceiver_cls {
+public:
+    void DispatchRequest(const wxString& key) override {
+        if (panel) panel->DispatchRefresh(key);
+    }
+    void DispatchNotify(const wxString& name, const wxString& arg) override {
+        if (panel) panel->DispatchNotify(name, arg);
+    }
+    Property_cls* panel = nullptr;
+};
+
 class PropertyPanelTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "property", wxDefaultPosition, wxSize(420, 900));
         host = new Property_cls(frame);
+        forwarder.panel = host;
+        controller->AddFrame(&forwarder);
         frame->Show();
         testutil::PumpEvents(30);
         page = host->GetObjectPage();
         ASSERT_NE(page, nullptr);
     }
     void TearDown() override {
+        controller->RemoveFrame(&forwarder);
+        forwarder.panel = nullptr;
         delete frame;
         testutil::PumpEvents(10);
         GlobalsFixture::TearDown();
@@ -70,6 +88,7 @@ protected:
     MultiInputPanel_cls* Section(const wxString& name) const {
         return page->GetSectionPanel() ? page->GetSectionPanel()->FindSection(name) : nullptr;
     }
+    PanelForwarder forwarder;
     wxFrame* frame = nullptr;
     Property_cls* host = nullptr;
     PropertyObject_cls* page = nullptr;
@@ -143,6 +162,8 @@ TEST_F(PropertyPanelTest, TypedNameRenamesThroughTheSceneAndRefusesColons) {
     Type(page->GetNamePanel(), name, "Camera");
     EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Box"), nullptr);
     EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Camera.001"), nullptr) << "a taken name is made unique";
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Camera.001") << "the page follows it";
+    EXPECT_EQ(page->mNameItem.GetValue(), "Camera.001");
 }
 
 TEST_F(PropertyPanelTest, TypedValueIsAnUndoableKeyAtTheCurrentFrameAndFollowsTheFrame) {

@@ -34,6 +34,7 @@
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "panel/clscolorprovider.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clspanelfactory.h"
@@ -87,7 +88,10 @@ protected:
         ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->targetsReady && !canvas->needsRender; }));
         ASSERT_TRUE(canvas->SetGLContext());
         BuildProgramMeshes();
+        view->bufSizeIdx.SetValue("0");
         view->SetActiveView();
+        view->OnRequest("ALL");
+        canvas->UpdateVisibleSize();
         page = host->GetRenderPage();
         ASSERT_NE(page, nullptr);
         RenderOutputSettings& out = *gRenderOutputSettings;
@@ -97,8 +101,12 @@ protected:
         out.mImageType.SetValue("0");
         out.mFileFormat.SetValue(wxString::FromUTF8(dir.Path("frame_%04d.png")));
         gTimeCtrl->mWAMin.SetValue("0");
-        gTimeCtrl->mWAMax.SetValue("3");
+        // The run stops when it reaches the end of the work area: frames 0 to 3.
+        gTimeCtrl->mWAMax.SetValue("4");
         gTimeCtrl->mFrameCurrent.SetValue("2");
+        // One image per frame, so that file numbers are frame numbers.
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        gTimeCtrl->mSubFrameStepping.SetValue("1");
         page->RefreshPage("ALL");
     }
     void TearDown() override {
