@@ -8,6 +8,7 @@
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "panel/clspanelfactory.h"
+#include "property/clsproperty.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
@@ -33,6 +34,7 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register("MeshObj_cls", MeshObj_cls::Create);
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
+    PanelFactory::Register<Property_cls>("PROPERTY");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");

@@ -61,6 +61,11 @@ public:
     bool UpdateCameraPanelState(MultiInputPanel_cls* panel);
     bool UpdateFocalBlurPanelState(MultiInputPanel_cls* panel);
     bool UpdateStereoPanelState(MultiInputPanel_cls* panel);
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void PullPageValues(double t) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+    void ApplyPageValues() override;
+    ConfItem* PickTargetItem(const wxString& requester) override;
 
     CameraProp_cls& GetCameraProp() const { return *mCameraProp; }
     FocalBlurProp_cls& GetFocalBlurProp() const { return *mFocalBlurProp; }

@@ -8,6 +8,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clscamera.h"
@@ -161,4 +162,41 @@ bool Camera_cls::UpdateStereoPanelState(MultiInputPanel_cls* panel) {
     changed |= ShowRow(panel, mRowEyeType, on);
     if (changed && panel) panel->Layout();
     return changed;
+}
+
+void Camera_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    MultiInputPanel_cls* camera = CreateCameraPanel(parent);
+    out.push_back({camera, _("Camera"), {mRowAngleLine + 2, mRowClipLine + 1, mRowClipLine + 2, mRowTilt}});
+    MultiInputPanel_cls* blur = CreateFocalBlurPanel(parent);
+    out.push_back({blur, _("Focal Blur"), {mRowSizeLine + 1, mRowSizeLine + 2}});
+    MultiInputPanel_cls* stereo = CreateStereoPanel(parent);
+    out.push_back({stereo, _("Stereogram"), {mRowParallaxLine + 2}});
+}
+
+void Camera_cls::PullPageValues(double t) {
+    mCameraProp->UpdateParamTexts(t);
+    mFocalBlurProp->StoreGroupText(t, "Size", mFocalBlurProp->mBlurSize);
+    mFocalBlurProp->StoreGroupText(t, "Distance", mFocalBlurProp->mBlurDistance);
+    mStereoProp->StoreGroupText(t, "Parallax", mStereoProp->mParallax);
+}
+
+bool Camera_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+    bool changed = UpdateCameraPanelState(sections.FindSection("Camera"));
+    changed |= UpdateStereoPanelState(sections.FindSection("Stereogram"));
+    changed |= UpdateFocalBlurPanelState(sections.FindSection("Focal Blur"));
+    return changed;
+}
+
+void Camera_cls::ApplyPageValues() {
+    const wxString name = GetName();
+    mFocalBlurProp->SetScalarFromPanel(name, "Size", mFocalBlurProp->mBlurSize);
+    mFocalBlurProp->SetScalarFromPanel(name, "Distance", mFocalBlurProp->mBlurDistance);
+    mStereoProp->SetScalarFromPanel(name, "Parallax", mStereoProp->mParallax);
+    mCameraProp->SetScalarFromPanel(name, "AngleV", mCameraProp->mAngleV);
+    mCameraProp->SetScalarFromPanel(name, "TiltAngle", mCameraProp->mTiltAngle);
+    mCameraProp->SetPairFromPanel(name, "Clip Min/Max", mCameraProp->mClipMin, mCameraProp->mClipMax);
+}
+
+ConfItem* Camera_cls::PickTargetItem(const wxString& requester) {
+    return requester == "FocalBlurObj" ? &mFocalBlurProp->mFocusObj : nullptr;
 }

@@ -27,6 +27,8 @@ public:
     // The label text of the current settings: axis ends, then corners.
     wxString MakeLabelText(int* coordinateStart = nullptr) const;
     MultiInputPanel_cls* CreateGridPanel(wxWindow* parent);
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    ConfItem* FontItem(int buttonId) override;
 
     MaterialCustomGrid_cls& GetGridMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;

@@ -33,3 +33,11 @@ MultiInputPanel_cls* CustomGrid_cls::CreateGridPanel(wxWindow* parent) {
     panel->BuildLayout();
     return panel;
 }
+
+void CustomGrid_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateGridPanel(parent), "Custom Grid", {}});
+}
+
+ConfItem* CustomGrid_cls::FontItem(int buttonId) {
+    return buttonId == 5201 ? &mFontDesc : nullptr;
+}

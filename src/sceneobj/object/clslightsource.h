@@ -34,6 +34,10 @@ public:
     MultiInputPanel_cls* CreateLightPanel(wxWindow* parent);
     // Shows the rows that the light type and fade type use.
     void UpdateLightPanelState(MultiInputPanel_cls& panel) const;
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void PullPageValues(double t) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+    void ApplyPageValues() override;
 
     Attribute_cls* GetMaterial() override;
     void WriteClassBlock(wxString& out) override;

@@ -1,8 +1,12 @@
 // The property section of a light source.
 #include <wx/intl.h>
 
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "param/clsparamgroup.h"
 #include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsmateriallight.h"
 
 MultiInputPanel_cls* LightSource_cls::CreateLightPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "LightSource", 0);
@@ -41,4 +45,40 @@ void LightSource_cls::UpdateLightPanelState(MultiInputPanel_cls& panel) const {
     show(mSpotLine, type == 2);
     show(mFadeDistanceRow, mFadeType.GetInt() != 0);
     panel.Layout();
+}
+
+void LightSource_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    MultiInputPanel_cls* panel = CreateLightPanel(parent);
+    out.push_back({panel, "LightSource", {mSpotLine + 1, mSpotLine + 2}});
+}
+
+void LightSource_cls::PullPageValues(double t) {
+    ParamGroup* spot = mMaterial ? mMaterial->FindParamGroup("SpotParam") : nullptr;
+    if (!spot) return;
+    const std::vector<double> v = spot->Evaluate(t, false);
+    if (v.size() < 2) return;
+    mSpotAngle.SetDouble(v[0]);
+    mSpotExponent.SetDouble(v[1]);
+}
+
+bool LightSource_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = sections.FindSection("LightSource");
+    if (!panel) return false;
+    // The state updater lays the panel out itself; tell the page whether
+    // anything switched by comparing before and after.
+    std::vector<bool> before;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i) {
+        const MultiInputRow& row = panel->GetRow(static_cast<int>(i));
+        before.push_back(row.mainControl && row.mainControl->IsShown());
+    }
+    UpdateLightPanelState(*panel);
+    for (size_t i = 0; i < panel->GetRowCount(); ++i) {
+        const MultiInputRow& row = panel->GetRow(static_cast<int>(i));
+        if (before[i] != (row.mainControl && row.mainControl->IsShown())) return true;
+    }
+    return false;
+}
+
+void LightSource_cls::ApplyPageValues() {
+    if (mMaterial) mMaterial->SetPairFromPanel(GetName(), "SpotParam", mSpotAngle, mSpotExponent);
 }

@@ -40,6 +40,8 @@ public:
                               int selection);
     MultiInputPanel_cls* CreatePrimitivePanel(wxWindow* parent);
     void UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const;
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
 
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;

@@ -1,7 +1,9 @@
 // The property section of a primitive.
 #include <wx/intl.h>
 
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsprimitive.h"
 
 MultiInputPanel_cls* Primitive_cls::CreatePrimitivePanel(wxWindow* parent) {
@@ -26,4 +28,16 @@ void Primitive_cls::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const 
     if (mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel.GetRowCount()) return;
     panel.GetRow(mDepthRow).Show(mType.GetInt() == 2);
     panel.Layout();
+}
+
+void Primitive_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreatePrimitivePanel(parent), "Primitive", {}});
+}
+
+bool Primitive_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = sections.FindSection("Primitive");
+    if (!panel || mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel->GetRowCount()) return false;
+    const bool changed = panel->GetRow(mDepthRow).Show(mType.GetInt() == 2);
+    if (changed) panel->Layout();
+    return changed;
 }

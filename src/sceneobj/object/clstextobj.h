@@ -32,6 +32,12 @@ public:
     bool ChooseText(wxString& text);
     MultiInputPanel_cls* CreateTextPanel(wxWindow* parent);
     bool UpdateTextPanelState(MultiInputPanel_cls& panel) const;
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void PullPageValues(double t) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+    void ApplyPageValues() override;
+    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
+    ConfItem* FontItem(int buttonId) override;
 
     TextProp_cls& GetTextProp() { return *mTextProp; }
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }

@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clstextprop.h"
@@ -37,4 +38,36 @@ bool TextObj_cls::UpdateTextPanelState(MultiInputPanel_cls& panel) const {
             control->Enable(!external);
     if (changed) panel.Layout();
     return changed;
+}
+
+void TextObj_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    MultiInputPanel_cls* panel = CreateTextPanel(parent);
+    out.push_back({panel, "Text", {mScaleRow}});
+}
+
+void TextObj_cls::PullPageValues(double t) {
+    mTextProp->StoreGroupText(t, "Scale", mTextProp->mScale);
+}
+
+bool TextObj_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = sections.FindSection("Text");
+    return panel && UpdateTextPanelState(*panel);
+}
+
+void TextObj_cls::ApplyPageValues() {
+    mTextProp->SetScalarFromPanel(GetName(), "Scale", mTextProp->mScale);
+}
+
+bool TextObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
+    if (buttonId != 5200) return false;
+    out.title = _("Select Text file");
+    out.wildcard = "text|*.txt|*|*";
+    const wxString path = mTextProp->mPath.GetValue();
+    out.startPath = (!path.empty() && path != "None") ? path : wxString();
+    out.target = &mTextProp->mPath;
+    return true;
+}
+
+ConfItem* TextObj_cls::FontItem(int buttonId) {
+    return buttonId == 5199 ? &mTextProp->mFontDesc : nullptr;
 }

@@ -42,6 +42,13 @@ public:
     MultiInputPanel_cls* CreateFogPanel(wxWindow* parent);
     MultiInputPanel_cls* CreateRenderPanel(wxWindow* parent);
     bool UpdateFogPanelState(MultiInputPanel_cls* panel);
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void PullPageValues(double t) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+    void ApplyPageValues() override;
+    void AfterPageRefresh(MNumPainBase_cls& sections) override;
+    ConfItem* PageColourItem(int buttonId) override;
+    void ApplyPageColours() override { LinkParamFields(); }
     void RefreshFogColours(wxWindow* page);
 
     FogProp_cls& GetFogProp() const { return *mFogProp; }

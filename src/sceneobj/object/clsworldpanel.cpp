@@ -4,6 +4,7 @@
 
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsfogprop.h"
 #include "sceneobj/object/clsrenderprop.h"
@@ -84,4 +85,32 @@ void World_cls::RefreshFogColours(wxWindow* page) {
             button->Refresh();
         }
     }
+}
+
+void World_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateFogPanel(parent), _("Fog"), {-1}});
+    out.push_back({CreateRenderPanel(parent), _("Render"), {-1}});
+}
+
+void World_cls::PullPageValues(double t) {
+    mFogProp->UpdateParamTexts();
+    mRenderProp->StoreGroupText(t, "Ensemble", mRenderProp->mEnsembleFactor);
+}
+
+bool World_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+    return UpdateFogPanelState(sections.FindSection("Fog"));
+}
+
+void World_cls::ApplyPageValues() {
+    LinkParamFields();
+}
+
+void World_cls::AfterPageRefresh(MNumPainBase_cls& sections) {
+    RefreshFogColours(&sections);
+}
+
+ConfItem* World_cls::PageColourItem(int buttonId) {
+    if (buttonId == 5057) return &mFogProp->mFogColor;
+    if (buttonId == 5058) return &mFogProp->mObjColor;
+    return nullptr;
 }

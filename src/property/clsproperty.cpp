@@ -1,0 +1,158 @@
+#include "property/clsproperty.h"
+
+#include <wx/menu.h>
+#include <wx/sizer.h>
+
+#include "app/clsshortcuttable.h"
+#include "core/clsenumnametable.h"
+#include "panel/clspanelbar.h"
+#include "panel/clspanelkind.h"
+#include "panel/clssplittablewindow.h"
+#include "property/clspropertyobject.h"
+#include "property/clspropertyrender.h"
+#include "widgetctrl/clsiconselector.h"
+#include "widgetctrl/clstextbutton.h"
+#include "widgetctrl/clsvcenter.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(Property_cls, wxPanelEX)
+    EVT_BUTTON(6132, Property_cls::OnViewButton)
+    EVT_LEFT_DOWN(Property_cls::OnLeftDownFocus)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    Property_cls::Property_cls(wxWindow* parent)
+    : wxPanelEX(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL) {
+    Build();
+}
+
+Property_cls::Property_cls(SplittableWindow_cls* leaf) : Property_cls(static_cast<wxWindow*>(leaf)) {}
+
+Property_cls::~Property_cls() = default;
+
+void Property_cls::Build() {
+    SetPanelKind(PanelKind_PROPERTY, -1);
+    Freeze();
+    SetBackgroundColour(wxColour(128, 96, 96));
+    mSettings.SetListName("PropertyPanel");
+    mSettings.AddItem(&mSelectorItem, "Selector=", "0", "");
+
+    auto* bar = new PanelBar_cls(this);
+    bar->SetPanelKind(PanelKind_CHILDPANEL, PanelKind_PROPERTY);
+    SetBar(bar);
+    bar->Freeze();
+    auto* barRow = new wxBoxSizer(wxHORIZONTAL);
+    AddKindSelector(barRow);
+    mViewButton = new TextButton_cls(bar, 6132, GetPanelMenuTitle("View"));
+    barRow->Add(new VCenter_cls(mViewButton), 0, wxEXPAND);
+    barRow->AddStretchSpacer();
+    PanelBar_cls::AddSplitButtons(bar, barRow);
+    PanelBar_cls::AddHideShowButtons(bar, barRow);
+    bar->SetSizer(barRow);
+
+    const wxString artIds[kPageCount] = {"wxART_RENDER",    "wxART_FILTER",   "wxART_OBJECT_SQUARE",
+                                         "wxART_TEXTURE",   "wxART_MODIFIER", "wxART_EXECUTE",
+                                         "wxART_TEXT_ICON", "wxART_INFO"};
+    const wxString captions[kPageCount] = {_("render"),   _("scene filter"), _("object"), _("material"),
+                                           _("modifier"), _("data process"), _("format"), _("information")};
+    wxArrayString ids;
+    for (const wxString& id : artIds)
+        ids.Add(id);
+    mSelector = new IconSelector_cls(this, wxID_ANY, 0, ids, wxDefaultPosition, wxSize(-1, 40));
+    mSelector->mIconWidth = 36;
+    mSelector->mIconHeight = 36;
+    mSelector->SetBackgroundColour(wxColour(188, 218, 254));
+    for (const wxString& c : captions)
+        mSelector->mCaptions.Add(c);
+
+    // The pages in slot order; the pages other issues bring join their slots here.
+    mRenderPage = new PropertyRender_cls(this);
+    mPages[Slot_Render] = mRenderPage;
+    mObjectPage = new PropertyObject_cls(this);
+    mPages[Slot_Object] = mObjectPage;
+
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(bar, 0, wxEXPAND);
+    column->Add(mSelector, 0, wxEXPAND);
+    for (PropertyBase_cls* page : mPages)
+        if (page) column->Add(page->PageWindow(), 0, wxEXPAND);
+    SetSizer(column);
+
+    Bind(wxEVT_COMBOBOX, &Property_cls::OnSelectorPicked, this, mSelector->GetId());
+    ShowSelectedPage();
+    bar->Thaw();
+    Thaw();
+}
+
+int Property_cls::GetShownSlot() const {
+    for (int i = 0; i < kPageCount; ++i)
+        if (mPages[static_cast<size_t>(i)] && mPages[static_cast<size_t>(i)]->PageWindow()->IsShown())
+            return i;
+    return -1;
+}
+
+void Property_cls::OnSelectorPicked(wxCommandEvent&) {
+    ShowSelectedPage();
+}
+
+void Property_cls::ShowSelectedPage() {
+    for (PropertyBase_cls* page : mPages)
+        if (page && page->PageWindow()->IsShown()) page->PageWindow()->Hide();
+    const int index = mSelector->mSelected;
+    if (index >= 0 && index < kPageCount && mPages[static_cast<size_t>(index)])
+        mPages[static_cast<size_t>(index)]->PageWindow()->Show();
+    Layout();
+    FitInside();
+    Refresh();
+}
+
+void Property_cls::OnRefreshWord(const wxString& word) {
+    for (PropertyBase_cls* page : mPages)
+        if (page) page->RefreshPage(word);
+}
+
+void Property_cls::OnNotifyPages(const wxString& message, const wxString& arg, int force) {
+    if (message == "DeleteObject" || message == "RenameObject" || message == "SelectObject") {
+        // Object, material, modifier, data-process, format and information pages.
+        for (int slot = Slot_Object; slot <= Slot_Info; ++slot)
+            if (PropertyBase_cls* page = mPages[static_cast<size_t>(slot)])
+                page->OnNotify(message, arg, force);
+        Freeze();
+        Layout();
+        Refresh();
+        Thaw();
+    }
+    if (message == "FilterChange" || message == "DeleteFilter")
+        if (PropertyBase_cls* page = mPages[Slot_Scene]) page->BuildForObject();
+    if (message == "ModifierChange" || message == "FilterChange" || message == "DeleteFilter") {
+        Layout();
+        Refresh();
+    }
+}
+
+void Property_cls::SelectObject(const wxString& name) {
+    OnNotifyPages("SelectObject", "SceneObjCtrl::Obj::" + name, 1);
+}
+
+void Property_cls::OnViewButton(wxCommandEvent&) {
+    wxMenu menu;
+    const wxString label =
+        gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(6098) : wxString("Panel Bar");
+    menu.AppendCheckItem(6098, label);
+    menu.Check(6098, GetBar() && GetBar()->expanded);
+    if (mViewButton) mViewButton->ShowPopupMenu(this, &menu);
+}
+
+void Property_cls::OnBeforeWriteSettings() {
+    mSelectorItem.SetInt(mSelector->mSelected);
+}
+
+void Property_cls::OnSettingsRead() {
+    long long index = mSelectorItem.GetInt();
+    // A layout from elsewhere may name a page that does not exist: show the
+    // render page rather than none.
+    if (index < 0 || index >= kPageCount) index = 0;
+    mSelector->mSelected = static_cast<int>(index);
+    mSelector->Refresh();
+    ShowSelectedPage();
+}

@@ -1,0 +1,73 @@
+#pragma once
+// What the property panel may call on each of its pages, and what every page
+// linked to a scene object shares: the link and pin settings, the header row
+// with the pin toggle and the object drop-down, the section panel, and the
+// page's side of the object notifications.
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/colour.h>
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+#include "panel/clsobjectpickermenu.h"
+#include "sceneobj/clsclassprovider.h"
+
+class MNumPainBase_cls;
+class Property_cls;
+class SceneObj_cls;
+class wxBoxSizer;
+class wxCommandEvent;
+class wxSizer;
+class wxStaticText;
+class wxWindow;
+
+class PropertyBase_cls : public ClassProvider_cls {
+public:
+    explicit PropertyBase_cls(Property_cls* host);
+    virtual ~PropertyBase_cls();
+    PropertyBase_cls(const PropertyBase_cls&) = delete;
+    PropertyBase_cls& operator=(const PropertyBase_cls&) = delete;
+
+    // Rebuilds the page for its linked object (pages without one do nothing).
+    virtual void BuildForObject() = 0;
+    // Re-reads the shown values when the request word is the page's own.
+    virtual void RefreshPage(const wxString& request) = 0;
+    // The page's window, for the host's sizer and show/hide.
+    virtual wxWindow* PageWindow() = 0;
+
+    // "DeleteObject", "RenameObject" and "SelectObject" as they reach a page.
+    void OnNotify(const wxString& message, const wxString& arg, int force);
+    // The scene object named by "LinkedObject=", or null.
+    SceneObj_cls* GetLinkedObject() const;
+    // A new section panel on the page, in no sizer yet.
+    MNumPainBase_cls* MakeSectionPanel(wxWindow* page, int follow);
+    // Pin toggle, header label and drop-down, left to right.
+    wxSizer* MakeHeaderRow(wxWindow* page);
+    void OnPinButton(wxCommandEvent& event);
+    // Detaches and deletes the section panel and resets the page's size.
+    void ClearSectionPanel(wxWindow* page);
+    // Links the page to the path and shows it in the header.
+    void SetLink(const wxString& path);
+
+    Property_cls* GetHost() const { return mHost; }
+    MNumPainBase_cls* GetSectionPanel() const { return mSectionPanel; }
+
+    ConfItem mLinkedObject{ConfItemKind_Text};
+    ConfItem mPinned{ConfItemKind_Bool};
+    wxArrayString mClosedSections;
+    ObjectPickerMenu mPicker;
+
+protected:
+    Property_cls* mHost = nullptr; // not owned
+    wxStaticText* mHeaderLabel = nullptr;
+    wxBoxSizer* mPageSizer = nullptr;
+    MNumPainBase_cls* mSectionPanel = nullptr; // a child window of the page
+};
+
+// "SceneObjCtrl::Obj::" and the name.
+wxString ObjectLinkPath(const wxString& name);
+
+// The program's colour dialog started at the colour: red, green and blue in
+// 0..1, or an empty list when the user cancels.
+std::vector<float> PickColour(const wxColour& start);

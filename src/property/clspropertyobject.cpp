@@ -1,0 +1,264 @@
+#include "property/clspropertyobject.h"
+
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/log.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "core/clsapphooks.h"
+#include "core/clsrequire.h"
+#include "core/clsundohistory.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "panel/clspanelkind.h"
+#include "param/clsparam.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "property/clsproperty.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "widgetctrl/clsfiledialogex.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PropertyObject_cls, wxPanelEX)
+    EVT_BUTTON(5118, PropertyObject_cls::OnPin)
+    EVT_BUTTON(5117, PropertyObject_cls::OnPickObject)
+    EVT_MENU_RANGE(6071, 6080, PropertyObject_cls::OnObjectPicked)
+    EVT_BUTTON(5191, PropertyObject_cls::OnReload)
+    EVT_BUTTON(5196, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5197, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5198, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5200, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5204, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5205, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5294, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5295, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(5199, PropertyObject_cls::OnFont)
+    EVT_BUTTON(5201, PropertyObject_cls::OnFont)
+    EVT_BUTTON(5057, PropertyObject_cls::OnPageColour)
+    EVT_BUTTON(5058, PropertyObject_cls::OnPageColour)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    PropertyObject_cls::PropertyObject_cls(Property_cls* host)
+    : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
+    SetPanelKind(PanelKind_PROPERTY_OBJECT, -1);
+    SetClassName("PropertyObject_cls");
+    mSettings.SetListName("PropertyObject");
+    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
+    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
+    mNameItem.SetKeyAndValue("Name=", "");
+
+    mPageSizer = new wxBoxSizer(wxVERTICAL);
+    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    BuildNamePanel();
+    mPageSizer->Add(mNamePanel, 0, wxEXPAND);
+    SetSizer(mPageSizer);
+
+    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    if (active) {
+        SetLink(ObjectLinkPath(active->GetName()));
+        BuildForObject();
+    } else {
+        ClearPage();
+        SetLink("None");
+    }
+}
+
+PropertyObject_cls::~PropertyObject_cls() = default;
+
+void PropertyObject_cls::BuildNamePanel() {
+    mNamePanel = new MultiInputPanel_cls(this, "PropertyObject", 0);
+    // The rename is recorded by the scene controller, not by the row.
+    mNamePanel->pendingNoUndo = 1;
+    mNameRow = mNamePanel->AddInputRow(&mNameItem, _("Name"));
+    mNamePanel->BuildLayout();
+    mNamePanel->Hide();
+    mNamePanel->Show();
+    mNamePanel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, mNameRow, "Name");
+}
+
+void PropertyObject_cls::ClearPage() {
+    ClearSectionPanel(this);
+    if (mNamePanel && mNameRow >= 0) mNamePanel->GetRow(mNameRow).Hide();
+    Layout();
+}
+
+void PropertyObject_cls::BuildForObject() {
+    ClearPage();
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    mNamePanel->GetRow(mNameRow).Show();
+    SetMinSize(wxDefaultSize);
+    if (!mSectionPanel) mSectionPanel = MakeSectionPanel(this, 1);
+    mSectionPanel->Freeze();
+    std::vector<ObjectPageSection> sections;
+    object->CreatePageSections(mSectionPanel, sections);
+    for (const ObjectPageSection& s : sections) {
+        if (!s.panel) continue;
+        mSectionPanel->AddSection(s.panel, mClosedSections, s.name, false, true);
+        for (int row : s.keyedRows)
+            s.panel->AddChangeHook(this, &HookItem_cls::OnHook2, wxEVT_TEXT_ENTER, row, s.name);
+    }
+    mSectionPanel->ApplySectionStates(false);
+    mSectionPanel->Layout();
+    UpdateRowVisibility();
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    mSectionPanel->BuildLayout(sizer);
+    mSectionPanel->SetSizer(sizer);
+    mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
+    mSectionPanel->Thaw();
+    mNameItem.SetValue(object->GetName());
+    mNamePanel->RefreshValues();
+    Layout();
+    if (GetParent()) GetParent()->Layout();
+}
+
+void PropertyObject_cls::RefreshPage(const wxString& request) {
+    if (request != "PropertyObject" && request != "PROPERTY_OBJECT" && request != "ALL") return;
+    PullValues();
+    UpdateRowVisibility();
+    mNamePanel->RefreshValues();
+    SceneObj_cls* object = GetLinkedObject();
+    if (mSectionPanel && object) {
+        mSectionPanel->RefreshValues();
+        object->AfterPageRefresh(*mSectionPanel);
+    }
+}
+
+void PropertyObject_cls::PullValues() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    mNameItem.SetValue(object->GetName());
+    object->PullPageValues(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
+}
+
+void PropertyObject_cls::UpdateRowVisibility() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !mSectionPanel) return;
+    if (object->UpdatePageRows(*mSectionPanel)) {
+        mSectionPanel->Layout();
+        Layout();
+        if (GetParent()) GetParent()->Layout();
+    }
+}
+
+void PropertyObject_cls::OnNameChanged(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    const wxString oldName = object->GetName();
+    REQUIRE_GLOBAL(gSceneObjCtrl).RenameObject(oldName, mNameItem.GetValue());
+    RefreshPage("ALL");
+}
+
+void PropertyObject_cls::ApplyPanelValues(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    object->ApplyPageValues();
+}
+
+void PropertyObject_cls::ApplyWorldColours(int asBlock) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    if (asBlock == 1) history.OpenBlock("ClrChange");
+    object->ApplyPageColours();
+    if (asBlock == 1) history.CloseBlock("ClrChange");
+}
+
+void PropertyObject_cls::OnPickObject(wxCommandEvent& event) {
+    wxString requester = event.GetString();
+    if (requester.empty())
+        if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()))
+            if (w->GetName() == "FocalBlurObj" || w->GetName() == "Isosurface_cls") requester = w->GetName();
+    const wxString kind = requester == "Isosurface_cls" ? "VolumeBox_cls" : "ALL";
+    mPicker.Build(this, requester, kind, wxString());
+}
+
+void PropertyObject_cls::OnObjectPicked(wxCommandEvent& event) {
+    const wxString name = mPicker.GetPickedPath(event.GetId());
+    if (name.empty()) return;
+    const wxString requester = mPicker.purpose;
+    if (requester.empty()) {
+        // Re-linking rebuilds the sections, and the button that opened the
+        // menu may be one of them: let its handler return first.
+        Property_cls* host = GetHost();
+        if (host) CallAfter([host, name] { host->SelectObject(name); });
+        return;
+    }
+    SceneObj_cls* object = GetLinkedObject();
+    ConfItem* target = object ? object->PickTargetItem(requester) : nullptr;
+    if (!target) return;
+    target->SetValueUndoable(name);
+    RefreshPage("ALL");
+}
+
+void PropertyObject_cls::OnReload(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    object->ReloadOwnData();
+    AppHooks::PostRequest("VIEW3D");
+}
+
+void PropertyObject_cls::OnSelectFile(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    ObjectPageFileChoice choice;
+    if (!object || !mSectionPanel || !object->DescribeFileChoice(event.GetId(), choice) || !choice.target)
+        return;
+    FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+    if (files.showing || !files.Create(this, 1)) return;
+    files.dialog->SetMessage(choice.title);
+    files.SetWildcard(choice.wildcard);
+    if (!choice.startPath.empty()) {
+        const wxString dir = wxPathOnly(choice.startPath);
+        if (!dir.empty()) files.SetStartPath(dir, wxFileNameFromPath(choice.startPath));
+    }
+    if (files.RunModal() == wxID_OK) {
+        const wxString path = files.GetPath();
+        // The row bound to the target, in whichever section holds it.
+        for (MultiInputPanel_cls* section : mSectionPanel->sections)
+            for (size_t i = 0; i < section->GetRowCount(); ++i)
+                if (section->GetRow(static_cast<int>(i)).item == choice.target) {
+                    section->SetRowValue(static_cast<int>(i), path);
+                    i = section->GetRowCount();
+                }
+    }
+    files.Finish();
+}
+
+void PropertyObject_cls::OnFont(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    ConfItem* item = object ? object->FontItem(event.GetId()) : nullptr;
+    if (!item) return;
+    wxFont start;
+    start.SetNativeFontInfoUserDesc(item->GetValue());
+    const wxFont chosen = wxGetFontFromUser(this, start, wxString());
+    if (chosen.IsOk()) item->SetValueUndoable(chosen.GetNativeFontInfoUserDesc());
+}
+
+void PropertyObject_cls::OnPageColour(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    ConfItem* item = object ? object->PageColourItem(event.GetId()) : nullptr;
+    if (!item) return;
+    const std::vector<float> picked = PickColour(item->GetColour());
+    if (picked.empty()) return;
+    item->SetFloatVector(picked);
+    ApplyWorldColours(1);
+    RefreshPage("ALL");
+}
+
+void SetParamValueAtTime(SceneObj_cls& object, const wxString& attributeName, const wxString& groupName,
+                         int channel, double t, double value) {
+    ParamGroup* group = object.FindParamGroup(attributeName + "::" + groupName, wxString());
+    if (!group || channel < 0 || channel >= group->DimCount()) return;
+    Param& dim = group->mDims[static_cast<size_t>(channel)];
+    if (static_cast<float>(dim.ValueAt(t)) == static_cast<float>(value)) return;
+    int type = -1;
+    double ease = 1.0;
+    REQUIRE_GLOBAL(gTimeCtrl).GetDefaultKey(type, ease);
+    const wxString path =
+        ObjectLinkPath(object.GetName()) + "::" + attributeName + "::" + groupName + "::" + dim.GetName();
+    dim.SetValueAtTime(t, value, path, type, ease);
+}

@@ -1,0 +1,222 @@
+// The property panel under Xvfb: the host's page selector and delivery, the
+// object page's link, pin, rename and delete rules, typed values that become
+// keys at the current frame, and values that follow the frame.
+#include <cmath>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/textctrl.h>
+
+#include "app/clsrequestreceiver.h"
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "core/clsundohistory.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "param/clsparam.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "property/clsproperty.h"
+#include "property/clspropertyobject.h"
+#include "property/clspropertyrender.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clscameraprop.h"
+#include "widgetctrl/clsiconselector.h"
+
+namespace {
+
+// Stands in for the main window: hands the controller's requests and
+// notifications to the one property panel.
+class PanelForwarder : public RequestReceiver_cls {
+public:
+    void DispatchRequest(const wxString& key) override {
+        if (panel) panel->DispatchRefresh(key);
+    }
+    void DispatchNotify(const wxString& name, const wxString& arg) override {
+        if (panel) panel->DispatchNotify(name, arg);
+    }
+    Property_cls* panel = nullptr;
+};
+
+class PropertyPanelTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "property", wxDefaultPosition, wxSize(420, 900));
+        host = new Property_cls(frame);
+        forwarder.panel = host;
+        controller->AddFrame(&forwarder);
+        frame->Show();
+        testutil::PumpEvents(30);
+        page = host->GetObjectPage();
+        ASSERT_NE(page, nullptr);
+    }
+    void TearDown() override {
+        controller->RemoveFrame(&forwarder);
+        forwarder.panel = nullptr;
+        delete frame;
+        testutil::PumpEvents(10);
+        GlobalsFixture::TearDown();
+    }
+    void Select(const wxString& name) { host->DispatchNotify("SelectObject", ObjectLinkPath(name)); }
+    static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
+        if (!panel) return nullptr;
+        for (size_t i = 0; i < panel->GetRowCount(); ++i)
+            if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
+        return nullptr;
+    }
+    // Types the text and presses Return, as the user does.
+    static void Type(MultiInputPanel_cls* panel, MultiInputRow* row, const wxString& text) {
+        ASSERT_NE(row, nullptr);
+        auto* t = dynamic_cast<wxTextCtrl*>(row->mainControl);
+        ASSERT_NE(t, nullptr);
+        t->ChangeValue(text);
+        wxCommandEvent enter(wxEVT_TEXT_ENTER, t->GetId());
+        enter.SetEventObject(t);
+        panel->GetEventHandler()->ProcessEvent(enter);
+    }
+    static double Shown(MultiInputRow* row) {
+        auto* t = row ? dynamic_cast<wxTextCtrl*>(row->mainControl) : nullptr;
+        double v = NAN;
+        if (t) t->GetValue().ToCDouble(&v);
+        return v;
+    }
+    MultiInputPanel_cls* Section(const wxString& name) const {
+        return page->GetSectionPanel() ? page->GetSectionPanel()->FindSection(name) : nullptr;
+    }
+    PanelForwarder forwarder;
+    wxFrame* frame = nullptr;
+    Property_cls* host = nullptr;
+    PropertyObject_cls* page = nullptr;
+};
+
+TEST_F(PropertyPanelTest, StartsOnTheRenderPageAndShowsThePickedOne) {
+    EXPECT_EQ(host->GetShownSlot(), Property_cls::Slot_Render);
+    host->GetSelector()->mSelected = Property_cls::Slot_Object;
+    wxCommandEvent pick(wxEVT_COMBOBOX, host->GetSelector()->GetId());
+    host->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(host->GetShownSlot(), Property_cls::Slot_Object);
+    EXPECT_FALSE(host->GetRenderPage()->IsShown());
+    // The shown page is what the layout text keeps.
+    wxString layout;
+    host->WriteSettings(layout);
+    EXPECT_NE(layout.Find("Selector=2\n"), wxNOT_FOUND) << layout;
+    // A slot no page fills shows none rather than a stale one.
+    host->GetSelector()->mSelected = Property_cls::Slot_Material;
+    host->ShowSelectedPage();
+    EXPECT_EQ(host->GetShownSlot(), -1);
+}
+
+TEST_F(PropertyPanelTest, SelectingTheBoxShowsItsObjectPage) {
+    Select("Box");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Box");
+    EXPECT_EQ(page->mNameItem.GetValue(), "Box");
+    ASSERT_NE(Section("Primitive"), nullptr);
+    EXPECT_EQ(Section("Camera"), nullptr);
+    // "Quit" and other panels' words change nothing.
+    host->DispatchNotify("Quit", "");
+    host->DispatchRefresh("TIMELINE");
+    EXPECT_NE(Section("Primitive"), nullptr);
+    Select("Camera");
+    EXPECT_EQ(Section("Primitive"), nullptr);
+    EXPECT_NE(Section("Camera"), nullptr);
+    EXPECT_NE(Section("Focal Blur"), nullptr);
+    EXPECT_NE(Section("Stereogram"), nullptr);
+    Select("World");
+    EXPECT_NE(Section("Fog"), nullptr);
+    EXPECT_NE(Section("Render"), nullptr);
+}
+
+TEST_F(PropertyPanelTest, LinkFollowsPinsRenamesAndDeletes) {
+    Select("Box");
+    // The pin toggle's click carries its new state.
+    wxCommandEvent pin(wxEVT_BUTTON, 5118);
+    pin.SetInt(1);
+    page->GetEventHandler()->ProcessEvent(pin);
+    EXPECT_EQ(page->mPinned.GetInt(), 1);
+    Select("Camera");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Box") << "a pinned page stays";
+    host->SelectObject("Camera");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Camera") << "a drop-down choice moves it";
+
+    host->DispatchNotify("RenameObject", "Box::Cube");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Camera") << "another object's rename";
+    host->DispatchNotify("RenameObject", "Camera::Obj");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Obj");
+    host->DispatchNotify("DeleteObject", "Obj");
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "None");
+    EXPECT_EQ(page->GetSectionPanel(), nullptr);
+    EXPECT_FALSE(page->GetNamePanel()->GetRow(page->GetNameRow()).mainControl->IsShown());
+}
+
+TEST_F(PropertyPanelTest, TypedNameRenamesThroughTheSceneAndRefusesColons) {
+    Select("Box");
+    MultiInputRow* name = &page->GetNamePanel()->GetRow(page->GetNameRow());
+    Type(page->GetNamePanel(), name, "Bad::Name");
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Box"), nullptr);
+    EXPECT_EQ(page->mNameItem.GetValue(), "Box") << "the row shows the old name again";
+    Type(page->GetNamePanel(), name, "Camera");
+    EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Box"), nullptr);
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Camera.001"), nullptr) << "a taken name is made unique";
+    EXPECT_EQ(page->mLinkedObject.GetValue(), "SceneObjCtrl::Obj::Camera.001") << "the page follows it";
+    EXPECT_EQ(page->mNameItem.GetValue(), "Camera.001");
+}
+
+TEST_F(PropertyPanelTest, TypedValueIsAnUndoableKeyAtTheCurrentFrameAndFollowsTheFrame) {
+    auto* camera = static_cast<Camera_cls*>(gSceneObjCtrl->mRoot.FindByName("Camera"));
+    ASSERT_NE(camera, nullptr);
+    CameraProp_cls& prop = camera->GetCameraProp();
+    Param& angle = prop.FindParamGroup("AngleV")->mDims[0];
+    // A channel keyed in time (the timeline's clock toggle); a channel that
+    // is not has one value, which an edit replaces.
+    angle.mTimeDepend.SetInt(1);
+    TimeCtrl& time = *gTimeCtrl;
+    time.mFrameCurrent.SetInt(5);
+    Select("Camera");
+    MultiInputPanel_cls* section = Section("Camera");
+    MultiInputRow* row = RowOf(section, prop.mAngleV);
+    ASSERT_NE(row, nullptr);
+
+    const int keysBefore = angle.KeyCount();
+    Type(section, row, "50");
+    const double t5 = time.GetCurrentTime(false);
+    ASSERT_EQ(angle.KeyCount(), keysBefore + 1);
+    EXPECT_DOUBLE_EQ(angle.ValueAt(t5), 50.0);
+    bool keyAtFrame = false;
+    for (const Key& k : angle.GetKeys())
+        keyAtFrame |= std::fabs(k.mTime - t5) < 1e-9 && k.mValue == 50.0;
+    EXPECT_TRUE(keyAtFrame);
+
+    gUndoHistory->Undo();
+    EXPECT_EQ(angle.KeyCount(), keysBefore) << "one undo step takes the key away";
+    gUndoHistory->Redo();
+    EXPECT_EQ(angle.KeyCount(), keysBefore + 1);
+
+    // Committing the same number again writes nothing.
+    const int stepsBefore = gUndoHistory->GetCursor();
+    Type(section, row, "50");
+    EXPECT_EQ(gUndoHistory->GetCursor(), stepsBefore);
+
+    time.mFrameCurrent.SetInt(0);
+    host->DispatchRefresh("PROPERTY_OBJECT");
+    Type(section, row, "20");
+    host->DispatchRefresh("PROPERTY_OBJECT");
+    EXPECT_DOUBLE_EQ(Shown(row), 20.0);
+
+    // Playback moves the frame; the next refresh shows the value there.
+    time.StartPlay(+1);
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        time.PlayStep();
+        return time.GetFrameCurrent() >= 5;
+    }));
+    time.StopPlay();
+    host->DispatchRefresh("PROPERTY_OBJECT");
+    EXPECT_NEAR(Shown(row), angle.ValueAt(time.GetCurrentTime(false)), 1e-3);
+    EXPECT_GT(Shown(row), 20.0);
+}
+
+} // namespace
