@@ -168,6 +168,8 @@ protected:
         glDisable(GL_CULL_FACE);
         glDisable(GL_BLEND);
         glDisable(GL_DEPTH_TEST);
+        glDisable(GL_POINT_SPRITE);
+        glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
         target->End();
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GetFramebuffer());
         std::vector<unsigned char> px = glfixture::ReadRGBA(0, 0, kSize, kSize);

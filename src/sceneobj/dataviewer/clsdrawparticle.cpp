@@ -195,6 +195,9 @@ void FixedParticleState() {
     ::glDisable(GL_LIGHTING);
     ::glDisable(GL_TEXTURE_2D);
     ::glPointSize(12.0f);
+    // The sprite programs shape their dots from the point coordinate, which
+    // a compatibility context only gives with sprites on.
+    ::glEnable(GL_POINT_SPRITE);
     ::glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
     ::glEnable(GL_BLEND);
     ::glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
