@@ -462,6 +462,7 @@ TEST_F(ParticleDrawTest, UploadsFollowTheFrameRevisions) {
     EXPECT_NE(d.GetPositionBuffer(), pos2);
     EXPECT_EQ(d.mNumElement[0], 1);
     EXPECT_NE(d.GetElementBuffer(1), 0u);
+    ++other.mSortVersion;
     d.SetVBOBuffer(other, false);
     EXPECT_EQ(d.GetElementBuffer(1), 0u);
     d.DeleteBuffers();

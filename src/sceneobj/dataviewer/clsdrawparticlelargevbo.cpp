@@ -253,6 +253,7 @@ void DrawParticleLargeVBO_cls::FreeArrays() {
     mTwist.reset();
     mElements[0].reset();
     mElements[1].reset();
+    mCapacity = 0;
 }
 
 void DrawParticleLargeVBO_cls::StartStage(Stage& stage, int32_t workers) {
@@ -350,6 +351,7 @@ void DrawParticleLargeVBO_cls::SetNextVBOPos(int32_t chunkIndex) {
         DeleteBuffer(mCachePos[chunkIndex]);
     }
     if (mbReuse && Cacheable(chunkIndex) && mCachePos[chunkIndex] != 0) {
+        if (!IsCached(mVBOPos, mCachePos)) DeleteBuffer(mVBOPos);
         mVBOPos = mCachePos[chunkIndex];
         glBindBuffer(GL_ARRAY_BUFFER, mVBOPos);
         wxLogMessage("Reuse");
@@ -422,6 +424,8 @@ void DrawParticleLargeVBO_cls::SetNextVBOST(int32_t chunkIndex) {
         DeleteBuffer(mCacheColorT[chunkIndex]);
     }
     if (mbReuse && Cacheable(chunkIndex) && mCacheColorS[chunkIndex] != 0) {
+        if (!IsCached(mVBOColorS, mCacheColorS)) DeleteBuffer(mVBOColorS);
+        if (!IsCached(mVBOColorT, mCacheColorT)) DeleteBuffer(mVBOColorT);
         mVBOColorS = mCacheColorS[chunkIndex];
         mVBOColorT = mCacheColorT[chunkIndex];
         wxLogMessage("Skip SetST");
