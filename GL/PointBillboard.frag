@@ -1,0 +1,83 @@
+#version 330 compatibility
+// Billboards: a textured quad for textured materials, otherwise a round disc
+// (shaded as a sphere for the pseudo-sphere shaders), lit by the material
+// rows of the colour table and darkened by the pass's shadow map. Output is
+// premultiplied; additive blending keeps the alpha channel at 0.
+uniform int lightNumber;
+uniform int lightRecieve[7];
+uniform sampler2D textureColorCurve;
+uniform sampler2D textureImage[3];
+uniform int dissolveMode;
+in vec3 eyePosition;
+in vec2 corner;
+in vec2 texCoord;
+in vec2 curveST;
+in float weight;
+flat in int flags;
+out vec4 fragColor;
+//##FUNC_SPOT_EFFECT##
+//##FUNC_FOG_EFFECT##
+//##FUNC_ENSEMBLE_DITHERING##
+//##FUNC_SHADOW_MAP##
+
+vec4 TableRow(vec2 st, float block) {
+    return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
+}
+
+vec4 ImageTexel(int index, vec2 uv) {
+    if (index == 1) return texture(textureImage[1], uv);
+    if (index == 2) return texture(textureImage[2], uv);
+    return texture(textureImage[0], uv);
+}
+
+vec3 Lit(vec3 n, vec3 p, vec3 diffuseColor, vec3 specularColor, vec3 ambientColor) {
+    vec3 v = normalize(-p);
+    vec3 color = gl_LightModel.ambient.rgb * ambientColor;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= lightNumber) break;
+        if (i < 7 && lightRecieve[i] == 0) continue;
+        vec4 lp = gl_LightSource[i].position;
+        vec3 l;
+        float attenuation = 1.0;
+        if (lp.w == 0.0) {
+            l = normalize(lp.xyz);
+        } else {
+            vec3 d = lp.xyz - p;
+            float dist = length(d);
+            l = d / max(dist, 1e-6);
+            attenuation = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * dist +
+                                 gl_LightSource[i].quadraticAttenuation * dist * dist);
+            attenuation *= SpotEffect(i, p);
+        }
+        float diffuse = max(dot(n, l), 0.0);
+        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 30.0) : 0.0;
+        color += attenuation * (gl_LightSource[i].ambient.rgb * ambientColor +
+                                diffuse * gl_LightSource[i].diffuse.rgb * diffuseColor +
+                                specular * gl_LightSource[i].specular.rgb * specularColor);
+    }
+    return color;
+}
+
+void main() {
+    if ((flags & 8) != 0 || weight == 0.0) discard;
+    bool textured = (flags & 16) != 0;
+    float r2 = dot(corner, corner);
+    if (!textured && r2 > 1.0) discard;
+    vec3 n = (flags & 4) != 0 && !textured ? vec3(corner, sqrt(max(1.0 - r2, 0.0))) : vec3(0.0, 0.0, 1.0);
+    float colorFactor = 1.0;
+    //##APPLY_SHADOW_MAP##
+    vec4 e = TableRow(curveST, 0.0);
+    vec4 a = TableRow(curveST, 3.0);
+    vec3 color = e.rgb + colorFactor * Lit(n, eyePosition, TableRow(curveST, 1.0).rgb, TableRow(curveST, 2.0).rgb, a.rgb);
+    float alpha = a.a * weight;
+    if (textured) {
+        vec4 texel = ImageTexel((flags >> 5) & 3, texCoord);
+        color *= texel.rgb;
+        alpha *= texel.a;
+    }
+    if (dissolveMode > 0) {
+        //##APPLY_ENSEMBLE_DITHERING##
+    }
+    color = ApplyFog(clamp(color, 0.0, 1.0), eyePosition);
+    fragColor = vec4(color * alpha, (flags & 3) == 1 ? 0.0 : alpha);
+}

@@ -1,0 +1,92 @@
+#version 330 compatibility
+// Toon-shaded particle spheres: the diffuse light in three flat bands, a
+// hard specular spot, and a dark outline where the surface turns away from
+// the viewer ("edgeThreshold" on the cosine, widened by "boldness").
+uniform float boldness;
+uniform float edgeThreshold;
+uniform int lightNumber;
+uniform int lightRecieve[7];
+uniform sampler2D textureColorCurve;
+uniform sampler2D textureImage[3];
+uniform int useTexAlpha;
+uniform int dissolveMode;
+uniform int bFlat;
+in vec3 eyeNormal;
+in vec3 eyePosition;
+in vec2 texCoord;
+in vec2 curveST;
+in float weight;
+flat in int flags;
+out vec4 fragColor;
+//##FUNC_SPOT_EFFECT##
+//##FUNC_FOG_EFFECT##
+//##FUNC_NORMAL##
+//##FUNC_ENSEMBLE_DITHERING##
+//##FUNC_SHADOW_MAP##
+
+vec4 TableRow(vec2 st, float block) {
+    return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
+}
+
+vec4 ImageTexel(int index, vec2 uv) {
+    if (index == 1) return texture(textureImage[1], uv);
+    if (index == 2) return texture(textureImage[2], uv);
+    return texture(textureImage[0], uv);
+}
+
+// The lights of the pass on the material rows; `bands` turns the diffuse
+// term into the three flat steps of toon shading.
+vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
+    vec3 diffuseColor = TableRow(st, 1.0).rgb;
+    vec3 specularColor = TableRow(st, 2.0).rgb;
+    vec3 ambientColor = TableRow(st, 3.0).rgb;
+    vec3 v = normalize(-p);
+    vec3 color = gl_LightModel.ambient.rgb * ambientColor;
+    for (int i = 0; i < 8; ++i) {
+        if (i >= lightNumber) break;
+        if (i < 7 && lightRecieve[i] == 0) continue;
+        vec4 lp = gl_LightSource[i].position;
+        vec3 l;
+        float attenuation = 1.0;
+        if (lp.w == 0.0) {
+            l = normalize(lp.xyz);
+        } else {
+            vec3 d = lp.xyz - p;
+            float dist = length(d);
+            l = d / max(dist, 1e-6);
+            attenuation = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * dist +
+                                 gl_LightSource[i].quadraticAttenuation * dist * dist);
+            attenuation *= SpotEffect(i, p);
+        }
+        float diffuse = max(dot(n, l), 0.0);
+        if (bands) diffuse = diffuse > 0.9 ? 1.0 : diffuse > 0.5 ? 0.7 : diffuse > 0.1 ? 0.35 : 0.0;
+        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 30.0) : 0.0;
+        if (bands) specular = specular > 0.5 ? 1.0 : 0.0;
+        color += attenuation * (gl_LightSource[i].ambient.rgb * ambientColor +
+                                diffuse * gl_LightSource[i].diffuse.rgb * diffuseColor +
+                                specular * gl_LightSource[i].specular.rgb * specularColor);
+    }
+    return color;
+}
+
+void main() {
+    if ((flags & 8) != 0 || weight == 0.0) discard;
+    vec3 n = ShadingNormal(eyeNormal, eyePosition, bFlat);
+    if (!gl_FrontFacing) n = -n;
+    float colorFactor = 1.0;
+    //##APPLY_SHADOW_MAP##
+    vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, eyePosition, curveST, true);
+    float edge = edgeThreshold * (1.0 + max(boldness, 0.0));
+    if (abs(dot(n, normalize(-eyePosition))) < edge) color = vec3(0.0);
+    float alpha = TableRow(curveST, 3.0).a * weight;
+    if ((flags & 16) != 0) {
+        vec4 texel = ImageTexel((flags >> 5) & 3, texCoord);
+        color *= texel.rgb;
+        if (useTexAlpha != 0) alpha *= texel.a;
+    }
+    if (dissolveMode > 0) {
+        //##APPLY_ENSEMBLE_DITHERING##
+    }
+    color = ApplyFog(clamp(color, 0.0, 1.0), eyePosition);
+    fragColor = vec4(color * alpha, (flags & 3) == 1 ? 0.0 : alpha);
+}

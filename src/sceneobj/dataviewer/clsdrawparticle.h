@@ -1,0 +1,117 @@
+#pragma once
+// Turns one prepared particle frame into GL draw calls: point sprites and
+// billboards from vertex buffers that follow the frame's revisions, spheres
+// and mixed material kinds straight from the frame's arrays. Main thread
+// only, with the view's GL context current; the frame is only read.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "mygl/clsglextention.h"
+
+class Matrix44f_cls;
+class MaterialParticle_cls;
+class ParticleForRender_cls;
+struct SphereParams;
+
+// Materials of a particle object, one pointer per material slot, null where
+// the slot is empty.
+constexpr int kParticleMaterialSlots = 10;
+using ParticleMaterialSlots = const MaterialParticle_cls* const[kParticleMaterialSlots];
+
+class DrawParticle {
+public:
+    DrawParticle();
+    // Deletes the buffers when a context is current; otherwise they die with
+    // the context that made them.
+    virtual ~DrawParticle();
+    DrawParticle(const DrawParticle&) = delete;
+    DrawParticle& operator=(const DrawParticle&) = delete;
+
+    // Uploads what changed since the last call (all of it for a new frame
+    // object or data revision, colour coordinates and element lists for a
+    // colour revision) and rebuilds the element lists.
+    void SetVBOBuffer(const ParticleForRender_cls& set, bool twoPass);
+    void DrawPoints(const ParticleForRender_cls& set, int lightNumber, int ensembleSample, int dissolveMode);
+    void DrawBillboards(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
+                        int dissolveMode, bool twist, const Matrix44f_cls& base,
+                        const Matrix44f_cls& baseInverse, const Matrix44f_cls& object, bool ortho,
+                        bool useLOD, float lodThreshold, float lodCritRadius);
+    // One sphere mesh of the level per visible particle, or their shadow
+    // volumes during the shadow-volume pass.
+    void DrawSphere(const ParticleForRender_cls& set, int lightNumber, int ensembleSample, int dissolveMode,
+                    int sphereLevel, bool twist, ParticleMaterialSlots materials);
+    // Each visible particle drawn by its material's kind: point, billboard or sphere.
+    void DrawMixed(const ParticleForRender_cls& set, int lightNumber, int ensembleSample, int dissolveMode,
+                   int sphereLevel, bool twist, ParticleMaterialSlots materials, const Matrix44f_cls& base,
+                   const Matrix44f_cls& baseInverse, const Matrix44f_cls& object, bool ortho);
+    // Deletes the seven vertex buffers and both element buffers.
+    virtual void DeleteBuffers();
+
+    // Element counts of the two lists the draws use.
+    int32_t mNumElement[2] = {0, 0};
+    // Texture-atlas division of billboard textures, set by the particle object.
+    int32_t mAtlasX = 0, mAtlasY = 0;
+    // Clip distance of sphere shadow volumes (-1: none), set by the particle object.
+    float mShadowClip = 0.0f;
+    // Whether the frame's spheres cast shadow volumes, set by the particle object.
+    bool mbCastShadow = true;
+
+    GLuint GetPositionBuffer() const { return mVBOPos; }
+    GLuint GetElementBuffer(int list) const { return mVBOElement[list]; }
+
+    // Uniform values of one material slot's sphere program for one draw.
+    struct ShadingRecord;
+
+protected:
+    // Buffer group shared with the chunked drawer.
+    const ParticleForRender_cls* mpLastSet = nullptr;
+    int32_t mLastDataRevision = -1;
+    int32_t mLastColorRevision = -1;
+    // "pointSize", "colorCurveS", "colorCurveT", "filterAlpha", "paramBit".
+    GLint mPointAttr[5] = {-1, -1, -1, -1, -1};
+    // "vertex", then the five point names, then "twistID".
+    GLint mBillboardAttr[7] = {-1, -1, -1, -1, -1, -1, -1};
+    GLuint mVBOPos = 0, mVBOColorS = 0, mVBOColorT = 0, mVBOAlpha = 0, mVBOSize = 0, mVBOFlag = 0,
+           mVBOTwist = 0;
+    GLuint mVBOElement[2] = {0, 0};
+
+    void BindParticleTextures(const ParticleForRender_cls& set);
+    void LookUpPointAttributes();
+    void LookUpBillboardAttributes(GLuint program);
+    // Replaces a buffer by a new one holding the data.
+    static void ReplaceBuffer(GLuint& name, GLenum target, const void* data, size_t bytes, GLenum usage);
+    static void DeleteBuffer(GLuint& name);
+
+private:
+    std::vector<int32_t> mIndexScratch;
+    std::vector<int32_t> mFlagScratch;
+    // Per sphere shading kind: "colorCurveST", "filterAlpha", "paramBit".
+    GLint mSphereAttr[5][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
+    bool mSphereAttrLooked[5] = {false, false, false, false, false};
+
+    // Stands in for an empty material slot.
+    std::unique_ptr<MaterialParticle_cls> mDefaultMaterial;
+
+    void BuildElementList(const ParticleForRender_cls& set);
+    void BuildElementListByBit(const ParticleForRender_cls& set, int list, int bit);
+    const MaterialParticle_cls& MaterialOf(ParticleMaterialSlots materials, int slot);
+    void MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber, int ensembleSample,
+                            int dissolveMode, ParticleMaterialSlots materials);
+    void BindSphereProgram(const ShadingRecord& r);
+    void DrawSphereShadowVolumes(const ParticleForRender_cls& set, int ensembleSample, int sphereLevel,
+                                 bool twist, ParticleMaterialSlots materials);
+    void MakeBillboardMatrices(const Matrix44f_cls& base, const Matrix44f_cls& object, float out[5][16],
+                               const Matrix44f_cls& baseInverse);
+    void EndArrays(bool twistOn);
+};
+
+// The twist angles of a particle ID in degrees, about Z and then about X:
+// (ID x 137) and (ID x 107) modulo 360 in 64-bit arithmetic, keeping the
+// sign of the product.
+void ParticleTwistAngles(int32_t id, int32_t& aroundZ, int32_t& aroundX);
+
+// Uploads the frame's material colour table into its colour texture when the
+// table changed since the last upload, making the texture on first use and
+// replacing it when the frame asks. The drawing side owns the GL name.
+void UploadParticleColorTable(ParticleForRender_cls& set);

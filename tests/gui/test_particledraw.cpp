@@ -1,0 +1,558 @@
+// Particle frames drawn into a render target and read back: points,
+// billboards and spheres at their projected places in their material colours
+// and sizes, mixed material kinds, chunked frames against whole ones, reuse of
+// cached chunks, uploads that follow the frame's revisions, and particles
+// casting into a shadow map.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <GL/glx.h>
+
+#include "app/clsmaincontroller.h"
+#include "common/glfixture.h"
+#include "core/clsmatrix44f.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglframebuffer.h"
+#include "mygl/clsglrelease.h"
+#include "mygl/clsgltexture.h"
+#include "mygl/clsmeshbuilders.h"
+#include "mygl/clsshadowmapctrl.h"
+#include "sceneobj/dataviewer/clsdrawparticle.h"
+#include "sceneobj/dataviewer/clsdrawparticlelargevbo.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "simdata/clsparticleforrender.h"
+
+namespace {
+
+constexpr int kSize = 64;
+// The top view spans -4 .. 4: eight pixels per unit.
+constexpr float kPixelsPerUnit = kSize / 8.0f;
+
+struct P {
+    float x, y, z, size;
+    int material;
+    float alpha = 1.0f;
+    uint8_t flag = 0;
+    int32_t id = 0;
+};
+
+using Rgb = std::array<float, 3>;
+
+// Whether a name is a live buffer object (not among the loaded entry points).
+bool IsBuffer(GLuint name) {
+    static const auto isBuffer = reinterpret_cast<PFNGLISBUFFERPROC>(
+        glXGetProcAddressARB(reinterpret_cast<const GLubyte*>("glIsBuffer")));
+    return isBuffer(name) == GL_TRUE;
+}
+
+// A frame as the preparation leaves it: particles in the given order, each
+// material's emission colour in the colour table, curve position 0.5.
+std::unique_ptr<ParticleForRender_cls> MakeFrame(const std::vector<P>& ps, const std::vector<Rgb>& emission,
+                                                 float sizeFactor = 0.0f) {
+    auto f = std::make_unique<ParticleForRender_cls>();
+    const bool values[3] = {false, false, false};
+    const int64_t n = static_cast<int64_t>(ps.size());
+    f->AllocFrameArrays(n, sizeFactor != 0.0f, false, values);
+    const int materials = static_cast<int>(emission.size());
+    for (int64_t i = 0; i < n; ++i) {
+        const P& p = ps[static_cast<size_t>(i)];
+        f->mpXYZ[3 * i] = p.x;
+        f->mpXYZ[3 * i + 1] = p.y;
+        f->mpXYZ[3 * i + 2] = p.z;
+        f->mpSize[i] = p.size;
+        if (sizeFactor != 0.0f) f->mpApparentSize[i] = sizeFactor;
+        f->mpType[i] = static_cast<uint8_t>(p.material);
+        f->mpWeight[i] = p.alpha;
+        f->mpMatFlag[i] = p.flag;
+        f->mpID[i] = p.id;
+        f->mpCurveU[i] = 0.5f;
+        f->mpCurveV[i] = (static_cast<float>(p.material) + 0.5f) / static_cast<float>(materials) * 0.25f;
+        f->mpSortPair[i].index = static_cast<int32_t>(i);
+        f->mpSortPair[i].key = -p.z;
+    }
+    f->mColorTableMaterials = materials;
+    f->mpColorTable.assign(static_cast<size_t>(materials) * 4 * 255 * 4, 0.0f);
+    for (int m = 0; m < materials; ++m)
+        for (int k = 0; k < 255; ++k) {
+            float* e = &f->mpColorTable[(static_cast<size_t>(m) * 255 + k) * 4];
+            float* a = &f->mpColorTable[(static_cast<size_t>(3 * materials + m) * 255 + k) * 4];
+            for (int c = 0; c < 3; ++c)
+                e[c] = emission[static_cast<size_t>(m)][static_cast<size_t>(c)];
+            e[3] = 1.0f;
+            a[3] = 1.0f; // the alpha of a material travels in its ambient row
+        }
+    ++f->mColorTableVersion;
+    f->mDataVersion = 1;
+    f->mSortVersion = 1;
+    for (wxString& t : f->mTexturePath)
+        t = "None";
+    return f;
+}
+
+enum class Kind { Points, Billboards, Spheres };
+
+class ParticleDrawTest : public glfixture::GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        controller = std::make_unique<MainController>();
+        CreateGlobalObjects();
+        BuildProgramMeshes();
+        for (int s = 0; s < kParticleMaterialSlots; ++s)
+            slots[s] = nullptr;
+    }
+    void TearDown() override {
+        drawer.reset();
+        large.reset();
+        for (ParticleForRender_cls* f : frames)
+            if (f->mColorTexture != 0) {
+                const GLuint t = f->mColorTexture;
+                glDeleteTextures(1, &t);
+            }
+        frames.clear();
+        materials.clear();
+        glDisable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        ReleaseGlobalGLObjects();
+        DeleteGlobalObjects();
+        controller.reset();
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    ParticleForRender_cls& Keep(std::unique_ptr<ParticleForRender_cls> f) {
+        UploadParticleColorTable(*f);
+        frames.push_back(f.get());
+        owned.push_back(std::move(f));
+        return *owned.back();
+    }
+
+    // Material slot s with the given kind ("BaseType=") and sphere shader.
+    void SetMaterial(int s, int baseType, int sphereShader = 1) {
+        materials.push_back(
+            std::make_unique<MaterialParticle_cls>("Material." + std::to_string(s), "Particles"));
+        materials.back()->mBaseType.SetInt(baseType);
+        materials.back()->mShaderTypeSphere.SetInt(sphereShader);
+        slots[s] = materials.back().get();
+    }
+
+    // Orthographic view of -4..4 looking down -z from z = 10.
+    static void TopView() {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-4, 4, -4, 4, 1, 30);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(0, 0, -10);
+    }
+
+    // Draws into a fresh target with depth testing and returns its pixels.
+    std::vector<unsigned char> Render(const std::function<void()>& draw, bool depthTexture = false,
+                                      GLFrameBuffer** keep = nullptr) {
+        auto target = std::make_unique<GLFrameBuffer>(kSize, kSize, nullptr, "");
+        EXPECT_TRUE(target->MakeFBO(true, depthTexture));
+        target->Begin(true);
+        TopView();
+        glEnable(GL_DEPTH_TEST);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        draw();
+        glDepthMask(GL_TRUE);
+        glDisable(GL_CULL_FACE);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_POINT_SPRITE);
+        glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        target->End();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GetFramebuffer());
+        std::vector<unsigned char> px = glfixture::ReadRGBA(0, 0, kSize, kSize);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        if (keep) {
+            *keep = target.release();
+        }
+        return px;
+    }
+
+    void Draw(Kind kind, DrawParticle& d, const ParticleForRender_cls& f, int light = 0, int dissolve = 0) {
+        Matrix44f_cls identity;
+        switch (kind) {
+        case Kind::Points:
+            d.DrawPoints(f, light, 0, dissolve);
+            break;
+        case Kind::Billboards:
+            d.DrawBillboards(f, light, 0, dissolve, false, identity, identity, identity, true, false, 0, 0);
+            break;
+        case Kind::Spheres:
+            d.DrawSphere(f, light, 0, dissolve, 2, false, slots);
+            break;
+        }
+    }
+
+    std::vector<unsigned char> RenderWhole(Kind kind, const ParticleForRender_cls& f, bool twoPass = false) {
+        if (!drawer) drawer = std::make_unique<DrawParticle>();
+        return Render([&] {
+            if (kind != Kind::Spheres) drawer->SetVBOBuffer(f, twoPass);
+            Draw(kind, *drawer, f);
+        });
+    }
+
+    std::vector<unsigned char> RenderChunked(Kind kind, const ParticleForRender_cls& f, int32_t chunk,
+                                             bool twoPass = false) {
+        if (!large) large = std::make_unique<DrawParticleLargeVBO_cls>();
+        return Render([&] {
+            large->DrawChunks(
+                f, chunk, twoPass, [&] { Draw(kind, *large, f); }, nullptr);
+        });
+    }
+
+    static std::array<int, 3> Pixel(const std::vector<unsigned char>& px, float x, float y) {
+        const int ix = static_cast<int>((x + 4.0f) * kPixelsPerUnit);
+        const int iy = static_cast<int>((y + 4.0f) * kPixelsPerUnit);
+        const size_t o = (static_cast<size_t>(iy) * kSize + static_cast<size_t>(ix)) * 4;
+        return {px[o], px[o + 1], px[o + 2]};
+    }
+    // Width in pixels of the lit run through (x, y) along the row.
+    static int RunWidth(const std::vector<unsigned char>& px, float x, float y) {
+        const int iy = static_cast<int>((y + 4.0f) * kPixelsPerUnit);
+        const int ix = static_cast<int>((x + 4.0f) * kPixelsPerUnit);
+        auto lit = [&](int c) {
+            const size_t o = (static_cast<size_t>(iy) * kSize + static_cast<size_t>(c)) * 4;
+            return px[o] + px[o + 1] + px[o + 2] > 30;
+        };
+        if (!lit(ix)) return 0;
+        int a = ix, b = ix;
+        while (a > 0 && lit(a - 1))
+            --a;
+        while (b < kSize - 1 && lit(b + 1))
+            ++b;
+        return b - a + 1;
+    }
+
+    std::unique_ptr<MainController> controller;
+    std::unique_ptr<DrawParticle> drawer;
+    std::unique_ptr<DrawParticleLargeVBO_cls> large;
+    std::vector<std::unique_ptr<ParticleForRender_cls>> owned;
+    std::vector<ParticleForRender_cls*> frames;
+    std::vector<std::unique_ptr<MaterialParticle_cls>> materials;
+    const MaterialParticle_cls* slots[kParticleMaterialSlots] = {};
+};
+
+const Rgb kRed{1.0f, 0.0f, 0.0f};
+const Rgb kGreen{0.0f, 1.0f, 0.0f};
+const Rgb kBlue{0.0f, 0.0f, 1.0f};
+
+void ExpectColour(const std::array<int, 3>& got, const Rgb& want, const char* where) {
+    for (size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(got[c], static_cast<int>(want[c] * 255.0f), 8) << where << " channel " << c;
+}
+
+// Each kind puts every particle at its projected place, in its material's
+// colour, as wide as its size, and leaves the rest of the image alone.
+TEST_F(ParticleDrawTest, EachKindDrawsAtProjectedPlacesInMaterialColoursAndSizes) {
+    SetMaterial(0, 2);
+    SetMaterial(1, 2);
+    SetMaterial(2, 2);
+    struct Case {
+        Kind kind;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Kind::Points, "points"}, {Kind::Billboards, "billboards"}, {Kind::Spheres, "spheres"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        drawer.reset();
+        ParticleForRender_cls& f = Keep(MakeFrame({{-2.0f, -2.0f, 0, 0.25f, 0},
+                                                   {1.0f, 2.0f, 0, 0.5f, 1},
+                                                   {2.0f, -2.0f, 0, 1.0f, 2},
+                                                   {0, 0, 0, 1.0f, 0, 0.0f}},
+                                                  {kRed, kGreen, kBlue}));
+        const std::vector<unsigned char> px = RenderWhole(c.kind, f);
+        ExpectColour(Pixel(px, -2.0f, -2.0f), kRed, "first");
+        ExpectColour(Pixel(px, 1.0f, 2.0f), kGreen, "second");
+        ExpectColour(Pixel(px, 2.0f, -2.0f), kBlue, "third");
+        ExpectColour(Pixel(px, 0.0f, 0.0f), {0, 0, 0}, "hidden particle");
+        ExpectColour(Pixel(px, -3.0f, 3.0f), {0, 0, 0}, "background");
+        // A size is a radius in scene units: 2 x size x 8 pixels across.
+        EXPECT_NEAR(RunWidth(px, -2.0f, -2.0f), 4, 1);
+        EXPECT_NEAR(RunWidth(px, 1.0f, 2.0f), 8, 1);
+        EXPECT_NEAR(RunWidth(px, 2.0f, -2.0f), 16, 1);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The size factor scales every kind: the uploads multiply it in, spheres
+// apply it per particle.
+TEST_F(ParticleDrawTest, SizeFactorScalesEveryKind) {
+    SetMaterial(0, 2);
+    for (Kind kind : {Kind::Points, Kind::Billboards, Kind::Spheres}) {
+        drawer.reset();
+        ParticleForRender_cls& f = Keep(MakeFrame({{0, 0, 0, 0.25f, 0}}, {kRed}, 3.0f));
+        EXPECT_NEAR(RunWidth(RenderWhole(kind, f), 0, 0), 12, 1) << static_cast<int>(kind);
+    }
+}
+
+// Mixed drawing draws each material by its kind: a plain point sprite is
+// square, a billboard round, a sphere takes the size factor that the two
+// others leave out; an empty slot draws with the default material (a point)
+// instead of failing.
+TEST_F(ParticleDrawTest, MixedFrameDrawsEachMaterialItsOwnWay) {
+    SetMaterial(0, 0);
+    SetMaterial(1, 1);
+    SetMaterial(2, 2);
+    // Slot 3 stays empty.
+    ParticleForRender_cls& f = Keep(MakeFrame({{-2, 2, 0, 0.5f, 0, 1.0f, 128},
+                                               {2, 2, 0, 0.5f, 1},
+                                               {-2, -2, 0, 0.5f, 2},
+                                               {2, -2, 0, 0.5f, 3, 1.0f, 128}},
+                                              {kRed, kGreen, kBlue, kRed}, 2.0f));
+    DrawParticle d;
+    Matrix44f_cls identity;
+    const std::vector<unsigned char> px =
+        Render([&] { d.DrawMixed(f, 0, 0, 0, 2, false, slots, identity, identity, identity, true); });
+    ExpectColour(Pixel(px, -2, 2), kRed, "point");
+    ExpectColour(Pixel(px, 2, 2), kGreen, "billboard");
+    ExpectColour(Pixel(px, -2, -2), kBlue, "sphere");
+    ExpectColour(Pixel(px, 2, -2), kRed, "empty slot");
+    EXPECT_NEAR(RunWidth(px, -2, 2), 8, 1);
+    EXPECT_NEAR(RunWidth(px, 2, 2), 8, 1);
+    EXPECT_NEAR(RunWidth(px, -2, -2), 16, 1);
+    // Corners of the sprite's square: filled for the plain point, empty for
+    // the round billboard.
+    ExpectColour(Pixel(px, -2.0f - 0.4f, 2.0f + 0.4f), kRed, "point corner");
+    ExpectColour(Pixel(px, 2.0f - 0.4f, 2.0f + 0.4f), {0, 0, 0}, "billboard corner");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A grid of particles, some hidden, some in the second pass, none
+// overlapping: every chunk length gives the image of the whole frame.
+TEST_F(ParticleDrawTest, ChunkedFrameDrawsTheImageOfTheWholeFrame) {
+    std::vector<P> ps;
+    uint32_t seed = 7;
+    for (int gy = 0; gy < 14; ++gy)
+        for (int gx = 0; gx < 14; ++gx) {
+            seed = seed * 1664525u + 1013904223u;
+            P p{-3.5f + 0.5f * gx, -3.5f + 0.5f * gy, static_cast<float>(seed % 5) * 0.1f, 0.15f,
+                static_cast<int>(seed >> 8) % 3};
+            if (seed % 7 == 0) p.alpha = 0.0f;
+            p.flag = static_cast<uint8_t>((seed >> 12) & 1);
+            p.id = static_cast<int32_t>(seed >> 4);
+            ps.push_back(p);
+        }
+    struct Case {
+        Kind kind;
+        int32_t chunk;
+        bool twoPass;
+    };
+    // 3: quarters 0 to 2 are empty; 37: a short last chunk; 1000: one chunk.
+    const Case cases[] = {{Kind::Points, 3, false},       {Kind::Points, 37, false},
+                          {Kind::Points, 1000, false},    {Kind::Points, 37, true},
+                          {Kind::Billboards, 3, false},   {Kind::Billboards, 37, false},
+                          {Kind::Billboards, 1000, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << static_cast<int>(c.kind) << " chunk " << c.chunk << " two-pass " << c.twoPass);
+        drawer.reset();
+        large.reset();
+        ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}));
+        const std::vector<unsigned char> whole = RenderWhole(c.kind, f, c.twoPass);
+        const std::vector<unsigned char> chunked = RenderChunked(c.kind, f, c.chunk, c.twoPass);
+        EXPECT_GT(std::count(whole.begin(), whole.end(), 255), 200);
+        EXPECT_TRUE(whole == chunked);
+        EXPECT_EQ(large->GetCapacity(), 0) << "host arrays freed after the frame";
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Five chunks, three of them cached: from the second frame on the cached
+// chunks are not prepared again and the image stays the same, also when the
+// first chunk has hidden particles and the last computed one has none (the
+// copies of a restored chunk follow its own visibility, not the last one's).
+// Turning reuse off and destroying the drawer delete the cached buffers.
+TEST_F(ParticleDrawTest, ReuseDrawsTheSameImageFromCachedChunks) {
+    std::vector<P> ps;
+    for (int i = 0; i < 40; ++i) {
+        P p{-3.5f + 0.8f * static_cast<float>(i % 10), -3.5f + 0.8f * static_cast<float>(i / 10), 0, 0.2f,
+            i % 3};
+        if (i < 8 && i % 3 == 1) p.alpha = 0.0f; // hidden ones in chunk 0 only
+        ps.push_back(p);
+    }
+    ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}));
+    large = std::make_unique<DrawParticleLargeVBO_cls>();
+    large->SetReuse(true);
+    large->SetCacheCapacity(3);
+    const std::vector<unsigned char> first = RenderChunked(Kind::Points, f, 8);
+    GLuint cached[3];
+    for (int c = 0; c < 3; ++c) {
+        cached[c] = large->GetCachedPositionBuffer(c);
+        EXPECT_NE(cached[c], 0u) << c;
+    }
+    EXPECT_EQ(large->GetCachedPositionBuffer(3), 0u);
+
+    std::vector<unsigned char> second;
+    {
+        glfixture::LogCapture log;
+        second = RenderChunked(Kind::Points, f, 8);
+        for (const char* line : {"Reuse MNumNext=", "Reuse", "Skip Prepare ST", "Skip SetST"})
+            EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
+                                    [&](const wxString& l) { return l.StartsWith(line); }) >= 3,
+                      true)
+                << line;
+        EXPECT_FALSE(log.Contains("Num:0,"));
+        EXPECT_FALSE(log.Contains("Num:2,"));
+        EXPECT_TRUE(log.Contains("Num:3,"));
+        EXPECT_TRUE(log.Contains("Num:4,"));
+    }
+    EXPECT_TRUE(first == second);
+
+    large->SetReuse(false);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(large->GetCachedPositionBuffer(c), 0u);
+        EXPECT_FALSE(IsBuffer(cached[c])) << c;
+    }
+    {
+        glfixture::LogCapture log;
+        EXPECT_TRUE(RenderChunked(Kind::Points, f, 8) == first);
+        EXPECT_FALSE(log.Contains("Reuse"));
+    }
+    large->SetReuse(true);
+    RenderChunked(Kind::Points, f, 8);
+    const GLuint again = large->GetCachedPositionBuffer(0);
+    ASSERT_NE(again, 0u);
+    large.reset();
+    EXPECT_FALSE(IsBuffer(again));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Uploads follow the frame: unchanged revisions upload nothing, a colour
+// revision replaces only the colour and element buffers, a data revision or a
+// new frame object everything; hidden particles stay out of the element list
+// while particles of size 0 stay in.
+TEST_F(ParticleDrawTest, UploadsFollowTheFrameRevisions) {
+    ParticleForRender_cls& f =
+        Keep(MakeFrame({{0, 0, 0, 0.5f, 0}, {1, 0, 0, 0.0f, 0}, {2, 0, 0, 0.5f, 0, 0.0f}}, {kRed}));
+    DrawParticle d;
+    d.SetVBOBuffer(f, false);
+    EXPECT_EQ(d.mNumElement[0], 2);
+    const GLuint pos = d.GetPositionBuffer();
+    const GLuint elements = d.GetElementBuffer(0);
+    d.SetVBOBuffer(f, false);
+    EXPECT_EQ(d.GetPositionBuffer(), pos);
+    EXPECT_EQ(d.GetElementBuffer(0), elements);
+    ++f.mSortVersion;
+    f.mpWeight[2] = 1.0f;
+    d.SetVBOBuffer(f, false);
+    EXPECT_EQ(d.GetPositionBuffer(), pos);
+    EXPECT_NE(d.GetElementBuffer(0), elements);
+    EXPECT_EQ(d.mNumElement[0], 3);
+    ++f.mDataVersion;
+    d.SetVBOBuffer(f, false);
+    EXPECT_NE(d.GetPositionBuffer(), pos);
+    const GLuint pos2 = d.GetPositionBuffer();
+    ParticleForRender_cls& other = Keep(MakeFrame({{0, 0, 0, 0.5f, 0}}, {kRed}));
+    other.mDataVersion = f.mDataVersion;
+    other.mSortVersion = f.mSortVersion;
+    d.SetVBOBuffer(other, true);
+    EXPECT_NE(d.GetPositionBuffer(), pos2);
+    EXPECT_EQ(d.mNumElement[0], 1);
+    EXPECT_NE(d.GetElementBuffer(1), 0u);
+    ++other.mSortVersion;
+    d.SetVBOBuffer(other, false);
+    EXPECT_EQ(d.GetElementBuffer(1), 0u);
+    d.DeleteBuffers();
+    EXPECT_EQ(d.GetPositionBuffer(), 0u);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Drawn from the light in the shadow-map pass, a particle cloud above the
+// ground leaves its depth in the map, and the ground under it is in shadow.
+TEST_F(ParticleDrawTest, ParticleCloudDarkensTheGroundInTheShadowMapPass) {
+    SetMaterial(0, 2);
+    std::vector<P> cloud;
+    for (int gy = 0; gy < 4; ++gy)
+        for (int gx = 0; gx < 4; ++gx)
+            cloud.push_back({-0.75f + 0.5f * gx, -0.75f + 0.5f * gy, 3.0f, 0.3f, 0});
+    const GLuint program = [] {
+        const char* src =
+            "#version 150 compatibility\n"
+            "uniform sampler2D shadowMap;\n"
+            "void main() {\n"
+            "  float d = texture(shadowMap, gl_FragCoord.xy / 64.0).r;\n"
+            "  gl_FragColor = d < gl_FragCoord.z - 0.005 ? vec4(0.2, 0.2, 0.2, 1.0) : vec4(1.0);\n"
+            "}\n";
+        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(fs, 1, &src, nullptr);
+        glCompileShader(fs);
+        const GLuint p = glCreateProgram();
+        glAttachShader(p, fs);
+        glLinkProgram(p);
+        glDeleteShader(fs);
+        return p;
+    }();
+    for (Kind kind : {Kind::Points, Kind::Billboards, Kind::Spheres}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        drawer = std::make_unique<DrawParticle>();
+        ParticleForRender_cls& f = Keep(MakeFrame(cloud, {kRed}));
+        GLFrameBuffer* lightTarget = nullptr;
+        Render(
+            [&] {
+                if (kind != Kind::Spheres) drawer->SetVBOBuffer(f, false);
+                Draw(kind, *drawer, f, 0, 3);
+            },
+            true, &lightTarget);
+        std::unique_ptr<GLFrameBuffer> light(lightTarget);
+        GLTexture_cls slot;
+        CopyDepthToShadowSlot(slot, *light, false, 0);
+        ASSERT_NE(slot.GetName(), 0u);
+        const std::vector<unsigned char> ground = Render([&] {
+            glBindTexture(GL_TEXTURE_2D, slot.GetName());
+            glUseProgram(program);
+            glUniform1i(glGetUniformLocation(program, "shadowMap"), 0);
+            glBegin(GL_QUADS);
+            glVertex3f(-4, -4, 0);
+            glVertex3f(4, -4, 0);
+            glVertex3f(4, 4, 0);
+            glVertex3f(-4, 4, 0);
+            glEnd();
+            glUseProgram(0);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        });
+        EXPECT_NEAR(Pixel(ground, -0.75f, -0.75f)[0], 51, 4);
+        EXPECT_NEAR(Pixel(ground, 0.25f, 0.75f)[0], 51, 4);
+        EXPECT_NEAR(Pixel(ground, -3.0f, 3.0f)[0], 255, 4);
+        EXPECT_NEAR(Pixel(ground, 3.0f, 0.0f)[0], 255, 4);
+    }
+    glDeleteProgram(program);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Twist angles of large IDs: the products leave 32 bits, the angles must not.
+TEST(ParticleTwist, AnglesOfLargeAndNegativeIds) {
+    struct Case {
+        int32_t id;
+        int32_t z, x;
+    };
+    const Case cases[] = {
+        {0, 0, 0},
+        {1, 137, 107},
+        {20000000, 40, 160}, // 2,740,000,000 is past 32 bits
+        {2147483647, 119, 269},
+        {-3, -51, -321}, // the remainder keeps the sign of the product
+    };
+    for (const Case& c : cases) {
+        int32_t z = -1, x = -1;
+        ParticleTwistAngles(c.id, z, x);
+        EXPECT_EQ(z, c.z) << c.id;
+        EXPECT_EQ(x, c.x) << c.id;
+        EXPECT_GT(z, -360);
+        EXPECT_LT(z, 360);
+    }
+}
+
+} // namespace
