@@ -344,9 +344,10 @@ TEST_F(GLCanvasTest, MotionBlurOfAMovingBoxSmearsItsEdgeOverTheSubFramePositions
     EXPECT_LT(trail / trailPixels, box / boxPixels);
 }
 
-// Two overlapping planes: the pick at a pixel where both lie returns the one
-// drawn later, through the table's names; beside them nothing.
-TEST_F(GLCanvasTest, APickReturnsTheLaterDrawnObjectUnderThePixel) {
+// Two overlapping planes: the pick at a pixel where both lie returns the
+// nearer, through the table's names, and leaves GL in render mode; beside
+// them nothing.
+TEST_F(GLCanvasTest, APickReturnsTheNearerObjectUnderThePixel) {
     gSceneObjCtrl->mRoot.DeleteChildren();
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
     // The draw order puts farther objects first: the upper plane comes later.
