@@ -193,16 +193,23 @@ TEST_F(CanvasOverlayTest, TheManipulatorIsDrawnAtTheActiveObject) {
     EXPECT_GT(Count(px, side, cx - 6, cy - 6, cx + 7, cy + 7, kBlue), 0) << "z arrow toward the eye";
     EXPECT_EQ(Count(px, side, side / 2 - 20, side / 2 - 20, side / 2 + 20, side / 2 + 20, kRed), 0);
 
-    // On screen the image is scaled to the window.
+    // On screen the image is scaled to the window, its thin lines softened.
     const double scale = static_cast<double>(Width()) / side;
     const int sx = static_cast<int>(cx * scale), sy = static_cast<int>(cy * scale);
+    auto reddish = [&](const Image& screen) {
+        int n = 0;
+        for (int y = sy - 3; y <= sy + 3; ++y)
+            for (int x = sx + 2; x <= sx + 30 && x < Width(); ++x) {
+                const unsigned char* p = &screen[(static_cast<size_t>(y) * Width() + x) * 4];
+                n += p[0] > 120 && p[1] < 100 && p[2] < 100;
+            }
+        return n;
+    };
     canvas->DrawFrame();
-    Image screen = ReadScreen();
-    EXPECT_GT(Count(screen, Width(), sx + 2, sy - 3, sx + 30, sy + 4, kRed), 3);
+    EXPECT_GT(reddish(ReadScreen()), 3);
     gSceneObjCtrl->SelectObject("", false, false, false);
     canvas->DrawFrame();
-    screen = ReadScreen();
-    EXPECT_EQ(Count(screen, Width(), sx + 2, sy - 3, sx + 30, sy + 4, kRed), 0) << "gone with the selection";
+    EXPECT_EQ(reddish(ReadScreen()), 0) << "gone with the selection";
 }
 
 // Drags of the scale and rotate tools with the object-drag binding (Shift
