@@ -373,7 +373,10 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     pass.viewMatrix = viewMatrix;
     pass.inverseModelview = inverseModelview;
     pass.orthographic = ortho;
-    pass.picking = picking;
+    // A pick reads the name of the surface under the pointer: objects draw
+    // their real surfaces, not their cheap outlines; data stays hidden.
+    pass.picking = false;
+    if (picking) pass.data = false;
     pass.lightPass = passes.currentPass;
     REQUIRE_GLOBAL(gSceneObjCtrl).GLDraw(pass, passViewState, passNextViewState, pickTable);
     CheckGLError("END OBJECT DRAW");
