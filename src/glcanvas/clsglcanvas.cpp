@@ -205,7 +205,6 @@ void GLCanvas_cls::OnPaint(wxPaintEvent&) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ClearWithThemeColour("MaskBG");
     DrawFrame();
-    if (pickRequest) ProcessPickRequest();
     painting = false;
 }
 
@@ -374,7 +373,10 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     pass.viewMatrix = viewMatrix;
     pass.inverseModelview = inverseModelview;
     pass.orthographic = ortho;
-    pass.picking = picking;
+    // A pick reads the name of the surface under the pointer: objects draw
+    // their real surfaces, not their cheap outlines; data stays hidden.
+    pass.picking = false;
+    if (picking) pass.data = false;
     pass.lightPass = passes.currentPass;
     REQUIRE_GLOBAL(gSceneObjCtrl).GLDraw(pass, passViewState, passNextViewState, pickTable);
     CheckGLError("END OBJECT DRAW");
@@ -673,6 +675,9 @@ void GLCanvas_cls::DrawFrame() {
         nearDist = -farDist;
     }
     passes.active = lightPasses;
+    framePassAngle = passAngle;
+    frameNear = nearDist;
+    frameFar = farDist;
 
     const int stereoMode = FrameStereoMode();
     const int eyeCount = stereoMode != 0 ? 2 : 1;
@@ -877,6 +882,15 @@ void GLCanvas_cls::DrawOverlays(int width, int height) {
         navigatorLayer->DrawQuad(width, height, kNavigatorShown, kNavigatorShown, 0, 0, false, 0.0f, 0.0f,
                                  GL_MODULATE);
     }
+    if (settings.loupe && pickTable.target) {
+        // The magnified spot, beside the navigator at the bottom.
+        const int vw = visibleSize[0] > 0 ? static_cast<int>(visibleSize[0]) : width;
+        const int vh = visibleSize[1] > 0 ? static_cast<int>(visibleSize[1]) : height;
+        glViewport(0, 0, vw, vh);
+        pickTable.target->DrawQuad(vw, vh, PickNameTable::kTargetSize, PickNameTable::kTargetSize, 64, 4,
+                                   false, 0.0f, 0.0f, GL_REPLACE);
+        glViewport(0, 0, width, height);
+    }
     if (settings.showSideButton) {
         PushPixelOrtho(width, height);
         overlayButton.windowWidth = width;
@@ -890,21 +904,14 @@ void GLCanvas_cls::DrawOverlays(int width, int height) {
 }
 
 SceneObj_cls* GLCanvas_cls::PickAt(double tx, double ty) {
-    LoadViewFromSettings();
+    // The last frame's view: a camera-bound view looks through its camera.
     viewState.frame.Orthonormalize();
-    pickTable.BeginRender(viewState, GetViewAngle(), tx, ty, true);
-    float viewMatrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
     passViewState = viewState;
     passNextViewState = nextViewState;
-    DrawGridAndObjects(0, 0, viewMatrix, nullptr, false, true);
-    pickTable.target->End();
-    const GLint hits = glRenderMode(GL_RENDER);
-    // Every object pushes one name: each record is name count, two depths
-    // and the name. The last object drawn under the pointer wins.
-    const GLint records = std::min<GLint>(hits, PickNameTable::kSelectBufferSize / 4);
-    if (records <= 0) return nullptr;
-    for (GLint r = 0; r < records; ++r)
-        if (pickTable.selectBuffer[r * 4] == 0) return nullptr;
-    return pickTable.ObjectAt(pickTable.selectBuffer[(records - 1) * 4 + 3]);
+    const int64_t name = pickTable.Pick(viewState, GetViewAngle(), tx, ty, [this] {
+        float viewMatrix[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
+        DrawGridAndObjects(0, 0, viewMatrix, nullptr, false, true);
+    });
+    return pickTable.ObjectAt(name);
 }

@@ -52,6 +52,13 @@ struct CanvasViewSettings {
     double eyeDistance = 0.2;
     // "BufferSize" index of the wide-camera part renders.
     int partBufSizeIdx = 2;
+    // The magnified spot under the pointer in the corner of the view.
+    bool loupe = false;
+    // The manipulator's axes: 0 local, 1 global, 2 parent.
+    int navigatorCoord = 0;
+    // A bare canvas's tool and axis constraints; a 3D view keeps its own.
+    int transformMode = 0;
+    bool axes[3] = {false, false, false};
 };
 
 // The position of one scene pass in the loops of a frame.
@@ -137,9 +144,34 @@ public:
     // The eye image of the last single-eye frame.
     GLFrameBuffer* GetRenderOut() const { return renderOut.get(); }
     // Renders the pick window around (tx, ty) (0..1 across the square eye
-    // image, y up) in selection mode and returns the object drawn last under
-    // it, or none.
+    // image, y up) with the last frame's view and returns the object of the
+    // nearest surface under its centre (else the nearest in the window), or none.
     SceneObj_cls* PickAt(double tx, double ty);
+    // A window pixel (y down) as 0..1 across the square image (y up).
+    void WindowToImage(int x, int y, double& tx, double& ty) const;
+    // The magnifier's image of the last frame, made by the first that shows it.
+    GLFrameBuffer* GetMagnifierImage() const { return pickTable.target.get(); }
+
+    // ---- manipulator ----
+    // Draws the active object's manipulator into the target with the frame's
+    // projection; nothing without an object, with the navigator display off,
+    // or for the view's own camera while the view follows it.
+    void DrawManipulator(GLFrameBuffer& target, SceneObj_cls* object, double angle, double nearDist,
+                         double farDist);
+    // During a rotate or scale drag: the dashed line from the pointer to the
+    // object, and the pointer's distance and angle around it.
+    void DrawManipulatorGuide(GLFrameBuffer& target, SceneObj_cls& object);
+    // The running rotation or scale of a drag as text in the lower corner.
+    void DrawDragValueText();
+    // The text DrawDragValueText shows, empty when no drag runs.
+    wxString DragValueText();
+    // Whether a manipulator drag is under way.
+    bool ManipulatorDragging() const;
+    // The tool (0 move, 1 rotate, 2 scale), axis constraints and coordinate
+    // system of the view, or the bare canvas's settings.
+    int TransformMode() const;
+    void AxisConstraints(bool axes[3]) const;
+    int NavigatorCoord() const;
     GLOverlayButton& GetOverlayButton() { return overlayButton; }
     // The navigator gizmo's layer, made by the first frame that shows it.
     GLFrameBuffer* GetNavigatorLayer() const { return navigatorLayer.get(); }
@@ -187,6 +219,9 @@ public:
     float manipulatorModelview[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     float manipulatorBasis[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     double dragPivot[3] = {0.0, 0.0, 0.0};
+    // Set by each frame that drew the manipulator, which then placed
+    // manipulatorModelview and manipulatorBasis.
+    bool manipulatorDrawn = false;
 
     bool needsRender = true;
     bool targetsReady = false;
@@ -209,6 +244,15 @@ private:
     // Deletes a one-frame image unless it is one of the kept targets.
     void ReleaseFrameImage(GLFrameBuffer* image);
     void DrawOverlays(int width, int height);
+    // The shared magnifier render and, when asked for, the pick through it.
+    void RenderMagnifierAndPick();
+    // The image to draw overlays into: a one-frame copy of a kept target (so
+    // no overlay stays in it for the next frame), the image itself otherwise;
+    // null when no copy could be made.
+    GLFrameBuffer* OverlayImage(GLFrameBuffer* image);
+    bool IsKeptImage(const GLFrameBuffer* image) const;
+    // Whether DrawManipulator would draw anything for the object.
+    bool ShowsManipulator(const SceneObj_cls* object) const;
     void DrawShadowVolumes(const PassCoord& coord, const float viewMatrix[16], const float* inverseModelview);
     // Deletes the canvas's own GL names; a context must be current.
     void ReleaseGLObjects();
@@ -231,6 +275,8 @@ private:
     std::unique_ptr<GLFrameBuffer> stereoOutput;
     // Loop position of the scene pass being set up.
     int passEye = 0, passPart = 0, passStereoMode = 0, passWideType = 0;
+    // The last frame's pass angle and clip range, for the overlays.
+    double framePassAngle = 30.0, frameNear = 0.01, frameFar = 1000.0;
     // Frame times in milliseconds for the frames-per-second figure.
     int32_t frameTimes[10] = {};
     int32_t frameTimeSlot = 0;

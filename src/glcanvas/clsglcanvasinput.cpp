@@ -200,7 +200,9 @@ void GLCanvas_cls::HandleMouse(wxMouseEvent& event) {
             const std::array<double, 3> c = view->GetViewCenter(copy);
             std::copy(c.begin(), c.end(), dragPivot);
         }
-        if (SceneObj_cls* object = ActiveObject()) {
+        // Without a drawn manipulator the drag moves in the view's plane.
+        SceneObj_cls* object = manipulatorDrawn ? nullptr : ActiveObject();
+        if (object) {
             double origin[3] = {0, 0, 0};
             object->GetWorldPosition(CurrentTime(), origin);
             SetManipulatorFromView(origin);
@@ -305,7 +307,8 @@ bool GLCanvas_cls::NavigateDrag() {
         double delta[3];
         for (int k = 0; k < 3; ++k)
             delta[k] = (dx * inverseView.At(0, k) + dy * inverseView.At(1, k)) * D;
-        const bool axes[3] = {view && view->axisX, view && view->axisY, view && view->axisZ};
+        bool axes[3];
+        AxisConstraints(axes);
         if (axes[0] || axes[1] || axes[2]) {
             double kept[3] = {0, 0, 0};
             for (int axis = 0; axis < 3; ++axis) {
@@ -320,7 +323,7 @@ bool GLCanvas_cls::NavigateDrag() {
         }
         for (int k = 0; k < 3; ++k)
             if (std::isfinite(delta[k])) moveOffset[k] += delta[k];
-        if (view && view->transformMode == 1) GetDragRotation(false);
+        if (TransformMode() == 1) GetDragRotation(false);
         Refresh();
     }
     return changed;
@@ -358,8 +361,9 @@ double GLCanvas_cls::GetDragRotation(bool forced) {
 bool GLCanvas_cls::CommitManipulatorDrag() {
     SceneObj_cls* object = ActiveObject();
     if (!object) return false;
-    const int mode = view ? view->transformMode : 0;
-    const bool axes[3] = {view && view->axisX, view && view->axisY, view && view->axisZ};
+    const int mode = TransformMode();
+    bool axes[3];
+    AxisConstraints(axes);
     const bool anyAxis = axes[0] || axes[1] || axes[2];
     if (mode == 1) {
         const double r = GetDragRotation(rotationSnapped);
@@ -451,20 +455,8 @@ bool GLCanvas_cls::ApplyNumericEntry() {
 }
 
 void GLCanvas_cls::ProcessPickRequest() {
-    const wxSize client = GetClientSize();
-    const int w = std::max(1, client.x), h = std::max(1, client.y);
-    // The square eye image is fitted to the window: across its width when
-    // the window is wider than high, else across its height.
-    double tx = 0.0, ty = 0.0;
-    if (w >= h) {
-        const int half = (w - h) / 2;
-        tx = static_cast<double>(pickX) / w;
-        ty = static_cast<double>(h - pickY + half) / w;
-    } else {
-        const int half = (w - h) / 2;
-        tx = static_cast<double>(pickX - half) / h;
-        ty = static_cast<double>(h - pickY) / h;
-    }
+    double tx = 0.5, ty = 0.5;
+    WindowToImage(pickX, pickY, tx, ty);
     const bool add = pickAdd;
     pickRequest = pickAdd = false;
     if (!targetsReady || !SetGLContext()) return;

@@ -17,6 +17,7 @@
 #include "glsl/clsshaderlibrary.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
 
 namespace {
@@ -240,6 +241,34 @@ void GLCanvas_cls::PresentOutput(int eyeCount, int stereoMode, int fit) {
     glPopAttrib();
 }
 
+bool GLCanvas_cls::IsKeptImage(const GLFrameBuffer* image) const {
+    return image == renderOut.get() || image == stereoOutput.get() || image == stereoBuffers[0].get() ||
+           image == stereoBuffers[1].get() || IsPersistentName(image->GetTargetName());
+}
+
+GLFrameBuffer* GLCanvas_cls::OverlayImage(GLFrameBuffer* image) {
+    if (!image || !IsKeptImage(image)) return image;
+    // A kept target is shown again by frames that do not render the scene:
+    // an overlay drawn into it would stay there, at its old place.
+    auto copy = std::make_unique<GLFrameBuffer>(image->GetWidth(), image->GetHeight(), this, "");
+    copy->SetRequestedSize(image->GetWidth(), image->GetHeight());
+    copy->SetRequestedBits(8);
+    if (!copy->MakeFBO(true, false) || !copy->Begin(true)) {
+        copy->End();
+        return nullptr;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    image->DrawQuad(image->GetWidth(), image->GetHeight(), image->GetWidth(), image->GetHeight(), 0, 0, true,
+                    0.0f, 0.0f, GL_REPLACE);
+    glPopAttrib();
+    copy->End();
+    return copy.release();
+}
+
 void GLCanvas_cls::OutputStage(int eyeCount, int stereoMode, int wideType, int captureCount,
                                std::unique_ptr<GLFrameBuffer> captures[2]) {
     const int vw = visibleSize[0] > 0 ? static_cast<int>(visibleSize[0]) : GetClientSize().x;
@@ -252,6 +281,26 @@ void GLCanvas_cls::OutputStage(int eyeCount, int stereoMode, int wideType, int c
                                            captureCount == 2 ? filteredEyes[1] : nullptr};
         CaptureFrameImages(sources, captures, fit, captureCount);
     }
+    // The manipulator goes on the screen's image only, after the captures.
+    manipulatorDrawn = false;
+    SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    if (ShowsManipulator(active)) {
+        if (eyeCount == 2 && filteredEyes[0] && filteredEyes[1] && stereoOutput) {
+            for (GLFrameBuffer*& eye : filteredEyes) {
+                GLFrameBuffer* image = OverlayImage(eye);
+                if (!image) continue;
+                eye = image;
+                DrawManipulator(*eye, active, framePassAngle, frameNear, frameFar);
+            }
+            ComposeStereo(filteredEyes, *stereoOutput, stereoMode);
+            finalOutput = stereoOutput.get();
+        } else if (eyeCount == 1 && finalOutput) {
+            if (GLFrameBuffer* image = OverlayImage(finalOutput)) {
+                finalOutput = image;
+                DrawManipulator(*finalOutput, active, framePassAngle, frameNear, frameFar);
+            }
+        }
+    }
     PresentOutput(eyeCount, stereoMode, fit);
     if (eyeCount == 2) {
         ReleaseFrameImage(filteredEyes[0]);
@@ -262,15 +311,45 @@ void GLCanvas_cls::OutputStage(int eyeCount, int stereoMode, int wideType, int c
     finalOutput = nullptr;
     stereoOutput.reset();
     CheckGLError("PAINT END");
+    RenderMagnifierAndPick();
     const wxSize client = GetClientSize();
     DrawOverlays(client.x, client.y);
     CheckGLError("DRAW ON SCREEN");
     DrawFrameStatistics();
+    DrawDragValueText();
     glFlush();
     SwapBuffers();
     const RenderOutputSettings* output = gRenderOutputSettings;
     SaveFrameHook(captureCount, captures, stereoMode,
                   output ? static_cast<int>(output->mStereoOutput.GetInt()) : 0);
+}
+
+void GLCanvas_cls::WindowToImage(int x, int y, double& tx, double& ty) const {
+    const wxSize client = GetClientSize();
+    const double vw = std::max(1, visibleSize[0] > 0 ? static_cast<int>(visibleSize[0]) : client.x);
+    const double vh = std::max(1, visibleSize[1] > 0 ? static_cast<int>(visibleSize[1]) : client.y);
+    const double nx = (2.0 * x - vw) / vw, ny = (vh - 2.0 * y) / vh;
+    const double a = vw / vh;
+    // The square image is fitted across the longer side of the view.
+    tx = nx * 0.5 * std::min(1.0, a) + 0.5;
+    ty = ny * 0.5 * (a < 1.0 ? 1.0 : 1.0 / a) + 0.5;
+}
+
+void GLCanvas_cls::RenderMagnifierAndPick() {
+    if (pickRequest) {
+        ProcessPickRequest();
+        return;
+    }
+    if (!settings.loupe) return;
+    double tx = 0.5, ty = 0.5;
+    WindowToImage(mouseState.x, mouseState.y, tx, ty);
+    pickTable.BeginRender(viewState, GetViewAngle(), tx, ty, false);
+    float viewMatrix[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
+    passViewState = viewState;
+    passNextViewState = nextViewState;
+    DrawGridAndObjects(0, 0, viewMatrix, nullptr, false, false);
+    pickTable.EndRender();
 }
 
 void GLCanvas_cls::DrawFrameStatistics() {
@@ -306,6 +385,44 @@ void GLCanvas_cls::DrawFrameStatistics() {
     glLoadIdentity();
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawBitmapText(line, 5, 22, 24);
+    if (!numericEntryText.empty()) DrawBitmapText(numericEntryText.utf8_str().data(), 5, 37, 24);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    glPopAttrib();
+}
+
+wxString GLCanvas_cls::DragValueText() {
+    if (!ManipulatorDragging()) return wxString();
+    char text[96] = "";
+    const int mode = TransformMode();
+    if (mode == 1)
+        std::snprintf(text, sizeof text, "%gdeg", GetDragRotation(false));
+    else if (mode == 2)
+        std::snprintf(text, sizeof text, "%g:%g", dragDistance, dragStartDistance);
+    return wxString::FromUTF8(text);
+}
+
+void GLCanvas_cls::DrawDragValueText() {
+    const wxString text = DragValueText();
+    if (text.empty()) return;
+    const wxSize client = GetClientSize();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glViewport(0, 0, client.x, client.y);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    // y up from the bottom of the client area: further lines go up.
+    gluOrtho2D(0.0, client.x, 0.0, client.y);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    DrawBitmapText(text.utf8_str().data(), 5, 10, 24);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);
     glPopMatrix();

@@ -160,19 +160,23 @@ void DrawRotationRing(bool longLine) {
     ::glEnd();
 }
 
-void DrawAxisTriad(bool longX, bool longY, bool longZ) {
+void DrawHandleTriad(void (*shape)(bool), bool longX, bool longY, bool longZ) {
     ::glColor4f(1.0f, 0.1f, 0.1f, 1.0f);
-    DrawAxisArrow(longX);
+    shape(longX);
     ::glPushMatrix();
     ::glRotatef(90.0f, 0.0f, 0.0f, 1.0f);
     ::glColor4f(0.1f, 1.0f, 0.1f, 1.0f);
-    DrawAxisArrow(longY);
+    shape(longY);
     ::glPopMatrix();
     ::glPushMatrix();
     ::glRotatef(-90.0f, 0.0f, 1.0f, 0.0f);
     ::glColor4f(0.2f, 0.2f, 1.0f, 1.0f);
-    DrawAxisArrow(longZ);
+    shape(longZ);
     ::glPopMatrix();
+}
+
+void DrawAxisTriad(bool longX, bool longY, bool longZ) {
+    DrawHandleTriad(DrawAxisArrow, longX, longY, longZ);
 }
 
 void DrawNavigatorLayer(std::unique_ptr<GLFrameBuffer>& slot, const ViewState& view) {

@@ -45,6 +45,9 @@ private:
 // The navigator gizmo: the view's orientation as a triad of axis arrows,
 // rendered into a 192 x 192 layer target made on first use.
 void DrawNavigatorLayer(std::unique_ptr<GLFrameBuffer>& slot, const ViewState& view);
+// One shape per axis in the axis colours: drawn along x in red, turned onto
+// y in green and onto z in blue; each flag draws its axis line long.
+void DrawHandleTriad(void (*shape)(bool), bool longX, bool longY, bool longZ);
 // The move-arrow triad: x red, y green, z blue; each flag draws its axis line long.
 void DrawAxisTriad(bool longX, bool longY, bool longZ);
 // One arrow along +x with a cone head ending at x = 1.05.

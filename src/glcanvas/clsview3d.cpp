@@ -341,6 +341,8 @@ void View3D_cls::ApplySettingsToCanvas() {
     s.lockToCamera = lockToCamera.GetInt() != 0;
     s.displayNavigator = displayNavigator.GetInt() != 0;
     s.showSideButton = numPanelShown.GetInt() == 0;
+    s.loupe = loupe.GetInt() != 0;
+    s.navigatorCoord = static_cast<int>(std::clamp<long long>(navigatorCoord.GetInt(), 0, 2));
 }
 
 void View3D_cls::ClampReadValues() {

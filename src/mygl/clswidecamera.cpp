@@ -55,12 +55,6 @@ void Emit(const Vec2& tex, const Vec2& pos) {
     glVertex3d(pos.u, pos.v, 0.0);
 }
 
-// One strip pair in the fisheye mapping.
-void EmitFisheyePair(const Vec3& a, const Vec2& ta, const Vec3& b, const Vec2& tb, double angle) {
-    Emit(ta, FisheyePosition(a, angle));
-    Emit(tb, FisheyePosition(b, angle));
-}
-
 // The same, but a vertex on the axis takes the azimuth of its partner, so
 // that the pole is spread along the circle instead of collapsing to one point.
 void EmitFisheyePairAtPole(const Vec3& a, const Vec2& ta, const Vec3& b, const Vec2& tb, double angle) {
@@ -71,10 +65,12 @@ void EmitFisheyePairAtPole(const Vec3& a, const Vec2& ta, const Vec3& b, const V
 
 using DirectionFn = std::function<Vec3(double u, double v)>;
 using TextureFn = std::function<Vec2(double u, double v)>;
+// Emits the vertex of grid point (u, v) of a face.
+using VertexFn = std::function<void(double u, double v)>;
 
-// A face grid as row strips: strip r joins row r + 1 and row r, row r + 1 first.
-void BuildGridList(GLuint list, const DirectionFn& dir, const TextureFn& tex, double angle, int cStart,
-                   int cEnd) {
+// A face grid as row strips over columns cStart..cEnd: strip r joins row
+// r + 1 and row r, row r + 1 first.
+void BuildGridStrips(GLuint list, const VertexFn& vertex, int cStart, int cEnd) {
     const int n = WideCamera::kGrid;
     glNewList(list, GL_COMPILE);
     for (int r = 0; r < n; ++r) {
@@ -82,11 +78,19 @@ void BuildGridList(GLuint list, const DirectionFn& dir, const TextureFn& tex, do
         const double v1 = static_cast<double>(r + 1) / n, v0 = static_cast<double>(r) / n;
         for (int c = cStart; c <= cEnd; ++c) {
             const double u = static_cast<double>(c) / n;
-            EmitFisheyePair(dir(u, v1), tex(u, v1), dir(u, v0), tex(u, v0), angle);
+            vertex(u, v1);
+            vertex(u, v0);
         }
         glEnd();
     }
     glEndList();
+}
+
+// A face grid in the fisheye mapping of the angle.
+void BuildGridList(GLuint list, const DirectionFn& dir, const TextureFn& tex, double angle, int cStart,
+                   int cEnd) {
+    BuildGridStrips(
+        list, [&](double u, double v) { Emit(tex(u, v), FisheyePosition(dir(u, v), angle)); }, cStart, cEnd);
 }
 
 Vec3 F4Direction(int shape, double u, double v) {
@@ -160,6 +164,17 @@ void DrawUnitQuad() {
 GLuint NewList(GLuint old) {
     if (old) glDeleteLists(old, 1);
     return glGenLists(1);
+}
+
+// One whole-face fisheye grid list per face k of a set, in place of the old lists.
+void BuildFaceLists(GLuint* lists, int count, Vec3 (*direction)(int face, double u, double v),
+                    const TextureFn& tex, double angle) {
+    for (int k = 0; k < count; ++k) {
+        lists[k] = NewList(lists[k]);
+        BuildGridList(
+            lists[k], [k, direction](double u, double v) { return direction(k, u, v); }, tex, angle, 0,
+            WideCamera::kGrid);
+    }
 }
 
 } // namespace
@@ -247,23 +262,16 @@ void WideCamera::DeleteLists(GLuint* lists, int count) {
 }
 
 void WideCamera::BuildFisheye4Meshes(double angle) {
-    for (int k = 0; k < 4; ++k) {
-        fisheye4Lists[k] = NewList(fisheye4Lists[k]);
-        BuildGridList(
-            fisheye4Lists[k], [k](double u, double v) { return F4Direction(k, u, v); }, T94, angle, 0, kGrid);
-    }
+    BuildFaceLists(fisheye4Lists, 4, F4Direction, T94, angle);
 }
 
 void WideCamera::BuildFisheye3Meshes(double angle) {
-    for (int k = 0; k < 3; ++k) {
-        fisheye3Lists[k] = NewList(fisheye3Lists[k]);
-        BuildGridList(
-            fisheye3Lists[k], [k](double u, double v) { return Fisheye3Direction(k, u, v); },
-            [](double u, double v) {
-                return Vec2{u, v};
-            },
-            angle, 0, kGrid);
-    }
+    BuildFaceLists(
+        fisheye3Lists, 3, Fisheye3Direction,
+        [](double u, double v) {
+            return Vec2{u, v};
+        },
+        angle);
 }
 
 void WideCamera::BuildDualFisheyeMeshes() {
@@ -285,12 +293,7 @@ void WideCamera::BuildDualFisheyeMeshes() {
 }
 
 void WideCamera::BuildSphericalFisheyeMeshes() {
-    for (int k = 0; k < 4; ++k) {
-        sphericalLists[k] = NewList(sphericalLists[k]);
-        BuildGridList(
-            sphericalLists[k], [k](double u, double v) { return F4Direction(k, u, v); }, T94, 360.0, 0,
-            kGrid);
-    }
+    BuildFaceLists(sphericalLists, 4, F4Direction, T94, 360.0);
     for (int part = 4; part < 6; ++part) {
         sphericalLists[part] = NewList(sphericalLists[part]);
         auto face = [part](const Vec2& b, double h, Vec3& dir, Vec2& tex) {
@@ -337,19 +340,13 @@ void WideCamera::BuildEquirectangularMeshes() {
     };
     for (int part : {0, 1, 3}) {
         equirectLists[part] = NewList(equirectLists[part]);
-        glNewList(equirectLists[part], GL_COMPILE);
-        for (int r = 0; r < n; ++r) {
-            glBegin(GL_TRIANGLE_STRIP);
-            for (int c = 0; c <= n; ++c) {
-                const double u = static_cast<double>(c) / n;
-                for (int row : {r + 1, r}) {
-                    const double v = static_cast<double>(row) / n;
-                    Emit({u, v}, Equirect(sides[part](u, v)));
-                }
-            }
-            glEnd();
-        }
-        glEndList();
+        const DirectionFn& side = sides[part];
+        BuildGridStrips(
+            equirectLists[part],
+            [&side](double u, double v) {
+                Emit({u, v}, Equirect(side(u, v)));
+            },
+            0, n);
     }
     // The back face holds the ±180° seam: column strips, and the one strip
     // that wraps is moved to the left edge of the panorama.

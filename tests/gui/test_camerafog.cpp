@@ -10,6 +10,7 @@
 #include <wx/frame.h>
 
 #include "app/clsmaincontroller.h"
+#include "common/canvasfixture.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
@@ -29,26 +30,10 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-class CameraFogTest : public glfixture::GLTest {
+class CameraFogTest : public glfixture::CanvasTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        previousContext = SharedGLContext;
-        SharedGLContext = glfixture::Shared().context;
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        frame = new wxFrame(nullptr, wxID_ANY, "camera", wxDefaultPosition, wxSize(160, 160));
-        canvas = new GLCanvas_cls(frame, GLCanvas_cls::DefaultAttributes());
-        frame->Show();
-        testutil::PumpEvents(50);
-        ASSERT_TRUE(canvas->SetGLContext());
-        GLCanvas_cls::InitGLOnce();
-        BuildProgramMeshes();
-        canvas->CreateRenderTargets();
-        canvas->Settings().bufSizeIdx = 0; // 256 pixels a side
-        canvas->Settings().dispGrid = false;
-        canvas->Settings().dispLightCam = false;
-        canvas->Settings().dispGuideObj = false;
+        CanvasTest::SetUp();
         world = static_cast<World_cls*>(gSceneObjCtrl->mRoot.FindByName("World"));
         camera = static_cast<Camera_cls*>(gSceneObjCtrl->mRoot.FindByName("Camera"));
         ASSERT_NE(world, nullptr);
@@ -56,35 +41,14 @@ protected:
     }
     void TearDown() override {
         LightPassCount = 1;
-        canvas->SetGLContext();
+        if (canvas) canvas->SetGLContext();
         glDisable(GL_FOG);
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        frame->Destroy();
-        testutil::PumpEvents(20);
-        SharedGLContext = previousContext;
-        glfixture::MakeCurrent();
+        CanvasTest::TearDown();
     }
-    Image Render() {
-        canvas->SetGLContext();
-        canvas->needsRender = true;
-        canvas->DrawFrame();
-        GLFrameBuffer* out = canvas->GetRenderOut();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->GetFramebuffer());
-        Image px = glfixture::ReadRGBA(0, 0, out->GetWidth(), out->GetHeight());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        return px;
-    }
-    int Side() const { return canvas->GetRenderOut()->GetWidth(); }
     static int Distance(const Image& px, size_t i, const int rgb[3]) {
         return std::abs(px[i] - rgb[0]) + std::abs(px[i + 1] - rgb[1]) + std::abs(px[i + 2] - rgb[2]);
     }
 
-    std::unique_ptr<MainController> controller;
-    wxGLContext* previousContext = nullptr;
-    wxFrame* frame = nullptr;
-    GLCanvas_cls* canvas = nullptr;
     World_cls* world = nullptr;
     Camera_cls* camera = nullptr;
 };

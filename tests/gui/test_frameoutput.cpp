@@ -16,6 +16,7 @@
 #include <wx/image.h>
 
 #include "app/clsmaincontroller.h"
+#include "common/canvasfixture.h"
 #include "common/glfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
@@ -39,13 +40,7 @@ bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-// RGBA bytes of a target, rows bottom-up.
-Image ReadTarget(GLFrameBuffer& target) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-    Image px = glfixture::ReadRGBA(0, 0, target.GetWidth(), target.GetHeight());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return px;
-}
+using glfixture::ReadTarget;
 
 // An image file read back as RGB rows bottom-up, like a GL read-back.
 struct Loaded {
@@ -99,40 +94,18 @@ double Spread(const Image& px) {
     return std::sqrt(var / static_cast<double>(px.size() / 4));
 }
 
-class FrameOutputTest : public glfixture::GLTest {
+class FrameOutputTest : public glfixture::CanvasTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        previousContext = SharedGLContext;
-        SharedGLContext = glfixture::Shared().context;
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        frame = new wxFrame(nullptr, wxID_ANY, "output", wxDefaultPosition, wxSize(160, 160));
-        canvas = new GLCanvas_cls(frame, GLCanvas_cls::DefaultAttributes());
-        frame->Show();
-        testutil::PumpEvents(50);
-        ASSERT_TRUE(canvas->SetGLContext());
-        GLCanvas_cls::InitGLOnce();
-        BuildProgramMeshes();
-        canvas->CreateRenderTargets();
-        canvas->Settings().bufSizeIdx = 0; // 256 pixels a side
+        CanvasTest::SetUp();
         canvas->Settings().dispGrid = true;
-        canvas->Settings().dispLightCam = false;
-        canvas->Settings().dispGuideObj = false;
         gRenderOutputSettings->mWidth.SetValue("256");
         gRenderOutputSettings->mHeight.SetValue("256");
     }
     void TearDown() override {
         gImageSaveRing->WaitAll();
         gTimeCtrl->mOutputMode = false;
-        canvas->SetGLContext();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        frame->Destroy();
-        testutil::PumpEvents(20);
-        SharedGLContext = previousContext;
-        glfixture::MakeCurrent();
+        CanvasTest::TearDown();
     }
     // Names frames in the temporary folder.
     void OutputTo(const std::string& pattern) {
@@ -150,10 +123,6 @@ protected:
     }
 
     testutil::TempDir dir;
-    std::unique_ptr<MainController> controller;
-    wxGLContext* previousContext = nullptr;
-    wxFrame* frame = nullptr;
-    GLCanvas_cls* canvas = nullptr;
 };
 
 TEST_F(FrameOutputTest, EveryStereoModeSavesTheEyeImagesThatWereDrawn) {

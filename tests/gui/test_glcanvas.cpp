@@ -13,6 +13,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "core/clsmatrix44d.h"
+#include "common/canvasfixture.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
@@ -38,53 +39,8 @@ namespace {
 
 using Image = std::vector<unsigned char>;
 
-class GLCanvasTest : public glfixture::GLTest {
+class GLCanvasTest : public glfixture::CanvasTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        // All canvases of the run share the tests' context and its meshes.
-        previousContext = SharedGLContext;
-        SharedGLContext = glfixture::Shared().context;
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        frame = new wxFrame(nullptr, wxID_ANY, "canvas", wxDefaultPosition, wxSize(160, 160));
-        canvas = new GLCanvas_cls(frame, GLCanvas_cls::DefaultAttributes());
-        frame->Show();
-        testutil::PumpEvents(50);
-        ASSERT_TRUE(canvas->SetGLContext());
-        GLCanvas_cls::InitGLOnce();
-        BuildProgramMeshes();
-        canvas->CreateRenderTargets();
-        canvas->Settings().bufSizeIdx = 0; // 256 pixels a side
-        canvas->Settings().dispGrid = false;
-        canvas->Settings().dispLightCam = false;
-        canvas->Settings().dispGuideObj = false;
-    }
-    void TearDown() override {
-        if (canvas)
-            canvas->SetGLContext();
-        else
-            glfixture::MakeCurrent();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        frame->Destroy();
-        testutil::PumpEvents(20);
-        SharedGLContext = previousContext;
-        glfixture::MakeCurrent();
-    }
-
-    Image Render() {
-        canvas->SetGLContext();
-        canvas->needsRender = true;
-        canvas->DrawFrame();
-        GLFrameBuffer* out = canvas->GetRenderOut();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, out->GetFramebuffer());
-        Image px = glfixture::ReadRGBA(0, 0, out->GetWidth(), out->GetHeight());
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-        return px;
-    }
-    int Side() const { return canvas->GetRenderOut()->GetWidth(); }
     static long Sum(const Image& px) {
         long s = 0;
         for (size_t i = 0; i < px.size(); i += 4)
@@ -97,11 +53,6 @@ protected:
         item->SetValue(value);
     }
     SceneObj_cls* Find(const char* name) { return gSceneObjCtrl->mRoot.FindByName(name); }
-
-    std::unique_ptr<MainController> controller;
-    wxGLContext* previousContext = nullptr;
-    wxFrame* frame = nullptr;
-    GLCanvas_cls* canvas = nullptr;
 };
 
 TEST_F(GLCanvasTest, EmptySceneIsTheBackgroundColourEverywhere) {
@@ -393,9 +344,10 @@ TEST_F(GLCanvasTest, MotionBlurOfAMovingBoxSmearsItsEdgeOverTheSubFramePositions
     EXPECT_LT(trail / trailPixels, box / boxPixels);
 }
 
-// Two overlapping planes: the pick at a pixel where both lie returns the one
-// drawn later, through the table's names; beside them nothing.
-TEST_F(GLCanvasTest, APickReturnsTheLaterDrawnObjectUnderThePixel) {
+// Two overlapping planes: the pick at a pixel where both lie returns the
+// nearer, through the table's names, and leaves GL in render mode; beside
+// them nothing.
+TEST_F(GLCanvasTest, APickReturnsTheNearerObjectUnderThePixel) {
     gSceneObjCtrl->mRoot.DeleteChildren();
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
     // The draw order puts farther objects first: the upper plane comes later.

@@ -81,22 +81,11 @@ protected:
     // image, for a 45° view from (0, 0, 10).
     static double Across(double v) { return 0.5 + v / (2.0 * 10.0 * std::tan(22.5 * M_PI / 180.0)); }
 
-    // A pick at world (x, y): the object of the last hit record, or null.
+    // A pick at world (x, y): the object of the nearest surface there, or null.
     SceneObj_cls* Pick(double x, double y, bool& hitAny) {
-        table.BeginRender(view, 45.0, Across(x), Across(y), true);
-        Draw();
-        table.target->End();
-        const GLint hits = glRenderMode(GL_RENDER);
-        hitAny = hits > 0;
-        if (hits <= 0) return nullptr;
-        const GLuint* r = table.selectBuffer;
-        GLuint last = 0;
-        for (GLint h = 0; h < hits; ++h) {
-            if (r[0] == 0) return nullptr;
-            last = r[3];
-            r += 3 + r[0];
-        }
-        return table.ObjectAt(last);
+        const int64_t name = table.Pick(view, 45.0, Across(x), Across(y), [this] { Draw(); });
+        hitAny = name >= 0;
+        return table.ObjectAt(name);
     }
     void Draw() {
         int lights = GL_LIGHT0;
@@ -131,7 +120,7 @@ TEST_F(NavigatorPickTest, PickReturnsTheLaterDrawnSquareThroughTheTable) {
     // Without picking the same render is the magnified image of the spot.
     table.BeginRender(view, 45.0, Across(0.75), Across(0), false);
     Draw();
-    table.target->End();
+    table.EndRender();
     EXPECT_EQ(table.target.get(), made) << "the target is kept";
     EXPECT_EQ(table.target->GetWidth(), PickNameTable::kTargetSize);
     const auto px = [&] {
