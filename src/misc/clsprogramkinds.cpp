@@ -6,9 +6,14 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
+#include "app/clsmaincontroller.h"
 #include "glcanvas/clsglcanvaspanel.h"
+#include "modifier/clsparticletweak.h"
+#include "modifier/clssequenceremap.h"
 #include "panel/clspanelfactory.h"
+#include "param/clsmodifierfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -29,6 +34,12 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register("World_cls", World_cls::Create);
     SceneObjFactory::Register("TextObj_cls", TextObj_cls::Create);
     SceneObjFactory::Register("CustomGrid_cls", CustomGrid_cls::Create);
+    SceneObjFactory::Register("Particle_cls", Particle_cls::Create);
+    Particle_cls::SetLastFileSink([](const wxString& path) {
+        if (gMainController) gMainController->mLastFilePARTICLE.SetValue(path);
+    });
+    ModifierFactory::Register<SequenceRemap_cls>("SequenceRemap_cls", ModifierFlags{});
+    ModifierFactory::Register<ParticleTweak_cls>("ParticleTweak_cls", ModifierFlags{});
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
