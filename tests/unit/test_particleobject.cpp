@@ -219,10 +219,11 @@ TEST_F(ParticleObjectTest, LinkedObjectLendsItsMaterialsButNotItsTypes) {
         p->mLink.SetValue(c.link);
         EXPECT_EQ(p->CountMaterials(), c.count) << c.link;
         MaterialParticle_cls* m = p->GetMaterial(1);
-        if (c.second)
+        if (c.second) {
             ASSERT_TRUE(m && m->GetName() == c.second) << c.link;
-        else
+        } else {
             EXPECT_EQ(m, nullptr) << c.link;
+        }
     }
     p->mLink.SetValue("Q");
     EXPECT_FALSE(p->UsesMaterialType(2));
@@ -476,7 +477,9 @@ TEST_F(ParticleObjectTest, NextFrameIsPreparedInTheBackgroundAndSwappedIn) {
         DrawOnce(*p);
         ExpectFrameShows(p->GetCurrentFrame(), series[static_cast<size_t>(frame)], "played forward");
         // From the second frame on, the frame the worker made is the one shown.
-        if (frame > 0) EXPECT_NE(&p->GetCurrentFrame(), shown) << frame;
+        if (frame > 0) {
+            EXPECT_NE(&p->GetCurrentFrame(), shown) << frame;
+        }
         shown = &p->GetCurrentFrame();
     }
     p->WaitForPrepareNext();
