@@ -260,11 +260,12 @@ TEST_F(ParticleObjectTest, MaterialCommandsAndTextureSlotsUndo) {
     } slots[] = {{"1", true, "2"}, {"2", true, "3"}, {"3", true, "3"}, {"3", false, "2"}, {"1", false, "1"}};
     for (const auto& s : slots) {
         p->mTextureNum.SetValue(s.start);
-        const int count = gUndoHistory->GetCount();
+        const int cursor = gUndoHistory->GetCursor();
         s.add ? p->AddTextureSlot() : p->RemoveTextureSlot();
         EXPECT_EQ(p->mTextureNum.GetValue(), s.after) << s.start << (s.add ? " add" : " remove");
         const bool changed = wxString(s.start) != s.after;
-        EXPECT_EQ(gUndoHistory->GetCount(), count + (changed ? 1 : 0));
+        // Recorded and stepped over, not replayed.
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor + (changed ? 1 : 0));
         if (!changed) continue;
         gUndoHistory->Undo();
         EXPECT_EQ(p->mTextureNum.GetValue(), s.start);
