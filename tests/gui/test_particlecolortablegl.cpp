@@ -83,7 +83,9 @@ TEST_F(ParticleColorTableGLTest, TableIsUploadedAndReplacedWhenMaterialsChange) 
         int rows;
     } steps[] = {{0, false, 4}, {1, true, 8}};
     for (const auto& s : steps) {
-        if (s.addMaterial) ASSERT_TRUE(p->AddMaterialParticle("Second"));
+        if (s.addMaterial) {
+            ASSERT_TRUE(p->AddMaterialParticle("Second"));
+        }
         gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", s.frame));
         root->ClearDrawnFlags();
         p->PrepareDraw(0, 0, 1);
