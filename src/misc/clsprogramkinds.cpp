@@ -7,9 +7,13 @@
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
+#include "modifier/clsparticletweak.h"
+#include "modifier/clssequenceremap.h"
 #include "panel/clspanelfactory.h"
 #include "property/clsproperty.h"
+#include "param/clsmodifierfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -32,6 +36,9 @@ void RegisterProgramKinds() {
     SceneObjFactory::Register("TextObj_cls", TextObj_cls::Create);
     SceneObjFactory::Register("CustomGrid_cls", CustomGrid_cls::Create);
     SceneObjFactory::Register("MeshObj_cls", MeshObj_cls::Create);
+    SceneObjFactory::Register("Particle_cls", Particle_cls::Create);
+    ModifierFactory::Register<SequenceRemap_cls>("SequenceRemap_cls", ModifierFlags{});
+    ModifierFactory::Register<ParticleTweak_cls>("ParticleTweak_cls", ModifierFlags{});
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <vector>
 
+#include "modifier/clssequenceremappanel.h"
 #include "param/clsparamgroup.h"
 
 namespace {
@@ -59,4 +60,38 @@ int32_t SequenceRemapParams::RemapIndex(double t, int32_t index, int32_t count) 
 double SequenceRemapParams::RemapFraction(double t, double fraction) const {
     if (!valid) return fraction;
     return SequenceRemapFraction(RemapValueAt(remap, t));
+}
+
+// ---------------------------------------------------------------- the modifier
+
+SequenceRemap_cls::SequenceRemap_cls(const wxString& name, const wxString& objectName)
+    : ModifierBase_cls("SequenceRemap_cls", name) {
+    AddItem(&mClamp, "Clamp=", "1", "VIEW3D::PROPERTY_MODIFIER");
+    AddItem(&mRepeat, "Repeat=", "0", "VIEW3D::PROPERTY_MODIFIER");
+    SetPropPath(name, objectName);
+    AddParamGroup(CreateParamGroup("Remap", "idx"), 0.0, 0.0, 0.0);
+}
+
+SequenceRemap_cls::~SequenceRemap_cls() = default;
+
+SequenceRemapParams SequenceRemap_cls::GetParams() {
+    SequenceRemapParams p;
+    p.remap = FindParamGroup("Remap");
+    p.valid = IsEnabled();
+    p.repeat = IsRepeat();
+    p.clamp = mClamp.GetInt() != 0;
+    return p;
+}
+
+int32_t SequenceRemap_cls::RemapIndex(double t, int32_t index, int32_t count) {
+    return GetParams().RemapIndex(t, index, count);
+}
+
+double SequenceRemap_cls::RemapFraction(double t, double fraction) {
+    return GetParams().RemapFraction(t, fraction);
+}
+
+void SequenceRemap_cls::ApplyPanelValues(SequenceRemapPanel_cls& panel, SceneObj_cls& object) {
+    ApplyChangesFrom(panel);
+    SetValuesFromObjectPanel("Remap", {static_cast<float>(panel.mRemap.GetDouble())}, object);
 }

@@ -1,0 +1,49 @@
+#include "sceneobj/dataviewer/clsdataviewerbase.h"
+
+#include <memory>
+
+#include "param/clsattributesnapshot.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "simdata/clsobjectstatecopy.h"
+
+namespace {
+const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
+} // namespace
+
+DataViewerBase_cls::DataViewerBase_cls(ParentObj_cls* parent) : SceneObj_cls(parent) {
+    AddItem(&mPath, "Path=", "None", kRefresh);
+    AddItem(&mDataSequence, "DataSequence=", "1", kRefresh);
+    AddItem(&mSeqOffset, "SeqOffset=", "0", kRefresh);
+    mPath.mFilePath = true;
+}
+
+DataViewerBase_cls::~DataViewerBase_cls() {
+    // The items are members: the list must not keep pointers to them.
+    ClearItems();
+}
+
+ColorCurve_cls* DataViewerBase_cls::GetColorCurve(int n) const {
+    if (n < 0) return nullptr;
+    for (const auto& a : mAttributes)
+        if (a->IsClass("ColorCurve_cls") && n-- == 0) return static_cast<ColorCurve_cls*>(a.get());
+    return nullptr;
+}
+
+void DataViewerBase_cls::TakeSnapshot(ObjectStateCopy_cls& copy, double t) {
+    copy.settings.CopyFrom(*this);
+    for (auto& a : mAttributes) {
+        auto snap = std::make_unique<AttributeSnapshot>();
+        // The copy carries the material's values at the copy's time, not
+        // those of the last edit.
+        if (a->IsClass("MaterialParticle_cls")) static_cast<MaterialParticle_cls&>(*a).UpdateParamTexts(t);
+        a->MakeSnapshot(*snap);
+        copy.attributes.push_back(std::move(snap));
+    }
+    for (auto& d : mDataProcs) {
+        auto snap = std::make_unique<AttributeSnapshot>();
+        d->MakeSnapshot(*snap);
+        copy.attributes.push_back(std::move(snap));
+    }
+    copy.worldMatrix = GetWorldMatrix(t);
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The base of the scene objects that show simulation data: the settings that
+// bind an object to a file sequence ("Path=", "DataSequence=", "SeqOffset="),
+// the path last given to that sequence, the lookup of the object's colour
+// curves, and the by-value copy of the object's whole state that preparation
+// workers read instead of the live object.
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+#include "sceneobj/clssceneobj.h"
+
+class ColorCurve_cls;
+class MultiInputPanel_cls;
+class wxWindow;
+struct ObjectStateCopy_cls;
+
+class DataViewerBase_cls : public SceneObj_cls {
+public:
+    explicit DataViewerBase_cls(ParentObj_cls* parent);
+    ~DataViewerBase_cls() override;
+
+    // Colour curve n (from 0) of the attribute list, or null.
+    ColorCurve_cls* GetColorCurve(int n) const;
+    // Fills a fresh copy with the object's state at normalised time t: its
+    // settings, one copy per attribute (particle materials with their values
+    // at t) and per data processor, and its world matrix. Main thread only.
+    void TakeSnapshot(ObjectStateCopy_cls& copy, double t);
+    // The colour-curve rows of a data viewer's property page (the panel
+    // layer builds them); either item may be null.
+    MultiInputPanel_cls* CreateColorCurvePanel(wxWindow* parent, ConfItem* curveChoice, ConfItem* repeat);
+
+    // The value of "Path=" last given to the sequence; empty at first.
+    wxString mAppliedPath;
+    ConfItem mPath{ConfItemKind_Text};
+    ConfItem mSeqOffset{ConfItemKind_Int};
+    ConfItem mDataSequence{ConfItemKind_Bool};
+};

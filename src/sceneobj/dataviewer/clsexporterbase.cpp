@@ -1,0 +1,82 @@
+#include "sceneobj/dataviewer/clsexporterbase.h"
+
+#include <wx/app.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/msgdlg.h>
+
+#include "core/clsfilesequence.h"
+#include "core/clsrequire.h"
+#include "param/clstimectrl.h"
+
+namespace {
+
+ExporterBase_cls::WarningPresenter& Presenter() {
+    static ExporterBase_cls::WarningPresenter presenter;
+    return presenter;
+}
+
+void ShowWarning(const wxString& title, const wxString& text) {
+    if (Presenter()) {
+        Presenter()(title, text);
+        return;
+    }
+    if (wxTheApp && wxTheApp->IsGUI()) wxMessageBox(text, title, wxOK | wxICON_WARNING | wxCENTRE, nullptr);
+}
+
+} // namespace
+
+ExporterBase_cls::ExporterBase_cls() : mExportSequence(std::make_unique<FileSequence_cls>()) {
+    mPathExporter.mFilePath = false;
+}
+
+ExporterBase_cls::~ExporterBase_cls() = default;
+
+ExporterBase_cls::WarningPresenter ExporterBase_cls::SetWarningPresenter(WarningPresenter presenter) {
+    std::swap(Presenter(), presenter);
+    return presenter;
+}
+
+bool ExporterBase_cls::ToggleExport() {
+    if (mRunning) {
+        mRunning = false;
+        REQUIRE_GLOBAL(gTimeCtrl).StopPlay();
+        return false;
+    }
+    mRunning = true;
+    mExportSequence->SetFileName(mPathExporter.GetValue(), 0);
+    return true;
+}
+
+bool ExporterBase_cls::IsExportFolderValid() const {
+    const wxString folder = wxFileName(mPathExporter.GetValue()).GetPath(wxPATH_GET_VOLUME);
+    return !folder.empty() && wxDirExists(folder);
+}
+
+void ExporterBase_cls::StopWithWarning(const wxString& text) {
+    const wxString title = _("Warning");
+    wxLogWarning("%s: %s", title, text);
+    mRunning = false;
+    REQUIRE_GLOBAL(gTimeCtrl).StopPlay();
+    // Shown once the current paint has returned.
+    if (wxAppConsole* app = wxAppConsole::GetInstance())
+        app->CallAfter([title, text] { ShowWarning(title, text); });
+}
+
+bool ExporterBase_cls::CheckExportFolder() {
+    if (IsExportFolderValid()) return true;
+    StopWithWarning(_("Filepath is invalid"));
+    return false;
+}
+
+bool ExporterBase_cls::CheckFileFree(const wxString& fileName) {
+    if (!wxFileName::FileExists(fileName)) return true;
+    StopWithWarning(_("A file with same name exists.\nOverwrite is forbidden for safety."));
+    return false;
+}
+
+wxString ExporterBase_cls::ExportFileName(int subFrameIndex) {
+    return mExportSequence->GetFileName(subFrameIndex, 0, wxString());
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The export part of a data viewer: a file-name pattern ("PathExporter="),
+// the export toggle, and the checks that stop an export before it writes into
+// a missing folder or over an existing file. While an export runs the
+// owner's draw writes one file per drawn sub-frame; what it writes is the
+// owner's business.
+#include <functional>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+
+class FileSequence_cls;
+class MultiInputPanel_cls;
+
+class ExporterBase_cls {
+public:
+    ExporterBase_cls();
+    ~ExporterBase_cls();
+    ExporterBase_cls(const ExporterBase_cls&) = delete;
+    ExporterBase_cls& operator=(const ExporterBase_cls&) = delete;
+
+    // The "Export" button: stops a running export (false), or starts one on
+    // the pattern with numbering from 0 (true; the caller then starts the
+    // export playback).
+    bool ToggleExport();
+    bool IsExportFolderValid() const;
+    // False when the folder is missing: the export stops and a warning is
+    // posted.
+    bool CheckExportFolder();
+    // False when a regular file of that name exists: the export stops and a
+    // warning is posted. Exports never overwrite.
+    bool CheckFileFree(const wxString& fileName);
+    // The name of the file for an absolute sub-frame number.
+    wxString ExportFileName(int subFrameIndex);
+    // Property rows: the "Export" button shows the "Active" colour while the
+    // export playback runs (a finished playback ends the export); the path
+    // input is white for an existing folder, "Error" otherwise.
+    void UpdateExportButton(MultiInputPanel_cls& rows);
+    void CheckPathRow(MultiInputPanel_cls& rows);
+
+    // The checks run inside a paint, where a modal box would start another
+    // paint: warnings are posted to the main loop and shown after the paint
+    // returns, by the installed presenter or else in a message box. Returns
+    // the previous presenter.
+    using WarningPresenter = std::function<void(const wxString& title, const wxString& text)>;
+    static WarningPresenter SetWarningPresenter(WarningPresenter presenter);
+
+    int mPathRow = -1;
+    int mExportButtonRow = -1;
+    bool mRunning = false;
+    std::unique_ptr<FileSequence_cls> mExportSequence;
+    ConfItem mPathExporter{ConfItemKind_Text}; // registered by the owner
+
+private:
+    void StopWithWarning(const wxString& text);
+};
