@@ -595,7 +595,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         {"plane", false, 5019, nothing, added("Primitive_cls", 3)},
         {"cone", false, 5020, nothing, added("Primitive_cls", 4)},
         {"cylinder", false, 5021, nothing, added("Primitive_cls", 5)},
-        {"mesh", false, 5022, nothing, logged("The mesh object is not available yet")},
+        {"mesh", false, 5022, nothing, added("MeshObj_cls", -1)},
         {"text", false, 5023, nothing, added("TextObj_cls", -1)},
         {"grid", false, 5024, nothing, added("CustomGrid_cls", -1)},
         {"grid menu item", true, 6021, nothing, added("CustomGrid_cls", -1)},
