@@ -215,11 +215,125 @@ bool WavefrontMesh::LoadObjText(std::string_view text, const wxString& folder, i
     int64_t lineNo = 0;
     std::vector<std::array<int32_t, 3>> corners;
     std::vector<int32_t> pattern;
+    std::vector<int32_t> fastPattern;
+    int fastPatternCorners = 0;
     const char* cursor = text.data();
     const char* end = cursor + text.size();
-    std::string_view line;
-    while (wavefront::NextLine(cursor, end, line)) {
+    // The common lines ("v x y z", "vn", "vt", "f" with plain numbers) are
+    // read straight from the bytes into the arrays; a line that does not
+    // fit that shape exactly goes through the general reader below, which
+    // logs and repairs, so both give the same arrays.
+    auto fastFloats = [](const char* p, const char* stop, float* out, int required, int optional) {
+        for (int i = 0; i < required + optional; ++i) {
+            while (p < stop && wavefront::IsBlank(*p))
+                ++p;
+            if (p == stop) return i >= required;
+            if (*p == '+') return false;
+            const auto r = std::from_chars(p, stop, out[i]);
+            if (r.ec != std::errc() || (r.ptr < stop && !wavefront::IsBlank(*r.ptr))) return false;
+            p = r.ptr;
+        }
+        return true;
+    };
+    auto fastIndex = [](const char*& p, const char* stop, size_t count, int32_t& out) {
+        const char* first = p;
+        uint32_t v = 0;
+        while (p < stop && static_cast<unsigned>(*p - '0') < 10u) {
+            v = v * 10 + static_cast<uint32_t>(*p - '0');
+            if (++p - first > 9) return false;
+        }
+        if (p == first || v == 0 || v > count) return false;
+        out = static_cast<int32_t>(v - 1);
+        return true;
+    };
+    auto fastFace = [&](const char* p, const char* stop) {
+        const size_t base = indices.size();
+        const size_t nPos = positions.size() / 3, nTex = fileTex.size() / 2, nNorm = fileNormals.size() / 3;
+        bool tex = false, normal = false;
+        size_t n = 0;
+        for (;; ++n) {
+            while (p < stop && wavefront::IsBlank(*p))
+                ++p;
+            if (p == stop) break;
+            int32_t c0 = -1, c1 = -1, c2 = -1;
+            bool ok = fastIndex(p, stop, nPos, c0);
+            if (ok && p < stop && *p == '/') {
+                ++p;
+                if (p < stop && static_cast<unsigned>(*p - '0') < 10u) ok = fastIndex(p, stop, nTex, c1);
+                if (ok && p < stop && *p == '/') {
+                    ++p;
+                    ok = fastIndex(p, stop, nNorm, c2);
+                }
+            }
+            if (!ok || (p < stop && !wavefront::IsBlank(*p))) {
+                n = 0;
+                break;
+            }
+            indices.push_back(c0);
+            texCoordIndices.push_back(c1);
+            normalIndices.push_back(c2);
+            tex = tex || c1 >= 0;
+            normal = normal || c2 >= 0;
+        }
+        if (n < 3) {
+            indices.resize(base);
+            texCoordIndices.resize(base);
+            normalIndices.resize(base);
+            return false;
+        }
+        if (n > 3) {
+            // Re-lay the corners in the order of the face's triangles.
+            corners.clear();
+            for (size_t k = base; k < base + n; ++k)
+                corners.push_back({indices[k], texCoordIndices[k], normalIndices[k]});
+            if (fastPatternCorners != static_cast<int>(n)) {
+                Triangulate(static_cast<int>(n), fastPattern);
+                fastPatternCorners = static_cast<int>(n);
+            }
+            indices.resize(base);
+            texCoordIndices.resize(base);
+            normalIndices.resize(base);
+            for (const int32_t k : fastPattern) {
+                const auto& c = corners[static_cast<size_t>(k)];
+                indices.push_back(c[0]);
+                texCoordIndices.push_back(c[1]);
+                normalIndices.push_back(c[2]);
+            }
+        }
+        anyTex = anyTex || tex;
+        anyNormal = anyNormal || normal;
+        running += static_cast<int32_t>(3 * (n - 2));
+        return true;
+    };
+    while (cursor < end) {
+        const char* b = cursor;
+        const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<size_t>(end - b)));
+        const char* stop = nl ? nl : end;
+        cursor = nl ? nl + 1 : end;
+        if (stop > b && stop[-1] == '\r') --stop;
         ++lineNo;
+        if (stop - b >= 3) {
+            if (b[0] == 'f' && b[1] == ' ') {
+                if (fastFace(b + 2, stop)) continue;
+            } else if (b[0] == 'v' && b[1] == ' ') {
+                float f[3];
+                if (fastFloats(b + 2, stop, f, 3, 0)) {
+                    positions.insert(positions.end(), f, f + 3);
+                    continue;
+                }
+            } else if (b[0] == 'v' && b[2] == ' ' && (b[1] == 'n' || b[1] == 't')) {
+                float f[3] = {0, 0, 0};
+                if (b[1] == 'n' && fastFloats(b + 3, stop, f, 3, 0)) {
+                    fileNormals.insert(fileNormals.end(), f, f + 3);
+                    continue;
+                }
+                if (b[1] == 't' && fastFloats(b + 3, stop, f, 1, 1)) {
+                    fileTex.insert(fileTex.end(), f, f + 2);
+                    continue;
+                }
+            }
+        }
+        const std::string_view line(b, static_cast<size_t>(stop - b));
         std::string_view rest;
         const std::string_view key = wavefront::SplitKeyword(line, rest);
         if (key.empty() || key[0] == '#') continue;
@@ -349,9 +463,10 @@ void WavefrontMesh::ComputeNormals() {
 void WavefrontMesh::UnifyCorners() {
     // Split vertices: the first (normal, texture) pair met at a position
     // keeps its number; every other pair gets a new vertex after the rest.
+    // A position remembers the corner that met it first; that corner's
+    // numbers are never rewritten, so they stand for the first pair.
     const size_t nPos = positions.size() / 3;
-    constexpr uint64_t kUnset = ~0ULL;
-    std::vector<uint64_t> firstPair(nPos, kUnset);
+    std::vector<int32_t> firstCorner(nPos, -1);
     std::unordered_map<std::array<int32_t, 3>, int32_t, TripleHash> split;
     std::vector<int32_t> extraSource;
     const bool hasN = !normalIndices.empty(), hasT = !texCoordIndices.empty();
@@ -359,10 +474,13 @@ void WavefrontMesh::UnifyCorners() {
         const int32_t p = indices[i];
         const int32_t n = hasN ? normalIndices[i] : -1;
         const int32_t t = hasT ? texCoordIndices[i] : -1;
-        const uint64_t pair = (uint64_t(uint32_t(n)) << 32) | uint32_t(t);
-        uint64_t& first = firstPair[static_cast<size_t>(p)];
-        if (first == kUnset) first = pair;
-        if (first == pair) continue;
+        int32_t& first = firstCorner[static_cast<size_t>(p)];
+        if (first < 0) {
+            first = static_cast<int32_t>(i);
+            continue;
+        }
+        const size_t f = static_cast<size_t>(first);
+        if ((!hasN || normalIndices[f] == n) && (!hasT || texCoordIndices[f] == t)) continue;
         auto [it, inserted] = split.try_emplace({p, n, t}, static_cast<int32_t>(nPos + extraSource.size()));
         if (inserted) extraSource.push_back(p);
         indices[i] = it->second;
@@ -378,7 +496,28 @@ void WavefrontMesh::UnifyCorners() {
 
 void WavefrontMesh::ScatterAttributes() {
     const size_t nVert = positions.size() / 3;
-    if (!normalIndices.empty()) {
+    // Files that number positions, normals and texture coordinates alike
+    // already hold one attribute per vertex: those arrays are kept and only
+    // the vertices no face uses get the defaults.
+    std::vector<uint8_t> used;
+    auto keepInPlace = [&](const std::vector<int32_t>& numbers, std::vector<float>& values, size_t width,
+                           float lastDefault) {
+        if (values.size() != nVert * width) return false;
+        for (size_t i = 0; i < indices.size(); ++i)
+            if (numbers[i] != indices[i]) return false;
+        if (used.empty()) {
+            used.assign(nVert, 0);
+            for (const int32_t v : indices)
+                used[static_cast<size_t>(v)] = 1;
+        }
+        for (size_t v = 0; v < nVert; ++v)
+            if (!used[v]) {
+                std::fill_n(&values[v * width], width, 0.0f);
+                values[v * width + width - 1] = lastDefault;
+            }
+        return true;
+    };
+    if (!normalIndices.empty() && !keepInPlace(normalIndices, normals, 3, 1.0f)) {
         std::vector<float> out(nVert * 3, 0.0f);
         for (size_t v = 0; v < nVert; ++v)
             out[v * 3 + 2] = 1.0f; // a position no face uses
@@ -391,14 +530,16 @@ void WavefrontMesh::ScatterAttributes() {
         normals = std::move(out);
     }
     if (!texCoordIndices.empty()) {
-        std::vector<float> out(nVert * 2, 0.0f);
-        const size_t available = texCoords.size() / 2;
-        for (size_t i = 0; i < indices.size(); ++i) {
-            const size_t t = static_cast<size_t>(texCoordIndices[i]);
-            if (t >= available) continue;
-            std::memcpy(&out[static_cast<size_t>(indices[i]) * 2], &texCoords[t * 2], 2 * sizeof(float));
+        if (!keepInPlace(texCoordIndices, texCoords, 2, 0.0f)) {
+            std::vector<float> out(nVert * 2, 0.0f);
+            const size_t available = texCoords.size() / 2;
+            for (size_t i = 0; i < indices.size(); ++i) {
+                const size_t t = static_cast<size_t>(texCoordIndices[i]);
+                if (t >= available) continue;
+                std::memcpy(&out[static_cast<size_t>(indices[i]) * 2], &texCoords[t * 2], 2 * sizeof(float));
+            }
+            texCoords = std::move(out);
         }
-        texCoords = std::move(out);
     } else {
         // Coordinates no face names cannot be given to vertices; an upload
         // would read past them.
@@ -450,43 +591,41 @@ void WavefrontMesh::BuildAdjacency() {
     ++revision;
     WeldPositions();
     const size_t nTri = indices.size() / 3;
-    adjacency.assign(nTri * 6, 0);
+    adjacency.clear();
+    adjacency.reserve(nTri * 6);
     if (nTri == 0) return;
-    // Directed edges grouped by their welded start: target and the vertex
-    // opposite the edge in its triangle, and the triangle.
+    // Directed edges grouped by their welded start, in triangle order within
+    // a group, each as the corner it starts at: the corner gives the
+    // triangle, the edge's end and the vertex opposite the edge, so one
+    // array serves. After the fill, `start[v]` is where the group of v ends
+    // and the next begins.
+    auto welded = [this](size_t k) { return weldedIds[static_cast<size_t>(indices[k])]; };
+    auto next = [](size_t k) { return k % 3 == 2 ? k - 2 : k + 1; };
+    auto previous = [](size_t k) { return k % 3 == 0 ? k + 2 : k - 1; };
     std::vector<int32_t> start(static_cast<size_t>(weldedCount) + 1, 0);
-    auto w = [this](size_t corner) { return weldedIds[static_cast<size_t>(indices[corner])]; };
     for (size_t k = 0; k < nTri * 3; ++k)
-        ++start[static_cast<size_t>(w(k)) + 1];
+        ++start[static_cast<size_t>(welded(k)) + 1];
     for (size_t i = 1; i < start.size(); ++i)
         start[i] += start[i - 1];
-    std::vector<int32_t> fill(start.begin(), start.end() - 1);
-    std::vector<int32_t> target(nTri * 3), third(nTri * 3), owner(nTri * 3);
-    for (size_t t = 0; t < nTri; ++t)
-        for (size_t e = 0; e < 3; ++e) {
-            const size_t a = t * 3 + e, b = t * 3 + (e + 1) % 3, c = t * 3 + (e + 2) % 3;
-            const size_t slot = static_cast<size_t>(fill[static_cast<size_t>(w(a))]++);
-            target[slot] = w(b);
-            third[slot] = indices[c];
-            owner[slot] = static_cast<int32_t>(t);
+    std::vector<int32_t> edges(nTri * 3);
+    for (size_t k = 0; k < nTri * 3; ++k)
+        edges[static_cast<size_t>(start[static_cast<size_t>(welded(k))]++)] = static_cast<int32_t>(k);
+    for (size_t k = 0; k < nTri * 3; ++k) {
+        const int32_t wa = welded(k), wb = welded(next(k));
+        // The neighbour runs the edge the other way: from b to a. An edge
+        // without one points at the triangle's own third corner, which the
+        // shadow program takes as a silhouette.
+        int32_t found = indices[previous(k)];
+        const int32_t groupEnd = start[static_cast<size_t>(wb)];
+        for (int32_t s = wb == 0 ? 0 : start[static_cast<size_t>(wb) - 1]; s < groupEnd; ++s) {
+            const size_t other = static_cast<size_t>(edges[static_cast<size_t>(s)]);
+            if (welded(next(other)) == wa && other / 3 != k / 3) {
+                found = indices[previous(other)];
+                break;
+            }
         }
-    for (size_t t = 0; t < nTri; ++t) {
-        int32_t* out = &adjacency[t * 6];
-        for (size_t e = 0; e < 3; ++e) {
-            const size_t a = t * 3 + e, b = t * 3 + (e + 1) % 3, c = t * 3 + (e + 2) % 3;
-            // The neighbour runs the edge the other way: from b to a. An
-            // edge without one points at the triangle's own third corner,
-            // which the shadow program takes as a silhouette.
-            int32_t found = indices[c];
-            const int32_t wa = w(a), wb = w(b);
-            for (int32_t s = start[static_cast<size_t>(wb)]; s < start[static_cast<size_t>(wb) + 1]; ++s)
-                if (target[static_cast<size_t>(s)] == wa && owner[static_cast<size_t>(s)] != int32_t(t)) {
-                    found = third[static_cast<size_t>(s)];
-                    break;
-                }
-            out[e * 2] = indices[a];
-            out[e * 2 + 1] = found;
-        }
+        adjacency.push_back(indices[k]);
+        adjacency.push_back(found);
     }
 }
 
@@ -592,7 +731,33 @@ bool WavefrontMesh::Contains(float x, float y, float z, int flagCount, int32_t* 
     // Flags are kept per welded position: a corner shared by vertices that
     // differ only in normal or texture coordinate counts once.
     if (!vertexFlags || flagCount < weldedCount || weldedIds.size() != positions.size() / 3) return false;
-    std::fill(vertexFlags, vertexFlags + weldedCount, 0);
+    // The line meets a corner exactly only now and then, so the corners met
+    // are kept in a short list; the caller's flags (one per welded
+    // position) are cleared and used only when the list runs full, instead
+    // of clearing them all for every point.
+    constexpr int kShortList = 16;
+    int32_t met[kShortList];
+    int metCount = 0;
+    bool useFlags = false;
+    auto firstMeeting = [&](int32_t id) {
+        if (useFlags) {
+            if (vertexFlags[id] == 1) return false;
+            vertexFlags[id] = 1;
+            return true;
+        }
+        for (int i = 0; i < metCount; ++i)
+            if (met[i] == id) return false;
+        if (metCount < kShortList) {
+            met[metCount++] = id;
+            return true;
+        }
+        std::fill(vertexFlags, vertexFlags + weldedCount, 0);
+        for (int i = 0; i < metCount; ++i)
+            vertexFlags[met[i]] = 1;
+        vertexFlags[id] = 1;
+        useFlags = true;
+        return true;
+    };
     int sum = 0;
     bool counted = false;
     const MeshQuadNode& leaf = quadtree.FindLeaf(x, y);
@@ -614,9 +779,7 @@ bool WavefrontMesh::Contains(float x, float y, float z, int flagCount, int32_t* 
             h = 1;
         } else if (zeros >= 2) {
             const int32_t corner = (d == 0 && e == 0) ? k1 : (e == 0 && f == 0) ? k2 : k0;
-            int32_t& flag = vertexFlags[weldedIds[static_cast<size_t>(corner)]];
-            if (flag == 1) continue;
-            flag = 1;
+            if (!firstMeeting(weldedIds[static_cast<size_t>(corner)])) continue;
         }
         const float ax = p1[0] - p0[0], ay = p1[1] - p0[1], az = p1[2] - p0[2];
         const float bx = p2[0] - p0[0], by = p2[1] - p0[1], bz = p2[2] - p0[2];
