@@ -8,6 +8,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "glcanvas/clsgloverlaybutton.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -51,25 +52,11 @@ public:
     float rgb[3];
 };
 
-class NavigatorPickTest : public glfixture::GLTest {
+class NavigatorPickTest : public glfixture::GLSceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-        gSceneObjCtrl->mRoot.DeleteChildren();
-    }
     void TearDown() override {
-        gSceneObjCtrl->mRoot.DeleteChildren();
         table.target.reset();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        GLSceneTest::TearDown();
     }
     SceneObj_cls* Add(const wxString& name, float r, float g, float b, double x, double z) {
         auto o = std::make_unique<FlatSquare>(&gSceneObjCtrl->mRoot, name, r, g, b);
@@ -94,7 +81,6 @@ protected:
         gSceneObjCtrl->GLDraw(pass, view, view, table);
     }
 
-    std::unique_ptr<MainController> controller;
     PickNameTable table;
     ViewState view = [] {
         ViewState v;

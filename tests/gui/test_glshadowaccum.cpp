@@ -8,6 +8,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "core/clsprogramstate.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
@@ -26,24 +27,8 @@ namespace {
 
 constexpr int kSize = 32;
 
-class ShadowAccumTest : public glfixture::GLTest {
+class ShadowAccumTest : public glfixture::GLSceneTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-    }
-    void TearDown() override {
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    }
-
     // Orthographic view of -4..4 looking down -z from z = 10.
     static void SetTopView() {
         glMatrixMode(GL_PROJECTION);
@@ -89,8 +74,6 @@ protected:
         glDeleteShader(fs);
         return p;
     }
-
-    std::unique_ptr<MainController> controller;
 };
 
 // The light looks down on a ground square with an occluder above its middle;

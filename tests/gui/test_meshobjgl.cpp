@@ -9,6 +9,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "common/tempdir.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -26,15 +27,11 @@ namespace {
 
 constexpr int kSize = 64;
 
-class MeshDrawGLTest : public glfixture::GLTest {
+class MeshDrawGLTest : public glfixture::GLSceneTest {
 protected:
+    void BeforeGlobals() override { controller->mSettingsDir = dir.Root(); }
     void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        controller->mSettingsDir = dir.Root();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-        gSceneObjCtrl->mRoot.DeleteChildren();
+        GLSceneTest::SetUp();
         ASSERT_TRUE(target.MakeFBO(true, false));
         // A square of side 4 facing the viewer, in two materials: left half
         // "red" from the library, right half "blue".
@@ -44,12 +41,6 @@ protected:
                                                             "v 2 -2 0\nv 2 2 0\n"
                                                             "usemtl red\nf 1 2 3 4\n"
                                                             "usemtl blue\nf 2 5 6 3\n"));
-    }
-    void TearDown() override {
-        gSceneObjCtrl->mRoot.DeleteChildren();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
     }
     MeshObj_cls* AddMesh(const std::string& file) {
         auto o = std::make_unique<MeshObj_cls>(&gSceneObjCtrl->mRoot, "Mesh");
@@ -68,19 +59,8 @@ protected:
         glLoadIdentity();
         glTranslated(0, 0, -10);
         glEnable(GL_DEPTH_TEST);
-        // A white light from the viewer, no ambient: colours show as they are.
-        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, towardsEye[4] = {0, 0, 1, 0};
-        glPushMatrix();
-        glLoadIdentity();
-        for (int i = 0; i < 8; ++i)
-            glDisable(GL_LIGHT0 + i);
-        glEnable(GL_LIGHT0);
-        glLightfv(GL_LIGHT0, GL_POSITION, towardsEye);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-        glPopMatrix();
+        // A white light from the viewer, no ambient or highlight: colours show as they are.
+        SetDefaultLight(0.0f);
         int lightCounter = GL_LIGHT0;
         DrawPass pass;
         pass.lightCounter = &lightCounter;
@@ -102,7 +82,6 @@ protected:
     }
 
     testutil::TempDir dir;
-    std::unique_ptr<MainController> controller;
     GLFrameBuffer target{kSize, kSize, nullptr, ""};
     PickNameTable table;
 };

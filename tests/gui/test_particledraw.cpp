@@ -16,6 +16,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "core/clsmatrix44f.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglframebuffer.h"
@@ -97,13 +98,10 @@ std::unique_ptr<ParticleForRender_cls> MakeFrame(const std::vector<P>& ps, const
 
 enum class Kind { Points, Billboards, Spheres };
 
-class ParticleDrawTest : public glfixture::GLTest {
+class ParticleDrawTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
+        GLSceneTest::SetUp();
         for (int s = 0; s < kParticleMaterialSlots; ++s)
             slots[s] = nullptr;
     }
@@ -119,13 +117,7 @@ protected:
         materials.clear();
         glDisable(GL_CULL_FACE);
         glDepthMask(GL_TRUE);
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
+        GLSceneTest::TearDown();
     }
 
     ParticleForRender_cls& Keep(std::unique_ptr<ParticleForRender_cls> f) {
@@ -235,7 +227,6 @@ protected:
         return b - a + 1;
     }
 
-    std::unique_ptr<MainController> controller;
     std::unique_ptr<DrawParticle> drawer;
     std::unique_ptr<DrawParticleLargeVBO_cls> large;
     std::vector<std::unique_ptr<ParticleForRender_cls>> owned;

@@ -8,6 +8,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "glcanvas/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglrelease.h"
@@ -51,21 +52,11 @@ public:
     float rgb[3];
 };
 
-class SceneDrawGLTest : public glfixture::GLTest {
+class SceneDrawGLTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-        gSceneObjCtrl->mRoot.DeleteChildren();
+        GLSceneTest::SetUp();
         ASSERT_TRUE(target.MakeFBO(true, false));
-    }
-    void TearDown() override {
-        gSceneObjCtrl->mRoot.DeleteChildren();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
     }
 
     template <class T> T* Add(std::unique_ptr<T> o, double x, double y) {
@@ -126,7 +117,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<MainController> controller;
     GLFrameBuffer target{kSize, kSize, nullptr, ""};
     PickNameTable table;
     int lightCounter = GL_LIGHT0;

@@ -13,6 +13,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "glsl/clsshaderlibrary.h"
 #include "common/tempdir.h"
 #include "glcanvas/clspicknametable.h"
@@ -44,21 +45,11 @@ struct Box2 {
     bool Empty() const { return x0 > x1; }
 };
 
-class SolidDrawGLTest : public glfixture::GLTest {
+class SolidDrawGLTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-        gSceneObjCtrl->mRoot.DeleteChildren();
+        GLSceneTest::SetUp();
         ASSERT_TRUE(target.MakeFBO(true, false));
-    }
-    void TearDown() override {
-        gSceneObjCtrl->mRoot.DeleteChildren();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
     }
 
     template <class T> T* Add(std::unique_ptr<T> o, double x, double y, double z = 0) {
@@ -95,32 +86,12 @@ protected:
         glDepthFunc(GL_LESS);
         glColor4f(1, 1, 1, 1);
     }
-    // Without light objects GL_LIGHT0 is the default light: white, from the
-    // viewer. No global ambient, so what a light leaves out stays black.
-    void SetDefaultLight() {
-        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, towardsEye[4] = {0, 0, 1, 0};
-        glPushMatrix();
-        glLoadIdentity();
-        for (int i = 0; i < 8; ++i)
-            glDisable(GL_LIGHT0 + i);
-        glEnable(GL_LIGHT0);
-        glLightfv(GL_LIGHT0, GL_POSITION, towardsEye);
-        glLightfv(GL_LIGHT0, GL_AMBIENT, black);
-        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
-        glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
-        glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
-        glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
-        glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
-        glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
-        glPopMatrix();
-    }
     std::vector<unsigned char> Render(bool guide = false, bool side = false, bool sceneLights = false) {
         glClearColor(0, 0, 0, 0);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
         target.Begin(true);
         SetView(side);
-        SetDefaultLight();
+        SetDefaultLight(1.0f);
         if (sceneLights) {
             // The pass's default light made dark: only the scene's lights show.
             const GLfloat black[4] = {0, 0, 0, 1};
@@ -175,7 +146,6 @@ protected:
         return b;
     }
 
-    std::unique_ptr<MainController> controller;
     GLFrameBuffer target{kSize, kSize, nullptr, ""};
     PickNameTable table;
     int lightCounter = GL_LIGHT0;

@@ -312,33 +312,15 @@ void DrawParticle::DrawBillboards(const ParticleForRender_cls& set, int lightNum
     const char* programName = useLOD ? "PointBillboardLOD" : "PointBillboard";
     if (useLOD) {
         PointBillboardLODParams params{};
-        params.lightNumber = lightNumber;
-        params.ensembleSample = ensembleSample;
-        params.dissolveMode = dissolveMode;
-        params.twistMode = twist ? 1 : 0;
-        params.ortho = ortho ? 1 : 0;
+        FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
         params.lodThreshold = lodThreshold;
         params.lodCritRadius = lodCritRadius;
-        params.baseInvModelMatrix = matrices[0];
-        params.modelInvBaseMatrix = matrices[1];
-        params.baseInvMatrix = matrices[2];
-        params.modelViewMatrix = matrices[3];
-        params.modelViewProjectionMatrix = matrices[4];
         lib.UsePointBillboardLOD(&params);
     } else {
         PointBillboardParams params{};
-        params.lightNumber = lightNumber;
-        params.ensembleSample = ensembleSample;
-        params.dissolveMode = dissolveMode;
-        params.twistMode = twist ? 1 : 0;
-        params.ortho = ortho ? 1 : 0;
+        FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
         params.atlasSizeX = mAtlasX;
         params.atlasSizeY = mAtlasY;
-        params.baseInvModelMatrix = matrices[0];
-        params.modelInvBaseMatrix = matrices[1];
-        params.baseInvMatrix = matrices[2];
-        params.modelViewMatrix = matrices[3];
-        params.modelViewProjectionMatrix = matrices[4];
         lib.UsePointBillboard(&params);
     }
     const ShaderItem_cls& program = lib.GetProgram(lib.IndexOf(programName));

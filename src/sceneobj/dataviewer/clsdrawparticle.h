@@ -103,6 +103,21 @@ private:
                                  bool twist, ParticleMaterialSlots materials);
     void MakeBillboardMatrices(const Matrix44f_cls& base, const Matrix44f_cls& object, float out[5][16],
                                const Matrix44f_cls& baseInverse);
+    // The settings the two billboard programs share; matrices as made above.
+    template <class Params>
+    static void FillBillboardParams(Params& params, int lightNumber, int ensembleSample, int dissolveMode,
+                                    bool twist, bool ortho, const float (&matrices)[5][16]) {
+        params.lightNumber = lightNumber;
+        params.ensembleSample = ensembleSample;
+        params.dissolveMode = dissolveMode;
+        params.twistMode = twist ? 1 : 0;
+        params.ortho = ortho ? 1 : 0;
+        params.baseInvModelMatrix = matrices[0];
+        params.modelInvBaseMatrix = matrices[1];
+        params.baseInvMatrix = matrices[2];
+        params.modelViewMatrix = matrices[3];
+        params.modelViewProjectionMatrix = matrices[4];
+    }
     void EndArrays(bool twistOn);
 };
 

@@ -158,6 +158,18 @@ void ApplySphereCulling(const std::vector<DrawParticle::ShadingRecord>& records)
         ::glCullFace(GL_BACK);
     }
 }
+
+// Spheres are placed relative to the previous one: the modelview moves from
+// the last centre `at` (in that sphere's scaled frame, hence `invScale`) to
+// the centre `p` and scales to the new size `s`.
+void StepToSphere(float at[3], const float* p, float s, float invScale) {
+    ::glTranslatef((p[0] - at[0]) * invScale, (p[1] - at[1]) * invScale, (p[2] - at[2]) * invScale);
+    const float k = s * invScale;
+    if (k != 1.0f) ::glScalef(k, k, k);
+    at[0] = p[0];
+    at[1] = p[1];
+    at[2] = p[2];
+}
 } // namespace
 
 void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
@@ -205,14 +217,7 @@ void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber,
                     BindSphereProgram(r);
                     previousSlot = slot;
                 }
-                const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
-                ::glTranslatef((p[0] - at[0]) * invScale, (p[1] - at[1]) * invScale,
-                               (p[2] - at[2]) * invScale);
-                const float k = s * invScale;
-                if (k != 1.0f) ::glScalef(k, k, k);
-                at[0] = p[0];
-                at[1] = p[1];
-                at[2] = p[2];
+                StepToSphere(at, &set.mpXYZ[3 * static_cast<int64_t>(i)], s, invScale);
                 const int kind = r.kind;
                 if (kind <= 2) {
                     const GLint* loc = mSphereAttr[kind];
@@ -286,14 +291,7 @@ void DrawParticle::DrawSphereShadowVolumes(const ParticleForRender_cls& set, int
                                                       reinterpret_cast<uintptr_t>(&set), i))
                         continue;
                 }
-                const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
-                ::glTranslatef((p[0] - at[0]) * invScale, (p[1] - at[1]) * invScale,
-                               (p[2] - at[2]) * invScale);
-                const float k = s * invScale;
-                if (k != 1.0f) ::glScalef(k, k, k);
-                at[0] = p[0];
-                at[1] = p[1];
-                at[2] = p[2];
+                StepToSphere(at, &set.mpXYZ[3 * static_cast<int64_t>(i)], s, invScale);
                 if (twist) TwistOn(set.mpID[i]);
                 if (clipCheck) {
                     ::glDisable(GL_DEPTH_TEST);
@@ -372,18 +370,10 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
                     if (mPointAttr[0] == -1) LookUpPointAttributes();
                 } else {
                     PointBillboardParams params{};
-                    params.lightNumber = lightNumber;
-                    params.ensembleSample = ensembleSample;
-                    params.dissolveMode = dissolveMode;
-                    params.twistMode = twist ? 1 : 0;
-                    params.ortho = ortho ? 1 : 0;
+                    FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho,
+                                        matrices);
                     params.atlasSizeX = mAtlasX;
                     params.atlasSizeY = mAtlasY;
-                    params.baseInvModelMatrix = matrices[0];
-                    params.modelInvBaseMatrix = matrices[1];
-                    params.baseInvMatrix = matrices[2];
-                    params.modelViewMatrix = matrices[3];
-                    params.modelViewProjectionMatrix = matrices[4];
                     lib.UsePointBillboard(&params);
                     if (mBillboardAttr[1] == -1)
                         LookUpBillboardAttributes(lib.GetProgram(lib.IndexOf("PointBillboard")).mProgram);

@@ -1,0 +1,65 @@
+#pragma once
+// A GL test with the program-wide objects made afresh and an empty scene:
+// the set-up most drawing tests share. The shared context stays current.
+#include <memory>
+
+#include "app/clsmaincontroller.h"
+#include "common/glfixture.h"
+#include "misc/clsglobalobjects.h"
+#include "mygl/clsglrelease.h"
+#include "mygl/clsmeshbuilders.h"
+#include "sceneobj/clssceneobjctrl.h"
+
+namespace glfixture {
+
+class GLSceneTest : public GLTest {
+protected:
+    void SetUp() override {
+        GLTest::SetUp();
+        controller = std::make_unique<MainController>();
+        BeforeGlobals();
+        CreateGlobalObjects();
+        BuildProgramMeshes();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+    }
+    void TearDown() override {
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        ReleaseGlobalGLObjects();
+        DeleteGlobalObjects();
+        controller.reset();
+        // The next test starts from identity matrices.
+        ::glMatrixMode(GL_PROJECTION);
+        ::glLoadIdentity();
+        ::glMatrixMode(GL_MODELVIEW);
+        ::glLoadIdentity();
+    }
+    // Runs after the controller is made, before the program-wide objects.
+    virtual void BeforeGlobals() {}
+
+    // Without light objects GL_LIGHT0 is the only light: white, from the
+    // viewer, with no ambient, so what a light leaves out stays black.
+    // `specular` is the light's specular level.
+    static void SetDefaultLight(float specular) {
+        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, towardsEye[4] = {0, 0, 1, 0};
+        const GLfloat spec[4] = {specular, specular, specular, 1};
+        ::glPushMatrix();
+        ::glLoadIdentity();
+        for (int i = 0; i < 8; ++i)
+            ::glDisable(GL_LIGHT0 + i);
+        ::glEnable(GL_LIGHT0);
+        ::glLightfv(GL_LIGHT0, GL_POSITION, towardsEye);
+        ::glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+        ::glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        ::glLightfv(GL_LIGHT0, GL_SPECULAR, spec);
+        ::glLightf(GL_LIGHT0, GL_SPOT_CUTOFF, 180);
+        ::glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1);
+        ::glLightf(GL_LIGHT0, GL_LINEAR_ATTENUATION, 0);
+        ::glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
+        ::glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
+        ::glPopMatrix();
+    }
+
+    std::unique_ptr<MainController> controller;
+};
+
+} // namespace glfixture
