@@ -227,7 +227,7 @@ void CopyConfItem(ConfItem& dst, const ConfItem& src);
 
 // Defined here so that loops sampling a channel (curve drawing, playback)
 // inline the common case: a table lookup and one segment's formula.
-inline double Param::ValueAt(double t) const {
+[[gnu::always_inline]] inline double Param::ValueAt(double t) const {
     const size_t n = mKeys.size();
     if (n == 0) return 0.0;
     if (!IsTimeDependent()) return mKeys[0].mValue;
