@@ -27,6 +27,9 @@ wxBEGIN_EVENT_TABLE(PropertyObject_cls, wxPanelEX)
     EVT_BUTTON(5117, PropertyObject_cls::OnPickObject)
     EVT_MENU_RANGE(6071, 6080, PropertyObject_cls::OnObjectPicked)
     EVT_BUTTON(5191, PropertyObject_cls::OnReload)
+    EVT_BUTTON(5192, PropertyObject_cls::OnPageCommand)
+    EVT_BUTTON(5193, PropertyObject_cls::OnPageCommand)
+    EVT_BUTTON(5194, PropertyObject_cls::OnPageCommand)
     EVT_BUTTON(5196, PropertyObject_cls::OnSelectFile)
     EVT_BUTTON(5197, PropertyObject_cls::OnSelectFile)
     EVT_BUTTON(5198, PropertyObject_cls::OnSelectFile)
@@ -202,6 +205,11 @@ void PropertyObject_cls::OnReload(wxCommandEvent&) {
     AppHooks::PostRequest("VIEW3D");
 }
 
+void PropertyObject_cls::OnPageCommand(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (object && object->RunPageCommand(event.GetId())) RefreshPage("ALL");
+}
+
 void PropertyObject_cls::OnSelectFile(wxCommandEvent& event) {
     SceneObj_cls* object = GetLinkedObject();
     ObjectPageFileChoice choice;
@@ -215,7 +223,9 @@ void PropertyObject_cls::OnSelectFile(wxCommandEvent& event) {
         const wxString dir = wxPathOnly(choice.startPath);
         if (!dir.empty()) files.SetStartPath(dir, wxFileNameFromPath(choice.startPath));
     }
-    if (files.RunModal() == wxID_OK) {
+    // An OK without a selected file chooses nothing; an empty path would
+    // otherwise replace the one the row holds.
+    if (files.RunModal() == wxID_OK && !files.GetPath().empty()) {
         const wxString path = files.GetPath();
         // The row bound to the target, in whichever section holds it.
         for (MultiInputPanel_cls* section : mSectionPanel->sections)

@@ -41,6 +41,8 @@ public:
     void OnPickObject(wxCommandEvent& event);
     void OnObjectPicked(wxCommandEvent& event);
     void OnReload(wxCommandEvent& event);
+    // Export, export layout and script buttons, run by the object's class.
+    void OnPageCommand(wxCommandEvent& event);
     void OnSelectFile(wxCommandEvent& event);
     void OnFont(wxCommandEvent& event);
     void OnPageColour(wxCommandEvent& event);

@@ -92,6 +92,9 @@ public:
     // ApplyPageColours writes the colours into their groups as keys.
     virtual ConfItem* PageColourItem(int buttonId);
     virtual void ApplyPageColours() {}
+    // A section button that runs something of the class's own (an export,
+    // a layout box, a script); false when the class does not know the id.
+    virtual bool RunPageCommand(int buttonId);
 
     // ---- transforms ----
     Matrix44d_cls GetWorldMatrix(double t, const double* offset = nullptr);

@@ -30,3 +30,6 @@ ConfItem* SceneObj_cls::FontItem(int) {
 ConfItem* SceneObj_cls::PageColourItem(int) {
     return nullptr;
 }
+bool SceneObj_cls::RunPageCommand(int) {
+    return false;
+}
