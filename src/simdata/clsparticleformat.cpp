@@ -1,5 +1,8 @@
 #include "simdata/clsparticleformat.h"
 
+#include "core/clsrequire.h"
+#include "core/clsundohistory.h"
+
 namespace {
 
 struct BodyFieldInfo {
@@ -123,6 +126,38 @@ ParticleFormat_cls::~ParticleFormat_cls() = default;
 
 void ParticleFormat_cls::SetOwnerName(const wxString& objectName) {
     SetListName("SceneObj::" + objectName + "::Format");
+}
+
+bool ParticleFormat_cls::MoveHeaderField(int row, const wxString& objectName, int delta) {
+    return SwapListFields(mHeaderItem, mHeaderList, row, objectName, delta);
+}
+
+bool ParticleFormat_cls::MoveBodyField(int row, const wxString& objectName, int delta) {
+    if (mDataType.GetInt() == kParticleDataBinary)
+        return SwapListFields(mBodyBinaryItem, mBodyBinaryList, row, objectName, delta);
+    return SwapListFields(mBodyAsciiItem, mBodyAsciiList, row, objectName, delta);
+}
+
+// The list's block before and after the swap is the undo and redo text; the
+// swap itself is already done, so the history cursor just moves past it.
+bool ParticleFormat_cls::SwapListFields(ConfItem& item, wxArrayString& list, int row,
+                                        const wxString& objectName, int delta) {
+    const int size = static_cast<int>(list.size());
+    const int other = row + delta;
+    if (delta == 0 || row < 0 || row >= size || other < 0 || other >= size) return false;
+    // The blocks address the list by its object's current name.
+    SetOwnerName(objectName);
+    wxString undo, redo;
+    item.WriteBlock(undo);
+    const wxString moved = list[static_cast<size_t>(row)];
+    list[static_cast<size_t>(row)] = list[static_cast<size_t>(other)];
+    list[static_cast<size_t>(other)] = moved;
+    ++item.mChangeCounter;
+    item.WriteBlock(redo);
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.AdvanceCursor();
+    return true;
 }
 
 bool ParticleFormat_cls::BodyHasField(const wxString& name, int32_t dataType) const {

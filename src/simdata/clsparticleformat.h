@@ -72,6 +72,11 @@ public:
     void SetOwnerName(const wxString& objectName);
     // Whether the binary (1) or text (0) body list holds the name exactly.
     bool BodyHasField(const wxString& name, int32_t dataType) const;
+    // Undoable swaps of the fields at row and row + delta: of the header
+    // list, or of the body list of the current "DataType=". A swap that
+    // would leave the list changes nothing and records nothing.
+    bool MoveHeaderField(int row, const wxString& objectName, int delta);
+    bool MoveBodyField(int row, const wxString& objectName, int delta);
 
     Particle_cls* mpOwner; // not owned
     wxArrayString mHeaderList;
@@ -85,4 +90,7 @@ public:
     ConfItem mHeaderItem{ConfItemKind_StringList};
     ConfItem mBodyBinaryItem{ConfItemKind_StringList};
     ConfItem mBodyAsciiItem{ConfItemKind_StringList};
+
+private:
+    bool SwapListFields(ConfItem& item, wxArrayString& list, int row, const wxString& objectName, int delta);
 };

@@ -274,6 +274,48 @@ TEST_F(ParticleObjectTest, MaterialCommandsAndTextureSlotsUndo) {
     }
 }
 
+// Format fields move one row at a time as single undo steps; a move past
+// either end records nothing. The body list is the one of the data type.
+TEST_F(ParticleObjectTest, FormatFieldsMoveUpAndDownWithUndo) {
+    Particle_cls* p = AddParticle("P");
+    ParticleFormat_cls& f = p->GetFormat();
+    auto joined = [](const wxArrayString& list) { return wxJoin(list, ','); };
+    const struct {
+        bool header;
+        const char* dataType;
+        int row, delta;
+        const char* after; // empty: nothing moves
+    } cases[] = {
+        {true, "1", 0, +1, "Time,ParticleNumber"},
+        {true, "1", 1, -1, "Time,ParticleNumber"},
+        {true, "1", 0, -1, ""},
+        {true, "1", 1, +1, ""},
+        {false, "1", 1, +1, "XYZ(float),Size(float),Type(int)"},
+        {false, "0", 2, -1, "XYZ,Size,Type"},
+        {false, "0", 5, -1, ""},
+    };
+    for (const auto& c : cases) {
+        f.mDataType.SetValue(c.dataType);
+        const wxArrayString& list =
+            c.header ? f.mHeaderList : (wxString(c.dataType) == "1" ? f.mBodyBinaryList : f.mBodyAsciiList);
+        const wxString before = joined(list);
+        const wxArrayString& other = wxString(c.dataType) == "1" ? f.mBodyAsciiList : f.mBodyBinaryList;
+        const wxString otherBefore = joined(other);
+        const int cursor = gUndoHistory->GetCursor();
+        c.header ? p->MoveFormatHeaderItem(c.row, c.delta) : p->MoveFormatBodyItem(c.row, c.delta);
+        const bool moved = *c.after != 0;
+        EXPECT_EQ(joined(list), moved ? wxString(c.after) : before) << c.row << " " << c.delta;
+        EXPECT_EQ(joined(other), otherBefore);
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor + (moved ? 1 : 0));
+        if (!moved) continue;
+        gUndoHistory->Undo();
+        EXPECT_EQ(joined(list), before);
+        gUndoHistory->Redo();
+        EXPECT_EQ(joined(list), c.after);
+        gUndoHistory->Undo();
+    }
+}
+
 // ---------------------------------------------------------------- steps
 
 TEST_F(ParticleObjectTest, StepIndicesClampOrWrapAtTheEnds) {

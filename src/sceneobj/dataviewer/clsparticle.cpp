@@ -235,6 +235,14 @@ void Particle_cls::RemoveTextureSlot() {
     if (mTextureNum.GetInt() > 1) ChangeTextureNum(-1);
 }
 
+void Particle_cls::MoveFormatHeaderItem(int row, int delta) {
+    mFormat->MoveHeaderField(row, GetName(), delta);
+}
+
+void Particle_cls::MoveFormatBodyItem(int row, int delta) {
+    mFormat->MoveBodyField(row, GetName(), delta);
+}
+
 // ---------------------------------------------------------------- scene hooks
 
 void Particle_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {

@@ -53,6 +53,10 @@ public:
     void CommandDeleteMaterial(int n);
     void AddTextureSlot();
     void RemoveTextureSlot();
+    // Undoable moves of a format field one row up (-1) or down (+1): of the
+    // header list, or of the body list of the current data type.
+    void MoveFormatHeaderItem(int row, int delta);
+    void MoveFormatBodyItem(int row, int delta);
     bool NewOwnAttribute(const wxString& kind, const wxString& name) override;
     // The file format's settings block follows the object's own.
     void WriteClassBlock(wxString& out) override;
