@@ -48,7 +48,7 @@ public:
     // unless forced) and notices a click on the abort button between steps.
     void ShowProgress(int percent, bool force);
     void SetStatusMessage(const wxString& text);
-    void PollAbortClick();
+    void PollAbortClick() override;
     // Appended once to the next progress text, after a colon.
     void SetProgressDetail(const wxString& detail) { mProgressDetail = detail; }
 

@@ -372,6 +372,11 @@ void MainController::Broadcast(const wxString& name, const wxString& arg) {
     WriteFilesBesideExecutable();
 }
 
+void MainController::PollAbortClick() {
+    for (RequestReceiver_cls* frame : mFrames)
+        frame->PollAbortClick();
+}
+
 void MainController::SetLastFile(const wxString& key, const wxString& path) {
     // Only the keys of this list; anything else is a caller's typo.
     if (ConfItem* item = FindItemByKey(key)) item->SetValue(path);

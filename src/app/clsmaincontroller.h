@@ -62,6 +62,7 @@ public:
     void SetActiveViewId(int id) override { activeViewId = id; }
     wxString GetResourceDir() const override { return mExeDir; }
     void SetLastFile(const wxString& key, const wxString& path) override;
+    void PollAbortClick() override;
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }
     void RemoveFrame(RequestReceiver_cls* frame);

@@ -10,6 +10,8 @@ public:
     virtual void DispatchNotify(const wxString& name, const wxString& arg) = 0;
     // The document's name changed; a window without a title ignores it.
     virtual void UpdateTitle() {}
+    // Looks whether the user presses the window's abort button, if it has one.
+    virtual void PollAbortClick() {}
     // Closes a window that the controller no longer lists (a new document).
     virtual void DestroyReceiver() {}
 };

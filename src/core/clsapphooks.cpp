@@ -59,6 +59,10 @@ void SetLastFile(const wxString& key, const wxString& path) {
     if (gController) gController->SetLastFile(key, path);
 }
 
+void PollAbortClick() {
+    if (gController) gController->PollAbortClick();
+}
+
 const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list) {
     std::swap(gPreferenceList, list);
     return list;

@@ -31,6 +31,8 @@ public:
         (void)key;
         (void)path;
     }
+    // Long GL work between events looks at the abort button this way.
+    virtual void PollAbortClick() {}
 
 protected:
     ~Controller() = default;
@@ -48,6 +50,8 @@ void SetActiveViewId(int id);
 wxString GetResourceDir();
 // Dropped without a controller.
 void SetLastFile(const wxString& key, const wxString& path);
+// Sets AbortRequested when the user presses the abort button; nothing without a controller.
+void PollAbortClick();
 
 // The preference list whose items the lower layers read by key
 // ("PrefetchLength="). Returns the previous list.

@@ -14,6 +14,7 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsdrawparticlelargevbo.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsparticleformat.h"
@@ -102,6 +103,9 @@ Particle_cls::~Particle_cls() {
     mFormat.reset();
     mNext.reset();
     mCurrent.reset();
+    // Their GL names go when a context is current; otherwise with the context.
+    mLargeDrawer.reset();
+    mDrawer.reset();
     ClearItems();
 }
 
@@ -250,8 +254,6 @@ void Particle_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
     PrepareDraw(pass.sampleIndex, pass.compositePass, 1);
     DrawFrame(pass, lightArg);
 }
-
-void Particle_cls::DrawFrame(const DrawPass&, int) {}
 
 void Particle_cls::ResetOwnDrawFlags() {
     mDrawPriority = 1;

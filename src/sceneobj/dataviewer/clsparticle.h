@@ -20,6 +20,9 @@
 #include "simdata/clsviewframe.h"
 
 class MNumPainBase_cls;
+class DrawParticle;
+class DrawParticleLargeVBO_cls;
+class Matrix44f_cls;
 class MaterialParticle_cls;
 class MultiInputPanel_cls;
 class ParticleForRender_cls;
@@ -137,6 +140,16 @@ public:
         int idWarning = -1;
     };
     PanelRows mPanelRows;
+    // ---- drawing (clsparticledraw.cpp) ----
+    // Point and billboard drivers: one upload and draw, or, when large, the
+    // frame chunk by chunk through the large-buffer builder.
+    void DrawPointsAll(int32_t chunkLength, int32_t cacheCapacity, int64_t count, bool large, int lightNumber,
+                       int ensembleSample);
+    void GLDrawBillboardAll(int32_t chunkLength, int32_t cacheCapacity, int64_t count, bool large,
+                            int lightNumber, int ensembleSample, const Matrix44f_cls& base,
+                            const Matrix44f_cls& baseInverse, const Matrix44f_cls& object, bool ortho,
+                            bool useLOD, float lodThreshold, float lodCritRadius);
+    DrawParticleLargeVBO_cls& GetLargeDrawer() { return *mLargeDrawer; }
 
     ParticleSequence_cls& GetSequence() { return *mSequence; }
     ParticleFormat_cls& GetFormat() { return *mFormat; }
@@ -202,4 +215,16 @@ private:
     // Guards against two objects whose merge targets point at each other.
     bool mInPrepare = false;
     ViewFrame mSortConst[2];
+
+    // The draw buffers of a normal-sized frame persist from frame to frame;
+    // the builder keeps only its reuse cache between draws.
+    std::unique_ptr<DrawParticle> mDrawer;
+    std::unique_ptr<DrawParticleLargeVBO_cls> mLargeDrawer;
+    // The frame and revisions the normal buffers hold.
+    const ParticleForRender_cls* mUploadedFrame = nullptr;
+    int32_t mUploadedData = -1;
+    int32_t mUploadedSort = -1;
+    bool mUploadedTwoPass = false;
+    void RefreshDrawBuffers(int ensembleSample, bool twoPass);
+    void ExportInsteadOfDraw();
 };
