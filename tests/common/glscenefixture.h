@@ -6,6 +6,7 @@
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
 #include "misc/clsglobalobjects.h"
+#include "mygl/clsglextention.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -57,6 +58,40 @@ protected:
         ::glLightf(GL_LIGHT0, GL_QUADRATIC_ATTENUATION, 0);
         ::glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
         ::glPopMatrix();
+    }
+
+    // A program that shades a ground plane 0.2 grey where a shadow map of a
+    // 64-pixel target holds something nearer the light, white elsewhere.
+    static GLuint MakeShadowGroundProgram() {
+        const char* src =
+            "#version 150 compatibility\n"
+            "uniform sampler2D shadowMap;\n"
+            "void main() {\n"
+            "  float d = texture(shadowMap, gl_FragCoord.xy / 64.0).r;\n"
+            "  gl_FragColor = d < gl_FragCoord.z - 0.005 ? vec4(0.2, 0.2, 0.2, 1.0) : vec4(1.0);\n"
+            "}\n";
+        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+        glShaderSource(fs, 1, &src, nullptr);
+        glCompileShader(fs);
+        const GLuint program = glCreateProgram();
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        glDeleteShader(fs);
+        return program;
+    }
+    // The ground -4..4 at z = 0, shaded by that program over the map.
+    static void DrawShadowGround(GLuint program, GLuint shadowMap) {
+        glBindTexture(GL_TEXTURE_2D, shadowMap);
+        glUseProgram(program);
+        glUniform1i(glGetUniformLocation(program, "shadowMap"), 0);
+        glBegin(GL_QUADS);
+        glVertex3f(-4, -4, 0);
+        glVertex3f(4, -4, 0);
+        glVertex3f(4, 4, 0);
+        glVertex3f(-4, 4, 0);
+        glEnd();
+        glUseProgram(0);
+        glBindTexture(GL_TEXTURE_2D, 0);
     }
 
     std::unique_ptr<MainController> controller;

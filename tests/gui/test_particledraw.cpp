@@ -469,23 +469,7 @@ TEST_F(ParticleDrawTest, ParticleCloudDarkensTheGroundInTheShadowMapPass) {
     for (int gy = 0; gy < 4; ++gy)
         for (int gx = 0; gx < 4; ++gx)
             cloud.push_back({-0.75f + 0.5f * gx, -0.75f + 0.5f * gy, 3.0f, 0.3f, 0});
-    const GLuint program = [] {
-        const char* src =
-            "#version 150 compatibility\n"
-            "uniform sampler2D shadowMap;\n"
-            "void main() {\n"
-            "  float d = texture(shadowMap, gl_FragCoord.xy / 64.0).r;\n"
-            "  gl_FragColor = d < gl_FragCoord.z - 0.005 ? vec4(0.2, 0.2, 0.2, 1.0) : vec4(1.0);\n"
-            "}\n";
-        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(fs, 1, &src, nullptr);
-        glCompileShader(fs);
-        const GLuint p = glCreateProgram();
-        glAttachShader(p, fs);
-        glLinkProgram(p);
-        glDeleteShader(fs);
-        return p;
-    }();
+    const GLuint program = MakeShadowGroundProgram();
     for (Kind kind : {Kind::Points, Kind::Billboards, Kind::Spheres}) {
         SCOPED_TRACE(static_cast<int>(kind));
         drawer = std::make_unique<DrawParticle>();
@@ -501,19 +485,7 @@ TEST_F(ParticleDrawTest, ParticleCloudDarkensTheGroundInTheShadowMapPass) {
         GLTexture_cls slot;
         CopyDepthToShadowSlot(slot, *light, false, 0);
         ASSERT_NE(slot.GetName(), 0u);
-        const std::vector<unsigned char> ground = Render([&] {
-            glBindTexture(GL_TEXTURE_2D, slot.GetName());
-            glUseProgram(program);
-            glUniform1i(glGetUniformLocation(program, "shadowMap"), 0);
-            glBegin(GL_QUADS);
-            glVertex3f(-4, -4, 0);
-            glVertex3f(4, -4, 0);
-            glVertex3f(4, 4, 0);
-            glVertex3f(-4, 4, 0);
-            glEnd();
-            glUseProgram(0);
-            glBindTexture(GL_TEXTURE_2D, 0);
-        });
+        const std::vector<unsigned char> ground = Render([&] { DrawShadowGround(program, slot.GetName()); });
         EXPECT_NEAR(Pixel(ground, -0.75f, -0.75f)[0], 51, 4);
         EXPECT_NEAR(Pixel(ground, 0.25f, 0.75f)[0], 51, 4);
         EXPECT_NEAR(Pixel(ground, -3.0f, 3.0f)[0], 255, 4);

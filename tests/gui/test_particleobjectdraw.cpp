@@ -15,6 +15,7 @@
 #include "app/clsmaincontroller.h"
 #include "app/clspreference.h"
 #include "common/glfixture.h"
+#include "common/glscenefixture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
 #include "core/clsfsbase.h"
@@ -55,25 +56,18 @@ private:
     wxLog* previous = nullptr;
 };
 
-class ParticleObjectDrawTest : public glfixture::GLTest {
+class ParticleObjectDrawTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        BuildProgramMeshes();
-        gSceneObjCtrl->mRoot.DeleteChildren();
+        GLSceneTest::SetUp();
         oldReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
         gTimeCtrl->mFrameMax.SetValue("2");
         gTimeCtrl->mSubFrameMax.SetValue("1");
         gTimeCtrl->mFrameCurrent.SetValue("0");
     }
     void TearDown() override {
-        gSceneObjCtrl->mRoot.DeleteChildren();
         FSBase_cls::SetOpenFailedReporter(oldReporter);
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        controller.reset();
+        GLSceneTest::TearDown();
     }
 
     // Two identical steps of the given particles in the object's format.
@@ -180,7 +174,6 @@ protected:
         return n;
     }
 
-    std::unique_ptr<MainController> controller;
     testutil::TempDir dir;
     FSBase_cls::OpenFailedReporter oldReporter;
 };
@@ -283,23 +276,7 @@ TEST_F(ParticleObjectDrawTest, ParticleCloudDarkensThePlaneInTheShadowMapPass) {
     Particle_cls* p = AddObject(d, "s_");
     SetMaterial(*p, 0, 0, 1, 0, 0);
     p->mDepthMask.SetValue("0");
-    const GLuint program = [] {
-        const char* src =
-            "#version 150 compatibility\n"
-            "uniform sampler2D shadowMap;\n"
-            "void main() {\n"
-            "  float d = texture(shadowMap, gl_FragCoord.xy / 64.0).r;\n"
-            "  gl_FragColor = d < gl_FragCoord.z - 0.005 ? vec4(0.2, 0.2, 0.2, 1.0) : vec4(1.0);\n"
-            "}\n";
-        const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
-        glShaderSource(fs, 1, &src, nullptr);
-        glCompileShader(fs);
-        const GLuint prog = glCreateProgram();
-        glAttachShader(prog, fs);
-        glLinkProgram(prog);
-        glDeleteShader(fs);
-        return prog;
-    }();
+    const GLuint program = MakeShadowGroundProgram();
     // The first sample of the drawing prepares the frame the map pass draws.
     RenderScene();
     std::unique_ptr<GLFrameBuffer> light;
@@ -309,19 +286,7 @@ TEST_F(ParticleObjectDrawTest, ParticleCloudDarkensThePlaneInTheShadowMapPass) {
     GLTexture_cls slot;
     CopyDepthToShadowSlot(slot, *light, false, 0);
     ASSERT_NE(slot.GetName(), 0u);
-    const std::vector<unsigned char> plane = Render([&] {
-        glBindTexture(GL_TEXTURE_2D, slot.GetName());
-        glUseProgram(program);
-        glUniform1i(glGetUniformLocation(program, "shadowMap"), 0);
-        glBegin(GL_QUADS);
-        glVertex3f(-4, -4, 0);
-        glVertex3f(4, -4, 0);
-        glVertex3f(4, 4, 0);
-        glVertex3f(-4, 4, 0);
-        glEnd();
-        glUseProgram(0);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    });
+    const std::vector<unsigned char> plane = Render([&] { DrawShadowGround(program, slot.GetName()); });
     EXPECT_NEAR(At(plane, -0.75, -0.75)[0], 51, 4);
     EXPECT_NEAR(At(plane, 0.25, 0.75)[0], 51, 4);
     EXPECT_NEAR(At(plane, -3.0, 3.0)[0], 255, 4);
