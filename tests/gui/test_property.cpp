@@ -23,6 +23,7 @@
 #include "property/clspropertyobject.h"
 #include "property/clspropertyrender.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clsmeshobj.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "widgetctrl/clsiconselector.h"
@@ -129,6 +130,21 @@ TEST_F(PropertyPanelTest, SelectingTheBoxShowsItsObjectPage) {
     Select("World");
     EXPECT_NE(Section("Fog"), nullptr);
     EXPECT_NE(Section("Render"), nullptr);
+}
+
+// A mesh shows its "Mesh" section; its ".." chooses an .obj file into "Path=".
+TEST_F(PropertyPanelTest, AMeshShowsItsSectionAndChoosesObjFiles) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* mesh = root->AppendChild(std::make_unique<MeshObj_cls>(root, "Mesh"));
+    Select("Mesh");
+    ASSERT_NE(Section("Mesh"), nullptr);
+    EXPECT_NE(RowOf(Section("Mesh"), mesh->mPath), nullptr);
+    EXPECT_EQ(Section("Primitive"), nullptr);
+    ObjectPageFileChoice choice;
+    ASSERT_TRUE(mesh->DescribeFileChoice(5198, choice));
+    EXPECT_EQ(choice.target, &mesh->mPath);
+    EXPECT_EQ(choice.wildcard, "obj|*.obj");
+    EXPECT_FALSE(mesh->DescribeFileChoice(5200, choice));
 }
 
 TEST_F(PropertyPanelTest, LinkFollowsPinsRenamesAndDeletes) {

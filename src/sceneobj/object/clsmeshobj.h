@@ -38,6 +38,10 @@ public:
 
     MultiInputPanel_cls* CreateMeshPanel(wxWindow* parent);
     MultiInputPanel_cls* CreateWavefrontFormatPanel(wxWindow* parent);
+    // The object page: the "Mesh" section, its ".." file choice and "Reload".
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
+    void ReloadOwnData() override { Reload(); }
 
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;

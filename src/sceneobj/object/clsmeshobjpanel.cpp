@@ -1,6 +1,7 @@
 // The property sections of a mesh object.
 #include <wx/intl.h>
 
+#include "core/clsapphooks.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmeshobj.h"
 
@@ -29,4 +30,23 @@ MultiInputPanel_cls* MeshObj_cls::CreateWavefrontFormatPanel(wxWindow* parent) {
     panel->AddInputRow(&mWavefrontUseEmit, _("Use emission as ambient"));
     panel->BuildLayout();
     return panel;
+}
+
+void MeshObj_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateMeshPanel(parent), "Mesh", {}});
+}
+
+bool MeshObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
+    if (buttonId != 5198) return false;
+    out.title = _("Select Wavefront .obj file");
+    out.wildcard = "obj|*.obj";
+    // The file shown now, else the last mesh file chosen anywhere.
+    if (!mLastLoadedPath.empty() && mLastLoadedPath != "None") {
+        out.startPath = mLastLoadedPath;
+    } else {
+        const wxString last = AppHooks::PreferenceText("LastFileMESH=");
+        if (last != "NONE") out.startPath = last;
+    }
+    out.target = &mPath;
+    return true;
 }
