@@ -17,6 +17,7 @@ class GLSceneTest : public GLTest {
 protected:
     void SetUp() override {
         GLTest::SetUp();
+        ResetLights();
         controller = std::make_unique<MainController>();
         BeforeGlobals();
         CreateGlobalObjects();
@@ -33,6 +34,32 @@ protected:
         ::glLoadIdentity();
         ::glMatrixMode(GL_MODELVIEW);
         ::glLoadIdentity();
+    }
+    // The context is shared by every test: lights an earlier scene set up
+    // (a point light's attenuation, a spot cone) go back to GL's initial
+    // state, all off, so a test's default light is the same in any order.
+    static void ResetLights() {
+        const GLfloat black[4] = {0, 0, 0, 1}, white[4] = {1, 1, 1, 1}, position[4] = {0, 0, 1, 0};
+        const GLfloat down[3] = {0, 0, -1}, ambient[4] = {0.2f, 0.2f, 0.2f, 1};
+        ::glMatrixMode(GL_MODELVIEW);
+        ::glPushMatrix();
+        ::glLoadIdentity();
+        for (int i = 0; i < 8; ++i) {
+            const GLenum light = GL_LIGHT0 + i;
+            ::glLightfv(light, GL_AMBIENT, black);
+            ::glLightfv(light, GL_DIFFUSE, i == 0 ? white : black);
+            ::glLightfv(light, GL_SPECULAR, i == 0 ? white : black);
+            ::glLightfv(light, GL_POSITION, position);
+            ::glLightfv(light, GL_SPOT_DIRECTION, down);
+            ::glLightf(light, GL_SPOT_EXPONENT, 0);
+            ::glLightf(light, GL_SPOT_CUTOFF, 180);
+            ::glLightf(light, GL_CONSTANT_ATTENUATION, 1);
+            ::glLightf(light, GL_LINEAR_ATTENUATION, 0);
+            ::glLightf(light, GL_QUADRATIC_ATTENUATION, 0);
+            ::glDisable(light);
+        }
+        ::glLightModelfv(GL_LIGHT_MODEL_AMBIENT, ambient);
+        ::glPopMatrix();
     }
     // Runs after the controller is made, before the program-wide objects.
     virtual void BeforeGlobals() {}
