@@ -1,10 +1,12 @@
 #include "property/clspropertyrender.h"
 
 #include <wx/button.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 #include <wx/utils.h>
 
 #include "core/clsapphooks.h"

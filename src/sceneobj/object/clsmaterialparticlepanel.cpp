@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <wx/intl.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include "core/clsenumnametable.h"
