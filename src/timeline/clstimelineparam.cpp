@@ -71,6 +71,23 @@ wxString RowPathToCommandPath(const wxString& rowPath) {
     return "SceneObjCtrl::Obj::" + rowPath;
 }
 
+void ToggleKeyAtCurrentTime(const wxString& rowPath) {
+    Param* channel = FindParamByPath(rowPath);
+    if (!channel || !channel->IsTimeDependent()) return;
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double t = time.GetCurrentTime(false);
+    const wxString path = RowPathToCommandPath(rowPath);
+    for (const Key& k : channel->GetKeys())
+        if (std::fabs(k.mTime - t) <= 1e-6) {
+            channel->DeleteKeyAt(t, path, false); // the channel's last key stays
+            return;
+        }
+    int type = 0;
+    double ease = 1.0;
+    time.GetDefaultKey(type, ease);
+    channel->InsertKeyAtTime(t, path, type, ease, false);
+}
+
 int TimelineParam_cls::RowTop(int row) const {
     return row * mTimeline->GetRowHeight() + static_cast<int>(mOffset);
 }
@@ -397,6 +414,21 @@ void TimelineParam_cls::OnMouse(wxMouseEvent& event) {
         const wxString path = mRowPaths[static_cast<size_t>(row)];
         if (mButtons[TLRowButton_Group][static_cast<size_t>(row)].Contains(p)) {
             ToggleOpen(path);
+            Refresh(false);
+            return;
+        }
+        if (mButtons[TLRowButton_Time][static_cast<size_t>(row)].Contains(p)) {
+            // The clock turns keying in time on or off for this channel (all
+            // channels of a linked group).
+            const Param* channel = FindParamByPath(path);
+            if (channel) SetParamFlagByPath(path, "TimeDepend=", channel->IsTimeDependent() ? 0 : 1, false);
+            AppHooks::PostRequest("TIMELINE::GRAPH::PROPERTY_MATERIAL");
+            Refresh(false);
+            return;
+        }
+        if (mButtons[TLRowButton_KeyToggle][static_cast<size_t>(row)].Contains(p)) {
+            ToggleKeyAtCurrentTime(path);
+            AppHooks::PostRequest("TIMELINE::GRAPH::PROPERTY_MATERIAL");
             Refresh(false);
             return;
         }

@@ -78,3 +78,7 @@ private:
 // The command path of a row path: "FilterCtrl::" for rows under "Scene
 // Filter", "SceneObjCtrl::Obj::" for the others; empty for an empty path.
 wxString RowPathToCommandPath(const wxString& rowPath);
+
+// Deletes the key of a time-dependent channel row at the current time, or
+// inserts one there (of the default key type) when there is none.
+void ToggleKeyAtCurrentTime(const wxString& rowPath);

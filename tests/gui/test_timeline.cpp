@@ -292,6 +292,63 @@ TEST_F(TimelineTest, ChannelListShowsObjectsGroupsChannelsAndKeys) {
     EXPECT_TRUE(BoxX().GetKey(2).mSelected);
 }
 
+// The clock button of a channel row keys the channel in time (all channels of
+// the linked group), and the key toggle inserts or deletes a key at the
+// current frame; each click is one undo step.
+TEST_F(TimelineTest, TimeButtonAndKeyToggleKeyAChannelAtTheCurrentFrame) {
+    OpenRow("Box");
+    OpenRow("Box::Position");
+    TimelineParam_cls* list = timeline->mChannels;
+    list->SetSize(list->GetSize().x, 400);
+    ParamGroup& position = *gSceneObjCtrl->mRoot.FindByName("Box")->FindParamGroup("Position", "");
+    auto click = [&](TLRowButton column, const char* path) {
+        DrawChannels();
+        const int row = RowOf(path);
+        ASSERT_GE(row, 0) << path;
+        const wxRect& r = list->mButtons[column][static_cast<size_t>(row)];
+        ASSERT_FALSE(r.IsEmpty()) << path;
+        Mouse(list, wxEVT_LEFT_DOWN, Centre(r), true);
+        Mouse(list, wxEVT_LEFT_UP, Centre(r), false);
+    };
+    auto keyCounts = [&] {
+        std::vector<int> n;
+        for (Param& channel : position.mDims)
+            n.push_back(channel.KeyCount());
+        return n;
+    };
+    ASSERT_FALSE(BoxX().IsTimeDependent());
+    // The key toggle of a channel that is not keyed in time does nothing.
+    Time().SetFrameCurrent(30);
+    const int before = History().GetCursor();
+    click(TLRowButton_KeyToggle, "Box::Position::x");
+    EXPECT_EQ(keyCounts(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(History().GetCursor(), before);
+
+    click(TLRowButton_Time, "Box::Position::x");
+    for (Param& channel : position.mDims)
+        EXPECT_TRUE(channel.IsTimeDependent()) << channel.GetName();
+    History().Undo();
+    for (Param& channel : position.mDims)
+        EXPECT_FALSE(channel.IsTimeDependent()) << "one undo step for the group";
+    History().Redo();
+
+    const double valueBefore = BoxX().ValueAt(0.3);
+    click(TLRowButton_KeyToggle, "Box::Position::x");
+    EXPECT_EQ(keyCounts(), (std::vector<int>{2, 2, 2}));
+    EXPECT_TRUE(BoxX().HasKeyAt(0.3));
+    EXPECT_DOUBLE_EQ(BoxX().ValueAt(0.3), valueBefore) << "a new key holds the value there";
+    // A second click takes the key away again; the key at 0 stays.
+    click(TLRowButton_KeyToggle, "Box::Position::y");
+    EXPECT_EQ(keyCounts(), (std::vector<int>{1, 1, 1}));
+    History().Undo();
+    EXPECT_EQ(keyCounts(), (std::vector<int>{2, 2, 2}));
+    Time().SetFrameCurrent(0);
+    click(TLRowButton_KeyToggle, "Box::Position::x");
+    EXPECT_EQ(keyCounts(), (std::vector<int>{1, 1, 1}));
+    EXPECT_TRUE(BoxX().HasKeyAt(0.3)) << "only the key at the current frame goes";
+    EXPECT_FALSE(BoxX().HasKeyAt(0.0));
+}
+
 TEST_F(TimelineTest, ClicksBelowTheLastRowAndOddFontSizesAreHarmless) {
     DrawChannels();
     TimelineParam_cls* list = timeline->mChannels;
