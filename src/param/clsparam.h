@@ -188,7 +188,7 @@ private:
     bool FillEvalTable() const;
     // ValueAt when the table is not filled: fills it, or evaluates on the
     // keys themselves while another thread fills it.
-    double ValueFillingTable(double t) const;
+    [[gnu::cold]] double ValueFillingTable(double t) const;
     double ValueWithoutTable(double t, bool extrapolated) const;
     // The value before the first key (`before`) or after the last one.
     double ValueBeyondKeys(double t, bool before, bool extrapolated) const;
