@@ -72,6 +72,7 @@ Param::Param(const Param& o)
 Param::Param(Param&& o) noexcept
     : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
       mTangentCache(o.mTangentCache), mKeys(std::move(o.mKeys)) {
+    o.KeysChanged(); // its keys are gone; its table must go too
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
     CopyConfItem(mLocked, o.mLocked);
@@ -261,24 +262,57 @@ double Param::ValueWithoutTable(double t, bool extrapolated) const {
     return 0.0;
 }
 
-const Param::EvalKey* Param::FillEvalTable(uint64_t ready) const {
+bool Param::FillEvalTable() const {
+    // The counters are read before the flags: a change meanwhile (on this
+    // thread) leaves a state that the next evaluation does not take.
+    const uint64_t filled = FilledEvalState();
     uint64_t state = mEvalState.load(std::memory_order_acquire);
-    if (state == ready) return mEvalKeys.data();
-    if (state == 1 || !mEvalState.compare_exchange_strong(state, 1, std::memory_order_acquire))
-        return nullptr;
+    if (state == filled) return true;
+    if (state == kEvalFilling ||
+        !mEvalState.compare_exchange_strong(state, kEvalFilling, std::memory_order_acquire))
+        return false;
     const size_t n = mKeys.size();
     const Key* keys = mKeys.data();
-    mEvalKeys.resize(n);
-    for (size_t k = 0; k < n; ++k) {
-        // End keys take the channel's own rule (flat or extrapolated); inner
-        // keys the tangent between their neighbours; cached tangents as cached.
-        const double tangent =
-            mTangentCache || k == 0 || k + 1 == n ? GetTangent(static_cast<int>(k)) : InnerTangent(keys, k);
-        mEvalKeys[k] =
-            EvalKey{keys[k].mTime, keys[k].mValue, HermiteWeight(keys[k]) * tangent, keys[k].mType};
+    mEvalLeadExtrapolates = false;
+    mEvalTrailExtrapolates = false;
+    mEvalLeadSlope = 0.0;
+    mEvalTrailSlope = 0.0;
+    if (n == 0 || !IsTimeDependent()) {
+        // One key holding the constant value (0 without keys) at every time.
+        mEvalCount = 1;
+        mEvalLow.assign(1, (n == 0 ? 0.0 : keys[0].mTime) - kTimeTolerance);
+        mEvalKeys.assign(1, EvalKey{n == 0 ? 0.0 : keys[0].mTime, n == 0 ? 0.0 : keys[0].mValue, 0.0,
+                                    n == 0 ? 0 : keys[0].mType});
+    } else {
+        mEvalCount = n;
+        mEvalLow.resize(n);
+        mEvalKeys.resize(n);
+        for (size_t k = 0; k < n; ++k) {
+            // End keys take the channel's own rule (flat or extrapolated); inner
+            // keys the tangent between their neighbours; cached tangents as cached.
+            const double tangent = mTangentCache || k == 0 || k + 1 == n ? GetTangent(static_cast<int>(k))
+                                                                         : InnerTangent(keys, k);
+            mEvalLow[k] = keys[k].mTime - kTimeTolerance;
+            mEvalKeys[k] =
+                EvalKey{keys[k].mTime, keys[k].mValue, HermiteWeight(keys[k]) * tangent, keys[k].mType};
+        }
+        // As ValueBeyondKeys extrapolates.
+        const bool extrapolated = IsExtrapolated();
+        mEvalLeadExtrapolates = extrapolated && keys[0].mType != KeyType_Step && n > 1;
+        if (mEvalLeadExtrapolates) mEvalLeadSlope = GetTangent(0);
+        mEvalTrailExtrapolates = extrapolated && keys[n - 1].mType != KeyType_Step;
+        if (mEvalTrailExtrapolates) mEvalTrailSlope = GetTangent(static_cast<int>(n - 1));
     }
-    mEvalState.store(ready, std::memory_order_release);
-    return mEvalKeys.data();
+    mEvalState.store(filled, std::memory_order_release);
+    return true;
+}
+
+double Param::ValueFillingTable(double t) const {
+    if (FillEvalTable()) return ValueFromTable(t);
+    // Another thread fills the table meanwhile.
+    if (mKeys.empty()) return 0.0;
+    if (!IsTimeDependent()) return mKeys[0].mValue;
+    return ValueWithoutTable(t, IsExtrapolated());
 }
 
 void Param::SortKeys() {

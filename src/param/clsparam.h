@@ -113,7 +113,10 @@ public:
     // Counts a change that a bake or a revision text must notice.
     void MarkEdited() { ++mEditCount; }
     void CacheTangents();
-    void ClearTangentCache() { mTangentCache = false; }
+    void ClearTangentCache() {
+        mTangentCache = false;
+        KeysChanged();
+    }
 
     TimelineRowColors mColors;
     ConfItem mName{ConfItemKind_Text};
@@ -166,16 +169,26 @@ private:
         double slope;
         int32_t type;
     };
-    // The table for the current keys and flag, or null while another thread
-    // fills it (evaluations may run on several threads; the others then take
-    // the direct path meanwhile).
-    const EvalKey* EvalTable(bool extrapolated) const {
-        const uint64_t ready = (static_cast<uint64_t>(mKeyGeneration) << 4) | (mTangentCache ? 8u : 0u) |
-                               (extrapolated ? 4u : 0u) | 2u;
-        if (mEvalState.load(std::memory_order_acquire) == ready) return mEvalKeys.data();
-        return FillEvalTable(ready);
+    // The state word of a filled table: both flag settings' change counters
+    // and the top bit. Change counters only count up from 0, so a table is
+    // never taken as filled while the word is 0 (not filled, or the keys or
+    // the tangent cache changed since) or kEvalFilling.
+    static constexpr uint64_t kEvalFilled = uint64_t{1} << 63;
+    static constexpr uint64_t kEvalFilling = 1;
+    uint64_t FilledEvalState() const {
+        return ((static_cast<uint64_t>(static_cast<uint32_t>(mTimeDepend.mChangeCounter)) << 32) |
+                static_cast<uint32_t>(mExtrapolate.mChangeCounter)) |
+               kEvalFilled;
     }
-    const EvalKey* FillEvalTable(uint64_t ready) const;
+    // Evaluates from a filled table: the steps of ValueWithoutTable with the
+    // flags, the end rules and the slopes read from the table.
+    [[gnu::always_inline]] inline double ValueFromTable(double t) const;
+    // Fills the table for the present keys and flags unless another thread
+    // does so; tells whether it is filled.
+    bool FillEvalTable() const;
+    // ValueAt when the table is not filled: fills it, or evaluates on the
+    // keys themselves while another thread fills it.
+    [[gnu::cold]] double ValueFillingTable(double t) const;
     double ValueWithoutTable(double t, bool extrapolated) const;
     // The value before the first key (`before`) or after the last one.
     double ValueBeyondKeys(double t, bool before, bool extrapolated) const;
@@ -206,19 +219,33 @@ private:
         return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
                s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
     }
-    // Every change of a key's time, value, type or ease, or of the key list.
-    void KeysChanged() { ++mKeyGeneration; }
+    // Every change of a key's time, value, type or ease, of the key list or
+    // of the tangent cache: the next evaluation fills the table anew.
+    void KeysChanged() { mEvalState.store(0, std::memory_order_relaxed); }
 
     CachedFlag mTimeDependFlag;
     CachedFlag mExtrapolateFlag;
     int32_t mEditCount = 0;
     bool mTangentCache = false;
     std::vector<Key> mKeys;
-    uint32_t mKeyGeneration = 0;
-    // (generation << 4) | (tangent cache << 3) | (extrapolated << 2) | 2
-    // while mEvalKeys matches them, 1 while a thread fills it, 0 before the first fill.
+    // FilledEvalState() while the members below match the keys and flags,
+    // kEvalFilling while a thread fills them, 0 before the first fill and
+    // after a change of the keys. They are written only by the thread that
+    // set kEvalFilling, before it publishes the filled state.
     mutable std::atomic<uint64_t> mEvalState{0};
+    // Each key's time less the tolerance, the binary search's array (t is at
+    // or after key k, within the tolerance, exactly when t >= mEvalLow[k]). A
+    // channel that is not time-dependent (or has no key) is one key holding
+    // its value.
+    mutable std::vector<double> mEvalLow;
     mutable std::vector<EvalKey> mEvalKeys;
+    mutable size_t mEvalCount = 0;
+    // The slopes beyond the first and the last key, used while the matching
+    // flag is set (extrapolation on, the key not a step).
+    mutable double mEvalLeadSlope = 0.0;
+    mutable double mEvalTrailSlope = 0.0;
+    mutable bool mEvalLeadExtrapolates = false;
+    mutable bool mEvalTrailExtrapolates = false;
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,
@@ -226,24 +253,43 @@ private:
 void CopyConfItem(ConfItem& dst, const ConfItem& src);
 
 // Defined here so that loops sampling a channel (curve drawing, playback)
-// inline the common case: a table lookup and one segment's formula.
+// inline the common case: one check of the table's state word, a binary
+// search and one segment's formula.
 [[gnu::always_inline]] inline double Param::ValueAt(double t) const {
-    const size_t n = mKeys.size();
-    if (n == 0) return 0.0;
-    if (!IsTimeDependent()) return mKeys[0].mValue;
-    const bool extrapolated = IsExtrapolated();
-    const EvalKey* keys = EvalTable(extrapolated);
-    if (keys == nullptr) return ValueWithoutTable(t, extrapolated);
-    const size_t end = KeysAtOrBefore(keys, n, t, &EvalKey::time);
+    if (__builtin_expect(mEvalState.load(std::memory_order_acquire) != FilledEvalState(), 0))
+        return ValueFillingTable(t);
+    return ValueFromTable(t);
+}
+
+[[gnu::always_inline]] inline double Param::ValueFromTable(double t) const {
+    const double* low = mEvalLow.data();
+    const EvalKey* keys = mEvalKeys.data();
+    const size_t n = mEvalCount;
+    // Sample times usually come in order, so the search's branches are
+    // predicted well; a NaN time lies before every key.
+    size_t end = 0;
+    for (size_t count = n; count > 0;) {
+        const size_t half = count / 2;
+        if (t >= low[end + half]) {
+            end += half + 1;
+            count -= half + 1;
+        } else {
+            count = half;
+        }
+    }
+    if (end == 0) {
+        const EvalKey& first = keys[0];
+        if (!mEvalLeadExtrapolates) return first.value;
+        return first.value + (t - first.time) * mEvalLeadSlope;
+    }
     // Of the keys in time order only the segment's start can be a hit: the
     // key after it lies beyond t by more than the tolerance.
-    if (end > 0 && SameTime(t, keys[end - 1].time)) return keys[end - 1].value;
-    if (end == 0 || end == n) {
-        // Without extrapolation the ends hold their values, the usual case.
-        if (!extrapolated) return keys[end == 0 ? 0 : n - 1].value;
-        return ValueBeyondKeys(t, end == 0, extrapolated);
-    }
     const EvalKey& ka = keys[end - 1];
+    if (SameTime(t, ka.time)) return ka.value;
+    if (end == n) {
+        if (!mEvalTrailExtrapolates) return ka.value;
+        return ka.value + (t - ka.time) * mEvalTrailSlope;
+    }
     const EvalKey& kb = keys[end];
     switch (ka.type) {
     case KeyType_Step:

@@ -404,6 +404,19 @@ TEST_F(ChannelEval, TangentTableFollowsEveryKeyAndFlagChange) {
     }
 }
 
+// A channel whose keys were moved into another evaluates as one without keys,
+// not from the table it filled for them.
+TEST_F(ChannelEval, MovedFromChannelDropsItsTable) {
+    Param p(nullptr, "x", 0);
+    SetKeys(p, {{0, 2, 1, 1}, {1, 10, 1, 1}});
+    EXPECT_EQ(p.ValueAt(0.5), 6.0);
+    const Param moved(std::move(p));
+    EXPECT_EQ(moved.ValueAt(0.5), 6.0);
+    EXPECT_EQ(p.KeyCount(), 0);
+    for (double t : {-1.0, 0.0, 0.5, 1.0, 2.0})
+        EXPECT_EQ(p.ValueAt(t), 0.0) << t;
+}
+
 // Several threads evaluating one channel right after a change agree with one
 // thread's values: whichever of them fills the table, none reads it half made.
 TEST_F(ChannelEval, ConcurrentFirstEvaluationsAgree) {
