@@ -42,6 +42,40 @@ long ItemInt(const SceneObj_cls& object, const char* key) {
     return item ? static_cast<long>(item->GetInt()) : 0;
 }
 
+// Text drawn over the finished picture in window pixels: lighting, depth and
+// texturing off, both matrices replaced, and everything restored on leaving.
+// With yDown the origin is the top-left corner of the client area, otherwise
+// the bottom-left one.
+class ScreenOverlay {
+public:
+    ScreenOverlay(const wxSize& client, bool yDown) {
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glViewport(0, 0, client.x, client.y);
+        glMatrixMode(GL_PROJECTION);
+        glPushMatrix();
+        glLoadIdentity();
+        if (yDown)
+            gluOrtho2D(0.0, client.x, client.y, 0.0);
+        else
+            gluOrtho2D(0.0, client.x, 0.0, client.y);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glLoadIdentity();
+    }
+    ~ScreenOverlay() {
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+        glPopAttrib();
+    }
+    ScreenOverlay(const ScreenOverlay&) = delete;
+    ScreenOverlay& operator=(const ScreenOverlay&) = delete;
+};
+
 void DrawBitmapText(const char* text, int x, int y, int lineStep) {
     glRasterPos2i(x, y);
     int line = 0;
@@ -369,28 +403,11 @@ void GLCanvas_cls::DrawFrameStatistics() {
     char line[160];
     std::snprintf(line, sizeof line, ":%ldms:%.2ffps::DebugInfo::::%f::%f", ms, static_cast<double>(fps), nx,
                   ny);
-    const wxSize client = GetClientSize();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glViewport(0, 0, client.x, client.y);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
     // y down from the top of the client area.
-    gluOrtho2D(0.0, client.x, client.y, 0.0);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    const ScreenOverlay overlay(GetClientSize(), true);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawBitmapText(line, 5, 22, 24);
     if (!numericEntryText.empty()) DrawBitmapText(numericEntryText.utf8_str().data(), 5, 37, 24);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
 }
 
 wxString GLCanvas_cls::DragValueText() {
@@ -407,25 +424,8 @@ wxString GLCanvas_cls::DragValueText() {
 void GLCanvas_cls::DrawDragValueText() {
     const wxString text = DragValueText();
     if (text.empty()) return;
-    const wxSize client = GetClientSize();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_DEPTH_TEST);
-    glViewport(0, 0, client.x, client.y);
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
     // y up from the bottom of the client area: further lines go up.
-    gluOrtho2D(0.0, client.x, 0.0, client.y);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
+    const ScreenOverlay overlay(GetClientSize(), false);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawBitmapText(text.utf8_str().data(), 5, 10, 24);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    glPopAttrib();
 }

@@ -256,6 +256,89 @@ TEST_F(CanvasOverlayTest, ScaleAndRotateDragsCommitTheGuidesMeasures) {
     }
 }
 
+// The text over the window: the statistics line stands at the top-left and
+// the value of a running drag at the bottom-left. Each leaves the matrices
+// (and their stacks), the viewport, the matrix mode and the switches it
+// turned off as it found them, so what is drawn after it is not moved.
+TEST_F(CanvasOverlayTest, OverlayTextGoesToItsCornerAndLeavesTheStateAsFound) {
+    AddBox("Box", 0, 0, 0, 0.2);
+    gSceneObjCtrl->SelectObject("Box", false, false, false);
+    Render();
+    const int w = Width(), h = Height(), cx = w / 2, cy = h / 2;
+    canvas->Settings().transformMode = 2;
+    Mouse(wxEVT_LEFT_DOWN, cx + 20, cy, true, false, true);
+    canvas->DrawFrame();
+    Mouse(wxEVT_MOTION, cx + 30, cy, true, false, true);
+    ASSERT_TRUE(canvas->ManipulatorDragging());
+    ASSERT_FALSE(canvas->DragValueText().empty());
+    ASSERT_TRUE(canvas->SetGLContext());
+    const struct {
+        const char* what;
+        void (GLCanvas_cls::*draw)();
+        bool atTop;
+    } cases[] = {
+        {"statistics line", &GLCanvas_cls::DrawFrameStatistics, true},
+        {"drag value", &GLCanvas_cls::DrawDragValueText, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(3, 4, 50, 60);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glTranslatef(1.0f, 2.0f, 3.0f);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_LIGHTING);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        GLint depthBefore[2] = {0, 0};
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthBefore[0]);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthBefore[1]);
+        glfixture::ClearGLErrors();
+
+        (canvas->*c.draw)();
+
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        GLint depthAfter[2] = {0, 0}, mode = 0, viewport[4] = {0, 0, 0, 0};
+        glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depthAfter[0]);
+        glGetIntegerv(GL_PROJECTION_STACK_DEPTH, &depthAfter[1]);
+        glGetIntegerv(GL_MATRIX_MODE, &mode);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        EXPECT_EQ(depthAfter[0], depthBefore[0]);
+        EXPECT_EQ(depthAfter[1], depthBefore[1]);
+        EXPECT_EQ(mode, GL_MODELVIEW);
+        EXPECT_EQ(viewport[0], 3);
+        EXPECT_EQ(viewport[1], 4);
+        EXPECT_EQ(viewport[2], 50);
+        EXPECT_EQ(viewport[3], 60);
+        GLfloat modelview[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
+        EXPECT_FLOAT_EQ(modelview[12], 1.0f);
+        EXPECT_FLOAT_EQ(modelview[13], 2.0f);
+        EXPECT_FLOAT_EQ(modelview[14], 3.0f);
+        EXPECT_TRUE(glIsEnabled(GL_DEPTH_TEST));
+        EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+        glDisable(GL_LIGHTING);
+
+        // Rows counted from the bottom, as GL reads them.
+        glReadBuffer(GL_BACK);
+        const Image px = glfixture::ReadRGBA(0, 0, w, h);
+        const int band = 40;
+        const int top = Count(px, w, 0, h - band, w / 2, h, {255, 255, 255});
+        const int bottom = Count(px, w, 0, 0, w / 2, band, {255, 255, 255});
+        if (c.atTop) {
+            EXPECT_GT(top, 0);
+            EXPECT_EQ(bottom, 0);
+        } else {
+            EXPECT_GT(bottom, 0);
+            EXPECT_EQ(top, 0);
+        }
+    }
+    Mouse(wxEVT_LEFT_UP, cx + 30, cy, false, false, true);
+}
+
 // The magnifier shows the spot under the pointer enlarged: over the middle of
 // a face it is the face's colour throughout, over empty space the background;
 // over the face's edge both, split along a straight boundary.

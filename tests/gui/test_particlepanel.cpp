@@ -17,10 +17,9 @@
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 
-#include "app/clsrequestreceiver.h"
-#include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/particlefiles.h"
+#include "common/propertyframefixture.h"
 #include "common/tempdir.h"
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
@@ -68,25 +67,12 @@ public:
     std::vector<wxString> messages;
 };
 
-class Forwarder : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString& key) override {
-        if (panel) panel->DispatchRefresh(key);
-    }
-    void DispatchNotify(const wxString& name, const wxString& arg) override {
-        notices.push_back(name + " " + arg);
-        if (panel) panel->DispatchNotify(name, arg);
-    }
-    Property_cls* panel = nullptr;
-    std::vector<wxString> notices;
-};
-
 constexpr int kSteps = 4;
 
-class ParticlePanelTest : public testutil::GlobalsFixture {
+class ParticlePanelTest : public testutil::PropertyFrameTest {
 protected:
-    void SetUp() override {
-        GlobalsFixture::SetUp();
+    // The panel starts with the particle object in the scene.
+    void BeforePropertyFrame() override {
         oldReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
         gTimeCtrl->mFrameMax.SetValue(wxString::Format("%d", kSteps));
         gTimeCtrl->mSubFrameMax.SetValue("1");
@@ -95,25 +81,14 @@ protected:
         std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "Dust");
         ASSERT_NE(made, nullptr);
         particle = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
-        frame = new wxFrame(nullptr, wxID_ANY, "particle rows", wxDefaultPosition, wxSize(420, 900));
-        host = new Property_cls(frame);
-        forwarder.panel = host;
-        controller->AddFrame(&forwarder);
-        frame->Show();
-        testutil::PumpEvents(30);
-        page = host->GetObjectPage();
-        ASSERT_NE(page, nullptr);
     }
     void TearDown() override {
         if (gTimeCtrl->IsPlaying()) gTimeCtrl->StopPlay();
         gTimeCtrl->mExportMode = false;
-        controller->RemoveFrame(&forwarder);
-        forwarder.panel = nullptr;
-        delete frame;
-        testutil::PumpEvents(10);
+        ClosePropertyFrame();
         gSceneObjCtrl->mRoot.DeleteChildren();
         FSBase_cls::SetOpenFailedReporter(oldReporter);
-        GlobalsFixture::TearDown();
+        PropertyFrameTest::TearDown();
     }
     // kSteps binary files "<stem>0000.dat" ... in the object's format.
     std::string WriteSeries(const std::string& stem, size_t n) {
@@ -128,19 +103,6 @@ protected:
         return dir.Path(stem + "0000.dat");
     }
     void SelectParticle() { host->DispatchNotify("SelectObject", ObjectLinkPath("Dust")); }
-    MultiInputPanel_cls* Section(const wxString& name) const {
-        MNumPainBase_cls* sections = page->GetSectionPanel();
-        if (!sections) return nullptr;
-        for (MultiInputPanel_cls* s : sections->sections)
-            if (s->GetName() == name) return s;
-        return nullptr;
-    }
-    static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
-        if (!panel) return nullptr;
-        for (size_t i = 0; i < panel->GetRowCount(); ++i)
-            if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
-        return nullptr;
-    }
     static bool Shown(const MultiInputRow& row) {
         if (row.Controls().empty()) return false;
         for (wxWindow* w : row.Controls())
@@ -160,16 +122,6 @@ protected:
         wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
         panel->GetEventHandler()->ProcessEvent(pick);
     }
-    static void Type(MultiInputPanel_cls* panel, const ConfItem& item, const wxString& text) {
-        MultiInputRow* row = RowOf(panel, item);
-        ASSERT_NE(row, nullptr);
-        auto* t = dynamic_cast<wxTextCtrl*>(row->mainControl);
-        ASSERT_NE(t, nullptr);
-        t->ChangeValue(text);
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, t->GetId());
-        enter.SetEventObject(t);
-        panel->GetEventHandler()->ProcessEvent(enter);
-    }
     void Press(int id) {
         wxCommandEvent click(wxEVT_BUTTON, id);
         page->GetEventHandler()->ProcessEvent(click);
@@ -188,10 +140,6 @@ protected:
     testutil::TempDir dir;
     FSBase_cls::OpenFailedReporter oldReporter;
     Particle_cls* particle = nullptr;
-    Forwarder forwarder;
-    wxFrame* frame = nullptr;
-    Property_cls* host = nullptr;
-    PropertyObject_cls* page = nullptr;
     wxArrayString closed;
 };
 

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/frame.h>
 #include <wx/textctrl.h>
 
-#include "app/clsrequestreceiver.h"
-#include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/propertyframefixture.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
@@ -30,69 +28,15 @@
 
 namespace {
 
-// Stands in for the main window: hands the controller's requests and
-// notifications to the one property panel.
-class PanelForwarder : public RequestReceiver_cls {
-public:
-    void DispatchRequest(const wxString& key) override {
-        if (panel) panel->DispatchRefresh(key);
-    }
-    void DispatchNotify(const wxString& name, const wxString& arg) override {
-        if (panel) panel->DispatchNotify(name, arg);
-    }
-    Property_cls* panel = nullptr;
-};
-
-class PropertyPanelTest : public testutil::GlobalsFixture {
+class PropertyPanelTest : public testutil::PropertyFrameTest {
 protected:
-    void SetUp() override {
-        GlobalsFixture::SetUp();
-        frame = new wxFrame(nullptr, wxID_ANY, "property", wxDefaultPosition, wxSize(420, 900));
-        host = new Property_cls(frame);
-        forwarder.panel = host;
-        controller->AddFrame(&forwarder);
-        frame->Show();
-        testutil::PumpEvents(30);
-        page = host->GetObjectPage();
-        ASSERT_NE(page, nullptr);
-    }
-    void TearDown() override {
-        controller->RemoveFrame(&forwarder);
-        forwarder.panel = nullptr;
-        delete frame;
-        testutil::PumpEvents(10);
-        GlobalsFixture::TearDown();
-    }
     void Select(const wxString& name) { host->DispatchNotify("SelectObject", ObjectLinkPath(name)); }
-    static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
-        if (!panel) return nullptr;
-        for (size_t i = 0; i < panel->GetRowCount(); ++i)
-            if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
-        return nullptr;
-    }
-    // Types the text and presses Return, as the user does.
-    static void Type(MultiInputPanel_cls* panel, MultiInputRow* row, const wxString& text) {
-        ASSERT_NE(row, nullptr);
-        auto* t = dynamic_cast<wxTextCtrl*>(row->mainControl);
-        ASSERT_NE(t, nullptr);
-        t->ChangeValue(text);
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, t->GetId());
-        enter.SetEventObject(t);
-        panel->GetEventHandler()->ProcessEvent(enter);
-    }
     static double Shown(MultiInputRow* row) {
         auto* t = row ? dynamic_cast<wxTextCtrl*>(row->mainControl) : nullptr;
         double v = NAN;
         if (t) t->GetValue().ToCDouble(&v);
         return v;
     }
-    MultiInputPanel_cls* Section(const wxString& name) const {
-        return page->GetSectionPanel() ? page->GetSectionPanel()->FindSection(name) : nullptr;
-    }
-    PanelForwarder forwarder;
-    wxFrame* frame = nullptr;
-    Property_cls* host = nullptr;
-    PropertyObject_cls* page = nullptr;
 };
 
 TEST_F(PropertyPanelTest, StartsOnTheRenderPageAndShowsThePickedOne) {

@@ -14,31 +14,24 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
-#include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "app/clsmaincontroller.h"
 #include "core/clsapphooks.h"
-#include "common/glfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
+#include "common/view3dfixture.h"
 #include "filter/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsview3d.h"
-#include "misc/clsglobalobjects.h"
-#include "mygl/clsglrelease.h"
-#include "mygl/clsmeshbuilders.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
-#include "panel/clspanelfactory.h"
-#include "panel/clssplittablewindow.h"
 #include "param/clstimectrl.h"
 #include "property/clscolourclipboardtext.h"
 #include "property/clsproperty.h"
@@ -64,34 +57,19 @@ bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-class RenderPageTest : public glfixture::GLTest {
+class RenderPageTest : public view3dfixture::View3DFrameTest {
 protected:
-    void SetUp() override {
-        GLTest::SetUp();
-        previousContext = SharedGLContext;
-        SharedGLContext = glfixture::Shared().context;
-        controller = std::make_unique<MainController>();
-        controller->mSettingsDir = settingsDir.Root();
-        CreateGlobalObjects();
-        frame = new wxFrame(nullptr, wxID_ANY, "render", wxDefaultPosition, wxSize(900, 700));
-        frame->SetSizer(new wxBoxSizer(wxHORIZONTAL));
-        auto* root = new SplittableWindow_cls(frame, true);
-        frame->GetSizer()->Add(root, 1, wxEXPAND);
-        ASSERT_EQ(CreatePanelByType(root, "VIEW3D", true), root);
-        view = dynamic_cast<View3D_cls*>(root->GetPanel());
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvas();
+    RenderPageTest() : View3DFrameTest(wxSize(900, 700), wxHORIZONTAL) {}
+    // The property window with the render page stands beside the view.
+    void AddBesideView() override {
         host = new Property_cls(frame);
         frame->GetSizer()->Add(host, 0, wxEXPAND);
-        frame->Show();
-        frame->Layout();
-        ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->targetsReady && !canvas->needsRender; }));
-        ASSERT_TRUE(canvas->SetGLContext());
-        BuildProgramMeshes();
-        view->bufSizeIdx.SetValue("0");
+    }
+    void SetUp() override {
+        View3DFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         view->SetActiveView();
-        view->OnRequest("ALL");
-        canvas->UpdateVisibleSize();
+        RefreshView();
         page = host->GetRenderPage();
         ASSERT_NE(page, nullptr);
         RenderOutputSettings& out = *gRenderOutputSettings;
@@ -110,17 +88,12 @@ protected:
         page->RefreshPage("ALL");
     }
     void TearDown() override {
-        gImageSaveRing->WaitAll();
-        if (gTimeCtrl->IsPlaying()) gTimeCtrl->StopPlay();
-        gTimeCtrl->mOutputMode = false;
-        canvas->SetGLContext();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        frame->Destroy();
-        testutil::PumpEvents(20);
-        controller.reset();
-        SharedGLContext = previousContext;
-        glfixture::MakeCurrent();
+        if (controller) {
+            gImageSaveRing->WaitAll();
+            if (gTimeCtrl->IsPlaying()) gTimeCtrl->StopPlay();
+            gTimeCtrl->mOutputMode = false;
+        }
+        View3DFrameTest::TearDown();
     }
     void Press(int id) {
         wxCommandEvent click(wxEVT_BUTTON, id);
@@ -150,12 +123,6 @@ protected:
     }
 
     testutil::TempDir dir;
-    testutil::TempDir settingsDir;
-    std::unique_ptr<MainController> controller;
-    wxGLContext* previousContext = nullptr;
-    wxFrame* frame = nullptr;
-    View3D_cls* view = nullptr;
-    GLCanvas_cls* canvas = nullptr;
     Property_cls* host = nullptr;
     PropertyRender_cls* page = nullptr;
 };

@@ -6,25 +6,18 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/frame.h>
-#include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "app/clsmaincontroller.h"
 #include "app/clsmousepreference.h"
 #include "app/clsshortcuttable.h"
 #include "common/glfixture.h"
 #include "common/guitestutil.h"
+#include "common/view3dfixture.h"
 #include "core/clslinesource.h"
 #include "core/clsundohistory.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "glcanvas/clsview3d.h"
-#include "misc/clsglobalobjects.h"
-#include "mygl/clsglrelease.h"
-#include "mygl/clsmeshbuilders.h"
-#include "panel/clspanelfactory.h"
-#include "panel/clssplittablewindow.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsprimitive.h"
@@ -33,29 +26,11 @@ namespace {
 
 constexpr double kDeg = 180.0 / 3.141592653589793;
 
-class View3DTest : public glfixture::GLTest {
+class View3DTest : public view3dfixture::View3DFrameTest {
 protected:
     void SetUp() override {
-        GLTest::SetUp();
-        previousContext = SharedGLContext;
-        SharedGLContext = glfixture::Shared().context;
-        controller = std::make_unique<MainController>();
-        CreateGlobalObjects();
-        host = new wxFrame(nullptr, wxID_ANY, "view", wxDefaultPosition, wxSize(900, 520));
-        host->SetSizer(new wxBoxSizer(wxVERTICAL));
-        auto* root = new SplittableWindow_cls(host, true);
-        host->GetSizer()->Add(root, 1, wxEXPAND);
-        ASSERT_EQ(CreatePanelByType(root, "VIEW3D", true), root);
-        view = dynamic_cast<View3D_cls*>(root->GetPanel());
-        ASSERT_NE(view, nullptr);
-        canvas = view->GetCanvas();
-        ASSERT_NE(canvas, nullptr);
-        host->Show();
-        host->Layout();
-        ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->targetsReady && !canvas->needsRender; }));
-        ASSERT_TRUE(canvas->SetGLContext());
-        BuildProgramMeshes();
-        view->bufSizeIdx.SetValue("0");
+        View3DFrameTest::SetUp();
+        if (HasFatalFailure()) return;
         view->dispGrid.SetValue("0");
         view->dispLightCam.SetValue("0");
         view->dispGuideObj.SetValue("0");
@@ -64,19 +39,7 @@ protected:
         ParentObj_cls* root3d = &gSceneObjCtrl->mRoot;
         root3d->AppendChild(std::make_unique<Primitive_cls>(root3d, "Box", "Box"));
         gSceneObjCtrl->SelectObject("", false, false, false);
-        view->OnRequest("ALL");
-        canvas->UpdateVisibleSize();
-    }
-    void TearDown() override {
-        if (canvas && canvas->HasCapture()) canvas->ReleaseMouse();
-        if (canvas) canvas->SetGLContext();
-        ReleaseGlobalGLObjects();
-        DeleteGlobalObjects();
-        host->Destroy();
-        testutil::PumpEvents(20);
-        controller.reset();
-        SharedGLContext = previousContext;
-        glfixture::MakeCurrent();
+        RefreshView();
     }
 
     void Mouse(wxEventType type, int x, int y, bool left, bool middle, bool right, bool shift = false,
@@ -117,12 +80,6 @@ protected:
     }
     int CentreX() const { return canvas->GetVisibleWidth() / 2; }
     int CentreY() const { return canvas->GetVisibleHeight() / 2; }
-
-    std::unique_ptr<MainController> controller;
-    wxGLContext* previousContext = nullptr;
-    wxFrame* host = nullptr;
-    View3D_cls* view = nullptr;
-    GLCanvas_cls* canvas = nullptr;
 };
 
 void ExpectVector(const std::vector<float>& v, double x, double y, double z, double tolerance = 1e-4) {

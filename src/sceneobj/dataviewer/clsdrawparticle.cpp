@@ -189,9 +189,7 @@ void DrawParticle::LookUpBillboardAttributes(GLuint program) {
         mBillboardAttr[k] = glGetAttribLocation(program, names[k]);
 }
 
-namespace {
-
-void FixedParticleState() {
+void DrawParticle::FixedParticleState() {
     ::glDisable(GL_LIGHTING);
     ::glDisable(GL_TEXTURE_2D);
     ::glPointSize(12.0f);
@@ -202,6 +200,8 @@ void FixedParticleState() {
     ::glEnable(GL_BLEND);
     ::glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
+
+namespace {
 
 void FloatAttribute(GLint loc, GLuint buffer) {
     if (loc < 0) return;

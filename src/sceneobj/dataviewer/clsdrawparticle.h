@@ -82,6 +82,9 @@ protected:
     // Replaces a buffer by a new one holding the data.
     static void ReplaceBuffer(GLuint& name, GLenum target, const void* data, size_t bytes, GLenum usage);
     static void DeleteBuffer(GLuint& name);
+    // The fixed-function state every particle draw starts from: no lighting
+    // or texturing, sprites on, white, premultiplied blending.
+    static void FixedParticleState();
 
 private:
     std::vector<int32_t> mIndexScratch;

@@ -323,13 +323,7 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
     std::vector<ShadingRecord> records;
     MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials);
     ApplySphereCulling(records);
-    ::glDisable(GL_LIGHTING);
-    ::glDisable(GL_TEXTURE_2D);
-    ::glPointSize(12.0f);
-    ::glEnable(GL_POINT_SPRITE);
-    ::glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
-    ::glEnable(GL_BLEND);
-    ::glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    FixedParticleState();
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
     PrimitiveMesh* mesh = SphereMesh(sphereLevel);
     const SortPair* order = set.mpSortPair.get();
