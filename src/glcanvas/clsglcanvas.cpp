@@ -689,6 +689,10 @@ void GLCanvas_cls::DrawFrame() {
     std::unique_ptr<GLFrameBuffer> captures[2];
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     if (time.mOutputMode && IsOutputView()) {
+        // A saved frame is always drawn for the time it is numbered by: a
+        // paint that comes before the run's refresh request would otherwise
+        // save the picture of the frame shown before the run.
+        needsRender = true;
         for (int c = 0; c < captureCount; ++c) {
             captures[c] = std::make_unique<GLFrameBuffer>(bufferSize, bufferSize, this, "");
             Prepare(*captures[c], bufferSize, bufferSize, 8, true, false);

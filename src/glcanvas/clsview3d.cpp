@@ -396,6 +396,14 @@ void View3D_cls::ClampReadValues() {
 
 void View3D_cls::OnPaint(wxPaintEvent&) {
     wxPaintDC dc(this);
+    // A child's own refresh brings the view a paint of just that child's
+    // area; refreshing the children again then would repaint (and re-render
+    // the scene) without end and starve the idle loop. Only a paint that
+    // reaches beyond them is passed on.
+    wxRegion beyond = GetUpdateRegion();
+    for (wxWindow* child : {static_cast<wxWindow*>(canvas), static_cast<wxWindow*>(GetBar())})
+        if (child && child->GetParent() == this) beyond.Subtract(child->GetRect());
+    if (beyond.IsEmpty()) return;
     if (canvas) canvas->Refresh(false);
     if (GetBar()) GetBar()->Refresh();
 }

@@ -12,6 +12,7 @@
 #include "app/clsrequestreceiver.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/useranswers.h"
 #include "core/clsconfitem.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
@@ -77,20 +78,12 @@ protected:
         return page->GetSectionPanel() ? page->GetSectionPanel()->FindSection(name) : nullptr;
     }
     static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
-        if (!panel) return nullptr;
-        for (size_t i = 0; i < panel->GetRowCount(); ++i)
-            if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
-        return nullptr;
+        return testutil::RowOf(panel, item);
     }
     // Types the text into the row and presses Return, as the user does.
     static void Type(MultiInputPanel_cls* panel, MultiInputRow* row, const wxString& text) {
         ASSERT_NE(row, nullptr);
-        auto* t = dynamic_cast<wxTextCtrl*>(row->mainControl);
-        ASSERT_NE(t, nullptr);
-        t->ChangeValue(text);
-        wxCommandEvent enter(wxEVT_TEXT_ENTER, t->GetId());
-        enter.SetEventObject(t);
-        panel->GetEventHandler()->ProcessEvent(enter);
+        ASSERT_TRUE(TypeIntoRow(panel, row, {text}));
     }
     static void Type(MultiInputPanel_cls* panel, const ConfItem& item, const wxString& text) {
         Type(panel, RowOf(panel, item), text);

@@ -21,6 +21,7 @@
 #include "common/particlefiles.h"
 #include "common/propertyframefixture.h"
 #include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
 #include "panel/clscolorprovider.h"
@@ -40,32 +41,7 @@
 
 namespace {
 
-// Answers modal dialogs without showing them: a file dialog gets the path
-// the test chose, and message boxes are kept.
-class DialogAnswers : public wxModalDialogHook {
-public:
-    DialogAnswers() { Register(); }
-    ~DialogAnswers() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
-            titles.push_back(files->GetMessage());
-            if (chosen.empty()) return answer;
-            // The chooser selects the file once it has listed the folder.
-            files->SetPath(chosen);
-            testutil::PumpUntil([&] { return !files->GetPath().empty(); }, 3000);
-            picked = files->GetPath();
-            return wxID_OK;
-        }
-        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) messages.push_back(m->GetMessage());
-        return wxID_OK;
-    }
-    void Exit(wxDialog*) override {}
-    wxString chosen;
-    int answer = wxID_CANCEL; // without a chosen path
-    wxString picked;
-    std::vector<wxString> titles;
-    std::vector<wxString> messages;
-};
+using testutil::DialogAnswers;
 
 constexpr int kSteps = 4;
 

@@ -36,6 +36,8 @@
 #include "property/clscolourclipboardtext.h"
 #include "property/clsproperty.h"
 #include "property/clspropertyrender.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
 
 namespace {
 
@@ -147,6 +149,32 @@ TEST_F(RenderPageTest, RenderAnimWritesEveryFrameOfTheWorkArea) {
         EXPECT_EQ(ImageSize(Frame(f)), wxSize(64, 48)) << f;
     }
     EXPECT_FALSE(FileExists(Frame(4)));
+}
+
+// A paint may come before the output run's refresh request: the saved frame
+// is drawn anew all the same, never the picture kept from before the run.
+TEST_F(RenderPageTest, ASavedFrameIsDrawnAnewEvenBeforeTheRunsRefresh) {
+    auto snapWithoutRefresh = [&] {
+        Press(5055);
+        canvas->SetGLContext();
+        canvas->needsRender = false;
+        canvas->DrawFrame();
+        gImageSaveRing->WaitAll();
+        gTimeCtrl->PlayStep();
+        gImageSaveRing->WaitAll();
+        return testutil::ReadFile(Frame(2));
+    };
+    canvas->SetGLContext();
+    canvas->needsRender = true;
+    canvas->DrawFrame();
+    const std::string withBox = snapWithoutRefresh();
+    ASSERT_FALSE(withBox.empty());
+    ConfItem* visible = gSceneObjCtrl->mRoot.FindByName("Box")->FindItem("Visible=");
+    ASSERT_NE(visible, nullptr);
+    visible->SetValue("0"); // no refresh reaches the view before the next paint
+    const std::string withoutBox = snapWithoutRefresh();
+    ASSERT_FALSE(withoutBox.empty());
+    EXPECT_NE(withoutBox, withBox) << "the frame was saved from the picture kept before the run";
 }
 
 TEST_F(RenderPageTest, RenderAnimWhilePlayingStopsPlaybackAndStartsItsOwnRun) {

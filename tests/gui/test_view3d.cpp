@@ -300,4 +300,21 @@ TEST_F(View3DTest, TheCoordinateSelectorStepsAndWraps) {
     }
 }
 
+// A view left alone settles: its paint does not keep refreshing its children,
+// which would render the scene again and again and starve the idle loop.
+TEST_F(View3DTest, AViewLeftAloneStopsPainting) {
+    int paints = 0;
+    auto count = [&paints](wxPaintEvent& event) {
+        ++paints;
+        event.Skip();
+    };
+    canvas->Bind(wxEVT_PAINT, count);
+    view->Refresh();
+    testutil::PumpEvents(300);
+    paints = 0;
+    testutil::PumpEvents(500);
+    canvas->Unbind(wxEVT_PAINT, count);
+    EXPECT_LE(paints, 2);
+}
+
 } // namespace

@@ -1,0 +1,78 @@
+#pragma once
+// What a user does in the windows of a test, without showing any modal
+// dialog: file dialogs get the path the test chose, message boxes are
+// answered and kept, and values are typed into input rows and committed with
+// Return.
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+#include <wx/string.h>
+#include <wx/textctrl.h>
+
+#include "common/guitestutil.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+
+namespace testutil {
+
+// Answers modal dialogs while it lives: a file dialog selects `chosen` (or
+// answers `answer` when nothing is chosen), every message box is answered OK.
+class DialogAnswers : public wxModalDialogHook {
+public:
+    DialogAnswers() { Register(); }
+    ~DialogAnswers() override { Unregister(); }
+    DialogAnswers(const DialogAnswers&) = delete;
+    DialogAnswers& operator=(const DialogAnswers&) = delete;
+    int Enter(wxDialog* dialog) override {
+        if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+            titles.push_back(files->GetMessage());
+            if (chosen.empty()) return answer;
+            // The chooser selects the file once it has listed the folder.
+            files->SetPath(chosen);
+            PumpUntil([&] { return !files->GetPath().empty(); }, 3000);
+            picked = files->GetPath();
+            return wxID_OK;
+        }
+        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) messages.push_back(m->GetMessage());
+        return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+    wxString chosen;
+    int answer = wxID_CANCEL; // without a chosen path
+    wxString picked;
+    std::vector<wxString> titles;
+    std::vector<wxString> messages;
+};
+
+// The row of a panel that edits this item, or null.
+inline MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
+    if (!panel) return nullptr;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i)
+        if (panel->GetRow(static_cast<int>(i)).item == &item) return &panel->GetRow(static_cast<int>(i));
+    return nullptr;
+}
+
+// Types the texts into a row's fields (one for a single value, one per
+// component of a vector) and presses Return in the last, as the user does.
+// False when the row has fewer fields than texts.
+inline bool TypeIntoRow(MultiInputPanel_cls* panel, MultiInputRow* row, const std::vector<wxString>& texts) {
+    if (!panel || !row) return false;
+    std::vector<wxWindow*> fields = row->extraControls;
+    if (fields.empty() && row->mainControl) fields.push_back(row->mainControl);
+    if (fields.size() < texts.size() || texts.empty()) return false;
+    wxTextCtrl* last = nullptr;
+    for (size_t i = 0; i < texts.size(); ++i) {
+        last = dynamic_cast<wxTextCtrl*>(fields[i]);
+        if (!last) return false;
+        last->ChangeValue(texts[i]);
+    }
+    wxCommandEvent enter(wxEVT_TEXT_ENTER, last->GetId());
+    enter.SetEventObject(last);
+    panel->GetEventHandler()->ProcessEvent(enter);
+    return true;
+}
+
+} // namespace testutil
