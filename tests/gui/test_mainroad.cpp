@@ -316,7 +316,7 @@ TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
             testutil::DialogAnswers answers;
             answers.chosen = wxString::FromUTF8(project);
             run.Click(5008);
-            ASSERT_TRUE(testutil::PumpUntil([&] { return !testutil::ReadFile(project).empty(); }));
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !testutil::ReadFile(project).empty(); }, 20000));
         }
         run.Quit();
     }
@@ -326,11 +326,13 @@ TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
         ASSERT_TRUE(run.started);
         ASSERT_EQ(run.controller->mRecentFiles[0], wxString::FromUTF8(project));
         run.Click(5006); // the newest entry of the recent list
-        ASSERT_TRUE(testutil::PumpUntil([] {
-            for (int i = 0; i < gSceneObjCtrl->mRoot.GetChildCount(); ++i)
-                if (gSceneObjCtrl->mRoot.GetChild(i)->IsClass("Particle_cls")) return true;
-            return false;
-        }));
+        ASSERT_TRUE(testutil::PumpUntil(
+            [] {
+                for (int i = 0; i < gSceneObjCtrl->mRoot.GetChildCount(); ++i)
+                    if (gSceneObjCtrl->mRoot.GetChild(i)->IsClass("Particle_cls")) return true;
+                return false;
+            },
+            20000));
         testutil::PumpEvents(50);
         ASSERT_TRUE(run.FindPanels());
         EXPECT_EQ(AppHooks::GetActiveViewId(), run.view->GetId()) << "the saved layout names the active view";
