@@ -371,9 +371,14 @@ TEST_F(ParticleSequenceTest, PrefetchFollowsTheRemapAndTheWindow) {
     for (int expected : {4, 5}) {
         auto copy = Copy(f);
         ASSERT_TRUE(seq.Prefetch(copy, &remap));
-        while (seq.readsInFlight.load() > 0)
+        // The reader counts itself out just before it hands the record back:
+        // wait for the record (bounded), which comes last.
+        const SnapHeader* snap = seq.PeekSnap(expected);
+        ASSERT_NE(snap, nullptr) << expected;
+        for (int ms = 0; ms < 10000 && !snap->IsLoaded(); ++ms)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        EXPECT_TRUE(seq.PeekSnap(expected)->IsLoaded()) << expected;
+        EXPECT_TRUE(snap->IsLoaded()) << expected;
+        EXPECT_EQ(seq.readsInFlight.load(), 0);
     }
     auto copy = Copy(f);
     EXPECT_FALSE(seq.Prefetch(copy, &remap));
