@@ -95,8 +95,18 @@ protected:
         p.PrepareDraw(0, composite, 1);
         p.mDrawn = 1;
     }
+    // Until no read runs and every requested record is handed back: a reader
+    // counts itself out just before it hands its record back.
     static void WaitForReads(ParticleSequence_cls& seq) {
-        for (int i = 0; i < 20000 && seq.readsInFlight.load() > 0; ++i)
+        auto reading = [&seq] {
+            if (seq.readsInFlight.load() > 0) return true;
+            for (int32_t s = 0; s < seq.GetStepCount(); ++s) {
+                const SnapHeader* snap = seq.PeekSnap(s);
+                if (snap && snap->readRequested && !snap->IsLoaded()) return true;
+            }
+            return false;
+        };
+        for (int i = 0; i < 20000 && reading(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The frame holds the particles of the step, in file order.
