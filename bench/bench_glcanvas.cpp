@@ -11,6 +11,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "benchratio.h"
+#include "benchwindow.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
@@ -81,12 +82,7 @@ BENCHMARK(BM_DrawFrame)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
+    if (!benchwindow::Start(argc, argv)) return 1;
     {
         MainController controller;
         CreateGlobalObjects();

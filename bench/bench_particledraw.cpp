@@ -15,6 +15,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "benchratio.h"
+#include "benchwindow.h"
 #include "core/clsmatrix44f.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
@@ -210,12 +211,7 @@ BENCHMARK(BM_Chunked)
     ->UseRealTime();
 
 int main(int argc, char** argv) {
-    wxApp::SetInstance(new wxApp);
-    if (!wxEntryStart(argc, argv)) {
-        std::fprintf(stderr, "no display\n");
-        return 1;
-    }
-    benchmark::Initialize(&argc, argv);
+    if (!benchwindow::Start(argc, argv)) return 1;
     {
         MainController controller;
         CreateGlobalObjects();

@@ -124,4 +124,16 @@ protected:
     std::unique_ptr<MainController> controller;
 };
 
+// Orthographic view of -kLookDownHalf..kLookDownHalf in x and y, looking
+// down -z from z = 10.
+constexpr double kLookDownHalf = 4.0;
+inline void LookDownZ() {
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-kLookDownHalf, kLookDownHalf, -kLookDownHalf, kLookDownHalf, 1, 30);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glTranslated(0, 0, -10);
+}
+
 } // namespace glfixture

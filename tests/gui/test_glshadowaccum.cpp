@@ -29,15 +29,6 @@ constexpr int kSize = 32;
 
 class ShadowAccumTest : public glfixture::GLSceneTest {
 protected:
-    // Orthographic view of -4..4 looking down -z from z = 10.
-    static void SetTopView() {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4, 4, -4, 4, 1, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, -10);
-    }
     static void Square(float x0, float x1, float y0, float y1, float z) {
         glBegin(GL_QUADS);
         glVertex3f(x0, y0, z);
@@ -82,7 +73,7 @@ TEST_F(ShadowAccumTest, ShadowMapSlotCopyDarkensTheOccludedGround) {
     GLFrameBuffer light(kSize, kSize, nullptr, "");
     ASSERT_TRUE(light.MakeFBO(true, true));
     light.Begin(true);
-    SetTopView();
+    glfixture::LookDownZ();
     glEnable(GL_DEPTH_TEST);
     Square(-4, 4, -4, 4, 0); // ground
     Square(-1, 1, -1, 1, 3); // occluder
@@ -107,7 +98,7 @@ TEST_F(ShadowAccumTest, ShadowMapSlotCopyDarkensTheOccludedGround) {
     GLFrameBuffer scene(kSize, kSize, nullptr, "");
     ASSERT_TRUE(scene.MakeFBO(true, false));
     scene.Begin(true);
-    SetTopView();
+    glfixture::LookDownZ();
     glBindTexture(GL_TEXTURE_2D, slot.GetName());
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "shadowMap"), 0);

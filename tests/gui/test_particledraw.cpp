@@ -136,23 +136,13 @@ protected:
         slots[s] = materials.back().get();
     }
 
-    // Orthographic view of -4..4 looking down -z from z = 10.
-    static void TopView() {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4, 4, -4, 4, 1, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslatef(0, 0, -10);
-    }
-
     // Draws into a fresh target with depth testing and returns its pixels.
     std::vector<unsigned char> Render(const std::function<void()>& draw, bool depthTexture = false,
                                       GLFrameBuffer** keep = nullptr) {
         auto target = std::make_unique<GLFrameBuffer>(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target->MakeFBO(true, depthTexture));
         target->Begin(true);
-        TopView();
+        glfixture::LookDownZ();
         glEnable(GL_DEPTH_TEST);
         glClear(GL_DEPTH_BUFFER_BIT);
         draw();

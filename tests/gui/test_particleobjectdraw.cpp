@@ -40,7 +40,7 @@
 namespace {
 
 constexpr int kSize = 64;
-constexpr double kHalf = 4.0; // the view shows -4..4 in x and y
+constexpr double kHalf = glfixture::kLookDownHalf; // what the view shows in x and y
 
 // Collects the message records of the log while it lives.
 class LogCapture : public wxLog {
@@ -117,12 +117,7 @@ protected:
 
     // The scene from (0, 0, 10) looking down -z, orthographic over -4..4.
     static void TopView() {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, 1, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0, 0, -10);
+        glfixture::LookDownZ();
         glDisable(GL_LIGHTING);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);

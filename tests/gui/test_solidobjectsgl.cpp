@@ -38,7 +38,7 @@
 namespace {
 
 constexpr int kSize = 64;
-constexpr double kHalf = 4.0; // the view shows -4..4 in x and y
+constexpr double kHalf = glfixture::kLookDownHalf; // what the view shows in x and y
 
 struct Box2 {
     double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
@@ -73,12 +73,7 @@ protected:
 
     // Looks down the z axis from (0, 0, 10); with `side` from +x along -x.
     void SetView(bool side) {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-kHalf, kHalf, -kHalf, kHalf, 1, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0, 0, -10);
+        glfixture::LookDownZ();
         if (side) glRotated(-90, 0, 1, 0);
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);

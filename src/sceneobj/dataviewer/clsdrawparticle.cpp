@@ -235,6 +235,26 @@ void DrawParticle::EndArrays(bool twistOn) {
     REQUIRE_GLOBAL(gShaderLibrary).Unbind();
 }
 
+void DrawParticle::UsePointBasicProgram(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
+                                        int dissolveMode) {
+    PointBasicParams params{};
+    params.lightNumber = lightNumber;
+    params.ensembleSample = ensembleSample;
+    params.dissolveMode = dissolveMode;
+    params.baseDistance = static_cast<float>(set.mDistanceBase);
+    ::glGetIntegerv(GL_VIEWPORT, params.viewport);
+    REQUIRE_GLOBAL(gShaderLibrary).UsePointBasic(&params);
+}
+
+void DrawParticle::UseBillboardProgram(int lightNumber, int ensembleSample, int dissolveMode, bool twist,
+                                       bool ortho, const float (&matrices)[5][16]) {
+    PointBillboardParams params{};
+    FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
+    params.atlasSizeX = mAtlasX;
+    params.atlasSizeY = mAtlasY;
+    REQUIRE_GLOBAL(gShaderLibrary).UsePointBillboard(&params);
+}
+
 void DrawParticle::DrawPoints(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
                               int dissolveMode) {
     BindParticleTextures(set);
@@ -242,14 +262,7 @@ void DrawParticle::DrawPoints(const ParticleForRender_cls& set, int lightNumber,
     GLCheckError_cls::CheckGLError("DrawParticle::DrawPoints");
     if (mNumElement[0] == 0 && mNumElement[1] == 0) return;
     FixedParticleState();
-    ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
-    PointBasicParams params{};
-    params.lightNumber = lightNumber;
-    params.ensembleSample = ensembleSample;
-    params.dissolveMode = dissolveMode;
-    params.baseDistance = static_cast<float>(set.mDistanceBase);
-    ::glGetIntegerv(GL_VIEWPORT, params.viewport);
-    lib.UsePointBasic(&params);
+    UsePointBasicProgram(set, lightNumber, ensembleSample, dissolveMode);
 
     ::glEnableClientState(GL_VERTEX_ARRAY);
     ::glDisableClientState(GL_NORMAL_ARRAY);
@@ -317,11 +330,7 @@ void DrawParticle::DrawBillboards(const ParticleForRender_cls& set, int lightNum
         params.lodCritRadius = lodCritRadius;
         lib.UsePointBillboardLOD(&params);
     } else {
-        PointBillboardParams params{};
-        FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
-        params.atlasSizeX = mAtlasX;
-        params.atlasSizeY = mAtlasY;
-        lib.UsePointBillboard(&params);
+        UseBillboardProgram(lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
     }
     const ShaderItem_cls& program = lib.GetProgram(lib.IndexOf(programName));
     if (!program.mBuilt) {

@@ -121,6 +121,12 @@ private:
         params.modelViewMatrix = matrices[3];
         params.modelViewProjectionMatrix = matrices[4];
     }
+    // Binds the point program, or the plain billboard program, with this
+    // draw's settings.
+    void UsePointBasicProgram(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
+                              int dissolveMode);
+    void UseBillboardProgram(int lightNumber, int ensembleSample, int dissolveMode, bool twist, bool ortho,
+                             const float (&matrices)[5][16]);
     void EndArrays(bool twistOn);
 };
 

@@ -354,21 +354,10 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
                 if (previousKind == 1 && mBillboardAttr[0] >= 0)
                     glDisableVertexAttribArray(static_cast<GLuint>(mBillboardAttr[0]));
                 if (kind == 0) {
-                    PointBasicParams params{};
-                    params.lightNumber = lightNumber;
-                    params.ensembleSample = ensembleSample;
-                    params.dissolveMode = dissolveMode;
-                    params.baseDistance = static_cast<float>(set.mDistanceBase);
-                    ::glGetIntegerv(GL_VIEWPORT, params.viewport);
-                    lib.UsePointBasic(&params);
+                    UsePointBasicProgram(set, lightNumber, ensembleSample, dissolveMode);
                     if (mPointAttr[0] == -1) LookUpPointAttributes();
                 } else {
-                    PointBillboardParams params{};
-                    FillBillboardParams(params, lightNumber, ensembleSample, dissolveMode, twist, ortho,
-                                        matrices);
-                    params.atlasSizeX = mAtlasX;
-                    params.atlasSizeY = mAtlasY;
-                    lib.UsePointBillboard(&params);
+                    UseBillboardProgram(lightNumber, ensembleSample, dissolveMode, twist, ortho, matrices);
                     if (mBillboardAttr[1] == -1)
                         LookUpBillboardAttributes(lib.GetProgram(lib.IndexOf("PointBillboard")).mProgram);
                 }
