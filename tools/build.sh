@@ -11,7 +11,7 @@ PACKAGES=(
   libwxgtk3.2-dev liblua5.3-dev libopenvdb-dev libboost-dev libboost-iostreams-dev
   libopenexr-dev libpng-dev zlib1g-dev freeglut3-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
-  clang clang-format git ccache python3
+  clang clang-format lld git ccache python3
   xvfb xauth libgl1-mesa-dri
 )
 
@@ -34,12 +34,61 @@ if command -v ccache >/dev/null; then
   LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
 
-# build [werror]: the normal build with GCC and the precompiled header.
+# lld links several times faster than the default linker; every build uses it
+# when the machine has it (install_missing installs it).
+LINKER=()
+if command -v ld.lld >/dev/null; then
+  LINKER=(-DMORVALEN_LINKER=lld)
+fi
+
+# Stage timing for "test": each stage's wall time, printed as a table at the
+# end and also when a stage fails (from the EXIT trap).
+STAGE_NAMES=()
+STAGE_TIMES=()
+STAGE_NOW=""
+STAGE_START=""
+RUN_START=$EPOCHREALTIME
+
+seconds_since() { awk -v a="$1" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.1f", b - a }'; }
+
+# stage_begin NAME ends the stage running (if any) and starts NAME; a failing
+# command ends the script with that stage unfinished.
+stage_end() {
+  if [ -n "$STAGE_NOW" ]; then
+    STAGE_NAMES+=("$STAGE_NOW")
+    STAGE_TIMES+=("$(seconds_since "$STAGE_START")")
+    STAGE_NOW=""
+  fi
+}
+stage_begin() {
+  stage_end
+  STAGE_NOW=$1
+  STAGE_START=$EPOCHREALTIME
+  echo "== stage: $1"
+}
+
+stage_table() {
+  local rc=$? i
+  if [ -n "$STAGE_NOW" ]; then
+    STAGE_NAMES+=("$STAGE_NOW (FAILED)")
+    STAGE_TIMES+=("$(seconds_since "$STAGE_START")")
+  fi
+  echo "== stage times ($(nproc) cores)"
+  for i in "${!STAGE_NAMES[@]}"; do
+    printf '  %-58s %8s s\n' "${STAGE_NAMES[$i]}" "${STAGE_TIMES[$i]}"
+  done
+  printf '  %-58s %8s s\n' "total" "$(seconds_since "$RUN_START")"
+  return "$rc"
+}
+
+# build [werror [targets...]]: the normal build with GCC and the precompiled
+# header (under "test" with less debug information, see below).
+MAIN_FLAGS=()
 build() {
   local type="${BUILD_TYPE:-RelWithDebInfo}" werror="${1:-OFF}"
   cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE="$type" -DMORVALEN_WERROR="$werror" \
-        "${LAUNCHER[@]}" >/dev/null
-  cmake --build build -j"$(nproc)"
+        "${LAUNCHER[@]}" "${LINKER[@]}" "${MAIN_FLAGS[@]}" >/dev/null
+  cmake --build build -j"$(nproc)" "${@:2}"
 }
 
 # A build folder configured for another compiler must start afresh.
@@ -56,7 +105,7 @@ fresh_if_compiler_changed() {
 format_check() {
   echo "== format check"
   git ls-files -z -- 'src/*.cpp' 'src/*.h' 'tests/*.cpp' 'tests/*.h' 'bench/*.cpp' 'bench/*.h' |
-    xargs -0 -r clang-format --dry-run --Werror
+    xargs -0 -r -n 16 -P "$(nproc)" clang-format --dry-run --Werror
 }
 
 # Each test binary once as a whole process in random order: a test that
@@ -70,40 +119,67 @@ shuffled() {
       --gtest_brief=1)
 }
 
-# AddressSanitizer/UBSan with clang, without the precompiled header (so every
-# file shows the includes it needs), with the fuzz targets; leak detection on.
+# The sanitizer builds carry line tables only (enough for their stack traces)
+# and are unity builds (eight files compiled as one), a fraction of the work.
+# The main build compiles every file on its own, without the precompiled
+# header, which shows that each file includes what it uses.
+SANITIZER_FLAGS=(-DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
+  -DCMAKE_UNITY_BUILD=ON -DCMAKE_UNITY_BUILD_BATCH_SIZE=8)
+
+# unity_build DIR TARGET...: builds a unity configuration. Should that fail, it
+# builds it again file by file: a clash of file-local names between files
+# (harmless outside a unity build) then costs time and a warning, not the run,
+# while a real error fails again.
+unity_build() {
+  local dir=$1
+  shift
+  if ! cmake --build "$dir" -j"$(nproc)" --target "$@"; then
+    echo "== the unity build in $dir failed; building it file by file"
+    cmake -S . -B "$dir" -DCMAKE_UNITY_BUILD=OFF >/dev/null
+    cmake --build "$dir" -j"$(nproc)" --target "$@"
+    echo "warning: only the unity build in $dir failed: add the file named in its first" \
+         "error to MORVALEN_UNITY_ALONE in CMakeLists.txt or rename its file-local name"
+  fi
+}
+
+# AddressSanitizer/UBSan with clang and the fuzz targets; leak detection on.
 address_stage() {
   local dir=build-address
   fresh_if_compiler_changed "$dir" clang++
+  stage_begin "build: clang AddressSanitizer/UBSan, tests and fuzz targets"
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" \
+        -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" "${LINKER[@]}" \
         -DMORVALEN_SANITIZE=address -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_FUZZ=ON \
-        -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMORVALEN_BUILD_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j"$(nproc)"
-  echo "== headless tests under AddressSanitizer/UBSan (clang, leak detection on)"
+        -DMORVALEN_BUILD_BENCH=OFF "${SANITIZER_FLAGS[@]}" >/dev/null
+  unity_build "$dir" morvalen_tests fuzzers
+  stage_begin "tests: headless under AddressSanitizer/UBSan"
   local supp="$PWD/tools/lsan.supp"
   (cd "$dir" && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
-  if [ -f tools/run_fuzz.sh ]; then
-    echo "== fuzz targets"
-    bash tools/run_fuzz.sh "$dir" 60
-  fi
+  stage_begin "fuzzing (${FUZZ_SECONDS} s in all)"
+  bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }
 
-# ThreadSanitizer with GCC and the precompiled header; headless tests.
+# ThreadSanitizer with GCC; headless tests. (GCC's precompiled header costs more
+# to load than it saves here.)
 thread_stage() {
   local dir=build-thread
   fresh_if_compiler_changed "$dir" c++
+  stage_begin "build: gcc ThreadSanitizer, headless tests"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVALEN_SANITIZE=thread \
-        -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_BENCH=OFF "${LAUNCHER[@]}" >/dev/null
-  cmake --build "$dir" -j"$(nproc)" --target morvalen_tests
-  echo "== headless tests under ThreadSanitizer"
+        -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_BENCH=OFF "${LAUNCHER[@]}" "${LINKER[@]}" \
+        -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${SANITIZER_FLAGS[@]}" >/dev/null
+  unity_build "$dir" morvalen_tests
+  stage_begin "tests: headless under ThreadSanitizer"
   local tsupp="$PWD/tools/tsan.supp"
   (cd "$dir" && env TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$tsupp" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
 }
+
+# Fuzzing time for all targets together; they share it (tools/run_fuzz.sh).
+FUZZ_SECONDS=${FUZZ_SECONDS:-180}
 
 XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
 
@@ -113,17 +189,26 @@ case "${1:-}" in
     if [ -n "${DISPLAY:-}" ]; then exec ./build/Morvalen4; else exec "${XVFB[@]}" ./build/Morvalen4; fi ;;
   test)
     # Strict: warnings are errors, the format and the layering are checked,
-    # and no test is retried (a flaky test is a fault).
+    # and no test is retried (a flaky test is a fault). Each stage is timed.
+    trap stage_table EXIT
+    stage_begin "install"
     install_missing
+    stage_begin "format and layering"
     python3 tools/check_layers.py
     format_check
+    stage_begin "build: gcc, -Werror, no precompiled header, benchmarks"
+    MAIN_FLAGS=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMORVALEN_BUILD_BENCH=ON
+      -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG")
     build ON
     # GUI and GL tests need an X server; the whole suite runs under one Xvfb,
-    # one process per test.
+    # one process per test suite.
+    stage_begin "tests: one process per suite (Xvfb)"
     (cd build && "${XVFB[@]}" ctest --output-on-failure -j"$(nproc)" --timeout 600)
+    stage_begin "tests: each binary as one shuffled process"
     shuffled
     address_stage
-    thread_stage ;;
+    thread_stage
+    stage_end ;;
   build)
     install_missing; build ;;
   *)

@@ -1,28 +1,56 @@
 #!/usr/bin/env bash
-# Runs every fuzz target for a fixed time and fails on any finding.
-#   tools/run_fuzz.sh BUILD_DIR SECONDS
+# Runs every fuzz target within a fixed total time and fails on any finding.
+#   tools/run_fuzz.sh BUILD_DIR TOTAL_SECONDS [JOBS]
 # BUILD_DIR is a build configured with MORVALEN_BUILD_FUZZ=ON whose target
-# "fuzzers" is built. Each target first writes its seeds (made by the
-# program's own writers), then runs from them. Per target the executions and
-# the coverage of the run are printed; findings (crash, sanitizer report,
-# failed check, time-out, excess memory) are kept under BUILD_DIR/fuzz-work/.
+# "fuzzers" is built; the targets are those listed in tests/fuzz/CMakeLists.txt
+# (written to BUILD_DIR/fuzz-targets.txt). JOBS targets (default: the number of
+# cores) run at once, and each runs for TOTAL_SECONDS divided by the number of
+# rounds that takes, so more targets share the time rather than lengthen it.
+# Each target first writes its seeds (made by the program's own writers), then
+# runs from them. Per target the executions and the coverage of the run are
+# printed; findings (crash, sanitizer report, failed check, time-out, excess
+# memory) are kept under BUILD_DIR/fuzz-work/.
 set -uo pipefail
 
-if [ $# -ne 2 ]; then
-  echo "usage: $0 BUILD_DIR SECONDS" >&2
+if [ $# -lt 2 ] || [ $# -gt 3 ]; then
+  echo "usage: $0 BUILD_DIR TOTAL_SECONDS [JOBS]" >&2
   exit 2
 fi
 build=$(cd "$1" && pwd) || exit 2
-seconds=$2
+total=$2
+jobs=${3:-$(nproc)}
 work="$build/fuzz-work"
+manifest="$build/fuzz-targets.txt"
 
-headless=(fuzz_project fuzz_paramblock fuzz_particle fuzz_png fuzz_fileloader)
-gui=(fuzz_layout)
+if [ ! -f "$manifest" ]; then
+  echo "$manifest is missing: configure $1 with MORVALEN_BUILD_FUZZ=ON" >&2
+  exit 2
+fi
+targets=()
+displays=()
+while read -r name kind; do
+  [ -n "$name" ] || continue
+  targets+=("$name")
+  if [ "$kind" = gui ]; then displays+=(1); else displays+=(0); fi
+done < "$manifest"
+count=${#targets[@]}
+if [ "$count" -eq 0 ]; then
+  echo "fuzzing: $manifest lists no targets" >&2
+  exit 2
+fi
+[ "$jobs" -ge 1 ] || jobs=1
+[ "$jobs" -le "$count" ] || jobs=$count
+rounds=$(((count + jobs - 1) / jobs))
+seconds=$((total / rounds))
+# A target needs some time to get past its seeds.
+[ "$seconds" -ge 15 ] || seconds=15
+echo "fuzzing: $count targets, $jobs at a time, ${seconds} s each"
 
 # UBSan reports end the run like any other finding.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
-failed=()
+# run_target NAME DISPLAY: prints one summary (and the finding's key lines);
+# returns non-zero on a finding or failure.
 run_target() {
   local name=$1 display=$2
   local bin="$build/$name" dir="$work/$name"
@@ -36,16 +64,14 @@ run_target() {
   fi
   if [ ! -x "$bin" ]; then
     echo "$name: not built (build the target \"fuzzers\")"
-    failed+=("$name")
-    return
+    return 1
   fi
   rm -rf "$dir/seeds"
   mkdir -p "$dir/seeds" "$dir/corpus"
   if ! MORVALEN_FUZZ_SEEDS="$dir/seeds" "${runner[@]}" "$bin" > "$dir/seeds.log" 2>&1; then
     echo "$name: writing the seeds failed"
     tail -20 "$dir/seeds.log"
-    failed+=("$name")
-    return
+    return 1
   fi
   local rc=0
   (cd "$dir" && "${runner[@]}" "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
@@ -57,14 +83,35 @@ run_target() {
   if [ "$rc" -ne 0 ]; then
     echo "$name: FINDING (exit $rc) after ${execs:-?} executions, cov ${cov:-?}, ft ${ft:-?}; log $dir/run.log"
     grep -E 'ERROR:|SUMMARY:|fuzz check failed|wx assertion|runtime error|Test unit written' "$dir/run.log" | head -10
-    failed+=("$name")
-  else
-    echo "$name: ok, ${execs:-?} executions, cov ${cov:-?}, ft ${ft:-?}"
+    return 1
   fi
+  echo "$name: ok, ${execs:-?} executions, cov ${cov:-?}, ft ${ft:-?}"
 }
 
-for t in "${headless[@]}"; do run_target "$t" 0; done
-for t in "${gui[@]}"; do run_target "$t" 1; done
+# The targets run JOBS at a time; each one's summary is printed whole when it
+# ends, and a failed one leaves a mark in the status folder.
+status="$work/status"
+rm -rf "$status"
+mkdir -p "$status"
+running=0
+for i in "${!targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n
+    running=$((running - 1))
+  fi
+  name=${targets[$i]}
+  (
+    out=$(run_target "$name" "${displays[$i]}" 2>&1) || : > "$status/$name"
+    printf '%s\n' "$out"
+  ) &
+  running=$((running + 1))
+done
+wait
+
+failed=()
+for name in "${targets[@]}"; do
+  [ ! -e "$status/$name" ] || failed+=("$name")
+done
 
 if [ ${#failed[@]} -ne 0 ]; then
   echo "fuzzing: findings or failures in: ${failed[*]}"
