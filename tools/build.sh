@@ -116,6 +116,7 @@ case "${1:-}" in
     # and no test is retried (a flaky test is a fault).
     install_missing
     python3 tools/check_layers.py
+    python3 tools/check_fileopen.py
     format_check
     build ON
     # GUI and GL tests need an X server; the whole suite runs under one Xvfb,
