@@ -195,6 +195,7 @@ case "${1:-}" in
     install_missing
     stage_begin "format and layering"
     python3 tools/check_layers.py
+    python3 tools/check_fileopen.py
     format_check
     stage_begin "build: gcc, -Werror, no precompiled header, benchmarks"
     MAIN_FLAGS=(-DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON -DMORVALEN_BUILD_BENCH=ON

@@ -1,7 +1,9 @@
 #include "app/clsmaincontroller.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include <wx/app.h>
@@ -163,9 +165,14 @@ void MainController::AddRecentFile(const wxString& path) {
 }
 
 void MainController::ReadRecentFiles(const wxString& fileName) {
-    std::string bytes;
-    if (!wxFileName::FileExists(fileName) || !LoadTextFile(bytes, fileName)) return;
+    // A list of ten paths is small: a bigger file, or a line longer than a
+    // path, is refused whole by the loader with a record.
+    std::unique_ptr<char[]> data;
+    uint64_t length = 0;
+    if (!wxFileName::FileExists(fileName) || !LoadTextBuffer(data, fileName, length, kRecentListLimits))
+        return;
     // The loader ends its text with a zero byte.
+    std::string bytes(data.get(), static_cast<size_t>(length ? length - 1 : 0));
     while (!bytes.empty() && bytes.back() == '\0')
         bytes.pop_back();
     // Written as UTF-8; lines end in LF, CR LF or CR.

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 
 #include "app/clspreferencegui.h"
+#include "simdata/clsparticlesnap.h"
 
 Preference_cls::Preference_cls() {
     RegisterItems();
@@ -37,6 +38,14 @@ void Preference_cls::RegisterItems() {
     AddItem(&mReplacePathTo, "ReplacePathTo=", "C:", perf);
     AddItem(&mParamForDebugInt, "ParamForDebugInt=", "1", perf);
     AddItem(&mToolTip, "ToolTip=", "1", "");
+    // A project or configure file may carry any text here; the program reads
+    // these rows only within what it can honour.
+    mMemoryLimitMB.SetIntRange(0, 16LL << 20);
+    mMemoryLimitTexMB.SetIntRange(1, 1LL << 20);
+    mPrefetchLength.SetIntRange(0, kMaxPrefetchLength);
+    mParticleMax.SetIntRange(1, ParticleSnap_cls::kMaxCount / 1000);
+    mParticleVBOMax.SetIntRange(1, ParticleSnap_cls::kMaxCount / 1000);
+    mParticleStaticBuffer.SetIntRange(0, ParticleSnap_cls::kMaxCount / 1000);
 }
 
 wxWindow* Preference_cls::ShowWindow() {

@@ -2,6 +2,9 @@
 #include "app/clsframeexcontroller.h"
 #include "core/clsconflistcontainer.h"
 
+// Steps read ahead of the shown one at most ("PrefetchLength=").
+constexpr long long kMaxPrefetchLength = 1000;
+
 // The program-wide preferences: one settings list named "Preference".
 class Preference_cls : public FrameEXController_cls, public ConfListContainer_cls {
 public:

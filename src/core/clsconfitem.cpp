@@ -1,9 +1,12 @@
 #include "core/clsconfitem.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/log.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
@@ -120,7 +123,28 @@ std::vector<std::string> SplitFields(const wxString& value) {
 } // namespace
 
 long long ConfItem::GetInt() const {
-    return NumText::ParseLongLong(NumText::ToAscii(mValue).c_str());
+    const long long v = NumText::ParseLongLong(NumText::ToAscii(mValue).c_str());
+    // Values written past the setters (a panel's text, a copied list) are
+    // still answered within the range.
+    return mHasRange ? std::clamp(v, mRangeMin, mRangeMax) : v;
+}
+
+void ConfItem::SetIntRange(long long min, long long max) {
+    mHasRange = true;
+    mRangeMin = min;
+    mRangeMax = std::max(min, max);
+    KeepInRange();
+}
+
+void ConfItem::KeepInRange() {
+    if (!mHasRange) return;
+    const std::string text = NumText::ToAscii(mValue);
+    const long long v = NumText::ParseLongLong(text.c_str());
+    const long long kept = std::clamp(v, mRangeMin, mRangeMax);
+    if (kept == v) return;
+    wxLogWarning("%s%s is outside the range %lld to %lld; %lld is used", mKey, mValue, mRangeMin, mRangeMax,
+                 kept);
+    mValue = wxString::Format("%lld", kept);
 }
 
 double ConfItem::GetDouble() const {
@@ -163,6 +187,7 @@ wxColour ConfItem::GetColour() const {
 
 void ConfItem::SetValue(const wxString& v) {
     mValue = v;
+    KeepInRange();
     ++mChangeCounter;
 }
 
@@ -210,6 +235,7 @@ bool ConfItem::ReadPlainLine(const wxString& line) {
     wxString rest;
     if (!MatchKey(line, mKey, rest)) return false;
     mValue = ReadConfValue(rest);
+    KeepInRange();
     ++mChangeCounter;
     return true;
 }

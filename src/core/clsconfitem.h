@@ -63,6 +63,14 @@ public:
 
     void SetValueUndoable(wxString newValue);
 
+    // An integer row that only makes sense within [min, max] (a count, a size,
+    // a limit): a value read or set from any source is brought into it, with a
+    // log record naming the row, and GetInt never answers outside it.
+    void SetIntRange(long long min, long long max);
+    bool HasIntRange() const { return mHasRange; }
+    long long GetIntMin() const { return mRangeMin; }
+    long long GetIntMax() const { return mRangeMax; }
+
     // fields
     ConfListContainer_cls* mOwner = nullptr;
     wxString mKey = "NONE";
@@ -76,6 +84,13 @@ public:
 
     const wxString& GetKey() const { return mKey; }
     const wxString& GetValue() const { return mValue; }
+
+private:
+    void KeepInRange();
+
+    bool mHasRange = false;
+    long long mRangeMin = 0;
+    long long mRangeMax = 0;
 };
 
 // Reversible escaping of values in settings lines: a value written and read

@@ -27,7 +27,6 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 constexpr uint64_t kNoLineLimit = ~0ULL;
-constexpr TextLoadLimits kDataFileLimits{kMaxFileLoadBytes, kNoLineLimit};
 
 // Only regular files are read: a FIFO or device would block or never end, a
 // folder reads as nothing. A missing file is left to the caller to report.
@@ -51,7 +50,7 @@ public:
     // Free room of at least n bytes after the data.
     char* Room(size_t n) {
         if (mCapacity - mSize < n) {
-            size_t cap = std::max<size_t>(mCapacity * 2, mSize + n);
+            size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
             std::unique_ptr<char[]> grown(new char[cap]);
             if (mSize) std::memcpy(grown.get(), mData.get(), mSize);
             mData = std::move(grown);
@@ -62,6 +61,9 @@ public:
     void Reserve(size_t n) {
         if (n > mSize) Room(n - mSize);
     }
+    // Doubling stops here: a read that is refused at its limit never holds
+    // twice the limit.
+    void SetCeiling(uint64_t bytes) { mCeiling = static_cast<size_t>(std::min<uint64_t>(bytes, SIZE_MAX)); }
     void Grow(size_t n) { mSize += n; }
     size_t Size() const { return mSize; }
     const char* Data() const { return mData.get(); }
@@ -77,6 +79,7 @@ private:
     std::unique_ptr<char[]> mData;
     size_t mSize = 0;
     size_t mCapacity = 0;
+    size_t mCeiling = SIZE_MAX;
 };
 
 // Follows line lengths across the pieces of a text as they arrive.
@@ -178,6 +181,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
               ByteBuffer& buf) {
     const int fd = OpenForReading(path);
     if (fd < 0) return false;
+    buf.SetCeiling(limits.maxBytes + chunk + 1);
     // Room for the stated size, the last piece's read and the trailing zero:
     // a whole read then never moves the bytes.
     if (maxChunks < 0) buf.Reserve(static_cast<size_t>(GzipSizeHint(fd, limits.maxBytes)) + chunk + 1);
@@ -257,10 +261,18 @@ bool IsGzipName(const wxString& path) {
     return wxFileName(path).GetExt() == "gz";
 }
 
+TextLoadLimits DataFileLimits(bool text) {
+    // A step bigger than all the data the program may hold is never shown;
+    // refusing it there keeps a small gzip file from unfolding without end.
+    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    const uint64_t memory = limitMB > 0 ? static_cast<uint64_t>(limitMB) << 20 : kMaxFileLoadBytes;
+    return TextLoadLimits{std::min(memory, kMaxFileLoadBytes), text ? kDataLineBytes : kNoLineLimit};
+}
+
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
     ByteBuffer buf;
     long long maxChunks = chunkLimit >= 0 ? static_cast<long long>(chunkLimit) + 1 : -1;
-    if (!ReadGzip(path, 524288, maxChunks, kDataFileLimits, buf)) return false;
+    if (!ReadGzip(path, 524288, maxChunks, DataFileLimits(true), buf)) return false;
     out.reserve(buf.Size() + 1);
     out.assign(buf.Data(), buf.Size());
     out.push_back('\0');
@@ -269,7 +281,7 @@ bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
 
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length) {
     ByteBuffer buf;
-    if (!ReadGzip(path, 8192, -1, kDataFileLimits, buf)) return false;
+    if (!ReadGzip(path, 8192, -1, DataFileLimits(false), buf)) return false;
     out = buf.Finish(length);
     return true;
 }
@@ -277,7 +289,7 @@ bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit) {
     if (IsGzipName(path)) return LoadGzipTextFile(out, path, chunkLimit);
     ByteBuffer buf;
-    if (!ReadPlain(path, kDataFileLimits, buf)) return false;
+    if (!ReadPlain(path, DataFileLimits(true), buf)) return false;
     out.reserve(buf.Size() + 1);
     out.assign(buf.Data(), buf.Size());
     out.push_back('\0');
@@ -285,7 +297,7 @@ bool LoadTextFile(std::string& out, wxString path, int chunkLimit) {
 }
 
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length) {
-    return LoadBuffer(out, path, length, kDataFileLimits);
+    return LoadBuffer(out, path, length, DataFileLimits(false));
 }
 
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
@@ -297,11 +309,29 @@ bool ReadTextFile(wxString path, wxString& out, bool relative) {
     if (relative) {
         path = Platform::JoinPath(AppHooks::GetResourceDir(), path);
     }
-    if (!wxFileName::FileExists(path)) return false;
-    wxTextFile file;
-    if (!file.Open(path, wxConvAuto()) && !file.Open(path, wxConvLibc)) return false;
-    for (size_t i = 0; i < file.GetLineCount(); ++i)
-        out << file.GetLine(i) << "\n";
+    // A missing file is the caller's to report.
+    ByteBuffer buf;
+    if (!ReadPlain(path, kProjectTextLimits, buf)) return false;
+    const char* data = buf.Data();
+    size_t size = buf.Size();
+    // UTF-8 with or without its mark; anything else is taken byte for byte.
+    if (size >= 3 && std::memcmp(data, "\xEF\xBB\xBF", 3) == 0) {
+        data += 3;
+        size -= 3;
+    }
+    wxString text = wxString::FromUTF8(data, size);
+    if (text.empty() && size) text = wxString::From8BitData(data, size);
+    // Each line (ended by LF, CR LF or CR, the last one perhaps by nothing)
+    // followed by LF, then one more LF.
+    size_t start = 0;
+    while (start < text.length()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == wxString::npos) end = text.length();
+        out << text.substr(start, end - start) << "\n";
+        if (end < text.length() && text[end] == '\r' && end + 1 < text.length() && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
     out << "\n";
     return true;
 }

@@ -24,7 +24,16 @@ struct TextLoadLimits {
 // Project, configure and layout texts: far beyond any real project, far below
 // what a compressed file of a few kilobytes can unfold to.
 constexpr TextLoadLimits kProjectTextLimits{256ULL << 20, 16ULL << 20};
+// The recent-files list: ten paths, none longer than a path can be.
+constexpr TextLoadLimits kRecentListLimits{64ULL << 10, 4096};
+// One line of a data text (particle text files): as long as a project line.
+constexpr uint64_t kDataLineBytes = kProjectTextLimits.maxLineBytes;
+// What a data file read whole may unfold to: the program's memory limit
+// ("MemoryLimitMB="), never beyond kMaxFileLoadBytes; texts also have the
+// line limit.
+TextLoadLimits DataFileLimits(bool text);
 
+// Data files, within DataFileLimits (texts with, buffers without the line limit).
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length);
 // As LoadFileBuffer, refusing with a log record a text beyond the limits; the

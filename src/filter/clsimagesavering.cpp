@@ -10,6 +10,7 @@
 
 #include <wx/log.h>
 
+#include "filter/clsrenderoutputsettings.h"
 #include "filter/clsthreadhdrisave.h"
 #include "filter/clsthreadimagesave.h"
 #include "mygl/clsglframebuffer.h"
@@ -131,8 +132,12 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
         wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);
         return false;
     }
+    const wxString refusal = RenderOutputSettings::CheckOutputSize(width, height, 0);
+    if (!refusal.empty()) {
+        wxLogError("%s", refusal);
+        return false;
+    }
     if (IsExrPath(path)) return SaveEXR(target, width, height, path, withAlpha);
-    if (width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
     auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos});
@@ -198,7 +203,12 @@ bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sou
 
 bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, int32_t height,
                                        const wxString& path) {
-    if (!pair[0] || !pair[1] || width <= 0 || height <= 0) return false;
+    if (!pair[0] || !pair[1]) return false;
+    const wxString refusal = RenderOutputSettings::CheckOutputSize(width, height, 0);
+    if (!refusal.empty()) {
+        wxLogError("%s", refusal);
+        return false;
+    }
     WaitForSlot();
     if (!FolderExists(path)) {
         wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);

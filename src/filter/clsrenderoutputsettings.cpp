@@ -1,5 +1,7 @@
 #include "filter/clsrenderoutputsettings.h"
 
+#include <algorithm>
+
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
@@ -49,6 +51,17 @@ void RenderOutputSettings::Init() {
     AddItem(&mSizeIndex, "SizeIndex=", "6", viewPage);
     AddItem(&mRenderFromIn, "RenderFromIn=", "1", viewPage);
     mFileFormat.mFilePath = true;
+    mWidth.SetIntRange(1, kMaxOutputSide);
+    mHeight.SetIntRange(1, kMaxOutputSide);
+}
+
+wxString RenderOutputSettings::CheckOutputSize(int64_t width, int64_t height, int64_t glLimit) {
+    const int64_t limit = glLimit > 0 ? std::min<int64_t>(glLimit, kMaxOutputSide) : kMaxOutputSide;
+    if (width >= 1 && height >= 1 && width <= limit && height <= limit) return wxString();
+    return wxString::Format("The output size %lld x %lld cannot be rendered: each side must be 1 to %lld "
+                            "pixels (the GL limit); nothing was rendered.",
+                            static_cast<long long>(width), static_cast<long long>(height),
+                            static_cast<long long>(limit));
 }
 
 bool RenderOutputSettings::IsValidFrameFormat(const wxString& path) {

@@ -23,6 +23,10 @@ struct ImageOutputPresets {
 // empty outside the table.
 wxString FormatImageSizePreset(const ImageOutputPresets& table, int group, int entry);
 
+// Output sides are read within 1 ... kMaxOutputSide, the largest side a GL
+// implementation offers for an image; a render checks its context's own limit.
+constexpr int32_t kMaxOutputSide = 32768;
+
 // The program-wide record of how rendered images are written, stored in every
 // project as the settings block "ImageOutput".
 class RenderOutputSettings : public ConfListContainer_cls {
@@ -40,6 +44,9 @@ public:
     // True when a path is usable as a numbered output name: no "%" at all, or
     // exactly one integer conversion ("%d", "%0Nd", "%Nd") and nothing else.
     static bool IsValidFrameFormat(const wxString& path);
+    // Why an image of the size cannot be rendered, naming the limit (the GL
+    // limit per side when known, > 0, else kMaxOutputSide); empty when it can.
+    static wxString CheckOutputSize(int64_t width, int64_t height, int64_t glLimit);
     // The frame files are named by this sequence.
     FileSequence_cls& GetFileSequence() { return mFileSequence; }
 

@@ -1,14 +1,20 @@
 #include "mygl/clsgltexture.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
+#include <wx/ffile.h>
 #include <wx/image.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsfileloader.h"
 #include "filter/clspngfile.h"
 
 namespace {
@@ -31,7 +37,106 @@ void LogTexture(const wxString& line) {
 void ReplaceAll(wxString& path, const wxString& from, const wxString& to) {
     if (!from.empty()) path.Replace(from, to, true);
 }
+
+uint32_t BigEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+uint32_t LittleEndian32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+// The frame header of a JPEG file, found by walking its segments from the
+// start of the file.
+bool ReadJpegSize(std::FILE* file, StatedImageSize& size) {
+    for (int segments = 0; segments < 4096; ++segments) {
+        int c = std::fgetc(file);
+        if (c != 0xFF) return false;
+        while (c == 0xFF)
+            c = std::fgetc(file);
+        if (c == EOF) return false;
+        if (c == 0xD8 || c == 0x01 || (c >= 0xD0 && c <= 0xD7)) continue; // no length
+        unsigned char len[2];
+        if (std::fread(len, 1, 2, file) != 2) return false;
+        const int length = len[0] << 8 | len[1];
+        if (length < 2) return false;
+        const bool frame = c >= 0xC0 && c <= 0xCF && c != 0xC4 && c != 0xC8 && c != 0xCC;
+        if (frame) {
+            unsigned char h[6];
+            if (std::fread(h, 1, 6, file) != 6) return false;
+            size.height = h[1] << 8 | h[2];
+            size.width = h[3] << 8 | h[4];
+            size.bytesPerTexel = 3;
+            return true;
+        }
+        if (fseeko(file, length - 2, SEEK_CUR) != 0) return false;
+    }
+    return false;
+}
 } // namespace
+
+bool ReadStatedImageSize(std::FILE* file, StatedImageSize& size) {
+    unsigned char head[32] = {};
+    std::rewind(file);
+    const size_t got = std::fread(head, 1, sizeof head, file);
+    static const unsigned char kPng[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (got >= 26 && std::memcmp(head, kPng, 8) == 0 && std::memcmp(head + 12, "IHDR", 4) == 0) {
+        size.width = BigEndian32(head + 16);
+        size.height = BigEndian32(head + 20);
+        const int colourType = head[25];
+        const bool alpha = colourType == 4 || colourType == 6;
+        size.bytesPerTexel = (alpha ? 4 : 3) * (head[24] == 16 ? 2 : 1);
+        return true;
+    }
+    // Only the common Windows header; the old 12-byte one is checked once decoded.
+    if (got >= 26 && head[0] == 'B' && head[1] == 'M' && LittleEndian32(head + 14) >= 40) {
+        size.width = static_cast<int32_t>(LittleEndian32(head + 18));
+        const int64_t h = static_cast<int32_t>(LittleEndian32(head + 22)); // negative: top-down rows
+        size.height = h < 0 ? -h : h;
+        size.bytesPerTexel = 4;
+        return true;
+    }
+    if (got >= 10 && std::memcmp(head, "GIF8", 4) == 0) {
+        size.width = head[6] | head[7] << 8;
+        size.height = head[8] | head[9] << 8;
+        size.bytesPerTexel = 4;
+        return true;
+    }
+    if (got >= 2 && head[0] == 0xFF && head[1] == 0xD8) {
+        std::rewind(file);
+        return ReadJpegSize(file, size);
+    }
+    return false;
+}
+
+TextureLimits CurrentTextureLimits() {
+    TextureLimits limits;
+    GLint side = 0;
+    ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
+    limits.maxSide = side;
+    limits.maxBytes = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512) << 20;
+    return limits;
+}
+
+wxString CheckTextureSize(const StatedImageSize& size, const TextureLimits& limits) {
+    if (size.width <= 0 || size.height <= 0)
+        return wxString::Format("its size %lld x %lld is empty", static_cast<long long>(size.width),
+                                static_cast<long long>(size.height));
+    if (limits.maxSide > 0 && (size.width > limits.maxSide || size.height > limits.maxSide))
+        return wxString::Format("its %lld x %lld pixels exceed the GL limit of %lld pixels per side",
+                                static_cast<long long>(size.width), static_cast<long long>(size.height),
+                                static_cast<long long>(limits.maxSide));
+    // Sides of up to 2^32 and at most 8 bytes a texel: checked before the
+    // product, which then fits 64 bits.
+    const int64_t perRow = size.width * std::max<int64_t>(size.bytesPerTexel, 1);
+    const int64_t bytes = perRow > INT64_MAX / size.height ? INT64_MAX : perRow * size.height;
+    if (limits.maxBytes > 0 && bytes > limits.maxBytes)
+        return wxString::Format("its %lld x %lld pixels need %lld MB, more than the texture memory limit "
+                                "of %lld MB (\"MemoryLimitTexMB=\")",
+                                static_cast<long long>(size.width), static_cast<long long>(size.height),
+                                static_cast<long long>((bytes + (1 << 20) - 1) >> 20),
+                                static_cast<long long>(limits.maxBytes >> 20));
+    return wxString();
+}
 
 wxString RewriteTexturePath(const wxString& path) {
     wxString out = path;
@@ -70,13 +175,16 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     }
     MarkSettingsLoaded();
 
-    std::FILE* file = std::fopen(path.fn_str(), "rb");
-    if (file) {
+    // Only regular files are opened: a FIFO or device named as a texture
+    // would block the drawing thread for ever.
+    bool missing = false;
+    std::FILE* file = OpenFileForReading(path, &missing);
+    if (file || !missing) {
         mPathReplaced = false;
     } else {
         ReplaceAll(path, from, to);
         mPathReplaced = true;
-        file = std::fopen(path.fn_str(), "rb");
+        file = OpenFileForReading(path);
     }
     if (!file) {
         mFileName = path;
@@ -85,15 +193,41 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     }
     AppHooks::PostRequest("PROPERTY_MATERIAL");
 
+    // The size an image states is checked before anything is decoded for it:
+    // decoding a picture that cannot be uploaded only stalls the program.
+    const TextureLimits limits = CurrentTextureLimits();
+    StatedImageSize stated;
+    wxString refusal;
+    if (ReadStatedImageSize(file, stated)) refusal = CheckTextureSize(stated, limits);
+    std::rewind(file);
+
     wxImage& mainImage = MainImage();
     wxImage& secondImage = SecondImage();
-    PNGFile_cls localReader;
-    const PNGFile_cls& reader = gPNGFile ? *gPNGFile : localReader;
-    if (!reader.ReadPNGFile(file, mainImage, secondImage)) {
-        wxLogNull quiet; // the failure is reported below, with the path
-        mainImage.LoadFile(path, wxBITMAP_TYPE_ANY);
+    if (refusal.empty()) {
+        PNGFile_cls localReader;
+        const PNGFile_cls& reader = gPNGFile ? *gPNGFile : localReader;
+        if (!reader.ReadPNGFile(file, mainImage, secondImage)) {
+            // The other formats are decoded from the file already open, so the
+            // path is opened once.
+            wxLogNull quiet; // the failure is reported below, with the path
+            std::rewind(file);
+            wxFFile opened(file);
+            wxFFileInputStream stream(opened);
+            mainImage.LoadFile(stream, wxBITMAP_TYPE_ANY);
+            opened.Detach();
+        }
+        if (mainImage.IsOk()) {
+            StatedImageSize decoded{mainImage.GetWidth(), mainImage.GetHeight(),
+                                    (mainImage.HasAlpha() ? 4 : 3) * (secondImage.IsOk() ? 2 : 1)};
+            refusal = CheckTextureSize(decoded, limits);
+        }
     }
     std::fclose(file);
+    if (!refusal.empty()) {
+        wxLogWarning("Texture %s is not loaded: %s", path, refusal);
+        mainImage.Destroy();
+        secondImage.Destroy();
+    }
     const bool result = mainImage.IsOk();
     // An opened file that no reader can decode is a failed load, not a success.
     LogTexture(path + (result ? "::Load Success\n" : "::Load Failed\n"));

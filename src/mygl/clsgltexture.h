@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <cstdio>
 #include <memory>
 
 #include <wx/string.h>
@@ -46,6 +48,26 @@ private:
     wxString mFileName;
     bool mPathReplaced = false;
 };
+
+// The size an image file states in its header, before anything is decoded.
+struct StatedImageSize {
+    int64_t width = 0;
+    int64_t height = 0;
+    int64_t bytesPerTexel = 3; // as decoded: 3 or 4, twice that at 16 bits
+};
+// Reads it for PNG, JPEG, BMP and GIF files; false for other formats (they
+// are checked once decoded). Leaves the file at an unspecified position.
+bool ReadStatedImageSize(std::FILE* file, StatedImageSize& size);
+
+// What one texture may take: the GL limit per side (0 unknown) and the
+// texture memory limit in bytes (the "MemoryLimitTexMB=" preference).
+struct TextureLimits {
+    int64_t maxSide = 0;
+    int64_t maxBytes = 0;
+};
+TextureLimits CurrentTextureLimits();
+// Why an image of the size is not loaded, naming the limit; empty when it fits.
+wxString CheckTextureSize(const StatedImageSize& size, const TextureLimits& limits);
 
 // Every "ReplacePathFrom=" text in the path replaced by "ReplacePathTo=".
 wxString RewriteTexturePath(const wxString& path);

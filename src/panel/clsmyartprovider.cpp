@@ -6,8 +6,12 @@
 #include <cstring>
 
 #include <wx/bitmap.h>
+#include <wx/ffile.h>
 #include <wx/filefn.h>
 #include <wx/log.h>
+#include <wx/wfstream.h>
+
+#include "core/clsfileloader.h"
 
 namespace {
 
@@ -265,6 +269,17 @@ const ArtEntry* MyArtProvider::FindEntry(const wxString& id) const {
     return nullptr;
 }
 
+namespace {
+// Icons are opened as regular files only, like every file the program reads.
+bool LoadIconImage(wxImage& image, const wxString& path) {
+    std::FILE* file = OpenFileForReading(path);
+    if (!file) return false;
+    wxFFile opened(file); // closes the file
+    wxFFileInputStream stream(opened);
+    return image.LoadFile(stream, wxBITMAP_TYPE_PNG) && image.IsOk();
+}
+} // namespace
+
 wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& client, const wxSize& sizeAsked) {
     wxSize size = sizeAsked;
     if (client == wxART_FRAME_ICON) size = wxSize(mFrameIconSize, mFrameIconSize);
@@ -273,7 +288,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
 
     const wxString path = mBaseDir + "/Resource/ICONS/" + e->file;
     wxImage image;
-    if (!wxFileExists(path) || !image.LoadFile(path, wxBITMAP_TYPE_PNG) || !image.IsOk()) {
+    if (!LoadIconImage(image, path)) {
         wxLogWarning("Icon file cannot be read: %s", path);
         return wxNullBitmap;
     }

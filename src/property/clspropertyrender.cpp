@@ -1,5 +1,8 @@
 #include "property/clspropertyrender.h"
 
+#include <array>
+#include <cstdint>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -13,8 +16,10 @@
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
+#include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsview3d.h"
 #include "mygl/clsensemblectrl.h"
+#include "mygl/clsglinfo.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
@@ -381,6 +386,17 @@ bool PropertyRender_cls::FindActiveView(bool& stereo) {
         return false;
     }
     stereo = view->IsStereoOutput();
+    // A size the GL context cannot render is refused before anything is drawn.
+    if (const GLCanvas_cls* canvas = view->GetCanvas()) {
+        const std::array<int32_t, 2> size = canvas->GetOutputImageSize();
+        const wxString refusal =
+            RenderOutputSettings::CheckOutputSize(size[0], size[1], gGLInfo ? gGLInfo->maxTextureSize : 0);
+        if (!refusal.empty()) {
+            wxLogError("%s", refusal);
+            wxMessageBox(refusal, _("Warning"), wxOK | wxICON_ERROR, this);
+            return false;
+        }
+    }
     return true;
 }
 

@@ -56,6 +56,8 @@ private:
     void PickThemeColour(const wxString& name);
     // The checks both render buttons share; false when the user stopped.
     bool ConfirmTransparency();
+    // The active 3D view, whose output size must be one it can render; false
+    // (the user told why) when there is none or the size is out of range.
     bool FindActiveView(bool& stereo);
     void AskStereo(bool stereo);
     // Starts an output run; a running playback is stopped first so that the

@@ -1,5 +1,7 @@
 #include "simdata/clsparticlesnap.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -34,14 +36,26 @@ namespace {
 // Arrays from this size on are advised to use huge pages.
 constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
 
-// An array whose elements hold no values yet.
-template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, bool& ok) {
-    std::unique_ptr<T[]> a(new (std::nothrow) T[static_cast<size_t>(n)]);
+// An array of `width` elements for each of n particles, none holding a value
+// yet. The sizes are 64-bit products checked against the particle limit, so
+// no count can wrap into a small array.
+template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, int32_t width, bool& ok) {
+    std::unique_ptr<T[]> a;
+    if (n < 0 || n > ParticleSnap_cls::kMaxCount || width < 1 || width > 3) {
+        ok = false;
+        return a;
+    }
+    const uint64_t elements = static_cast<uint64_t>(n) * static_cast<uint64_t>(width);
+    if (elements > SIZE_MAX / sizeof(T)) {
+        ok = false;
+        return a;
+    }
+    a.reset(new (std::nothrow) T[static_cast<size_t>(elements)]);
     if (!a) {
         ok = false;
         return a;
     }
-    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+    const size_t bytes = sizeof(T) * static_cast<size_t>(elements);
     if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(a.get(), bytes);
     return a;
 }
@@ -114,7 +128,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
                                  int32_t& outCount, double& inOutTime) {
     outCount = -1;
     ReadFileStream_cls in;
-    const ReadFileStream_cls::OpenResult r = in.Open(file, false);
+    const ReadFileStream_cls::OpenResult r = in.Open(file, false, ReadFileStream_cls::Content::Text);
     if (r != ReadFileStream_cls::Open_Ok) {
         ReportOpenFailure(r, file);
         return;
@@ -141,6 +155,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
         }
     }
     const int64_t total = consumed + in.CountRemainingLines();
+    if (in.LineTooLong()) return; // logged by the stream
     const int64_t bodyLines = total - format.GetTextHeaderLines();
     int64_t present = bodyLines;
     if (format.GetArrayDirection() != 0) {
@@ -240,9 +255,10 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     else
         ProbeText(path, format, probed, time);
 
+    // The preference counts thousands; whatever it says, a step never holds
+    // more than the particle limit.
     int64_t limit = AppHooks::PreferenceInt("ParticleMax=", 20000);
-    if (limit < 0) limit = 0;
-    limit *= 1000;
+    limit = std::clamp<int64_t>(limit, 0, kMaxCount / 1000) * 1000;
     int32_t use = probed;
     if (limit < probed) {
         trimmed = 1;
@@ -269,6 +285,10 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
 }
 
 void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
+    if (newCount > kMaxCount) {
+        wxLogWarning("%s holds %d particles; the first %d are read", path, newCount, kMaxCount);
+        newCount = kMaxCount;
+    }
     const ParticleFieldFlags flags = GetFieldFlags();
     if (newCount != count || flags != mAllocatedFlags) FreeData();
     if (allocated) return;
@@ -278,14 +298,14 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
 
     const int32_t n = count;
     bool ok = true;
-    xyz = MakeArray<float>(3 * n, ok);
-    if (hasVelocity) velocity = MakeArray<float>(3 * n, ok);
-    if (hasType) type = MakeArray<unsigned char>(n, ok);
-    if (hasId) id = MakeArray<int32_t>(n, ok);
-    if (hasId64) id64 = MakeArray<int64_t>(n, ok);
-    if (hasSize) size = MakeArray<float>(n, ok);
+    xyz = MakeArray<float>(n, 3, ok);
+    if (hasVelocity) velocity = MakeArray<float>(n, 3, ok);
+    if (hasType) type = MakeArray<unsigned char>(n, 1, ok);
+    if (hasId) id = MakeArray<int32_t>(n, 1, ok);
+    if (hasId64) id64 = MakeArray<int64_t>(n, 1, ok);
+    if (hasSize) size = MakeArray<float>(n, 1, ok);
     for (int i = 0; i < 3; ++i)
-        if (hasValue[i]) value[i] = MakeArray<float>(n, ok);
+        if (hasValue[i]) value[i] = MakeArray<float>(n, 1, ok);
     if (!ok) {
         wxLogWarning("Not enough memory for %d particles of %s", n, path);
         FreeData();
@@ -383,8 +403,8 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
         linksWanted = 1;
         if (!next && count > 0) {
             bool ok = true;
-            next = MakeArray<int32_t>(count, ok);
-            prev = MakeArray<int32_t>(count, ok);
+            next = MakeArray<int32_t>(count, 1, ok);
+            prev = MakeArray<int32_t>(count, 1, ok);
             if (!ok) {
                 next.reset();
                 prev.reset();

@@ -16,6 +16,9 @@ class ParticleSnap_cls : public SnapHeader {
 public:
     // Particles given to a step whose file cannot be read.
     static constexpr int32_t kDefaultCount = 32768;
+    // The most particles one step holds: three components of every particle
+    // are indexed with 32-bit integers throughout the readers and the drawing.
+    static constexpr int32_t kMaxCount = INT32_MAX / 3;
     // What the arrays hold after FillDefaultData.
     static const char* const kDefaultTag;
 

@@ -2,9 +2,15 @@
 // colour tables, drawings turned into textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <filesystem>
+#include <string>
+
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <wx/dcmemory.h>
 
@@ -47,6 +53,33 @@ protected:
         std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h),
                                                 std::vector<png_byte>(static_cast<size_t>(w) * 3, v));
         ASSERT_TRUE(pngfixture::Write(PathS(name), s, rows));
+    }
+
+    // A PNG that states a size and holds no image data: its header, then its end.
+    void WriteStatedPng(const std::string& name, uint32_t w, uint32_t h, unsigned char colourType) {
+        std::string bytes("\x89PNG\r\n\x1a\n", 8);
+        auto chunk = [&bytes](const char* type, const std::string& data) {
+            auto put32 = [&bytes](uint32_t v) {
+                for (int shift = 24; shift >= 0; shift -= 8)
+                    bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+            };
+            put32(static_cast<uint32_t>(data.size()));
+            const std::string body = std::string(type, 4) + data;
+            bytes += body;
+            put32(static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+        };
+        std::string ihdr;
+        for (uint32_t v : {w, h})
+            for (int shift = 24; shift >= 0; shift -= 8)
+                ihdr.push_back(static_cast<char>((v >> shift) & 0xFF));
+        ihdr += std::string{8, static_cast<char>(colourType), 0, 0, 0};
+        chunk("IHDR", ihdr);
+        chunk("IEND", "");
+        std::FILE* f = std::fopen(PathS(name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+        std::fclose(f);
     }
 
     Preference_cls pref;
@@ -178,19 +211,64 @@ TEST_F(TextureTest, BudgetEvictsTheOldestButNeverTheNewest) {
     ASSERT_EQ(cache.Count(), 1);
     EXPECT_EQ(cache.Get(0)->GetFileName(), Path("b.png"));
     EXPECT_EQ(cache.Lookup(Path("a.png")), 0);
-    // A texture over the budget on its own stays: its index is valid.
+    // A texture over the budget on its own is refused before it is decoded;
+    // its index is valid all the same, and what the cache holds stays.
+    glfixture::LogCapture log;
     const int big = cache.Bind(Path("big.png"));
-    ASSERT_EQ(big, 0);
-    ASSERT_EQ(cache.Count(), 1);
+    ASSERT_EQ(big, 1);
+    ASSERT_EQ(cache.Count(), 2);
     EXPECT_EQ(cache.Get(big)->GetFileName(), Path("big.png"));
+    EXPECT_EQ(cache.Get(big)->GetWidth(), 0);
+    EXPECT_TRUE(log.Contains("more than the texture memory limit of 1 MB"));
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLuint>(bound), cache.Get(big)->GetName());
-    EXPECT_EQ(cache.bytesInUse, 1024 * 1024 * 3);
+    EXPECT_EQ(cache.bytesInUse, 786432);
     // Sizes are counted in 64 bits: 40000 x 40000 at 16 bits does not wrap.
     GLTextureBase huge;
     huge.SetImageInfo(40000, 40000, 16);
     EXPECT_EQ(TextureBytes(huge), 9600000000LL);
+}
+
+// A PNG file of a few bytes may state any size: 20000 x 20000 took a 47 s
+// stall and 2.6 GB to find out that GL cannot take it. The stated size is
+// checked against the GL limit and the texture memory limit before anything
+// is decoded. A FIFO or folder named as a texture is refused before it is
+// opened, instead of blocking the drawing thread for ever.
+TEST_F(TextureTest, TexturesBeyondTheLimitsOrNoRegularFilesAreRefusedUpFront) {
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    pref.mMemoryLimitTexMB.SetValue("16");
+    const uint32_t beyondGL = static_cast<uint32_t>(std::max<GLint>(20000, maxSide + 1));
+    WriteStatedPng("huge.png", beyondGL, beyondGL, 2);
+    WriteStatedPng("heavy.png", 3000, 3000, 6); // 36 MB of RGBA texels
+    ASSERT_EQ(::mkfifo(PathS("pipe.png").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.png");
+    const struct {
+        const char* name;
+        wxString record;
+    } cases[] = {
+        {"huge.png",
+         wxString::Format("exceed the GL limit of %d pixels per side", static_cast<int>(maxSide))},
+        {"heavy.png", "need 35 MB, more than the texture memory limit of 16 MB"},
+        {"pipe.png", "it is a FIFO, not a regular file"},
+        {"folder.png", "it is a folder, not a regular file"},
+    };
+    TextureCache cache;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        glfixture::LogCapture log;
+        const int i = cache.Bind(Path(c.name));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(cache.Get(i)->GetWidth(), 0);
+        EXPECT_TRUE(log.Contains(c.record)) << (log.lines.empty() ? wxString() : log.lines[0]);
+        EXPECT_TRUE(log.Contains(wxString(c.name) + "::Load Failed"));
+    }
+    // A file of an allowed size still loads.
+    WriteSolid("fine.png", 64, 64, 9);
+    const int fine = cache.Bind(Path("fine.png"));
+    EXPECT_EQ(cache.Get(fine)->GetWidth(), 64);
 }
 
 TEST_F(TextureTest, SixteenBitAndPaletteFiles) {

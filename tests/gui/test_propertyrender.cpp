@@ -27,6 +27,7 @@
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsview3d.h"
+#include "mygl/clsglinfo.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
@@ -211,6 +212,32 @@ TEST_F(RenderPageTest, GuardsStopARenderBeforeAnythingIsWritten) {
         EXPECT_EQ(answers.messages[0], c.message) << c.what;
     }
     EXPECT_FALSE(FileExists(Frame(0)));
+}
+
+// A size beyond what the GL context can render is refused before anything
+// is drawn, with the limit named, by both render buttons.
+TEST_F(RenderPageTest, OutputSizesBeyondTheGLLimitAreRefusedBeforeRendering) {
+    ASSERT_NE(gGLInfo, nullptr);
+    if (gGLInfo->maxTextureSize == 0) {
+        canvas->SetGLContext();
+        FillGLInfo(*gGLInfo); // as the first paint does
+    }
+    const int limit = gGLInfo->maxTextureSize > 0 ? gGLInfo->maxTextureSize : kMaxOutputSide;
+    if (limit >= kMaxOutputSide) GTEST_SKIP() << "this context renders every size that can be read";
+    gRenderOutputSettings->mWidth.SetValue(wxString::Format("%d", limit + 1));
+    for (int button : {5055, 5056}) {
+        SCOPED_TRACE(button);
+        DialogAnswers answers(wxID_OK);
+        Press(button);
+        EXPECT_FALSE(gTimeCtrl->mOutputMode);
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_NE(answers.messages[0].Find(
+                      wxString::Format("each side must be 1 to %d pixels (the GL limit)", limit)),
+                  wxNOT_FOUND)
+            << answers.messages[0];
+    }
+    RunOutput(1);
+    EXPECT_FALSE(FileExists(Frame(2)));
 }
 
 TEST_F(RenderPageTest, ANameWithoutNumberGetsAFourDigitTagOnYes) {

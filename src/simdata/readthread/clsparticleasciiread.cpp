@@ -160,7 +160,7 @@ ThreadParticleAsciiRead::~ThreadParticleAsciiRead() = default;
 
 void ThreadParticleAsciiRead::ReadBody() {
     ReadFileStream_cls in;
-    const ReadFileStream_cls::OpenResult r = in.Open(path, true);
+    const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
     if (r != ReadFileStream_cls::Open_Ok) {
         if (r != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
         FailToDefault("Particle file cannot be read");

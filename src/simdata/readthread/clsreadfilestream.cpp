@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <wx/log.h>
+
 #include "core/clsfileloader.h"
 
 namespace {
@@ -19,26 +21,32 @@ void ReadFileStream_cls::Close() {
     if (mFile) std::fclose(mFile);
     mFile = nullptr;
     mInMemory = false;
-    std::string().swap(mMemory);
+    mMemory.reset();
+    mMemSize = 0;
     mMemPos = 0;
     mLineBuf.reset();
     mLineCap = mLineBegin = mLineEnd = 0;
     mLineEof = false;
+    mLineTooLong = false;
 }
 
-ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bool largeBuffer) {
+ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bool largeBuffer,
+                                                        Content content) {
     Close();
+    mPath = path;
     bool missing = false;
     mFile = OpenFileForReading(path, &missing);
     if (!mFile) return missing ? Open_Missing : Open_Failed;
     if (IsGzipName(path)) {
         std::fclose(mFile);
         mFile = nullptr;
-        if (!LoadTextFile(mMemory, path, -1)) {
-            std::string().swap(mMemory);
+        // The only copy of the data: the loader's buffer is kept as it is.
+        uint64_t length = 0;
+        if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text))) {
+            mMemory.reset();
             return Open_GzipFailed;
         }
-        if (!mMemory.empty()) mMemory.pop_back(); // the loader's terminating zero
+        mMemSize = length ? static_cast<size_t>(length - 1) : 0; // the loader's terminating zero
         mInMemory = true;
         return Open_Ok;
     }
@@ -50,7 +58,7 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
 }
 
 int64_t ReadFileStream_cls::Size() {
-    if (mInMemory) return static_cast<int64_t>(mMemory.size());
+    if (mInMemory) return static_cast<int64_t>(mMemSize);
     if (!mFile) return -1;
     const off_t here = ftello(mFile);
     if (here < 0 || fseeko(mFile, 0, SEEK_END) != 0) return -1;
@@ -62,9 +70,9 @@ int64_t ReadFileStream_cls::Size() {
 int64_t ReadFileStream_cls::Read(void* dst, int64_t n) {
     if (n <= 0) return 0;
     if (mInMemory) {
-        const int64_t avail = static_cast<int64_t>(mMemory.size()) - mMemPos;
+        const int64_t avail = static_cast<int64_t>(mMemSize) - mMemPos;
         const int64_t take = std::max<int64_t>(0, std::min(n, avail));
-        if (take > 0) std::memcpy(dst, mMemory.data() + mMemPos, static_cast<size_t>(take));
+        if (take > 0) std::memcpy(dst, mMemory.get() + mMemPos, static_cast<size_t>(take));
         mMemPos += take;
         return take;
     }
@@ -84,8 +92,8 @@ int64_t ReadFileStream_cls::Read(void* dst, int64_t n) {
 bool ReadFileStream_cls::Seek(int64_t pos) {
     if (pos < 0) return false;
     if (mInMemory) {
-        if (pos > static_cast<int64_t>(mMemory.size())) {
-            mMemPos = static_cast<int64_t>(mMemory.size());
+        if (pos > static_cast<int64_t>(mMemSize)) {
+            mMemPos = static_cast<int64_t>(mMemSize);
             return false;
         }
         mMemPos = pos;
@@ -120,6 +128,17 @@ bool ReadFileStream_cls::FillLineBuffer() {
         mLineBegin = 0;
     }
     if (mLineEnd == mLineCap) {
+        // One line fills the window: grow it, but not for a line beyond the
+        // limit, which no particle text has (a file without line ends).
+        if (mLineEnd > kDataLineBytes) {
+            wxLogWarning("Cannot read %s: a line is longer than %llu MiB; the file is damaged or of another "
+                         "kind",
+                         mPath, static_cast<unsigned long long>(kDataLineBytes >> 20));
+            mLineTooLong = true;
+            mLineEof = true;
+            mLineBegin = mLineEnd = 0;
+            return false;
+        }
         const size_t cap = mLineCap * 2;
         std::unique_ptr<char[]> grown(new char[cap]);
         std::memcpy(grown.get(), mLineBuf.get(), mLineEnd);
@@ -137,10 +156,10 @@ bool ReadFileStream_cls::FillLineBuffer() {
 
 bool ReadFileStream_cls::ReadLine(const char*& begin, size_t& length) {
     if (mInMemory) {
-        const size_t size = mMemory.size();
+        const size_t size = mMemSize;
         const size_t pos = static_cast<size_t>(mMemPos);
         if (pos >= size) return false;
-        const char* start = mMemory.data() + pos;
+        const char* start = mMemory.get() + pos;
         const void* nl = std::memchr(start, '\n', size - pos);
         const size_t len = nl ? static_cast<size_t>(static_cast<const char*>(nl) - start) : size - pos;
         begin = start;
@@ -178,9 +197,9 @@ bool ReadFileStream_cls::ReadLine(const char*& begin, size_t& length) {
 
 void ReadFileStream_cls::Peek(size_t minAhead, const char*& begin, const char*& end, bool& atEnd) {
     if (mInMemory) {
-        const size_t pos = std::min(static_cast<size_t>(mMemPos), mMemory.size());
-        begin = mMemory.data() + pos;
-        end = mMemory.data() + mMemory.size();
+        const size_t pos = std::min(static_cast<size_t>(mMemPos), mMemSize);
+        begin = mMemory.get() + pos;
+        end = mMemory.get() + mMemSize;
         atEnd = true;
         return;
     }
@@ -199,7 +218,7 @@ void ReadFileStream_cls::Peek(size_t minAhead, const char*& begin, const char*& 
 
 void ReadFileStream_cls::Consume(size_t n) {
     if (mInMemory) {
-        mMemPos = std::min(mMemPos + static_cast<int64_t>(n), static_cast<int64_t>(mMemory.size()));
+        mMemPos = std::min(mMemPos + static_cast<int64_t>(n), static_cast<int64_t>(mMemSize));
         return;
     }
     mLineBegin = std::min(mLineBegin + n, mLineEnd);
@@ -217,8 +236,8 @@ int64_t ReadFileStream_cls::SkipLines(int64_t n) {
 int64_t ReadFileStream_cls::CountRemainingLines() {
     int64_t lines = 0;
     if (mInMemory) {
-        const char* p = mMemory.data() + mMemPos;
-        const char* end = mMemory.data() + mMemory.size();
+        const char* p = mMemory.get() + mMemPos;
+        const char* end = mMemory.get() + mMemSize;
         if (p >= end) return 0;
         const char* last = p;
         while (p < end) {
@@ -229,7 +248,7 @@ int64_t ReadFileStream_cls::CountRemainingLines() {
             last = p;
         }
         if (last < end) ++lines;
-        mMemPos = static_cast<int64_t>(mMemory.size());
+        mMemPos = static_cast<int64_t>(mMemSize);
         return lines;
     }
     const char* b;

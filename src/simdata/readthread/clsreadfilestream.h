@@ -23,9 +23,14 @@ public:
     ReadFileStream_cls(const ReadFileStream_cls&) = delete;
     ReadFileStream_cls& operator=(const ReadFileStream_cls&) = delete;
 
+    // What the caller reads: a text is read line by line, and no line may be
+    // longer than kDataLineBytes; a gzip file of either kind unfolds at most
+    // to DataFileLimits.
+    enum class Content { Binary, Text };
+
     // largeBuffer: the caller reads in large blocks only (reader bodies);
     // small header reads of the probes keep the stream's own buffer.
-    OpenResult Open(const wxString& path, bool largeBuffer);
+    OpenResult Open(const wxString& path, bool largeBuffer, Content content = Content::Binary);
     bool IsOpen() const { return mFile != nullptr || mInMemory; }
     void Close();
 
@@ -55,13 +60,18 @@ public:
     // Lines from the current position to the end; a last line without a line
     // end counts.
     int64_t CountRemainingLines();
+    // True once line reading stopped at a line longer than the limit (logged
+    // once); the data then ends before that line.
+    bool LineTooLong() const { return mLineTooLong; }
 
 private:
     bool FillLineBuffer();
 
     FILE* mFile = nullptr;
+    wxString mPath;
     bool mInMemory = false;
-    std::string mMemory; // decompressed data, without the loader's final zero
+    std::unique_ptr<char[]> mMemory; // decompressed data, with the loader's final zero
+    size_t mMemSize = 0;             // bytes of data, without that zero
     int64_t mMemPos = 0;
 
     // Line reading over plain files: a window of the file.
@@ -70,4 +80,5 @@ private:
     size_t mLineBegin = 0;
     size_t mLineEnd = 0;
     bool mLineEof = false;
+    bool mLineTooLong = false;
 };
