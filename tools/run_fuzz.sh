@@ -16,7 +16,7 @@ build=$(cd "$1" && pwd) || exit 2
 seconds=$2
 work="$build/fuzz-work"
 
-headless=(fuzz_project fuzz_paramblock fuzz_particle fuzz_png fuzz_fileloader)
+headless=(fuzz_project fuzz_paramblock fuzz_particle fuzz_png fuzz_fileloader fuzz_wavefront)
 gui=(fuzz_layout)
 
 # UBSan reports end the run like any other finding.
