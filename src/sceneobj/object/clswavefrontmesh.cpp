@@ -6,11 +6,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "platform/clsfileaccess.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/object/clswavefronttext.h"
 
 namespace {
@@ -167,10 +168,19 @@ bool WavefrontMesh::LoadObj(const wxString& file, int axisOrder, bool useEmissio
     path = file;
     int32_t length = 0;
     std::unique_ptr<char[]> bytes;
-    if (wxFileExists(file)) bytes = ReadBinaryFile(file, length);
+    // Only a regular file is read: a FIFO would block, a folder reads as nothing.
+    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
+    const int fd = Platform::OpenRegularFileForReading(file, why);
+    if (fd >= 0) {
+        Platform::CloseFile(fd);
+        bytes = ReadBinaryFile(file, length);
+    }
     if (!bytes || length < 0) {
         ClearData();
-        wxLogWarning("Wavefront: cannot read %s", file);
+        if (why == Platform::FileRefusal::NotRefused)
+            wxLogWarning("Wavefront: cannot read %s", file);
+        else
+            wxLogWarning("Wavefront: cannot read %s: %s", file, Platform::DescribeFileRefusal(why));
         return false;
     }
     const bool ok = LoadObjText(std::string_view(bytes.get(), static_cast<size_t>(length)),
