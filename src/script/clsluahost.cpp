@@ -21,6 +21,7 @@ extern "C" {
 #include "core/clsapphooks.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
+#include "script/clsluapattern.h"
 
 // What the allocator and the count hook of one state keep. Both reach it
 // through the allocator's user pointer; it is touched only by the thread
@@ -118,6 +119,19 @@ void LimitHook(lua_State* L, lua_Debug*) {
     char text[128];
     if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim, text));
 }
+
+// The pattern functions' share of the budget: their matcher works in C,
+// where the count hook never fires, and charges its steps here.
+void ChargePatternSteps(lua_State* L, long long steps) {
+    LuaStateLimits& lim = LimitsOf(L);
+    if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
+    if (!lim.budgeted || lim.runDepth == 0) return;
+    lim.instructionsLeft -= steps;
+    char text[128];
+    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
+}
+
+const PatternStepCharge kPatternCharge = ChargePatternSteps;
 
 // pcall and xpcall that cannot catch a stop: after a spent budget or an
 // interrupt request the stop goes on up, whatever the script called.
@@ -280,6 +294,9 @@ void OpenProjectLibs(lua_State* L) {
         luaL_requiref(L, lib.name, lib.func, 1);
         lua_pop(L, 1);
     }
+    lua_getglobal(L, LUA_STRLIBNAME);
+    ReplacePatternFunctions(L, &kPatternCharge);
+    lua_pop(L, 1);
     lua_pushnil(L);
     lua_setglobal(L, "dofile");
     lua_pushnil(L);

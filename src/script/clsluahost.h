@@ -16,7 +16,8 @@ class wxEvtHandler;
 // A stored script may come from someone else: a project state stops a run
 // (a chunk, or one call through LuaHost::PCall) after this many VM
 // instructions, far more than any real expression needs. Memory that library
-// functions allocate for the script counts as one instruction per 64 bytes.
+// functions allocate for the script counts as one instruction per 64 bytes,
+// a step of the pattern matcher (find, match, gmatch, gsub) as one.
 constexpr long long kScriptInstructionBudget = 20'000'000;
 // ...and refuses to grow the state's memory beyond this.
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;

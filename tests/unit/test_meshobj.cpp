@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <wx/filefn.h>
+
 #include "common/globalsfixture.h"
+#include "common/logcapture.h"
 #include "common/objfixtures.h"
 #include "common/tempdir.h"
 #include "core/clsundohistory.h"
@@ -76,6 +81,48 @@ TEST_F(MeshObjTest, ReadsItsFileOnlyWhenThePathChangesOrOnReload) {
     EXPECT_FALSE(m.Contains(0.3f, 0.6f, 1.2f, static_cast<int>(flags.size()), flags.data()));
     // The information page before any upload: no index buffers yet.
     EXPECT_EQ(mesh->GetInfoText(), "Vertex Number:24\nFace Number:12\nMatreial Number:2\nVBO Num:0\n");
+}
+
+TEST_F(MeshObjTest, APathThatIsNoRegularFileIsReportedOnceAndNotRetried) {
+    ASSERT_TRUE(wxMkdir(dir.Path("folder.obj")));
+    ASSERT_EQ(::mkfifo(dir.Path("fifo.obj").c_str(), 0600), 0);
+    struct Case {
+        const char* name;
+        const char* why;
+        bool triedAgain;
+    };
+    const Case cases[] = {
+        {"folder.obj", "it is a folder, not a regular file", false},
+        {"fifo.obj", "it is a FIFO, not a regular file", false},
+        {"missing.obj", "not found; it is looked for again at each draw", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshObj_cls* mesh = AddMesh("Tri");
+        mesh->mPath.SetValue(dir.Path("tri.obj"));
+        mesh->UpdateMesh();
+        ASSERT_EQ(mesh->GetMesh().GetTriangleCount(), 1);
+        testutil::LogCapture log;
+        const std::string path = dir.Path(c.name);
+        mesh->mPath.SetValue(path);
+        for (int draw = 0; draw < 3; ++draw)
+            mesh->UpdateMesh();
+        EXPECT_EQ(log.Count(path), 1);
+        EXPECT_TRUE(log.Contains(c.why)) << (log.messages.empty() ? "" : log.messages[0]);
+        if (c.triedAgain) {
+            // The mesh of the last file stays until the named one appears.
+            EXPECT_EQ(mesh->GetLoadedPath(), wxString(dir.Path("tri.obj")));
+            ASSERT_TRUE(testutil::WriteFile(path, testutil::CubeObj("cube.mtl")));
+            mesh->UpdateMesh();
+            EXPECT_EQ(mesh->GetMesh().GetTriangleCount(), 12);
+        } else {
+            EXPECT_EQ(mesh->GetLoadedPath(), wxString(path));
+            EXPECT_EQ(mesh->GetMesh().GetTriangleCount(), 0);
+            // Never the last used mesh file.
+            EXPECT_EQ(controller->FindItemByKey("LastFileMESH=")->GetValue(), wxString(dir.Path("tri.obj")));
+        }
+        EXPECT_EQ(log.Count(path), 1);
+    }
 }
 
 TEST_F(MeshObjTest, SettingsAndMaterialSurviveProjectWriteAndRead) {

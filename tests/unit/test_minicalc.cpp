@@ -58,6 +58,8 @@ TEST_F(MiniCalcTest, HostileTextsStopWithAMessage) {
     const Case cases[] = {
         {"(function() while true do end end)() + 1", "(an endless loop?)::MiniCalc::"},
         {"#string.rep('x', 1 << 30) + 1", "256 MiB of memory::MiniCalc::"},
+        // Backtracking inside the pattern matcher, where no instruction runs.
+        {"(string.rep('a', 10000):find('.-b') or 1) * 1", "(an endless loop?)::MiniCalc::"},
         {"1 end x = 2 function dummy() return 3",
          "MiniCalc::DoString::"}, // cannot close the function around it
     };

@@ -186,6 +186,35 @@ TEST(TextItemTest, ParseItemsKeepsLabelsDropsCommentsCutsAtBar) {
     }
 }
 
+TEST(TextItemTest, ATextOfManyLinesKeepsTheFirstLabelsAndSaysSoOnce) {
+    // Comment-only lines make no label and do not count.
+    wxString text = "// heading\n";
+    for (int i = 0; i < 60000; ++i)
+        text << i << "\n";
+    testutil::LogCapture log;
+    TextItemCtrl_cls items;
+    items.ParseItems(text);
+    ASSERT_EQ(items.GetItemCount(), static_cast<int>(TextItemCtrl_cls::kMaxLines));
+    EXPECT_EQ(items.GetItem(0).text, "0");
+    EXPECT_EQ(items.GetItem(255).text, "255");
+    EXPECT_EQ(log.Count("more than 256 lines: only the first 256 are shown"), 1);
+    // The same text parsed again (a build tried again before GL is ready)
+    // says nothing new; another text does.
+    items.ParseItems(text);
+    EXPECT_EQ(items.GetItemCount(), 256);
+    EXPECT_EQ(log.Count("more than 256 lines"), 1);
+    items.ParseItems(text + "x\n");
+    EXPECT_EQ(log.Count("more than 256 lines"), 2);
+    // Exactly the cap is no cut.
+    wxString full;
+    for (int i = 0; i < 256; ++i)
+        full << "l\n";
+    TextItemCtrl_cls exact;
+    exact.ParseItems(full);
+    EXPECT_EQ(exact.GetItemCount(), 256);
+    EXPECT_EQ(log.Count("more than 256 lines"), 2);
+}
+
 TEST_F(SolidObjectsTest, TextFromFileIsJoinedCachedAndRefusedWhenNotText) {
     testutil::TempDir dir;
     TextObj_cls* text = Add(std::make_unique<TextObj_cls>(&gSceneObjCtrl->mRoot, "Label"));

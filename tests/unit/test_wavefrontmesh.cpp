@@ -1,7 +1,9 @@
 // The Wavefront mesh model without GL: OBJ and MTL reading (line ends,
 // whole keywords, malformed lines), triangulation, axis orders, normals,
 // split vertices, welded adjacency and the quadtree inside test.
+#include <algorithm>
 #include <array>
+#include <cstdio>
 #include <cmath>
 #include <random>
 #include <set>
@@ -45,6 +47,37 @@ void ExpectClosedAdjacency(const WavefrontMesh& m) {
             const int32_t across = m.adjacency[t * 6 + e * 2 + 1];
             EXPECT_NE(w[static_cast<size_t>(across)], w[static_cast<size_t>(own)]) << "triangle " << t;
         }
+}
+
+// The adjacency by its definition, from a sorted list of directed edges over
+// welded positions: across the edge (a, b) of corner k lies the third corner
+// of the first triangle in file order, other than k's own, that runs (b, a);
+// without one, k's own third corner.
+std::vector<int32_t> ReferenceAdjacency(const WavefrontMesh& m) {
+    const auto& w = m.GetWeldedIds();
+    const size_t corners = m.indices.size();
+    auto welded = [&](size_t k) { return static_cast<int64_t>(w[static_cast<size_t>(m.indices[k])]); };
+    auto next = [](size_t k) { return k % 3 == 2 ? k - 2 : k + 1; };
+    auto previous = [](size_t k) { return k % 3 == 0 ? k + 2 : k - 1; };
+    std::vector<std::pair<int64_t, size_t>> edges(corners);
+    for (size_t k = 0; k < corners; ++k)
+        edges[k] = {(welded(k) << 32) | welded(next(k)), k};
+    std::sort(edges.begin(), edges.end());
+    std::vector<int32_t> out;
+    out.reserve(corners * 2);
+    for (size_t k = 0; k < corners; ++k) {
+        int32_t found = m.indices[previous(k)];
+        const int64_t reversed = (welded(next(k)) << 32) | welded(k);
+        for (auto it = std::lower_bound(edges.begin(), edges.end(), std::make_pair(reversed, size_t{0}));
+             it != edges.end() && it->first == reversed; ++it)
+            if (it->second / 3 != k / 3) {
+                found = m.indices[previous(it->second)];
+                break;
+            }
+        out.push_back(m.indices[k]);
+        out.push_back(found);
+    }
+    return out;
 }
 
 class WavefrontFileTest : public ::testing::Test {
@@ -150,6 +183,42 @@ TEST(WavefrontTextTest, FacesOfManyCornersKeepTheirWinding) {
             area += z / 2;
         }
         EXPECT_NEAR(area, n / 2.0 * std::sin(2 * M_PI / n), 1e-4) << n;
+    }
+}
+
+TEST(WavefrontTextTest, AdjacencyIsFoundAcrossFacesOfAnySize) {
+    // Ordinary meshes, a mesh with an edge shared three times and one face
+    // of a million corners, whose fan puts every triangle on one position.
+    std::string fan;
+    const int n = 1000000;
+    fan.reserve(static_cast<size_t>(n) * 40);
+    char buf[64];
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * M_PI * i / n;
+        std::snprintf(buf, sizeof buf, "v %.9f %.9f 0\n", std::cos(a), std::sin(a));
+        fan += buf;
+    }
+    fan += "f";
+    for (int i = 1; i <= n; ++i)
+        fan += " " + std::to_string(i);
+    fan += "\n";
+    const std::string texts[] = {
+        testutil::CubeObj("none.mtl"),
+        testutil::SphereObj(24, 12),
+        "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 0 -1 0\nv 1 1 1\n"
+        "f 1 2 3\nf 2 1 4\nf 2 1 5\nf 1 1 2\nf 3 3 3\n",
+        fan,
+    };
+    for (const std::string& text : texts) {
+        WavefrontMesh m;
+        ASSERT_TRUE(m.LoadObjText(text, "", 0, false));
+        SCOPED_TRACE(m.GetTriangleCount());
+        const std::vector<int32_t> expected = ReferenceAdjacency(m);
+        ASSERT_EQ(m.adjacency.size(), expected.size());
+        const auto differ = std::mismatch(m.adjacency.begin(), m.adjacency.end(), expected.begin());
+        EXPECT_TRUE(differ.first == m.adjacency.end())
+            << "entry " << (differ.first - m.adjacency.begin()) << ": " << *differ.first << " instead of "
+            << *differ.second;
     }
 }
 
@@ -351,6 +420,39 @@ TEST_F(WavefrontFileTest, MaterialLibrariesReadColoursAlphaAndTextures) {
     EXPECT_TRUE(log.Contains("none.mtl"));
     EXPECT_EQ(m.groups.size(), 1u); // the empty run before usemtl writes no group
     EXPECT_EQ(m.groups[0].materialIndex, 0);
+}
+
+TEST_F(WavefrontFileTest, ALibraryNamedAgainIsReadOnce) {
+    std::string mtl;
+    for (int i = 0; i < 1000; ++i)
+        mtl += "newmtl m" + std::to_string(i) + "\nKd 1 0 0\n";
+    mtl += "newmtl m7\nKd 0 1 0\n"; // a second of one name: the first is used
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("lib.mtl"), mtl));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("other.mtl"), "newmtl m0\nKd 0 0 1\nnewmtl last\n"));
+    std::string obj = kTriangle;
+    for (int i = 0; i < 2000; ++i)
+        obj += i % 3 == 0   ? "mtllib lib.mtl\n"
+               : i % 3 == 1 ? "mtllib ./lib.mtl\n"
+                            : "mtllib sub/../lib.mtl\n";
+    obj += "mtllib other.mtl\nmtllib missing.mtl\nmtllib missing.mtl\n";
+    for (const char* name : {"m999", "m7", "last", "m0", "none"})
+        obj += std::string("usemtl ") + name + "\nf 1 2 3\n";
+    testutil::LogCapture log;
+    WavefrontMesh m;
+    ASSERT_TRUE(m.LoadObjText(obj, dir.Root(), 0, false));
+    ASSERT_EQ(m.materials.items.size(), 1003u);
+    EXPECT_EQ(m.materials.items[1001].name, "m0"); // other.mtl's, after lib.mtl's
+    ASSERT_EQ(m.groups.size(), 5u);
+    const int32_t expected[] = {999, 7, 1002, 0, 0};
+    for (size_t g = 0; g < 5; ++g)
+        EXPECT_EQ(m.groups[g].materialIndex, expected[g]) << g;
+    EXPECT_EQ(log.Count("missing.mtl"), 1);
+    // Cleared, the list reads its libraries again.
+    m.materials.Clear();
+    m.materials.LoadMtl(dir.Root(), "other.mtl");
+    EXPECT_EQ(m.materials.items.size(), 2u);
+    EXPECT_EQ(m.materials.IndexOf("last"), 1);
+    EXPECT_EQ(m.materials.IndexOf("m7"), -1);
 }
 
 // ---- inside test ----

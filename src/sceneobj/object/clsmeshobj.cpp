@@ -4,14 +4,16 @@
 #include <cstdint>
 #include <vector>
 
-#include <wx/filefn.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 
 #include "core/clsapphooks.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "panel/clscolorprovider.h"
+#include "platform/clsfileaccess.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialtexture.h"
@@ -57,12 +59,25 @@ void MeshObj_cls::WriteClassBlock(wxString& out) {
 
 void MeshObj_cls::UpdateMesh() {
     const wxString path = mPath.GetValue();
-    if (path == mLastLoadedPath) return;
-    // A file that is not there yet is looked for again at the next call.
-    if (path == "None" || !wxFileExists(path)) return;
-    mMesh.LoadObj(path, static_cast<int>(mWavefrontCoord.GetInt()), mWavefrontUseEmit.GetInt() != 0);
+    if (path == mLastLoadedPath || path == "None") return;
+    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
+    const int fd = Platform::OpenRegularFileForReading(path, why);
+    if (fd >= 0) Platform::CloseFile(fd);
+    if (why == Platform::FileRefusal::Missing) {
+        // A file that is not there yet is looked for again at the next call;
+        // the log says so once.
+        if (path != mMissingPath)
+            wxLogWarning("Mesh file %s not found; it is looked for again at each draw.", path);
+        mMissingPath = path;
+        return;
+    }
+    // A folder, FIFO or device is refused by the loader, which says so once;
+    // it is not tried again until the path changes or Reload.
+    const bool loaded =
+        mMesh.LoadObj(path, static_cast<int>(mWavefrontCoord.GetInt()), mWavefrontUseEmit.GetInt() != 0);
     mLastLoadedPath = path;
-    AppHooks::SetLastFile("LastFileMESH=", path);
+    mMissingPath.clear();
+    if (loaded) AppHooks::SetLastFile("LastFileMESH=", path);
     AppHooks::PostRequest("PROPERTY_INFO");
 }
 

@@ -66,6 +66,8 @@ private:
 
     wxString mLastLoadedPath;
     wxString mLastUploadedPath;
+    // The missing file last reported, so that a draw does not report it again.
+    wxString mMissingPath;
     Material_cls* mMaterial = nullptr; // owned by the attribute list
     WavefrontMesh mMesh;
 };

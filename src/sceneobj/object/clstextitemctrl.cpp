@@ -3,6 +3,7 @@
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/font.h>
+#include <wx/log.h>
 #include <wx/tokenzr.h>
 
 #include "mygl/clsbuiltinmeshes.h"
@@ -33,15 +34,25 @@ void TextItemCtrl_cls::Rebuild(const wxString& fontDesc, const wxString& text) {
 }
 
 void TextItemCtrl_cls::ParseItems(const wxString& text) {
-    wxString rest = text;
-    while (!rest.empty()) {
-        const size_t end = rest.find('\n');
-        wxString line = end == wxString::npos ? rest : rest.Left(end);
-        rest = end == wxString::npos ? wxString() : rest.Mid(end + 1);
+    const size_t length = text.length();
+    for (size_t start = 0; start < length;) {
+        size_t end = text.find('\n', start);
+        if (end == wxString::npos) end = length;
+        wxString line = text.substr(start, end - start);
+        start = end + 1;
         const size_t comment = line.find("//");
         if (comment != wxString::npos) {
             line = line.Left(comment);
             if (line.empty()) continue;
+        }
+        if (mItems.size() >= kMaxLines) {
+            // Every label is a texture of its own: a text of many thousand
+            // lines would hold gigabytes. Said once per text.
+            if (text != mCappedText)
+                wxLogWarning("A text of more than %d lines: only the first %d are shown.",
+                             static_cast<int>(kMaxLines), static_cast<int>(kMaxLines));
+            mCappedText = text;
+            return;
         }
         const size_t bar = line.find('|');
         if (bar != wxString::npos) line = line.Left(bar).Trim(true);

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -32,7 +33,10 @@ public:
     bool BuildTextures(const wxFont& font, const wxString& text);
     // Appends the text's lines as items: "//" starts a comment (a line left
     // empty by it is dropped), "|" ends the label and the rest is trimmed.
+    // At most kMaxLines items; the rest is dropped with one log record.
     void ParseItems(const wxString& text);
+    // Labels of one text: each is a texture of its own, all drawn at one place.
+    static constexpr size_t kMaxLines = 256;
     // A label 2*scale high centred on the current origin.
     void DrawItem(float scale, int index, bool faceOn, bool viewScale);
     // Index -1 draws them all.
@@ -48,4 +52,6 @@ private:
     std::vector<std::unique_ptr<GLTexture_cls>> mTextures;
     std::vector<TextItem> mItems;
     int32_t mBuildCount = 0;
+    // The last text cut to kMaxLines, reported once.
+    wxString mCappedText;
 };

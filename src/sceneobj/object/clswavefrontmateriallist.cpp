@@ -17,6 +17,11 @@ void WavefrontMaterialList::LoadMtl(const wxString& objFolder, const wxString& f
         wxFileName(fileName).IsAbsolute() ? fileName : Platform::JoinPath(objFolder, fileName);
     // Texture names in a library are relative to the library itself, which
     // may lie in another folder than the OBJ file.
+    // Read each library once: an OBJ that names one library over and over
+    // would otherwise hold its materials as many times.
+    wxFileName full(path);
+    full.Normalize(wxPATH_NORM_DOTS | wxPATH_NORM_ABSOLUTE);
+    if (!mLibraries.insert(full.GetFullPath().ToStdWstring()).second) return;
     wxString libFolder = wxFileName(path).GetPath();
     folder = libFolder + wxFILE_SEP_PATH;
     if (!wxFileExists(path)) {
@@ -52,10 +57,20 @@ void WavefrontMaterialList::AddDefault() {
 void WavefrontMaterialList::Clear() {
     items.clear();
     folder.clear();
+    mLibraries.clear();
+    mIndex.clear();
+    mIndexed = 0;
 }
 
 int WavefrontMaterialList::IndexOf(const wxString& name) const {
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name == name) return static_cast<int>(i);
-    return -1;
+    if (mIndexed > items.size()) {
+        // The list was emptied behind our back: index it anew.
+        mIndex.clear();
+        mIndexed = 0;
+    }
+    // emplace keeps the first of equal names.
+    for (; mIndexed < items.size(); ++mIndexed)
+        mIndex.emplace(items[mIndexed].name.ToStdWstring(), static_cast<int>(mIndexed));
+    const auto it = mIndex.find(name.ToStdWstring());
+    return it == mIndex.end() ? -1 : it->second;
 }

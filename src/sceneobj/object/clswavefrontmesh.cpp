@@ -6,11 +6,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "platform/clsfileaccess.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/object/clswavefronttext.h"
 
 namespace {
@@ -167,10 +168,19 @@ bool WavefrontMesh::LoadObj(const wxString& file, int axisOrder, bool useEmissio
     path = file;
     int32_t length = 0;
     std::unique_ptr<char[]> bytes;
-    if (wxFileExists(file)) bytes = ReadBinaryFile(file, length);
+    // Only a regular file is read: a FIFO would block, a folder reads as nothing.
+    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
+    const int fd = Platform::OpenRegularFileForReading(file, why);
+    if (fd >= 0) {
+        Platform::CloseFile(fd);
+        bytes = ReadBinaryFile(file, length);
+    }
     if (!bytes || length < 0) {
         ClearData();
-        wxLogWarning("Wavefront: cannot read %s", file);
+        if (why == Platform::FileRefusal::NotRefused)
+            wxLogWarning("Wavefront: cannot read %s", file);
+        else
+            wxLogWarning("Wavefront: cannot read %s: %s", file, Platform::DescribeFileRefusal(why));
         return false;
     }
     const bool ok = LoadObjText(std::string_view(bytes.get(), static_cast<size_t>(length)),
@@ -594,36 +604,49 @@ void WavefrontMesh::BuildAdjacency() {
     adjacency.clear();
     adjacency.reserve(nTri * 6);
     if (nTri == 0) return;
-    // Directed edges grouped by their welded start, in triangle order within
-    // a group, each as the corner it starts at: the corner gives the
-    // triangle, the edge's end and the vertex opposite the edge, so one
-    // array serves. After the fill, `start[v]` is where the group of v ends
-    // and the next begins.
+    // Each corner k starts the directed edge from its welded position to the
+    // next corner's. A hash of directed edges keeps, per edge, the first
+    // corner that runs it and the first one of another triangle than that,
+    // so that a neighbour is found in constant time however many triangles
+    // share a position (a fan of a face of many corners shares one).
     auto welded = [this](size_t k) { return weldedIds[static_cast<size_t>(indices[k])]; };
     auto next = [](size_t k) { return k % 3 == 2 ? k - 2 : k + 1; };
     auto previous = [](size_t k) { return k % 3 == 0 ? k + 2 : k - 1; };
-    std::vector<int32_t> start(static_cast<size_t>(weldedCount) + 1, 0);
-    for (size_t k = 0; k < nTri * 3; ++k)
-        ++start[static_cast<size_t>(welded(k)) + 1];
-    for (size_t i = 1; i < start.size(); ++i)
-        start[i] += start[i - 1];
-    std::vector<int32_t> edges(nTri * 3);
-    for (size_t k = 0; k < nTri * 3; ++k)
-        edges[static_cast<size_t>(start[static_cast<size_t>(welded(k))]++)] = static_cast<int32_t>(k);
-    for (size_t k = 0; k < nTri * 3; ++k) {
-        const int32_t wa = welded(k), wb = welded(next(k));
-        // The neighbour runs the edge the other way: from b to a. An edge
-        // without one points at the triangle's own third corner, which the
-        // shadow program takes as a silhouette.
-        int32_t found = indices[previous(k)];
-        const int32_t groupEnd = start[static_cast<size_t>(wb)];
-        for (int32_t s = wb == 0 ? 0 : start[static_cast<size_t>(wb) - 1]; s < groupEnd; ++s) {
-            const size_t other = static_cast<size_t>(edges[static_cast<size_t>(s)]);
-            if (welded(next(other)) == wa && other / 3 != k / 3) {
-                found = indices[previous(other)];
-                break;
-            }
+    const size_t nCorners = nTri * 3;
+    size_t size = 16;
+    while (size < nCorners + nCorners / 2)
+        size *= 2;
+    // The key of a slot is read back from the edge of its first corner.
+    std::vector<int32_t> first(size, -1), second(size, -1);
+    auto slotOf = [&](int32_t from, int32_t to) {
+        uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(from)) << 32) | static_cast<uint32_t>(to);
+        h ^= h >> 33;
+        h *= 0xFF51AFD7ED558CCDULL;
+        h ^= h >> 33;
+        for (size_t slot = static_cast<size_t>(h) & (size - 1);; slot = (slot + 1) & (size - 1)) {
+            const int32_t f = first[slot];
+            if (f < 0) return slot;
+            const size_t c = static_cast<size_t>(f);
+            if (welded(c) == from && welded(next(c)) == to) return slot;
         }
+    };
+    for (size_t k = 0; k < nCorners; ++k) {
+        const size_t slot = slotOf(welded(k), welded(next(k)));
+        if (first[slot] < 0)
+            first[slot] = static_cast<int32_t>(k);
+        else if (second[slot] < 0 && static_cast<size_t>(first[slot]) / 3 != k / 3)
+            second[slot] = static_cast<int32_t>(k);
+    }
+    for (size_t k = 0; k < nCorners; ++k) {
+        // The neighbour runs the edge the other way: from b to a, in another
+        // triangle (the first such in file order). An edge without one
+        // points at the triangle's own third corner, which the shadow
+        // program takes as a silhouette.
+        int32_t found = indices[previous(k)];
+        const size_t slot = slotOf(welded(next(k)), welded(k));
+        int32_t other = first[slot];
+        if (other >= 0 && static_cast<size_t>(other) / 3 == k / 3) other = second[slot];
+        if (other >= 0) found = indices[previous(static_cast<size_t>(other))];
         adjacency.push_back(indices[k]);
         adjacency.push_back(found);
     }
