@@ -341,13 +341,9 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
 
     ParentObj_cls& sceneRoot = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
     int dataMB = 0;
-    sceneRoot.SumDataMemoryMB(dataMB);
+    const bool released =
+        sceneRoot.KeepDataUnderLimit(REQUIRE_GLOBAL(gPreference).mMemoryLimitMB.GetInt(), dataMB);
     ShowMemoryInUse(dataMB);
-    bool released = false;
-    if (dataMB > REQUIRE_GLOBAL(gPreference).mMemoryLimitMB.GetInt()) {
-        sceneRoot.ReleaseData();
-        released = true;
-    }
 
     if (played || navigated) {
         long rest = 7 - watch.Time();

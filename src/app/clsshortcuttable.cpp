@@ -490,11 +490,23 @@ bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxS
     auto skip = [&](const wxString& line) {
         if (skipped++ == 0) firstSkipped = line;
     };
+    // Entry names and number lines never hold "::": such a line is a command
+    // of another owner, so a section whose end line is missing ends there and
+    // leaves the line to the project reader instead of swallowing the rest.
+    auto foreign = [](const wxString& l) {
+        return l.Contains("::") && !l.StartsWith("--") && !l.StartsWith("/*");
+    };
     wxString line;
     bool pending = false; // line already holds the next line to look at
     while (pending || lines.ReadLine(line)) {
         pending = false;
         if (line == "Shortcut::Close") break;
+        if (foreign(line)) {
+            wxLogWarning("Shortcut section \"%s\" has no end line \"Shortcut::Close\"; it ends before \"%s\"",
+                         mName, line);
+            lines.UnreadLine(line);
+            break;
+        }
         const int index = findEntry(line);
         if (index < 0) {
             skip(line);
@@ -504,7 +516,7 @@ bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxS
         if (!lines.ReadLine(numbers)) numbers.clear();
         // A name or the end line where the numbers belong: this entry keeps
         // its key and the line is read for what it is.
-        if (numbers == "Shortcut::Close" || findEntry(numbers) >= 0) {
+        if (numbers == "Shortcut::Close" || findEntry(numbers) >= 0 || foreign(numbers)) {
             skip(line);
             line = numbers;
             pending = true;

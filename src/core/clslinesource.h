@@ -16,7 +16,14 @@ public:
 
     // Next line without its "\n"; false when the source is exhausted.
     bool ReadLine(wxString& line);
-    bool AtEnd() const { return mBytes ? mPos >= mSize : mPos >= mText.length(); }
+    bool AtEnd() const { return !mHasUnread && (mBytes ? mPos >= mSize : mPos >= mText.length()); }
+    // Hands the line just read back: the next ReadLine returns it again. A
+    // block reader that meets a line of another owner stops there and gives
+    // the line back to the dispatcher. One line at most.
+    void UnreadLine(const wxString& line) {
+        mUnread = line;
+        mHasUnread = true;
+    }
 
 private:
     bool ReadByteLine(wxString& line);
@@ -26,6 +33,8 @@ private:
     size_t mSize = 0;
     bool mLatin1 = false;
     size_t mPos = 0;
+    wxString mUnread;
+    bool mHasUnread = false;
 };
 
 // Recognises the comment lines of command text as a reader meets them: a line

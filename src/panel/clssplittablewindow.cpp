@@ -217,8 +217,13 @@ void SplittableWindow_cls::WriteLayout(wxString& out) {
     out << "SplittableWindow::Close\n";
 }
 
-void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest,
-                                      int depth) {
+void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest) {
+    LayoutRead read;
+    ReadNode(lines, second, rest, 0, read);
+}
+
+void SplittableWindow_cls::ReadNode(LineSource& lines, const wxString& second, const wxString& rest,
+                                    int depth, LayoutRead& read) {
     if (second == "SeparatePanel" && depth >= kMaxLayoutDepth) {
         // Each level is a window and a call: a tree nested this deep is no
         // real layout, and building it would freeze or overflow the stack.
@@ -229,6 +234,7 @@ void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second,
         return;
     }
     if (second == "Panel") {
+        ++read.panels;
         ReadLeaf(lines);
         return;
     }
@@ -240,7 +246,7 @@ void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second,
             wxLogWarning(
                 "Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",
                 direction);
-        ReadSplit(lines, direction == "H", sash, depth);
+        ReadSplit(lines, direction == "H", sash, depth, read);
         return;
     }
     wxLogWarning("Layout text: unknown panel-tree line \"SplittableWindow::%s\" is skipped", second);
@@ -277,9 +283,11 @@ void SplittableWindow_cls::ReadLeaf(LineSource& lines) {
     }
 }
 
-void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sash, int depth) {
+void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sash, int depth,
+                                     LayoutRead& read) {
     SplittableWindow_cls* a = nullptr;
     SplittableWindow_cls* b = nullptr;
+    bool capped = false;
     wxString line, first, rest;
     while (lines.ReadLine(line)) {
         SplitLine(line, first, rest);
@@ -289,9 +297,20 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
             wxString r = next;
             TakeFirstToken(r, "::");
             const wxString second = TakeFirstToken(r, "::");
+            if (read.panels >= kMaxLayoutPanels) {
+                // The side is left out whole; the split keeps what was read.
+                if (!read.capLogged)
+                    wxLogWarning("Layout text: a layout holds at most %d panels; the panels after them are "
+                                 "left out",
+                                 kMaxLayoutPanels);
+                read.capLogged = true;
+                capped = true;
+                if (second == "Panel" || second == "SeparatePanel") SkipTree(lines);
+                continue;
+            }
             auto* node = new SplittableWindow_cls(this, false);
             node->Hide();
-            node->ReadLayout(lines, second, r, depth + 1);
+            node->ReadNode(lines, second, r, depth + 1, read);
             node->Show();
             SplittableWindow_cls*& slot = (first == "PanelA") ? a : b;
             // A repeated side replaces the one read before.
@@ -320,7 +339,8 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
     }
     // A split with a missing side cannot be shown as a split: keep the side
     // that was read, as the single window of this node.
-    wxLogWarning("Layout text: a split without both of its sides; the side that was read is kept alone");
+    if (!capped)
+        wxLogWarning("Layout text: a split without both of its sides; the side that was read is kept alone");
     SplittableWindow_cls* only = a ? a : b;
     if (!only) return;
     if (!only->IsSplit()) {

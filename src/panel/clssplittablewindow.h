@@ -31,10 +31,12 @@ public:
     void WriteLayout(wxString& out);
     // Splits nested deeper than this are left out when layout text is read.
     static constexpr int kMaxLayoutDepth = 64;
-    // depth: how many splits lie above this node in the text being read.
-    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest, int depth = 0);
-    void ReadLeaf(LineSource& lines);
-    void ReadSplit(LineSource& lines, bool horizontal, int sash, int depth);
+    // Panels of one layout text beyond this many are left out: each is a
+    // window tree of its own, and a real layout holds a handful.
+    static constexpr int kMaxLayoutPanels = 128;
+    // Reads the node whose opening line ("SplittableWindow::" + second + "::"
+    // + rest) was just read, and everything below it.
+    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest);
 
     void DispatchRefresh(const wxString& word);
     void DispatchNotify(const wxString& message, const wxString& arg);
@@ -53,6 +55,17 @@ public:
     using wxSplitterWindow::RemoveChild;
 
 private:
+    // What one reading of layout text has built so far.
+    struct LayoutRead {
+        int panels = 0;
+        bool capLogged = false;
+    };
+    // depth: how many splits lie above this node in the text being read.
+    void ReadNode(LineSource& lines, const wxString& second, const wxString& rest, int depth,
+                  LayoutRead& read);
+    void ReadLeaf(LineSource& lines);
+    void ReadSplit(LineSource& lines, bool horizontal, int sash, int depth, LayoutRead& read);
+
     // The nearest split node from here upwards (this node included), or null.
     SplittableWindow_cls* FindSplitAbove();
     void ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode);

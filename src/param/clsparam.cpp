@@ -62,7 +62,7 @@ Param::Param(ParamGroup* owner, const wxString& name, int dimIndex) : mDimIndex(
 
 Param::Param(const Param& o)
     : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
-      mTangentCache(o.mTangentCache), mKeys(o.mKeys) {
+      mTangentCache(o.mTangentCache), mBoundLogged(o.mBoundLogged), mKeys(o.mKeys) {
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
     CopyConfItem(mLocked, o.mLocked);
@@ -71,7 +71,7 @@ Param::Param(const Param& o)
 
 Param::Param(Param&& o) noexcept
     : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
-      mTangentCache(o.mTangentCache), mKeys(std::move(o.mKeys)) {
+      mTangentCache(o.mTangentCache), mBoundLogged(o.mBoundLogged), mKeys(std::move(o.mKeys)) {
     o.KeysChanged(); // its keys are gone; its table must go too
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
@@ -154,6 +154,45 @@ bool Param::IsKeyAlignedInGroup(int k) const {
     return true;
 }
 
+namespace {
+
+// A finite value within [-limit, limit]; NaN (which no reader lets in) as 0.
+double Bounded(double v, double limit) {
+    if (std::isnan(v)) return 0.0;
+    return std::min(limit, std::max(-limit, v));
+}
+
+// The difference quotient of two keys, bounded: keys closer than the time
+// tolerance (possible between edits) give a flat tangent, and keys very close
+// together do not overflow.
+double BoundedSlope(double dv, double span) {
+    return span != 0.0 ? Bounded(dv / span, Param::kSlopeLimit) : 0.0;
+}
+
+} // namespace
+
+void Param::BoundKey(Key& key) {
+    const double time = Bounded(key.mTime, kKeyTimeLimit);
+    const double value = Bounded(key.mValue, kKeyValueLimit);
+    const double ease = Bounded(key.mEase, kKeyEaseLimit);
+    if (time == key.mTime && value == key.mValue && ease == key.mEase) return;
+    if (!mBoundLogged) {
+        mBoundLogged = true;
+        wxLogWarning(
+            "Channel '%s': a key at time %g with value %g and ease %g lies beyond the limits of keys "
+            "(time within %g, value within %g, ease within %g); it is clamped to them",
+            GetName(), key.mTime, key.mValue, key.mEase, kKeyTimeLimit, kKeyValueLimit, kKeyEaseLimit);
+    }
+    key.mTime = time;
+    key.mValue = value;
+    key.mEase = ease;
+}
+
+void Param::BoundKeys(std::vector<Key>& keys) {
+    for (Key& k : keys)
+        BoundKey(k);
+}
+
 // ---------------------------------------------------------------- evaluation
 
 double Param::GetTangent(int k) const {
@@ -164,11 +203,7 @@ double Param::GetTangent(int k) const {
     if (!IsTimeDependent() || n == 1) return 0.0;
     auto v = [this](int i) { return mKeys[static_cast<size_t>(i)].mValue; };
     auto t = [this](int i) { return mKeys[static_cast<size_t>(i)].mTime; };
-    // Two keys at one time (possible between edits) give a flat tangent, not a NaN.
-    auto slope = [&](int i, int j) {
-        const double span = t(j) - t(i);
-        return span != 0.0 ? (v(j) - v(i)) / span : 0.0;
-    };
+    auto slope = [&](int i, int j) { return BoundedSlope(v(j) - v(i), t(j) - t(i)); };
     auto forward = [&]() { return slope(k, k + 1); };
     auto backward = [&]() { return slope(k - 1, k); };
     auto central = [&]() { return slope(k - 1, k + 1); };
@@ -193,8 +228,7 @@ double Param::GetTangent(int k) const {
 namespace {
 
 double Slope(const Key& a, const Key& b) {
-    const double span = b.mTime - a.mTime;
-    return span != 0.0 ? (b.mValue - a.mValue) / span : 0.0;
+    return BoundedSlope(b.mValue - a.mValue, b.mTime - a.mTime);
 }
 
 // What GetTangent gives for a key with keys on both sides and no cached
@@ -321,13 +355,16 @@ void Param::SortKeys() {
 }
 
 void Param::SetKeys(std::vector<Key> keys) {
+    BoundKeys(keys);
     std::stable_sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
     mKeys = std::move(keys);
     KeysChanged();
     mTangentCache = false;
 }
 
-void Param::ReplaceKey(int i, const Key& key) {
+void Param::ReplaceKey(int i, const Key& changed) {
+    Key key = changed;
+    BoundKey(key);
     Key& target = mKeys[static_cast<size_t>(i)];
     const bool moved = target.mTime != key.mTime;
     target = key;
@@ -659,7 +696,10 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
         }
         const wxString word = TakeFirstToken(rest, "::");
         KeysChanged();
-        return mKeys[static_cast<size_t>(i)].SetField(word, rest);
+        Key& key = mKeys[static_cast<size_t>(i)];
+        const bool set = key.SetField(word, rest);
+        BoundKey(key);
+        return set;
     }
     if (first == "InsertKey") {
         const long long i = takeIndex();
@@ -667,7 +707,9 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
             wxLogWarning("Channel '%s': key index %lld outside 0 to %lld, key not inserted", GetName(), i, n);
             return false;
         }
-        mKeys.insert(mKeys.begin() + static_cast<ptrdiff_t>(i), Key::FromText(rest));
+        Key key = Key::FromText(rest);
+        BoundKey(key);
+        mKeys.insert(mKeys.begin() + static_cast<ptrdiff_t>(i), key);
         KeysChanged();
         return true;
     }
@@ -745,6 +787,7 @@ void Param::MirrorKeys() {
     KeysChanged();
     for (Key& k : mKeys)
         k.mTime = 1.0 - k.mTime;
+    BoundKeys(mKeys);
 }
 
 // ---------------------------------------------------------------- text
@@ -811,6 +854,7 @@ bool Param::ReadBlock(LineSource& lines, wxString currentLine, wxString* leftove
         wxLogMessage("Channel '%s' read without keys; it keeps one key at time 0", GetName());
         keys.push_back(Key());
     }
+    BoundKeys(keys);
     OrderReadKeys(keys);
     mKeys.swap(keys);
     KeysChanged();

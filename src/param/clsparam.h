@@ -23,6 +23,14 @@ class ParamGroup;
 class Param {
 public:
     static constexpr double kTimeTolerance = 1e-6;
+    // Bounds of what a key holds, applied where keys are read or changed:
+    // within them every step of an evaluation (differences, tangents, the
+    // Hermite terms) stays finite, so no finite key gives a NaN or an
+    // infinity. Slopes are bounded where tangents are computed.
+    static constexpr double kKeyTimeLimit = 1e12;
+    static constexpr double kKeyValueLimit = 1e100;
+    static constexpr double kKeyEaseLimit = 1e6;
+    static constexpr double kSlopeLimit = 1e150;
     // Two times closer than the tolerance are one key time.
     static bool SameTime(double a, double b) { return a - kTimeTolerance < b && b < a + kTimeTolerance; }
 
@@ -150,6 +158,10 @@ private:
     };
 
     bool OwnerLinked() const;
+    // Brings the key's time, value and ease within their limits; the first
+    // key of the channel that needs it is logged.
+    void BoundKey(Key& key);
+    void BoundKeys(std::vector<Key>& keys);
     double SnapTime(double t) const;
     // Steps 1-6 of a key move without a block; `deletedBefore` tells whether a
     // key at the target that stood before key i was deleted.
@@ -227,6 +239,7 @@ private:
     CachedFlag mExtrapolateFlag;
     int32_t mEditCount = 0;
     bool mTangentCache = false;
+    bool mBoundLogged = false;
     std::vector<Key> mKeys;
     // FilledEvalState() while the members below match the keys and flags,
     // kEvalFilling while a thread fills them, 0 before the first fill and

@@ -1,5 +1,7 @@
 #include "sceneobj/clsparentobj.h"
 
+#include <algorithm>
+
 #include "core/clstokenizer.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -207,4 +209,40 @@ void ParentObj_cls::ReleaseData() {
         c->ReleaseData();
     if (!IsSceneObject()) return;
     static_cast<SceneObj_cls&>(*this).ReleaseOwnData();
+}
+
+void ParentObj_cls::MaxDataStepMB(int& stepMB) {
+    for (auto& c : mChildren)
+        c->MaxDataStepMB(stepMB);
+    if (!IsSceneObject()) return;
+    stepMB = std::max(stepMB, static_cast<SceneObj_cls&>(*this).GetDataStepMB());
+}
+
+bool ParentObj_cls::HasRoomForStep(long long limitMB) {
+    int dataMB = 0, stepMB = 0;
+    SumDataMemoryMB(dataMB);
+    MaxDataStepMB(stepMB);
+    return dataMB + static_cast<long long>(stepMB) <= limitMB;
+}
+
+bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
+    // Released while the data and one more step exceed the limit: the steps
+    // a frame needs are read whatever the limit, and the read-ahead stops at
+    // it, so the data stay within the limit and one step.
+    int stepMB = 0;
+    dataMB = 0;
+    SumDataMemoryMB(dataMB);
+    MaxDataStepMB(stepMB);
+    bool released = false;
+    while (dataMB + static_cast<long long>(stepMB) > limitMB) {
+        ReleaseData();
+        released = true;
+        int after = 0;
+        SumDataMemoryMB(after);
+        const bool freed = after < dataMB;
+        dataMB = after;
+        // Nothing outside the keep windows is left to release.
+        if (!freed) break;
+    }
+    return released;
 }

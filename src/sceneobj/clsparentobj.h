@@ -63,6 +63,14 @@ public:
     void SumDataMemoryMB(int& counter);
     void PrefetchData();
     void ReleaseData();
+    // The largest step of loaded data of the subtree, in MB.
+    void MaxDataStepMB(int& stepMB);
+    // True when one more step of that size fits under limitMB.
+    bool HasRoomForStep(long long limitMB);
+    // The idle step of the memory limit over the subtree: puts the loaded
+    // data in MB into dataMB and releases until one more step fits under
+    // limitMB (or nothing more can be released); true when it released.
+    bool KeepDataUnderLimit(long long limitMB, int& dataMB);
 
     int mIsSceneObject = 0;
     int mDrawn = 0;

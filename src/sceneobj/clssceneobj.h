@@ -143,6 +143,8 @@ public:
     virtual void ResetOwnDrawFlags() {}
     virtual void FlagOwnLinkedTargets() {}
     virtual int GetDataMemoryMB() { return 0; }
+    // The largest step of loaded data the object holds, in MB (rounded up).
+    virtual int GetDataStepMB() { return 0; }
     virtual void PrefetchOwnData() {}
     virtual void ReleaseOwnData() {}
     // The file sequence whose load state the timeline shows, or null.

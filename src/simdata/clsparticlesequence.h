@@ -17,6 +17,8 @@ public:
     ~ParticleSequence_cls() override;
 
     int32_t CalcMemoryMB() override;
+    // The largest loaded step in MB, rounded up, as of the last CalcMemoryMB.
+    int32_t stepMB = 0;
     // The record of a step by the index rule, made on first use; null
     // without slots.
     ParticleSnap_cls* GetSnap(int32_t step);

@@ -415,6 +415,7 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
                 next[i] = i;
                 prev[i] = -1;
             }
+            linkBytes.store(int64_t{8} * count, std::memory_order_relaxed);
             linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
         }
     } else {
@@ -422,6 +423,7 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
         if (next) {
             next.reset();
             prev.reset();
+            linkBytes.store(0, std::memory_order_relaxed);
             linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
         }
     }
@@ -450,6 +452,7 @@ void ParticleSnap_cls::FreeData() {
     id64.reset();
     next.reset();
     prev.reset();
+    linkBytes.store(0, std::memory_order_relaxed);
     type.reset();
     size.reset();
     for (auto& v : value)

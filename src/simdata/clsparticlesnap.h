@@ -92,6 +92,9 @@ public:
     std::atomic<unsigned char> linksToNextDone{0};
     std::atomic<unsigned char> linksComputed{0};
     std::atomic<unsigned char> linksFromPrevDone{0};
+    // Bytes of the link arrays, which the preparation of the next frame may
+    // make on its worker: the memory sum reads this, not the arrays.
+    std::atomic<int64_t> linkBytes{0};
     unsigned char allocated = 0;
     unsigned char hasVelocity = 0;
     unsigned char hasType = 0;

@@ -511,6 +511,78 @@ TEST_F(PanelTreeTest, LayoutNestedTooDeepIsCutAndTheRestReads) {
     EXPECT_TRUE(g->WriteLayoutText() == f->WriteLayoutText());
 }
 
+int CountLeaves(const SplittableWindow_cls* node) {
+    if (!node) return 0;
+    if (!node->IsSplit()) return 1;
+    return CountLeaves(node->childA) + CountLeaves(node->childB);
+}
+
+// A balanced tree of 2^levels panels, sides alternating in direction.
+wxString BalancedLayout(int levels, int& counter) {
+    if (levels == 0) {
+        static const char* const kinds[] = {"VIEW3D", "TIMELINE", "OUTLINER", "PROPERTY"};
+        return wxString("SplittableWindow::Panel\nwxPanelEX::") + kinds[counter++ % 4] +
+               "\nSplittableWindow::Close\n";
+    }
+    wxString text =
+        wxString("SplittableWindow::SeparatePanel::") + (levels % 2 ? "V" : "H") + "::40\nPanelA\n";
+    text << BalancedLayout(levels - 1, counter) << "PanelB\n"
+         << BalancedLayout(levels - 1, counter) << "SplittableWindow::Close\n";
+    return text;
+}
+
+// A wide layout within the depth limit: the panels beyond the cap are left
+// out with one record, the tree keeps its first panels in text order, and
+// what was read writes back as a layout that reads again without a record.
+// A layout of exactly the cap reads whole.
+TEST_F(PanelTreeTest, WideLayoutIsCutAtThePanelCap) {
+    const int cap = SplittableWindow_cls::kMaxLayoutPanels;
+    struct Case {
+        const char* what;
+        int levels;
+        int leaves;
+        int records;
+    };
+    const Case cases[] = {
+        {"exactly the cap", 7, cap, 0},
+        {"twice the cap", 8, cap, 1},
+        {"sixteen times the cap", 11, cap, 1},
+    };
+    static_assert(1 << 7 == SplittableWindow_cls::kMaxLayoutPanels, "the first case is the cap");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int counter = 0;
+        const wxString text = BalancedLayout(c.levels, counter);
+        TestFrame* f = NewFrame();
+        const int before = PanelCounter();
+        testutil::LogCapture log;
+        f->ReadLayoutText(text);
+        testutil::PumpEvents(20);
+        EXPECT_EQ(log.Count("a layout holds at most 128 panels; the panels after them are left out"),
+                  c.records);
+        EXPECT_EQ(log.Count("without both of its sides"), 0);
+        EXPECT_EQ(CountLeaves(f->root), c.leaves);
+        EXPECT_EQ(PanelCounter() - before, c.leaves) << "no panel is made for the parts left out";
+        // The first panel in the text is the top-left one.
+        SplittableWindow_cls* first = f->root;
+        while (first->IsSplit())
+            first = first->childA;
+        ASSERT_NE(PanelOf(first), nullptr);
+        EXPECT_EQ(PanelOf(first)->GetKind(), PanelKind_VIEW3D);
+        TestFrame* g = NewFrame();
+        testutil::LogCapture again;
+        g->ReadLayoutText(f->WriteLayoutText());
+        EXPECT_TRUE(again.messages.empty());
+        EXPECT_TRUE(g->WriteLayoutText() == f->WriteLayoutText());
+        // Each case closes its frames before the next one opens more.
+        for (TestFrame* t : {f, g}) {
+            controller->RemoveFrame(t);
+            delete t;
+        }
+        frames.clear();
+    }
+}
+
 TEST(PanelKindTable, KeysAndTranslations) {
     EXPECT_EQ(FindPanelKind("VIEW3D"), PanelKind_VIEW3D);
     EXPECT_EQ(FindPanelKind("DUMMY"), PanelKind_DUMMY);

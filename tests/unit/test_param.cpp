@@ -278,6 +278,71 @@ TEST_F(ChannelBlock, KeysReadInTimeOrderWithoutDuplicates) {
     }
 }
 
+// Extreme finite keys from text, from a key table and from commands: every
+// value and tangent stays finite between and beyond the keys, and each
+// channel says once that it clamped its keys.
+TEST_F(ChannelBlock, ExtremeFiniteKeysEvaluateFinite) {
+    struct Case {
+        const char* what;
+        const char* keys; // key lines: time::selected::value::type::ease
+        bool extrapolate;
+    };
+    const Case cases[] = {
+        {"ease 1e308 on an inner Hermite key", "0::0::0::2::1\n0.5::0::1::2::1e308\n1::0::3::2::1\n", false},
+        {"ease -1e308, extrapolated", "0::0::0::2::-1e308\n0.5::0::1::2::-1e308\n1::0::3::2::-1e308\n", true},
+        {"key times -1e308 and 1e308", "-1e308::0::0::2::1\n0.5::0::1::2::1\n1e308::0::2::2::1\n", true},
+        {"key values -1e308 and 1e308", "0::0::-1e308::2::1\n0.5::0::1e308::2::1\n1::0::-1e308::2::1\n",
+         true},
+        {"everything extreme at once",
+         "-1e308::0::1e308::2::1e308\n0.5::0::-1e308::2::1e308\n1e308::0::1e308::2::1e308\n", true},
+        {"extreme linear keys", "-1e308::0::-1e308::1::1\n1e308::0::1e308::1::1\n", true},
+    };
+    auto expectFinite = [](const Param& p, const char* what) {
+        for (int k = 0; k < p.KeyCount(); ++k)
+            EXPECT_TRUE(std::isfinite(p.GetTangent(k))) << what << " tangent " << k;
+        for (int i = -40; i <= 40; ++i) {
+            const double t = i / 20.0;
+            ASSERT_TRUE(std::isfinite(p.ValueAt(t))) << what << " at " << t;
+        }
+        for (double t : {-1e9, 0.2500001, 0.7499999, 1e9})
+            ASSERT_TRUE(std::isfinite(p.ValueAt(t))) << what << " at " << t;
+    };
+    for (const Case& c : cases) {
+        Param p(nullptr, "x", 0);
+        const wxString text =
+            wxString("TimeDepend=1\nLocked=0\nExtrapolate=") + (c.extrapolate ? "1" : "0") +
+            "\nkeyNum=" + wxString::Format("%d", static_cast<int>(wxString(c.keys).Freq('\n'))) + "\n" +
+            c.keys;
+        LineSource src(text);
+        wxString line;
+        ASSERT_TRUE(src.ReadLine(line));
+        testutil::LogCapture log;
+        EXPECT_TRUE(p.ReadBlock(src, line)) << c.what;
+        expectFinite(p, c.what);
+        p.CacheTangents();
+        expectFinite(p, c.what);
+        p.ClearTangentCache();
+        // Changing a key by command and reading the block again add no record.
+        EXPECT_TRUE(p.ExecuteCommand("Key", "0::SetValue::1e308"));
+        EXPECT_TRUE(p.ExecuteCommand("InsertKey", "1::0.25::0::-1e308::2::1e308"));
+        expectFinite(p, c.what);
+        LineSource again(text);
+        ASSERT_TRUE(again.ReadLine(line));
+        EXPECT_TRUE(p.ReadBlock(again, line));
+        EXPECT_EQ(log.Count("is clamped"), 1) << c.what;
+        EXPECT_EQ(log.messages.size(), 1u) << c.what;
+    }
+    // A key table (the loader's way in) is bounded the same way.
+    Param p(nullptr, "y", 0);
+    testutil::LogCapture log;
+    SetKeys(p, {{-1e308, 1e308, 2, 1e308}, {0.5, -1e308, 2, 1e308}, {1e308, 1e308, 2, 1e308}});
+    expectFinite(p, "key table");
+    EXPECT_EQ(log.Count("is clamped"), 1);
+    EXPECT_EQ(p.GetKey(0).mTime, -Param::kKeyTimeLimit);
+    EXPECT_EQ(p.GetKey(1).mValue, -Param::kKeyValueLimit);
+    EXPECT_EQ(p.GetKey(2).mEase, Param::kKeyEaseLimit);
+}
+
 // Keys at one time that edits leave behind give flat tangents, not NaN.
 TEST_F(ChannelEval, ZeroSpanTangentsAreFlat) {
     Param p(nullptr, "x", 0);

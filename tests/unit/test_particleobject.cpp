@@ -2,6 +2,7 @@
 // with their undoable commands, step selection with and without a remap,
 // frame preparation over a generated series, read-ahead and release at idle,
 // the background preparation of the next frame, and the project text.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -444,6 +445,50 @@ TEST_F(ParticleObjectTest, PlayingTheSeriesReadsEachStepOncePrefetchesAndRelease
         EXPECT_EQ(p->GetSequence().PeekSnap(s), nullptr) << s;
     for (int s = 3; s < kSteps; ++s)
         EXPECT_NE(p->GetSequence().PeekSnap(s), nullptr) << s;
+}
+
+// Playback under the memory limit, twice round a small series: the wrap to
+// the first step needs two steps at once and the worker that prepares the
+// next frame runs as in playback. After each draw the data lie within the
+// limit and one step; after each idle step one more step fits under the limit.
+TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
+    constexpr int kSeriesSteps = 12;
+    constexpr size_t kCount = 100000; // 1.9 MB a step in the default layout
+    constexpr int kLimitMB = 20;
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    for (int s = 0; s < kSeriesSteps; ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "m_%04d.dat", s);
+        ASSERT_TRUE(testutil::WriteFile(
+            dir.Path(name),
+            testutil::BinaryParticleFile(desc, testutil::RandomParticles(kCount, static_cast<unsigned>(s)))));
+    }
+    gTimeCtrl->mFrameMax.SetInt(kSeriesSteps);
+    gPreference->mPrefetchLength.SetValue("2");
+    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
+    Particle_cls* p = AddParticle("P");
+    p->mPath.SetValue(dir.Path("m_0000.dat"));
+    ParticleSequence_cls& seq = p->GetSequence();
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    gTimeCtrl->mPlayDirection = 1;
+    int peakMB = 0;
+    for (int cycle = 0; cycle < 2 * kSeriesSteps + 3; ++cycle) {
+        SetFrame(cycle % kSeriesSteps);
+        DrawOnce(*p);
+        WaitForReads(seq);
+        p->WaitForPrepareNext();
+        const int dataMB = seq.CalcMemoryMB();
+        ASSERT_EQ(seq.stepMB, 2);
+        peakMB = std::max(peakMB, dataMB);
+        EXPECT_LE(dataMB, kLimitMB + seq.stepMB) << "after the draw of cycle " << cycle;
+        int idleMB = 0;
+        root.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), idleMB);
+        EXPECT_EQ(idleMB, seq.CalcMemoryMB()) << cycle;
+        EXPECT_LE(idleMB + seq.stepMB, kLimitMB) << "after the idle step of cycle " << cycle;
+    }
+    EXPECT_GT(peakMB, kLimitMB - 2) << "the limit was reached";
 }
 
 TEST_F(ParticleObjectTest, RemappedStepsFollowTheRemapTable) {

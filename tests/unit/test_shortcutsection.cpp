@@ -18,12 +18,16 @@ extern "C" {
 #include "app/clsaboutbox.h"
 #include "app/clsshortcutchangedialog.h"
 #include "app/clsshortcuttable.h"
+#include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "fileio/clsprojectreader.h"
 #include "fileio/clsprojectwriter.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clstextdatactrl.h"
 
 namespace {
 
@@ -496,4 +500,62 @@ TEST(AboutTexts, StatusTextNamesUndefinedTimeouts) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(BuildStatusInfoText("/w", c.hung, c.tdr), c.expected);
     }
+}
+
+namespace {
+
+class ShortcutProjectTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        gSceneObjCtrl->Clear();
+        gTextDataCtrl->Clear();
+    }
+};
+
+} // namespace
+
+// A hand-written project whose "Frame" section lacks its end line: the
+// section ends at the first line of another owner, which is read for what it
+// is, so the scene objects, the named text, the "Text" section and the time
+// settings after it all load, and the next save writes them again.
+TEST_F(ShortcutProjectTest, SectionWithoutEndLineStopsAtTheNextOwnersLine) {
+    const wxString project = "Shortcut::Frame\n"
+                             "Delete\n"
+                             "1 1 0 88\n"
+                             "Duplicate\n"
+                             "SceneObjCtrl::New::LightSource_cls::ANY::Key Light\n"
+                             "SceneObjCtrl::New::Camera_cls::ANY::Camera\n"
+                             "TextDataCtrl::New::Notes\n"
+                             "Shortcut::Text\n"
+                             "Kill Line\n"
+                             "0 1 0 75\n"
+                             "Shortcut::Close\n"
+                             "TimeCtrl::SetFrameMax::50\n";
+    testutil::LogCapture log;
+    ProjectReader_cls::ParseText(project);
+    EXPECT_EQ(log.Count("has no end line \"Shortcut::Close\"; it ends before "
+                        "\"SceneObjCtrl::New::LightSource_cls::ANY::Key Light\""),
+              1);
+    EXPECT_EQ(log.Count("not understood"), 1) << "only the name without its number line";
+    EXPECT_EQ(KeyOf(*gShortcutFrame, "Delete"), (Key{'X', true, true, false}));
+    EXPECT_EQ(KeyOf(*gShortcutFrame, "Duplicate"), (Key{'D', true, false, false})) << "kept";
+    EXPECT_EQ(KeyOf(*gShortcutText, "Kill Line"), (Key{'K', false, true, false}));
+    ASSERT_EQ(gSceneObjCtrl->mRoot.GetChildCount(), 2);
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Key Light"), nullptr);
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Camera"), nullptr);
+    ASSERT_EQ(gTextDataCtrl->GetCount(), 1u);
+    EXPECT_EQ(gTimeCtrl->GetFrameMax(), 50);
+
+    // The next save holds them all, and both sections with their end lines.
+    const wxString saved = BuildProjectText();
+    EXPECT_NE(saved.Find("SceneObjCtrl::New::LightSource_cls::ANY::Key Light\n"), wxNOT_FOUND);
+    EXPECT_NE(saved.Find("SceneObjCtrl::New::Camera_cls::ANY::Camera\n"), wxNOT_FOUND);
+    EXPECT_NE(saved.Find("TextDataCtrl::New::Notes\n"), wxNOT_FOUND);
+    EXPECT_NE(saved.Find("Delete\n1 1 0 88\n"), wxNOT_FOUND);
+    int closes = 0;
+    for (size_t at = saved.find("Shortcut::Close"); at != wxString::npos;
+         at = saved.find("Shortcut::Close", at + 1))
+        ++closes;
+    EXPECT_EQ(closes, 2);
 }

@@ -93,6 +93,7 @@ public:
     void ResetOwnDrawFlags() override;
     void FlagOwnLinkedTargets() override;
     int GetDataMemoryMB() override;
+    int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     DataSequence_cls* GetDataSequence() override;

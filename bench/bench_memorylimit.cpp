@@ -1,0 +1,187 @@
+// Soak: playback of a long particle series under the memory limit. A series
+// of 60 steps of one million particles each (sparse files in the object's
+// default layout) is played forward in a loop with "MemoryLimitMB=" at 512,
+// each cycle as the main window runs it: the play step, the object's frame
+// preparation as a draw makes it (its read-ahead and the background
+// preparation of the next frame included), then the idle step of the memory
+// limit. After each draw the data held by the series is measured and the
+// highest figure is reported against the limit plus one step (the target),
+// with the process's peak resident size.
+//
+// Run: bench_memorylimit [--soak_seconds=600] [benchmark flags]
+// (default 60 s; the soak for the record runs 600 s).
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/filename.h>
+#include <wx/init.h>
+#include <wx/log.h>
+
+#include "app/clsmaincontroller.h"
+#include "app/clspreference.h"
+#include "misc/clsglobalobjects.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clsparentobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticleformatdesc.h"
+#include "simdata/clsparticlesequence.h"
+
+namespace {
+
+constexpr int kSteps = 60;
+constexpr int64_t kParticles = 1000000;
+constexpr int kLimitMB = 512;
+double gSoakSeconds = 60.0;
+
+std::string Folder() {
+    static std::string folder = [] {
+        char tmpl[] = "/tmp/morvalen-soak-XXXXXX";
+        const char* p = mkdtemp(tmpl);
+        return std::string(p ? p : "/tmp");
+    }();
+    return folder;
+}
+
+// One file per step: the header the default layout asks for, then the body
+// as a hole of the right length (all particles at the origin), so the series
+// takes no disk space.
+bool WriteSeries(int64_t& bytesPerParticle) {
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    bytesPerParticle = 0;
+    for (int32_t code : desc.GetBodyCodes(1))
+        bytesPerParticle += BodyFieldBytes(code);
+    for (int s = 0; s < kSteps; ++s) {
+        std::string header;
+        for (int32_t code : desc.GetHeaderCodes()) {
+            char field[64] = {};
+            const int32_t n = static_cast<int32_t>(kParticles);
+            const float t = static_cast<float>(s);
+            if (code == ParticleHeaderField_ParticleNumber) std::memcpy(field, &n, 4);
+            if (code == ParticleHeaderField_Time) std::memcpy(field, &t, 4);
+            header.append(field, static_cast<size_t>(HeaderFieldBytes(code)));
+        }
+        char name[64];
+        std::snprintf(name, sizeof name, "/soak_%04d.dat", s);
+        const std::string path = Folder() + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        const bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+        std::fclose(f);
+        if (!ok ||
+            truncate(path.c_str(), static_cast<off_t>(header.size() + bytesPerParticle * kParticles)) != 0)
+            return false;
+    }
+    return true;
+}
+
+int64_t PeakResidentMB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
+    int64_t bytesPerParticle = 0;
+    if (!WriteSeries(bytesPerParticle)) {
+        state.SkipWithError("the series cannot be written");
+        return;
+    }
+    const double stepMB = static_cast<double>(bytesPerParticle * kParticles) / 1048576.0;
+
+    MainController controller;
+    controller.mSettingsDir = Folder();
+    CreateGlobalObjects();
+    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
+    gTimeCtrl->mFrameMax.SetInt(kSteps);
+    gTimeCtrl->mSubFrameMax.SetInt(1);
+    gTimeCtrl->mFrameCurrent.SetInt(0);
+    gTimeCtrl->mWAMin.SetInt(0);
+    gTimeCtrl->mWAMax.SetInt(kSteps - 1);
+    gTimeCtrl->mRepeat.SetInt(1);
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    auto* particle = static_cast<Particle_cls*>(
+        root.AppendChild(SceneObjFactory::Create("Particle_cls", &root, "ANY", "Soak")));
+    particle->mPath.SetValue(Folder() + "/soak_0000.dat");
+    ParticleSequence_cls& sequence = particle->GetSequence();
+
+    int64_t cycles = 0, releases = 0;
+    double peakMB = 0.0;
+    std::vector<int> overshootCycles;
+    for (auto _ : state) {
+        gTimeCtrl->StartPlay(1);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               gSoakSeconds) {
+            const bool played = gTimeCtrl->PlayStep();
+            // The draw of the frame: the object's first preparation of it.
+            root.ClearDrawnFlags();
+            root.ResetDrawFlags();
+            root.FlagLinkedTargets();
+            particle->PrepareDraw(0, 0, 1);
+            particle->mDrawn = 1;
+            // What the series holds now, the read in flight included (the
+            // worker that prepares the next frame is waited for first, as
+            // the next draw does).
+            particle->WaitForPrepareNext();
+            const double dataMB = static_cast<double>(sequence.CalcMemoryMB());
+            peakMB = std::max(peakMB, dataMB);
+            // The idle step of the main window.
+            int idleMB = 0;
+            if (root.KeepDataUnderLimit(kLimitMB, idleMB)) ++releases;
+            if (!played) root.PrefetchData();
+            ++cycles;
+        }
+        gTimeCtrl->StopPlay();
+    }
+    particle->WaitForPrepareNext();
+    DeleteGlobalObjects();
+    state.counters["cycles"] = static_cast<double>(cycles);
+    state.counters["releases"] = static_cast<double>(releases);
+    state.counters["peak_data_MB"] = peakMB;
+    state.counters["limit_plus_step_MB"] = kLimitMB + stepMB;
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakResidentMB());
+    std::printf(
+        "\nplayback %.0f s, %lld cycles, %lld releases: peak data %.0f MB against the limit %d MB plus "
+        "one step (%.1f MB) = %.1f MB: %s (%.2f steps over the limit); peak resident %lld MB\n",
+        gSoakSeconds, static_cast<long long>(cycles), static_cast<long long>(releases), peakMB, kLimitMB,
+        stepMB, kLimitMB + stepMB, peakMB <= kLimitMB + stepMB ? "within" : "OVER",
+        (peakMB - kLimitMB) / stepMB, static_cast<long long>(PeakResidentMB()));
+}
+BENCHMARK(BM_PlaybackUnderMemoryLimit)->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // Own flag first; the rest are the benchmark library's.
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--soak_seconds=", 15) == 0)
+            gSoakSeconds = std::atof(argv[i] + 15);
+        else
+            rest.push_back(argv[i]);
+    }
+    int n = static_cast<int>(rest.size());
+    wxInitializer init;
+    wxLog::SetLogLevel(wxLOG_Warning); // the per-step read records would flood the output
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
+    benchmark::Shutdown();
+    return 0;
+}
