@@ -17,6 +17,10 @@ public:
     // Next line without its "\n"; false when the source is exhausted.
     bool ReadLine(wxString& line);
     bool AtEnd() const { return mBytes ? mPos >= mSize : mPos >= mText.length(); }
+    // A reader that looked a line too far gives it back: Seek to a position
+    // Tell gave before that line.
+    size_t Tell() const { return mPos; }
+    void Seek(size_t pos) { mPos = pos; }
 
 private:
     bool ReadByteLine(wxString& line);

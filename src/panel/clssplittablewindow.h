@@ -34,6 +34,13 @@ public:
     // depth: how many splits lie above this node in the text being read.
     void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest, int depth = 0);
     void ReadLeaf(LineSource& lines);
+    // Takes the panel trees of a window's layout block from lines up to
+    // endLine (or the end of the source), checking their structure, and
+    // gives their text (without endLine) for ReadLayout. A line that cannot
+    // stand where it is, or a tree cut short by the end of the source, makes
+    // the block damaged: false, with the reason, and the source is set back
+    // to that line so that its owner, if any, still gets it.
+    static bool TakeLayoutBlock(LineSource& lines, const wxString& endLine, wxString& text, wxString& why);
     void ReadSplit(LineSource& lines, bool horizontal, int sash, int depth);
 
     void DispatchRefresh(const wxString& word);
