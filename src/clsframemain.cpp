@@ -20,6 +20,7 @@
 #include "app/clsribbonbar.h"
 #include "app/clsshortcuttable.h"
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
@@ -270,20 +271,35 @@ void FrameMain_cls::DispatchNotify(const wxString& name, const wxString& arg) {
 }
 
 bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
-    TakeFirstToken(rest, "::"); // window index: read and ignored
+    // The end line of a block whose opening was damaged: nothing to do.
+    if (rest == "Close") return true;
+    // The window index is read and ignored, but a line without one is no frame line.
+    long index = 0;
+    if (!TakeFirstToken(rest, "::").ToLong(&index)) return false;
     long width = 0, height = 0;
     TakeFirstToken(rest, "::").ToLong(&width);
     TakeFirstToken(rest, "::").ToLong(&height);
+    // A damaged block would leave the window without its panels: the
+    // window keeps the layout it has.
+    wxString block, why;
+    if (!SplittableWindow_cls::TakeLayoutBlock(lines, "FrameMain::Close", block, why)) {
+        const wxString what = "the window layout is damaged (" + why + "); the current layout is kept";
+        if (LoadReport::IsOpen())
+            LoadReport::NoteDamage(what);
+        else
+            wxLogWarning("%s", what);
+        return true;
+    }
     NewRoot();
     if (width > 0 && height > 0 && width < 100000 && height < 100000) SetSize(wxSize(width, height));
+    LineSource tree(block);
     wxString line;
-    while (lines.ReadLine(line)) {
-        if (line == "FrameMain::Close") break;
+    while (tree.ReadLine(line)) {
         wxString fields = line;
         if (TakeFirstToken(fields, "::") != "SplittableWindow") continue;
         wxString second = TakeFirstToken(fields, "::");
         SplittableWindow_cls* root = NewRoot();
-        root->ReadLayout(lines, second, fields);
+        root->ReadLayout(tree, second, fields);
         Layout();
         Refresh();
     }
@@ -303,7 +319,8 @@ void FrameMain_cls::FirstIdle() {
         Platform::JoinPath(Platform::JoinPath(controller.mExeDir, "Resource"), "InitLayout.mvx");
     const bool loaded = controller.Load(path, false);
     controller.mFirstIdleMs = static_cast<int>(controller.mUptime.Time());
-    if (!loaded) {
+    // A damaged start-up layout leaves the tree empty, as a missing one does.
+    if (!loaded || (mRoot && mRoot->IsLeaf() && !mRoot->GetPanel())) {
         // Without the start-up layout the window holds a single 3D view.
         CreatePanelByType(NewRoot(), "VIEW3D", true);
         Layout();
@@ -357,6 +374,11 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
 }
 
 void FrameMain_cls::OnClose(wxCloseEvent& event) {
+    // A close that can be refused first asks about unsaved changes.
+    if (event.CanVeto() && !REQUIRE_GLOBAL(gMainController).ConfirmDiscardChanges()) {
+        event.Veto();
+        return;
+    }
     REQUIRE_GLOBAL(gMainController).Broadcast("Quit", "");
     event.Skip(); // let the library destroy the window, which ends the loop
 }
@@ -400,16 +422,11 @@ void FrameMain_cls::LoadRecent(size_t index) {
     if (index >= controller.mRecentFiles.size()) return;
     // A copy: loading reorders the list.
     const wxString path = controller.mRecentFiles[index];
-    if (!path.empty()) controller.Load(path, true);
+    if (!path.empty() && controller.ConfirmDiscardChanges()) controller.Load(path, true);
 }
 
 void FrameMain_cls::SaveProject() {
-    MainController& controller = REQUIRE_GLOBAL(gMainController);
-    const wxString path = controller.mLastFileMVX.mValue;
-    if (path.empty() || path == "NONE" || !controller.mProjectNamed)
-        controller.SaveAs();
-    else
-        controller.Save(path);
+    REQUIRE_GLOBAL(gMainController).SaveDocument();
 }
 
 void FrameMain_cls::OnPreference(wxRibbonToolBarEvent&) {

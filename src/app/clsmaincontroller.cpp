@@ -10,6 +10,7 @@
 #include <wx/filedlg.h>
 #include <wx/filefn.h>
 #include <wx/filename.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
 #include <wx/thread.h>
@@ -20,6 +21,7 @@
 #include "app/clsshortcuttable.h"
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
+#include "core/clsloadreport.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
@@ -40,6 +42,8 @@ MainController* gMainController = nullptr;
 namespace {
 
 const char* const kProjectWildcard = "Project file (*.mvx;*.mvx.gz)|*.mvx;*.mvx.gz";
+// Leads the window title while the document has unsaved changes.
+const char* const kModifiedMark = "*";
 
 MainController::FailureReporter& Reporter() {
     static MainController::FailureReporter reporter;
@@ -99,14 +103,14 @@ MainController::FailureReporter MainController::SetFailureReporter(FailureReport
     return old;
 }
 
-void MainController::ReportFailure(const wxString& text) const {
+void MainController::ReportFailure(const wxString& text, long icon) const {
     if (Reporter()) {
         Reporter()(text);
         return;
     }
     // Without a running GUI the log record is all there is.
     if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() && wxThread::IsMain())
-        wxMessageBox(text, "Morvalen4", wxOK | wxICON_ERROR | wxCENTRE, nullptr);
+        wxMessageBox(text, "Morvalen4", wxOK | icon | wxCENTRE, nullptr);
 }
 
 MainController::MainController() {
@@ -225,13 +229,48 @@ RequestReceiver_cls* MainController::GetFrame(int index) const {
 }
 
 wxString MainController::MakeTitle(const wxString& baseTitle, const wxString& current) const {
-    if (mLastFileMVX.mValue.empty()) return wxString("Morvalen4 ver ") + kProgramVersion;
-    if (!mProjectNamed) return current;
-    return baseTitle + " - " + mLastFileMVX.mValue;
+    wxString title;
+    if (mLastFileMVX.mValue.empty())
+        title = wxString("Morvalen4 ver ") + kProgramVersion;
+    else if (!mProjectNamed)
+        title = current.StartsWith(kModifiedMark) ? current.Mid(1) : current;
+    else
+        title = baseTitle + " - " + mLastFileMVX.mValue;
+    return IsDocumentModified() ? kModifiedMark + title : title;
 }
 
 void MainController::UpdateTitles() {
+    mTitleShowsModified = IsDocumentModified();
     if (RequestReceiver_cls* frame = GetFrame(0)) frame->UpdateTitle();
+}
+
+void MainController::RefreshModifiedMark() {
+    if (mTitleShowsModified != IsDocumentModified()) UpdateTitles();
+}
+
+bool MainController::IsDocumentModified() const {
+    return gUndoHistory && gUndoHistory->IsModified();
+}
+
+bool MainController::ConfirmDiscardChanges() {
+    if (!IsDocumentModified()) return true;
+    const wxString text = mProjectNamed && !mLastFileMVX.mValue.empty()
+                              ? wxString::Format(_("Save the changes to %s?"), mLastFileMVX.mValue)
+                              : wxString(_("Save the changes to this project?"));
+    int answer = wxID_CANCEL; // nobody to ask: nothing is thrown away
+    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() && wxThread::IsMain()) {
+        wxMessageDialog ask(nullptr, text, "Morvalen4",
+                            wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
+        ask.SetExtendedMessage(_("Unsaved changes are lost otherwise; undo cannot bring them back."));
+        ask.SetYesNoCancelLabels(_("&Save"), _("&Discard"), _("&Cancel"));
+        answer = ask.ShowModal();
+    }
+    if (answer == wxID_YES) return SaveDocument();
+    if (answer == wxID_NO) {
+        wxLogMessage("Unsaved changes discarded");
+        return true;
+    }
+    return false;
 }
 
 void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<ProjectBuffer> buffer) {
@@ -268,11 +307,16 @@ bool MainController::Load(const wxString& path, bool isProject) {
         return false;
     }
     if (!StaysOutOfRecentList(path)) AddRecentFile(path);
+    LoadReport report;
     if (isProject)
         ReplaceDocument(path, std::move(buffer));
     else
         ProjectReader_cls::ParseBuffer(std::move(buffer));
-    REQUIRE_GLOBAL(gUndoHistory).Clear();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Clear();
+    // A loaded project is its file; other texts (layout, configure, shortcut
+    // templates) leave unsaved changes unsaved.
+    if (isProject) history.MarkSaved();
     PostRequest("PROPERTY_OBJECT");
     REQUIRE_GLOBAL(gPreference).RefreshWindow("ALL");
     if (isProject) {
@@ -280,10 +324,14 @@ bool MainController::Load(const wxString& path, bool isProject) {
         mLastFileMVX.SetValue(path);
         UpdateTitles();
     }
+    // What was not understood is told once, after the whole file was read.
+    report.Log(path);
+    if (isProject && !report.IsEmpty()) ReportFailure(report.UserText(path), wxICON_WARNING);
     return true;
 }
 
 void MainController::Open(const wxString& given) {
+    if (!ConfirmDiscardChanges()) return;
     wxString path = given;
     if (path.empty()) {
         FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
@@ -303,9 +351,9 @@ void MainController::Open(const wxString& given) {
     if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
 }
 
-void MainController::SaveAs() {
+bool MainController::SaveAs() {
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
-    if (!files.Create(nullptr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)) return;
+    if (!files.Create(nullptr, wxFD_SAVE | wxFD_OVERWRITE_PROMPT)) return false;
     files.dialog->SetMessage("Select project file name to save");
     files.SetWildcard(kProjectWildcard);
     if (!mLastFileMVX.mValue.empty()) {
@@ -315,7 +363,13 @@ void MainController::SaveAs() {
     wxString path;
     if (files.RunModal() == wxID_OK) path = files.GetPath();
     files.Finish();
-    if (!path.empty()) Save(path);
+    return !path.empty() && Save(path);
+}
+
+bool MainController::SaveDocument() {
+    const wxString path = mLastFileMVX.mValue;
+    if (path.empty() || path == "NONE" || !mProjectNamed) return SaveAs();
+    return Save(path);
 }
 
 bool MainController::Save(const wxString& path) {
@@ -341,6 +395,7 @@ bool MainController::Save(const wxString& path) {
     AddRecentFile(path);
     if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
     mProjectNamed = true;
+    REQUIRE_GLOBAL(gUndoHistory).MarkSaved();
     UpdateTitles();
     return true;
 }
@@ -368,6 +423,7 @@ void MainController::ProcessRequests() {
         }
     }
     REQUIRE_GLOBAL(gTimeChangeNotice).Reset();
+    RefreshModifiedMark();
 }
 
 void MainController::Broadcast(const wxString& name, const wxString& arg) {

@@ -43,8 +43,17 @@ public:
     // project and enters the recent list; on failure (reported by the writer)
     // the current path, the current folder and the recent list are kept.
     bool Save(const wxString& path);
-    // Asks for a project file name and saves there.
-    void SaveAs();
+    // Asks for a project file name and saves there; true when it was saved.
+    bool SaveAs();
+    // The save rule of the Save tool: to the project's file, or through Save
+    // As while the document has no name. True when it was saved.
+    bool SaveDocument();
+    // Whether the document has changes that are not in its file.
+    bool IsDocumentModified() const;
+    // Before a step that replaces or ends the document: with unsaved changes
+    // asks whether to save them, discard them or cancel the step. True when
+    // the step may go on (saved, discarded, or nothing to save).
+    bool ConfirmDiscardChanges();
 
     void AddRecentFile(const wxString& path);
     // Fills the recent slots from a file; a missing file changes nothing.
@@ -70,11 +79,12 @@ public:
     RequestReceiver_cls* GetFrame(int index) const;
 
     // The title of the main window: the base title, and the project's path
-    // once the document has a name.
+    // once the document has a name; a leading "*" while changes are unsaved.
     wxString MakeTitle(const wxString& baseTitle, const wxString& current) const;
 
-    // Tells the user that a load or save failed (after its log record). The
-    // default shows a message box while the GUI runs; tests capture it.
+    // Tells the user that a load or save failed (after its log record), or
+    // what a loaded project held that was not understood. The default shows
+    // a message box while the GUI runs; tests capture it.
     using FailureReporter = std::function<void(const wxString& text)>;
     static FailureReporter SetFailureReporter(FailureReporter reporter);
 
@@ -98,6 +108,8 @@ public:
     std::vector<RequestReceiver_cls*> mFrames;
     // Window id of the active 3D view (a view sets it when it becomes active).
     int activeViewId = -1;
+    // Whether the title shows the unsaved mark.
+    bool mTitleShowsModified = false;
 
     ConfItem mLastFileMVX{ConfItemKind_Text};
     ConfItem mLastFileIMG{ConfItemKind_Text};
@@ -110,7 +122,10 @@ public:
 
 private:
     void UpdateTitles();
-    void ReportFailure(const wxString& text) const;
+    // Puts the unsaved mark into the title when the document's state changed.
+    void RefreshModifiedMark();
+    // Tells the user (icon: wxICON_ERROR, wxICON_WARNING ...).
+    void ReportFailure(const wxString& text, long icon = wxICON_ERROR) const;
     // Writes both files beside the executable (at "Quit").
     void WriteFilesBesideExecutable();
     // Replays a loaded project text into the current document.

@@ -6,6 +6,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 
@@ -175,6 +176,7 @@ void ConfUnknownKeyLog::Note(const wxString& listName, const wxString& line) {
     // The key is the text up to its "=" (a line without one is all key).
     const int eq = trimmed.Find('=');
     const wxString key = eq == wxNOT_FOUND ? trimmed : trimmed.Left(static_cast<size_t>(eq) + 1);
+    LoadReport::NoteUnknownSetting(listName, key);
     if (!s.logged.insert(listName + "\n" + key).second) return;
     wxLogMessage("Settings list %s has no item %s; its lines are skipped", listName, key);
 }

@@ -24,6 +24,14 @@ public:
         mUnread = line;
         mHasUnread = true;
     }
+    // A reader that looked a line too far gives it back: Seek to a position
+    // Tell gave before that line. Not for use while a line is handed back:
+    // Tell then stands past that line.
+    size_t Tell() const { return mPos; }
+    void Seek(size_t pos) {
+        mPos = pos;
+        mHasUnread = false;
+    }
 
 private:
     bool ReadByteLine(wxString& line);

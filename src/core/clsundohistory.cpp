@@ -17,6 +17,9 @@ UndoHistory_cls::LineDispatcher UndoHistory_cls::SetLineDispatcher(LineDispatche
 }
 
 void UndoHistory_cls::Record(wxString undo, wxString redo) {
+    // The steps after the cursor are dropped, and with them the saved state
+    // when it lay among them.
+    if (mSavedAt > mCurrent) mSavedAt = -1;
     mRedo.resize(static_cast<size_t>(mCurrent));
     mUndo.resize(static_cast<size_t>(mCurrent));
     mRedo.push_back(redo + "\n");
@@ -29,6 +32,7 @@ void UndoHistory_cls::RecordAndDo(wxString undo, wxString redo) {
 }
 
 void UndoHistory_cls::Clear() {
+    mSavedAt = IsModified() ? -1 : 0;
     mRedo.clear();
     mUndo.clear();
     mCurrent = 0;
@@ -92,6 +96,7 @@ void UndoHistory_cls::CloseBlock(const wxString& name) {
         mRedo.pop_back();
         mUndo.pop_back();
         --mCurrent;
+        if (mSavedAt > mCurrent) mSavedAt = -1;
         return;
     }
     Record(opener, closer);

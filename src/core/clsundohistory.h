@@ -28,7 +28,13 @@ public:
     void DumpRedoList(wxString& out, int window) const;
     void DumpUndoList(wxString& out, int window) const;
     // Empties both lists and puts the cursor at 0 (after a file is loaded).
+    // Unsaved changes stay unsaved: only MarkSaved declares the document saved.
     void Clear();
+    // The document now equals its file (after a save or a project load).
+    void MarkSaved() { mSavedAt = mCurrent; }
+    // Whether the document differs from its file: the cursor is not where it
+    // was at the last save or load, or that state can no longer be reached.
+    bool IsModified() const { return mSavedAt != mCurrent; }
     // For callers that already made the change themselves.
     void AdvanceCursor() {
         if (mCurrent < static_cast<int32_t>(mRedo.size())) ++mCurrent;
@@ -49,6 +55,9 @@ private:
     std::vector<wxString> mUndo;
     int32_t mCurrent = 0;
     int32_t mBlockDepth = 0;
+    // The cursor at the last save or load; -1 once that state is gone (a new
+    // step recorded after undoing past it, or the history cleared).
+    int32_t mSavedAt = 0;
 
     void Dump(const std::vector<wxString>& texts, wxString& out, int window) const;
 };

@@ -10,6 +10,7 @@
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clstokenizer.h"
 
 namespace {
@@ -94,8 +95,12 @@ void ProjectReader_cls::ParseLines(LineSource& lines) {
         if (comments.IsComment(line)) continue;
         wxString rest = line;
         wxString owner = TakeFirstToken(rest, "::");
-        // A line nobody understands is skipped, but the user is told which one.
-        if (!DispatchLine(lines, owner, rest) && !TrimAsciiBlanks(line).empty())
+        // A line nobody understands is skipped, but the user is told: in the
+        // report of the read that is open, or else in a record of its own.
+        if (DispatchLine(lines, owner, rest) || TrimAsciiBlanks(line).empty()) continue;
+        if (LoadReport::IsOpen())
+            LoadReport::NoteLineNotUnderstood(line);
+        else
             wxLogMessage("Project line not understood, skipped: %s", line);
     }
 }

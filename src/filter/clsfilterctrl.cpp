@@ -6,6 +6,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
@@ -16,6 +17,7 @@
 
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/log.h>
 
 namespace {
 
@@ -171,6 +173,7 @@ void FilterCtrl::Clear() {
     mSelected = nullptr;
     while (!mFilters.empty())
         DeleteFilter(mFilters.front().get());
+    mUnknownBlocks.clear();
     for (TargetPtr& work : mWork)
         work.reset();
 }
@@ -260,6 +263,8 @@ void FilterCtrl::Write(wxString& out) {
         out << "FilterCtrl::New::" << f->GetClassName() << "::" << f->GetName() << "\n";
         f->WriteBlock(out);
     }
+    for (const wxString& block : mUnknownBlocks)
+        out << block;
     out << "FilterCtrl::End\n";
 }
 
@@ -297,7 +302,21 @@ bool FilterCtrl::ExecuteCommand(LineSource& lines, wxString rest) {
     const wxString verb = TakeFirstToken(rest, "::");
     if (verb == "New") {
         const wxString className = TakeFirstToken(rest, "::");
-        return NewFilter(className, TakeFirstToken(rest, "::"));
+        const wxString name = TakeFirstToken(rest, "::");
+        if (NewFilter(className, name)) return true;
+        if (FilterFactory::IsRegistered(className)) return false;
+        // A filter of a class this build does not have keeps its block for
+        // the next save; a line without its block is a line not understood.
+        wxString raw = "FilterCtrl::New::" + className + "::" + name + "\n";
+        int count = 1;
+        if (!Attribute_cls::TakeUnreadableBlock(lines, className, name, raw, count)) return false;
+        mUnknownBlocks.push_back(raw);
+        if (LoadReport::IsOpen())
+            LoadReport::NoteUnknownKind("filter", className, count, true);
+        else
+            wxLogMessage("Filter class \"%s\" is not known in this build; its block is kept unchanged",
+                         className);
+        return true;
     }
     if (verb == "Delete") {
         Attribute_cls* filter = FindByName(TakeFirstToken(rest, "::"));

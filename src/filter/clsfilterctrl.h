@@ -107,6 +107,9 @@ private:
     ConfListContainer_cls mSettings;
     ConfItem mDummy{ConfItemKind_Text}; // name of the filter to select when the block is read
     std::vector<FilterPtr> mFilters;
+    // Blocks of filters of classes this build does not have, as they were
+    // read; written back unchanged after the known filters.
+    std::vector<wxString> mUnknownBlocks;
     Attribute_cls* mSelected = nullptr;
     std::vector<Attribute_cls*> mAnnounced; // "SelectFilter" sent since the selection changed
     TargetPtr mWork[2];                     // per stereo eye; live while copies are kept

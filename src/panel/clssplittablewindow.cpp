@@ -1,6 +1,7 @@
 #include "panel/clssplittablewindow.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <wx/log.h>
 #include <wx/sizer.h>
@@ -46,7 +47,96 @@ void SkipTree(LineSource& lines) {
             ++open;
     }
 }
+// Whether a line opens a node of a panel tree; split tells which kind.
+bool IsNodeLine(const wxString& line, bool& split) {
+    if (line == "SplittableWindow::Panel") {
+        split = false;
+        return true;
+    }
+    wxString rest = line;
+    if (TakeFirstToken(rest, "::") != "SplittableWindow" || TakeFirstToken(rest, "::") != "SeparatePanel")
+        return false;
+    const wxString direction = TakeFirstToken(rest, "::");
+    long sash = 0;
+    split = true;
+    return (direction == "H" || direction == "V") && rest.ToLong(&sash);
+}
 } // namespace
+
+bool SplittableWindow_cls::TakeLayoutBlock(LineSource& lines, const wxString& endLine, wxString& text,
+                                           wxString& why) {
+    // Leaf stages: 0 before its panel line, 1 after it, 2 after the panel's
+    // settings block. Split stages: 0 before "PanelA", 1 before side A, 2
+    // before "PanelB", 3 before side B, 4 before its end line.
+    struct Node {
+        bool split;
+        int stage;
+    };
+    std::vector<Node> open;
+    wxString line;
+    size_t before = lines.Tell();
+    for (; lines.ReadLine(line); before = lines.Tell()) {
+        // Comment and blank lines may stand anywhere, as the layout reader skips them.
+        if (line.StartsWith("--") || line.Strip(wxString::both).empty()) continue;
+        bool split = false;
+        bool fits = false;
+        if (open.empty()) {
+            if (line == endLine) return true;
+            fits = IsNodeLine(line, split);
+            if (fits) open.push_back(Node{split, 0});
+        } else if (open.back().split) {
+            Node& node = open.back();
+            if (node.stage == 0 || node.stage == 2) {
+                fits = line == (node.stage == 0 ? "PanelA" : "PanelB");
+                if (fits) ++node.stage;
+            } else if (node.stage == 1 || node.stage == 3) {
+                fits = IsNodeLine(line, split);
+                if (fits) {
+                    ++node.stage;
+                    open.push_back(Node{split, 0});
+                }
+            } else {
+                fits = line == "SplittableWindow::Close";
+                if (fits) open.pop_back();
+            }
+        } else {
+            Node& node = open.back();
+            if (line == "SplittableWindow::Close") {
+                fits = true;
+                open.pop_back();
+            } else if (node.stage == 0 && line.StartsWith("wxPanelEX::")) {
+                const wxString key = line.Mid(11);
+                fits = FindPanelKind(key) >= 0 || key == "Undefiend";
+                node.stage = 1;
+            } else if (node.stage == 1 && line.StartsWith("ConfItemList::Begin::")) {
+                // The panel's settings: any item lines up to the list's end,
+                // but no line of the tree or of the window.
+                text << line << "\n";
+                for (before = lines.Tell(); lines.ReadLine(line); before = lines.Tell()) {
+                    if (line.StartsWith("SplittableWindow::") || line == endLine) break;
+                    text << line << "\n";
+                    if (line == "ConfItemList::End") break;
+                }
+                if (line != "ConfItemList::End") {
+                    lines.Seek(before);
+                    why = "a panel's settings have no end line";
+                    return false;
+                }
+                node.stage = 2;
+                continue;
+            }
+        }
+        if (!fits) {
+            lines.Seek(before);
+            why = wxString::Format("the line \"%s\" cannot stand where it is", line);
+            return false;
+        }
+        text << line << "\n";
+    }
+    if (open.empty()) return true;
+    why = "the layout ends before its last panel";
+    return false;
+}
 
 SplittableWindow_cls::SplittableWindow_cls(wxWindow* parent, bool root)
     : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D,

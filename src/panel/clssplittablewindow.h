@@ -37,6 +37,13 @@ public:
     // Reads the node whose opening line ("SplittableWindow::" + second + "::"
     // + rest) was just read, and everything below it.
     void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest);
+    // Takes the panel trees of a window's layout block from lines up to
+    // endLine (or the end of the source), checking their structure, and
+    // gives their text (without endLine) for ReadLayout. A line that cannot
+    // stand where it is, or a tree cut short by the end of the source, makes
+    // the block damaged: false, with the reason, and the source is set back
+    // to that line so that its owner, if any, still gets it.
+    static bool TakeLayoutBlock(LineSource& lines, const wxString& endLine, wxString& text, wxString& why);
 
     void DispatchRefresh(const wxString& word);
     void DispatchNotify(const wxString& message, const wxString& arg);

@@ -185,6 +185,31 @@ bool Attribute_cls::ReadBlock(LineSource& lines, const wxString& first, const wx
     return true;
 }
 
+bool Attribute_cls::TakeUnreadableBlock(LineSource& lines, const wxString& className, const wxString& name,
+                                        wxString& raw, int& count) {
+    const size_t start = lines.Tell();
+    wxString line;
+    if (!lines.ReadLine(line) || line != "ReadAttribute::" + className + "::" + name + "::Begin") {
+        lines.Seek(start);
+        return false;
+    }
+    raw << line << "\n";
+    ++count;
+    for (size_t before = lines.Tell(); lines.ReadLine(line); before = lines.Tell()) {
+        // A damaged block without its end line must not swallow the lines of
+        // the object or of the project around it.
+        if (line == "ReadProperties::End" || line.StartsWith("SceneObjCtrl::") ||
+            line.StartsWith("FilterCtrl::")) {
+            lines.Seek(before);
+            break;
+        }
+        raw << line << "\n";
+        ++count;
+        if (line.StartsWith("ReadAttribute::")) break;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------- panel edits
 
 void Attribute_cls::WriteDims(const wxString& groupPath, ParamGroup* group, const std::vector<float>& values,

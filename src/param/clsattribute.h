@@ -103,6 +103,13 @@ public:
     void MakeSnapshot(AttributeSnapshot& snapshot);
     void WriteBlock(wxString& out);
     bool ReadBlock(LineSource& lines, const wxString& first, const wxString& rest);
+    // Takes the block of an attribute that cannot be made ("ReadAttribute::"
+    // class, name, "::Begin" up to its "ReadAttribute::End") from the source
+    // when it is the next line, appending its lines to raw and counting them.
+    // It stops early, before a line that cannot be inside such a block. False
+    // (nothing taken) when the next line is not that block's first.
+    static bool TakeUnreadableBlock(LineSource& lines, const wxString& className, const wxString& name,
+                                    wxString& raw, int& count);
 
     // ---- panel edit paths ----
     void SetValuesFromFilterPanel(const wxString& groupName, const std::vector<float>& values);

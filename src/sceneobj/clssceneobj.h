@@ -230,8 +230,14 @@ public:
     std::vector<std::unique_ptr<ParamGroup>> mGroups;
     std::vector<std::unique_ptr<Attribute_cls>> mAttributes;
     std::vector<std::unique_ptr<Attribute_cls>> mDataProcs;
+    // Blocks of modifiers and data processors of classes this build does not
+    // have, as they were read, written back unchanged in the properties block.
+    std::vector<wxString> mUnknownBlocks;
 
 private:
+    // After a "New" line whose modifier or data-processor class is unknown:
+    // keeps the block that follows it and reports both. False when no block follows.
+    bool KeepUnknownAttribute(LineSource& lines, const wxString& kind, wxString rest);
     void InsertOwnAttribute(std::unique_ptr<Attribute_cls> attribute, int position);
     void DeleteListEntry(Attribute_cls* entry, int position, int count, const wxString& kindWord,
                          const wxString& blockName);

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include <wx/log.h>
+
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "param/clsattribute.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobj.h"
@@ -45,7 +49,7 @@ bool SceneObj_cls::ExecuteCommand(LineSource& lines, wxString word, wxString res
     }
     if (word == "New") {
         const wxString k = TakeFirstToken(rest, "::");
-        return NewAttribute(k, rest);
+        return NewAttribute(k, rest) || KeepUnknownAttribute(lines, k, rest);
     }
     if (word == "Delete") {
         const wxString k = TakeFirstToken(rest, "::");
@@ -82,9 +86,37 @@ void SceneObj_cls::WriteProperties(wxString& out) {
         out << "New::DataProc::" << d->GetClassName() << "::" << d->GetName() << "\n";
         d->WriteBlock(out);
     }
+    for (const wxString& block : mUnknownBlocks)
+        out << block;
     for (auto& g : mGroups)
         g->WriteBlock(out);
     out << "ReadProperties::End";
+}
+
+bool SceneObj_cls::KeepUnknownAttribute(LineSource& lines, const wxString& kind, wxString rest) {
+    if (kind != "Modifier" && kind != "DataProc") return false;
+    const wxString className = TakeFirstToken(rest, "::");
+    const wxString name = TakeFirstToken(rest, "::");
+    // A class this build has, refused for another reason, is not kept.
+    if (ModifierFactory::FindFlags(className) || className == "MaterialParticle_cls" ||
+        className == "MaterialStreamline_cls" || className == "ColorCurve")
+        return false;
+    const wxString family = kind == "Modifier" ? "modifier" : "data processor";
+    wxString raw;
+    raw << "New::" << kind << "::" << className << "::" << name << "\n";
+    int count = 1;
+    if (!Attribute_cls::TakeUnreadableBlock(lines, className, name, raw, count)) {
+        LoadReport::NoteUnknownKind(family, className, count, false);
+        wxLogMessage("Object \"%s\": %s class \"%s\" is not known in this build", GetName(), family,
+                     className);
+        return false;
+    }
+    mUnknownBlocks.push_back(raw);
+    LoadReport::NoteUnknownKind(family, className, count, true);
+    if (!LoadReport::IsOpen())
+        wxLogMessage("Object \"%s\": %s class \"%s\" is not known in this build; its block is kept unchanged",
+                     GetName(), family, className);
+    return true;
 }
 
 void SceneObj_cls::WriteClassBlock(wxString&) {}

@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "core/clslinesource.h"
+#include "core/clsloadreport.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 #include "param/clsattribute.h"
@@ -186,7 +187,7 @@ bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, cons
     } else if (verb == "Rename") {
         done = RenameCommand(name, r);
     } else if (verb == "New") {
-        done = CreateObject(name, r);
+        done = CreateObject(lines, name, r);
     } else if (verb == "Delete") {
         done = DeleteByName(name, r);
     } else if (verb == "ReadProperties") {
@@ -203,7 +204,7 @@ bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, cons
     return true;
 }
 
-bool SceneObjCtrl::CreateObject(const wxString& className, wxString rest) {
+bool SceneObjCtrl::CreateObject(LineSource& lines, const wxString& className, wxString rest) {
     const wxString type = TakeFirstToken(rest, "::");
     wxString name = TakeFirstToken(rest, "::");
     if (name == kRootName) {
@@ -215,11 +216,40 @@ bool SceneObjCtrl::CreateObject(const wxString& className, wxString rest) {
     }
     std::unique_ptr<SceneObj_cls> object = SceneObjFactory::Create(className, &mRoot, type, name);
     if (!object) {
-        wxLogWarning("Unknown object class \"%s\": nothing was created", className);
-        return false;
+        const int count = 1 + SkipPropertiesBlock(lines, name);
+        if (LoadReport::IsOpen())
+            LoadReport::NoteUnknownKind("object", className, count, false);
+        else
+            wxLogWarning("Unknown object class \"%s\": nothing was created", className);
+        return true;
     }
     SelectObject(mRoot.AppendChild(std::move(object))->GetName(), false, false, false);
     return true;
+}
+
+int SceneObjCtrl::SkipPropertiesBlock(LineSource& lines, const wxString& name) {
+    const size_t before = lines.Tell();
+    wxString line;
+    if (!lines.ReadLine(line) || line != "SceneObjCtrl::ReadProperties::" + name) {
+        lines.Seek(before);
+        return 0;
+    }
+    return 1 + SkipPropertiesBody(lines);
+}
+
+int SceneObjCtrl::SkipPropertiesBody(LineSource& lines) {
+    int count = 0;
+    wxString line;
+    for (size_t before = lines.Tell(); lines.ReadLine(line); before = lines.Tell()) {
+        // A block that lost its end line stops before the next object.
+        if (line.StartsWith("SceneObjCtrl::")) {
+            lines.Seek(before);
+            break;
+        }
+        ++count;
+        if (line.StartsWith("ReadProperties")) break;
+    }
+    return count;
 }
 
 void SceneObjCtrl::DeleteObject(std::unique_ptr<SceneObj_cls> object) {
@@ -299,7 +329,17 @@ void SceneObjCtrl::PlaceObject(SceneObj_cls* object, const wxString& parentName,
 
 bool SceneObjCtrl::ReadProperties(LineSource& lines, const wxString& name, const wxString&) {
     SceneObj_cls* object = mRoot.FindByName(name);
-    if (!object) return false;
+    if (!object) {
+        // Lines meant for a missing object must not reach the objects there are.
+        const int count = 1 + SkipPropertiesBody(lines);
+        const wxString what =
+            wxString::Format("properties of a missing object \"%s\": %d line(s) left out", name, count);
+        if (LoadReport::IsOpen())
+            LoadReport::NoteDamage(what);
+        else
+            wxLogWarning("%s", what);
+        return true;
+    }
     wxString line;
     while (lines.ReadLine(line)) {
         wxString rest = line;

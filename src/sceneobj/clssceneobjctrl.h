@@ -51,7 +51,15 @@ public:
     // Every line of the dispatcher: the controller's own settings block, then
     // each object of the tree, then the scene verbs.
     bool ExecuteCommand(LineSource& lines, const wxString& owner, const wxString& rest);
-    bool CreateObject(const wxString& className, wxString rest);
+    // An object of a class this build does not have is not made; its
+    // properties block, when it follows, is taken from lines and reported.
+    bool CreateObject(LineSource& lines, const wxString& className, wxString rest);
+    // Takes the properties block of the named object when it is the next
+    // line; returns the number of lines taken.
+    static int SkipPropertiesBlock(LineSource& lines, const wxString& name);
+    // The rest of a properties block up to its end line (or before the next
+    // object's line when the end is lost); returns the number of lines taken.
+    static int SkipPropertiesBody(LineSource& lines);
     bool DeleteByName(const wxString& name, const wxString& rest);
     // Drops the object from the active slot and the selection, deletes it
     // (its subtree with it) and announces "DeleteObject".

@@ -18,7 +18,9 @@
 namespace testutil {
 
 // Answers modal dialogs while it lives: a file dialog selects `chosen` (or
-// answers `answer` when nothing is chosen), every message box is answered OK.
+// answers `answer` when nothing is chosen), every message box is answered
+// `messageAnswer` (OK unless the test chooses, e.g. wxID_YES, wxID_NO or
+// wxID_CANCEL for a question).
 class DialogAnswers : public wxModalDialogHook {
 public:
     DialogAnswers() { Register(); }
@@ -36,12 +38,13 @@ public:
             return wxID_OK;
         }
         if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) messages.push_back(m->GetMessage());
-        return wxID_OK;
+        return messageAnswer;
     }
     void Exit(wxDialog*) override {}
 
     wxString chosen;
     int answer = wxID_CANCEL; // without a chosen path
+    int messageAnswer = wxID_OK;
     wxString picked;
     std::vector<wxString> titles;
     std::vector<wxString> messages;

@@ -112,3 +112,66 @@ TEST_F(UndoHistoryTest, UndoablePreferenceEditInsideABlock) {
 }
 
 } // namespace
+
+namespace {
+
+// Steps applied to a history whose saved state is at the start; "s" saves,
+// "c" clears as a non-project read does, "+"/"-" redo/undo, "r" records a
+// step and does it, "o"/"x" open and close a block.
+struct SavedStateCase {
+    const char* what;
+    const char* steps;
+    bool modified;
+};
+
+TEST_F(UndoHistoryTest, ModifiedFollowsTheCursorAgainstTheSavedState) {
+    const SavedStateCase cases[] = {
+        {"a fresh history is saved", "", false},
+        {"one step", "r", true},
+        {"one step undone returns to the saved state", "r-", false},
+        {"undone and redone", "r-+", true},
+        {"saved after two steps", "rrs", false},
+        {"saved, then undone", "rrs-", true},
+        {"saved, undone and redone", "rrs-+", false},
+        {"saved state dropped by a new step after undoing past it", "rrs--r", true},
+        {"... and undoing back to the cursor of the save does not count", "rrs-r-+", true},
+        {"an empty block leaves the state saved", "ox", false},
+        {"a block with a step", "orx", true},
+        {"a block with a step undone as one", "orx-", false},
+        {"a non-project read keeps unsaved changes unsaved", "rc", true},
+        {"a non-project read of a saved state stays saved", "rsc", false},
+    };
+    for (const SavedStateCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gUndoHistory->Clear();
+        gUndoHistory->MarkSaved();
+        for (const char* p = c.steps; *p; ++p) {
+            switch (*p) {
+            case 's':
+                gUndoHistory->MarkSaved();
+                break;
+            case 'c':
+                gUndoHistory->Clear();
+                break;
+            case '+':
+                gUndoHistory->Redo();
+                break;
+            case '-':
+                gUndoHistory->Undo();
+                break;
+            case 'r':
+                gUndoHistory->RecordAndDo("Log::undo", "Log::redo");
+                break;
+            case 'o':
+                gUndoHistory->OpenBlock("B");
+                break;
+            case 'x':
+                gUndoHistory->CloseBlock("B");
+                break;
+            }
+        }
+        EXPECT_EQ(gUndoHistory->IsModified(), c.modified);
+    }
+}
+
+} // namespace

@@ -1,0 +1,216 @@
+// Unsaved work is never thrown away without asking: the title marks a changed
+// project, and closing the window, opening a project and opening one from the
+// recent list first ask whether to save, discard or cancel. Driven as the user
+// does it: real mouse clicks on the ribbon, the window's close event, and the
+// question answered through the dialog answerer.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/menu.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/uiaction.h>
+
+#include "app/clsribbonbar.h"
+#include "clsframemain.h"
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
+#include "core/clsundohistory.h"
+#include "sceneobj/clssceneobjctrl.h"
+
+namespace {
+
+class UnsavedWorkTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
+        oldShower = FrameMain_cls::SetMenuShower(nullptr);
+    }
+    void TearDown() override {
+        if (frame) frame->Destroy();
+        testutil::PumpEvents(30);
+        FrameMain_cls::SetMenuShower(oldShower);
+        MainController::SetFailureReporter(oldReporter);
+        GlobalsFixture::TearDown();
+    }
+    void StartFrame() {
+        FirstIdlePending = 1;
+        frame = new FrameMain_cls();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
+        frame->Raise();
+        testutil::PumpEvents(50);
+    }
+    // The frame is gone once a close went through.
+    bool FrameClosed() const {
+        for (wxWindow* w : wxTopLevelWindows)
+            if (w == frame && !w->IsBeingDeleted()) return false;
+        return true;
+    }
+    // Presses and releases the left button over a ribbon tool, as the user
+    // does; dropDown aims at the arrow of a tool that has one.
+    void ClickTool(int toolId, bool dropDown = false) {
+        wxRibbonToolBar* bar = nullptr;
+        for (int b = 0; b < 4 && !bar; ++b) {
+            wxRibbonToolBar* candidate = frame->GetRibbon().GetToolBar(0, b);
+            if (candidate && candidate->FindById(toolId)) bar = candidate;
+        }
+        ASSERT_NE(bar, nullptr) << "tool " << toolId;
+        const wxRect r = bar->GetToolRect(toolId);
+        ASSERT_FALSE(r.IsEmpty()) << "tool " << toolId;
+        const wxPoint inside(dropDown ? r.GetRight() - 3 : r.x + r.width / 3, r.y + r.height / 2);
+        wxUIActionSimulator mouse;
+        mouse.MouseMove(bar->ClientToScreen(inside));
+        testutil::PumpEvents(30);
+        mouse.MouseClick();
+    }
+    bool TitleMarked() const { return frame->GetTitle().StartsWith("*"); }
+
+    testutil::TempDir dir;
+    FrameMain_cls* frame = nullptr;
+    std::vector<wxString> reports;
+    MainController::FailureReporter oldReporter;
+    FrameMain_cls::MenuShower oldShower;
+};
+
+TEST_F(UnsavedWorkTest, TitleMarksChangesUntilUndoneOrSaved) {
+    StartFrame();
+    EXPECT_FALSE(TitleMarked()) << frame->GetTitle();
+    gSceneObjCtrl->NewPrimitive(2, "Edited");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return TitleMarked(); })) << frame->GetTitle();
+
+    // Undo back to the state of the start clears the mark; redo brings it back.
+    ClickTool(5010);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !TitleMarked(); })) << frame->GetTitle();
+    EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Edited"), nullptr);
+    ClickTool(5011);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return TitleMarked(); })) << frame->GetTitle();
+
+    // Saved, the title names the file without the mark; undoing past the
+    // save is a change again.
+    const std::string path = dir.Path("saved.mvx");
+    ASSERT_TRUE(controller->Save(path));
+    EXPECT_EQ(frame->GetTitle(), frame->GetBaseTitle() + " - " + path);
+    ClickTool(5010);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return TitleMarked(); })) << frame->GetTitle();
+    EXPECT_EQ(frame->GetTitle(), "*" + frame->GetBaseTitle() + " - " + path);
+}
+
+enum class Step { Close, OpenTool, RecentTool, RecentMenu };
+
+struct AskCase {
+    const char* what;
+    Step step;
+    int answer; // wxID_YES saves, wxID_NO discards, wxID_CANCEL stays
+};
+
+TEST_F(UnsavedWorkTest, EveryStepThatEndsTheProjectAsksFirst) {
+    const AskCase cases[] = {
+        {"close, cancelled", Step::Close, wxID_CANCEL},
+        {"close, discarded", Step::Close, wxID_NO},
+        {"close, saved", Step::Close, wxID_YES},
+        {"open tool, cancelled", Step::OpenTool, wxID_CANCEL},
+        {"open tool, discarded", Step::OpenTool, wxID_NO},
+        {"open tool, saved", Step::OpenTool, wxID_YES},
+        {"recent tool, cancelled", Step::RecentTool, wxID_CANCEL},
+        {"recent tool, saved", Step::RecentTool, wxID_YES},
+        {"recent menu, cancelled", Step::RecentMenu, wxID_CANCEL},
+        {"recent menu, discarded", Step::RecentMenu, wxID_NO},
+    };
+    const std::string a = dir.Path("a.mvx"), b = dir.Path("b.mvx");
+    for (const AskCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartFrame();
+        // Two saved projects; a is open and gets one unsaved change.
+        ASSERT_TRUE(controller->Save(b));
+        ASSERT_TRUE(controller->Save(a));
+        const std::string savedA = testutil::ReadFile(a);
+        gSceneObjCtrl->NewPrimitive(2, "Edited");
+        ASSERT_TRUE(testutil::PumpUntil([&] { return TitleMarked(); }));
+
+        testutil::DialogAnswers answers;
+        answers.messageAnswer = c.answer;
+        answers.chosen = b; // the project the open dialog picks
+        switch (c.step) {
+        case Step::Close:
+            frame->Close();
+            break;
+        case Step::OpenTool:
+            ClickTool(5005);
+            break;
+        case Step::RecentTool:
+            controller->AddRecentFile(b);
+            ClickTool(5006);
+            break;
+        case Step::RecentMenu:
+            FrameMain_cls::SetMenuShower([](FrameMain_cls& f, wxRibbonToolBarEvent&, wxMenu& menu) {
+                // The user picks the entry of b, the second one.
+                const wxMenuItemList& items = menu.GetMenuItems();
+                if (items.size() < 2) return;
+                wxCommandEvent pick(wxEVT_MENU, items[1]->GetId());
+                wxQueueEvent(f.GetEventHandler(), pick.Clone());
+            });
+            ClickTool(5006, true);
+            break;
+        }
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); })) << "nobody was asked";
+        testutil::PumpEvents(100);
+        FrameMain_cls::SetMenuShower(nullptr);
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_TRUE(answers.messages[0].Contains("Save the changes")) << answers.messages[0];
+
+        const bool saved = testutil::ReadFile(a).find("Edited") != std::string::npos;
+        EXPECT_EQ(saved, c.answer == wxID_YES);
+        if (c.answer != wxID_YES) {
+            EXPECT_EQ(testutil::ReadFile(a), savedA);
+        }
+        if (c.step == Step::Close) {
+            EXPECT_EQ(FrameClosed(), c.answer != wxID_CANCEL);
+            if (!FrameClosed()) {
+                EXPECT_TRUE(TitleMarked());
+                EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Edited"), nullptr);
+            }
+        } else {
+            // Cancelled, nothing changed and no file dialog was shown;
+            // otherwise b is the project now.
+            const bool cancelled = c.answer == wxID_CANCEL;
+            EXPECT_EQ(controller->mLastFileMVX.mValue, wxString(cancelled ? a : b));
+            EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Edited") != nullptr, cancelled);
+            EXPECT_EQ(TitleMarked(), cancelled);
+            if (cancelled) {
+                EXPECT_TRUE(answers.titles.empty());
+            }
+        }
+        if (!FrameClosed()) frame->Destroy();
+        frame = nullptr;
+        testutil::PumpEvents(30);
+    }
+    EXPECT_TRUE(reports.empty());
+}
+
+// A project that never had a name saves through Save As; cancelling that
+// dialog cancels the close.
+TEST_F(UnsavedWorkTest, SavingAnUnnamedProjectGoesThroughSaveAs) {
+    const std::string c = dir.Path("c.mvx");
+    for (const bool choose : {false, true}) {
+        SCOPED_TRACE(choose ? "a file is chosen" : "the save dialog is cancelled");
+        StartFrame();
+        gSceneObjCtrl->NewPrimitive(2, "Edited");
+        testutil::DialogAnswers answers;
+        answers.messageAnswer = wxID_YES;
+        if (choose) answers.chosen = c;
+        frame->Close();
+        testutil::PumpEvents(100);
+        ASSERT_EQ(answers.messages.size(), 1u);
+        EXPECT_EQ(answers.titles, std::vector<wxString>{"Select project file name to save"});
+        EXPECT_EQ(FrameClosed(), choose);
+        EXPECT_EQ(testutil::ReadFile(c).find("Edited") != std::string::npos, choose);
+        if (!FrameClosed()) frame->Destroy();
+        frame = nullptr;
+        testutil::PumpEvents(30);
+    }
+}
+
+} // namespace
