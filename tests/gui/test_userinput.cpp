@@ -389,6 +389,27 @@ TEST_F(UserTest, WindowFitsTheScreenAndPanelsKeepTheirShares) {
         << frame->GetSize().x << "x" << frame->GetSize().y << " on " << area.width << "x" << area.height;
 }
 
+// At the default size the render page scrolls down to its render buttons.
+TEST_F(UserTest, RenderButtonsAreReachableAtTheDefaultSize) {
+    ShowPage(Property_cls::Slot_Render);
+    MultiInputPanel_cls* buttons = property->GetRenderPage()->GetButtonPanel();
+    for (int id : {5055, 5056}) {
+        SCOPED_TRACE(id);
+        wxWindow* button = buttons->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        // The vertical scroll bar pulled to its end, then the horizontal one too.
+        bool reached = false;
+        for (int x : {0, 1 << 20}) {
+            property->Scroll(x, 1 << 20);
+            testutil::PumpEvents(20);
+            const wxRect at = button->GetScreenRect();
+            EXPECT_GE(at.height, 16) << "squeezed to a strip";
+            reached = reached || property->GetScreenRect().Contains(at);
+        }
+        EXPECT_TRUE(reached) << "beyond the panel's end";
+    }
+}
+
 // Icon-only buttons explain themselves; browse buttons are not blank.
 TEST_F(UserTest, IconButtonsHaveTipsAndBrowseButtonsShowAnEllipsis) {
     gSceneObjCtrl->NewObject("Particle", "Dust");
