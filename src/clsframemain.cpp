@@ -1,8 +1,11 @@
 #include "clsframemain.h"
 
+#include <algorithm>
+
 #include <wx/appprogress.h>
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
+#include <wx/display.h>
 #include <wx/gauge.h>
 #include <wx/log.h>
 #include <wx/ribbon/bar.h>
@@ -30,6 +33,7 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clspanelfactory.h"
+#include "panel/clspanelkind.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -37,6 +41,7 @@
 #include "script/clsluahost.h"
 #include "simdata/clsreadnotice.h"
 #include "widgetctrl/clspostevent.h"
+#include "widgetctrl/clswxlogguiex.h"
 
 unsigned char FirstIdlePending = 1;
 
@@ -55,13 +60,41 @@ void SetGaugeAtOnce(wxGauge* gauge, int value) {
 }
 
 void LogNotAvailable(const wxString& feature) {
-    wxLogMessage("%s is not available yet", feature);
+    wxLogWarning("%s is not available yet", feature);
+}
+
+// Tools that add an object of a kind this build may lack; they are shown
+// disabled until the kind exists.
+struct KindTool {
+    int toolId;
+    const char* kindWord;
+};
+const KindTool kKindTools[] = {{5022, "MeshObj"},    {5023, "TextObj"},  {5024, "CustomGrid"},
+                               {5029, "Camera"},     {5031, "World"},    {5034, "VolumeBox"},
+                               {5035, "Isosurface"}, {5036, "Particle"}, {5037, "Streamline"},
+                               {5038, "HeightField"}};
+
+bool IsKindBuilt(const char* kindWord) {
+    return SceneObjFactory::IsRegistered(wxString(kindWord) + "_cls");
+}
+
+// The window's rectangle moved and cut to the work area of the screen it is on.
+wxRect FitToScreen(const wxWindow& window, wxRect rect) {
+    int display = wxDisplay::GetFromWindow(&window);
+    if (display == wxNOT_FOUND) display = 0;
+    const wxRect area = wxDisplay(static_cast<unsigned>(display)).GetClientArea();
+    if (area.IsEmpty()) return rect;
+    rect.width = std::min(rect.width, area.width);
+    rect.height = std::min(rect.height, area.height);
+    rect.x = std::clamp(rect.x, area.x, area.GetRight() + 1 - rect.width);
+    rect.y = std::clamp(rect.y, area.y, area.GetBottom() + 1 - rect.height);
+    return rect;
 }
 
 // A new object of a kind the factory may not know in this build.
 void NewObjectOfKind(const char* kindWord, const char* feature) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    if (SceneObjFactory::IsRegistered(wxString(kindWord) + "_cls"))
+    if (IsKindBuilt(kindWord))
         scene.NewObject(kindWord, "");
     else
         LogNotAvailable(feature);
@@ -140,10 +173,17 @@ FrameMain_cls::FrameMain_cls()
     GetSizer()->Add(mRibbon->GetBarWindow(), 0, wxEXPAND);
     NewRoot();
     CreateStatusFields();
+    SetSize(FitToScreen(*this, GetRect()));
+    UpdateKindTools();
     MainController& controller = REQUIRE_GLOBAL(gMainController);
     if (controller.mFrames.empty()) {
         SetLuaErrorReceiver(this);
         ReadNotice_cls::SetTarget(this);
+        // Without a console the log's last record is shown in the status bar.
+        wxLogGuiEX::SetRecordShower([this](const wxString& record) {
+            if (!IsPanelKindAvailable(PanelKind_CONSOLE)) SetStatusMessage(record);
+        });
+        mShowsLogRecords = true;
         // Only the first main window reads the frame lines of project text.
         ProjectReader_cls::SetOwner(
             ProjectOwner_FrameMain,
@@ -162,13 +202,15 @@ FrameMain_cls::~FrameMain_cls() {
             ProjectReader_cls::ClearOwner(ProjectOwner_FrameMain);
         gMainController->RemoveFrame(this);
     }
+    if (mShowsLogRecords) wxLogGuiEX::SetRecordShower(nullptr);
     if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
     if (ReadNotice_cls::GetTarget() == this) ReadNotice_cls::SetTarget(nullptr);
 }
 
 void FrameMain_cls::CreateStatusFields() {
     wxStatusBar* bar = CreateStatusBar(1, wxSTB_DEFAULT_STYLE, wxID_ANY, "status_line");
-    const int widths[kStatusFields] = {180, 180, -1, 180, -1, 120};
+    // Field 0 shares the free width: it carries messages and log records.
+    const int widths[kStatusFields] = {-1, 180, -1, 180, -1, 120};
     bar->SetFieldsCount(kStatusFields, widths);
     for (int i = 0; i < kStatusFields; ++i)
         bar->PushStatusText(wxString::Format("field_%d", i), i);
@@ -201,6 +243,21 @@ void FrameMain_cls::UpdateTitle() {
 
 void FrameMain_cls::SetStatusMessage(const wxString& text) {
     SetStatusText(text, 0);
+}
+
+void FrameMain_cls::UpdateKindTools() {
+    for (const KindTool& tool : kKindTools) {
+        const bool built = IsKindBuilt(tool.kindWord);
+        for (int bar = 0; bar < 4; ++bar)
+            if (wxRibbonToolBar* tools = mRibbon->GetToolBar(0, bar))
+                if (tools->FindById(tool.toolId)) tools->EnableTool(tool.toolId, built);
+    }
+}
+
+bool FrameMain_cls::IsToolKindBuilt(int toolId) {
+    for (const KindTool& tool : kKindTools)
+        if (tool.toolId == toolId) return IsKindBuilt(tool.kindWord);
+    return true;
 }
 
 void FrameMain_cls::ShowProgress(int percent, bool force) {
@@ -263,7 +320,12 @@ void FrameMain_cls::DispatchRequest(const wxString& key) {
         }
     }
     wxToolTip::Enable(wanted);
-    if (mRoot) mRoot->DispatchRefresh(key);
+    UpdateKindTools();
+    if (mRoot) {
+        // Renders go to the active view: there is always one while the tree has a 3D view.
+        mRoot->EnsureActiveView3D();
+        mRoot->DispatchRefresh(key);
+    }
 }
 
 void FrameMain_cls::DispatchNotify(const wxString& name, const wxString& arg) {
@@ -291,7 +353,8 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         return true;
     }
     NewRoot();
-    if (width > 0 && height > 0 && width < 100000 && height < 100000) SetSize(wxSize(width, height));
+    if (width > 0 && height > 0 && width < 100000 && height < 100000)
+        SetSize(FitToScreen(*this, wxRect(GetPosition(), wxSize(width, height))));
     LineSource tree(block);
     wxString line;
     while (tree.ReadLine(line)) {
@@ -303,6 +366,7 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         Layout();
         Refresh();
     }
+    if (mRoot) mRoot->EnsureActiveView3D();
     return true;
 }
 
@@ -326,6 +390,7 @@ void FrameMain_cls::FirstIdle() {
         Layout();
         Refresh();
     }
+    if (mRoot) mRoot->EnsureActiveView3D();
     FirstIdlePending = 0;
     Show();
 }
@@ -350,7 +415,6 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
                      "first idle %d ms)",
                      controller.mFirstPaintMs, controller.mStartupWorkMs, controller.mFirstIdleMs);
     }
-    if (wxWindow* focus = FindFocus()) SetStatusText(focus->GetName(), 0);
     wxStopWatch watch;
     const bool played = REQUIRE_GLOBAL(gTimeCtrl).PlayStep();
     const bool navigated = mRoot ? mRoot->StepViewNavigation() : false;
@@ -385,9 +449,8 @@ void FrameMain_cls::OnClose(wxCloseEvent& event) {
 
 void FrameMain_cls::OnCharHook(wxKeyEvent& event) {
     event.Skip();
-    // Keys typed into a text control belong to it; the idle handler names
-    // the focused window in the first status field.
-    if (GetStatusBar() && GetStatusBar()->GetStatusText(0) == "text") return;
+    // Keys typed into a text field belong to it.
+    if (ShortcutTable::IsTextFieldFocused()) return;
     REQUIRE_GLOBAL(gShortcutFrame).ProcessKeyEvent(event, this);
     if (event.GetKeyCode() == WXK_ESCAPE) {
         ShowFullScreen(false);

@@ -47,7 +47,10 @@ public:
     // Long work on this thread shows its progress (at most every 100 ms
     // unless forced) and notices a click on the abort button between steps.
     void ShowProgress(int percent, bool force);
+    // Shows a message in the status bar's first field.
     void SetStatusMessage(const wxString& text);
+    // False for a tool that adds an object of a kind this build lacks.
+    static bool IsToolKindBuilt(int toolId);
     void PollAbortClick() override;
     // Appended once to the next progress text, after a colon.
     void SetProgressDetail(const wxString& detail) { mProgressDetail = detail; }
@@ -106,6 +109,8 @@ private:
     void FirstIdle();
     void CreateStatusFields();
     void ShowMemoryInUse(int dataMB);
+    // Enables the object tools whose kind exists and disables the others.
+    void UpdateKindTools();
     void ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu);
     // Loads recent entry index as a project; an empty entry does nothing.
     void LoadRecent(size_t index);
@@ -121,6 +126,7 @@ private:
     std::unique_ptr<wxAppProgressIndicator> mTaskbarProgress;
     long mLastProgressMs = -1;
     bool mFirstPaintLogged = false;
+    bool mShowsLogRecords = false;
 
     wxDECLARE_EVENT_TABLE();
 };

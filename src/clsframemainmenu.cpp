@@ -66,6 +66,8 @@ template <size_t N> void AppendItems(wxMenu& menu, const MenuEntry (&items)[N]) 
     for (const MenuEntry& a : items) {
         const wxString help = a.kind ? _("Add") + ":" + wxGetTranslation(a.kind) : wxString();
         menu.Append(NewItem(menu, a.id, wxGetTranslation(a.label), help, a.art));
+        // Kinds this build lacks are shown, disabled.
+        menu.Enable(a.id, FrameMain_cls::IsToolKindBuilt(a.id - FrameMain_cls::kToolMenuOffset));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/strconv.h>
+#include <wx/textctrl.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/window.h>
 
@@ -243,8 +244,13 @@ int ShortcutTable::FindCommand(const wxKeyEvent& event, const wxString& scope) c
     return FindCommand(event.GetKeyCode(), event.ShiftDown(), event.ControlDown(), event.AltDown(), scope);
 }
 
+bool ShortcutTable::IsTextFieldFocused() {
+    const wxWindow* focus = wxWindow::FindFocus();
+    return focus && dynamic_cast<const wxTextCtrl*>(focus) != nullptr;
+}
+
 bool ShortcutTable::ProcessKeyEvent(const wxKeyEvent& event, wxWindow* window) {
-    if (mSuspended || !window) return false;
+    if (mSuspended || !window || IsTextFieldFocused()) return false;
     const wxString name = window->GetName();
     if (name == "CONSOLE" || name == "TEXT_EDITOR") return false;
     return DispatchKey(event, window);

@@ -170,12 +170,13 @@ void View3D_cls::BuildBar() {
     selector->AddImageNames("wxART_SELECTOR_N", &pressed);
     selector->mSendsCommands = 1;
     selector->mMargin = wxSize(1, 1);
+    selector->SetToolTip(_("Change the navigator's coordinate system"));
     add(selector);
     coordLabel = new wxStaticText(bar, wxID_ANY, "local", wxDefaultPosition, wxSize(50, 16), 0, "staticText");
     add(coordLabel);
     sizer->AddSpacer(2);
-    dataToggle =
-        MakeToggle(bar, 5136, "wxART_EYE_S_N", "wxART_EYE_S_P", "wxART_EYE_S_N", "wxART_EYE_S_P", "");
+    dataToggle = MakeToggle(bar, 5136, "wxART_EYE_S_N", "wxART_EYE_S_P", "wxART_EYE_S_N", "wxART_EYE_S_P",
+                            _("Show data"));
     navigatorToggle = MakeToggle(bar, 5142, "wxART_NAVI_N", "wxART_NAVI_P", "wxART_NAVI_H_N",
                                  "wxART_NAVI_H_P", _("Show navigator"));
     gridToggle = MakeToggle(bar, 5137, "wxART_GRID_N", "wxART_GRID_P", "wxART_GRID_H_N", "wxART_GRID_H_P",
@@ -239,7 +240,8 @@ void View3D_cls::OnRequest(const wxString& text) {
         numericPanel->RefreshValues();
     }
     if (text != GetName() && text != "ALL") return;
-    if (GetId() != AppHooks::GetActiveViewId() && activeCheck->IsChecked()) activeCheck->SetValue(false);
+    // The box shows whether this is the view renders go to.
+    activeCheck->SetValue(GetId() == AppHooks::GetActiveViewId());
     ApplySettingsToCanvas();
     if (canvas) {
         canvas->needsRender = true;

@@ -48,6 +48,8 @@ public:
 
     GLCanvas_cls* GetCanvas() const { return canvas; }
     GLNumericalPanel_cls* GetNumericPanel() const { return numericPanel; }
+    // The object and camera picker of the side panel (tests hand its menus elsewhere).
+    ObjectPickerMenu& GetPicker() { return picker; }
 
     ConfItem numPanelShown{ConfItemKind_Bool};
     ConfItem closedItems{ConfItemKind_StringList};

@@ -28,6 +28,7 @@
 #include "glcanvas/clsglcanvasbase.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsprogramkinds.h"
+#include "misc/clsscenepickersource.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
@@ -47,6 +48,7 @@
 #include "panel/clsiconset.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmyartprovider.h"
+#include "panel/clsobjectpickermenu.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimechangenotice.h"
@@ -263,9 +265,13 @@ void InstallHooks(ProgramObjects& o) {
     const LuaSceneApi& api = *o.luaSceneApi.Get();
     ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
     EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
+    // The pickers of the panels list the objects and texts of this scene.
+    static ScenePickerSource pickerSource;
+    SetObjectPickerSource(&pickerSource);
 }
 
 void RemoveHooks() {
+    SetObjectPickerSource(nullptr);
     EnsembleCtrl::SetFactorSource(nullptr);
     ParamGroup::SetExpressionModules(nullptr, nullptr);
     Attribute_cls::SetSceneNaming({});

@@ -1,5 +1,6 @@
 #include "panel/clshideandshowbutton.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
@@ -18,6 +19,7 @@ HideAndShowButton_cls::HideAndShowButton_cls(wxArrayString& closed, MultiInputPa
     toggle->mSendsCommands = 1;
     toggle->mMargin = wxSize(4, 4);
     toggle->mPressHighlight = 0;
+    toggle->SetToolTip(_("Open or close this section"));
     host->Bind(wxEVT_BUTTON, &HideAndShowButton_cls::OnToggle, this, toggle->GetId());
     label = new wxStaticText(host, wxID_ANY, name, wxDefaultPosition, wxDefaultSize, 0, "staticText");
     toggle->mStateIndex = StringListContains(closedList, name) ? 0 : 1;

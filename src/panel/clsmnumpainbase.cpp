@@ -1,5 +1,6 @@
 #include "panel/clsmnumpainbase.h"
 
+#include <wx/intl.h>
 #include <map>
 
 #include <wx/sizer.h>
@@ -82,6 +83,7 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             BitmapPanel_cls* hide =
                 MakeHeaderButton(this, 5297, wxSize(20, 20), "wxART_HIDE", "wxART_HIDE_P");
             hide->mMargin = wxSize(1, 1);
+            hide->SetToolTip(_("Hide the side panel"));
             row->Add(hide, 0, 0);
         } else if (eyeAndClose == 1) {
             header.AddToSizer(row);
@@ -93,6 +95,7 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             eye->mSendsCommands = 1;
             eye->mStateIndex = (i < eyeBits.size() && eyeBits[i]) ? 1 : 0;
             eye->mEventText = section->GetName();
+            eye->SetToolTip(_("Switch on or off"));
             eyeToggles.push_back(eye);
             row->Add(new VCenter_cls(eye), 0, wxEXPAND);
             row->AddStretchSpacer();
@@ -102,6 +105,7 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             close->mHoverHighlight = 1;
             close->mMargin = wxSize(1, 1);
             close->mEventText = section->GetName();
+            close->SetToolTip(_("Remove"));
             row->Add(close, 0, 0);
         } else if (section->warning) {
             header.AddToSizer(row);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <wx/checkbox.h>
+#include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
@@ -176,8 +177,13 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
 }
 
 void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
+    // A browse button's two dots do not fit its narrow width beside the
+    // toolkit's padding and were shown blank; one ellipsis without padding does.
+    const bool browse = label == "..";
     auto* button =
-        new wxButtonEX(panel, id, label, wxDefaultPosition, wxSize(width, ButtonHeightForDensity()));
+        new wxButtonEX(panel, id, browse ? wxString::FromUTF8("\xE2\x80\xA6") : label, wxDefaultPosition,
+                       wxSize(width, ButtonHeightForDensity()), browse ? wxBU_EXACTFIT : 0);
+    if (browse) button->SetToolTip(_("Choose a file"));
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
     mainControl = button;
     sizer->Add(button, width == -1 ? proportion : 0, wxEXPAND);

@@ -1,5 +1,6 @@
 #include "panel/clspanelbar.h"
 
+#include <wx/intl.h>
 #include <wx/sizer.h>
 
 #include "core/clsrequire.h"
@@ -19,10 +20,12 @@ bool IsManagementId(int id) {
     return false;
 }
 
-BitmapPanel_cls* MakeBarButton(PanelBar_cls* bar, int id, const wxString& icon, const wxString& pressed) {
+BitmapPanel_cls* MakeBarButton(PanelBar_cls* bar, int id, const wxString& icon, const wxString& pressed,
+                               const wxString& tip) {
     auto* b = new BitmapPanel_cls(bar, id, wxDefaultPosition, wxSize(20, 20));
     b->AddImageNames(icon, &pressed);
     b->mSendsCommands = 1;
+    b->SetToolTip(tip);
     return b;
 }
 } // namespace
@@ -36,21 +39,25 @@ void InsertSquareSpacer(wxSizer* sizer, size_t index, int size) {
 }
 
 void PanelBar_cls::AddZoomButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    sizer->Add(MakeBarButton(bar, 5048, "wxART_ZOOM_P", "wxART_ZOOM_P_P"), 0, 0);
-    sizer->Add(MakeBarButton(bar, 5049, "wxART_ZOOM_M", "wxART_ZOOM_M_P"), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5048, "wxART_ZOOM_P", "wxART_ZOOM_P_P", _("Zoom in")), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5049, "wxART_ZOOM_M", "wxART_ZOOM_M_P", _("Zoom out")), 0, 0);
     sizer->AddSpacer(kGap);
 }
 
 void PanelBar_cls::AddSplitButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    sizer->Add(MakeBarButton(bar, 5045, "wxART_SPLITTER_H", "wxART_SPLITTER_H_P"), 0, 0);
-    sizer->Add(MakeBarButton(bar, 5046, "wxART_SPLITTER_V", "wxART_SPLITTER_V_P"), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5045, "wxART_SPLITTER_H", "wxART_SPLITTER_H_P", _("Split top and bottom")),
+               0, 0);
+    sizer->Add(MakeBarButton(bar, 5046, "wxART_SPLITTER_V", "wxART_SPLITTER_V_P", _("Split side by side")), 0,
+               0);
     sizer->AddSpacer(kGap);
-    sizer->Add(MakeBarButton(bar, 5047, "wxART_SPLITTER_D", "wxART_SPLITTER_D_P"), 0, 0);
+    sizer->Add(MakeBarButton(bar, 5047, "wxART_SPLITTER_D", "wxART_SPLITTER_D_P", _("Close this panel")), 0,
+               0);
 }
 
 void PanelBar_cls::AddHideShowButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    BitmapPanel_cls* hide = MakeBarButton(bar, 5050, "wxART_HIDE", "wxART_HIDE_P");
-    BitmapPanel_cls* show = MakeBarButton(bar, kShowId, "wxART_SHOW", "wxART_SHOW_P");
+    BitmapPanel_cls* hide = MakeBarButton(bar, 5050, "wxART_HIDE", "wxART_HIDE_P", _("Hide the panel bar"));
+    BitmapPanel_cls* show =
+        MakeBarButton(bar, kShowId, "wxART_SHOW", "wxART_SHOW_P", _("Show the panel bar"));
     show->Hide();
     sizer->AddSpacer(4);
     sizer->Add(hide, 0, 0);

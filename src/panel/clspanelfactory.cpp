@@ -19,7 +19,7 @@ wxPanelEX* CreatePanelOfKind(SplittableWindow_cls* leaf, int kind) {
             // The delivery rules go by kind number: it is the one the panel was built for.
             panel->SetPanelKind(kind, -1);
         } else
-            wxLogMessage("Panel kind \"%s\" is not available in this build; no panel is made for it", key);
+            wxLogWarning("The %s panel is not available yet; no panel is made for it", PanelKindNames[kind]);
     } else if (kind == PanelKind_DUMMY) {
         panel = new wxPanelEX(leaf, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL);
         panel->SetPanelKind(PanelKind_DUMMY, -1);
@@ -28,6 +28,10 @@ wxPanelEX* CreatePanelOfKind(SplittableWindow_cls* leaf, int kind) {
     }
     if (panel) panel->SetParentSplitter(leaf);
     return panel;
+}
+
+bool IsPanelKindAvailable(int kind) {
+    return kind >= 0 && kind < PanelKindDockableCount && PanelFactory::IsRegistered(PanelKindKey(kind));
 }
 
 wxWindow* CreatePanelByType(SplittableWindow_cls* leaf, const wxString& key, bool initialise) {

@@ -20,6 +20,9 @@ using PanelFactory = ClassFactory<wxPanelEX, NoClassFlags, SplittableWindow_cls*
 // A dockable kind without a registered class gets a log record.
 wxPanelEX* CreatePanelOfKind(SplittableWindow_cls* leaf, int kind);
 
+// True when panels of the dockable kind can be made in this build.
+bool IsPanelKindAvailable(int kind);
+
 // The same by key. With initialise the leaf takes the result as its single
 // window and the leaf is returned; otherwise the panel (or null).
 wxWindow* CreatePanelByType(SplittableWindow_cls* leaf, const wxString& key, bool initialise);

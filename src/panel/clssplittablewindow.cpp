@@ -1,6 +1,7 @@
 #include "panel/clssplittablewindow.h"
 
 #include <algorithm>
+#include <climits>
 #include <vector>
 
 #include <wx/log.h>
@@ -143,6 +144,30 @@ SplittableWindow_cls::SplittableWindow_cls(wxWindow* parent, bool root)
                        root ? "SplittableWindow" : "splitter"),
       parentWindow(parent), isRoot(root) {
     SetSashGravity(0.0);
+    Bind(wxEVT_SIZE, &SplittableWindow_cls::OnSizeKeepShare, this);
+}
+
+int SplittableWindow_cls::Extent() const {
+    const wxSize size = GetClientSize();
+    return GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
+}
+
+void SplittableWindow_cls::OnSizeKeepShare(wxSizeEvent& event) {
+    if (IsSplit()) {
+        // The share is taken from the size before this one when the sash
+        // stood where it was put (by a layout, a split or the user's drag)
+        // inside it; a sash pushed aside by a window too small for it, or
+        // put before the window had its size, keeps the share it had.
+        const int last = GetSplitMode() == wxSPLIT_VERTICAL ? m_lastSize.x : m_lastSize.y;
+        const int sash = GetSashPosition();
+        if (m_requestedSashPosition == INT_MAX && sash > 0 && sash < last)
+            mSashShare = static_cast<double>(sash) / last;
+        const int extent = Extent();
+        if (mSashShare >= 0.0 && extent > 0)
+            SetSashPosition(static_cast<int>(mSashShare * extent + 0.5), false);
+    }
+    // The splitter's own handler lays the panes out.
+    wxSplitterWindow::OnSize(event);
 }
 
 SplittableWindow_cls::~SplittableWindow_cls() = default;
@@ -169,6 +194,7 @@ void SplittableWindow_cls::Split(bool vertical) {
         childA->Initialize(panelWindow);
     }
     CreatePanelByType(childB, PanelKindKey(kind), true);
+    mSashShare = -1.0;
     if (vertical)
         SplitVertically(childA, childB, 0);
     else
@@ -252,6 +278,7 @@ SplittableWindow_cls* SplittableWindow_cls::FindSplitAbove() {
 }
 
 void SplittableWindow_cls::ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode) {
+    mSashShare = -1.0;
     if (mode == wxSPLIT_VERTICAL)
         SplitVertically(first, second, 0);
     else
@@ -420,6 +447,7 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
         }
         childA = a;
         childB = b;
+        mSashShare = -1.0;
         if (horizontal)
             SplitHorizontally(a, b, sash);
         else
@@ -458,6 +486,7 @@ void SplittableWindow_cls::ReadSplit(LineSource& lines, bool horizontal, int sas
     only->Destroy();
     childA = ca;
     childB = cb;
+    mSashShare = -1.0;
     if (mode == wxSPLIT_HORIZONTAL)
         SplitHorizontally(ca, cb, pos);
     else
@@ -495,6 +524,24 @@ wxPanelEX* SplittableWindow_cls::FindActiveView3D() {
     if (panel && panel->GetKind() == PanelKind_VIEW3D && panel->GetId() == AppHooks::GetActiveViewId())
         return panel;
     return nullptr;
+}
+
+wxPanelEX* SplittableWindow_cls::FindFirstView3D() {
+    if (IsSplit()) {
+        wxPanelEX* hit = childA ? childA->FindFirstView3D() : nullptr;
+        if (!hit && childB) hit = childB->FindFirstView3D();
+        return hit;
+    }
+    wxPanelEX* panel = GetPanel();
+    return panel && panel->GetKind() == PanelKind_VIEW3D ? panel : nullptr;
+}
+
+void SplittableWindow_cls::EnsureActiveView3D() {
+    if (FindActiveView3D()) return;
+    wxPanelEX* first = FindFirstView3D();
+    if (!first) return;
+    AppHooks::SetActiveViewId(first->GetId());
+    AppHooks::PostRequest(first->GetName());
 }
 
 bool SplittableWindow_cls::StepViewNavigation() {

@@ -48,6 +48,10 @@ public:
     void DispatchRefresh(const wxString& word);
     void DispatchNotify(const wxString& message, const wxString& arg);
     wxPanelEX* FindActiveView3D();
+    // The first 3D view of the tree in layout order, or null.
+    wxPanelEX* FindFirstView3D();
+    // When no 3D view of the tree is the active view, the first one becomes it.
+    void EnsureActiveView3D();
     bool StepViewNavigation();
 
     // The panel of a leaf, or null.
@@ -72,6 +76,10 @@ private:
                   LayoutRead& read);
     void ReadLeaf(LineSource& lines);
     void ReadSplit(LineSource& lines, bool horizontal, int sash, int depth, LayoutRead& read);
+    // The sash keeps its share of the node's extent when the node is resized.
+    void OnSizeKeepShare(wxSizeEvent& event);
+    int Extent() const;
+    double mSashShare = -1.0; // -1 until a size has shown where the sash stands
 
     // The nearest split node from here upwards (this node included), or null.
     SplittableWindow_cls* FindSplitAbove();

@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpcbox.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/weakref.h>
@@ -136,6 +137,8 @@ void wxPanelEX::AddKindSelector(wxSizer* sizer) {
                                        wxDefaultValidator, "bitmapComboBox");
     for (int i = 0; i < PanelKindDockableCount; ++i)
         combo->SetItemBitmap(i, wxArtProvider::GetBitmap(PanelKindArtIds[i], "wxART_OTHER_C"));
+    // The list's own position follows the kind, so the arrow keys step from it.
+    if (mKind >= 0 && mKind < PanelKindDockableCount) combo->SetSelection(mKind);
     sizer->Add(combo, 0, wxEXPAND);
 }
 
@@ -206,6 +209,7 @@ wxMenu* wxPanelEX::BuildPanelMenu() const {
         const wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         // The toolkit refuses empty labels for ordinary ids; a blank keeps the slot.
         manage->Append(id, label.empty() ? wxString(" ") : label);
+        manage->Enable(id, IsPanelKindAvailable(id - 6045));
     }
     manage->AppendSeparator();
     manage->Append(6053, _("Change Separate Direction"));
@@ -267,7 +271,15 @@ void wxPanelEX::OnKindSelected(wxCommandEvent& event) {
     const wxString text = event.GetString();
     for (int i = 0; i < PanelKindCount; ++i) {
         if (PanelKindNames[i] != text) continue;
-        if (i != mKind) PostMenuCommand(this, 6045 + i);
+        if (i == mKind) return;
+        if (!IsPanelKindAvailable(i)) {
+            // The selector keeps showing what the panel is.
+            if (auto* combo = dynamic_cast<wxBitmapComboBox*>(event.GetEventObject()))
+                if (mKind >= 0 && mKind < PanelKindDockableCount) combo->SetSelection(mKind);
+            wxLogWarning("The %s panel is not available yet; the panel stays as it is", text);
+            return;
+        }
+        PostMenuCommand(this, 6045 + i);
         return;
     }
 }

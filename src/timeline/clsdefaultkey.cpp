@@ -1,5 +1,6 @@
 #include "timeline/clsdefaultkey.h"
 
+#include <wx/intl.h>
 #include <wx/artprov.h>
 #include <wx/bmpcbox.h>
 #include <wx/sizer.h>
@@ -65,6 +66,7 @@ wxSizer* DefaultKey_cls::Create(wxWindow* owner) {
                               wxArtProvider::GetBitmap(kLooks[i].comboArt, "wxART_OTHER_C"));
     mApplyButton = new BitmapPanel_cls(owner, 5171, wxDefaultPosition, wxSize(15, 15));
     mApplyButton->mSendsCommands = 1;
+    mApplyButton->SetToolTip(_("Apply the key type to the selected keys"));
     const int look = (mode >= 0 && mode <= 4) ? static_cast<int>(mode) : 4;
     const wxString pressed = kLooks[look].pressed;
     mApplyButton->AddImageNames(kLooks[look].normal, &pressed);

@@ -1,5 +1,6 @@
 #include "timeline/clsplayctrl.h"
 
+#include <wx/intl.h>
 #include <wx/combobox.h>
 #include <wx/bmpcbox.h>
 #include <wx/sizer.h>
@@ -35,6 +36,8 @@ wxEND_EVENT_TABLE()
     namespace {
     const char* kPlayArt[6] = {"wxART_STARTPOINT",   "wxART_PLAY_BACK", "wxART_STEP_BACKWARD",
                                "wxART_STEP_FORWARD", "wxART_PLAY",      "wxART_ENDPOINT"};
+    const char* kPlayTips[6] = {"To the first frame", "Play backwards", "One frame back",
+                                "One frame on",       "Play",           "To the last frame"};
 } // namespace
 
 PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
@@ -52,6 +55,7 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     mRepeat->AddImageNames(repeatArt, &repeatArt);
     mRepeat->mImageSize = wxSize(24, 16);
     mRepeat->mSendsCommands = 1;
+    mRepeat->SetToolTip(_("Repeat playback"));
     row->Add(mRepeat, 0, wxEXPAND);
     row->AddSpacer(10);
     for (int i = 0; i < 6; ++i) {
@@ -60,6 +64,7 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
         mButtons[i]->AddImageNames(art, &art);
         mButtons[i]->mImageSize = wxSize(16, 16);
         mButtons[i]->mSendsCommands = 1;
+        mButtons[i]->SetToolTip(wxGetTranslation(kPlayTips[i]));
         if (i != 1 && i != 4) REQUIRE_GLOBAL(gColorProvider).SetBackground(mButtons[i], "Null");
         row->Add(mButtons[i], 0, wxEXPAND);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/intl.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/menu.h>
@@ -152,6 +153,9 @@ void Timeline_cls::Build() {
     mSelectOnlyButton = MakeToggle(this, 5116, 18, "wxART_ARROW_N", "wxART_ARROW_P");
     mTimeDependButton = MakeToggle(this, 5115, 18, "wxART_TIME_N", "wxART_TIME_P");
     mKilroyButton = MakeToggle(this, 5114, 18, "wxART_KILROY_S_N", "wxART_KILROY_S_P");
+    mSelectOnlyButton->SetToolTip(_("Show only the selected objects"));
+    mTimeDependButton->SetToolTip(_("Show only time dependent items"));
+    mKilroyButton->SetToolTip(_("Hide shy items"));
     rangeRow->Add(mSelectOnlyButton, 0, 0);
     rangeRow->Add(mTimeDependButton, 0, 0);
     rangeRow->Add(mKilroyButton, 0, 0);
@@ -167,6 +171,7 @@ void Timeline_cls::Build() {
     auto* tickRow = new wxBoxSizer(wxHORIZONTAL);
     tickRow->AddSpacer(16);
     mTicModeButton = MakeToggle(this, 5113, 16, "wxART_SELECTOR_N", "wxART_SELECTOR_P");
+    mTicModeButton->SetToolTip(_("Change what the tick marks count"));
     tickRow->Add(mTicModeButton, 0, 0);
     mTicModeLabel = new wxStaticText(this, wxID_ANY, kTicModeNames[0], wxDefaultPosition, wxSize(104, 16),
                                      wxST_NO_AUTORESIZE, "staticText");

@@ -124,13 +124,28 @@ void AtoSTextCtrl_cls::OnSize(wxSizeEvent& event) {
 }
 
 void AtoSTextCtrl_cls::OnCharHook(wxKeyEvent& event) {
-    event.DoAllowNextEvent();
-    // Only Ctrl shortcuts leave the field; plain, Shift and Alt keys are typed.
-    if (event.GetModifiers() == wxMOD_CONTROL) event.Skip();
+    // A hook event that is not skipped swallows the key on GTK, whatever
+    // DoAllowNextEvent says, so every key goes on; the key hooks above see
+    // that a text field has the focus and leave it to the field.
+    event.Skip();
+    if (event.GetKeyCode() == WXK_ESCAPE) {
+        if (mEditing) ChangeValue(mTextBeforeEdit);
+        mEditing = false;
+        SelectAll();
+        return;
+    }
+    // The text an edit started from, for Escape.
+    if (!mEditing) {
+        mTextBeforeEdit = GetValue();
+        mEditing = true;
+    }
 }
 
 void AtoSTextCtrl_cls::OnChar(wxKeyEvent& event) {
     const int code = event.GetKeyCode();
-    if (code == WXK_TAB || code == WXK_RETURN) PostTextEnter();
+    if (code == WXK_TAB || code == WXK_RETURN) {
+        mEditing = false;
+        PostTextEnter();
+    }
     event.Skip();
 }

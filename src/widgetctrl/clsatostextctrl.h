@@ -38,6 +38,11 @@ public:
     MouseState* mMouseState = nullptr; // owned
     int32_t mLastWidth = 0;
     int32_t mLastHeight = 0;
+
+private:
+    // Set by the first key of an edit, cleared by Return, Tab and Escape.
+    bool mEditing = false;
+    wxString mTextBeforeEdit;
 };
 
 // The shared parts of the two drag fields.

@@ -1,5 +1,6 @@
 #include "widgetctrl/clsbitmappanel.h"
 
+#include <wx/intl.h>
 #include <algorithm>
 
 #include <wx/artprov.h>
@@ -162,6 +163,7 @@ BitmapPanel_cls* CreatePinButton(wxWindow* parent) {
     auto* b = MakeToggle(parent, 5118, wxSize(20, 20), {"wxART_UNPIN_N", "wxART_PIN_N"},
                          {"wxART_UNPIN_P", "wxART_PIN_P"});
     b->mMargin = wxSize(1, 1);
+    b->SetToolTip(_("Keep showing this object"));
     return b;
 }
 
@@ -170,12 +172,14 @@ BitmapPanel_cls* CreateDropdownButton(wxWindow* parent, int id) {
         MakeToggle(parent, id == -1 ? 5117 : id, wxSize(14, 14), {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
     b->mPressHighlight = 0;
     b->mMargin = wxSize(1, 1);
+    b->SetToolTip(_("Choose from a list"));
     return b;
 }
 
 BitmapPanel_cls* CreateShowButton(wxWindow* parent) {
     auto* b = MakeToggle(parent, 5297, wxSize(20, 20), {"wxART_SHOW"}, {"wxART_SHOW_P"});
     b->mMargin = wxSize(1, 1);
+    b->SetToolTip(_("Show the side panel"));
     return b;
 }
 

@@ -1,8 +1,8 @@
 #include "widgetctrl/clswxbuttonex.h"
 
 wxButtonEX::wxButtonEX(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos,
-                       const wxSize& size)
-    : wxButton(parent, id, label, pos, size) {
+                       const wxSize& size, long style)
+    : wxButton(parent, id, label, pos, size, style) {
     Bind(wxEVT_BUTTON, &wxButtonEX::OnClick, this, GetId());
 }
 

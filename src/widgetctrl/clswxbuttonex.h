@@ -5,7 +5,7 @@
 class wxButtonEX : public wxButton {
 public:
     wxButtonEX(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& pos = wxDefaultPosition,
-               const wxSize& size = wxDefaultSize);
+               const wxSize& size = wxDefaultSize, long style = 0);
     ~wxButtonEX() override;
 
     void OnClick(wxCommandEvent& event);

@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+
 #include <wx/arrstr.h>
 #include <wx/log.h>
 
@@ -10,6 +12,12 @@ public:
     ~wxLogGuiEX() override;
 
     void Flush() override;
+
+    // Shows a record to the user while the program has no console: after
+    // each flush (main thread) it gets the last of the most severe records
+    // of that flush. Returns the shower it replaces.
+    using RecordShower = std::function<void(const wxString& record)>;
+    static RecordShower SetRecordShower(RecordShower shower);
 
     wxArrayString mHistory;
 };

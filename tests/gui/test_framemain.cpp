@@ -2,6 +2,9 @@
 // at idle, and "Quit" on close.
 #include <gtest/gtest.h>
 
+#include <wx/panel.h>
+#include <wx/textctrl.h>
+
 #include "app/clspreference.h"
 #include "app/clsshortcuttable.h"
 #include "clsframemain.h"
@@ -72,8 +75,9 @@ TEST_F(FrameMainTest, MissingLayoutGivesOneView3D) {
     ASSERT_NE(frame->GetRoot(), nullptr);
     wxString written;
     frame->GetRoot()->WriteLayout(written);
+    // The only view is the active one.
     EXPECT_EQ(written, "SplittableWindow::Panel\nwxPanelEX::VIEW3D\nConfItemList::Begin::VIEW3DSettings\n"
-                       "FontSize=2\nActive=0\nNote=plain\nConfItemList::End\nSplittableWindow::Close\n");
+                       "FontSize=2\nActive=1\nNote=plain\nConfItemList::End\nSplittableWindow::Close\n");
 }
 
 TEST_F(FrameMainTest, IdleDeliversQueuedRequestsThenIdle) {
@@ -217,18 +221,21 @@ TEST_F(FrameMainTest, AddBoxCommandAddsAnUndoableBox) {
 
 TEST_F(FrameMainTest, EscapeLeavesFullScreenUnlessTypingIntoText) {
     StartFrame();
+    auto* field = new wxTextCtrl(frame->GetRoot(), wxID_ANY);
+    auto* plain = new wxPanel(frame->GetRoot(), wxID_ANY);
     struct Case {
         const char* what;
-        const char* focusName; // what the idle handler wrote into field 0
+        wxWindow* focus;
         bool fullScreenAfter;
     };
-    const Case cases[] = {{"a text control has the focus", "text", true},
-                          {"a panel has the focus", "panel", false}};
+    const Case cases[] = {{"a text control has the focus", field, true},
+                          {"a panel has the focus", plain, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         frame->ShowFullScreen(true);
         frame->GetRibbon().GetBarWindow()->Hide();
-        frame->SetStatusMessage(c.focusName);
+        c.focus->SetFocus();
+        ASSERT_TRUE(testutil::PumpUntil([&] { return wxWindow::FindFocus() == c.focus; }));
         wxKeyEvent key(wxEVT_CHAR_HOOK);
         key.m_keyCode = WXK_ESCAPE;
         frame->OnCharHook(key);
@@ -237,6 +244,8 @@ TEST_F(FrameMainTest, EscapeLeavesFullScreenUnlessTypingIntoText) {
     }
     frame->ShowFullScreen(false);
     frame->GetRibbon().GetBarWindow()->Show();
+    field->Destroy();
+    plain->Destroy();
 }
 
 TEST_F(FrameMainTest, SaveAndLoadKeepTitleRecentListAndScene) {

@@ -256,6 +256,7 @@ public:
 class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        kept = GetObjectPickerSource();
         SetObjectPickerSource(&source);
         picker.presentMenu = [this](wxMenu* menu) {
             shown.clear();
@@ -263,7 +264,8 @@ protected:
                 if (!item->IsSeparator()) shown.push_back(std::string(item->GetItemLabelText().utf8_str()));
         };
     }
-    void TearDown() override { SetObjectPickerSource(nullptr); }
+    void TearDown() override { SetObjectPickerSource(kept); }
+    ObjectPickerSource* kept = nullptr;
     TestSource source;
     ObjectPickerMenu picker;
     std::vector<std::string> shown;

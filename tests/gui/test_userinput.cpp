@@ -1,0 +1,472 @@
+// The main window as a user meets it, driven only by real key presses and
+// mouse clicks through the toolkit: typing into every kind of field, shortcut
+// keys outside them, the first render without a click into the 3D view,
+// things that are not built saying so, the window's layout and reach, and
+// the 3D view's object pickers.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/checkbox.h>
+#include <wx/bmpcbox.h>
+#include <wx/button.h>
+#include <wx/clipbrd.h>
+#include <wx/display.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+#include <wx/ribbon/toolbar.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/clsribbonbar.h"
+#include "clsframemain.h"
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
+#include "core/clsapphooks.h"
+#include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
+#include "filter/clsimagesavering.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglnumericalpanel.h"
+#include "glcanvas/clsview3d.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "panel/clspanelbar.h"
+#include "panel/clspanelkind.h"
+#include "panel/clssplittablewindow.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "property/clsproperty.h"
+#include "property/clspropertyobject.h"
+#include "property/clspropertyrender.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "timeline/clstimeline.h"
+#include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsiconselector.h"
+#include "widgetctrl/clswxlogguiex.h"
+
+namespace {
+
+wxString Field0(FrameMain_cls* frame) {
+    return frame->GetStatusBar()->GetStatusText(0);
+}
+
+std::vector<wxWindow*> Descendants(wxWindow* root) {
+    std::vector<wxWindow*> all;
+    std::function<void(wxWindow*)> walk = [&](wxWindow* w) {
+        all.push_back(w);
+        for (wxWindow* c : w->GetChildren())
+            walk(c);
+    };
+    walk(root);
+    return all;
+}
+
+std::vector<View3D_cls*> Views(wxWindow* frame) {
+    std::vector<View3D_cls*> views;
+    for (wxWindow* w : Descendants(frame))
+        if (auto* v = dynamic_cast<View3D_cls*>(w)) views.push_back(v);
+    return views;
+}
+
+// The program's main window with its start-up layout and the real panels.
+class UserTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        FirstIdlePending = 1;
+        StartFrame();
+    }
+    void TearDown() override {
+        if (gImageSaveRing) gImageSaveRing->WaitAll();
+        if (frame) frame->Destroy();
+        testutil::PumpEvents(30);
+        GlobalsFixture::TearDown();
+    }
+    void StartFrame() {
+        frame = new FrameMain_cls();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
+        // Key presses go to the window that has the keyboard.
+        frame->Raise();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return FindPanels(); }));
+        testutil::PumpEvents(50);
+    }
+    bool FindPanels() {
+        view = dynamic_cast<View3D_cls*>(wxWindow::FindWindowByName("VIEW3D", frame));
+        timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+        property = dynamic_cast<Property_cls*>(wxWindow::FindWindowByName("PROPERTY", frame));
+        return view && timeline && property;
+    }
+
+    // ---- the user's hands ----
+    void ClickAt(const wxPoint& screen) {
+        sim.MouseMove(screen);
+        testutil::PumpEvents(10);
+        sim.MouseClick();
+        testutil::PumpEvents(20);
+    }
+    void Click(wxWindow* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->IsShownOnScreen());
+        const wxRect r = w->GetScreenRect();
+        ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    }
+    // Clicks into a field and selects all of its text with Ctrl+A.
+    void ClickIntoField(wxTextCtrl* field) {
+        Click(field);
+        ASSERT_TRUE(testutil::PumpUntil([field] { return wxWindow::FindFocus() == field; }, 3000))
+            << "the click gave the field no focus";
+        sim.Char('a', wxMOD_CONTROL);
+        ASSERT_TRUE(testutil::PumpUntil(
+            [field] {
+                long from = 0, to = 0;
+                field->GetSelection(&from, &to);
+                return to - from == static_cast<long>(field->GetValue().length());
+            },
+            3000))
+            << "Ctrl+A did not reach the field";
+    }
+    void Type(const char* text) { sim.Text(text); }
+    void Press(int key, int modifiers = wxMOD_NONE) { sim.Char(key, modifiers); }
+    static bool Shows(wxTextCtrl* field, const wxString& text) {
+        return testutil::PumpUntil([&] { return field->GetValue() == text; }, 3000);
+    }
+    // Shows the property panel's page through a click on its icon.
+    void ShowPage(int slot) {
+        IconSelector_cls* selector = property->GetSelector();
+        const wxRect r = selector->GetScreenRect();
+        ClickAt(
+            wxPoint(r.x + slot * (selector->mIconWidth + 1) + selector->mIconWidth / 2, r.y + r.height / 2));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return property->GetShownSlot() == slot; }, 3000));
+    }
+    // Scrolls the panel until the window lies inside it, as the scroll bar does.
+    static void ScrollTo(wxScrolled<wxPanel>* panel, wxWindow* w) {
+        int unitX = 1, unitY = 1;
+        panel->GetScrollPixelsPerUnit(&unitX, &unitY);
+        const int top = w->GetScreenPosition().y - panel->GetScreenPosition().y;
+        int x = 0, y = 0;
+        panel->GetViewStart(&x, &y);
+        if (unitY > 0) panel->Scroll(x, y + top / unitY - 1);
+        testutil::PumpEvents(20);
+    }
+    static wxTextCtrl* TextAt(MultiInputPanel_cls* panel, const ConfItem& item, size_t component = 0) {
+        MultiInputRow* row = testutil::RowOf(panel, item);
+        if (!row) return nullptr;
+        std::vector<wxWindow*> fields = row->extraControls;
+        if (fields.empty()) fields.push_back(row->mainControl);
+        return component < fields.size() ? dynamic_cast<wxTextCtrl*>(fields[component]) : nullptr;
+    }
+    MultiInputPanel_cls* ObjectSection(const wxString& name) const {
+        MNumPainBase_cls* sections = property->GetObjectPage()->GetSectionPanel();
+        return sections ? sections->FindSection(name) : nullptr;
+    }
+
+    wxUIActionSimulator sim;
+    FrameMain_cls* frame = nullptr;
+    View3D_cls* view = nullptr;
+    Timeline_cls* timeline = nullptr;
+    Property_cls* property = nullptr;
+};
+
+// Component k of an object's parameter group at the current time.
+double GroupValue(const char* object, const char* group, size_t k) {
+    SceneObj_cls* found = gSceneObjCtrl->mRoot.FindByName(object);
+    ParamGroup* g = found ? found->FindParamGroup(group, "") : nullptr;
+    if (!g) return NAN;
+    const wxArrayString parts = wxSplit(g->EvaluateText(gTimeCtrl->GetCurrentTime(false), false), ' ');
+    double v = NAN;
+    if (k < parts.size()) parts[k].ToCDouble(&v);
+    return v;
+}
+
+// Every kind of the program's fields takes typed keys, Backspace and Ctrl+V;
+// Return applies what was typed and Escape puts the field back.
+TEST_F(UserTest, EveryKindOfFieldTakesTypingReturnAppliesEscapeCancels) {
+    gSceneObjCtrl->SelectObject("Box", false, true, false);
+    ShowPage(Property_cls::Slot_Object);
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return property->GetObjectPage()->mNameItem.GetValue() == "Box"; }));
+    PropertyObject_cls* page = property->GetObjectPage();
+    GLNumericalPanel_cls* side = view->GetNumericPanel();
+    gTimeCtrl->SetFrameMax(100);
+
+    struct Case {
+        const char* what;
+        std::function<wxTextCtrl*()> field;
+        const char* typed;   // then Backspace removes the last character
+        const char* applied; // the field's text after Return
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"the object page's name row", [&] { return TextAt(page->GetNamePanel(), page->mNameItem); },
+         "Crate7", "Crate", [] { return gSceneObjCtrl->mRoot.FindByName("Crate") != nullptr; }},
+        {"a number of the side panel", [&] { return TextAt(side->viewSection, view->viewAngle); }, "300",
+         "30", [&] { return std::fabs(view->viewAngle.GetDouble() - 30.0) < 1e-9; }},
+        {"the side panel's P field", [&] { return TextAt(side->objectSection, view->objPos, 0); }, "2.55",
+         "2.5", [] { return std::fabs(GroupValue("Crate", "Position", 0) - 2.5) < 1e-6; }},
+        {"the side panel's S field", [&] { return TextAt(side->objectSection, view->objScale, 1); }, "33",
+         "3", [] { return std::fabs(GroupValue("Crate", "Scale", 1) - 3.0) < 1e-6; }},
+        {"the timeline's frame field", [&] { return dynamic_cast<wxTextCtrl*>(timeline->FindWindow(5172)); },
+         "77", "7", [] { return gTimeCtrl->GetFrameCurrent() == 7; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        wxTextCtrl* field = c.field();
+        ASSERT_NE(field, nullptr);
+        const wxString before = field->GetValue();
+
+        // Typed text that Escape takes back.
+        ClickIntoField(field);
+        Type("12");
+        ASSERT_TRUE(Shows(field, "12")) << "typed characters did not arrive";
+        Press(WXK_ESCAPE);
+        ASSERT_TRUE(Shows(field, before)) << "Escape kept the typed text";
+
+        // Typed text, Backspace, Return.
+        ClickIntoField(field);
+        Type(c.typed);
+        Press(WXK_BACK);
+        ASSERT_TRUE(Shows(field, c.applied)) << "Backspace did not arrive";
+        Press(WXK_RETURN);
+        EXPECT_TRUE(testutil::PumpUntil(c.done, 3000)) << "Return did not apply " << c.applied;
+    }
+
+    // Ctrl+V pastes into the field instead of pasting keys on the timeline.
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("4"));
+    wxTheClipboard->Close();
+    wxTextCtrl* x = TextAt(side->objectSection, view->objPos, 0);
+    ClickIntoField(x);
+    Press('v', wxMOD_CONTROL);
+    ASSERT_TRUE(Shows(x, "4")) << "Ctrl+V did not paste";
+    Press(WXK_RETURN);
+    EXPECT_TRUE(
+        testutil::PumpUntil([] { return std::fabs(GroupValue("Crate", "Position", 0) - 4.0) < 1e-6; }, 3000));
+}
+
+// Outside the fields the keys are shortcuts; in a field they are typed.
+TEST_F(UserTest, ShortcutKeysWorkOutsideFieldsOnly) {
+    gSceneObjCtrl->NewPrimitive(2, "Ball");
+    ASSERT_NE(gSceneObjCtrl->mRoot.FindByName("Ball"), nullptr);
+    wxTextCtrl* field = dynamic_cast<wxTextCtrl*>(timeline->FindWindow(5172));
+    ASSERT_NE(field, nullptr);
+    ClickIntoField(field);
+    Press('z', wxMOD_CONTROL);
+    Type("5");
+    ASSERT_TRUE(Shows(field, "5"));
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Ball"), nullptr) << "Ctrl+Z in a field undid the scene";
+
+    // The 3D view has the keyboard: Ctrl+Z is the undo tool again.
+    view->GetCanvas()->SetFocus();
+    ASSERT_TRUE(testutil::PumpUntil([&] { return wxWindow::FindFocus() == view->GetCanvas(); }));
+    Press('z', wxMOD_CONTROL);
+    EXPECT_TRUE(testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("Ball") == nullptr; }, 3000));
+}
+
+// The start-up layout's 3D view renders without a click into it; when the
+// active view is closed, the one left takes over.
+TEST_F(UserTest, FirstRenderNeedsNoClickAndClosingTheActiveViewHandsOver) {
+    ASSERT_TRUE(testutil::PumpUntil([&] { return AppHooks::GetActiveViewId() == view->GetId(); }));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return view->activeCheck->IsChecked(); }));
+
+    testutil::TempDir shots;
+    gRenderOutputSettings->mFileFormat.SetValue(wxString::FromUTF8(shots.Path("snap_%04d.png")));
+    gRenderOutputSettings->mWidth.SetValue("64");
+    gRenderOutputSettings->mHeight.SetValue("48");
+    ShowPage(Property_cls::Slot_Render);
+    wxWindow* snap = property->GetRenderPage()->GetButtonPanel()->GetRow(0).mainControl;
+    for (size_t i = 0; i < property->GetRenderPage()->GetButtonPanel()->GetRowCount(); ++i)
+        if (auto* b = property->GetRenderPage()->GetButtonPanel()->GetRow(static_cast<int>(i)).mainControl)
+            if (b->GetId() == 5055) snap = b;
+    ASSERT_NE(snap, nullptr);
+    ScrollTo(property, snap);
+    {
+        testutil::DialogAnswers answers;
+        Click(snap);
+        ASSERT_TRUE(testutil::PumpUntil([] { return gTimeCtrl->mOutputMode; }, 3000) ||
+                    !answers.messages.empty());
+        EXPECT_TRUE(answers.messages.empty())
+            << (answers.messages.empty() ? wxString() : answers.messages[0]);
+        EXPECT_TRUE(testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 30000));
+    }
+    gImageSaveRing->WaitAll();
+    EXPECT_FALSE(testutil::ReadFile(shots.Path("snap_0000.png")).empty());
+
+    // A second view beside the first, then the first (active) one closed.
+    auto* leaf = dynamic_cast<SplittableWindow_cls*>(view->GetParent());
+    ASSERT_NE(leaf, nullptr);
+    leaf->Split(true);
+    std::vector<View3D_cls*> views;
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        views = Views(frame);
+        return views.size() == 2;
+    }));
+    View3D_cls* first = view;
+    View3D_cls* second = views[0] == first ? views[1] : views[0];
+    EXPECT_EQ(AppHooks::GetActiveViewId(), first->GetId());
+    wxCommandEvent close(wxEVT_BUTTON, 5047);
+    first->GetEventHandler()->ProcessEvent(close);
+    EXPECT_TRUE(testutil::PumpUntil([&] { return AppHooks::GetActiveViewId() == second->GetId(); }, 3000));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return second->activeCheck->IsChecked(); }, 3000));
+}
+
+// A panel kind, an object kind or a file that is not there says so in the
+// status bar and the log; tools of kinds this build lacks are disabled.
+TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
+    ASSERT_NE(gLogGuiEX, nullptr);
+    auto logged = [](const wxString& part) {
+        for (const wxString& m : gLogGuiEX->mHistory)
+            if (m.Contains(part)) return true;
+        return false;
+    };
+
+    // Tools of kinds that are not built are shown disabled; built ones are not.
+    struct ToolCase {
+        int id;
+        bool enabled;
+    };
+    for (const ToolCase& t : {ToolCase{5034, false}, ToolCase{5035, false}, ToolCase{5037, false},
+                              ToolCase{5038, false}, ToolCase{5036, true}, ToolCase{5033, true}}) {
+        wxRibbonToolBar* holder = nullptr;
+        for (int bar = 0; bar < 4; ++bar)
+            if (wxRibbonToolBar* b = frame->GetRibbon().GetToolBar(0, bar))
+                if (b->FindById(t.id)) holder = b;
+        ASSERT_NE(holder, nullptr) << t.id;
+        EXPECT_EQ(holder->GetToolEnabled(t.id), t.enabled) << t.id;
+    }
+
+    // A tool of a kind that is not built says so where the user looks.
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5034, nullptr);
+    wxQueueEvent(frame->GetEventHandler(), click.Clone());
+    // The event loop flushes the log when it falls idle; pumping events by
+    // hand holds the log back, so the flush is done here.
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] {
+            wxLog::FlushActive();
+            return Field0(frame).Contains("The volume box is not available yet");
+        },
+        3000))
+        << Field0(frame);
+    EXPECT_TRUE(logged("The volume box is not available yet"));
+}
+
+// The window fits the screen it opens on, whatever size a layout asks for,
+// and the panels keep their shares when the window shrinks and grows again.
+TEST_F(UserTest, WindowFitsTheScreenAndPanelsKeepTheirShares) {
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    EXPECT_TRUE(area.Contains(frame->GetScreenRect()));
+    const wxSize start = frame->GetSize();
+    const wxSize viewBefore = view->GetSize();
+    const wxSize propertyBefore = property->GetSize();
+    ASSERT_GT(viewBefore.y, 300);
+
+    frame->SetSize(wxSize(640, 420));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return view->GetSize().y < viewBefore.y / 2; }));
+    frame->SetSize(start);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return frame->GetSize() == start; }));
+    testutil::PumpEvents(50);
+    EXPECT_NEAR(view->GetSize().x, viewBefore.x, 3);
+    EXPECT_NEAR(view->GetSize().y, viewBefore.y, 3);
+    EXPECT_NEAR(property->GetSize().x, propertyBefore.x, 3);
+    EXPECT_NEAR(property->GetSize().y, propertyBefore.y, 3);
+
+    ProjectReader_cls::ParseText("FrameMain::0::5000::4000\nSplittableWindow::Panel\nwxPanelEX::VIEW3D\n"
+                                 "SplittableWindow::Close\nFrameMain::Close\n");
+    testutil::PumpEvents(30);
+    EXPECT_TRUE(area.Contains(frame->GetScreenRect()))
+        << frame->GetSize().x << "x" << frame->GetSize().y << " on " << area.width << "x" << area.height;
+}
+
+// At the default size the render page scrolls down to its render buttons.
+TEST_F(UserTest, RenderButtonsAreReachableAtTheDefaultSize) {
+    ShowPage(Property_cls::Slot_Render);
+    MultiInputPanel_cls* buttons = property->GetRenderPage()->GetButtonPanel();
+    for (int id : {5055, 5056}) {
+        SCOPED_TRACE(id);
+        wxWindow* button = buttons->FindWindow(id);
+        ASSERT_NE(button, nullptr);
+        // The vertical scroll bar pulled to its end, then the horizontal one too.
+        bool reached = false;
+        for (int x : {0, 1 << 20}) {
+            property->Scroll(x, 1 << 20);
+            testutil::PumpEvents(20);
+            const wxRect at = button->GetScreenRect();
+            EXPECT_GE(at.height, 16) << "squeezed to a strip";
+            reached = reached || property->GetScreenRect().Contains(at);
+        }
+        EXPECT_TRUE(reached) << "beyond the panel's end";
+    }
+}
+
+// Icon-only buttons explain themselves; browse buttons are not blank.
+TEST_F(UserTest, IconButtonsHaveTipsAndBrowseButtonsShowAnEllipsis) {
+    gSceneObjCtrl->NewObject("Particle", "Dust");
+    gSceneObjCtrl->SelectObject("Dust", false, true, false);
+    ShowPage(Property_cls::Slot_Object);
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return property->GetObjectPage()->mNameItem.GetValue() == "Dust"; }));
+    int browse = 0;
+    for (wxWindow* root : {static_cast<wxWindow*>(property), static_cast<wxWindow*>(timeline),
+                           static_cast<wxWindow*>(view->GetNumericPanel()), static_cast<wxWindow*>(view)}) {
+        for (wxWindow* w : Descendants(root)) {
+            if (auto* b = dynamic_cast<BitmapPanel_cls*>(w)) {
+                if (b->mSendsCommands && b->mCaption.Strip(wxString::both).empty()) {
+                    EXPECT_FALSE(b->GetToolTipText().empty())
+                        << "icon button " << b->GetId() << " in " << root->GetName();
+                }
+            }
+            if (auto* b = dynamic_cast<wxButton*>(w)) {
+                EXPECT_NE(b->GetLabel(), "..") << b->GetId();
+                if (b->GetLabel() == wxString::FromUTF8("\xE2\x80\xA6")) ++browse;
+            }
+        }
+    }
+    EXPECT_GE(browse, 2); // the output path and the particle's files
+}
+
+// The side panel's pickers list the scene: every object, or every camera.
+TEST_F(UserTest, ObjectPickersListTheScenesObjectsAndCameras) {
+    gSceneObjCtrl->NewObject("Camera", "Second Camera");
+    std::vector<wxString> shown;
+    view->GetPicker().presentMenu = [&](wxMenu* menu) {
+        shown.clear();
+        for (wxMenuItem* item : menu->GetMenuItems())
+            if (!item->IsSeparator()) shown.push_back(item->GetItemLabelText());
+    };
+    GLNumericalPanel_cls* side = view->GetNumericPanel();
+    struct Case {
+        MultiInputPanel_cls* section;
+        std::vector<wxString> expected;
+    };
+    const Case cases[] = {
+        {side->objectSection, {"World", "Initial Light", "Box", "Camera", "Second Camera"}},
+        {side->cameraSection, {"Camera", "Second Camera"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section->GetName());
+        wxWindow* button = nullptr;
+        for (size_t i = 0; i < c.section->GetRowCount(); ++i)
+            if (wxWindow* w = c.section->GetRow(static_cast<int>(i)).mainControl)
+                if (w->GetId() == 5117) button = w;
+        ASSERT_NE(button, nullptr);
+        shown.clear();
+        Click(button);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !shown.empty(); }, 3000));
+        EXPECT_EQ(shown, c.expected);
+    }
+    view->GetPicker().presentMenu = nullptr;
+}
+
+} // namespace
