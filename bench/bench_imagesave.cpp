@@ -56,13 +56,15 @@ template <class T> std::vector<T> Picture(int channels, double scale) {
     return px;
 }
 
-enum Format { PNG8, EXRHalf };
+enum Format { PNG8, PNG16, EXRHalf };
 
 void BM_Save(benchmark::State& state) {
     const Format format = static_cast<Format>(state.range(0));
-    const char* names[] = {"png8", "exr_half"};
+    const char* names[] = {"png8", "png16", "exr_half"};
     const std::vector<unsigned char> px8 =
         format == PNG8 ? Picture<unsigned char>(3, 255.0) : std::vector<unsigned char>();
+    const std::vector<uint16_t> px16 =
+        format == PNG16 ? Picture<uint16_t>(3, 65535.0) : std::vector<uint16_t>();
     const std::vector<float> pxf = format == EXRHalf ? Picture<float>(3, 1.0) : std::vector<float>();
     const std::string path = Folder() + "/frame." + (format == EXRHalf ? "exr" : "png");
     ImageSaveRing ring;
@@ -72,6 +74,8 @@ void BM_Save(benchmark::State& state) {
         bool ok = false;
         if (format == PNG8) {
             ok = ring.SaveRGB8(px8.data(), kW, kH, path);
+        } else if (format == PNG16) {
+            ok = ring.SaveRGB16(px16.data(), kW, kH, path);
         } else {
             // The read-back array that a real EXR save fills.
             std::unique_ptr<float[]> copy = ring.TakeFloatPixels(pxf.size());
@@ -111,7 +115,7 @@ void BM_Save(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_Save)->Arg(PNG8)->Arg(EXRHalf)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_Save)->Arg(PNG8)->Arg(PNG16)->Arg(EXRHalf)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 int main(int argc, char** argv) {
     wxInitializer init; // save threads are GUI-library threads

@@ -248,3 +248,20 @@ bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(width) * height * 3);
     return Launch(imageThreads[p], thread, path);
 }
+
+bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    WaitForSlot();
+    const int p = position;
+    auto* thread = new ThreadImageSave16bit_cls(SaveSlotLink{&done[p], &writeNanos});
+    thread->SetJob(width, height, width, height, path);
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 6;
+    thread->Job().sourceColour = AllocatePixels(bytes, 1);
+    if (!thread->Job().sourceColour) {
+        ReportNoBuffer(path);
+        delete thread;
+        return false;
+    }
+    std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(bytes));
+    return Launch(imageThreads[p], thread, path);
+}

@@ -36,9 +36,10 @@ public:
     bool SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path, bool withAlpha);
     // A stereo pair (both of the left target's size) as one line-interleaved image.
     bool SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, int32_t height, const wxString& path);
-    // 8-bit RGB pixels from memory, rows bottom-up, saved at their own size;
-    // the caller's buffer may be freed when the call returns.
+    // 8-bit or 16-bit RGB pixels from memory, rows bottom-up, saved at their
+    // own size; the caller's buffer may be freed when the call returns.
     bool SaveRGB8(const unsigned char* pixels, int32_t width, int32_t height, const wxString& path);
+    bool SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path);
     // Float pixels (channels interleaved, rows bottom-up) as half-float EXR.
     bool SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
                          int32_t width, int32_t height, const wxString& path, int32_t channels);

@@ -10,6 +10,7 @@
 #include <wx/mstream.h>
 
 #include "core/clsfileloader.h"
+#include "filter/clspngfile.h"
 
 namespace {
 int64_t NowNanos() {
@@ -136,6 +137,21 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
         WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour),
                     std::move(j.outputAlpha), j.flip == 1);
     }
+    Finish();
+    return nullptr;
+}
+
+ThreadImageSave16bit_cls::~ThreadImageSave16bit_cls() = default;
+
+wxThread::ExitCode ThreadImageSave16bit_cls::Entry() {
+    Start();
+    // Stateless writer: a thread-local instance touches no program-wide object.
+    const PNGFile_cls writer;
+    const std::lock_guard<std::mutex> hold(SaveThreadLibraryLock());
+    if (!writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
+                               mJob.outputWidth, mJob.outputHeight, mJob.flip))
+        wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
+    mJob.sourceColour.reset();
     Finish();
     return nullptr;
 }

@@ -56,6 +56,16 @@ protected:
     ExitCode Entry() override;
 };
 
+// A 16-bit RGB PNG through the program's own writer; sizes are equal.
+class ThreadImageSave16bit_cls : public ThreadImageSaveBase_cls {
+public:
+    using ThreadImageSaveBase_cls::ThreadImageSaveBase_cls;
+    ~ThreadImageSave16bit_cls() override;
+
+protected:
+    ExitCode Entry() override;
+};
+
 // A stereo pair as one image whose rows alternate between the eyes: from
 // the bottom of the saved image, even rows left, odd rows right.
 class ThreadImageSaveScanline_cls : public ThreadImageSave_cls {

@@ -140,6 +140,31 @@ TEST_F(ImageSaveRingTest, RGB8IsWrittenUnchangedApartFromTheVerticalMirror) {
         }
 }
 
+TEST_F(ImageSaveRingTest, RGB16KeepsSixteenBitSamples) {
+    ImageSaveRing ring;
+    const int w = 3, h = 2;
+    std::vector<uint16_t> px(w * h * 3);
+    for (size_t i = 0; i < px.size(); ++i)
+        px[i] = static_cast<uint16_t>(0x0102 + i * 0x1111);
+    const std::string path = dir.Path("sixteen.png");
+    ASSERT_TRUE(ring.SaveRGB16(px.data(), w, h, path));
+    ring.WaitAll();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    wxImage high, low;
+    ASSERT_TRUE(PNGFile_cls().ReadPNGFile(f, high, low));
+    std::fclose(f);
+    ASSERT_TRUE(low.IsOk()) << "a 16-bit file";
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int c = 0; c < 3; ++c) {
+                const uint16_t want = px[(static_cast<size_t>(h - 1 - y) * w + x) * 3 + c];
+                const size_t at = (static_cast<size_t>(y) * w + x) * 3 + c;
+                EXPECT_EQ(high.GetData()[at], want >> 8);
+                EXPECT_EQ(low.GetData()[at], want & 0xff);
+            }
+}
+
 TEST_F(ImageSaveRingTest, TheFifthSaveWaitsForTheOldestSlotAndEveryFrameLands) {
     std::vector<std::string> paths;
     {
