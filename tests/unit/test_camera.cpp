@@ -75,7 +75,7 @@ TEST_F(CameraTest, AspectFollowsTheOutputSizeOrTheCamerasOwnSize) {
     } cases[] = {
         {"output 640 x 360", "0", "640", "360", 640.0 / 360.0},
         {"own 640 x 480 overrides the output", "1", "640", "360", 640.0 / 480.0},
-        {"an output height of 0 keeps the view square", "0", "640", "0", 1.0},
+        {"an output height of 0 is read as 1, the least size", "0", "640", "0", 640.0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
