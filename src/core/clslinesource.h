@@ -17,6 +17,12 @@ public:
     // Next line without its "\n"; false when the source is exhausted.
     bool ReadLine(wxString& line);
     bool AtEnd() const { return mBytes ? mPos >= mSize : mPos >= mText.length(); }
+    // How far the reading has come, in percent of the whole source.
+    int PercentRead() const {
+        const size_t size = mBytes ? mSize : mText.length();
+        return size == 0 ? 100
+                         : static_cast<int>(static_cast<double>(mPos) * 100.0 / static_cast<double>(size));
+    }
 
 private:
     bool ReadByteLine(wxString& line);
