@@ -15,6 +15,7 @@
 #include <wx/stopwatch.h>
 #include <wx/tooltip.h>
 #include <wx/filefn.h>
+#include <wx/filename.h>
 #include <wx/utils.h>
 
 #include "app/clsaboutbox.h"
@@ -29,6 +30,8 @@
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "filter/clsimagesavering.h"
+#include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
@@ -184,6 +187,7 @@ FrameMain_cls::FrameMain_cls()
             if (!IsPanelKindAvailable(PanelKind_CONSOLE)) SetStatusMessage(record);
         });
         mShowsLogRecords = true;
+        ReadNotice_cls::SetStatusSink([this](const wxString& text) { SetStatusMessage(text); });
         // Only the first main window reads the frame lines of project text.
         ProjectReader_cls::SetOwner(
             ProjectOwner_FrameMain,
@@ -204,7 +208,10 @@ FrameMain_cls::~FrameMain_cls() {
     }
     if (mShowsLogRecords) wxLogGuiEX::SetRecordShower(nullptr);
     if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
-    if (ReadNotice_cls::GetTarget() == this) ReadNotice_cls::SetTarget(nullptr);
+    if (ReadNotice_cls::GetTarget() == this) {
+        ReadNotice_cls::SetTarget(nullptr);
+        ReadNotice_cls::SetStatusSink(nullptr);
+    }
 }
 
 void FrameMain_cls::CreateStatusFields() {
@@ -217,6 +224,7 @@ void FrameMain_cls::CreateStatusFields() {
     mAbortButton =
         new wxBitmapButton(bar, kAbortButtonId, wxArtProvider::GetBitmap("wxART_ABORT", "wxART_OTHER_C"),
                            wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE, wxDefaultValidator, "button");
+    mAbortButton->SetToolTip(_("Abort the running render"));
     mProgressGauge = new wxGauge(bar, wxID_ANY, 100, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
                                  wxDefaultValidator, "gauge");
     mRecordGauge = new wxGauge(bar, wxID_ANY, 0, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
@@ -290,6 +298,35 @@ void FrameMain_cls::ShowProgress(int percent, bool force) {
     mRecordGauge->Refresh();
     mRecordGauge->Update();
     SetStatusText(recording, 4);
+}
+
+void FrameMain_cls::ShowProgress(int percent, bool force, const wxString& detail) {
+    if (!detail.empty()) mProgressDetail = detail;
+    ShowProgress(percent, force);
+}
+
+void FrameMain_cls::WatchOutputRun(bool aborted) {
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    ImageSaveRing& ring = REQUIRE_GLOBAL(gImageSaveRing);
+    if (time.mOutputMode && !mOutputRunning) {
+        mOutputRunning = true;
+        mWrittenAtRunStart = ring.GetWrittenCount();
+        return;
+    }
+    if (time.mOutputMode || !mOutputRunning) return;
+    mOutputRunning = false;
+    // The last frames of the run are counted once they are on disk.
+    ring.WaitAll();
+    const long long written = ring.GetWrittenCount() - mWrittenAtRunStart;
+    wxFileName name(REQUIRE_GLOBAL(gRenderOutputSettings).mFileFormat.GetValue());
+    name.MakeAbsolute();
+    const wxString text = wxString::Format(aborted ? "Output aborted: %lld images written to %s"
+                                                   : "Output ended: %lld images written to %s",
+                                           written, name.GetPath());
+    wxLogMessage("%s", text);
+    ShowProgress(100, true, text);
+    SetStatusMessage(text);
+    if (aborted) SetStatusText("Aborted", 4);
 }
 
 void FrameMain_cls::PollAbortClick() {
@@ -416,7 +453,12 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
                      controller.mFirstPaintMs, controller.mStartupWorkMs, controller.mFirstIdleMs);
     }
     wxStopWatch watch;
-    const bool played = REQUIRE_GLOBAL(gTimeCtrl).PlayStep();
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    // The abort button stops a run also while it waits for its next frame.
+    const bool aborted = AbortRequested && time.IsPlaying();
+    if (aborted) time.StopPlay();
+    const bool played = time.PlayStep();
+    WatchOutputRun(aborted);
     const bool navigated = mRoot ? mRoot->StepViewNavigation() : false;
     controller.ProcessRequests();
 
@@ -426,13 +468,17 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
         sceneRoot.KeepDataUnderLimit(REQUIRE_GLOBAL(gPreference).mMemoryLimitMB.GetInt(), dataMB);
     ShowMemoryInUse(dataMB);
 
-    if (played || navigated) {
+    const bool wake = played || navigated;
+    if (!wake) {
+        DispatchRequest("IDLE");
+        if (!released) sceneRoot.PrefetchData();
+    }
+    // Without input the toolkit sends no further idle event: playback and an
+    // output run waiting for its frame keep them coming until they end.
+    if (wake || time.IsPlaying()) {
         long rest = 7 - watch.Time();
         if (rest > 0) wxMilliSleep(static_cast<unsigned long>(rest));
         PostMenuCommand(this, kWakeCommand);
-    } else {
-        DispatchRequest("IDLE");
-        if (!released) sceneRoot.PrefetchData();
     }
     AbortRequested = false;
 }

@@ -54,6 +54,8 @@ public:
     void PollAbortClick() override;
     // Appended once to the next progress text, after a colon.
     void SetProgressDetail(const wxString& detail) { mProgressDetail = detail; }
+    void ShowProgress(int percent, bool force, const wxString& detail) override;
+    void ShowStatusText(const wxString& text, int field) override { SetStatusText(text, field); }
 
     void OnIdle(wxIdleEvent& event);
     void OnClose(wxCloseEvent& event);
@@ -115,6 +117,9 @@ private:
     // Loads recent entry index as a project; an empty entry does nothing.
     void LoadRecent(size_t index);
     void SaveProject();
+    // Notes when an output run starts and ends; its end says how many images
+    // were written and where.
+    void WatchOutputRun(bool aborted);
 
     std::unique_ptr<RibbonBar> mRibbon;
     SplittableWindow_cls* mRoot = nullptr;
@@ -127,6 +132,8 @@ private:
     long mLastProgressMs = -1;
     bool mFirstPaintLogged = false;
     bool mShowsLogRecords = false;
+    bool mOutputRunning = false;
+    int64_t mWrittenAtRunStart = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

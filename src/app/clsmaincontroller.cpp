@@ -440,6 +440,16 @@ void MainController::PollAbortClick() {
         frame->PollAbortClick();
 }
 
+void MainController::ShowProgress(int percent, bool force, const wxString& detail) {
+    for (RequestReceiver_cls* frame : mFrames)
+        frame->ShowProgress(percent, force, detail);
+}
+
+void MainController::ShowStatusText(const wxString& text, int field) {
+    for (RequestReceiver_cls* frame : mFrames)
+        frame->ShowStatusText(text, field);
+}
+
 void MainController::SetLastFile(const wxString& key, const wxString& path) {
     // Only the keys of this list; anything else is a caller's typo.
     if (ConfItem* item = FindItemByKey(key)) item->SetValue(path);

@@ -72,6 +72,8 @@ public:
     wxString GetResourceDir() const override { return mExeDir; }
     void SetLastFile(const wxString& key, const wxString& path) override;
     void PollAbortClick() override;
+    void ShowProgress(int percent, bool force, const wxString& detail) override;
+    void ShowStatusText(const wxString& text, int field) override;
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }
     void RemoveFrame(RequestReceiver_cls* frame);

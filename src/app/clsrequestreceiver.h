@@ -12,6 +12,16 @@ public:
     virtual void UpdateTitle() {}
     // Looks whether the user presses the window's abort button, if it has one.
     virtual void PollAbortClick() {}
+    // Progress and messages in the window's status bar, if it has one.
+    virtual void ShowProgress(int percent, bool force, const wxString& detail) {
+        (void)percent;
+        (void)force;
+        (void)detail;
+    }
+    virtual void ShowStatusText(const wxString& text, int field) {
+        (void)text;
+        (void)field;
+    }
     // Closes a window that the controller no longer lists (a new document).
     virtual void DestroyReceiver() {}
 };

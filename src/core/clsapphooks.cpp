@@ -63,6 +63,14 @@ void PollAbortClick() {
     if (gController) gController->PollAbortClick();
 }
 
+void ShowProgress(int percent, bool force, const wxString& detail) {
+    if (gController) gController->ShowProgress(percent, force, detail);
+}
+
+void ShowStatusText(const wxString& text, int field) {
+    if (gController) gController->ShowStatusText(text, field);
+}
+
 const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list) {
     std::swap(gPreferenceList, list);
     return list;

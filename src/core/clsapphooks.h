@@ -33,6 +33,18 @@ public:
     }
     // Long GL work between events looks at the abort button this way.
     virtual void PollAbortClick() {}
+    // Progress of long work on the main thread in the main window's status
+    // bar (at most every 100 ms unless forced); the detail follows the
+    // percentage once. A message goes to a field of the status bar.
+    virtual void ShowProgress(int percent, bool force, const wxString& detail) {
+        (void)percent;
+        (void)force;
+        (void)detail;
+    }
+    virtual void ShowStatusText(const wxString& text, int field) {
+        (void)text;
+        (void)field;
+    }
 
 protected:
     ~Controller() = default;
@@ -52,6 +64,9 @@ wxString GetResourceDir();
 void SetLastFile(const wxString& key, const wxString& path);
 // Sets AbortRequested when the user presses the abort button; nothing without a controller.
 void PollAbortClick();
+// Both dropped without a controller.
+void ShowProgress(int percent, bool force, const wxString& detail = wxString());
+void ShowStatusText(const wxString& text, int field);
 
 // The preference list whose items the lower layers read by key
 // ("PrefetchLength="). Returns the previous list.

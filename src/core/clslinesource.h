@@ -32,6 +32,12 @@ public:
         mPos = pos;
         mHasUnread = false;
     }
+    // How far the reading has come, in percent of the whole source.
+    int PercentRead() const {
+        const size_t size = mBytes ? mSize : mText.length();
+        return size == 0 ? 100
+                         : static_cast<int>(static_cast<double>(mPos) * 100.0 / static_cast<double>(size));
+    }
 
 private:
     bool ReadByteLine(wxString& line);

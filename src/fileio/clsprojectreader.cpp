@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
@@ -19,6 +20,9 @@ struct OwnerEntry {
     ProjectReader_cls::LineHandler reader;
     ProjectReader_cls::BlockWriter writer;
 };
+
+// Set while a loaded file is replayed.
+bool ShowLoadProgress = false;
 
 std::array<OwnerEntry, ProjectOwner_Count>& Owners() {
     static std::array<OwnerEntry, ProjectOwner_Count> owners;
@@ -72,7 +76,12 @@ bool ProjectReader_cls::ParseBuffer(std::unique_ptr<ProjectBuffer> buffer) {
     if (latin1) wxLogWarning("Project text is not valid UTF-8; reading it as Latin-1");
     LineSource lines(buffer->data.get(), len, latin1);
     ConfUnknownKeyLog unknownKeys;
+    // A long load shows how far it has come; the display keeps itself to
+    // one update every 100 ms.
+    ShowLoadProgress = true;
     ParseLines(lines);
+    ShowLoadProgress = false;
+    AppHooks::ShowProgress(100, true, "Loaded");
     return true;
 }
 
@@ -90,8 +99,12 @@ void ProjectReader_cls::ParseLines(LineSource& lines) {
     const bool marked = IsConfTextMarker(line);
     ConfTextFormatScope format(marked ? ConfTextFormat::Escaped : ConfTextFormat::Plain);
     CommentLineFilter comments;
+    // Only the outermost text of a load: texts replayed by its lines do not.
+    const bool showProgress = ShowLoadProgress;
+    ShowLoadProgress = false;
     bool more = marked ? lines.ReadLine(line) : true;
     for (; more; more = lines.ReadLine(line)) {
+        if (showProgress) AppHooks::ShowProgress(lines.PercentRead(), false, "Loading");
         if (comments.IsComment(line)) continue;
         wxString rest = line;
         wxString owner = TakeFirstToken(rest, "::");

@@ -33,6 +33,8 @@ struct SaveSlotLink {
     std::atomic<unsigned char>* done = nullptr;
     std::atomic<int64_t>* writeNanos = nullptr;
     FloatSpare* spare = nullptr;
+    // Counts the files a save thread wrote completely.
+    std::atomic<int64_t>* written = nullptr;
 };
 
 // The source window of output pixel (column j, row i): the centred part of

@@ -140,7 +140,7 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     if (IsExrPath(path)) return SaveEXR(target, width, height, path, withAlpha);
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos});
+    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
     thread->SetJob(target.GetWidth(), target.GetHeight(), width, height, path);
     if (!thread->AllocateBuffers(withAlpha)) {
         ReportNoBuffer(path);
@@ -195,7 +195,7 @@ bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sou
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos, &spares[p]});
+    auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos, &spares[p], &writtenFiles});
     thread->SetJob(std::move(pixels), sourceWidth, sourceHeight, width, height, path, channels, projTerm14,
                    projTerm10);
     return Launch(exrThreads[p], thread, path);
@@ -215,7 +215,8 @@ bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, in
         return false;
     }
     const int p = position;
-    auto* thread = new ThreadImageSaveScanline_cls(SaveSlotLink{&done[p], &writeNanos});
+    auto* thread =
+        new ThreadImageSaveScanline_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
     thread->SetJob(pair[0]->GetWidth(), pair[0]->GetHeight(), width, height, path);
     if (!thread->AllocatePair()) {
         ReportNoBuffer(path);
@@ -238,7 +239,7 @@ bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos});
+    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
     thread->SetJob(width, height, width, height, path);
     if (!thread->AllocateBuffers(false)) {
         ReportNoBuffer(path);
@@ -253,7 +254,7 @@ bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t hei
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave16bit_cls(SaveSlotLink{&done[p], &writeNanos});
+    auto* thread = new ThreadImageSave16bit_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
     thread->SetJob(width, height, width, height, path);
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 6;
     thread->Job().sourceColour = AllocatePixels(bytes, 1);

@@ -58,6 +58,8 @@ public:
     bool IsBusy(int slot) const { return busy[slot] != 0; }
     // Seconds the save threads have spent on their work so far.
     double GetTotalWriteSeconds() const;
+    // Files the save threads have written completely so far.
+    int64_t GetWrittenCount() const { return writtenFiles.load(); }
 
     // Depth terms of the projection of the latest scene pass, copied into
     // every EXR job.
@@ -86,6 +88,7 @@ private:
     FloatSpare spares[kSlots];
     int32_t position = 0;
     std::atomic<int64_t> writeNanos{0};
+    std::atomic<int64_t> writtenFiles{0};
 };
 
 // Owned by the program-wide objects.

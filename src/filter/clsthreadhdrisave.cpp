@@ -205,7 +205,7 @@ bool ThreadHDRISave_cls::WriteJob(const HDRISaveJob& job) {
 
 wxThread::ExitCode ThreadHDRISave_cls::Entry() {
     mStartNanos = NowNanos();
-    WriteJob(mJob);
+    if (WriteJob(mJob) && mJob.link.written) mJob.link.written->fetch_add(1);
     if (mJob.link.spare) {
         mJob.link.spare->count = static_cast<uint64_t>(mJob.sourceWidth) *
                                  static_cast<uint64_t>(mJob.sourceHeight) *

@@ -40,7 +40,8 @@ void ThreadImageSaveBase_cls::Start() {
     mStartNanos = NowNanos();
 }
 
-void ThreadImageSaveBase_cls::Finish() {
+void ThreadImageSaveBase_cls::Finish(bool written) {
+    if (written && mJob.link.written) mJob.link.written->fetch_add(1);
     if (mJob.link.writeNanos) mJob.link.writeNanos->fetch_add(NowNanos() - mStartNanos);
     if (mJob.link.done) mJob.link.done->store(1, std::memory_order_release);
 }
@@ -134,10 +135,10 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
                     c[p * 3 + 2] = 255;
                 }
         }
-        WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour),
-                    std::move(j.outputAlpha), j.flip == 1);
+        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour),
+                         std::move(j.outputAlpha), j.flip == 1);
     }
-    Finish();
+    Finish(ok);
     return nullptr;
 }
 
@@ -148,11 +149,12 @@ wxThread::ExitCode ThreadImageSave16bit_cls::Entry() {
     // Stateless writer: a thread-local instance touches no program-wide object.
     const PNGFile_cls writer;
     const std::lock_guard<std::mutex> hold(SaveThreadLibraryLock());
-    if (!writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
-                               mJob.outputWidth, mJob.outputHeight, mJob.flip))
-        wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
+    const bool ok =
+        writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
+                              mJob.outputWidth, mJob.outputHeight, mJob.flip);
+    if (!ok) wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
     mJob.sourceColour.reset();
-    Finish();
+    Finish(ok);
     return nullptr;
 }
 
@@ -168,6 +170,7 @@ bool ThreadImageSaveScanline_cls::AllocatePair() {
 
 wxThread::ExitCode ThreadImageSaveScanline_cls::Entry() {
     Start();
+    bool ok = false;
     ImageSaveJob& j = mJob;
     j.outputColour =
         AllocatePixels(static_cast<uint64_t>(j.outputWidth) * static_cast<uint64_t>(j.outputHeight), 3);
@@ -187,10 +190,11 @@ wxThread::ExitCode ThreadImageSaveScanline_cls::Entry() {
         }
         j.sourceColour.reset();
         mRightColour.reset();
-        WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour), PixelBuffer(), true);
+        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour), PixelBuffer(),
+                         true);
     }
     j.sourceColour.reset();
     mRightColour.reset();
-    Finish();
+    Finish(ok);
     return nullptr;
 }

@@ -34,8 +34,9 @@ public:
 protected:
     // Marks the start of the thread's work.
     void Start();
-    // Sets the done flag (release) and adds the thread's time to the total.
-    void Finish();
+    // Counts a written file, sets the done flag (release) and adds the
+    // thread's time to the total.
+    void Finish(bool written);
 
     ImageSaveJob mJob;
     int64_t mStartNanos = 0;

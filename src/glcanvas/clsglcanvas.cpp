@@ -106,12 +106,6 @@ void LoadMatrix(const Matrix44d_cls& m) {
 
 } // namespace
 
-int BufferSideOfIndex(long index) {
-    static const int sides[] = {256, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 16384};
-    if (index < 0 || index >= static_cast<long>(sizeof sides / sizeof sides[0])) return 0;
-    return sides[index];
-}
-
 int FrameSampleCount(const EnsembleCtrl& ensemble) {
     return std::min(ensemble.GetSampleCount(), kMaxFrameSamples);
 }
@@ -205,6 +199,8 @@ void GLCanvas_cls::OnPaint(wxPaintEvent&) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ClearWithThemeColour("MaskBG");
     DrawFrame();
+    AppHooks::ShowProgress(100, true);
+    if (AbortRequested.load()) AppHooks::ShowStatusText("Aborted", 4);
     painting = false;
 }
 
@@ -236,14 +232,6 @@ Camera_cls* GLCanvas_cls::GetViewCamera() const {
     SceneObj_cls* found = gSceneObjCtrl->mRoot.FindByName(settings.camera);
     if (!found || !found->IsClass("Camera_cls")) return nullptr;
     return reinterpret_cast<Camera_cls*>(found);
-}
-
-double GLCanvas_cls::GetViewAngle() const {
-    return settings.viewAngle;
-}
-
-std::array<float, 3> GLCanvas_cls::GetFrustumInfo() const {
-    return {-1.0f, -1.0f, static_cast<float>(std::tan(GetViewAngle() * kPi / 180.0 / 2.0))};
 }
 
 void GLCanvas_cls::LoadViewFromSettings() {
@@ -322,9 +310,10 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
     const LightPassState& passes = REQUIRE_GLOBAL(gLightPassState);
     const bool firstPass = passes.currentPass == passes.firstPass;
     const bool shadowRender = gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
+    const bool guides = DrawsGuides();
     if (!picking) {
         const std::vector<float> grid = REQUIRE_GLOBAL(gColorProvider).GetColourRGBA("GLGrid", false);
-        if (settings.pivot && firstPass && !shadowRender && gAxisCrossLines) {
+        if (settings.pivot && guides && firstPass && !shadowRender && gAxisCrossLines) {
             glDisable(GL_LIGHTING);
             glDisable(GL_TEXTURE_2D);
             glColor3f(grid[0], grid[1], grid[2]);
@@ -364,8 +353,8 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
 
     DrawPass pass;
     // Guides and gizmos are not solid: they cast no shadow.
-    pass.guide = settings.dispGuideObj && firstPass && !shadowRender;
-    pass.gizmo = settings.dispLightCam && firstPass && !shadowRender;
+    pass.guide = settings.dispGuideObj && guides && firstPass && !shadowRender;
+    pass.gizmo = settings.dispLightCam && guides && firstPass && !shadowRender;
     pass.data = settings.displayData;
     pass.lightCounter = &lightCounter;
     pass.sampleIndex = sample;
@@ -384,7 +373,11 @@ void GLCanvas_cls::DrawGridAndObjects(int sample, int composite, const float vie
 
 void GLCanvas_cls::DrawScenePass(int, PassCoord& coord, int samples, const float viewMatrix[16],
                                  bool shadowVolumes) {
-    (void)samples;
+    if (AbortRequested.load()) {
+        // Ends the sample loop: the rest of an aborted frame draws nothing.
+        coord.sample = samples;
+        return;
+    }
     SetupPassView(&coord);
     float modelview[16];
     glGetFloatv(GL_MODELVIEW_MATRIX, modelview);
@@ -622,13 +615,11 @@ void GLCanvas_cls::DrawFrame() {
         filters && (filters->HasValidFilter("FocalBlur_cls") || filters->HasValidFilter("SSAO_cls") ||
                     filters->HasValidFilter("FilterDepth_cls"));
     int bufferSize = BufferSideOfIndex(settings.bufSizeIdx);
-    if (bufferSize <= 0) bufferSize = BufferSideOfIndex(2);
-    const int wideType = settings.wideCameraType;
+    const int wideType = FrameWideType();
     const double viewAngle = GetViewAngle();
     const double passAngle = WideCamera::PartAngle(wideType, viewAngle);
     const int partCount = WideCamera::PartCount(wideType);
-    int partSize = BufferSideOfIndex(settings.partBufSizeIdx);
-    if (partSize <= 0) partSize = BufferSideOfIndex(2);
+    int partSize = FramePartSize();
     const bool ensembleOn = ensemble.mUseEnsemble.GetInt() != 0;
     const bool halfEnsemble = ensembleOn && ensemble.mEnsembleHalf.GetInt() != 0;
     if (halfEnsemble && partCount == 1) bufferSize /= 2;
@@ -641,8 +632,10 @@ void GLCanvas_cls::DrawFrame() {
         depthTarget->SetRequestedBits(8);
     }
     double nearDist = 0.01, farDist = 1000.0;
-    AppHooks::PreferenceText("GLDepthMin=", "0.01").ToCDouble(&nearDist);
-    AppHooks::PreferenceText("GLDepthMax=", "1000").ToCDouble(&farDist);
+    if (!FrameClipRange(nearDist, farDist)) {
+        AppHooks::PreferenceText("GLDepthMin=", "0.01").ToCDouble(&nearDist);
+        AppHooks::PreferenceText("GLDepthMax=", "1000").ToCDouble(&farDist);
+    }
 
     const int samples = FrameSampleCount(ensemble);
     const bool blurOn = blur.UseMotionBlur();
@@ -668,10 +661,12 @@ void GLCanvas_cls::DrawFrame() {
     const std::array<float, 3> frustumInfo = GetFrustumInfo();
     orthographic = wideType == 1;
     if (orthographic) {
-        const double dx = viewState.position[0] - pivotState.position[0];
-        const double dy = viewState.position[1] - pivotState.position[1];
-        const double dz = viewState.position[2] - pivotState.position[2];
-        orthoHalfSize = std::sqrt(dx * dx + dy * dy + dz * dz) * viewAngle * kPi / 180.0;
+        if (!FrameOrthoHalfSize(orthoHalfSize)) {
+            const double dx = viewState.position[0] - pivotState.position[0];
+            const double dy = viewState.position[1] - pivotState.position[1];
+            const double dz = viewState.position[2] - pivotState.position[2];
+            orthoHalfSize = std::sqrt(dx * dx + dy * dy + dz * dz) * viewAngle * kPi / 180.0;
+        }
         nearDist = -farDist;
     }
     passes.active = lightPasses;
@@ -708,6 +703,16 @@ void GLCanvas_cls::DrawFrame() {
     if (eyeCount == 2)
         for (auto& buffer : stereoBuffers)
             Prepare(*buffer, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
+    // "Image" interpolation renders the two neighbouring data frames and
+    // blends them by the fraction the data objects publish.
+    const int compositeCount =
+        time.mInterpolateComposite.GetInt() != 0 &&
+                (AppHooks::PreferenceInt("ImageInterpTimeRemap=", 1) != 0 || time.GetSubFrameCurrent() != 0)
+            ? 2
+            : 1;
+    if (compositeCount == 2)
+        Prepare(*compositeTarget, bufferSize, bufferSize, renderOut->GetRequestedBits(), true, false);
+    time.mCompositeFraction = 0.0;
     passStereoMode = stereoMode;
     passWideType = wideType;
     // A camera never draws its own gizmo into its own view.
@@ -717,7 +722,7 @@ void GLCanvas_cls::DrawFrame() {
     for (int eye = 0; eye < eyeCount; ++eye) {
         passEye = eye;
         GLFrameBuffer& k0 = eyeCount == 2 ? *stereoBuffers[eye] : *renderOut;
-        if (needsRender) {
+        for (int j = 0; needsRender && j < compositeCount; ++j) {
             for (int m = 0; m < subFrames; ++m) {
                 if (blurOn && m == 0) {
                     if (!blur.accumulationTarget)
@@ -735,7 +740,7 @@ void GLCanvas_cls::DrawFrame() {
                 float viewMatrix[16];
                 glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
                 if (shadowMapPasses)
-                    DrawShadowMaps(skipBase, lightPassCount, 0, samples);
+                    DrawShadowMaps(skipBase, lightPassCount, j, samples);
                 else
                     sm.currentLight = -1;
 
@@ -782,13 +787,17 @@ void GLCanvas_cls::DrawFrame() {
                                     const int origins[3][2] = {{0, -t}, {-t, -t}, {-t, 0}};
                                     glViewport(origins[part][0], origins[part][1], 4 * t, 4 * t);
                                 }
-                                PassCoord coord{eye, 0, m, part, l, s};
+                                PassCoord coord{eye, j, m, part, l, s};
                                 DrawScenePass(wideType, coord, passSamples, viewMatrix, volumeSwitch);
                                 target.End();
                                 UnbindShadowLookup();
+                                if (coord.sample >= passSamples) break; // aborted
+                                if (partCount != 1 || end != 1 || passSamples != 1)
+                                    ReportPassProgress(coord, partCount, end, passSamples);
+                                AppHooks::PollAbortClick();
                                 if (ensembleSwitch) ensemble.AccumulateSample(target, passSamples, s);
                             }
-                            if (ensembleSwitch) ensemble.Resolve(target);
+                            if (ensembleSwitch && !AbortRequested.load()) ensemble.Resolve(target);
                             if (lightSwitch && !AbortRequested.load())
                                 AddLightPass(*passes.target, target, l == start);
                         }
@@ -804,6 +813,7 @@ void GLCanvas_cls::DrawFrame() {
             }
             if (blurOn) blur.Resolve(k0);
             blur.mSampleIndex = 0;
+            if (compositeCount == 2) BlendComposite(j, k0, static_cast<float>(time.mCompositeFraction));
         }
         if (eyeCount == 2) {
             filteredEyes[eye] = &k0;
@@ -837,6 +847,47 @@ void GLCanvas_cls::DrawFrame() {
     }
     needsRender = false;
     OutputStage(eyeCount, stereoMode, wideType, captureCount, captures);
+}
+
+void GLCanvas_cls::BlendComposite(int composite, GLFrameBuffer& k0, float fraction) {
+    const int side = k0.GetWidth();
+    GLFrameBuffer& kept = *compositeTarget;
+    GLFrameBuffer& target = composite == 0 ? kept : k0;
+    if (!target.Begin(composite == 0)) {
+        target.End();
+        return;
+    }
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_TEXTURE_2D);
+    if (composite == 0) {
+        // The first render is kept as it is.
+        glDisable(GL_BLEND);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+        k0.DrawQuad(side, side, side, side, 0, 0, true, 0.0f, 0.0f, GL_REPLACE);
+    } else {
+        // The first render weighted 1 - f over the second.
+        glEnable(GL_BLEND);
+        if (SeparateBlendAvailable && glBlendFuncSeparate)
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        else
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glColor4f(1.0f, 1.0f, 1.0f, 1.0f - std::clamp(fraction, 0.0f, 1.0f));
+        kept.DrawQuad(side, side, side, side, 0, 0, true, 0.0f, 0.0f, GL_MODULATE);
+    }
+    glPopAttrib();
+    target.End();
+}
+
+void ReportPassProgress(const PassCoord& coord, int parts, int lightPasses, int samples) {
+    const int64_t done =
+        static_cast<int64_t>(samples) * (lightPasses * coord.part + coord.lightPass) + coord.sample;
+    const int64_t all = static_cast<int64_t>(parts) * lightPasses * samples;
+    const int percent = all > 0 ? static_cast<int>(done * 100 / all) : 100;
+    AppHooks::ShowProgress(percent, false,
+                           wxString::Format("st=%d:comp=%d:SB=%d:en=%d:fbo=%d", coord.eye, coord.composite,
+                                            coord.lightPass, coord.sample, coord.part));
 }
 
 void GLCanvas_cls::ComposeWideParts(WideCamera& wide, GLFrameBuffer& k0, int wideType, double viewAngle) {

@@ -66,9 +66,8 @@ struct PassCoord {
     int32_t eye = 0, composite = 0, subFrame = 0, part = 0, lightPass = 0, sample = 0;
 };
 
-// Side in pixels of the square targets of a "BufferSize" index; 0 outside
-// the table, which no target can be made with.
-int BufferSideOfIndex(long index);
+// The progress of a frame's scene passes in the main window's status bar.
+void ReportPassProgress(const PassCoord& coord, int parts, int lightPasses, int samples);
 // More ensemble samples than this are not drawn in one frame, whatever the
 // project text asks for.
 constexpr int kMaxFrameSamples = 4096;
@@ -113,8 +112,19 @@ public:
     void DrawShadowMaps(int skipBase, int lightPassCount, int composite, int sampleCount);
     void LoadViewFromSettings();
     Camera_cls* GetViewCamera() const;
-    // The camera the view looks through ("lockToCamera"), or none.
+    // The camera the view looks through ("Follow=" or "LockToCamer="), or none.
     Camera_cls* GetBoundCamera() const;
+    // What a frame takes from the camera it is rendered through, else from
+    // the view: camera type, side of the wide-camera parts, clip range and
+    // (for output) the orthographic half size; false when the view's own
+    // values hold.
+    int FrameWideType() const;
+    int FramePartSize() const;
+    bool FrameClipRange(double& nearDist, double& farDist) const;
+    bool FrameOrthoHalfSize(double& half) const;
+    // Guides (camera frame, guide objects, light and camera gizmos, pivot
+    // cross) are for the user, not for output images.
+    bool DrawsGuides() const;
     void LoadViewFromCamera();
     void ApplyCameraEye(const PassCoord& coord);
     // The bound camera's frame and passepartout over the first light pass.
@@ -239,6 +249,9 @@ private:
     void OutputStage(int eyeCount, int stereoMode, int wideType, int captureCount,
                      std::unique_ptr<GLFrameBuffer> captures[2]);
     void PresentOutput(int eyeCount, int stereoMode, int fit);
+    // The composite of "Image" interpolation: the first render is kept, the
+    // second is blended under it by the fraction.
+    void BlendComposite(int composite, GLFrameBuffer& k0, float fraction);
     // Stitches the wide-camera parts into the eye target.
     void ComposeWideParts(WideCamera& wide, GLFrameBuffer& k0, int wideType, double viewAngle);
     // Deletes a one-frame image unless it is one of the kept targets.

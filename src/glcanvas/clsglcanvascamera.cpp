@@ -29,13 +29,84 @@ bool WorldFogBackground(float out[4]) {
     return true;
 }
 
+namespace {
+bool InOutputMode() {
+    return gTimeCtrl && gTimeCtrl->mOutputMode;
+}
+double CurrentTime() {
+    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+}
+} // namespace
+
 Camera_cls* GLCanvas_cls::GetBoundCamera() const {
-    return settings.lockToCamera ? GetViewCamera() : nullptr;
+    return settings.follow || settings.lockToCamera ? GetViewCamera() : nullptr;
+}
+
+double GLCanvas_cls::GetViewAngle() const {
+    Camera_cls* camera = GetBoundCamera();
+    if (!camera) return settings.viewAngle;
+    const int type = camera->GetCameraType();
+    if (type >= 2) return camera->GetFieldAngle(CurrentTime());
+    // Interactive views keep their own angle; the camera's frame shows what
+    // an output image will hold.
+    if (!InOutputMode()) return settings.viewAngle;
+    double angle = camera->GetFieldAngle(CurrentTime());
+    // Renders are square: a wide image takes the angle that covers its width.
+    const float aspect = camera->GetAspectRatio();
+    if (aspect > 1.0f)
+        angle = 2.0 * std::atan(std::tan(angle * 3.14159 / 180.0 / 2.0) * aspect) * 180.0 / 3.14159;
+    return static_cast<float>(angle);
+}
+
+std::array<float, 3> GLCanvas_cls::GetFrustumInfo() const {
+    std::array<float, 3> info = {-1.0f, -1.0f, 0.0f};
+    if (Camera_cls* camera = GetBoundCamera()) {
+        const std::array<float, 2> half = camera->GetFrustumHalfSize();
+        info[0] = half[0];
+        info[1] = half[1];
+    }
+    info[2] = static_cast<float>(std::tan(GetViewAngle() * 3.14159 / 180.0 / 2.0));
+    return info;
+}
+
+int GLCanvas_cls::FrameWideType() const {
+    if (const Camera_cls* camera = GetBoundCamera()) return std::clamp(camera->GetCameraType(), 0, 6);
+    return settings.wideCameraType;
+}
+
+int GLCanvas_cls::FramePartSize() const {
+    if (const Camera_cls* camera = GetBoundCamera()) return camera->GetBufferSide();
+    return BufferSideOfIndex(settings.partBufSizeIdx);
+}
+
+bool GLCanvas_cls::FrameClipRange(double& nearDist, double& farDist) const {
+    Camera_cls* camera = GetBoundCamera();
+    if (!camera) return false;
+    const std::array<double, 2> clip = camera->GetClipRange(CurrentTime());
+    // A range that cannot make a projection leaves the preferences' one.
+    if (!(clip[0] > 0.0) || !(clip[1] > clip[0]) || !std::isfinite(clip[1])) return false;
+    nearDist = clip[0];
+    farDist = clip[1];
+    return true;
+}
+
+bool GLCanvas_cls::FrameOrthoHalfSize(double& half) const {
+    Camera_cls* camera = GetBoundCamera();
+    if (!camera || !InOutputMode()) return false;
+    const float aspect = camera->GetAspectRatio();
+    half = static_cast<float>(camera->GetOrthoSize() * (aspect > 1.0f ? aspect : 1.0f));
+    return true;
+}
+
+bool GLCanvas_cls::DrawsGuides() const {
+    return !InOutputMode();
 }
 
 void GLCanvas_cls::LoadViewFromCamera() {
     Camera_cls* camera = GetBoundCamera();
     if (!camera || !gTimeCtrl) return;
+    // A navigation drag shows its own view until the button is released.
+    if (viewChanged && !InOutputMode()) return;
     const double t = gTimeCtrl->GetCurrentTime(false);
     const Matrix44d_cls w = camera->GetWorldMatrix(t);
     double m[4][4];
@@ -67,7 +138,8 @@ void GLCanvas_cls::ApplyCameraEye(const PassCoord& coord) {
 
 void GLCanvas_cls::DrawCameraFrame(const PassCoord& coord) {
     Camera_cls* camera = GetBoundCamera();
-    if (!camera || coord.lightPass != 0) return;
+    // A guide for the user, never part of a saved image.
+    if (!camera || coord.lightPass != 0 || !DrawsGuides()) return;
     if (camera->GetCameraProp().mPassepartout.GetInt() == 0) return;
     const int type = camera->GetCameraType();
     glPushAttrib(GL_ALL_ATTRIB_BITS);

@@ -331,7 +331,9 @@ void View3D_cls::ApplySettingsToCanvas() {
     s.camera = camera.GetValue();
     const double angle = viewAngle.GetDouble();
     s.viewAngle = std::isfinite(angle) ? std::clamp(angle, 1.0, 180.0) : 45.0;
-    s.bufSizeIdx = static_cast<int>(std::clamp<long long>(bufSizeIdx.GetInt(), 0, 9));
+    // An index outside the table stays outside it: the canvas then renders 256 pixels a side.
+    s.bufSizeIdx = static_cast<int>(std::clamp<long long>(bufSizeIdx.GetInt(), -1, 10));
+    s.partBufSizeIdx = static_cast<int>(std::clamp<long long>(firstBufSizeIdx.GetInt(), -1, 10));
     s.wideCameraType = static_cast<int>(std::clamp<long long>(wideCameraType.GetInt(), 0, 6));
     s.lineWidth = static_cast<double>(std::clamp<long long>(lineWidth.GetInt(), 1, 12));
     s.dispGrid = dispGrid.GetInt() != 0;

@@ -264,3 +264,9 @@ void GLFrameBuffer::SetJitteredFrustum(double angle, double nearDist, double far
     const double oy = static_cast<float>(jy / mRequestedHeight) * 2.0 * top;
     ::glFrustum(-right + ox, right + ox, -top + oy, top + oy, nearDist, farDist);
 }
+
+int BufferSideOfIndex(long index) {
+    static const int sides[] = {256, 512, 1024, 1536, 2048, 3072, 4096, 6144, 8192, 16384};
+    if (index < 0 || index >= static_cast<long>(sizeof sides / sizeof sides[0])) return 256;
+    return sides[index];
+}

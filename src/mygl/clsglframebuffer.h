@@ -86,3 +86,7 @@ private:
 
 // Pixel offset (jx, jy) of ensemble sample i of n.
 void JitterOffset(int sampleCount, int sampleIndex, float& jx, float& jy);
+
+// Side in pixels of the square targets of a "BufferSize" index; 256 for an
+// index outside the table, so a damaged setting still gives a usable target.
+int BufferSideOfIndex(long index);

@@ -123,6 +123,9 @@ public:
     bool mExportMode = false;
     bool mFrameDrawn = false;     // set by the frame renderer after capturing an output frame
     bool mExportStepDone = false; // set by a data viewer after writing one frame's export
+    // Weight of the second image of an interpolated composite: written by the
+    // objects that draw it, read by the frame renderer when it blends.
+    double mCompositeFraction = 0.0;
 
 private:
     void SetIntUndoable(ConfItem& item, const char* command, int value);

@@ -185,22 +185,22 @@ TEST_F(CameraFogTest, ABoundCameraDrawsItsFrameAndPassepartout) {
             }
     EXPECT_GT(green, side / 2) << "both frame lines";
 
-    // Bound, the camera's own gizmo never shows; unbound, it does.
-    canvas->Settings().dispLightCam = true;
-    canvas->Settings().dispGuideObj = true;
+    // Bound, the camera's own gizmo never shows; unbound, it does. The light's
+    // marker is hidden, so the camera's gizmo is the only one.
+    ASSERT_NE(gSceneObjCtrl->mRoot.FindByName("Initial Light"), nullptr);
+    gSceneObjCtrl->mRoot.FindByName("Initial Light")->FindItem("Visible=")->SetValue("0");
     camera->GetCameraProp().mPassepartout.SetValue("0");
-    // Types 0 and 4 differ only in the frustum lines of the gizmo.
     for (bool bound : {true, false}) {
         SCOPED_TRACE(bound ? "bound" : "another view");
         canvas->Settings().lockToCamera = bound;
         // The other view looks straight at the camera.
         for (int k = 0; k < 3; ++k)
             canvas->Settings().pivotPos[k] = k == 2 ? 5 : -5;
-        camera->mType.SetValue("0");
-        const Image frustum = Render();
-        camera->mType.SetValue("4");
-        const Image cubeOnly = Render();
-        EXPECT_EQ(frustum == cubeOnly, bound);
+        canvas->Settings().dispLightCam = true;
+        const Image gizmos = Render();
+        canvas->Settings().dispLightCam = false;
+        const Image none = Render();
+        EXPECT_EQ(gizmos == none, bound);
     }
 }
 

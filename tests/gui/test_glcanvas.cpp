@@ -5,22 +5,26 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/sizer.h>
 
 #include "app/clsmaincontroller.h"
 #include "core/clsmatrix44d.h"
 #include "common/canvasfixture.h"
 #include "common/glfixture.h"
+#include "common/tempdir.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "glcanvas/clsview3d.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglrelease.h"
+#include "mygl/clsgltexture.h"
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
@@ -33,6 +37,7 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsprimitive.h"
 
 namespace {
@@ -82,6 +87,45 @@ TEST_F(GLCanvasTest, InitialLightLightsOneFaceOfTheBoxMoreThanAnother) {
     EXPECT_GT(brightest - darkest, 120) << "a lit face and an unlit face";
 }
 
+// "Image" interpolation renders the frame twice, with the two neighbouring
+// images of a texture sequence, and blends them by how far the time lies
+// between them: a red and a green image mix by the sub-frame.
+TEST_F(GLCanvasTest, ImageInterpolationBlendsTheTwoNeighbouringImages) {
+    testutil::TempDir dir;
+    for (int i = 0; i < 2; ++i) {
+        wxImage image(2, 2);
+        image.SetRGB(wxRect(0, 0, 2, 2), i == 0 ? 255 : 0, i == 0 ? 0 : 255, 0);
+        ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(dir.Path("mix_000" + std::to_string(i) + ".png")),
+                                   wxBITMAP_TYPE_PNG));
+    }
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    auto plane = std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Plane", "Plane");
+    plane->FindParamGroup("Scale", "")->SetInitialValues(4, 4, 4, 0);
+    Material_cls& m = plane->GetSurfaceMaterial();
+    for (const char* group : {"Diffuse", "Ambient"})
+        m.FindParamGroup(group)->SetInitialValues(1, 1, 1, 0);
+    m.FindParamGroup("Specular")->SetInitialValues(0, 0, 0, 0);
+    m.mTexture.mTextureSequence.SetValue("1");
+    m.mTexture.mTexturePath.SetValue(wxString::FromUTF8(dir.Path("mix_0000.png")));
+    gSceneObjCtrl->mRoot.AppendChild(std::move(plane));
+    gTimeCtrl->mInterpolateComposite.SetValue("1");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    const struct {
+        int subFrames, subFrame;
+        double green; // share of the second image
+    } cases[] = {{2, 0, 0.0}, {2, 1, 0.5}, {4, 1, 0.25}, {4, 3, 0.75}};
+    for (const auto& c : cases) {
+        gTimeCtrl->mSubFrameMax.SetValue(wxString::Format("%d", c.subFrames));
+        gTimeCtrl->mSubFrameCurrent.SetValue(wxString::Format("%d", c.subFrame));
+        const Image px = Render();
+        const size_t centre = (static_cast<size_t>(Side() / 2) * Side() + Side() / 2) * 4;
+        const double r = px[centre], g = px[centre + 1];
+        ASSERT_GT(r + g, 60) << "the plane is in view";
+        EXPECT_NEAR(g / (r + g), c.green, 0.06) << c.subFrame << " of " << c.subFrames;
+    }
+    gTimeCtrl->mInterpolateComposite.SetValue("0");
+}
+
 // A wide flat floor under the box and a light above casting down.
 class ShadowScene : public GLCanvasTest {
 protected:
@@ -121,29 +165,27 @@ TEST_F(ShadowScene, ACastingLightDarkensTheFloorBehindTheBox) {
     EXPECT_GT(shadowed, open / 2) << "only a part of the floor is in shadow";
 }
 
-TEST_F(ShadowScene, AShadowMapThatCannotBeMadeIsLoggedOnceAndTheLightShinesUnshadowed) {
+// A size index outside the table (a damaged project, a script) gives the
+// smallest map, 256 pixels a side: the light keeps its shadow.
+TEST_F(ShadowScene, AShadowMapSizeOutsideTheTableGivesTheSmallestMap) {
     Set(lamp, "CastShadow=", "0");
-    const Image open = Render();
+    const long open = Sum(Render());
     Set(lamp, "CastShadow=", "1");
-    gShadowMapCtrl->mBufferSizeIdx.SetValue("99");
-    gEnsembleCtrl->mUseEnsemble.SetValue("1"); // several samples, still one record
-    gEnsembleCtrl->mSampleNum.SetValue("3");
-    glfixture::LogCapture log;
-    const Image px = Render();
-    int records = 0;
-    for (const wxString& l : log.lines)
-        if (l.Contains("Lamp") && l.Contains("shadow")) ++records;
-    EXPECT_EQ(records, 1);
-    EXPECT_EQ(gShadowMapCtrl->slots[0][0], nullptr);
-    gEnsembleCtrl->mUseEnsemble.SetValue("0");
-    const Image single = Render();
-    // Unshadowed: the same picture as the light that casts no shadow, but for
-    // the rounding of the light pass's sum in linear light.
-    int worst = 0;
-    for (size_t i = 0; i < single.size(); ++i)
-        worst = std::max(worst, std::abs(int(single[i]) - int(open[i])));
-    EXPECT_LE(worst, 1);
-    EXPECT_GT(Sum(px), Sum(open) * 9 / 10);
+    gShadowMapCtrl->mBufferSizeIdx.SetValue("0");
+    const Image smallest = Render();
+    ASSERT_LT(Sum(smallest), open * 97 / 100) << "the shadow is seen";
+    ASSERT_NE(gShadowMapCtrl->slots[0][0], nullptr);
+    const int32_t smallestWidth = gShadowMapCtrl->slots[0][0]->GetWidth();
+    for (const char* index : {"99", "-1"}) {
+        gShadowMapCtrl->mBufferSizeIdx.SetValue(index);
+        glfixture::LogCapture log;
+        const Image px = Render();
+        ASSERT_NE(gShadowMapCtrl->slots[0][0], nullptr) << index;
+        EXPECT_EQ(gShadowMapCtrl->slots[0][0]->GetWidth(), smallestWidth) << index;
+        EXPECT_TRUE(px == smallest) << index;
+        for (const wxString& l : log.lines)
+            EXPECT_FALSE(l.Contains("shadow")) << l;
+    }
 }
 
 // Pixels at least `by` (sum of red, green and blue) darker than in the reference.

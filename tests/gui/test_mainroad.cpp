@@ -30,6 +30,7 @@
 #include "glcanvas/clsglcanvas.h"
 #include "common/guitestutil.h"
 #include "common/particlefiles.h"
+#include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "filter/clsimagesavering.h"
@@ -55,36 +56,10 @@ namespace {
 constexpr int kSteps = 10;
 constexpr int kParticles = 400;
 
-// The running program: its controller and main window, found panels.
-class Program {
+// The running program with the steps this road takes in it.
+class Program : public testutil::RunningProgram {
 public:
-    explicit Program(const std::string& settingsDir) {
-        FirstIdlePending = 1;
-        controller = std::make_unique<MainController>();
-        controller->mSettingsDir = wxString::FromUTF8(settingsDir);
-        std::atomic<bool> done{false};
-        frame = MyApp::StartProgram(*controller, done);
-        started =
-            frame != nullptr && testutil::PumpUntil([&] { return controller->mFirstPaintMs >= 0; }, 20000);
-        if (!started) return;
-        started = FindPanels();
-        testutil::PumpEvents(50);
-    }
-    // A project carries its window layout: after opening one the panels are new.
-    bool FindPanels() {
-        view = dynamic_cast<View3D_cls*>(wxWindow::FindWindowByName("VIEW3D", frame));
-        timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
-        property = dynamic_cast<Property_cls*>(wxWindow::FindWindowByName("PROPERTY", frame));
-        return view && timeline && property;
-    }
-    // Quits as the user does: the window closes, then the application ends.
-    void Quit() {
-        if (gImageSaveRing) gImageSaveRing->WaitAll();
-        frame->Close();
-        testutil::PumpEvents(50);
-        DeleteGlobalObjects();
-        controller.reset();
-    }
+    using RunningProgram::RunningProgram;
 
     void Click(int tool) {
         wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, tool, nullptr);
@@ -157,12 +132,6 @@ public:
         }
         testutil::PumpEvents(10);
     }
-    void ShowPage(int slot) {
-        property->GetSelector()->mSelected = slot;
-        wxCommandEvent pick(wxEVT_COMBOBOX, property->GetSelector()->GetId());
-        property->GetEventHandler()->ProcessEvent(pick);
-        testutil::PumpEvents(10);
-    }
     void PressOn(wxWindow* page, int id) {
         wxCommandEvent click(wxEVT_BUTTON, id);
         page->GetEventHandler()->ProcessEvent(click);
@@ -177,13 +146,6 @@ public:
         gImageSaveRing->WaitAll();
         return ended;
     }
-
-    std::unique_ptr<MainController> controller;
-    FrameMain_cls* frame = nullptr;
-    View3D_cls* view = nullptr;
-    Timeline_cls* timeline = nullptr;
-    Property_cls* property = nullptr;
-    bool started = false;
 };
 
 std::string FrameFile(const testutil::TempDir& dir, int n) {
@@ -261,6 +223,10 @@ TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
         wxCommandEvent follow(wxEVT_MENU, 6105);
         run.view->GetEventHandler()->ProcessEvent(follow);
         ASSERT_NE(run.view->follow.GetInt(), 0);
+        // Turned to look straight down on the data.
+        gSceneObjCtrl->mRoot.FindByName("Camera")
+            ->FindParamGroup("RotationEuler", "")
+            ->SetInitialValues(0, 90, 0, 0);
         run.SelectInTimeline("Camera");
         const int xRow = run.ChannelRow("Camera::Position::x");
         ASSERT_GE(xRow, 0);

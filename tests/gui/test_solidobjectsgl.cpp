@@ -34,6 +34,7 @@
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clstextprop.h"
+#include "simdata/clsimagesequence.h"
 
 namespace {
 
@@ -302,6 +303,59 @@ TEST_F(SolidDrawGLTest, TexturedPlaneShowsTheImageCornersAndMissingFilesLogOnce)
         if (line.Contains("missing.png")) ++failures;
     EXPECT_EQ(failures, 1);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A plane textured with a numbered sequence of one-colour images (red,
+// green, blue) takes the image its sequence remap modifier picks, and is not
+// drawn when the remapped image lies outside the sequence.
+TEST_F(SolidDrawGLTest, ImageSequenceTextureFollowsTheSequenceRemap) {
+    testutil::TempDir dir;
+    const unsigned char colours[3][3] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}};
+    for (int i = 0; i < 3; ++i) {
+        wxImage image(2, 2);
+        image.SetRGB(wxRect(0, 0, 2, 2), colours[i][0], colours[i][1], colours[i][2]);
+        ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(dir.Path("seq_000" + std::to_string(i) + ".png")),
+                                   wxBITMAP_TYPE_PNG));
+    }
+    Primitive_cls* plane = AddPrimitive("Plane", 0, 0);
+    plane->FindParamGroup("Scale", "")->SetInitialValues(2, 2, 2, 0);
+    Material_cls& m = plane->GetSurfaceMaterial();
+    PlainDiffuse(m, 1, 1, 1);
+    m.mTexture.mTextureSequence.SetValue("1");
+    m.mTexture.mTexturePath.SetValue(wxString::FromUTF8(dir.Path("seq_0000.png")));
+    m.mTexture.mTexFilter.SetValue("0");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    auto px = Render();
+    ASSERT_GT(At(px, 0, 0)[0], 240) << "frame 0 shows the first image";
+    ASSERT_EQ(m.mTexture.GetSequence().GetStepCount(), 3);
+
+    plane->AddModifier("SequenceRemap_cls", "SequenceRemap");
+    Attribute_cls* remap = plane->FindAttributeByName("SequenceRemap", 0);
+    ASSERT_NE(remap, nullptr);
+    remap->FindItem("Clamp=")->SetValue("0");
+    remap->FindItem("Repeat=")->SetValue("0");
+    const struct {
+        const char* what;
+        double value;
+        bool drawn;
+        int channel; // the one lit when drawn
+    } cases[] = {
+        {"remapped to the third image", 2.0, true, 2},
+        {"remapped to the second image", 1.4, true, 1},
+        {"past the last image", 3.0, false, 0},
+        {"before the first image", -1.0, false, 0},
+    };
+    for (const auto& c : cases) {
+        remap->FindParamGroup("Remap")->SetInitialValues(c.value, 0, 0, 0);
+        px = Render();
+        const unsigned char* p = At(px, 0, 0);
+        if (!c.drawn) {
+            EXPECT_FALSE(IsLit(p)) << c.what;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(p[k], k == c.channel ? 255 : 0, 4) << c.what << " channel " << k;
+    }
 }
 
 TEST_F(SolidDrawGLTest, ParallelPointAndSpotLightsLightAPlane) {

@@ -136,6 +136,24 @@ TEST(RenderTarget, JitterPatterns) {
     }
 }
 
+// Render targets are never left without a size: any index outside the
+// table gives the smallest side.
+TEST(RenderTarget, BufferSidesOfIndices) {
+    const struct {
+        long index;
+        int side;
+    } cases[] = {{0, 256},
+                 {1, 512},
+                 {2, 1024},
+                 {7, 6144},
+                 {9, 16384},
+                 {10, 256} /* past the table */,
+                 {-1, 256} /* below it */,
+                 {99, 256}};
+    for (const auto& c : cases)
+        EXPECT_EQ(BufferSideOfIndex(c.index), c.side) << c.index;
+}
+
 TEST(GLInfo, TextOfAnEmptyAndAFilledRecord) {
     GLInfo info;
     wxString text = "head\n";

@@ -525,6 +525,26 @@ TEST_F(ParticleObjectTest, HalfwayFramesBlendNeighbouringSnapshots) {
                 << i;
 }
 
+// "Image" interpolation: the two images of a composite show the two
+// neighbouring steps whole, and the second publishes how far the time lies
+// towards it, by which the renderer blends them.
+TEST_F(ParticleObjectTest, ImageInterpolationShowsBothStepsAndPublishesTheFraction) {
+    Particle_cls* p = AddParticle("P");
+    p->mPath.SetValue(WriteSeries("c_", 10, 700));
+    gTimeCtrl->mInterpolateComposite.SetValue("1");
+    gTimeCtrl->mSubFrameMax.SetValue("4");
+    gTimeCtrl->mFrameCurrent.SetValue("1");
+    gTimeCtrl->mSubFrameCurrent.SetValue("1"); // time 1.25 steps
+    gTimeCtrl->mCompositeFraction = 0.0;
+    for (int composite : {0, 1}) {
+        DrawOnce(*p, composite);
+        ExpectFrameShows(p->GetCurrentFrame(), series[static_cast<size_t>(1 + composite)],
+                         composite == 0 ? "first image" : "second image");
+    }
+    EXPECT_NEAR(gTimeCtrl->mCompositeFraction, 0.25, 1e-9);
+    gTimeCtrl->mInterpolateComposite.SetValue("0");
+}
+
 TEST_F(ParticleObjectTest, OtherSamplesAndMissingStepsKeepTheLastFrame) {
     Particle_cls* p = AddParticle("P");
     p->mPath.SetValue(WriteSeries("k_", 12, 700));

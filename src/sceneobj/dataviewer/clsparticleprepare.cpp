@@ -233,6 +233,9 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     const int sampleNumber = current * time.GetSubFrameMax() + subFrame;
     const bool wholeStep = f == 0.0;
     if (wholeStep) f = 1e-7;
+    // The second image of an "Image" composite shows the next step; the
+    // renderer blends it in by this fraction.
+    if (d == 1) REQUIRE_GLOBAL(gTimeCtrl).mCompositeFraction = f;
     int step = current;
     if (mUseImageInterp.GetInt() != 0 && InterpolateComposite()) {
         step = d == 1 ? next : current;

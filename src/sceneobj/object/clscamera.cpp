@@ -7,6 +7,7 @@
 #include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsglextention.h"
+#include "mygl/clsglframebuffer.h"
 #include "panel/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -82,10 +83,8 @@ double Camera_cls::GetOrthoSize() {
 }
 
 int Camera_cls::GetBufferSide() const {
-    static const int sides[] = {256, 512, 1024, 1536, 2048, 3072, 4096, 6144};
     const long long i = mCameraProp->mBufSizeIdx.GetInt();
-    if (i < 0 || i >= static_cast<long long>(sizeof sides / sizeof sides[0])) return 512;
-    return sides[i];
+    return BufferSideOfIndex(i < -1 || i > 1000 ? -1 : static_cast<long>(i));
 }
 
 float Camera_cls::GetAspectRatio() {

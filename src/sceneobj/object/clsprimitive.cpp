@@ -7,6 +7,7 @@
 
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
+#include "modifier/clssequenceremap.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
@@ -16,6 +17,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/object/clsmaterial.h"
+#include "simdata/clsimagesequence.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -119,7 +121,19 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
     int frame = 0;
     if (gTimeCtrl) {
         int subFrame = 0;
-        gTimeCtrl->SplitTime(gTimeCtrl->GetCurrentTime(false), frame, subFrame);
+        const double t = gTimeCtrl->GetCurrentTime(false);
+        double fraction = gTimeCtrl->SplitTime(t, frame, subFrame);
+        Attribute_cls* a = FindEnabledAttribute("SequenceRemap");
+        if (a && a->IsClass("SequenceRemap_cls")) {
+            auto* remap = static_cast<SequenceRemap_cls*>(a);
+            const int32_t count = mMaterial->mTexture.GetSequence().GetStepCount();
+            frame = remap->RemapIndex(t, frame, count);
+            fraction = remap->RemapFraction(t, fraction);
+            // A remapped image outside the sequence hides the object.
+            if (frame < 0 || frame >= count) return;
+        }
+        if (compositePass == 1 && m.mTexture.HasTexture() && m.mTexture.mTextureSequence.GetInt() != 0)
+            gTimeCtrl->mCompositeFraction = fraction;
         if (mUseImageInterp.GetInt() != 0 && compositePass == 1 && InterpolateComposite()) ++frame;
     }
     if (gColorProvider) gColorProvider->SetGLColour("GuideObject");

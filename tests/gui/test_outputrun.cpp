@@ -1,0 +1,146 @@
+// Output runs as a user meets them in the running program: Render Anim is
+// clicked and the run goes on by itself to its last frame, with no further
+// input; the status bar shows progress and, at the end, how many images were
+// written and where; the abort button stops a run. Status fields leave their
+// initial texts as soon as the program has something to say.
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/bmpbuttn.h>
+#include <wx/gauge.h>
+
+#include "common/logcapture.h"
+#include "common/runningprogram.h"
+#include "common/tempdir.h"
+#include "core/clsapphooks.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "param/clstimectrl.h"
+#include "property/clspropertyrender.h"
+
+namespace {
+
+std::string FrameFile(const testutil::TempDir& dir, int n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "run_%04d.png", n);
+    return dir.Path(name);
+}
+
+// Frames 0 .. count - 1 of the work area go to small numbered PNG files; the
+// only 3D view renders them.
+void PrepareRun(testutil::RunningProgram& run, const testutil::TempDir& shots, int count) {
+    gTimeCtrl->mWAMin.SetValue("0");
+    gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", count));
+    gTimeCtrl->mSubFrameMax.SetValue("1");
+    RenderOutputSettings& out = *gRenderOutputSettings;
+    out.mSizeIndex.SetValue("0");
+    out.mWidth.SetValue("48");
+    out.mHeight.SetValue("32");
+    out.mFileFormat.SetValue(wxString::FromUTF8(shots.Path("run_%04d.png")));
+    out.GetFileSequence().SetFileName(out.mFileFormat.GetValue(), 0);
+    // The render page's buttons below the fold of the default window size
+    // are another matter: the window takes the whole screen here.
+    run.frame->SetSize(wxGetDisplaySize());
+    testutil::PumpEvents(100);
+    run.view->bufSizeIdx.SetValue("0");
+    run.view->SetActiveView();
+    run.ShowPage(Property_cls::Slot_Render);
+}
+
+int FilesWritten(const testutil::TempDir& dir, int upTo) {
+    int n = 0;
+    for (int f = 0; f < upTo; ++f)
+        if (access(FrameFile(dir, f).c_str(), F_OK) == 0) ++n;
+    return n;
+}
+
+TEST(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
+    testutil::TempDir settings;
+    testutil::TempDir shots;
+    const wxLogLevel oldLevel = wxLog::GetLogLevel();
+    testutil::RunningProgram run(settings.Root());
+    ASSERT_TRUE(run.started);
+    auto log = std::make_unique<testutil::LogCapture>();
+    // Once painted, the status bar no longer shows its initial texts.
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] {
+            for (int field : {2, 4, 5})
+                if (run.StatusField(field) == wxString::Format("field_%d", field)) return false;
+            return true;
+        },
+        5000))
+        << run.StatusField(2) << " | " << run.StatusField(4) << " | " << run.StatusField(5);
+
+    constexpr int kFrames = 30;
+    PrepareRun(run, shots, kFrames);
+    wxWindow* anim = run.property->GetRenderPage()->FindWindow(5056);
+    ASSERT_NE(anim, nullptr);
+    ASSERT_TRUE(testutil::RunningProgram::ClickOn(anim));
+    ASSERT_TRUE(testutil::PumpUntil([] { return gTimeCtrl->mOutputMode; }, 5000))
+        << "the click started no run";
+
+    // From here on nothing but the program's own events.
+    EXPECT_TRUE(testutil::RunEventLoopUntil([&] { return FilesWritten(shots, kFrames) == kFrames; }, 60000))
+        << FilesWritten(shots, kFrames) << " of " << kFrames << " frames written";
+    ASSERT_TRUE(testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 20000));
+    EXPECT_EQ(FilesWritten(shots, kFrames + 1), kFrames) << "nothing past the work area";
+
+    const wxString summary =
+        wxString::Format("Output ended: %d images written to %s", kFrames, wxString::FromUTF8(shots.Root()));
+    EXPECT_TRUE(log->Contains(summary.utf8_string()));
+    EXPECT_EQ(run.frame->GetProgressGauge()->GetValue(), 100);
+    log.reset(); // before the program's own log goes
+    run.Quit();
+    wxLog::SetLogLevel(oldLevel);
+}
+
+TEST(OutputRun, TheAbortButtonStopsARunAndTheStatusBarSaysSo) {
+    testutil::TempDir settings;
+    testutil::TempDir shots;
+    const wxLogLevel oldLevel = wxLog::GetLogLevel();
+    testutil::RunningProgram run(settings.Root());
+    ASSERT_TRUE(run.started);
+    auto log = std::make_unique<testutil::LogCapture>();
+    constexpr int kFrames = 1000;
+    PrepareRun(run, shots, kFrames);
+    EXPECT_FALSE(run.frame->GetAbortButton()->GetToolTipText().empty());
+    ASSERT_TRUE(testutil::RunningProgram::ClickOn(run.property->GetRenderPage()->FindWindow(5056)));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return FilesWritten(shots, 10) >= 3; }, 30000));
+
+    ASSERT_TRUE(testutil::RunningProgram::ClickOn(run.frame->GetAbortButton()));
+    ASSERT_TRUE(testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 20000)) << "the run goes on";
+    gImageSaveRing->WaitAll();
+    const int written = FilesWritten(shots, kFrames);
+    EXPECT_LT(written, kFrames);
+    EXPECT_EQ(run.StatusField(4), "Aborted");
+    EXPECT_TRUE(log->Contains(
+        wxString::Format("Output aborted: %d images written to %s", written, wxString::FromUTF8(shots.Root()))
+            .utf8_string()));
+    log.reset();
+    run.Quit();
+    wxLog::SetLogLevel(oldLevel);
+}
+
+TEST(OutputRun, LoadingAProjectShowsItsProgress) {
+    testutil::TempDir settings;
+    testutil::TempDir data;
+    const wxLogLevel oldLevel = wxLog::GetLogLevel();
+    testutil::RunningProgram run(settings.Root());
+    ASSERT_TRUE(run.started);
+    const wxString project = wxString::FromUTF8(data.Path("progress.mvx"));
+    ASSERT_TRUE(run.controller->Save(project));
+    run.frame->ShowProgress(0, true);
+    ASSERT_EQ(run.StatusField(2), "0%");
+    ASSERT_TRUE(run.controller->Load(project, true));
+    EXPECT_EQ(run.StatusField(2), "100%:Loaded");
+    EXPECT_EQ(run.frame->GetProgressGauge()->GetValue(), 100);
+    testutil::PumpEvents(50);
+    run.Quit();
+    wxLog::SetLogLevel(oldLevel);
+}
+
+} // namespace
