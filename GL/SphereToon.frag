@@ -102,10 +102,12 @@ void main() {
         n = (position - c) / r;
         vec4 clip = gl_ProjectionMatrix * vec4(position, 1.0);
         gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
-        // Back into the unit sphere's own frame for its texture coordinates.
-        vec3 m = normalize(transpose(mat3(gl_ModelViewMatrix)) * n);
-        vec3 q = -twistQuaternion.xyz;
-        uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
+        if ((flags & 16) != 0) {
+            // Back into the unit sphere's own frame for its texture coordinates.
+            vec3 m = normalize(transpose(mat3(gl_ModelViewMatrix)) * n);
+            vec3 q = -twistQuaternion.xyz;
+            uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
+        }
     } else {
         n = ShadingNormal(eyeNormal, eyePosition, bFlat);
         if (!gl_FrontFacing) n = -n;

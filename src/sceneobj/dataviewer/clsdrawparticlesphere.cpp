@@ -141,14 +141,19 @@ public:
         const float px = r * mPixelsPerUnit / (mPerspective ? depth : 1.0f);
         if (!(px <= mMaxRadius)) return false;
         // A point whose centre leaves the view is dropped whole: spheres
-        // across the edge stay meshes.
+        // across the edge of the view stay meshes.
         float eye[3];
         for (int k = 0; k < 3; ++k)
             eye[k] = mMv[k] * c[0] + mMv[4 + k] * c[1] + mMv[8 + k] * c[2] + mMv[12 + k];
         const float w = mPerspective ? depth : 1.0f;
         const float x = (mP[0] * eye[0] + mP[4] * eye[1] + mP[8] * eye[2] + mP[12]) / w;
         const float y = (mP[1] * eye[0] + mP[5] * eye[1] + mP[9] * eye[2] + mP[13]) / w;
-        return std::fabs(x) < 1.0f && std::fabs(y) < 1.0f;
+        if (std::fabs(x) < 1.0f && std::fabs(y) < 1.0f) return true;
+        // Wholly out of view (beyond the widest sprite it could need), the
+        // mesh draws nothing either, and the sphere keeps the run unbroken.
+        const float reach = 1.5f * px + 2.0f;
+        return std::fabs(x) > 1.0f + 2.0f * reach / mViewport[2] ||
+               std::fabs(y) > 1.0f + 2.0f * reach / mViewport[3];
     }
     float Viewport(int k) const { return mViewport[k]; }
 
