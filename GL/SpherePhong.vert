@@ -25,10 +25,6 @@ uniform int impostor;
 uniform vec4 impostorViewport;
 flat out vec4 sphereEye; // centre and radius in eye space
 flat out vec4 twistQuaternion;
-// The sphere's four colour-table rows, read once per vertex instead of per
-// fragment: its table coordinates are the same all over it.
-uniform sampler2D textureColorCurve;
-flat out vec4 tableRows[4];
 
 vec3 Twisted(vec3 v) {
     return v + 2.0 * cross(sphereTwist.xyz, cross(sphereTwist.xyz, v) + sphereTwist.w * v);
@@ -72,9 +68,6 @@ void main() {
         sphereEye = vec4(0.0);
     }
     twistQuaternion = sphereTwist;
-    for (int b = 0; b < 4; ++b)
-        tableRows[b] = texture(textureColorCurve,
-                               vec2((0.5 + clamp(colorCurveST.x, 0.0, 1.0) * 254.0) / 255.0, colorCurveST.y + 0.25 * float(b)));
     eyePosition = p.xyz;
     smEyePosition = p;
     texCoord = gl_MultiTexCoord0.xy;

@@ -19,7 +19,6 @@ in float weight;
 flat in int flags;
 flat in vec4 sphereEye;
 flat in vec4 twistQuaternion;
-flat in vec4 tableRows[4];
 uniform int impostor;
 uniform vec4 impostorViewport;
 out vec4 fragColor;
@@ -29,9 +28,8 @@ out vec4 fragColor;
 //##FUNC_ENSEMBLE_DITHERING##
 //##FUNC_SHADOW_MAP##
 
-// The sphere's rows as the vertex stage read them: `st` is the sphere's own.
 vec4 TableRow(vec2 st, float block) {
-    return tableRows[int(block)];
+    return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
 }
 
 vec4 ImageTexel(int index, vec2 uv) {
