@@ -6,6 +6,11 @@ uniform int lightNumber;
 uniform int lightRecieve[7];
 uniform sampler2D textureColorCurve;
 uniform sampler2D textureImage[3];
+// Where the unit sphere goes: centre and radius, and its twist as a unit
+// quaternion. Drawn one by one under the modelview's placement, both keep
+// their default (0, 0, 0, 1), which changes nothing.
+in vec4 spherePlacement;
+in vec4 sphereTwist;
 in vec2 colorCurveST;
 in float filterAlpha;
 in int paramBit;
@@ -63,11 +68,15 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
     return color;
 }
 
+vec3 Twisted(vec3 v) {
+    return v + 2.0 * cross(sphereTwist.xyz, cross(sphereTwist.xyz, v) + sphereTwist.w * v);
+}
+
 void main() {
-    vec4 p = EyePosition(gl_Vertex);
+    vec4 p = EyePosition(vec4(spherePlacement.xyz + spherePlacement.w * Twisted(gl_Vertex.xyz), 1.0));
     eyePosition = p.xyz;
     smEyePosition = p;
-    vec3 n = normalize(gl_NormalMatrix * gl_Normal);
+    vec3 n = normalize(gl_NormalMatrix * Twisted(gl_Normal));
     curveST = colorCurveST;
     weight = filterAlpha;
     flags = paramBit;

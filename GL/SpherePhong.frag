@@ -15,6 +15,10 @@ in vec2 texCoord;
 in vec2 curveST;
 in float weight;
 flat in int flags;
+flat in vec4 sphereEye;
+flat in vec4 twistQuaternion;
+uniform int impostor;
+uniform vec4 impostorViewport;
 out vec4 fragColor;
 //##FUNC_SPOT_EFFECT##
 //##FUNC_FOG_EFFECT##
@@ -67,22 +71,58 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
     return color;
 }
 
+// The coordinates the sphere meshes carry at a point of the unit sphere.
+vec2 SphereTexCoord(vec3 d) {
+    const float pi = 3.14159265358979;
+    return vec2((atan(d.y, d.x) + pi) / (2.0 * pi), (atan(d.z, length(d.xy)) + 0.5 * pi) / pi);
+}
+
 void main() {
     if ((flags & 8) != 0 || weight == 0.0) discard;
-    vec3 n = ShadingNormal(eyeNormal, eyePosition, bFlat);
-    if (!gl_FrontFacing) n = -n;
+    vec3 position = eyePosition;
+    vec2 uv = texCoord;
+    vec3 n;
+    if (impostor != 0) {
+        // The nearest point where the line of sight through this fragment
+        // meets the sphere; its depth replaces the square's.
+        vec3 c = sphereEye.xyz;
+        float r = sphereEye.w;
+        vec2 ndc = 2.0 * (gl_FragCoord.xy - impostorViewport.xy) / impostorViewport.zw - 1.0;
+        vec4 onNear = gl_ProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
+        bool ortho = gl_ProjectionMatrix[3][3] != 0.0;
+        vec3 o = ortho ? onNear.xyz / onNear.w : vec3(0.0);
+        vec3 dir = ortho ? vec3(0.0, 0.0, -1.0) : normalize(onNear.xyz / onNear.w);
+        vec3 oc = o - c;
+        float b = dot(oc, dir);
+        float h = b * b - (dot(oc, oc) - r * r);
+        if (h < 0.0) discard;
+        position = o + (-b - sqrt(h)) * dir;
+        n = (position - c) / r;
+        vec4 clip = gl_ProjectionMatrix * vec4(position, 1.0);
+        gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+        if ((flags & 16) != 0) {
+            // Back into the unit sphere's own frame for its texture coordinates.
+            vec3 m = normalize(transpose(mat3(gl_ModelViewMatrix)) * n);
+            vec3 q = -twistQuaternion.xyz;
+            uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
+        }
+    } else {
+        n = ShadingNormal(eyeNormal, eyePosition, bFlat);
+        if (!gl_FrontFacing) n = -n;
+        gl_FragDepth = gl_FragCoord.z;
+    }
     float colorFactor = 1.0;
     //##APPLY_SHADOW_MAP##
-    vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, eyePosition, curveST, false);
+    vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, curveST, false);
     float alpha = TableRow(curveST, 3.0).a * weight;
     if ((flags & 16) != 0) {
-        vec4 texel = ImageTexel((flags >> 5) & 3, texCoord);
+        vec4 texel = ImageTexel((flags >> 5) & 3, uv);
         color *= texel.rgb;
         if (useTexAlpha != 0) alpha *= texel.a;
     }
     if (dissolveMode > 0) {
         //##APPLY_ENSEMBLE_DITHERING##
     }
-    color = ApplyFog(clamp(color, 0.0, 1.0), eyePosition);
+    color = ApplyFog(clamp(color, 0.0, 1.0), position);
     fragColor = vec4(color * alpha, (flags & 3) == 1 ? 0.0 : alpha);
 }

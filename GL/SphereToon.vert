@@ -1,8 +1,13 @@
 #version 330 compatibility
 //##COMMON_DEFINITIONS_SHADER##
-// Particle spheres: the unit sphere mesh placed and scaled by the modelview
-// matrix; the particle's colour-table coordinates, filter alpha and flags
-// are constant attributes of the draw.
+// Particle spheres: the unit sphere mesh, one instance per particle, placed,
+// scaled and twisted by the instance's attributes, which also carry its
+// colour-table coordinates, filter alpha and flags.
+// Where the unit sphere goes: centre and radius, and its twist as a unit
+// quaternion. Drawn one by one under the modelview's placement, both keep
+// their default (0, 0, 0, 1), which changes nothing.
+in vec4 spherePlacement;
+in vec4 sphereTwist;
 in vec2 colorCurveST;
 in float filterAlpha;
 in int paramBit;
@@ -13,12 +18,58 @@ out vec2 texCoord;
 out vec2 curveST;
 out float weight;
 flat out int flags;
+// 1: the sphere is drawn as a point sprite around its outline, gl_Vertex its
+// centre, and each fragment finds the sphere's surface itself (see the
+// fragment stage).
+uniform int impostor;
+uniform vec4 impostorViewport;
+flat out vec4 sphereEye; // centre and radius in eye space
+flat out vec4 twistQuaternion;
+
+vec3 Twisted(vec3 v) {
+    return v + 2.0 * cross(sphereTwist.xyz, cross(sphereTwist.xyz, v) + sphereTwist.w * v);
+}
+
+// The sprite around the sphere's outline: the square perpendicular to the
+// line of sight through the centre and as wide as the cone of sight that
+// touches the sphere is there covers the outline; the sprite covers the
+// square's corners, projected, about the projected centre.
+vec4 ImpostorSprite() {
+    vec3 c = EyePosition(vec4(spherePlacement.xyz, 1.0)).xyz;
+    float r = spherePlacement.w * length(gl_ModelViewMatrix[0].xyz);
+    bool ortho = gl_ProjectionMatrix[3][3] != 0.0;
+    vec3 dir = ortho ? vec3(0.0, 0.0, -1.0) : normalize(c);
+    float d = length(c);
+    float halfSide = ortho ? r : r * d / sqrt(max(d * d - r * r, 1e-12));
+    vec3 ax = normalize(cross(dir, abs(dir.y) < 0.9 ? vec3(0.0, 1.0, 0.0) : vec3(1.0, 0.0, 0.0)));
+    vec3 ay = cross(ax, dir);
+    vec4 centre = gl_ProjectionMatrix * vec4(c, 1.0);
+    vec2 at = centre.xy / centre.w;
+    vec2 extent = vec2(0.0);
+    for (int k = 0; k < 4; ++k) {
+        vec2 corner = vec2(float(k & 1), float(k >> 1)) * 2.0 - 1.0;
+        vec4 q = gl_ProjectionMatrix * vec4(c + (corner.x * ax + corner.y * ay) * halfSide, 1.0);
+        extent = max(extent, abs(q.xy / q.w - at));
+    }
+    extent *= 0.5 * impostorViewport.zw;
+    gl_PointSize = 2.0 * max(extent.x, extent.y) + 2.0;
+    sphereEye = vec4(c, r);
+    return vec4(c, 1.0);
+}
 
 void main() {
-    vec4 p = EyePosition(gl_Vertex);
+    vec4 p;
+    if (impostor != 0) {
+        p = ImpostorSprite();
+        eyeNormal = vec3(0.0, 0.0, 1.0);
+    } else {
+        p = EyePosition(vec4(spherePlacement.xyz + spherePlacement.w * Twisted(gl_Vertex.xyz), 1.0));
+        eyeNormal = gl_NormalMatrix * Twisted(gl_Normal);
+        sphereEye = vec4(0.0);
+    }
+    twistQuaternion = sphereTwist;
     eyePosition = p.xyz;
     smEyePosition = p;
-    eyeNormal = gl_NormalMatrix * gl_Normal;
     texCoord = gl_MultiTexCoord0.xy;
     curveST = colorCurveST;
     weight = filterAlpha;

@@ -1,7 +1,8 @@
 // Chunked particle drawing (compaction on worker threads, uploads, draws of
 // every chunk) beside a bare glDrawArrays of the same vertex data from
-// buffers prepared once, with the same programs, into a 1920 x 1080 render
-// target. Run under Xvfb.
+// buffers prepared once, with the same programs; and spheres beside a bare
+// sprite impostor of the same points; into a 1920 x 1080 render target.
+// Run under Xvfb.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -22,6 +23,7 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"
+#include "mygl/clsmeshbuilders.h"
 #include "sceneobj/dataviewer/clsdrawparticle.h"
 #include "sceneobj/dataviewer/clsdrawparticlelargevbo.h"
 #include "simdata/clsparticleforrender.h"
@@ -197,8 +199,147 @@ void BM_BareDrawArrays(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// One directional light for the lit sphere programs.
+void SetLight() {
+    const GLfloat direction[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    ::glLightfv(GL_LIGHT0, GL_POSITION, direction);
+    ::glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+}
+
+// Spheres of the default level and shading (Phong) through the drawer.
+void DrawSpheres(benchmark::State& state) {
+    ParticleForRender_cls& f = Frame(1000000);
+    DrawParticle d;
+    const MaterialParticle_cls* slots[kParticleMaterialSlots] = {};
+    for (auto _ : state) {
+        BeginView();
+        SetLight();
+        d.DrawSphere(f, 1, 0, 0, 2, false, slots);
+        EndView();
+    }
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Spheres1M(benchmark::State& state) {
+    DrawSpheres(state);
+}
+
+// The same with instanced draws hidden: one mesh draw per sphere under the
+// modelview, as before instancing.
+void BM_SpheresOneByOne1M(benchmark::State& state) {
+    const auto divisor = pglVertexAttribDivisor;
+    pglVertexAttribDivisor = nullptr;
+    DrawSpheres(state);
+    pglVertexAttribDivisor = divisor;
+}
+
+GLuint Compile(GLenum type, const char* text) {
+    const GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024] = {};
+        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+        std::fprintf(stderr, "impostor shader: %s\n", log);
+    }
+    return shader;
+}
+
+// The floor of drawing spheres: a bare sprite impostor of the same points,
+// sized by projection, lit from the sprite's disc and with the sphere's
+// depth, from buffers filled once.
+void BM_ImposterBaseline1M(benchmark::State& state) {
+    const int32_t n = 1000000;
+    ParticleForRender_cls& f = Frame(n);
+    static const char* const vertexText = R"(#version 330 compatibility
+uniform float radius;
+uniform float pixelsPerUnit;
+in float curveS;
+out vec3 centre;
+out float s;
+void main() {
+    vec4 e = gl_ModelViewMatrix * gl_Vertex;
+    centre = e.xyz;
+    s = curveS;
+    gl_Position = gl_ProjectionMatrix * e;
+    gl_PointSize = 2.0 * radius * pixelsPerUnit / -e.z + 1.0;
+})";
+    static const char* const fragmentText = R"(#version 330 compatibility
+uniform float radius;
+uniform sampler2D table;
+in vec3 centre;
+in float s;
+out vec4 fragColor;
+void main() {
+    vec2 c = gl_PointCoord * 2.0 - 1.0;
+    float d = dot(c, c);
+    if (d > 1.0) discard;
+    vec3 n = vec3(c.x, -c.y, sqrt(1.0 - d));
+    vec4 clip = gl_ProjectionMatrix * vec4(centre + radius * n, 1.0);
+    gl_FragDepth = 0.5 * clip.z / clip.w + 0.5;
+    vec3 colour = texture(table, vec2(s, 0.125)).rgb;
+    fragColor = vec4(colour * max(dot(n, normalize(vec3(0.3, 0.5, 1.0))), 0.0), 1.0);
+})";
+    const GLuint program = glCreateProgram();
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertexText), fs = Compile(GL_FRAGMENT_SHADER, fragmentText);
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    GLuint buffers[2] = {};
+    glGenBuffers(2, buffers);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(12 * static_cast<size_t>(n)), f.mpXYZ.get(),
+                 GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(4 * static_cast<size_t>(n)), f.mpCurveU.get(),
+                 GL_STATIC_DRAW);
+    const GLint curveLoc = glGetAttribLocation(program, "curveS");
+    for (auto _ : state) {
+        BeginView();
+        float p[16];
+        ::glGetFloatv(GL_PROJECTION_MATRIX, p);
+        glUseProgram(program);
+        glUniform1f(glGetUniformLocation(program, "radius"), f.mpSize[0]);
+        glUniform1f(glGetUniformLocation(program, "pixelsPerUnit"),
+                    0.5f * p[5] * static_cast<float>(kHeight));
+        glUniform1i(glGetUniformLocation(program, "table"), 0);
+        ::glActiveTexture(GL_TEXTURE0);
+        ::glBindTexture(GL_TEXTURE_2D, f.mColorTexture);
+        ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        ::glEnableClientState(GL_VERTEX_ARRAY);
+        glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
+        ::glVertexPointer(3, GL_FLOAT, 0, nullptr);
+        if (curveLoc >= 0) {
+            glBindBuffer(GL_ARRAY_BUFFER, buffers[1]);
+            glVertexAttribPointer(static_cast<GLuint>(curveLoc), 1, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(static_cast<GLuint>(curveLoc));
+        }
+        ::glDrawArrays(GL_POINTS, 0, n);
+        if (curveLoc >= 0) glDisableVertexAttribArray(static_cast<GLuint>(curveLoc));
+        ::glDisableClientState(GL_VERTEX_ARRAY);
+        ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glUseProgram(0);
+        EndView();
+    }
+    glDeleteBuffers(2, buffers);
+    glDeleteProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 } // namespace
 
+BENCHMARK(BM_ImposterBaseline1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Spheres1M)->Unit(benchmark::kMillisecond)->UseRealTime();
+// About half a minute per frame: one round is enough.
+BENCHMARK(BM_SpheresOneByOne1M)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 BENCHMARK(BM_BareDrawArrays)
     ->ArgsProduct({{1000000, 4000000}, {0, 1}})
     ->ArgNames({"n", "billboards"})
@@ -230,6 +371,7 @@ int main(int argc, char** argv) {
         }
         LoadGLBufferEntryPoints();
         LoadGLEntryPoints(GLEntryPointsMissing);
+        BuildProgramMeshes(); // the sphere meshes
         GLFrameBuffer target(kWidth, kHeight, nullptr, "");
         target.MakeFBO(true, false);
         gTarget = &target;
@@ -244,6 +386,8 @@ int main(int argc, char** argv) {
                                                 "/chunk:" + chunk + "/static:" + s,
                                             base, "speed at least 0.5 of the bare draw");
             }
+        reporter.PrintRatio("BM_Spheres1M", "BM_ImposterBaseline1M", "time at most 2");
+        reporter.PrintRatio("BM_SpheresOneByOne1M", "BM_Spheres1M", "none: drawing one by one, as before");
         ReleaseGlobalGLObjects();
         DeleteGlobalObjects();
         gTarget = nullptr;

@@ -130,7 +130,10 @@ struct DirFrame;
     X(PFNGLPROGRAMPARAMETERIPROC, glProgramParameteri)                                                       \
     X(PFNGLVERTEXATTRIBIPOINTERPROC, glVertexAttribIPointer)                                                 \
     X(PFNGLVERTEXATTRIBI1IPROC, glVertexAttribI1i)                                                           \
-    X(PFNGLCOPYIMAGESUBDATAPROC, glCopyImageSubData)
+    X(PFNGLCOPYIMAGESUBDATAPROC, glCopyImageSubData)                                                         \
+    X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                                                   \
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                                               \
+    X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)
 
 // The pointers, program-wide; empty until loaded and when the context lacks
 // the function.
@@ -255,6 +258,9 @@ MORVALEN_GL_GROUP_B(MORVALEN_GL_DECLARE)
 #define glVertexAttribIPointer pglVertexAttribIPointer
 #define glVertexAttribI1i pglVertexAttribI1i
 #define glCopyImageSubData pglCopyImageSubData
+#define glVertexAttribDivisor pglVertexAttribDivisor
+#define glDrawElementsInstanced pglDrawElementsInstanced
+#define glDrawArraysInstanced pglDrawArraysInstanced
 
 // 1 after loading when at least one Group A entry point is missing.
 extern int GLEntryPointsMissing;

@@ -1,10 +1,12 @@
 // Particle frames drawn into a render target and read back: points,
 // billboards and spheres at their projected places in their material colours
-// and sizes, mixed material kinds, chunked frames against whole ones, reuse of
+// and sizes, spheres drawn together as drawn one by one, mixed material
+// kinds, chunked frames against whole ones, reuse of
 // cached chunks, uploads that follow the frame's revisions, and particles
 // casting into a shadow map.
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "common/glscenefixture.h"
 #include "core/clsmatrix44f.h"
 #include "misc/clsglobalobjects.h"
+#include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsgltexture.h"
@@ -215,6 +218,52 @@ protected:
         while (b < kSize - 1 && lit(b + 1))
             ++b;
         return b - a + 1;
+    }
+
+    // The same drawing with the context's instanced draws hidden, so that
+    // spheres go one by one under the modelview.
+    std::vector<unsigned char> RenderWithoutInstances(const std::function<void()>& draw) {
+        const auto divisor = pglVertexAttribDivisor;
+        pglVertexAttribDivisor = nullptr;
+        std::vector<unsigned char> px = Render(draw);
+        pglVertexAttribDivisor = divisor;
+        return px;
+    }
+    // Gives each material a diffuse and a specular row besides its emission,
+    // so that lighting shows the surface's normals.
+    static std::unique_ptr<ParticleForRender_cls> WithLitRows(std::unique_ptr<ParticleForRender_cls> f) {
+        const size_t materials = static_cast<size_t>(f->mColorTableMaterials);
+        for (size_t m = 0; m < materials; ++m)
+            for (size_t k = 0; k < 255; ++k) {
+                float* e = &f->mpColorTable[(m * 255 + k) * 4];
+                float* d = &f->mpColorTable[((materials + m) * 255 + k) * 4];
+                float* sp = &f->mpColorTable[((2 * materials + m) * 255 + k) * 4];
+                for (int c = 0; c < 3; ++c) {
+                    d[c] = 0.7f * e[c];
+                    e[c] *= 0.2f;
+                    sp[c] = 0.5f;
+                }
+            }
+        ++f->mColorTableVersion;
+        return f;
+    }
+    // Whether a pixel lies next to a steep step in the image.
+    static bool BesideOutline(const std::vector<unsigned char>& px, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx < 0 || ny < 0 || nx >= kSize || ny >= kSize) return true;
+                for (int ex = -1; ex <= 1; ++ex)
+                    for (int ey = -1; ey <= 1; ++ey) {
+                        const int mx = nx + ex, my = ny + ey;
+                        if (mx < 0 || my < 0 || mx >= kSize || my >= kSize) continue;
+                        const size_t a = (static_cast<size_t>(ny) * kSize + static_cast<size_t>(nx)) * 4;
+                        const size_t b = (static_cast<size_t>(my) * kSize + static_cast<size_t>(mx)) * 4;
+                        for (size_t ch = 0; ch < 3; ++ch)
+                            if (std::abs(px[a + ch] - px[b + ch]) > 40) return true;
+                    }
+            }
+        return false;
     }
 
     std::unique_ptr<DrawParticle> drawer;
@@ -483,6 +532,89 @@ TEST_F(ParticleDrawTest, ParticleCloudDarkensTheGroundInTheShadowMapPass) {
     }
     glDeleteProgram(program);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Spheres drawn together (instances of the mesh, impostors where the mesh's
+// facets are too small to show) look as they do drawn one by one under the
+// modelview: lit, twisted, of many sizes, overlapping, half transparent, in
+// each shading kind, under both projections. Pixels may differ by 12 levels;
+// more only beside an outline (a step of more than 40 levels to a neighbour
+// in the one-by-one image), and there in at most 2 % of the image.
+TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
+    struct Case {
+        const char* name;
+        bool perspective;
+        bool twist;
+        int level;
+        int shader[3]; // "ShaderTypeSphere=" of slots 0 to 2
+        bool flat;
+    };
+    const Case cases[] = {
+        {"phong, ortho, level 1: polyhedra stay meshes", false, true, 1, {1, 1, 1}, false},
+        {"phong, perspective, level 2: all impostors", true, true, 2, {1, 1, 1}, false},
+        {"toon and gouraud beside phong", true, false, 1, {2, 0, 1}, false},
+        {"projected normals beside phong, level 0", false, true, 0, {3, 1, 1}, false},
+        {"flat shading keeps its facets", false, true, 1, {1, 2, 1}, true},
+    };
+    std::vector<P> ps;
+    for (int gy = 0; gy < 5; ++gy)
+        for (int gx = 0; gx < 5; ++gx) {
+            const int k = gy * 5 + gx;
+            const float size = 0.06f + 0.09f * static_cast<float>(k % 7) * static_cast<float>(1 + k % 3);
+            ps.push_back({-3.0f + 1.5f * static_cast<float>(gx), -3.0f + 1.5f * static_cast<float>(gy),
+                          0.3f * static_cast<float>(k % 5) - 0.6f, size, k % 3, k % 4 == 0 ? 0.5f : 1.0f, 0,
+                          k * 7919});
+        }
+    // Far apart in depth order so that their order matters for blending.
+    std::sort(ps.begin(), ps.end(), [](const P& a, const P& b) { return a.z < b.z; });
+    const GLfloat lightDir[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        materials.clear();
+        for (int s = 0; s < 3; ++s) {
+            SetMaterial(s, 2, c.shader[s]);
+            materials.back()->mShaderFlat.SetInt(c.flat ? 1 : 0);
+        }
+        ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame(ps, {kRed, kGreen, kBlue})));
+        auto draw = [&] {
+            if (c.perspective) {
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.45, 0.45, -0.45, 0.45, 1.0, 30.0);
+                glMatrixMode(GL_MODELVIEW);
+            }
+            glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+            if (c.perspective) glRotatef(10.0f, 1.0f, 0.0f, 0.0f);
+            DrawParticle d;
+            d.DrawSphere(f, 1, 0, 0, c.level, c.twist, slots);
+        };
+        const std::vector<unsigned char> together = Render(draw);
+        const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
+        int lit = 0, beside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+                int diff = 0;
+                for (size_t ch = 0; ch < 3; ++ch)
+                    diff = std::max(diff, std::abs(together[o + ch] - oneByOne[o + ch]));
+                if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
+                if (diff <= 12) continue;
+                ASSERT_TRUE(BesideOutline(oneByOne, x, y))
+                    << "pixel " << x << ", " << y << " differs by " << diff;
+                ++beside;
+            }
+        EXPECT_GT(lit, kSize * kSize / 8) << "the scene is drawn at all";
+        EXPECT_LE(beside, kSize * kSize / 50);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
+    glPopMatrix();
 }
 
 // Twist angles of large IDs: the products leave 32 bits, the angles must not.

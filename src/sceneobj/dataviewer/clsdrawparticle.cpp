@@ -78,7 +78,7 @@ void DrawParticle::ReplaceBuffer(GLuint& name, GLenum target, const void* data, 
 
 void DrawParticle::DeleteBuffers() {
     for (GLuint* b : {&mVBOPos, &mVBOColorS, &mVBOColorT, &mVBOAlpha, &mVBOSize, &mVBOFlag, &mVBOTwist,
-                      &mVBOElement[0], &mVBOElement[1]})
+                      &mVBOElement[0], &mVBOElement[1], &mVBOSphereInstance})
         DeleteBuffer(*b);
 }
 

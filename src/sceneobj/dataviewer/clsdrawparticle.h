@@ -12,6 +12,7 @@
 class Matrix44f_cls;
 class MaterialParticle_cls;
 class ParticleForRender_cls;
+class PrimitiveMesh;
 struct SphereParams;
 
 // Materials of a particle object, one pointer per material slot, null where
@@ -45,7 +46,8 @@ public:
     void DrawMixed(const ParticleForRender_cls& set, int lightNumber, int ensembleSample, int dissolveMode,
                    int sphereLevel, bool twist, ParticleMaterialSlots materials, const Matrix44f_cls& base,
                    const Matrix44f_cls& baseInverse, const Matrix44f_cls& object, bool ortho);
-    // Deletes the seven vertex buffers and both element buffers.
+    // Deletes the seven vertex buffers, both element buffers and the sphere
+    // instance buffer.
     virtual void DeleteBuffers();
 
     // Element counts of the two lists the draws use.
@@ -92,6 +94,22 @@ private:
     // Per sphere shading kind: "colorCurveST", "filterAlpha", "paramBit".
     GLint mSphereAttr[5][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
     bool mSphereAttrLooked[5] = {false, false, false, false, false};
+    // Per sphere shading kind 0 to 2: "spherePlacement", "sphereTwist".
+    GLint mSpherePlaceAttr[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    // Per sphere shading kind 0 to 2: the uniforms "impostor", "impostorViewport".
+    GLint mSphereImpostorLoc[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    // What one drawn sphere passes to its instance: centre and radius, twist
+    // quaternion, colour-table coordinates, filter alpha and flags.
+    struct SphereInstance {
+        float placement[4];
+        float twist[4];
+        float curveST[2];
+        float alpha;
+        int32_t flags;
+    };
+    // Rebuilt per draw in drawing order; kept to reuse its memory.
+    std::vector<SphereInstance> mSphereInstances;
+    GLuint mVBOSphereInstance = 0;
 
     // Stands in for an empty material slot.
     std::unique_ptr<MaterialParticle_cls> mDefaultMaterial;
@@ -102,6 +120,15 @@ private:
     void MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber, int ensembleSample,
                             int dissolveMode, ParticleMaterialSlots materials);
     void BindSphereProgram(const ShadingRecord& r);
+    // Draws the visible spheres of the sort entries first to end one by one,
+    // placed by the modelview matrix; `previousSlot` carries the bound slot.
+    void DrawSpheresOneByOne(const ParticleForRender_cls& set, const std::vector<ShadingRecord>& records,
+                             PrimitiveMesh& mesh, bool twist, int64_t first, int64_t end, int& previousSlot);
+    // Draws the visible spheres as instances of the mesh, one draw per run of
+    // material slots with equal uniforms; spheres too small on screen for the
+    // mesh's facets to show are drawn as impostors (point sprites) instead.
+    void DrawSpheresInstanced(const ParticleForRender_cls& set, const std::vector<ShadingRecord>& records,
+                              PrimitiveMesh& mesh, int sphereLevel, bool twist);
     void DrawSphereShadowVolumes(const ParticleForRender_cls& set, int ensembleSample, int sphereLevel,
                                  bool twist, ParticleMaterialSlots materials);
     void MakeBillboardMatrices(const Matrix44f_cls& base, const Matrix44f_cls& object, float out[5][16],

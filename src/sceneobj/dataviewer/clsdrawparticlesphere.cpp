@@ -1,6 +1,8 @@
 // Spheres, their shadow volumes and mixed material kinds, drawn straight from
 // the frame's arrays.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -28,6 +30,7 @@ struct DrawParticle::ShadingRecord {
 namespace {
 
 constexpr int kSphereBatch = 500;
+constexpr double kPi = 3.14159265358979323846;
 
 PrimitiveMesh* SphereMesh(int level) {
     BuiltinMeshes& meshes = REQUIRE_GLOBAL(gBuiltinMeshes);
@@ -61,6 +64,111 @@ void TwistOff(int32_t id) {
     ParticleTwistAngles(id, z, x);
     ::glRotatef(static_cast<float>(-x), 1.0f, 0.0f, 0.0f);
     ::glRotatef(static_cast<float>(-z), 0.0f, 0.0f, 1.0f);
+}
+
+// The unit quaternion of the twist rotation about Z and then about X, as
+// (x, y, z, w); the product of the two half-angle rotations is written out.
+void TwistQuaternion(int32_t id, float q[4]) {
+    int32_t z = 0, x = 0;
+    ParticleTwistAngles(id, z, x);
+    const double hz = static_cast<double>(z) * kPi / 360.0, hx = static_cast<double>(x) * kPi / 360.0;
+    const double cz = std::cos(hz), sz = std::sin(hz), cx = std::cos(hx), sx = std::sin(hx);
+    q[0] = static_cast<float>(cz * sx);
+    q[1] = static_cast<float>(sz * sx);
+    q[2] = static_cast<float>(cx * sz);
+    q[3] = static_cast<float>(cz * cx);
+}
+
+// Tells spheres whose outline on screen lies within half a pixel of their
+// mesh's from the others, from the current matrices and viewport. A sphere
+// must lie wholly between the clip planes with its centre in view, and the
+// modelview must keep spheres round; otherwise no sphere is small.
+class ImpostorChoice {
+public:
+    explicit ImpostorChoice(int level) {
+        ::glGetFloatv(GL_MODELVIEW_MATRIX, mMv);
+        float p[16];
+        ::glGetFloatv(GL_PROJECTION_MATRIX, p);
+        GLint viewport[4] = {0, 0, 0, 0};
+        ::glGetIntegerv(GL_VIEWPORT, viewport);
+        for (int k = 0; k < 4; ++k)
+            mViewport[k] = static_cast<float>(viewport[k]);
+        std::copy(p, p + 16, mP);
+        GLfloat pointSizes[2] = {1.0f, 1.0f};
+        ::glGetFloatv(GL_ALIASED_POINT_SIZE_RANGE, pointSizes);
+        const bool perspective = p[3] == 0.0f && p[7] == 0.0f && p[11] == -1.0f && p[15] == 0.0f;
+        const bool ortho = p[3] == 0.0f && p[7] == 0.0f && p[11] == 0.0f && p[15] == 1.0f;
+        // Mirrored views turn the meshes inside out; impostors would not follow.
+        if ((!perspective && !ortho) || !(p[0] > 0.0f && p[5] > 0.0f)) return;
+        // The two coarsest meshes are polyhedra at any size, not spheres.
+        if (level < 2) return;
+        mPerspective = perspective;
+        if (perspective) {
+            mNear = p[14] / (p[10] - 1.0f);
+            mFar = p[14] / (p[10] + 1.0f);
+        } else {
+            mNear = (p[14] + 1.0f) / p[10];
+            mFar = (p[14] - 1.0f) / p[10];
+        }
+        const float c0 = Dot(mMv, mMv), c1 = Dot(mMv + 4, mMv + 4), c2 = Dot(mMv + 8, mMv + 8);
+        const float tol = 1e-4f * c0;
+        if (!(c0 > 0.0f) || std::fabs(c1 - c0) > tol || std::fabs(c2 - c0) > tol ||
+            std::fabs(Dot(mMv, mMv + 4)) > tol || std::fabs(Dot(mMv, mMv + 8)) > tol ||
+            std::fabs(Dot(mMv + 4, mMv + 8)) > tol)
+            return;
+        const float det = mMv[0] * (mMv[5] * mMv[10] - mMv[6] * mMv[9]) -
+                          mMv[4] * (mMv[1] * mMv[10] - mMv[2] * mMv[9]) +
+                          mMv[8] * (mMv[1] * mMv[6] - mMv[2] * mMv[5]);
+        if (!(det > 0.0f)) return;
+        mScale = std::sqrt(c0);
+        mPixelsPerUnit = 0.5f * std::max(std::fabs(p[0]) * static_cast<float>(viewport[2]),
+                                         std::fabs(p[5]) * static_cast<float>(viewport[3]));
+        // A facet of the level spans about atan(2) / 2^level radians of the
+        // sphere; its chord falls short of the outline by r (1 - cos(angle / 2)).
+        // Facets are uneven and outlines widen off the axis: a third to spare.
+        const double angle = std::atan(2.0) / static_cast<double>(1 << std::clamp(level, 0, 4));
+        mMaxRadius = static_cast<float>(0.5 / (1.0 - std::cos(0.5 * angle)) / 1.5);
+        // The sprite, up to half as wide again as the outline off the axis,
+        // must stay within the largest point size.
+        mMaxRadius = std::min(mMaxRadius, (pointSizes[1] - 4.0f) / 3.0f);
+        mUsable = mPixelsPerUnit > 0.0f;
+    }
+    bool Usable() const { return mUsable; }
+    bool Small(const float* c, float s) const {
+        const float depth = -(mMv[2] * c[0] + mMv[6] * c[1] + mMv[10] * c[2] + mMv[14]);
+        const float r = s * mScale;
+        if (!(depth - r > mNear && depth + r < mFar)) return false;
+        const float px = r * mPixelsPerUnit / (mPerspective ? depth : 1.0f);
+        if (!(px <= mMaxRadius)) return false;
+        // A point whose centre leaves the view is dropped whole: spheres
+        // across the edge of the view stay meshes.
+        float eye[3];
+        for (int k = 0; k < 3; ++k)
+            eye[k] = mMv[k] * c[0] + mMv[4 + k] * c[1] + mMv[8 + k] * c[2] + mMv[12 + k];
+        const float w = mPerspective ? depth : 1.0f;
+        const float x = (mP[0] * eye[0] + mP[4] * eye[1] + mP[8] * eye[2] + mP[12]) / w;
+        const float y = (mP[1] * eye[0] + mP[5] * eye[1] + mP[9] * eye[2] + mP[13]) / w;
+        if (std::fabs(x) < 1.0f && std::fabs(y) < 1.0f) return true;
+        // Wholly out of view (beyond the widest sprite it could need), the
+        // mesh draws nothing either, and the sphere keeps the run unbroken.
+        const float reach = 1.5f * px + 2.0f;
+        return std::fabs(x) > 1.0f + 2.0f * reach / mViewport[2] ||
+               std::fabs(y) > 1.0f + 2.0f * reach / mViewport[3];
+    }
+    float Viewport(int k) const { return mViewport[k]; }
+
+private:
+    static float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+    float mMv[16] = {}, mP[16] = {}, mViewport[4] = {};
+    float mNear = 0.0f, mFar = 0.0f, mScale = 1.0f, mPixelsPerUnit = 0.0f, mMaxRadius = 0.0f;
+    bool mPerspective = true, mUsable = false;
+};
+
+// Leaves the placement of a sphere program to the modelview matrix: a
+// generic attribute's value is shared by every program using its location.
+void IdentityPlacement(const GLint loc[2]) {
+    for (int k = 0; k < 2; ++k)
+        if (loc[k] >= 0) glVertexAttrib4f(static_cast<GLuint>(loc[k]), 0.0f, 0.0f, 0.0f, 1.0f);
 }
 
 // The record of a particle's material number; numbers beyond the slots take
@@ -120,6 +228,10 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
                 mSphereAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "colorCurveST");
                 mSphereAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "filterAlpha");
                 mSphereAttr[r.kind][2] = glGetAttribLocation(item.mProgram, "paramBit");
+                mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "spherePlacement");
+                mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "sphereTwist");
+                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(item.mProgram, "impostor");
+                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(item.mProgram, "impostorViewport");
             }
         }
     }
@@ -147,6 +259,13 @@ void DrawParticle::BindSphereProgram(const ShadingRecord& r) {
 }
 
 namespace {
+// Whether two records bind the same program with the same uniform values.
+bool SameUniforms(const DrawParticle::ShadingRecord& a, const DrawParticle::ShadingRecord& b) {
+    if (a.kind != b.kind || a.phong.flat != b.phong.flat) return false;
+    return a.kind != 2 ||
+           (a.toon.edgeThreshold == b.toon.edgeThreshold && a.toon.boldness == b.toon.boldness);
+}
+
 void ApplySphereCulling(const std::vector<DrawParticle::ShadingRecord>& records) {
     bool keepBackFaces = false;
     for (const DrawParticle::ShadingRecord& r : records)
@@ -190,64 +309,222 @@ void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber,
     ::glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
     PrimitiveMesh* mesh = SphereMesh(sphereLevel);
-    const int64_t n = set.mNum;
-    if (mesh && n > 0) {
+    if (mesh && set.mNum > 0) {
         BindSphereMesh(*mesh);
-        const SortPair* order = set.mpSortPair.get();
-        int previousSlot = -1;
-        for (int64_t b = 0; b < n; b += kSphereBatch) {
-            ::glPushMatrix();
-            float at[3] = {0.0f, 0.0f, 0.0f};
-            float invScale = 1.0f;
-            int attrLoc = -2;
-            float lastS = NAN, lastT = NAN, lastAlpha = NAN;
-            int lastFlag = -1;
-            const int64_t end = std::min<int64_t>(n, b + kSphereBatch);
-            for (int64_t e = b; e < end; ++e) {
-                const int32_t i = order[e].index;
-                if (i < 0 || i >= n) continue;
-                const float alpha = set.mpWeight[i];
-                if (alpha == 0.0f) continue;
-                const float s = SizeOf(set, i);
-                if (s == 0.0f) continue;
-                const int slot = SlotOf(set, i);
-                const ShadingRecord& r = records[static_cast<size_t>(slot)];
-                if (slot != previousSlot) {
-                    lib.Unbind();
-                    BindSphereProgram(r);
-                    previousSlot = slot;
-                }
-                StepToSphere(at, &set.mpXYZ[3 * static_cast<int64_t>(i)], s, invScale);
-                const int kind = r.kind;
-                if (kind <= 2) {
-                    const GLint* loc = mSphereAttr[kind];
-                    const float cs = set.mpCurveU[i], ct = set.mpCurveV[i];
-                    if (loc[0] >= 0 && (loc[0] != attrLoc || cs != lastS || ct != lastT)) {
-                        glVertexAttrib2f(static_cast<GLuint>(loc[0]), cs, ct);
-                        attrLoc = loc[0];
-                        lastS = cs;
-                        lastT = ct;
-                    }
-                    if (loc[1] >= 0 && alpha != lastAlpha) {
-                        glVertexAttrib1f(static_cast<GLuint>(loc[1]), alpha);
-                        lastAlpha = alpha;
-                    }
-                    if (loc[2] >= 0 && set.mpMatFlag[i] != lastFlag) {
-                        glVertexAttribI1i(static_cast<GLuint>(loc[2]), set.mpMatFlag[i]);
-                        lastFlag = set.mpMatFlag[i];
-                    }
-                }
-                invScale = 1.0f / s;
-                if (twist) TwistOn(set.mpID[i]);
-                DrawSphereMesh(*mesh);
-                if (twist) TwistOff(set.mpID[i]);
-            }
-            ::glPopMatrix();
+        if (glVertexAttribDivisor && glDrawElementsInstanced) {
+            DrawSpheresInstanced(set, records, *mesh, sphereLevel, twist);
+        } else {
+            int previousSlot = -1;
+            DrawSpheresOneByOne(set, records, *mesh, twist, 0, set.mNum, previousSlot);
         }
         ClientArraysOff();
     }
     lib.Unbind();
     GLCheckError_cls::CheckGLError("DrawParticle::DrawSphere");
+}
+
+void DrawParticle::DrawSpheresOneByOne(const ParticleForRender_cls& set,
+                                       const std::vector<ShadingRecord>& records, PrimitiveMesh& mesh,
+                                       bool twist, int64_t first, int64_t end, int& previousSlot) {
+    ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
+    const int64_t n = set.mNum;
+    const SortPair* order = set.mpSortPair.get();
+    for (int64_t b = first; b < end; b += kSphereBatch) {
+        ::glPushMatrix();
+        float at[3] = {0.0f, 0.0f, 0.0f};
+        float invScale = 1.0f;
+        int attrLoc = -2;
+        float lastS = NAN, lastT = NAN, lastAlpha = NAN;
+        int lastFlag = -1;
+        const int64_t batchEnd = std::min<int64_t>(end, b + kSphereBatch);
+        for (int64_t e = b; e < batchEnd; ++e) {
+            const int32_t i = order[e].index;
+            if (i < 0 || i >= n) continue;
+            const float alpha = set.mpWeight[i];
+            if (alpha == 0.0f) continue;
+            const float s = SizeOf(set, i);
+            if (s == 0.0f) continue;
+            const int slot = SlotOf(set, i);
+            const ShadingRecord& r = records[static_cast<size_t>(slot)];
+            if (slot != previousSlot) {
+                lib.Unbind();
+                BindSphereProgram(r);
+                if (r.kind <= 2) IdentityPlacement(mSpherePlaceAttr[r.kind]);
+                previousSlot = slot;
+            }
+            StepToSphere(at, &set.mpXYZ[3 * static_cast<int64_t>(i)], s, invScale);
+            const int kind = r.kind;
+            if (kind <= 2) {
+                const GLint* loc = mSphereAttr[kind];
+                const float cs = set.mpCurveU[i], ct = set.mpCurveV[i];
+                if (loc[0] >= 0 && (loc[0] != attrLoc || cs != lastS || ct != lastT)) {
+                    glVertexAttrib2f(static_cast<GLuint>(loc[0]), cs, ct);
+                    attrLoc = loc[0];
+                    lastS = cs;
+                    lastT = ct;
+                }
+                if (loc[1] >= 0 && alpha != lastAlpha) {
+                    glVertexAttrib1f(static_cast<GLuint>(loc[1]), alpha);
+                    lastAlpha = alpha;
+                }
+                if (loc[2] >= 0 && set.mpMatFlag[i] != lastFlag) {
+                    glVertexAttribI1i(static_cast<GLuint>(loc[2]), set.mpMatFlag[i]);
+                    lastFlag = set.mpMatFlag[i];
+                }
+            }
+            invScale = 1.0f / s;
+            if (twist) TwistOn(set.mpID[i]);
+            DrawSphereMesh(mesh);
+            if (twist) TwistOff(set.mpID[i]);
+        }
+        ::glPopMatrix();
+    }
+}
+
+void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
+                                        const std::vector<ShadingRecord>& records, PrimitiveMesh& mesh,
+                                        int sphereLevel, bool twist) {
+    ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
+    const int64_t n = set.mNum;
+    const SortPair* order = set.mpSortPair.get();
+    // Runs of sort entries with one material slot, in drawing order; each
+    // becomes one instanced draw, so blending sees the spheres in the same
+    // order as when they are drawn one by one.
+    struct Run {
+        int slot;
+        bool impostor;
+        int64_t firstEntry, endEntry;
+        size_t firstInstance, instances;
+    };
+    const ImpostorChoice small(sphereLevel);
+    bool keepBackFaces = false;
+    for (const ShadingRecord& r : records)
+        if (r.kind == 2 && r.toon.boldness != 0.0f) keepBackFaces = true;
+    // Gouraud colours are the mesh's vertices', flat shading shows its
+    // facets, and without culling its inside shows through: those stay meshes.
+    bool mayImpostor[kParticleMaterialSlots + 1];
+    for (int a = 0; a <= kParticleMaterialSlots; ++a) {
+        const ShadingRecord& r = records[static_cast<size_t>(a)];
+        mayImpostor[a] = small.Usable() && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
+                         mSphereImpostorLoc[r.kind][0] >= 0 && mSphereImpostorLoc[r.kind][1] >= 0;
+    }
+    // Slots whose programs get the same uniforms share runs: they differ only
+    // in the colour-table rows that each instance names.
+    int programSlot[kParticleMaterialSlots + 1];
+    for (int a = 0; a <= kParticleMaterialSlots; ++a) {
+        programSlot[a] = a;
+        for (int b = 0; b < a; ++b)
+            if (SameUniforms(records[static_cast<size_t>(a)], records[static_cast<size_t>(b)])) {
+                programSlot[a] = b;
+                break;
+            }
+    }
+    std::vector<Run> runs;
+    mSphereInstances.clear();
+    mSphereInstances.reserve(static_cast<size_t>(n));
+    for (int64_t e = 0; e < n; ++e) {
+        const int32_t i = order[e].index;
+        if (i < 0 || i >= n) continue;
+        const float alpha = set.mpWeight[i];
+        if (alpha == 0.0f) continue;
+        const float s = SizeOf(set, i);
+        if (s == 0.0f) continue;
+        const int slot = programSlot[SlotOf(set, i)];
+        const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
+        const bool impostor = mayImpostor[slot] && small.Small(p, s);
+        if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
+            runs.push_back(Run{slot, impostor, e, e, mSphereInstances.size(), 0});
+        runs.back().endEntry = e + 1;
+        ++runs.back().instances;
+        SphereInstance inst;
+        inst.placement[0] = p[0];
+        inst.placement[1] = p[1];
+        inst.placement[2] = p[2];
+        inst.placement[3] = s;
+        if (twist) {
+            TwistQuaternion(set.mpID[i], inst.twist);
+        } else {
+            inst.twist[0] = inst.twist[1] = inst.twist[2] = 0.0f;
+            inst.twist[3] = 1.0f;
+        }
+        inst.curveST[0] = set.mpCurveU[i];
+        inst.curveST[1] = set.mpCurveV[i];
+        inst.alpha = alpha;
+        inst.flags = set.mpMatFlag[i];
+        mSphereInstances.push_back(inst);
+    }
+    if (mSphereInstances.empty()) return;
+    if (mVBOSphereInstance == 0) glGenBuffers(1, &mVBOSphereInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mSphereInstances.size() * sizeof(SphereInstance)),
+                 mSphereInstances.data(), GL_STREAM_DRAW);
+    int previousSlot = -1;
+    for (const Run& run : runs) {
+        const ShadingRecord& r = records[static_cast<size_t>(run.slot)];
+        if (r.kind > 2) {
+            // The projected-normal program knows nothing of instances.
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            DrawSpheresOneByOne(set, records, mesh, twist, run.firstEntry, run.endEntry, previousSlot);
+            continue;
+        }
+        if (run.slot != previousSlot) {
+            lib.Unbind();
+            BindSphereProgram(r);
+            previousSlot = run.slot;
+        }
+        const GLint locs[5] = {mSpherePlaceAttr[r.kind][0], mSpherePlaceAttr[r.kind][1],
+                               mSphereAttr[r.kind][0], mSphereAttr[r.kind][1], mSphereAttr[r.kind][2]};
+        const size_t offsets[5] = {offsetof(SphereInstance, placement), offsetof(SphereInstance, twist),
+                                   offsetof(SphereInstance, curveST), offsetof(SphereInstance, alpha),
+                                   offsetof(SphereInstance, flags)};
+        const GLint sizes[5] = {4, 4, 2, 1, 1};
+        // Impostors are one vertex per sphere, meshes one instance.
+        const GLuint divisor = run.impostor ? 0 : 1;
+        const size_t base = run.firstInstance * sizeof(SphereInstance);
+        glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
+        for (int k = 0; k < 5; ++k) {
+            if (locs[k] < 0) continue;
+            const GLuint loc = static_cast<GLuint>(locs[k]);
+            const void* at = reinterpret_cast<const void*>(base + offsets[k]);
+            if (k == 4)
+                glVertexAttribIPointer(loc, 1, GL_INT, sizeof(SphereInstance), at);
+            else
+                glVertexAttribPointer(loc, sizes[k], GL_FLOAT, GL_FALSE, sizeof(SphereInstance), at);
+            glVertexAttribDivisor(loc, divisor);
+            glEnableVertexAttribArray(loc);
+        }
+        if (run.impostor) {
+            ::glVertexPointer(3, GL_FLOAT, sizeof(SphereInstance),
+                              reinterpret_cast<const void*>(base + offsetof(SphereInstance, placement)));
+            ::glDisableClientState(GL_NORMAL_ARRAY);
+            ::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            const GLboolean pointSize = ::glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
+            const GLboolean smooth = ::glIsEnabled(GL_POINT_SMOOTH);
+            ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+            ::glDisable(GL_POINT_SMOOTH);
+            glUniform1i(mSphereImpostorLoc[r.kind][0], 1);
+            glUniform4f(mSphereImpostorLoc[r.kind][1], small.Viewport(0), small.Viewport(1),
+                        small.Viewport(2), small.Viewport(3));
+            ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
+            glUniform1i(mSphereImpostorLoc[r.kind][0], 0);
+            if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+            if (smooth) ::glEnable(GL_POINT_SMOOTH);
+            BindSphereMesh(mesh);
+        } else {
+            glDrawElementsInstanced(GL_TRIANGLES, mesh.triangleIndexCount, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(run.instances));
+        }
+        for (int k = 0; k < 5; ++k) {
+            if (locs[k] < 0) continue;
+            const GLuint loc = static_cast<GLuint>(locs[k]);
+            glDisableVertexAttribArray(loc);
+            glVertexAttribDivisor(loc, 0);
+        }
+        // Values left behind by the arrays are undefined; later draws of these
+        // programs rely on the placement's defaults.
+        IdentityPlacement(mSpherePlaceAttr[r.kind]);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void DrawParticle::DrawSphereShadowVolumes(const ParticleForRender_cls& set, int ensembleSample,
@@ -400,6 +677,7 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
             const float s = SizeOf(set, i);
             ::glScalef(s, s, s);
             if (r.kind <= 2) {
+                IdentityPlacement(mSpherePlaceAttr[r.kind]);
                 const GLint* loc = mSphereAttr[r.kind];
                 if (loc[0] >= 0)
                     glVertexAttrib2f(static_cast<GLuint>(loc[0]), set.mpCurveU[i], set.mpCurveV[i]);
