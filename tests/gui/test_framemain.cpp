@@ -12,6 +12,7 @@
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "core/clslinesource.h"
 #include "fileio/clsprojectreader.h"
 #include "gui/paneltestsupport.h"
@@ -823,6 +824,9 @@ TEST_F(FrameMainTest, SavedProjectReadsBackThroughAFreshControllersRecentEntry) 
         fresh->mSettingsDir = dir.Root();
         fresh->ReadRecentFiles(dir.Path("recent.txt"));
         ASSERT_EQ(fresh->mRecentFiles[0], wxString(path));
+        // "Later" is not saved: the user lets it go when asked.
+        testutil::DialogAnswers answers;
+        answers.messageAnswer = wxID_NO;
         PostMenu(frame, 6081);
         EXPECT_TRUE(testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("Later") == nullptr; }));
         EXPECT_EQ(BuildProjectText(), saved);

@@ -22,6 +22,9 @@
 
 namespace {
 
+// The line a saved project holds for the change the tests make.
+const char* const kEditedLine = "SceneObjCtrl::New::Primitive_cls::ANY::Edited\n";
+
 class UnsavedWorkTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
@@ -123,7 +126,9 @@ TEST_F(UnsavedWorkTest, EveryStepThatEndsTheProjectAsksFirst) {
     for (const AskCase& c : cases) {
         SCOPED_TRACE(c.what);
         StartFrame();
-        // Two saved projects; a is open and gets one unsaved change.
+        // Two saved projects of an empty scene (whatever the case before
+        // left); a is open and gets one unsaved change.
+        gSceneObjCtrl->Clear();
         ASSERT_TRUE(controller->Save(b));
         ASSERT_TRUE(controller->Save(a));
         const std::string savedA = testutil::ReadFile(a);
@@ -161,7 +166,7 @@ TEST_F(UnsavedWorkTest, EveryStepThatEndsTheProjectAsksFirst) {
         ASSERT_EQ(answers.messages.size(), 1u);
         EXPECT_TRUE(answers.messages[0].Contains("Save the changes")) << answers.messages[0];
 
-        const bool saved = testutil::ReadFile(a).find("Edited") != std::string::npos;
+        const bool saved = testutil::ReadFile(a).find(kEditedLine) != std::string::npos;
         EXPECT_EQ(saved, c.answer == wxID_YES);
         if (c.answer != wxID_YES) {
             EXPECT_EQ(testutil::ReadFile(a), savedA);
@@ -206,7 +211,7 @@ TEST_F(UnsavedWorkTest, SavingAnUnnamedProjectGoesThroughSaveAs) {
         ASSERT_EQ(answers.messages.size(), 1u);
         EXPECT_EQ(answers.titles, std::vector<wxString>{"Select project file name to save"});
         EXPECT_EQ(FrameClosed(), choose);
-        EXPECT_EQ(testutil::ReadFile(c).find("Edited") != std::string::npos, choose);
+        EXPECT_EQ(testutil::ReadFile(c).find(kEditedLine) != std::string::npos, choose);
         if (!FrameClosed()) frame->Destroy();
         frame = nullptr;
         testutil::PumpEvents(30);
