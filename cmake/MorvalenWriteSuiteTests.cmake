@@ -10,6 +10,11 @@ function(morvalen_write_suite_tests exe workdir label timeout out)
   string(REPLACE ";" "\\;" listing "${listing}")
   string(REPLACE "\n" ";" lines "${listing}")
   set(content "")
+  # Window tests move the pointer and type through the X server: each suite
+  # gets a server of its own, so suites that run at once cannot take each
+  # other's clicks and keys. The numbers are fixed per suite, so parallel
+  # starts never race for one.
+  set(display 200)
   foreach(line IN LISTS lines)
     # Suite lines start in the first column and end with '.' (typed and
     # parameterised suites carry a comment after it); test lines are indented.
@@ -18,8 +23,13 @@ function(morvalen_write_suite_tests exe workdir label timeout out)
       if(suite MATCHES "^DISABLED_|/DISABLED_")
         continue()
       endif()
+      set(command "[==[${exe}]==] [==[--gtest_filter=${suite}.*]==]")
+      if(label STREQUAL "gui")
+        math(EXPR display "${display} + 1")
+        set(command "xvfb-run -n ${display} [==[-s]==] [==[-screen 0 1600x1200x24 -dpi 96 +extension GLX]==] ${command}")
+      endif()
       string(APPEND content
-        "add_test([==[${suite}]==] [==[${exe}]==] [==[--gtest_filter=${suite}.*]==])\n"
+        "add_test([==[${suite}]==] ${command})\n"
         "set_tests_properties([==[${suite}]==] PROPERTIES WORKING_DIRECTORY [==[${workdir}]==]"
         " LABELS [==[${label}]==] TIMEOUT ${timeout})\n")
     endif()

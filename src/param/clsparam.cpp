@@ -156,10 +156,15 @@ bool Param::IsKeyAlignedInGroup(int k) const {
 
 namespace {
 
-// A finite value within [-limit, limit]; NaN (which no reader lets in) as 0.
+// A value within [-limit, limit]. NaN, which no reader lets in, passes as it
+// is: the users of a channel already read it as "no value".
 double Bounded(double v, double limit) {
-    if (std::isnan(v)) return 0.0;
+    if (std::isnan(v)) return v;
     return std::min(limit, std::max(-limit, v));
+}
+
+bool Same(double a, double b) {
+    return a == b || (std::isnan(a) && std::isnan(b));
 }
 
 // The difference quotient of two keys, bounded: keys closer than the time
@@ -175,7 +180,7 @@ void Param::BoundKey(Key& key) {
     const double time = Bounded(key.mTime, kKeyTimeLimit);
     const double value = Bounded(key.mValue, kKeyValueLimit);
     const double ease = Bounded(key.mEase, kKeyEaseLimit);
-    if (time == key.mTime && value == key.mValue && ease == key.mEase) return;
+    if (Same(time, key.mTime) && Same(value, key.mValue) && Same(ease, key.mEase)) return;
     if (!mBoundLogged) {
         mBoundLogged = true;
         wxLogWarning(
