@@ -20,6 +20,7 @@
 #include "app/clsmyapp.h"
 #include "clsframemain.h"
 #include "common/guitestutil.h"
+#include "common/useranswers.h"
 #include "filter/clsimagesavering.h"
 #include "glcanvas/clsview3d.h"
 #include "misc/clsglobalobjects.h"
@@ -60,6 +61,10 @@ public:
     void Quit() {
         if (!controller) return;
         if (gImageSaveRing) gImageSaveRing->WaitAll();
+        // A test that wants its work saved saves it before it quits; the
+        // question about unsaved changes is answered "Discard".
+        DialogAnswers discard;
+        discard.messageAnswer = wxID_NO;
         frame->Close();
         PumpEvents(50);
         DeleteGlobalObjects();
