@@ -16,7 +16,7 @@ function(morvalen_add_suite_tests target label timeout)
     "     NOT \"${base}_tests.cmake\" IS_NEWER_THAN \"\${CMAKE_CURRENT_LIST_FILE}\")\n"
     "    include(\"${_MORVALEN_SUITES_WRITER}\")\n"
     "    morvalen_write_suite_tests(\"$<TARGET_FILE:${target}>\" \"${CMAKE_BINARY_DIR}\"\n"
-    "      ${label} ${timeout} \"${base}_tests.cmake\")\n"
+    "      ${label} ${timeout} \"${base}_tests.cmake\" \"${CMAKE_SOURCE_DIR}/tools/xvfb_one.sh\")\n"
     "  endif()\n"
     "  include(\"${base}_tests.cmake\")\n"
     "else()\n"

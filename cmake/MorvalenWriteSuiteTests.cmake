@@ -1,6 +1,6 @@
 # Read by ctest through morvalen_add_suite_tests(): lists a test binary's
 # suites and writes one test per suite.
-function(morvalen_write_suite_tests exe workdir label timeout out)
+function(morvalen_write_suite_tests exe workdir label timeout out xvfb_one)
   execute_process(COMMAND "${exe}" --gtest_list_tests
     WORKING_DIRECTORY "${workdir}" TIMEOUT 120
     OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc)
@@ -11,10 +11,8 @@ function(morvalen_write_suite_tests exe workdir label timeout out)
   string(REPLACE "\n" ";" lines "${listing}")
   set(content "")
   # Window tests move the pointer and type through the X server: each suite
-  # gets a server of its own, so suites that run at once cannot take each
-  # other's clicks and keys. The numbers are fixed per suite, so parallel
-  # starts never race for one.
-  set(display 200)
+  # runs under a server of its own (tools/xvfb_one.sh), so suites that run at
+  # once cannot take each other's clicks and keys.
   foreach(line IN LISTS lines)
     # Suite lines start in the first column and end with '.' (typed and
     # parameterised suites carry a comment after it); test lines are indented.
@@ -25,8 +23,7 @@ function(morvalen_write_suite_tests exe workdir label timeout out)
       endif()
       set(command "[==[${exe}]==] [==[--gtest_filter=${suite}.*]==]")
       if(label STREQUAL "gui")
-        math(EXPR display "${display} + 1")
-        set(command "xvfb-run -n ${display} [==[-s]==] [==[-screen 0 1600x1200x24 -dpi 96 +extension GLX]==] ${command}")
+        set(command "[==[${xvfb_one}]==] ${command}")
       endif()
       string(APPEND content
         "add_test([==[${suite}]==] ${command})\n"

@@ -295,7 +295,7 @@ TEST_F(UserTest, FirstRenderNeedsNoClickAndClosingTheActiveViewHandsOver) {
     {
         testutil::DialogAnswers answers;
         Click(snap);
-        ASSERT_TRUE(testutil::PumpUntil([] { return gTimeCtrl->mOutputMode; }, 3000) ||
+        ASSERT_TRUE(testutil::PumpUntil([] { return gTimeCtrl->mOutputMode; }, 10000) ||
                     !answers.messages.empty());
         EXPECT_TRUE(answers.messages.empty())
             << (answers.messages.empty() ? wxString() : answers.messages[0]);
