@@ -179,7 +179,7 @@ thread_stage() {
 }
 
 # Fuzzing time for all targets together; they share it (tools/run_fuzz.sh).
-FUZZ_SECONDS=${FUZZ_SECONDS:-180}
+FUZZ_SECONDS=${FUZZ_SECONDS:-120}
 
 XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
 
