@@ -1,15 +1,21 @@
 // Particle frame preparation between two snapshots (default layout: positions,
-// velocities, 32-bit IDs, sizes), by index and by ID, on 1 and 4 workers,
-// against a plain linear interpolation of the same arrays on as many threads
-// in the same run (the memory-bandwidth bound). Prints the ratio of each case
-// to its bound: by index is to reach 0.5, by ID 0.25.
+// velocities, 32-bit IDs, sizes), against a plain linear interpolation of the
+// same arrays on as many threads in the same run (the memory-bandwidth bound,
+// BM_LerpBound). Pairs, each printed as a ratio:
+// - BM_FirstFrame/<n> beside BM_SteadyFrame/<n>: the first preparation of a
+//   new frame object (as after a change of data or a new viewer, its arrays
+//   taken from those that earlier frames left in the pool) against the next
+//   frames of one object; target: first within 3x steady.
+// - BM_RelinkById/<n>/<threads> beside BM_LerpBound: by ID, Now's IDs changed
+//   before every frame (a step read again), so the links are built again for
+//   every frame; target at least 0.25 of the bound's speed.
+// - BM_FrameByIndex and BM_FrameById (links kept) beside BM_LerpBound; by
+//   index the target is 0.5.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -17,13 +23,18 @@
 
 #include <wx/init.h>
 
+#include "benchratio.h"
 #include "core/clsconfitem.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
 namespace {
+
+constexpr int32_t k1M = 1000000;
+constexpr int32_t k10M = 10000000;
 
 struct Pair {
     std::unique_ptr<ParticleSnap_cls> now, next;
@@ -78,104 +89,141 @@ ObjectStateCopy_cls* State(bool byId) {
     return state;
 }
 
-std::map<std::string, double> gTimes;
+void Prepare(ParticleForRender_cls& frame, Pair& p, bool byId, double t) {
+    ObjectStateCopy_cls* s = State(byId);
+    frame.PrepareData(p.now.get(), p.next.get(), nullptr, nullptr, 0, 0, 0, t, s, s, 0.0, ViewFrame(), false,
+                      false, false);
+    benchmark::DoNotOptimize(frame.mpXYZ.get());
+}
 
-// Mode 0 plain loop, 1 by index, 2 by ID with the links kept between frames,
-// 3 by ID with the links rebuilt for every frame.
-void BM_Frame(benchmark::State& st) {
+// A fraction that differs from frame to frame, so every call rebuilds.
+double Fraction(int& frameNo) {
+    return 0.1 + 0.8 * ((frameNo++ % 7) / 7.0);
+}
+
+struct WorkerCount {
+    explicit WorkerCount(int threads) { SetParticleWorkerOverride(threads); }
+    ~WorkerCount() { SetParticleWorkerOverride(0); }
+};
+
+void BM_LerpBound(benchmark::State& st) {
     const int32_t n = static_cast<int32_t>(st.range(0));
-    const int mode = static_cast<int>(st.range(1));
-    const int threads = static_cast<int>(st.range(2));
+    const int threads = static_cast<int>(st.range(1));
     Pair& p = Snapshots(n);
-    SetParticleWorkerOverride(threads);
-    ParticleForRender_cls frame;
     std::vector<float> outXyz(static_cast<size_t>(3) * n);
     std::vector<float> outSize(static_cast<size_t>(n));
     int frameNo = 0;
-    if (mode != 0) {
-        // Playback reuses the frame's arrays: the first frame (allocation and
-        // page faults) is not what is measured.
-        ObjectStateCopy_cls* s = State(mode >= 2);
-        frame.PrepareData(p.now.get(), p.next.get(), nullptr, nullptr, 0, 0, 0, 0.05, s, s, 0.0, ViewFrame(),
-                          false, false, false);
-    }
     for (auto _ : st) {
-        const double t = 0.1 + 0.8 * ((frameNo++ % 7) / 7.0);
-        if (mode == 0) {
-            std::vector<std::thread> pool;
-            for (int w = 0; w < threads; ++w)
-                pool.emplace_back([&, w] {
-                    const int64_t s = int64_t(n) * w / threads, e = int64_t(n) * (w + 1) / threads;
-                    const float* a = p.now->xyz.get();
-                    const float* b = p.next->xyz.get();
-                    const float ft = float(t);
-                    for (int64_t i = 3 * s; i < 3 * e; ++i)
-                        outXyz[size_t(i)] = a[i] * (1.0f - ft) + b[i] * ft;
-                    for (int64_t i = s; i < e; ++i)
-                        outSize[size_t(i)] = p.now->size[i] * (1.0f - ft) + p.next->size[i] * ft;
-                });
-            for (auto& th : pool)
-                th.join();
-            benchmark::DoNotOptimize(outXyz.data());
-            continue;
-        }
-        if (mode == 3) {
-            st.PauseTiming();
-            p.now->linkStarted = 0;
-            p.now->linksToNextDone = 0;
-            p.now->linksComputed = 0;
-            st.ResumeTiming();
-        }
-        ObjectStateCopy_cls* s = State(mode >= 2);
-        frame.PrepareData(p.now.get(), p.next.get(), nullptr, nullptr, 0, 0, 0, t, s, s, 0.0, ViewFrame(),
-                          false, false, false);
-        benchmark::DoNotOptimize(frame.mpXYZ.get());
+        const float ft = static_cast<float>(Fraction(frameNo));
+        std::vector<std::thread> pool;
+        for (int w = 0; w < threads; ++w)
+            pool.emplace_back([&, w] {
+                const int64_t s = int64_t(n) * w / threads, e = int64_t(n) * (w + 1) / threads;
+                const float* a = p.now->xyz.get();
+                const float* b = p.next->xyz.get();
+                for (int64_t i = 3 * s; i < 3 * e; ++i)
+                    outXyz[size_t(i)] = a[i] * (1.0f - ft) + b[i] * ft;
+                for (int64_t i = s; i < e; ++i)
+                    outSize[size_t(i)] = p.now->size[i] * (1.0f - ft) + p.next->size[i] * ft;
+            });
+        for (auto& th : pool)
+            th.join();
+        benchmark::DoNotOptimize(outXyz.data());
     }
-    SetParticleWorkerOverride(0);
     st.SetItemsProcessed(st.iterations() * n);
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                gTimes[r.benchmark_name()] = r.real_accumulated_time / double(r.iterations);
+// Mode 0 by index, 1 by ID with the links kept, 2 by ID with Now's IDs
+// changed before every frame.
+void Frames(benchmark::State& st, int mode) {
+    const int32_t n = static_cast<int32_t>(st.range(0));
+    WorkerCount workers(static_cast<int>(st.range(1)));
+    Pair& p = Snapshots(n);
+    ParticleForRender_cls frame;
+    int frameNo = 0;
+    // Playback reuses the frame's arrays: the first frame is measured apart.
+    Prepare(frame, p, mode != 0, 0.05);
+    for (auto _ : st) {
+        if (mode == 2) {
+            st.PauseTiming();
+            p.now->MarkIdsChanged();
+            st.ResumeTiming();
+        }
+        Prepare(frame, p, mode != 0, Fraction(frameNo));
     }
-};
+    st.SetItemsProcessed(st.iterations() * n);
+}
+
+void BM_FrameByIndex(benchmark::State& st) {
+    Frames(st, 0);
+}
+void BM_FrameById(benchmark::State& st) {
+    Frames(st, 1);
+}
+void BM_RelinkById(benchmark::State& st) {
+    const int64_t before = Snapshots(static_cast<int32_t>(st.range(0))).now->linkBuilds.load();
+    Frames(st, 2);
+    const int64_t built = Snapshots(static_cast<int32_t>(st.range(0))).now->linkBuilds.load() - before;
+    // Every timed frame builds the links (the untimed first one only when
+    // an earlier run left them for other IDs).
+    if (built < static_cast<int64_t>(st.iterations())) st.SkipWithError("links were not built per frame");
+}
+
+// By index on the default worker rule, as playback prepares frames.
+void BM_SteadyFrame(benchmark::State& st) {
+    const int32_t n = static_cast<int32_t>(st.range(0));
+    Pair& p = Snapshots(n);
+    ParticleForRender_cls frame;
+    int frameNo = 0;
+    Prepare(frame, p, false, 0.05);
+    for (auto _ : st)
+        Prepare(frame, p, false, Fraction(frameNo));
+    st.SetItemsProcessed(st.iterations() * n);
+}
+
+void BM_FirstFrame(benchmark::State& st) {
+    const int32_t n = static_cast<int32_t>(st.range(0));
+    Pair& p = Snapshots(n);
+    int frameNo = 0;
+    for (auto _ : st) {
+        auto frame = std::make_unique<ParticleForRender_cls>();
+        Prepare(*frame, p, false, Fraction(frameNo));
+        // The object goes as when the viewer changes its data; its arrays
+        // stay in the pool for the next one. Not part of the first frame.
+        st.PauseTiming();
+        frame.reset();
+        st.ResumeTiming();
+    }
+    st.SetItemsProcessed(st.iterations() * n);
+}
 
 } // namespace
 
-BENCHMARK(BM_Frame)
-    ->ArgsProduct({{1000000, 10000000}, {0, 1, 2, 3}, {1, 4}})
-    ->ArgNames({"n", "mode", "threads"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+BENCHMARK(BM_LerpBound)->Args({k10M, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameByIndex)->Args({k10M, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrameById)->Args({k10M, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RelinkById)->Args({k10M, 4})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SteadyFrame)->Arg(k1M)->Arg(k10M)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstFrame)->Arg(k1M)->Arg(k10M)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     wxInitializer init;
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    // The program keeps freed arrays within the room its memory limit leaves
+    // (set at every idle); this is that room with a limit raised for data of
+    // 10M particles.
+    ParticleArrayPool::SetIdleLimit(int64_t(2048) << 20);
+    benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("\nhardware threads: %u\n", std::thread::hardware_concurrency());
-    const char* names[4] = {"plain loop", "by index", "by ID (links kept)", "by ID (links rebuilt)"};
-    for (int n : {1000000, 10000000})
-        for (int threads : {1, 4}) {
-            auto key = [&](int mode) {
-                return "BM_Frame/n:" + std::to_string(n) + "/mode:" + std::to_string(mode) +
-                       "/threads:" + std::to_string(threads) + "/real_time";
-            };
-            auto base = gTimes.find(key(0));
-            if (base == gTimes.end()) continue;
-            for (int mode = 1; mode <= 3; ++mode) {
-                auto it = gTimes.find(key(mode));
-                if (it == gTimes.end() || it->second <= 0) continue;
-                std::printf("%d particles, %d thread(s): %s %.2f ms, plain loop %.2f ms, ratio %.2f\n", n,
-                            threads, names[mode], it->second * 1e3, base->second * 1e3,
-                            base->second / it->second);
-            }
-        }
+    for (int n : {k1M, k10M}) {
+        const std::string arg = "/" + std::to_string(n) + "/real_time";
+        reporter.PrintRatio("BM_FirstFrame" + arg, "BM_SteadyFrame" + arg, "time at most 3");
+    }
+    const std::string args = "/10000000/4/real_time";
+    reporter.PrintRatio("BM_RelinkById" + args, "BM_LerpBound" + args, "speed at least 0.25");
+    reporter.PrintRatio("BM_FrameByIndex" + args, "BM_LerpBound" + args, "speed at least 0.5");
+    reporter.PrintRatio("BM_FrameById" + args, "BM_LerpBound" + args, "speed at least 0.25");
     benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/clstokenizer.h"
+#include "simdata/clsparticlearraypool.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 
@@ -218,8 +219,15 @@ void ParentObj_cls::MaxDataStepMB(int& stepMB) {
     stepMB = std::max(stepMB, static_cast<SceneObj_cls&>(*this).GetDataStepMB());
 }
 
+namespace {
+// Bytes of pooled particle arrays that their users hold beyond what they count.
+int PoolSlackMB() {
+    return static_cast<int>((ParticleArrayPool::SlackBytes() + 1048575) / 1048576);
+}
+} // namespace
+
 bool ParentObj_cls::HasRoomForStep(long long limitMB) {
-    int dataMB = 0, stepMB = 0;
+    int dataMB = PoolSlackMB(), stepMB = 0;
     SumDataMemoryMB(dataMB);
     MaxDataStepMB(stepMB);
     return dataMB + static_cast<long long>(stepMB) <= limitMB;
@@ -230,19 +238,22 @@ bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
     // a frame needs are read whatever the limit, and the read-ahead stops at
     // it, so the data stay within the limit and one step.
     int stepMB = 0;
-    dataMB = 0;
+    dataMB = PoolSlackMB();
     SumDataMemoryMB(dataMB);
     MaxDataStepMB(stepMB);
     bool released = false;
     while (dataMB + static_cast<long long>(stepMB) > limitMB) {
         ReleaseData();
         released = true;
-        int after = 0;
+        int after = PoolSlackMB();
         SumDataMemoryMB(after);
         const bool freed = after < dataMB;
         dataMB = after;
         // Nothing outside the keep windows is left to release.
         if (!freed) break;
     }
+    // Released arrays are kept for the next read only within the room left
+    // under the limit; a read takes them before it allocates anything new.
+    ParticleArrayPool::SetIdleLimit(std::max<long long>(0, limitMB - dataMB) * 1048576);
     return released;
 }

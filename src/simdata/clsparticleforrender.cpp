@@ -15,6 +15,7 @@
 #include "param/clsattributesnapshot.h"
 #include "script/clsluahost.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticlelinks.h"
 #include "simdata/clsthreadfillinitdataparticle.h"
 
@@ -25,6 +26,12 @@ std::atomic<int32_t> gWorkerOverride{0};
 
 template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
     return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 0)]);
+}
+
+// Sizes an array for n particles from the kept arrays (its own when it
+// already fits); throws when memory is short, as a new array would.
+template <class T> void FitArray(std::unique_ptr<T[]>& p, int64_t n) {
+    if (!ParticleArrayPool::Fit(p, n)) throw std::bad_alloc();
 }
 
 long long SnapIntOf(const AttributeSnapshot& a, const char* key) {
@@ -114,23 +121,26 @@ ParticleForRender_cls::ParticleForRender_cls() {
         h = std::make_unique<LuaHost>(LuaLibs::Project);
 }
 
-ParticleForRender_cls::~ParticleForRender_cls() = default;
+// The arrays go back to the pool for the next frame.
+ParticleForRender_cls::~ParticleForRender_cls() {
+    FreeArrays();
+}
 
 void ParticleForRender_cls::FreeArrays() {
-    mpXYZ.reset();
-    mpCurveU.reset();
-    mpCurveV.reset();
-    mpWeight.reset();
-    mpSizeAlpha.reset();
-    mpMatFlag.reset();
-    mpSortPair.reset();
-    mpSize.reset();
-    mpApparentSize.reset();
-    mpType.reset();
-    mpID.reset();
-    mpIDLongLong.reset();
+    ParticleArrayPool::Give(mpXYZ);
+    ParticleArrayPool::Give(mpCurveU);
+    ParticleArrayPool::Give(mpCurveV);
+    ParticleArrayPool::Give(mpWeight);
+    ParticleArrayPool::Give(mpSizeAlpha);
+    ParticleArrayPool::Give(mpMatFlag);
+    ParticleArrayPool::Give(mpSortPair);
+    ParticleArrayPool::Give(mpSize);
+    ParticleArrayPool::Give(mpApparentSize);
+    ParticleArrayPool::Give(mpType);
+    ParticleArrayPool::Give(mpID);
+    ParticleArrayPool::Give(mpIDLongLong);
     for (auto& v : mpValue)
-        v.reset();
+        ParticleArrayPool::Give(v);
     mNum = 0;
     mNumAlloc = -1;
 }
@@ -149,35 +159,29 @@ void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApp
                                                      const bool withValue[3]) {
     if (count < 0) count = 0;
     try {
-        if (count != mNumAlloc) {
-            FreeArrays();
-            mpXYZ = NewArray<float>(3 * count);
-            mpType = NewArray<uint8_t>(count);
-            mpSize = NewArray<float>(count);
-            mpCurveU = NewArray<float>(count);
-            mpCurveV = NewArray<float>(count);
-            mpSizeAlpha = NewArray<float>(count);
-            mpWeight = NewArray<float>(count);
-            if (withApparentSize) mpApparentSize = NewArray<float>(count);
-            mpID = NewArray<int32_t>(count);
-            if (withId64) mpIDLongLong = NewArray<int64_t>(count);
-            for (int k = 0; k < 3; ++k)
-                if (withValue[k]) mpValue[k] = NewArray<float>(count);
-            mpMatFlag = NewArray<uint8_t>(count);
-            mpSortPair.reset(new SortPair[static_cast<size_t>(count)]());
-        } else {
-            if (!mpSizeAlpha) mpSizeAlpha = NewArray<float>(count);
-            if (!mpWeight) mpWeight = NewArray<float>(count);
-            if (!mpID) mpID = NewArray<int32_t>(count);
-            if (withApparentSize && !mpApparentSize) mpApparentSize = NewArray<float>(count);
-            if (!withApparentSize) mpApparentSize.reset();
-            if (withId64 && !mpIDLongLong) mpIDLongLong = NewArray<int64_t>(count);
-            if (!withId64) mpIDLongLong.reset();
-            for (int k = 0; k < 3; ++k) {
-                if (withValue[k] && !mpValue[k]) mpValue[k] = NewArray<float>(count);
-                if (!withValue[k]) mpValue[k].reset();
-            }
-        }
+        // Arrays of another count are exchanged through the pool, which keeps
+        // an array that still fits (same or a little smaller count) as it is.
+        const bool resized = count != mNumAlloc;
+        auto fit = [&](auto& p, int64_t n, bool wanted) {
+            if (!wanted)
+                ParticleArrayPool::Give(p);
+            else if (resized || !p)
+                FitArray(p, n);
+        };
+        fit(mpXYZ, 3 * count, true);
+        fit(mpType, count, true);
+        fit(mpSize, count, true);
+        fit(mpCurveU, count, true);
+        fit(mpCurveV, count, true);
+        fit(mpSizeAlpha, count, true);
+        fit(mpWeight, count, true);
+        fit(mpApparentSize, count, withApparentSize);
+        fit(mpID, count, true);
+        fit(mpIDLongLong, count, withId64);
+        for (int k = 0; k < 3; ++k)
+            fit(mpValue[k], count, withValue[k]);
+        fit(mpMatFlag, count, true);
+        fit(mpSortPair, count, true);
     } catch (const std::bad_alloc&) {
         // A frame that does not fit is shown empty rather than half made.
         wxLogWarning("Not enough memory for a particle frame of %lld particles",

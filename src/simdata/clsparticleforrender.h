@@ -90,6 +90,32 @@ struct ParticleFrameTargets {
 void SetParticleFrameTargets(ParticleFrameTargets targets);
 const ParticleFrameTargets& GetParticleFrameTargets();
 
+// What one preparation of a frame is given.
+struct ParticlePrepareInput {
+    // The snapshots of steps s, s+1, s-1 and s+2; only now is required.
+    ParticleSnap_cls* now = nullptr;
+    ParticleSnap_cls* next = nullptr;
+    ParticleSnap_cls* prev = nullptr;
+    ParticleSnap_cls* next2 = nullptr;
+    int32_t step = 0;        // the data step s
+    int32_t subStep = 0;     // handed through to the scripts
+    int32_t globalFrame = 0; // handed through to the scripts
+    double fraction = 0.0;   // position between step s and s+1
+    // Owned by the preparation, which deletes both (once when they are the
+    // same object) on every path. A null material state means the modifier
+    // state's own materials.
+    ObjectStateCopy_cls* modifierState = nullptr;
+    ObjectStateCopy_cls* materialState = nullptr;
+    double time = 0.0; // normalised time
+    ViewFrame view;    // in world coordinates
+    bool keepId64 = false;
+    bool keepValues = false;
+    // The background preparation of the next frame: its pools are one
+    // worker smaller.
+    bool isNext = false;
+};
+struct ParticlePrepareCall;
+
 class ParticleForRender_cls {
 public:
     ParticleForRender_cls();
@@ -105,9 +131,9 @@ public:
     void BuildMaterialColorTable(const ObjectStateCopy_cls& materialState, double time);
     wxString MakeModifierSignature(const ObjectStateCopy_cls& modifierState, double time) const;
 
-    // Fills the frame (see the class comment). Takes ownership of both state
-    // copies (which may be the same object) and deletes them on every path.
-    // Only now is required; the others may be null.
+    // Fills the frame (see the class comment and ParticlePrepareInput).
+    void PrepareData(const ParticlePrepareInput& input);
+    // The same with the inputs in the order of ParticlePrepareInput.
     void PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
                      ParticleSnap_cls* next2, int32_t step, int32_t subStep, int32_t globalFrame,
                      double fraction, ObjectStateCopy_cls* modifierState, ObjectStateCopy_cls* materialState,
@@ -173,6 +199,14 @@ private:
     void AllocFrameArraysUnfilled(int64_t count, bool withApparentSize, bool withId64,
                                   const bool withValue[3]);
     void RunDataProcessors(const ObjectStateCopy_cls& modifierState);
+    // The steps of PrepareData, in their order.
+    bool NeedsRebuild(const ParticlePrepareCall& call);
+    bool Rebuild(ParticlePrepareCall& call);
+    void SizeArrays(ParticlePrepareCall& call);
+    void LinkSnapshots(ParticlePrepareCall& call);
+    void Interpolate(ParticlePrepareCall& call);
+    bool SortKeysNeeded(const ParticlePrepareCall& call, bool rebuilt) const;
+    void SortDrawOrder(const ParticlePrepareCall& call);
 
     bool mColorTextureReleaseWanted = false;
     bool mCycleLogged = false;

@@ -18,6 +18,7 @@
 #include "script/clsluahost.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlelinks.h"
 #include "simdata/clsparticlesnap.h"
@@ -165,6 +166,7 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
             std::unique_ptr<T[]> grown(new T[static_cast<size_t>(total * per)]());
             if (arr) std::copy(arr.get(), arr.get() + mNum * per, grown.get());
             if (src) std::copy(src.get(), src.get() + add * per, grown.get() + mNum * per);
+            ParticleArrayPool::Give(arr);
             arr = std::move(grown);
         };
         grow(mpXYZ, other.mpXYZ, 3);
@@ -183,6 +185,7 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
         std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(total)]());
         for (int64_t i = 0; i < total; ++i)
             pairs[i].index = static_cast<int32_t>(i);
+        ParticleArrayPool::Give(mpSortPair);
         mpSortPair = std::move(pairs);
         mNum = mNumAlloc = total;
     }
@@ -236,28 +239,45 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     }
 }
 
-void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
-                                        ParticleSnap_cls* next2, int32_t step, int32_t subStep,
-                                        int32_t globalFrame, double fraction,
-                                        ObjectStateCopy_cls* modifierState,
-                                        ObjectStateCopy_cls* materialState, double time,
-                                        const ViewFrame& view, bool keepId64, bool keepValues, bool isNext) {
-    if (!materialState) materialState = modifierState;
-    StateOwner owner{modifierState, materialState};
-    if (!now || !modifierState) return;
-    // Records in use may not be released or re-read under the workers.
-    SnapPins pins;
-    if (!pins.Add(now) || !pins.Add(next) || !pins.Add(prev) || !pins.Add(next2)) return;
-    const ObjectStateCopy_cls& mod = *modifierState;
-    const ObjectStateCopy_cls& mat = *materialState;
-
-    // 1. Counts.
-    const int curveCount = mod.CountAttributes("ColorCurve_cls");
-    const int materialCount = mat.CountAttributes("MaterialParticle_cls");
+// One call of PrepareData: its inputs, the settings read from the states, the
+// per-material tables the workers read and what the steps decide. Lives as
+// long as the call.
+struct ParticlePrepareCall {
+    ParticlePrepareCall(const ParticlePrepareInput& input, const ObjectStateCopy_cls& modifier,
+                        const ObjectStateCopy_cls& material)
+        : in(input), mod(modifier), mat(material) {}
+    const ParticlePrepareInput& in;
+    const ObjectStateCopy_cls& mod;
+    const ObjectStateCopy_cls& mat;
+    // Object settings.
+    int32_t classifyType = 0;
+    wxString classify;
+    int32_t interpType = 1;
+    int32_t vanishSizeType = 0;
+    int32_t extrapolateType = 0;
+    int32_t sortType = 0;
+    float sortFrequency = 0.999f;
+    float alphaCrit = 0.0f;
+    // The view in object coordinates.
+    ViewFrame local;
     ParticleMaterialTables tables;
-    tables.numMaterial = std::max(1, std::min(materialCount, kParticleMaterialMax));
+    bool apparentSize = false;
+    wxString signature;
+    // Decided by a rebuild.
+    bool keepValue[3] = {false, false, false};
+    int64_t factor = 1; // downsizing factor
+    int32_t downsizeType = 0;
+    int64_t count = 0; // Now's particles taking part
+    bool fusedKeys = false;
+    bool byId = false;
+    bool timelag = false;
+    bool linksReady = false;
+    bool nextLinksReady = false;
+};
 
-    // 2. The view in object coordinates.
+namespace {
+
+ViewFrame LocalView(const ObjectStateCopy_cls& mod, const ViewFrame& view) {
     ViewFrame local = view;
     Matrix44d_cls inverse;
     if (InvertMatrix(mod.worldMatrix, inverse)) {
@@ -266,231 +286,324 @@ void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls*
         TransformPoint(inverse, view.up, local.up, 0.0);
         TransformPoint(inverse, view.right, local.right, 0.0);
     }
+    return local;
+}
 
-    // 3, 4. Settings.
-    LoadTextureSettings(mat);
-    const int32_t classifyType = static_cast<int32_t>(mod.GetInt("ClassifyType="));
-    const wxString classify = mod.GetText("Classify=");
-    const int32_t interpType = static_cast<int32_t>(mod.GetInt("InterpType=", 1));
-    const int32_t vanishSizeType = static_cast<int32_t>(mod.GetInt("VanishSizeType="));
-    const int32_t extrapolateType = static_cast<int32_t>(mod.GetInt("ExtrapolateType="));
-    const int32_t sortType = static_cast<int32_t>(mod.GetInt("SortType="));
-    const float sortFrequency = static_cast<float>(mod.GetDouble("SortFrequency=", 0.999));
-    const float alphaCrit = static_cast<float>(mod.GetDouble("AlphaCrit="));
+void ReadObjectSettings(ParticlePrepareCall& c) {
+    const ObjectStateCopy_cls& mod = c.mod;
+    c.classifyType = static_cast<int32_t>(mod.GetInt("ClassifyType="));
+    c.classify = mod.GetText("Classify=");
+    c.interpType = static_cast<int32_t>(mod.GetInt("InterpType=", 1));
+    c.vanishSizeType = static_cast<int32_t>(mod.GetInt("VanishSizeType="));
+    c.extrapolateType = static_cast<int32_t>(mod.GetInt("ExtrapolateType="));
+    c.sortType = static_cast<int32_t>(mod.GetInt("SortType="));
+    c.sortFrequency = static_cast<float>(mod.GetDouble("SortFrequency=", 0.999));
+    c.alphaCrit = static_cast<float>(mod.GetDouble("AlphaCrit="));
+}
 
-    // 5-10. Signature.
-    wxString signature = now->preparedPath;
-    signature << "::" << mod.GetChangeCounter("Classify=") << mod.GetChangeCounter("ClassifyType=")
-              << mat.GetText("PointSizeFactor=") << mat.GetText("AlphaCrit=")
-              << MakeModifierSignature(mod, time);
-    bool timeFlag = classifyType == 1;
-    bool apparentSize = false;
-    std::vector<char> curveUsed(static_cast<size_t>(std::max(curveCount, 0)), 0);
-    for (const auto& a : mod.attributes) {
-        if (a->IsClass("ModifyApparentSize_cls") || a->IsClass("ModifyParticleSize_cls")) apparentSize = true;
-        if (a->IsClass("ModifyParticleSize_cls")) {
-            const long long c = SnapInt(*a, "ColorCurveIndex=", -1);
-            if (c >= 0 && c < curveCount) curveUsed[size_t(c)] = 1;
-        }
+// Entry i of the per-material tables from material m; flags the material's
+// colour curve as used and says whether anything of it depends on time.
+void FillMaterialEntry(ParticlePrepareCall& c, int i, const AttributeSnapshot& m, int curveCount,
+                       std::vector<char>& curveUsed, bool& timeFlag) {
+    const ObjectStateCopy_cls& mod = c.mod;
+    const double time = c.in.time;
+    ParticleMaterialTables& tables = c.tables;
+    long long curveIndex = SnapInt(m, "ColorCurveIndex=");
+    // Without any curve the colour comes from the material alone.
+    if (curveCount > 0) {
+        curveIndex = std::max(0LL, std::min<long long>(curveIndex, curveCount - 1));
+        curveUsed[size_t(curveIndex)] = 1;
     }
-    for (int i = 0; i < tables.numMaterial && i < materialCount; ++i) {
-        const AttributeSnapshot& m = *mat.FindAttribute("MaterialParticle_cls", i);
-        long long curveIndex = SnapInt(m, "ColorCurveIndex=");
-        // Without any curve the colour comes from the material alone.
-        if (curveCount > 0) {
-            curveIndex = std::max(0LL, std::min<long long>(curveIndex, curveCount - 1));
-            curveUsed[size_t(curveIndex)] = 1;
-        }
-        tables.colorCurveType[i] = curveCount > 0 ? static_cast<int32_t>(SnapInt(m, "ColorCurveType=")) : 0;
-        tables.colorCurveDepend[i] = static_cast<int32_t>(SnapInt(m, "ColorCurveDepend=", 3));
-        tables.matFlag[i] = ParticleMaterialFlag(m);
-        tables.sizeType[i] = static_cast<int32_t>(SnapInt(m, "SizeType="));
-        tables.alphaType[i] = static_cast<int32_t>(SnapInt(m, "AlphaType="));
-        if (curveCount > 0) {
-            tables.curve[i] = ParticleCurveGroup(mod, curveIndex);
-            const AttributeSnapshot* curve =
-                mod.FindAttribute("ColorCurve_cls", static_cast<int>(curveIndex));
-            ParamGroup* range = curve ? curve->FindParamGroup("Range") : nullptr;
-            std::vector<double> r = range ? range->Evaluate(time, true) : std::vector<double>{0.0, 1.0};
-            r.resize(2, 0.0);
-            tables.colorRange[i][0] = r[0];
-            tables.colorRange[i][1] = r[1];
-            if (range && range->IsTimeDependent()) timeFlag = true;
-        }
-        std::vector<double> e = GroupAt(m, "Emission", time);
-        e.resize(3, 0.0);
-        for (int c = 0; c < 3; ++c)
-            tables.emission[i][c] = static_cast<float>(e[size_t(c)]);
-        std::vector<double> am = GroupAt(m, "Alpha Modifier", time);
-        am.resize(2, 1.0);
-        tables.alphaBase[i] = static_cast<float>(am[0]);
-        tables.alphaMax[i] = static_cast<float>(am[1]);
-        tables.dependScript[i] = SnapText(m, "CustomDependScript=");
-        std::vector<double> sf = GroupAt(m, "SizeFactor", time);
-        sf.resize(2, 1.0);
-        const long long baseType = SnapInt(m, "BaseType=");
-        if (baseType == 0)
-            tables.sizeFactor[i] = static_cast<float>(mat.GetDouble("PointSizeFactor=", 1.0) * sf[0]);
-        else if (baseType == 1 || baseType == 2)
-            tables.sizeFactor[i] = static_cast<float>(sf[1]);
-        for (const auto& g : m.mGroups)
-            if (g->IsTimeDependent()) timeFlag = true;
-        signature << m.GetSignature();
+    tables.colorCurveType[i] = curveCount > 0 ? static_cast<int32_t>(SnapInt(m, "ColorCurveType=")) : 0;
+    tables.colorCurveDepend[i] = static_cast<int32_t>(SnapInt(m, "ColorCurveDepend=", 3));
+    tables.matFlag[i] = ParticleMaterialFlag(m);
+    tables.sizeType[i] = static_cast<int32_t>(SnapInt(m, "SizeType="));
+    tables.alphaType[i] = static_cast<int32_t>(SnapInt(m, "AlphaType="));
+    if (curveCount > 0) {
+        tables.curve[i] = ParticleCurveGroup(mod, curveIndex);
+        const AttributeSnapshot* curve = mod.FindAttribute("ColorCurve_cls", static_cast<int>(curveIndex));
+        ParamGroup* range = curve ? curve->FindParamGroup("Range") : nullptr;
+        std::vector<double> r = range ? range->Evaluate(time, true) : std::vector<double>{0.0, 1.0};
+        r.resize(2, 0.0);
+        tables.colorRange[i][0] = r[0];
+        tables.colorRange[i][1] = r[1];
+        if (range && range->IsTimeDependent()) timeFlag = true;
     }
-    for (int j = 0; j < curveCount; ++j) {
+    std::vector<double> e = GroupAt(m, "Emission", time);
+    e.resize(3, 0.0);
+    for (int k = 0; k < 3; ++k)
+        tables.emission[i][k] = static_cast<float>(e[size_t(k)]);
+    std::vector<double> am = GroupAt(m, "Alpha Modifier", time);
+    am.resize(2, 1.0);
+    tables.alphaBase[i] = static_cast<float>(am[0]);
+    tables.alphaMax[i] = static_cast<float>(am[1]);
+    tables.dependScript[i] = SnapText(m, "CustomDependScript=");
+    std::vector<double> sf = GroupAt(m, "SizeFactor", time);
+    sf.resize(2, 1.0);
+    const long long baseType = SnapInt(m, "BaseType=");
+    if (baseType == 0)
+        tables.sizeFactor[i] = static_cast<float>(c.mat.GetDouble("PointSizeFactor=", 1.0) * sf[0]);
+    else if (baseType == 1 || baseType == 2)
+        tables.sizeFactor[i] = static_cast<float>(sf[1]);
+    for (const auto& g : m.mGroups)
+        if (g->IsTimeDependent()) timeFlag = true;
+}
+
+// The edit counts of the used colour curves' own and "Range" groups.
+void AppendUsedCurves(ParticlePrepareCall& c, const std::vector<char>& curveUsed) {
+    for (int j = 0; j < static_cast<int>(curveUsed.size()); ++j) {
         if (!curveUsed[size_t(j)]) continue;
-        const AttributeSnapshot* curve = mod.FindAttribute("ColorCurve_cls", j);
+        const AttributeSnapshot* curve = c.mod.FindAttribute("ColorCurve_cls", j);
         if (!curve) continue;
         if (ParamGroup* own = curve->FindParamGroup(curve->mName.GetValue()))
             for (const Param& d : own->mDims)
-                signature << d.EditCount();
-        signature << "::";
+                c.signature << d.EditCount();
+        c.signature << "::";
         if (ParamGroup* range = curve->FindParamGroup("Range"))
             for (const Param& d : range->mDims)
-                signature << d.EditCount();
-        signature << "::";
+                c.signature << d.EditCount();
+        c.signature << "::";
     }
-    if (timeFlag) signature << "::" << wxString::FromCDouble(time);
+}
 
-    // 11. Rebuild decision.
-    const bool rebuild = step != mFrame || static_cast<float>(fraction) != mFraction ||
-                         (time != mTime && mbForceOnTimeChange) || signature != mSignature;
-    mFrame = step;
-    mFraction = static_cast<float>(fraction);
-    mSignature = signature;
-    mTime = time;
-
-    bool fusedKeys = false;
-    if (rebuild) {
-        // 12. Colour table.
-        BuildMaterialColorTable(mat, time);
-        // 13, 14. Value flags and output count.
-        bool keepValue[3];
-        for (int k = 0; k < 3; ++k)
-            keepValue[k] = keepValues && now->hasValue[k] && now->value[k];
-        int64_t factor = 1;
-        int32_t downsizeType = 0;
-        for (const auto& a : mod.attributes) {
-            if (!a->IsValidClass("ParticleDownsizing_cls")) continue;
-            factor *= std::max<long long>(1, SnapInt(*a, "Downsize=", 1));
-            factor = std::min<int64_t>(factor, int64_t(1) << 31);
-            downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
+// The per-material tables and the rest of the signature (after its start):
+// the apparent-size flag, the materials, the used curves and, when anything
+// depends on it, the time.
+void CollectMaterials(ParticlePrepareCall& c, int curveCount, int materialCount) {
+    const ObjectStateCopy_cls& mod = c.mod;
+    bool timeFlag = c.classifyType == 1;
+    std::vector<char> curveUsed(static_cast<size_t>(std::max(curveCount, 0)), 0);
+    for (const auto& a : mod.attributes) {
+        if (a->IsClass("ModifyApparentSize_cls") || a->IsClass("ModifyParticleSize_cls"))
+            c.apparentSize = true;
+        if (a->IsClass("ModifyParticleSize_cls")) {
+            const long long k = SnapInt(*a, "ColorCurveIndex=", -1);
+            if (k >= 0 && k < curveCount) curveUsed[size_t(k)] = 1;
         }
-        const int64_t count = now->xyz ? std::max<int32_t>(0, now->count) : 0;
-        const int64_t outCount = downsizeType == 1 ? count : (count + factor - 1) / factor;
-        // Nothing between the interpolation and the sort keys (no thinning,
-        // data processor or modifier of the first pass, a sort type with
-        // keys): the workers then write the weights and pairs themselves,
-        // which saves the fill, reset and key passes over the frame.
-        fusedKeys = factor == 1 && sortType >= 0 && sortType <= 7;
-        for (const auto& a : mod.attributes)
-            if (a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls") ||
-                a->IsClass("ParticleFiltering_cls") || a->IsClass("ParticleBoolean_cls"))
-                fusedKeys = false;
-        // 15, 16.
-        if (fusedKeys)
-            AllocFrameArraysUnfilled(outCount, apparentSize, keepId64 && now->id64, keepValue);
-        else
-            AllocFrameArrays(outCount, apparentSize, keepId64 && now->id64, keepValue);
-        // A frame that did not fit was left empty.
-        if (mNum == 0) {
-            ++mDataVersion;
-            return;
-        }
-        // 17, 18, 19. Links by ID, built once per pair by whichever preparation claims it.
-        const bool byId = mod.GetInt("InterpolateBy=") == 1 && interpType != 0 && (now->id || now->id64);
-        const bool timelag = mod.GetInt("UseTimelagInterp=") != 0;
-        bool linksReady = false;
-        bool nextLinksReady = false;
-        if (byId && next) {
-            for (ParticleSnap_cls* s : {now, next, prev, next2})
-                if (s) s->SetLinkArrays(true);
-            if (prev && prev != now && (extrapolateType == 1 || interpType >= 3))
-                EnsureParticleLinks(*prev, *now, isNext);
-            linksReady = EnsureParticleLinks(*now, *next, isNext);
-            if (next2 && next2 != next && interpType >= 3)
-                nextLinksReady = EnsureParticleLinks(*next, *next2, false);
-            if (!linksReady) wxLogMessage("%s", now->contentTag);
-        }
-        // 20. Interpolation pass.
-        int32_t thinKey = downsizeType;
-        if (!now->id && !now->id64) thinKey = 0;
-        if (thinKey == 1 && !now->id && now->id64) thinKey = 2;
-        const int32_t n = static_cast<int32_t>(count);
-        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
-            auto* w = new ThreadInterpStep_cls(f, s, e);
-            w->mpNow = now;
-            w->mpNext = next;
-            w->mpPrev = prev;
-            w->mpNextNext = next2;
-            w->mOutOffset = downsizeType == 1 ? s : MultiplesIn(0, s, factor);
-            w->mThinStep = static_cast<int32_t>(factor);
-            w->mThinKey = thinKey;
-            w->mNormTime = time;
-            w->mFrame = step;
-            w->mSubFrame = subStep;
-            w->mSeq = globalFrame;
-            w->mFraction = fraction;
-            w->mbByID = byId;
-            w->mbTimelag = timelag;
-            w->mbLinksReady = linksReady;
-            w->mbNextLinksReady = nextLinksReady;
-            w->mInterpType = interpType;
-            w->mVanishSizeType = vanishSizeType;
-            w->mExtrapolateType = extrapolateType;
-            w->mClassifyType = classifyType;
-            w->mClassifyScript = classify;
-            w->mAlphaCrit = alphaCrit;
-            w->mpTables = &tables;
-            w->mpClassifyHost = mScriptHost[std::min(j, kParticleWorkerSlots - 1)].get();
-            w->mpXYZ = mpXYZ.get();
-            w->mpType = mpType.get();
-            w->mpSize = mpSize.get();
-            w->mpWeight = mpWeight.get();
-            w->mpSizeAlpha = mpSizeAlpha.get();
-            w->mpCurveU = mpCurveU.get();
-            w->mpCurveV = mpCurveV.get();
-            w->mpMatFlag = mpMatFlag.get();
-            w->mpID = mpID.get();
-            w->mpIDLongLong = mpIDLongLong.get();
-            for (int k = 0; k < 3; ++k)
-                w->mpValue[k] = mpValue[k].get();
-            if (fusedKeys) {
-                w->mpKeyPairs = mpSortPair.get();
-                w->mpApparentSize = mpApparentSize.get();
-                w->mKeySortType = sortType;
-                for (int c = 0; c < 3; ++c) {
-                    w->mKeyEye[c] = static_cast<float>(local.eye[c]);
-                    w->mKeyDir[c] = static_cast<float>(local.direction[c]);
-                }
-            }
-            return w;
-        });
-        if (now->owner) now->useStamp = now->owner->useClock.fetch_add(1) + 1;
-        ++mDataVersion;
-        ++mSortVersion;
-        // 21. Data processors.
-        RunDataProcessors(mod);
     }
+    for (int i = 0; i < c.tables.numMaterial && i < materialCount; ++i) {
+        const AttributeSnapshot& m = *c.mat.FindAttribute("MaterialParticle_cls", i);
+        FillMaterialEntry(c, i, m, curveCount, curveUsed, timeFlag);
+        c.signature << m.GetSignature();
+    }
+    AppendUsedCurves(c, curveUsed);
+    if (timeFlag) c.signature << "::" << wxString::FromCDouble(c.in.time);
+}
+
+// Value flags, downsizing and the particles of Now taking part.
+void ChooseOutput(ParticlePrepareCall& c) {
+    const ParticleSnap_cls& now = *c.in.now;
+    for (int k = 0; k < 3; ++k)
+        c.keepValue[k] = c.in.keepValues && now.hasValue[k] && now.value[k];
+    for (const auto& a : c.mod.attributes) {
+        if (!a->IsValidClass("ParticleDownsizing_cls")) continue;
+        c.factor *= std::max<long long>(1, SnapInt(*a, "Downsize=", 1));
+        c.factor = std::min<int64_t>(c.factor, int64_t(1) << 31);
+        c.downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
+    }
+    c.count = now.xyz ? std::max<int32_t>(0, now.count) : 0;
+    // Nothing between the interpolation and the sort keys (no thinning,
+    // data processor or modifier of the first pass, a sort type with keys):
+    // the workers then write the weights and pairs themselves, which saves
+    // the fill, reset and key passes over the frame.
+    c.fusedKeys = c.factor == 1 && c.sortType >= 0 && c.sortType <= 7;
+    for (const auto& a : c.mod.attributes)
+        if (a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls") ||
+            a->IsClass("ParticleFiltering_cls") || a->IsClass("ParticleBoolean_cls"))
+            c.fusedKeys = false;
+}
+
+} // namespace
+
+void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
+                                        ParticleSnap_cls* next2, int32_t step, int32_t subStep,
+                                        int32_t globalFrame, double fraction,
+                                        ObjectStateCopy_cls* modifierState,
+                                        ObjectStateCopy_cls* materialState, double time,
+                                        const ViewFrame& view, bool keepId64, bool keepValues, bool isNext) {
+    ParticlePrepareInput in;
+    in.now = now;
+    in.next = next;
+    in.prev = prev;
+    in.next2 = next2;
+    in.step = step;
+    in.subStep = subStep;
+    in.globalFrame = globalFrame;
+    in.fraction = fraction;
+    in.modifierState = modifierState;
+    in.materialState = materialState;
+    in.time = time;
+    in.view = view;
+    in.keepId64 = keepId64;
+    in.keepValues = keepValues;
+    in.isNext = isNext;
+    PrepareData(in);
+}
+
+void ParticleForRender_cls::PrepareData(const ParticlePrepareInput& in) {
+    StateOwner owner{in.modifierState, in.materialState ? in.materialState : in.modifierState};
+    if (!in.now || !in.modifierState) return;
+    // Records in use may not be released or re-read under the workers.
+    SnapPins pins;
+    if (!pins.Add(in.now) || !pins.Add(in.next) || !pins.Add(in.prev) || !pins.Add(in.next2)) return;
+    ParticlePrepareCall call(in, *owner.modifier, *owner.material);
+
+    const int curveCount = call.mod.CountAttributes("ColorCurve_cls");
+    const int materialCount = call.mat.CountAttributes("MaterialParticle_cls");
+    call.tables.numMaterial = std::max(1, std::min(materialCount, kParticleMaterialMax));
+    call.local = LocalView(call.mod, in.view);
+    LoadTextureSettings(call.mat);
+    ReadObjectSettings(call);
+    call.signature = in.now->preparedPath;
+    call.signature << "::" << call.mod.GetChangeCounter("Classify=")
+                   << call.mod.GetChangeCounter("ClassifyType=") << call.mat.GetText("PointSizeFactor=")
+                   << call.mat.GetText("AlphaCrit=") << MakeModifierSignature(call.mod, in.time);
+    CollectMaterials(call, curveCount, materialCount);
+
+    const bool rebuilt = NeedsRebuild(call);
+    // A frame that did not fit was left empty.
+    if (rebuilt && !Rebuild(call)) return;
     if (mNum == 0) return;
+    if (!SortKeysNeeded(call, rebuilt)) return;
+    SortDrawOrder(call);
+}
 
-    // 22. Sort decision.
-    bool redo = rebuild || sortType != mSortType;
+bool ParticleForRender_cls::NeedsRebuild(const ParticlePrepareCall& c) {
+    const ParticlePrepareInput& in = c.in;
+    const bool rebuild = in.step != mFrame || static_cast<float>(in.fraction) != mFraction ||
+                         (in.time != mTime && mbForceOnTimeChange) || c.signature != mSignature;
+    mFrame = in.step;
+    mFraction = static_cast<float>(in.fraction);
+    mSignature = c.signature;
+    mTime = in.time;
+    return rebuild;
+}
+
+// False when the frame ended up empty (the rest of the call is skipped).
+bool ParticleForRender_cls::Rebuild(ParticlePrepareCall& c) {
+    BuildMaterialColorTable(c.mat, c.in.time);
+    ChooseOutput(c);
+    SizeArrays(c);
+    if (mNum == 0) {
+        ++mDataVersion;
+        return false;
+    }
+    LinkSnapshots(c);
+    Interpolate(c);
+    ParticleSnap_cls* now = c.in.now;
+    if (now->owner) now->useStamp = now->owner->useClock.fetch_add(1) + 1;
+    ++mDataVersion;
+    ++mSortVersion;
+    RunDataProcessors(c.mod);
+    return true;
+}
+
+void ParticleForRender_cls::SizeArrays(ParticlePrepareCall& c) {
+    const int64_t outCount = c.downsizeType == 1 ? c.count : (c.count + c.factor - 1) / c.factor;
+    const bool withId64 = c.in.keepId64 && c.in.now->id64;
+    if (c.fusedKeys)
+        AllocFrameArraysUnfilled(outCount, c.apparentSize, withId64, c.keepValue);
+    else
+        AllocFrameArrays(outCount, c.apparentSize, withId64, c.keepValue);
+}
+
+// Links by ID, built once per pair (and again when its IDs change) by
+// whichever preparation claims it.
+void ParticleForRender_cls::LinkSnapshots(ParticlePrepareCall& c) {
+    const ParticlePrepareInput& in = c.in;
+    ParticleSnap_cls* now = in.now;
+    c.byId = c.mod.GetInt("InterpolateBy=") == 1 && c.interpType != 0 && (now->id || now->id64);
+    c.timelag = c.mod.GetInt("UseTimelagInterp=") != 0;
+    if (!c.byId || !in.next) return;
+    for (ParticleSnap_cls* s : {now, in.next, in.prev, in.next2})
+        if (s) s->SetLinkArrays(true);
+    if (in.prev && in.prev != now && (c.extrapolateType == 1 || c.interpType >= 3))
+        EnsureParticleLinks(*in.prev, *now, in.isNext);
+    c.linksReady = EnsureParticleLinks(*now, *in.next, in.isNext);
+    if (in.next2 && in.next2 != in.next && c.interpType >= 3)
+        c.nextLinksReady = EnsureParticleLinks(*in.next, *in.next2, false);
+    if (!c.linksReady) wxLogMessage("%s", now->contentTag);
+}
+
+void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
+    const ParticlePrepareInput& in = c.in;
+    const ParticleSnap_cls* now = in.now;
+    int32_t thinKey = c.downsizeType;
+    if (!now->id && !now->id64) thinKey = 0;
+    if (thinKey == 1 && !now->id && now->id64) thinKey = 2;
+    const int32_t n = static_cast<int32_t>(c.count);
+    RunParticleWorkers(n, in.isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
+        auto* w = new ThreadInterpStep_cls(f, s, e);
+        w->mpNow = now;
+        w->mpNext = in.next;
+        w->mpPrev = in.prev;
+        w->mpNextNext = in.next2;
+        w->mOutOffset = c.downsizeType == 1 ? s : MultiplesIn(0, s, c.factor);
+        w->mThinStep = static_cast<int32_t>(c.factor);
+        w->mThinKey = thinKey;
+        w->mNormTime = in.time;
+        w->mFrame = in.step;
+        w->mSubFrame = in.subStep;
+        w->mSeq = in.globalFrame;
+        w->mFraction = in.fraction;
+        w->mbByID = c.byId;
+        w->mbTimelag = c.timelag;
+        w->mbLinksReady = c.linksReady;
+        w->mbNextLinksReady = c.nextLinksReady;
+        w->mInterpType = c.interpType;
+        w->mVanishSizeType = c.vanishSizeType;
+        w->mExtrapolateType = c.extrapolateType;
+        w->mClassifyType = c.classifyType;
+        w->mClassifyScript = c.classify;
+        w->mAlphaCrit = c.alphaCrit;
+        w->mpTables = &c.tables;
+        w->mpClassifyHost = mScriptHost[std::min(j, kParticleWorkerSlots - 1)].get();
+        w->mpXYZ = mpXYZ.get();
+        w->mpType = mpType.get();
+        w->mpSize = mpSize.get();
+        w->mpWeight = mpWeight.get();
+        w->mpSizeAlpha = mpSizeAlpha.get();
+        w->mpCurveU = mpCurveU.get();
+        w->mpCurveV = mpCurveV.get();
+        w->mpMatFlag = mpMatFlag.get();
+        w->mpID = mpID.get();
+        w->mpIDLongLong = mpIDLongLong.get();
+        for (int k = 0; k < 3; ++k)
+            w->mpValue[k] = mpValue[k].get();
+        if (c.fusedKeys) {
+            w->mpKeyPairs = mpSortPair.get();
+            w->mpApparentSize = mpApparentSize.get();
+            w->mKeySortType = c.sortType;
+            for (int k = 0; k < 3; ++k) {
+                w->mKeyEye[k] = static_cast<float>(c.local.eye[k]);
+                w->mKeyDir[k] = static_cast<float>(c.local.direction[k]);
+            }
+        }
+        return w;
+    });
+}
+
+bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {
+    const int32_t sortType = c.sortType;
+    bool redo = rebuilt || sortType != mSortType;
     if (!redo && sortType == 1) {
-        const double* a = local.direction;
+        const double* a = c.local.direction;
         const double* b = mSortView.direction;
         const float dot = static_cast<float>(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
-        redo = dot < sortFrequency || sortFrequency == 1.0f;
+        redo = dot < c.sortFrequency || c.sortFrequency == 1.0f;
     }
     if (!redo && (sortType == 3 || sortType == 4 || sortType == 6 || sortType == 7))
-        redo = !SameFloat3(local.eye, mSortView.eye);
-    if (!redo) return;
-    mSortView = local;
-    mSortType = sortType;
-    // 23. Keys and draw order.
-    ProcIndexAndZ(time, mod, local, sortType, tables.numMaterial, tables.colorCurveType,
-                  tables.colorCurveDepend, tables.colorRange, fraction, isNext, fusedKeys);
-    if (sortType != 0 && sortType != 7) {
+        redo = !SameFloat3(c.local.eye, mSortView.eye);
+    return redo;
+}
+
+void ParticleForRender_cls::SortDrawOrder(const ParticlePrepareCall& c) {
+    mSortView = c.local;
+    mSortType = c.sortType;
+    const ParticleMaterialTables& t = c.tables;
+    ProcIndexAndZ(c.in.time, c.mod, c.local, c.sortType, t.numMaterial, t.colorCurveType, t.colorCurveDepend,
+                  t.colorRange, c.in.fraction, c.in.isNext, c.fusedKeys);
+    if (c.sortType != 0 && c.sortType != 7) {
         if (mNum <= kSerialSortMax)
             std::sort(mpSortPair.get(), mpSortPair.get() + mNum,
                       [](const SortPair& a, const SortPair& b) { return a.key < b.key; });

@@ -1,7 +1,12 @@
 #include "simdata/clsparticlelinks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -9,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "core/clsthreadinstance.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
@@ -17,26 +23,110 @@ namespace {
 constexpr int kWaitSleepMs = 3;
 constexpr long kWaitLimitMs = 5000;
 
+// A range worker that runs a function on its range.
+class RangeWorker : public ThreadInstance_cls {
+public:
+    RangeWorker(WorkerFlag* flag, int32_t start, int32_t end, const std::function<void(int32_t, int32_t)>& fn)
+        : ThreadInstance_cls(flag, start, end), mFn(fn) {}
+
+protected:
+    void Entry() override { mFn(mStart, mEnd); }
+
+private:
+    const std::function<void(int32_t, int32_t)>& mFn;
+};
+
+// Runs fn over [0, n) split into the ranges of a particle worker pool.
+void ForRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn) {
+    RunParticleWorkers(n, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new RangeWorker(f, s, e, fn);
+    });
+}
+
+// Sets *slot to v when it is unclaimed (-1) or larger; several workers may
+// claim one slot.
+inline void ClaimMin(int32_t* slot, int32_t v) {
+    int32_t cur = __atomic_load_n(slot, __ATOMIC_RELAXED);
+    while ((cur < 0 || v < cur) &&
+           !__atomic_compare_exchange_n(slot, &cur, v, true, __ATOMIC_RELAXED, __ATOMIC_RELAXED)) {
+    }
+}
+
+// What one pass over both snapshots finds out before linking: whether the
+// IDs of each ascend, and the range of B's IDs. The pass also clears B.prev.
+template <class Id> struct IdSurvey {
+    bool aAscending = true;
+    bool bAscending = true;
+    Id bLow = 0;
+    Id bHigh = 0;
+};
+
+template <class Id>
+IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, int32_t* prev,
+                       bool oneFewer) {
+    IdSurvey<Id> out;
+    if (bCount > 0) out.bLow = out.bHigh = bIds[0];
+    std::mutex merge;
+    ForRanges(std::max(aCount, bCount), oneFewer, [&](int32_t s, int32_t e) {
+        // Each range also checks the step into it from the one before.
+        bool aUp = true, bUp = true;
+        for (int32_t i = std::max(s, 1); i < std::min(e, aCount); ++i)
+            if (aIds[i] < aIds[i - 1]) {
+                aUp = false;
+                break;
+            }
+        const int32_t bEnd = std::min(e, bCount);
+        Id low = s < bEnd ? bIds[s] : out.bLow, high = low;
+        for (int32_t j = s; j < bEnd; ++j) {
+            const Id v = bIds[j];
+            if (j > 0 && v < bIds[j - 1]) bUp = false;
+            low = std::min(low, v);
+            high = std::max(high, v);
+            prev[j] = -1;
+        }
+        std::lock_guard<std::mutex> lock(merge);
+        out.aAscending = out.aAscending && aUp;
+        out.bAscending = out.bAscending && bUp;
+        if (s < bEnd) {
+            out.bLow = std::min(out.bLow, low);
+            out.bHigh = std::max(out.bHigh, high);
+        }
+    });
+    return out;
+}
+
 // Where each ID of B is, for B whose IDs are not ascending, the first
 // position kept for a repeated ID: a table indexed by ID when the IDs lie
 // close together (a few entries per particle at most), else a sorted private
 // index of (ID, position).
 template <class Id> class SortedIdIndex {
 public:
-    SortedIdIndex(const Id* ids, int32_t count) {
+    // lo and hi: the smallest and the largest of the IDs.
+    SortedIdIndex(const Id* ids, int32_t count, Id lo, Id hi, bool oneFewer) {
         if (count <= 0) return;
-        const auto [lo, hi] = std::minmax_element(ids, ids + count);
-        mLow = *lo;
+        mLow = lo;
         // Negative IDs, or a span of more than about four entries per
         // particle, take the sorted index.
-        const bool narrow = *lo >= 0 && static_cast<uint64_t>(*hi) - static_cast<uint64_t>(*lo) <
-                                            static_cast<uint64_t>(count) * 4 + 1024;
-        if (narrow) {
-            mTable.assign(static_cast<size_t>(*hi - *lo) + 1, -1);
-            for (int32_t i = 0; i < count; ++i) {
-                int32_t& slot = mTable[static_cast<size_t>(ids[i] - mLow)];
-                if (slot < 0) slot = i;
-            }
+        const bool narrow = lo >= 0 && static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo) <
+                                           static_cast<uint64_t>(count) * 4 + 1024;
+        // From the pool: linking steps one after another reuses the pages.
+        if (narrow) mTable = ParticleArrayPool::Take<int32_t>(static_cast<int64_t>(hi - lo) + 1);
+        if (mTable) {
+            mTableSize = static_cast<size_t>(hi - lo) + 1;
+            int32_t* table = mTable.get();
+            const size_t size = mTableSize;
+            // Each worker owns a band of the table: it clears the band, then
+            // reads all of B's IDs in order and enters those of its band, so
+            // the first position of a repeated ID is kept without locks.
+            ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+                const size_t from = size * size_t(s) / size_t(count);
+                const size_t to = size * size_t(e) / size_t(count);
+                std::fill(table + from, table + to, -1);
+                for (int32_t i = 0; i < count; ++i) {
+                    const size_t slot = static_cast<size_t>(ids[i] - lo);
+                    if (slot >= from && slot < to && table[slot] < 0) table[slot] = i;
+                }
+            });
             return;
         }
         mEntries.resize(static_cast<size_t>(count));
@@ -44,9 +134,12 @@ public:
             mEntries[static_cast<size_t>(i)] = {ids[i], i};
         std::sort(mEntries.begin(), mEntries.end());
     }
+    ~SortedIdIndex() { ParticleArrayPool::Give(mTable); }
+    SortedIdIndex(const SortedIdIndex&) = delete;
+    SortedIdIndex& operator=(const SortedIdIndex&) = delete;
     int32_t Find(Id wanted) const {
-        if (!mTable.empty()) {
-            if (wanted < mLow || static_cast<uint64_t>(wanted - mLow) >= mTable.size()) return -1;
+        if (mTable) {
+            if (wanted < mLow || static_cast<uint64_t>(wanted - mLow) >= mTableSize) return -1;
             return mTable[static_cast<size_t>(wanted - mLow)];
         }
         auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::make_pair(wanted, int32_t(-1)));
@@ -55,55 +148,80 @@ public:
 
 private:
     Id mLow = 0;
-    std::vector<int32_t> mTable;
+    std::unique_ptr<int32_t[]> mTable;
+    size_t mTableSize = 0;
     std::vector<std::pair<Id, int32_t>> mEntries;
 };
 
-template <class Id> bool IsAscending(const Id* ids, int32_t count) {
-    for (int32_t i = 1; i < count; ++i)
-        if (ids[i] < ids[i - 1]) return false;
-    return true;
-}
-
-// Fills A.next for [start, end) by the hint search (ascending B) or the index.
-template <class Id> class LinkChunkWorker : public ThreadInstance_cls {
-public:
-    LinkChunkWorker(WorkerFlag* flag, int32_t start, int32_t end, const Id* aIds, const Id* bIds,
-                    int32_t bCount, const SortedIdIndex<Id>* index, int32_t* next)
-        : ThreadInstance_cls(flag, start, end), mAIds(aIds), mBIds(bIds), mBCount(bCount), mIndex(index),
-          mNext(next) {}
-
-protected:
-    void Entry() override {
-        if (mIndex) {
-            for (int32_t i = mStart; i < mEnd; ++i)
-                mNext[i] = mIndex->Find(mAIds[i]);
-            return;
-        }
-        int32_t hint = mStart;
-        for (int32_t i = mStart; i < mEnd; ++i) {
-            const int32_t j =
-                FindLinkedIndex<Id>(mBIds, mBCount, std::min(hint, std::max(mBCount - 1, 0)), mAIds[i]);
-            mNext[i] = j;
+// A.next from the IDs, in parallel: each particle of A looks its ID up in B
+// (hint search while B is ascending, else an index), and a partner of
+// another type is dropped. Of several particles of A sharing an ID only the
+// first with a partner keeps it. B.prev gets the partners' positions, -1
+// elsewhere. Returns how many particles lost their link to an earlier one
+// of the same ID.
+template <class Id>
+int64_t LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, const unsigned char* ta,
+                 const unsigned char* tb, int32_t* next, int32_t* prev, bool oneFewer) {
+    const IdSurvey<Id> survey = SurveyIds(aIds, aCount, bIds, bCount, prev, oneFewer);
+    std::unique_ptr<SortedIdIndex<Id>> index;
+    if (!survey.bAscending)
+        index = std::make_unique<SortedIdIndex<Id>>(bIds, bCount, survey.bLow, survey.bHigh, oneFewer);
+    const SortedIdIndex<Id>* found = index.get();
+    auto partner = [&](int32_t i, int32_t& hint) {
+        int32_t j;
+        if (found) {
+            j = found->Find(aIds[i]);
+        } else {
+            j = FindLinkedIndex<Id>(bIds, bCount, std::min(hint, std::max(bCount - 1, 0)), aIds[i]);
             hint = j >= 0 ? j + 1 : i;
         }
+        if (j >= bCount || (j >= 0 && ta && tb && ta[i] != tb[j])) j = -1;
+        return j;
+    };
+    // A whose IDs ascend (as the readers leave them) holds a repeated ID in
+    // adjacent places, so whether an earlier one took the partner is read
+    // from the IDs and types alone and every B.prev has one writer.
+    std::atomic<int64_t> repeated{0};
+    if (survey.aAscending) {
+        ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+            int32_t hint = s;
+            int64_t mine = 0;
+            for (int32_t i = s; i < e; ++i) {
+                int32_t j = partner(i, hint);
+                for (int32_t k = i - 1; j >= 0 && k >= 0 && aIds[k] == aIds[i]; --k)
+                    if (!ta || !tb || ta[k] == tb[j]) {
+                        j = -1;
+                        ++mine;
+                    }
+                next[i] = j;
+                if (j >= 0) prev[j] = i;
+            }
+            repeated.fetch_add(mine, std::memory_order_relaxed);
+        });
+        return repeated.load();
     }
-
-private:
-    const Id* mAIds;
-    const Id* mBIds;
-    int32_t mBCount;
-    const SortedIdIndex<Id>* mIndex;
-    int32_t* mNext;
-};
-
-template <class Id>
-void LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, int32_t* next, bool oneFewer) {
-    std::unique_ptr<SortedIdIndex<Id>> index;
-    if (!IsAscending(bIds, bCount)) index = std::make_unique<SortedIdIndex<Id>>(bIds, bCount);
-    RunParticleWorkers(aCount, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new LinkChunkWorker<Id>(f, s, e, aIds, bIds, bCount, index.get(), next);
+    // Otherwise the smallest position claims the partner's B.prev, and the
+    // others let go of their link afterwards.
+    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+        int32_t hint = s;
+        for (int32_t i = s; i < e; ++i) {
+            const int32_t j = partner(i, hint);
+            next[i] = j;
+            if (j >= 0) ClaimMin(prev + j, i);
+        }
     });
+    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+        int64_t mine = 0;
+        for (int32_t i = s; i < e; ++i) {
+            const int32_t j = next[i];
+            if (j >= 0 && prev[j] != i) {
+                next[i] = -1;
+                ++mine;
+            }
+        }
+        repeated.fetch_add(mine, std::memory_order_relaxed);
+    });
+    return repeated.load();
 }
 
 // Waits for another preparation's links; true when they are done.
@@ -118,6 +236,13 @@ bool WaitForLinks(const ParticleSnap_cls& a) {
         waited += kWaitSleepMs;
     }
     return true;
+}
+
+// Whether A's links were made for B and for the IDs both hold now.
+bool LinksMatch(const ParticleSnap_cls& a, const ParticleSnap_cls& b) {
+    return a.linkedNext.load(std::memory_order_relaxed) == &b &&
+           a.linkedRevision.load(std::memory_order_relaxed) == a.IdRevision() &&
+           a.linkedNextRevision.load(std::memory_order_relaxed) == b.IdRevision();
 }
 
 } // namespace
@@ -140,7 +265,19 @@ template int32_t FindLinkedIndex<int32_t>(const int32_t*, int32_t, int32_t, int3
 template int32_t FindLinkedIndex<int64_t>(const int64_t*, int32_t, int32_t, int64_t);
 
 bool EnsureParticleLinks(ParticleSnap_cls& a, ParticleSnap_cls& b, bool oneFewerWorker) {
-    if (a.linksToNextDone.load(std::memory_order_acquire)) return true;
+    if (a.linksToNextDone.load(std::memory_order_acquire)) {
+        if (LinksMatch(a, b)) return a.linksComputed.load(std::memory_order_acquire) != 0;
+        // Links made for other IDs (a step read again, another next step)
+        // are made again, by whichever preparation claims them first.
+        static std::mutex resetMutex;
+        std::lock_guard<std::mutex> lock(resetMutex);
+        if (a.linksToNextDone.load(std::memory_order_acquire) && !LinksMatch(a, b)) {
+            a.linksComputed.store(0, std::memory_order_relaxed);
+            b.linksFromPrevDone.store(0, std::memory_order_relaxed);
+            a.linkStarted.store(0, std::memory_order_relaxed);
+            a.linksToNextDone.store(0, std::memory_order_release);
+        }
+    }
     unsigned char idle = 0;
     if (!a.linkStarted.compare_exchange_strong(idle, 1, std::memory_order_acq_rel)) return WaitForLinks(a);
 
@@ -149,37 +286,26 @@ bool EnsureParticleLinks(ParticleSnap_cls& a, ParticleSnap_cls& b, bool oneFewer
     if (a.next && b.prev && a.count > 0) {
         const bool use32 = a.id != nullptr;
         int32_t* next = a.next.get();
-        if (use32 && b.id)
-            LinkById<int32_t>(a.id.get(), a.count, b.id.get(), b.count, next, oneFewerWorker);
-        else if (!use32 && a.id64 && b.id64)
-            LinkById<int64_t>(a.id64.get(), a.count, b.id64.get(), b.count, next, oneFewerWorker);
-        else
-            std::fill(next, next + a.count, -1);
-        // One pass in order: a link whose types differ is dropped, and of
-        // several particles of A sharing an ID only the first keeps the link,
-        // so no two write one B.prev.
         int32_t* prev = b.prev.get();
-        std::fill(prev, prev + b.count, -1);
-        const unsigned char* ta = a.type.get();
-        const unsigned char* tb = b.type.get();
+        const int32_t bCount = b.count;
         int64_t repeated = 0;
-        for (int32_t i = 0; i < a.count; ++i) {
-            const int32_t j = next[i];
-            if (j < 0) continue;
-            if (j >= b.count || (ta && tb && ta[i] != tb[j])) {
-                next[i] = -1;
-                continue;
-            }
-            if (prev[j] != -1) {
-                next[i] = -1;
-                ++repeated;
-                continue;
-            }
-            prev[j] = i;
+        if (use32 && b.id)
+            repeated = LinkById<int32_t>(a.id.get(), a.count, b.id.get(), bCount, a.type.get(), b.type.get(),
+                                         next, prev, oneFewerWorker);
+        else if (!use32 && a.id64 && b.id64)
+            repeated = LinkById<int64_t>(a.id64.get(), a.count, b.id64.get(), bCount, a.type.get(),
+                                         b.type.get(), next, prev, oneFewerWorker);
+        else {
+            std::fill(next, next + a.count, -1);
+            std::fill(prev, prev + bCount, -1);
         }
         if (repeated > 0) wxLogMessage("Detect duplicated ID: num= %lld", static_cast<long long>(repeated));
         a.linksComputed.store(1, std::memory_order_release);
     }
+    a.linkedNext.store(&b, std::memory_order_relaxed);
+    a.linkedRevision.store(a.IdRevision(), std::memory_order_relaxed);
+    a.linkedNextRevision.store(b.IdRevision(), std::memory_order_relaxed);
+    a.linkBuilds.fetch_add(1, std::memory_order_relaxed);
     b.linksFromPrevDone.store(1, std::memory_order_release);
     a.linksToNextDone.store(1, std::memory_order_release);
     return a.linksComputed.load(std::memory_order_acquire) != 0;

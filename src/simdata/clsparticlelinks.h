@@ -1,8 +1,9 @@
 #pragma once
 // Links between the particles of two consecutive snapshots by ID: A.next[i]
 // is the index of A's particle i in B (-1 when B lacks its ID), B.prev[j] the
-// index of B's particle j in A. Built once per pair of snapshots by whichever
-// preparation claims the pair first; the other waits for it.
+// index of B's particle j in A. Built in parallel by whichever preparation
+// claims the pair first (the other waits for it), and built again only when
+// the IDs of either snapshot changed since (their ID revisions), not per frame.
 #include <cstdint>
 
 class ParticleSnap_cls;
@@ -32,7 +33,7 @@ int64_t SkipSearchAscendingIds(const Id* ids, int64_t from, int64_t to, Wanted w
 // widening (±10, ±100, ±1000, ±10000, then a skip search); -1 when absent.
 template <class Id> int32_t FindLinkedIndex(const Id* ids, int32_t count, int32_t hint, Id wanted);
 
-// Makes sure A's links to B exist. Returns true when A.linksToNextDone is set
+// Makes sure A's links to B exist for the IDs both hold. Returns true when A.linksToNextDone is set
 // on return; false when another preparation holds the claim and did not finish
 // within 5000 ms (logged), or when the snapshots cannot be linked. Duplicated
 // IDs in A link only their first particle; B may hold its IDs in any order.

@@ -22,6 +22,7 @@
 #include "core/clsnumtext.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/readthread/clsparticleasciiread.h"
@@ -50,13 +51,16 @@ template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, int32_t width, bool
         ok = false;
         return a;
     }
-    a.reset(new (std::nothrow) T[static_cast<size_t>(elements)]);
+    // Arrays of released steps are taken again when they fit: their pages
+    // are mapped already.
+    bool fresh = false;
+    a = ParticleArrayPool::Take<T>(static_cast<int64_t>(elements), &fresh);
     if (!a) {
         ok = false;
         return a;
     }
     const size_t bytes = sizeof(T) * static_cast<size_t>(elements);
-    if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(a.get(), bytes);
+    if (fresh && bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(a.get(), bytes);
     return a;
 }
 
@@ -94,7 +98,14 @@ void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
 } // namespace
 
 ParticleSnap_cls::ParticleSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
-    : SnapHeader(ownerSeq, DataSequenceKind_Particle, slot) {}
+    : SnapHeader(ownerSeq, DataSequenceKind_Particle, slot) {
+    MarkIdsChanged();
+}
+
+void ParticleSnap_cls::MarkIdsChanged() {
+    static std::atomic<uint64_t> revisions{0};
+    mIdRevision.store(revisions.fetch_add(1, std::memory_order_relaxed) + 1, std::memory_order_release);
+}
 
 ParticleSnap_cls::~ParticleSnap_cls() {
     FreeData();
@@ -313,6 +324,7 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
         return;
     }
     initialValuesPending = 1;
+    MarkIdsChanged();
     mAllocatedFlags = flags;
     mCapacity = n;
     // Fresh arrays hold nothing read yet.
@@ -344,6 +356,7 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
+    MarkIdsChanged();
     wxLogMessage("%s:: Read Start :: index = %d", path, step);
 
     const int32_t dataType = format->GetDataType();
@@ -370,6 +383,7 @@ bool ParticleSnap_cls::FillDefaultData() {
     // IDs are not replaced below: fresh ones get their initial values first.
     CompleteInitialValues(WrittenExtent());
     if (contentTag == kDefaultTag) return false;
+    MarkIdsChanged();
     std::minstd_rand rng(static_cast<unsigned>(step) * 2654435761u + 1u);
     std::uniform_int_distribution<int> dist(0, 32767);
     auto r = [&] { return static_cast<float>(dist(rng)) / 32767.0f; };
@@ -406,8 +420,8 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
             next = MakeArray<int32_t>(count, 1, ok);
             prev = MakeArray<int32_t>(count, 1, ok);
             if (!ok) {
-                next.reset();
-                prev.reset();
+                ParticleArrayPool::Give(next);
+                ParticleArrayPool::Give(prev);
                 wxLogWarning("Not enough memory for the particle links of %s", path);
                 return;
             }
@@ -421,8 +435,8 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
     } else {
         linksWanted = 0;
         if (next) {
-            next.reset();
-            prev.reset();
+            ParticleArrayPool::Give(next);
+            ParticleArrayPool::Give(prev);
             linkBytes.store(0, std::memory_order_relaxed);
             linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
         }
@@ -446,17 +460,18 @@ void ParticleSnap_cls::FreeData() {
     // Claim the record against new pins, waiting for those held now.
     for (int32_t idle = 0; !mPins.compare_exchange_weak(idle, kFreeing, std::memory_order_acq_rel); idle = 0)
         wxMilliSleep(1);
-    xyz.reset();
-    velocity.reset();
-    id.reset();
-    id64.reset();
-    next.reset();
-    prev.reset();
+    // The arrays are kept for the next step that fits them.
+    ParticleArrayPool::Give(xyz);
+    ParticleArrayPool::Give(velocity);
+    ParticleArrayPool::Give(id);
+    ParticleArrayPool::Give(id64);
+    ParticleArrayPool::Give(next);
+    ParticleArrayPool::Give(prev);
     linkBytes.store(0, std::memory_order_relaxed);
-    type.reset();
-    size.reset();
+    ParticleArrayPool::Give(type);
+    ParticleArrayPool::Give(size);
     for (auto& v : value)
-        v.reset();
+        ParticleArrayPool::Give(v);
     mCapacity = 0;
     mAllocatedFlags = ParticleFieldFlags();
     allocated = 0;

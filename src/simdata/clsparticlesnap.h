@@ -92,6 +92,19 @@ public:
     std::atomic<unsigned char> linksToNextDone{0};
     std::atomic<unsigned char> linksComputed{0};
     std::atomic<unsigned char> linksFromPrevDone{0};
+    // Changes whenever the IDs may have changed (new arrays, each read,
+    // default data); unique across records, so links made for the IDs of
+    // another record or another read never pass for these.
+    uint64_t IdRevision() const { return mIdRevision.load(std::memory_order_acquire); }
+    void MarkIdsChanged();
+    // What the links to the next step were made for: that record and the ID
+    // revisions of both. Written by the preparation that builds them before
+    // it sets linksToNextDone.
+    std::atomic<const ParticleSnap_cls*> linkedNext{nullptr};
+    std::atomic<uint64_t> linkedRevision{0};
+    std::atomic<uint64_t> linkedNextRevision{0};
+    // How often links from this record to a next one were built.
+    std::atomic<int64_t> linkBuilds{0};
     // Bytes of the link arrays, which the preparation of the next frame may
     // make on its worker: the memory sum reads this, not the arrays.
     std::atomic<int64_t> linkBytes{0};
@@ -132,4 +145,5 @@ private:
     // Preparations holding the record; kFreeing while FreeData runs.
     static constexpr int32_t kFreeing = 1 << 30;
     std::atomic<int32_t> mPins{0};
+    std::atomic<uint64_t> mIdRevision{0};
 };

@@ -4,7 +4,7 @@ void ThreadFillInitDataParticle_cls::Fill() {
     if (mMode == 0) {
         for (int32_t i = mStart; i < mEnd; ++i) {
             mWeight[i] = 1.0f;
-            mPairs[i].index = i;
+            mPairs[i] = SortPair{i, 0.0f};
         }
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 // Resets a range of a particle frame: mode 0 (fresh arrays) sets every weight
-// to 1 and every draw-order entry to its own position; mode 1 (before the
+// to 1 and every draw-order entry to its own position with key 0; mode 1 (before the
 // modifiers run) sets non-zero weights to 1 and apparent sizes to 1.
 #include <cstdint>
 

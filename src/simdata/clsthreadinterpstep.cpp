@@ -255,226 +255,323 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
     return result;
 }
 
-template <int D, bool ById, bool General>
-int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
-    // Every invariant is read once and the outputs are declared apart from
-    // the inputs, so the compiler keeps them in registers; thinning and the
-    // scripts are compiled in only for the general case.
+// The arrays of Now and Next that the loop of one chunk reads, fetched once.
+struct InterpSources {
+    const float* __restrict a = nullptr; // Now's positions
+    const float* __restrict b = nullptr; // Next's positions
+    const float* __restrict va = nullptr;
+    const float* __restrict vb = nullptr;
+    float dt = 0.0f; // Next's time - Now's, for Hermite
+    const int32_t* __restrict links = nullptr;
+    const unsigned char* __restrict inType = nullptr;
+    const float* __restrict sizeA = nullptr;
+    const float* __restrict sizeB = nullptr;
+    const int32_t* __restrict id32 = nullptr;
+    const int64_t* __restrict id64 = nullptr;
+    const float* valueA[3] = {nullptr, nullptr, nullptr};
+    const float* valueB[3] = {nullptr, nullptr, nullptr};
+    int32_t thinKey = 0;
+};
+
+// The per-material rows the loop reads, copied from the tables.
+struct InterpMaterialRows {
+    float sizeFactor[kParticleMaterialMax] = {};
+    float curveV[kParticleMaterialMax] = {};
+    float alphaBase[kParticleMaterialMax] = {};
+    float alphaMax[kParticleMaterialMax] = {};
+    bool dataSize[kParticleMaterialMax] = {};
+    bool curveOn[kParticleMaterialMax] = {};
+    bool alphaOn[kParticleMaterialMax] = {};
+    int32_t src[kParticleMaterialMax] = {};
+    double lo[kParticleMaterialMax] = {};
+    double hi[kParticleMaterialMax] = {};
+    uint8_t matFlag[kParticleMaterialMax] = {};
+};
+
+// The frame's arrays the loop writes, and what the fused key pass needs.
+struct InterpOutputs {
+    float* __restrict xyz = nullptr;
+    uint8_t* __restrict type = nullptr;
+    float* __restrict size = nullptr;
+    float* __restrict curveU = nullptr;
+    float* __restrict curveV = nullptr;
+    uint8_t* __restrict flag = nullptr;
+    float* __restrict alpha = nullptr;
+    int32_t* __restrict id = nullptr;
+    int64_t* __restrict id64 = nullptr;
+    float* value[3] = {nullptr, nullptr, nullptr};
+    SortPair* __restrict keyPairs = nullptr;
+    float* __restrict weight = nullptr;
+    float* __restrict apparent = nullptr;
+    int32_t keySort = 0;
+    float eye[3] = {0.0f, 0.0f, 0.0f};
+    float dir[3] = {0.0f, 0.0f, 0.0f};
+};
+
+namespace {
+
+// The key that thinning and the timelag switch go by.
+[[gnu::always_inline]] inline int64_t ThinKeyOf(const InterpSources& in, int64_t i) {
+    return in.thinKey == 1 && in.id32 ? int64_t(in.id32[i]) : in.thinKey == 2 && in.id64 ? in.id64[i] : i;
+}
+
+[[gnu::always_inline]] inline float SizeAlphaOf(const InterpMaterialRows& rows, int m, float size,
+                                                float alphaCrit) {
+    if (!rows.alphaOn[m]) return 1.0f;
+    const float q = size != 0.0f ? rows.alphaBase[m] / size : INFINITY;
+    const float alpha = std::min(rows.alphaMax[m], q * q);
+    return alpha < alphaCrit ? 0.0f : alpha;
+}
+
+[[gnu::always_inline]] inline void WriteIds(const InterpSources& in, const InterpOutputs& out, int64_t i,
+                                            int64_t o) {
+    const int64_t id = in.id64 ? in.id64[i] : in.id32 ? int64_t(in.id32[i]) : i;
+    if (out.id) out.id[o] = static_cast<int32_t>(id);
+    if (out.id64) out.id64[o] = id;
+}
+
+// The weight, apparent size and sort pair that the reset and key passes
+// would give the particle, operation for operation.
+[[gnu::always_inline]] inline void WriteKeyPair(const InterpOutputs& out, const InterpMaterialRows& rows,
+                                                int64_t o, int m, const float* p, float alpha) {
+    float key = 0.0f;
+    ParticleSortKey(out.keySort, out.eye, out.dir, p, static_cast<uint8_t>(m), key);
+    out.keyPairs[o] = SortPair{static_cast<int32_t>(o), key};
+    float w = 1.0f;
+    if (out.alpha) w *= alpha;
+    if (rows.matFlag[m] & 8) w *= 0.0f;
+    out.weight[o] = w;
+    if (out.apparent) out.apparent[o] = 1.0f;
+}
+
+} // namespace
+
+// The three loads are inlined into each loop: the loop then sees every value
+// it reads where it is stored.
+template <int D, bool ById>
+[[gnu::always_inline]] inline void ThreadInterpStep_cls::LoadSources(InterpSources& in) const {
     const ParticleSnap_cls& now = *mpNow;
     const ParticleSnap_cls* next = mpNext;
-    const ParticleMaterialTables& tables = *mpTables;
-    const float t = static_cast<float>(mFraction);
-    const float* __restrict a = now.xyz.get();
-    const float* __restrict b = D != 0 ? next->xyz.get() : nullptr;
-    const float* __restrict va = D == 2 ? now.velocity.get() : nullptr;
-    const float* __restrict vb = D == 2 ? next->velocity.get() : nullptr;
-    const float dt = D == 2 ? static_cast<float>(next->time - now.time) : 0.0f;
-    const int32_t* __restrict links = ById ? now.next.get() : nullptr;
-    const unsigned char* __restrict inType = now.type.get();
-    const float* __restrict sizeA = now.size.get();
-    const float* __restrict sizeB = D != 0 ? next->size.get() : nullptr;
-    const int32_t* __restrict id32 = now.id.get();
-    const int64_t* __restrict id64 = now.id64.get();
-    const float* valueA[3];
-    const float* valueB[3];
-    float* valueOut[3];
+    in.a = now.xyz.get();
+    in.b = D != 0 ? next->xyz.get() : nullptr;
+    in.va = D == 2 ? now.velocity.get() : nullptr;
+    in.vb = D == 2 ? next->velocity.get() : nullptr;
+    in.dt = D == 2 ? static_cast<float>(next->time - now.time) : 0.0f;
+    in.links = ById ? now.next.get() : nullptr;
+    in.inType = now.type.get();
+    in.sizeA = now.size.get();
+    in.sizeB = D != 0 ? next->size.get() : nullptr;
+    in.id32 = now.id.get();
+    in.id64 = now.id64.get();
     for (int k = 0; k < 3; ++k) {
-        valueA[k] = now.value[k].get();
-        valueB[k] = D != 0 ? next->value[k].get() : nullptr;
-        valueOut[k] = mpValue[k];
+        in.valueA[k] = now.value[k].get();
+        in.valueB[k] = D != 0 ? next->value[k].get() : nullptr;
     }
-    const int32_t vanish = mVanishSizeType;
+    in.thinKey = mThinKey;
+}
+
+[[gnu::always_inline]] inline void ThreadInterpStep_cls::LoadMaterialRows(InterpMaterialRows& rows,
+                                                                          const int32_t* source,
+                                                                          int numMaterial,
+                                                                          bool nowHasSizes) const {
+    const ParticleMaterialTables& tables = *mpTables;
+    for (int m = 0; m < numMaterial; ++m) {
+        rows.sizeFactor[m] = tables.sizeFactor[m];
+        rows.curveV[m] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
+        rows.alphaBase[m] = tables.alphaBase[m];
+        rows.alphaMax[m] = tables.alphaMax[m];
+        rows.dataSize[m] = tables.sizeType[m] == 0 && nowHasSizes;
+        rows.curveOn[m] = tables.colorCurveType[m] == 1;
+        rows.alphaOn[m] = tables.alphaType[m] == 1;
+        rows.src[m] = source[m];
+        rows.lo[m] = tables.colorRange[m][0];
+        rows.hi[m] = tables.colorRange[m][1];
+        rows.matFlag[m] = tables.matFlag[m];
+    }
+}
+
+[[gnu::always_inline]] inline void ThreadInterpStep_cls::LoadOutputs(InterpOutputs& out) const {
+    out.xyz = mpXYZ;
+    out.type = mpType;
+    out.size = mpSize;
+    out.curveU = mpCurveU;
+    out.curveV = mpCurveV;
+    out.flag = mpMatFlag;
+    out.alpha = mpSizeAlpha;
+    out.id = mpID;
+    out.id64 = mpIDLongLong;
+    for (int k = 0; k < 3; ++k)
+        out.value[k] = mpValue[k];
+    out.keyPairs = mpKeyPairs;
+    out.weight = mpWeight;
+    out.apparent = mpApparentSize;
+    out.keySort = mKeySortType;
+    for (int c = 0; c < 3; ++c) {
+        out.eye[c] = mKeyEye[c];
+        out.dir[c] = mKeyDir[c];
+    }
+}
+
+template <int D, bool ById>
+[[gnu::always_inline]] inline void ThreadInterpStep_cls::PositionOf(const InterpSources& in, int64_t i,
+                                                                    int32_t link, bool linked, float t,
+                                                                    float* p) const {
+    const float* p1 = in.a + 3 * i;
+    if (D == 0) {
+        p[0] = p1[0];
+        p[1] = p1[1];
+        p[2] = p1[2];
+    } else if (!linked || D >= 3) {
+        Position(D, i, link, p);
+    } else if (D == 1) {
+        const float* p2 = in.b + 3 * int64_t(link);
+        for (int c = 0; c < 3; ++c)
+            p[c] = p1[c] * (1.0f - t) + p2[c] * t;
+    } else {
+        const float* p2 = in.b + 3 * int64_t(link);
+        const float* v0 = in.va + 3 * i;
+        const float* v1 = in.vb + 3 * int64_t(link);
+        const float dt = in.dt;
+        const float t2 = t * t, t3 = t2 * t;
+        for (int c = 0; c < 3; ++c) {
+            const float m0 = v0[c] * dt, m1 = v1[c] * dt;
+            p[c] = p1[c] + m0 * t + (3 * p2[c] - 3 * p1[c] - 2 * m0 - m1) * t2 +
+                   (2 * p1[c] - 2 * p2[c] + m0 + m1) * t3;
+        }
+    }
+}
+
+[[gnu::always_inline]] inline int ThreadInterpStep_cls::MaterialOf(const InterpSources& in, int64_t i,
+                                                                   const float* p, bool classify,
+                                                                   int numMaterial) {
+    int32_t type = 0;
+    if (classify)
+        RunClassifyScript(i, p, type);
+    else if (in.inType)
+        type = in.inType[i];
+    if (type >= numMaterial) type = numMaterial - 1;
+    if (type < 0) type = 0;
+    return type;
+}
+
+template <int D>
+[[gnu::always_inline]] inline float
+ThreadInterpStep_cls::SizeOf(const InterpSources& in, const InterpMaterialRows& rows, int m, int64_t i,
+                             int32_t link, bool linked, float t) const {
+    const float f = rows.sizeFactor[m];
+    if (!rows.dataSize[m]) return f;
+    const float s0 = in.sizeA[i];
+    if (D == 0) return s0 * f;
+    if (linked && in.sizeB) return (s0 * (1.0f - t) + in.sizeB[link] * t) * f;
+    if (linked) return s0 * f;
+    switch (mVanishSizeType) {
+    case 1:
+        return s0 * f * (1.0f - t);
+    case 2:
+        return 0.0f;
+    case 3:
+        return (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
+    default:
+        return s0 * f;
+    }
+}
+
+template <int D>
+[[gnu::always_inline]] inline void
+ThreadInterpStep_cls::ValuesOf(const InterpSources& in, const InterpOutputs& out, int64_t i, int64_t o,
+                               int32_t link, bool linked, float t, float* values) const {
+    for (int k = 0; k < 3; ++k) {
+        values[k] = 0.0f;
+        if (!in.valueA[k]) continue;
+        const float va0 = in.valueA[k][i];
+        if (D == 0 || !in.valueB[k] || !linked)
+            values[k] = va0;
+        else
+            values[k] = TimelagBlend(va0, in.valueB[k][link], t, ThinKeyOf(in, i));
+        if (out.value[k]) out.value[k][o] = values[k];
+    }
+}
+
+template <bool General>
+[[gnu::always_inline]] inline float
+ThreadInterpStep_cls::CurveCoordinateOf(const InterpSources& in, const InterpMaterialRows& rows, int m,
+                                        int64_t i, const float* p, float size, const float* values) {
+    if (!rows.curveOn[m]) return 0.0f;
+    double sv = 0.0;
+    const int32_t from = rows.src[m];
+    switch (from) {
+    case 0:
+        sv = static_cast<double>(i);
+        break;
+    case 1:
+        sv = size;
+        break;
+    case 2:
+        sv = in.id64 ? static_cast<double>(in.id64[i]) : in.id32 ? in.id32[i] : 0.0;
+        break;
+    case 6:
+        sv = p[0];
+        break;
+    case 7:
+        sv = p[1];
+        break;
+    case 8:
+        sv = p[2];
+        break;
+    case 10:
+        if (General)
+            sv = EvalDependScript(m, i, p, in.valueA[0] ? in.valueA[0][i] : 0.0f,
+                                  in.valueA[1] ? in.valueA[1][i] : 0.0f,
+                                  in.valueA[2] ? in.valueA[2][i] : 0.0f);
+        break;
+    default:
+        if (from >= kSourceRawValue)
+            sv = in.valueA[from - kSourceRawValue][i];
+        else if (from >= kSourceInterpValue)
+            sv = values[from - kSourceInterpValue];
+        break;
+    }
+    return rows.hi[m] == rows.lo[m] ? 1.0f
+                                    : static_cast<float>((sv - rows.lo[m]) / (rows.hi[m] - rows.lo[m]));
+}
+
+template <int D, bool ById, bool General>
+int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
+    // Every invariant is read once into the three structures below, so the
+    // compiler keeps them in registers; thinning and the scripts are
+    // compiled in only for the general case.
+    InterpSources in;
+    LoadSources<D, ById>(in);
+    InterpMaterialRows rows;
+    LoadMaterialRows(rows, source, numMaterial, in.sizeA != nullptr);
+    InterpOutputs out;
+    LoadOutputs(out);
+    const float t = static_cast<float>(mFraction);
     const float alphaCrit = mAlphaCrit;
-    const int32_t thinKey = mThinKey;
     const int32_t thin = mThinStep > 0 ? mThinStep : 1;
     const bool classify = General && mClassifyType == 1 && mpClassifyHost;
 
-    float sizeFactor[kParticleMaterialMax], curveV[kParticleMaterialMax];
-    float alphaBase[kParticleMaterialMax], alphaMax[kParticleMaterialMax];
-    bool dataSize[kParticleMaterialMax], curveOn[kParticleMaterialMax], alphaOn[kParticleMaterialMax];
-    int32_t src[kParticleMaterialMax];
-    double lo[kParticleMaterialMax], hi[kParticleMaterialMax];
-    uint8_t matFlag[kParticleMaterialMax];
-    for (int m = 0; m < numMaterial; ++m) {
-        sizeFactor[m] = tables.sizeFactor[m];
-        curveV[m] = (static_cast<float>(m) + 0.5f) / static_cast<float>(numMaterial) * 0.25f;
-        alphaBase[m] = tables.alphaBase[m];
-        alphaMax[m] = tables.alphaMax[m];
-        dataSize[m] = tables.sizeType[m] == 0 && sizeA;
-        curveOn[m] = tables.colorCurveType[m] == 1;
-        alphaOn[m] = tables.alphaType[m] == 1;
-        src[m] = source[m];
-        lo[m] = tables.colorRange[m][0];
-        hi[m] = tables.colorRange[m][1];
-        matFlag[m] = tables.matFlag[m];
-    }
-
-    float* __restrict outXyz = mpXYZ;
-    uint8_t* __restrict outType = mpType;
-    float* __restrict outSize = mpSize;
-    float* __restrict outU = mpCurveU;
-    float* __restrict outV = mpCurveV;
-    uint8_t* __restrict outFlag = mpMatFlag;
-    float* __restrict outAlpha = mpSizeAlpha;
-    int32_t* __restrict outId = mpID;
-    int64_t* __restrict outId64 = mpIDLongLong;
-    SortPair* __restrict keyPairs = mpKeyPairs;
-    float* __restrict outWeight = mpWeight;
-    float* __restrict outApparent = mpApparentSize;
-    const int32_t keySort = mKeySortType;
-    const float eye[3] = {mKeyEye[0], mKeyEye[1], mKeyEye[2]};
-    const float dir[3] = {mKeyDir[0], mKeyDir[1], mKeyDir[2]};
-
-    // The key that thinning and the timelag switch go by.
-    auto thinKeyOf = [&](int64_t i) -> int64_t {
-        return thinKey == 1 && id32 ? int64_t(id32[i]) : thinKey == 2 && id64 ? id64[i] : i;
-    };
-
     int64_t o = mOutOffset;
     for (int64_t i = mStart; i < mEnd; ++i) {
-        if (General && thin > 1 && thinKeyOf(i) % thin != 0) continue;
-        const int32_t link = ById ? links[i] : int32_t(i);
+        if (General && thin > 1 && ThinKeyOf(in, i) % thin != 0) continue;
+        const int32_t link = ById ? in.links[i] : int32_t(i);
         const bool linked = !ById || link >= 0;
-        float* p = outXyz + 3 * o;
-        const float* p1 = a + 3 * i;
-        if (D == 0) {
-            p[0] = p1[0];
-            p[1] = p1[1];
-            p[2] = p1[2];
-        } else if (!linked || D >= 3) {
-            Position(D, i, link, p);
-        } else if (D == 1) {
-            const float* p2 = b + 3 * int64_t(link);
-            for (int c = 0; c < 3; ++c)
-                p[c] = p1[c] * (1.0f - t) + p2[c] * t;
-        } else {
-            const float* p2 = b + 3 * int64_t(link);
-            const float* v0 = va + 3 * i;
-            const float* v1 = vb + 3 * int64_t(link);
-            const float t2 = t * t, t3 = t2 * t;
-            for (int c = 0; c < 3; ++c) {
-                const float m0 = v0[c] * dt, m1 = v1[c] * dt;
-                p[c] = p1[c] + m0 * t + (3 * p2[c] - 3 * p1[c] - 2 * m0 - m1) * t2 +
-                       (2 * p1[c] - 2 * p2[c] + m0 + m1) * t3;
-            }
-        }
-
-        int32_t type = 0;
-        if (classify)
-            RunClassifyScript(i, p, type);
-        else if (inType)
-            type = inType[i];
-        if (type >= numMaterial) type = numMaterial - 1;
-        if (type < 0) type = 0;
-        const int m = type;
-        outType[o] = static_cast<uint8_t>(m);
-
-        const float f = sizeFactor[m];
-        float size = f;
-        if (dataSize[m]) {
-            const float s0 = sizeA[i];
-            if (D == 0) {
-                size = s0 * f;
-            } else if (linked && sizeB) {
-                size = (s0 * (1.0f - t) + sizeB[link] * t) * f;
-            } else if (linked) {
-                size = s0 * f;
-            } else {
-                switch (vanish) {
-                case 1:
-                    size = s0 * f * (1.0f - t);
-                    break;
-                case 2:
-                    size = 0.0f;
-                    break;
-                case 3:
-                    size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 * f : 0.0f;
-                    break;
-                default:
-                    size = s0 * f;
-                    break;
-                }
-            }
-        }
-        outSize[o] = size;
-
+        float* p = out.xyz + 3 * o;
+        PositionOf<D, ById>(in, i, link, linked, t, p);
+        const int m = MaterialOf(in, i, p, classify, numMaterial);
+        out.type[o] = static_cast<uint8_t>(m);
+        const float size = SizeOf<D>(in, rows, m, i, link, linked, t);
+        out.size[o] = size;
         // Values (also a colour source).
-        float values[3] = {0.0f, 0.0f, 0.0f};
-        for (int k = 0; k < 3; ++k) {
-            if (!valueA[k]) continue;
-            const float va0 = valueA[k][i];
-            if (D == 0 || !valueB[k] || !linked)
-                values[k] = va0;
-            else
-                values[k] = TimelagBlend(va0, valueB[k][link], t, thinKeyOf(i));
-            if (valueOut[k]) valueOut[k][o] = values[k];
-        }
-
-        // Colour-curve coordinates and material flag.
-        if (curveOn[m]) {
-            double sv = 0.0;
-            const int32_t from = src[m];
-            switch (from) {
-            case 0:
-                sv = static_cast<double>(i);
-                break;
-            case 1:
-                sv = size;
-                break;
-            case 2:
-                sv = id64 ? static_cast<double>(id64[i]) : id32 ? id32[i] : 0.0;
-                break;
-            case 6:
-                sv = p[0];
-                break;
-            case 7:
-                sv = p[1];
-                break;
-            case 8:
-                sv = p[2];
-                break;
-            case 10:
-                if (General)
-                    sv = EvalDependScript(m, i, p, valueA[0] ? valueA[0][i] : 0.0f,
-                                          valueA[1] ? valueA[1][i] : 0.0f, valueA[2] ? valueA[2][i] : 0.0f);
-                break;
-            default:
-                if (from >= kSourceRawValue)
-                    sv = valueA[from - kSourceRawValue][i];
-                else if (from >= kSourceInterpValue)
-                    sv = values[from - kSourceInterpValue];
-                break;
-            }
-            outU[o] = hi[m] == lo[m] ? 1.0f : static_cast<float>((sv - lo[m]) / (hi[m] - lo[m]));
-        } else {
-            outU[o] = 0.0f;
-        }
-        outV[o] = curveV[m];
-        outFlag[o] = matFlag[m];
-
-        float alpha = 1.0f;
-        if (alphaOn[m]) {
-            const float q = size != 0.0f ? alphaBase[m] / size : INFINITY;
-            alpha = std::min(alphaMax[m], q * q);
-            if (alpha < alphaCrit) alpha = 0.0f;
-        }
-        if (outAlpha) outAlpha[o] = alpha;
-
-        const int64_t id = id64 ? id64[i] : id32 ? int64_t(id32[i]) : i;
-        if (outId) outId[o] = static_cast<int32_t>(id);
-        if (outId64) outId64[o] = id;
-
-        if (keyPairs) {
-            // As the key pass computes them, operation for operation.
-            float key = 0.0f;
-            ParticleSortKey(keySort, eye, dir, p, static_cast<uint8_t>(m), key);
-            keyPairs[o] = SortPair{static_cast<int32_t>(o), key};
-            float w = 1.0f;
-            if (outAlpha) w *= alpha;
-            if (matFlag[m] & 8) w *= 0.0f;
-            outWeight[o] = w;
-            if (outApparent) outApparent[o] = 1.0f;
-        }
+        float values[3];
+        ValuesOf<D>(in, out, i, o, link, linked, t, values);
+        out.curveU[o] = CurveCoordinateOf<General>(in, rows, m, i, p, size, values);
+        out.curveV[o] = rows.curveV[m];
+        out.flag[o] = rows.matFlag[m];
+        const float alpha = SizeAlphaOf(rows, m, size, alphaCrit);
+        if (out.alpha) out.alpha[o] = alpha;
+        WriteIds(in, out, i, o);
+        if (out.keyPairs) WriteKeyPair(out, rows, o, m, p, alpha);
         ++o;
     }
     return o;

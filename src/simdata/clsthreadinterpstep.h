@@ -17,6 +17,9 @@ class LuaHost;
 class ParticleSnap_cls;
 struct ParticleMaterialTables;
 struct SortPair;
+struct InterpSources;
+struct InterpMaterialRows;
+struct InterpOutputs;
 
 class ThreadInterpStep_cls : public ThreadInstance_cls {
 public:
@@ -92,6 +95,24 @@ private:
     // adds thinning, the scripts and the four-point curves. Returns the next
     // output slot.
     template <int D, bool ById, bool General> int64_t FillLoop(const int32_t* source, int numMaterial);
+    // The steps of FillLoop: what it reads and writes, then per particle its
+    // position, material, size, values and colour-curve coordinate.
+    template <int D, bool ById> void LoadSources(InterpSources& in) const;
+    void LoadMaterialRows(InterpMaterialRows& rows, const int32_t* source, int numMaterial,
+                          bool nowHasSizes) const;
+    void LoadOutputs(InterpOutputs& out) const;
+    template <int D, bool ById>
+    void PositionOf(const InterpSources& in, int64_t i, int32_t link, bool linked, float t, float* p) const;
+    int MaterialOf(const InterpSources& in, int64_t i, const float* p, bool classify, int numMaterial);
+    template <int D>
+    float SizeOf(const InterpSources& in, const InterpMaterialRows& rows, int m, int64_t i, int32_t link,
+                 bool linked, float t) const;
+    template <int D>
+    void ValuesOf(const InterpSources& in, const InterpOutputs& out, int64_t i, int64_t o, int32_t link,
+                  bool linked, float t, float* values) const;
+    template <bool General>
+    float CurveCoordinateOf(const InterpSources& in, const InterpMaterialRows& rows, int m, int64_t i,
+                            const float* p, float size, const float* values);
     template <bool General>
     int64_t DispatchLoop(int32_t d, bool byId, const int32_t* source, int numMaterial);
 

@@ -21,6 +21,7 @@
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
@@ -514,6 +515,129 @@ TEST_F(ParticleFrameTest, FrameArraysAndIdLookup) {
     frame.AllocFrameArrays(0, false, false, none);
     EXPECT_EQ(frame.mNum, 0);
     EXPECT_EQ(frame.mNumAlloc, 0);
+}
+
+// Frames of equal or smaller size take the arrays that earlier frames left,
+// and hold their own particles.
+TEST_F(ParticleFrameTest, FramesReuseKeptArraysAndHoldTheirOwnParticles) {
+    ParticleArrayPool::SetIdleLimit(0);
+    ParticleArrayPool::SetIdleLimit(int64_t(64) << 20);
+    struct Step {
+        const char* what;
+        int32_t count;
+        bool newObject; // the frame object is made anew (a new viewer or data)
+    };
+    const Step steps[] = {
+        {"first frame", 3000, true},
+        {"a smaller step, same object", 2000, false},
+        {"a new object after the first is gone", 2500, true},
+        {"an equal step, same object", 2500, false},
+    };
+    std::unique_ptr<ParticleForRender_cls> frame;
+    int base = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.newObject) frame = std::make_unique<ParticleForRender_cls>();
+        base += 7;
+        std::vector<int32_t> ids(static_cast<size_t>(st.count));
+        std::iota(ids.begin(), ids.end(), base);
+        auto now = MakeSnap(ids, 0.0, PosA);
+        auto next = MakeSnap(ids, 1.0, PosB);
+        const int64_t reused = ParticleArrayPool::ReuseCount();
+        const float* before = frame->mpXYZ.get();
+        StateSpec spec;
+        // Each row is another data step.
+        frame->PrepareData(now.get(), next.get(), nullptr, nullptr, base, 0, 0, 0.25, MakeState(spec),
+                           nullptr, 0.0, ViewFrame(), false, false, false);
+        ASSERT_EQ(frame->mNum, st.count);
+        if (before) {
+            EXPECT_EQ(frame->mpXYZ.get(), before) << "the object keeps arrays that fit";
+        }
+        if (st.newObject && base > 7) {
+            EXPECT_GT(ParticleArrayPool::ReuseCount(), reused);
+        }
+        int wrong = 0;
+        for (int32_t k = 0; k < st.count; ++k) {
+            float a[3], b[3];
+            PosA(base + k, a);
+            PosB(base + k, b);
+            for (int q = 0; q < 3; ++q)
+                wrong += std::fabs(frame->mpXYZ[3 * k + q] - Lerp(a[q], b[q], 0.25f)) > 1e-3f;
+            wrong += frame->mpID[k] != base + k;
+            wrong += frame->mpWeight[k] != 1.0f;
+        }
+        EXPECT_EQ(wrong, 0);
+        // The released object's arrays wait in the pool for the next one.
+        if (&st == &steps[1]) {
+            frame.reset();
+            EXPECT_GT(ParticleArrayPool::IdleBytes(), 0);
+        }
+    }
+    frame.reset();
+    ParticleArrayPool::SetIdleLimit(0);
+    EXPECT_EQ(ParticleArrayPool::IdleBytes(), 0);
+}
+
+// Links by ID are built when a pair is first interpolated and again only
+// when the IDs of either step change (a step read again), not per frame;
+// the frame after a change follows the new IDs.
+TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
+    std::vector<int32_t> nowIds(200), nextIds(200);
+    std::iota(nowIds.begin(), nowIds.end(), 0);
+    std::iota(nextIds.begin(), nextIds.end(), 20);
+    std::shuffle(nextIds.begin(), nextIds.end(), std::mt19937(3));
+    auto now = MakeSnap(nowIds, 1.0, PosA);
+    auto next = MakeSnap(nextIds, 2.0, PosB);
+    ParticleForRender_cls frame;
+    // Now's particle k has ID firstId + k; those below 20 are not in Next.
+    auto expectFrame = [&](float t, int32_t firstId) {
+        int wrong = 0;
+        for (int32_t k = 0; k < 200; ++k) {
+            const int32_t id = firstId + k;
+            float a[3], b[3];
+            PosA(id, a);
+            PosB(id, b);
+            for (int q = 0; q < 3; ++q) {
+                const float want = id < 20 ? a[q] : Lerp(a[q], b[q], t);
+                wrong += std::fabs(frame.mpXYZ[3 * k + q] - want) > 1e-3f * (1.0f + std::fabs(want));
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "t = " << t;
+    };
+    struct Case {
+        const char* what;
+        float t;
+        int32_t shiftNow; // Now's IDs move up by this much before the frame
+        bool touchNext;   // Next's IDs are marked changed before the frame
+        int64_t builds;   // link builds of Now after the frame
+    };
+    const Case cases[] = {
+        {"first frame of the pair", 0.25f, 0, false, 1},
+        {"next frame, same steps", 0.5f, 0, false, 1},
+        {"Now read again with other IDs", 0.75f, 10, false, 2},
+        {"next frame after that", 0.6f, 0, false, 2},
+        {"Next read again", 0.4f, 0, true, 3},
+        {"Now read again with other IDs once more", 0.3f, 5, false, 4},
+    };
+    int32_t firstId = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.shiftNow) {
+            firstId += c.shiftNow;
+            for (int32_t k = 0; k < 200; ++k) {
+                now->id[k] = firstId + k;
+                PosA(firstId + k, now->xyz.get() + 3 * k);
+            }
+            now->MarkIdsChanged();
+        }
+        if (c.touchNext) next->MarkIdsChanged();
+        StateSpec spec;
+        spec.interpolateBy = 1;
+        frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, MakeState(spec), nullptr,
+                          0.0, ViewFrame(), false, false, false);
+        EXPECT_EQ(now->linkBuilds.load(), c.builds);
+        expectFrame(c.t, firstId);
+    }
 }
 
 // ---------------------------------------------------------------- hostile inputs

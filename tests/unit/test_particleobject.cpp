@@ -33,6 +33,7 @@
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticleforrender.h"
@@ -489,6 +490,49 @@ TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
         EXPECT_LE(idleMB + seq.stepMB, kLimitMB) << "after the idle step of cycle " << cycle;
     }
     EXPECT_GT(peakMB, kLimitMB - 2) << "the limit was reached";
+}
+
+// Arrays of the steps that playback releases under the memory limit are kept
+// for the next reads only within the room the limit leaves; a limit that
+// leaves none gives them back to the system.
+TEST_F(ParticleObjectTest, ReleasedArraysAreKeptOnlyWithinTheRoomUnderTheLimit) {
+    constexpr int kSeriesSteps = 12;
+    constexpr size_t kCount = 100000; // 1.9 MB a step in the default layout
+    constexpr int kLimitMB = 20;
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    for (int s = 0; s < kSeriesSteps; ++s) {
+        char name[32];
+        std::snprintf(name, sizeof name, "k_%04d.dat", s);
+        ASSERT_TRUE(testutil::WriteFile(
+            dir.Path(name),
+            testutil::BinaryParticleFile(desc, testutil::RandomParticles(kCount, static_cast<unsigned>(s)))));
+    }
+    gTimeCtrl->mFrameMax.SetInt(kSeriesSteps);
+    gPreference->mPrefetchLength.SetValue("2");
+    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
+    Particle_cls* p = AddParticle("P");
+    p->mPath.SetValue(dir.Path("k_0000.dat"));
+    ParticleSequence_cls& seq = p->GetSequence();
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    gTimeCtrl->mPlayDirection = 1;
+    const int64_t reusedBefore = ParticleArrayPool::ReuseCount();
+    for (int cycle = 0; cycle < 2 * kSeriesSteps; ++cycle) {
+        SetFrame(cycle % kSeriesSteps);
+        DrawOnce(*p);
+        WaitForReads(seq);
+        p->WaitForPrepareNext();
+        int idleMB = 0;
+        root.KeepDataUnderLimit(kLimitMB, idleMB);
+        EXPECT_LE(int64_t(idleMB) * 1048576 + ParticleArrayPool::IdleBytes(), int64_t(kLimitMB) * 1048576)
+            << "kept arrays count under the limit, cycle " << cycle;
+    }
+    EXPECT_GT(ParticleArrayPool::ReuseCount(), reusedBefore) << "later steps read into released arrays";
+    int idleMB = 0;
+    root.KeepDataUnderLimit(0, idleMB);
+    EXPECT_EQ(ParticleArrayPool::IdleBytes(), 0);
+    ParticleArrayPool::SetIdleLimit(0);
 }
 
 TEST_F(ParticleObjectTest, RemappedStepsFollowTheRemapTable) {

@@ -13,6 +13,7 @@
 #include "common/particlefiles.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 
@@ -166,6 +167,56 @@ TEST(ParticleRead, EveryLayoutReadsTheDataBitForBit) {
         EXPECT_FALSE(log.Contains("Warning")) << c.what;
         EXPECT_FALSE(s->notSortedById) << c.what;
     }
+}
+
+// Room for kept arrays for the length of a test; none kept before or after.
+struct PoolRoom {
+    explicit PoolRoom(int64_t bytes) {
+        ParticleArrayPool::SetIdleLimit(0);
+        ParticleArrayPool::SetIdleLimit(bytes);
+    }
+    ~PoolRoom() { ParticleArrayPool::SetIdleLimit(0); }
+};
+
+TEST(ParticleRead, AStepReadsIntoTheArraysAnEqualOrBiggerOneLeftAndHoldsItsOwnData) {
+    PoolRoom room(int64_t(64) << 20);
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        int dataType;
+        size_t first, second;
+    };
+    const Case cases[] = {
+        {"binary, a smaller step after a bigger one", 1, 5000, 3000},
+        {"binary, a step of the same size", 1, 4000, 4000},
+        {"text, a smaller step after a bigger one", 0, 2000, 1500},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue(c.dataType ? "1" : "0");
+        if (c.dataType)
+            SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "ID(int)", "Type(int)", "Size(float)"});
+        else
+            SetList(f.fmt.mBodyAsciiList, {"XYZ", "ID", "Type", "Size"});
+        const ParticleData big = testutil::RandomParticles(c.first, 3);
+        const ParticleData small = testutil::RandomParticles(c.second, 4, 2.5f);
+        const std::string bigPath = dir.Path("big.dat"), smallPath = dir.Path("small.dat");
+        ASSERT_TRUE(testutil::WriteFile(bigPath, c.dataType ? f.Binary(big) : f.Text(big)));
+        ASSERT_TRUE(testutil::WriteFile(smallPath, c.dataType ? f.Binary(small) : f.Text(small)));
+        auto first = f.Read(bigPath);
+        ExpectSameParticles(*first, big, *f.Copy(), "first step");
+        // Released, as the memory limit releases steps.
+        first.reset();
+        EXPECT_GT(ParticleArrayPool::IdleBytes(), 0);
+        const int64_t reused = ParticleArrayPool::ReuseCount();
+        auto second = f.Read(smallPath, 1);
+        EXPECT_EQ(ParticleArrayPool::ReuseCount() - reused, 4) << "positions, IDs, types and sizes";
+        ExpectSameParticles(*second, small, *f.Copy(), "second step");
+    }
+    // A limit that leaves no room gives every kept array back.
+    ParticleArrayPool::SetIdleLimit(0);
+    EXPECT_EQ(ParticleArrayPool::IdleBytes(), 0);
 }
 
 TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {

@@ -1,0 +1,168 @@
+#include "simdata/clsparticlearraypool.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+struct IdleBlock {
+    void* p;
+    size_t bytes;
+    const void* type;
+    void (*del)(void*);
+};
+
+struct LentBlock {
+    size_t capacity; // bytes of the block
+    size_t used;     // bytes its user asked for
+};
+
+struct PoolState {
+    std::mutex mutex;
+    std::vector<IdleBlock> idle; // oldest first
+    std::unordered_map<void*, LentBlock> lent;
+    int64_t idleBytes = 0;
+    int64_t slackBytes = 0;
+    int64_t idleLimit = 0;
+    std::atomic<int64_t> reuses{0};
+};
+
+// Never destroyed: records freed during the program's exit still give
+// their arrays back.
+PoolState& State() {
+    static PoolState* state = new PoolState;
+    return *state;
+}
+
+// A block is handed out for arrays of at least half its size, so the slack
+// it carries stays below what its user counts.
+bool Fits(size_t capacity, size_t bytes) {
+    return capacity >= bytes && capacity / 2 <= bytes;
+}
+
+// Removes idle blocks, oldest first, until at most `keep` bytes stay idle;
+// the removed ones are returned for deletion outside the lock.
+std::vector<IdleBlock> TrimTo(PoolState& s, int64_t keep) {
+    std::vector<IdleBlock> out;
+    size_t k = 0;
+    while (k < s.idle.size() && s.idleBytes > keep) {
+        s.idleBytes -= static_cast<int64_t>(s.idle[k].bytes);
+        out.push_back(s.idle[k]);
+        ++k;
+    }
+    s.idle.erase(s.idle.begin(), s.idle.begin() + static_cast<std::ptrdiff_t>(k));
+    return out;
+}
+
+void Delete(const std::vector<IdleBlock>& blocks) {
+    for (const IdleBlock& b : blocks)
+        b.del(b.p);
+}
+
+} // namespace
+
+void* ParticleArrayPool::TakeKept(const void* type, size_t bytes) {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    size_t best = s.idle.size();
+    for (size_t k = 0; k < s.idle.size(); ++k) {
+        const IdleBlock& b = s.idle[k];
+        if (b.type != type || !Fits(b.bytes, bytes)) continue;
+        if (best == s.idle.size() || b.bytes < s.idle[best].bytes) best = k;
+    }
+    if (best == s.idle.size()) return nullptr;
+    const IdleBlock b = s.idle[best];
+    s.idle.erase(s.idle.begin() + static_cast<std::ptrdiff_t>(best));
+    s.idleBytes -= static_cast<int64_t>(b.bytes);
+    s.lent[b.p] = LentBlock{b.bytes, bytes};
+    s.slackBytes += static_cast<int64_t>(b.bytes - bytes);
+    s.reuses.fetch_add(1, std::memory_order_relaxed);
+    return b.p;
+}
+
+void ParticleArrayPool::MakeRoom(size_t bytes) {
+    PoolState& s = State();
+    std::vector<IdleBlock> out;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        out = TrimTo(s, std::max<int64_t>(0, s.idleBytes - static_cast<int64_t>(bytes)));
+    }
+    Delete(out);
+}
+
+void ParticleArrayPool::Lend(void* p, size_t bytes) {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.lent[p] = LentBlock{bytes, bytes};
+}
+
+bool ParticleArrayPool::Keep(void* p, const void* type, Deleter del) {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.lent.find(p);
+    if (it == s.lent.end()) return false;
+    const LentBlock b = it->second;
+    s.lent.erase(it);
+    s.slackBytes -= static_cast<int64_t>(b.capacity - b.used);
+    // Empty blocks and those beyond the limit are not worth keeping.
+    if (b.capacity == 0 || s.idleBytes + static_cast<int64_t>(b.capacity) > s.idleLimit) return false;
+    s.idle.push_back(IdleBlock{p, b.capacity, type, del});
+    s.idleBytes += static_cast<int64_t>(b.capacity);
+    return true;
+}
+
+bool ParticleArrayPool::Refit(void* p, size_t bytes) {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    const auto it = s.lent.find(p);
+    if (it == s.lent.end() || !Fits(it->second.capacity, bytes)) return false;
+    s.slackBytes += static_cast<int64_t>(it->second.used) - static_cast<int64_t>(bytes);
+    it->second.used = bytes;
+    return true;
+}
+
+void ParticleArrayPool::SetIdleLimit(int64_t bytes) {
+    PoolState& s = State();
+    std::vector<IdleBlock> out;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        s.idleLimit = std::max<int64_t>(0, bytes);
+        out = TrimTo(s, s.idleLimit);
+    }
+    Delete(out);
+}
+
+int64_t ParticleArrayPool::IdleLimit() {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.idleLimit;
+}
+
+int64_t ParticleArrayPool::IdleBytes() {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.idleBytes;
+}
+
+int64_t ParticleArrayPool::SlackBytes() {
+    PoolState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.slackBytes;
+}
+
+void ParticleArrayPool::ReleaseIdle() {
+    PoolState& s = State();
+    std::vector<IdleBlock> out;
+    {
+        std::lock_guard<std::mutex> lock(s.mutex);
+        out = TrimTo(s, 0);
+    }
+    Delete(out);
+}
+
+int64_t ParticleArrayPool::ReuseCount() {
+    return State().reuses.load(std::memory_order_relaxed);
+}

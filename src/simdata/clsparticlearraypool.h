@@ -1,0 +1,79 @@
+#pragma once
+// Arrays of particle frames and snapshots kept after they are freed, so that
+// the next step or frame of equal or smaller size takes pages that are
+// already mapped instead of faulting in fresh ones. Safe to use from any
+// thread.
+//
+// Memory: arrays kept idle stay within the room the memory limit leaves free
+// (the holder of the limit sets it with SetIdleLimit at every check), and a
+// fresh allocation first returns as many idle bytes to the system as it
+// takes, so pooling never adds to what the limit allows. A block handed out
+// for a smaller array holds more than its user counts; that slack is
+// reported by SlackBytes so the memory sum can count it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+
+class ParticleArrayPool {
+public:
+    // An array of n elements: a kept block of this element type holding at
+    // least n and at most twice as many, else a new one (null when memory is
+    // short). The elements hold no defined values.
+    template <class T> static std::unique_ptr<T[]> Take(int64_t n, bool* fresh = nullptr) {
+        if (n < 0) n = 0;
+        if (static_cast<uint64_t>(n) > SIZE_MAX / sizeof(T)) return nullptr;
+        const size_t bytes = static_cast<size_t>(n) * sizeof(T);
+        if (void* kept = TakeKept(TypeKey<T>(), bytes)) {
+            if (fresh) *fresh = false;
+            return std::unique_ptr<T[]>(static_cast<T*>(kept));
+        }
+        MakeRoom(bytes);
+        std::unique_ptr<T[]> made(new (std::nothrow) T[static_cast<size_t>(n)]);
+        if (made) Lend(made.get(), bytes);
+        if (fresh) *fresh = true;
+        return made;
+    }
+    // Takes the array back (p becomes null). Arrays the pool did not hand
+    // out are deleted.
+    template <class T> static void Give(std::unique_ptr<T[]>& p) {
+        if (!p) return;
+        if (Keep(p.get(), TypeKey<T>(), &DeleteArray<T>))
+            p.release();
+        else
+            p.reset();
+    }
+    // Gives p for n elements: kept when its block already fits n (see Take),
+    // else exchanged for one that does. False when memory is short (p null).
+    template <class T> static bool Fit(std::unique_ptr<T[]>& p, int64_t n) {
+        if (n < 0) n = 0;
+        if (p && Refit(p.get(), static_cast<size_t>(n) * sizeof(T))) return true;
+        Give(p);
+        p = Take<T>(n);
+        return p != nullptr;
+    }
+
+    // The most bytes kept idle; blocks beyond it go back to the system now.
+    static void SetIdleLimit(int64_t bytes);
+    static int64_t IdleLimit();
+    static int64_t IdleBytes();
+    static int64_t SlackBytes();
+    // Every idle block back to the system.
+    static void ReleaseIdle();
+    // Arrays handed out from kept blocks since the start.
+    static int64_t ReuseCount();
+
+private:
+    using Deleter = void (*)(void*);
+    template <class T> static const void* TypeKey() {
+        static const char key = 0;
+        return &key;
+    }
+    template <class T> static void DeleteArray(void* p) { delete[] static_cast<T*>(p); }
+
+    static void* TakeKept(const void* type, size_t bytes);
+    static void MakeRoom(size_t bytes);
+    static void Lend(void* p, size_t bytes);
+    static bool Keep(void* p, const void* type, Deleter del);
+    static bool Refit(void* p, size_t bytes);
+};
