@@ -15,12 +15,30 @@
 
 namespace {
 // Copies one field of n records, record stride r, into dst at element first;
-// width bytes per record, elements of elementBytes.
+// width bytes per record, elements of elementBytes. The common widths get a
+// copy of fixed size, which the compiler turns into plain moves.
+template <size_t Width> void CopyFixed(char* out, const char* src, size_t n, size_t r) {
+    for (size_t i = 0; i < n; ++i)
+        std::memcpy(out + i * Width, src + i * r, Width);
+}
+
 void CopyStrided(void* dst, size_t elementBytes, size_t first, const char* src, size_t n, size_t r,
                  size_t width) {
     char* out = static_cast<char*>(dst) + first * elementBytes;
-    for (size_t i = 0; i < n; ++i)
-        std::memcpy(out + i * width, src + i * r, width);
+    switch (width) {
+    case 4:
+        CopyFixed<4>(out, src, n, r);
+        return;
+    case 8:
+        CopyFixed<8>(out, src, n, r);
+        return;
+    case 12:
+        CopyFixed<12>(out, src, n, r);
+        return;
+    default:
+        for (size_t i = 0; i < n; ++i)
+            std::memcpy(out + i * width, src + i * r, width);
+    }
 }
 } // namespace
 
