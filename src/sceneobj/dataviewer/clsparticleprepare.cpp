@@ -293,9 +293,22 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     }
     mCurrent->mbForceOnTimeChange = true;
     mCurrent->mOwnerName = GetName();
-    mCurrent->PrepareData(snapNow, blend ? snapNext : nullptr, blend ? snapPrev : nullptr,
-                          blend ? snapNext2 : nullptr, step, subFrame, sampleNumber, f, own, linked, t,
-                          sortNow, storeId64, storeValue, false);
+    ParticlePrepareInput in;
+    in.now = snapNow;
+    in.next = blend ? snapNext : nullptr;
+    in.prev = blend ? snapPrev : nullptr;
+    in.next2 = blend ? snapNext2 : nullptr;
+    in.step = step;
+    in.subStep = subFrame;
+    in.globalFrame = sampleNumber;
+    in.fraction = f;
+    in.modifierState = own;
+    in.materialState = linked;
+    in.time = t;
+    in.view = sortNow;
+    in.keepId64 = storeId64;
+    in.keepValues = storeValue;
+    mCurrent->PrepareData(in);
 
     UploadColorTable();
 

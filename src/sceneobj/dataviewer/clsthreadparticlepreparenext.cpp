@@ -4,8 +4,22 @@
 
 void ThreadParticlePrepareNext_cls::Entry() {
     // The 64-bit IDs are never kept by the background preparation.
-    frame->PrepareData(now, next, prev, next2, step, subFrame, sampleNumber, static_cast<double>(fraction),
-                       own, linked, time, sortView, false, storeValue, true);
+    ParticlePrepareInput in;
+    in.now = now;
+    in.next = next;
+    in.prev = prev;
+    in.next2 = next2;
+    in.step = step;
+    in.subStep = subFrame;
+    in.globalFrame = sampleNumber;
+    in.fraction = static_cast<double>(fraction);
+    in.modifierState = own;
+    in.materialState = linked;
+    in.time = time;
+    in.view = sortView;
+    in.keepValues = storeValue;
+    in.isNext = true;
+    frame->PrepareData(in);
     own = nullptr;
     linked = nullptr;
 }
