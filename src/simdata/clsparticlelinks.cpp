@@ -65,7 +65,8 @@ template <class Id>
 IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, int32_t* prev,
                        bool oneFewer) {
     IdSurvey<Id> out;
-    if (bCount > 0) out.bLow = out.bHigh = bIds[0];
+    const Id firstB = bCount > 0 ? bIds[0] : Id(0);
+    out.bLow = out.bHigh = firstB;
     std::mutex merge;
     ForRanges(std::max(aCount, bCount), oneFewer, [&](int32_t s, int32_t e) {
         // Each range also checks the step into it from the one before.
@@ -76,7 +77,7 @@ IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t b
                 break;
             }
         const int32_t bEnd = std::min(e, bCount);
-        Id low = s < bEnd ? bIds[s] : out.bLow, high = low;
+        Id low = firstB, high = firstB;
         for (int32_t j = s; j < bEnd; ++j) {
             const Id v = bIds[j];
             if (j > 0 && v < bIds[j - 1]) bUp = false;

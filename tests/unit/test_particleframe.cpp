@@ -640,6 +640,66 @@ TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
     }
 }
 
+// The links built in parallel are the links of one pass in order: a partner
+// of another type is no partner, and of particles sharing an ID the first
+// with a partner keeps it.
+TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
+    struct Case {
+        const char* what;
+        bool nowShuffled;
+        bool nextShuffled;
+    };
+    const Case cases[] = {
+        {"both ascending", false, false},
+        {"Next shuffled", false, true},
+        {"Now shuffled", true, false},
+        {"both shuffled", true, true},
+    };
+    const int32_t n = 60000;
+    SetParticleWorkerOverride(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 rng(9);
+        // Now repeats every 7th ID once; Next holds each ID once, a few
+        // missing and a few new.
+        std::vector<int32_t> nowIds, nextIds;
+        for (int32_t k = 0; nowIds.size() < size_t(n); ++k) {
+            nowIds.push_back(k);
+            if (k % 7 == 3 && nowIds.size() < size_t(n)) nowIds.push_back(k);
+        }
+        for (int32_t k = 0; k < n + 500; ++k)
+            if (k % 13 != 5) nextIds.push_back(k);
+        if (c.nowShuffled) std::shuffle(nowIds.begin(), nowIds.end(), rng);
+        if (c.nextShuffled) std::shuffle(nextIds.begin(), nextIds.end(), rng);
+        auto now = MakeSnap(nowIds, 0.0, PosA);
+        auto next = MakeSnap(nextIds, 1.0, PosB);
+        for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+            snap->type.reset(new unsigned char[size_t(snap->count)]);
+            for (int32_t k = 0; k < snap->count; ++k)
+                snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+        }
+        StateSpec spec;
+        spec.interpolateBy = 1;
+        ParticleForRender_cls frame;
+        frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, MakeState(spec), nullptr,
+                          0.0, ViewFrame(), false, false, false);
+        ASSERT_TRUE(now->next && next->prev);
+        std::vector<int32_t> where(size_t(n + 500), -1);
+        for (int32_t j = 0; j < next->count; ++j)
+            where[size_t(nextIds[size_t(j)])] = j;
+        std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
+        for (int32_t i = 0; i < now->count; ++i) {
+            const int32_t j = where[size_t(nowIds[size_t(i)])];
+            if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
+            wantNext[size_t(i)] = j;
+            wantPrev[size_t(j)] = i;
+        }
+        EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
+        EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get())) << "Next's links back";
+    }
+    SetParticleWorkerOverride(0);
+}
+
 // ---------------------------------------------------------------- hostile inputs
 
 bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out);
