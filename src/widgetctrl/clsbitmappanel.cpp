@@ -35,12 +35,6 @@ void BitmapPanel_cls::SetImageNames(const wxString& name, const wxString* presse
     Refresh(true);
 }
 
-bool BitmapPanel_cls::SetBackgroundColour(const wxColour& colour) {
-    if (!wxWindowBase::SetBackgroundColour(colour)) return false;
-    Refresh(false);
-    return true;
-}
-
 void BitmapPanel_cls::SetBackgroundColourIfChanged(wxColour colour) {
     const wxColour cur = GetBackgroundColour();
     const bool same = colour.IsOk() == cur.IsOk() &&

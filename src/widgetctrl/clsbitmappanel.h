@@ -21,12 +21,6 @@ public:
     void SetImageNames(const wxString& name, const wxString* pressedName = nullptr);
     void SetDisabledArt(wxString name) { mDisabledIcon = name; }
     void SetBackgroundColourIfChanged(wxColour colour);
-    // The panel paints every pixel itself: the colour is kept for that
-    // painting only, without a style of the toolkit's own. Such a style
-    // hangs a handler on a list that all windows of the display share and
-    // that is scanned whole as each window goes, so closing many panels at
-    // once took time in the square of their windows.
-    bool SetBackgroundColour(const wxColour& colour) override;
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);

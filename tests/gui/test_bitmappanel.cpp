@@ -163,29 +163,4 @@ TEST_F(BitmapPanelTest, TextLookWithoutIcons) {
     EXPECT_EQ(img.GetRed(5, 2), 255);  // inside, away from the caption
 }
 
-// The button paints every pixel itself, so its colour never becomes a style
-// of the toolkit's own: each such style costs the toolkit a handler on a list
-// all windows share, and closing a wide layout scanned that list once per
-// window. The colour still reaches the button's painting.
-class StyleCountingButton : public BitmapPanel_cls {
-public:
-    using BitmapPanel_cls::BitmapPanel_cls;
-    int styles = 0;
-
-protected:
-    void DoApplyWidgetStyle(GtkRcStyle* style) override {
-        ++styles;
-        BitmapPanel_cls::DoApplyWidgetStyle(style);
-    }
-};
-
-TEST_F(BitmapPanelTest, ColourIsPaintedWithoutAToolkitStyle) {
-    auto* b = new StyleCountingButton(parent, wxID_ANY, wxDefaultPosition, wxSize(20, 20));
-    EXPECT_TRUE(b->SetBackgroundColour(wxColour(200, 40, 40)));
-    EXPECT_FALSE(b->SetBackgroundColour(wxColour(200, 40, 40)));
-    b->SetBackgroundColourIfChanged(wxColour(40, 40, 200));
-    EXPECT_EQ(b->styles, 0);
-    EXPECT_EQ(b->GetBackgroundColour(), wxColour(40, 40, 200));
-}
-
 } // namespace
