@@ -3,6 +3,9 @@
 // kinds in turn, read as a project's layout block and then replaced by a
 // single panel. Time per panel ("per_panel") should stay flat as the layout
 // widens; the program prints the ratio of the widest to the narrowest.
+// Opening stays flat. What grows in closing lies in the toolkit: each window
+// and each style context hangs a handler on one object that the whole display
+// shares, and each window that goes scans that object's whole list.
 // Run under Xvfb.
 #include <atomic>
 #include <cstdio>
