@@ -503,14 +503,19 @@ bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxS
         return l.Contains("::") && !l.StartsWith("--") && !l.StartsWith("/*");
     };
     wxString line;
+    size_t lineStart = 0; // where line stands in the source
     bool pending = false; // line already holds the next line to look at
-    while (pending || lines.ReadLine(line)) {
+    for (;;) {
+        if (!pending) {
+            lineStart = lines.Tell();
+            if (!lines.ReadLine(line)) break;
+        }
         pending = false;
         if (line == "Shortcut::Close") break;
         if (foreign(line)) {
             wxLogWarning("Shortcut section \"%s\" has no end line \"Shortcut::Close\"; it ends before \"%s\"",
                          mName, line);
-            lines.UnreadLine(line);
+            lines.Seek(lineStart);
             break;
         }
         const int index = findEntry(line);
@@ -518,6 +523,7 @@ bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxS
             skip(line);
             continue;
         }
+        const size_t numbersStart = lines.Tell();
         wxString numbers;
         if (!lines.ReadLine(numbers)) numbers.clear();
         // A name or the end line where the numbers belong: this entry keeps
@@ -525,6 +531,7 @@ bool ShortcutTable::ReadText(LineSource& lines, const wxString& owner, const wxS
         if (numbers == "Shortcut::Close" || findEntry(numbers) >= 0 || foreign(numbers)) {
             skip(line);
             line = numbers;
+            lineStart = numbersStart;
             pending = true;
             continue;
         }

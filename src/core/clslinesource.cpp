@@ -6,12 +6,6 @@
 #include <wx/strconv.h>
 
 bool LineSource::ReadLine(wxString& line) {
-    if (mHasUnread) {
-        mHasUnread = false;
-        line.swap(mUnread);
-        mUnread.clear();
-        return true;
-    }
     if (mBytes) return ReadByteLine(line);
     if (mPos >= mText.length()) return false;
     size_t nl = mText.find('\n', mPos);

@@ -16,22 +16,13 @@ public:
 
     // Next line without its "\n"; false when the source is exhausted.
     bool ReadLine(wxString& line);
-    bool AtEnd() const { return !mHasUnread && (mBytes ? mPos >= mSize : mPos >= mText.length()); }
-    // Hands the line just read back: the next ReadLine returns it again. A
-    // block reader that meets a line of another owner stops there and gives
-    // the line back to the dispatcher. One line at most.
-    void UnreadLine(const wxString& line) {
-        mUnread = line;
-        mHasUnread = true;
-    }
+    bool AtEnd() const { return mBytes ? mPos >= mSize : mPos >= mText.length(); }
     // A reader that looked a line too far gives it back: Seek to a position
-    // Tell gave before that line. Not for use while a line is handed back:
-    // Tell then stands past that line.
+    // Tell gave before that line, and the next ReadLine returns it again. A
+    // block reader that meets a line of another owner stops there so that the
+    // dispatcher gets the line.
     size_t Tell() const { return mPos; }
-    void Seek(size_t pos) {
-        mPos = pos;
-        mHasUnread = false;
-    }
+    void Seek(size_t pos) { mPos = pos; }
     // How far the reading has come, in percent of the whole source.
     int PercentRead() const {
         const size_t size = mBytes ? mSize : mText.length();
@@ -47,8 +38,6 @@ private:
     size_t mSize = 0;
     bool mLatin1 = false;
     size_t mPos = 0;
-    wxString mUnread;
-    bool mHasUnread = false;
 };
 
 // Recognises the comment lines of command text as a reader meets them: a line

@@ -13,6 +13,17 @@
 
 namespace testutil {
 
+// A layout of one body field and no header: binary (a field such as
+// "XYZ(float)") or text (a field such as "XYZ").
+inline void AssignOneField(ParticleFormatDesc_cls& desc, bool binary, const char* field) {
+    ParticleFormat_cls fmt(nullptr, "P");
+    fmt.mDataType.SetValue(binary ? "1" : "0");
+    fmt.mHeaderList.clear();
+    (binary ? fmt.mBodyBinaryList : fmt.mBodyAsciiList).clear();
+    (binary ? fmt.mBodyBinaryList : fmt.mBodyAsciiList).Add(field);
+    desc.Assign(fmt, false);
+}
+
 struct ParticleData {
     std::vector<float> xyz, velocity, size, value[3];
     std::vector<int32_t> type, id;

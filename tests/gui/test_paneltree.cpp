@@ -574,12 +574,22 @@ TEST_F(PanelTreeTest, WideLayoutIsCutAtThePanelCap) {
         g->ReadLayoutText(f->WriteLayoutText());
         EXPECT_TRUE(again.messages.empty());
         EXPECT_TRUE(g->WriteLayoutText() == f->WriteLayoutText());
-        // Each case closes its frames before the next one opens more.
+        // Each case closes its frames before the next one opens more; the
+        // close takes every panel of the layout with it.
+        wxWeakRef<wxWindow> firstPanel(PanelOf(first));
+        SplittableWindow_cls* last = f->root;
+        while (last->IsSplit())
+            last = last->childB;
+        wxWeakRef<wxWindow> lastPanel(PanelOf(last));
+        ASSERT_TRUE(lastPanel);
         for (TestFrame* t : {f, g}) {
             controller->RemoveFrame(t);
             delete t;
         }
         frames.clear();
+        testutil::PumpEvents(20);
+        EXPECT_FALSE(firstPanel);
+        EXPECT_FALSE(lastPanel);
     }
 }
 

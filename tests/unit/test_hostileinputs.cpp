@@ -21,6 +21,7 @@
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/particlefiles.h"
 #include "common/tempdir.h"
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
@@ -114,13 +115,8 @@ TEST_F(HostileInputs, ParticleCountsBeyondTheLimitNeverWrapIntoSmallArrays) {
     const int64_t particles = 1431656000; // 3 * n = 2^32 + 704
     const std::string path = dir.Path("huge.dat");
     ASSERT_TRUE(WriteSparse(path, static_cast<off_t>(particles * 12))); // XYZ(float) records
-    ParticleFormat_cls fmt(nullptr, "P");
-    fmt.mDataType.SetValue("1");
-    fmt.mHeaderList.clear();
-    fmt.mBodyBinaryList.clear();
-    fmt.mBodyBinaryList.Add("XYZ(float)");
     ParticleFormatDesc_cls format;
-    format.Assign(fmt, false);
+    testutil::AssignOneField(format, true, "XYZ(float)");
     // A fresh process: the fixture's threads are not forked half-way. Memory
     // runs out at a few GB there: through an address-space cap, or, where a
     // sanitizer holds the address space, through its allocation cap.
@@ -226,13 +222,8 @@ TEST_F(HostileInputs, DataFilesUnfoldOnlyToWhatTheirKindCanHold) {
         EXPECT_EQ(out, nullptr);
         EXPECT_EQ(log.Count("it holds more than 24 MiB"), 1);
     }
-    ParticleFormat_cls fmt(nullptr, "P");
-    fmt.mDataType.SetValue("0");
-    fmt.mHeaderList.clear();
-    fmt.mBodyAsciiList.clear();
-    fmt.mBodyAsciiList.Add("XYZ");
     ParticleFormatDesc_cls format;
-    format.Assign(fmt, false);
+    testutil::AssignOneField(format, false, "XYZ");
     for (const std::string& path : {text, plain}) {
         SCOPED_TRACE(path);
         testutil::LogCapture log;

@@ -13,6 +13,7 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "common/luarun.h"
 #include "script/clsluahost.h"
 
 namespace {
@@ -28,26 +29,21 @@ int ReturnEight(lua_State* L) {
 const luaL_Reg kOps[] = {{"Seven", ReturnSeven}, {nullptr, nullptr}};
 const luaL_Reg kActive[] = {{"Eight", ReturnEight}, {nullptr, nullptr}};
 
-// Runs `return <expr>` through a fresh global function and reads the result as text.
-std::string Eval(LuaHost& host, const char* expr) {
-    host.DoString(wxString("function probe() return ") + expr + " end");
-    lua_State* L = host.GetState();
+// Calls the global `script` (or another global function) with no arguments;
+// returns the number or the error.
+std::string CallScript(lua_State* L, const char* name = "script") {
     lua_settop(L, 0);
-    lua_getglobal(L, "probe");
+    lua_getglobal(L, name);
     if (lua_pcall(L, 0, 1, 0) != LUA_OK) return std::string("error: ") + lua_tostring(L, -1);
     std::string out = luaL_tolstring(L, -1, nullptr);
     lua_settop(L, 0);
     return out;
 }
 
-// Calls the global `script` with no arguments; returns the number or the error.
-std::string CallScript(lua_State* L) {
-    lua_settop(L, 0);
-    lua_getglobal(L, "script");
-    if (lua_pcall(L, 0, 1, 0) != LUA_OK) return std::string("error: ") + lua_tostring(L, -1);
-    std::string out = luaL_tolstring(L, -1, nullptr);
-    lua_settop(L, 0);
-    return out;
+// Runs `return <expr>` through a fresh global function and reads the result as text.
+std::string Eval(LuaHost& host, const char* expr) {
+    host.DoString(wxString("function probe() return ") + expr + " end");
+    return CallScript(host.GetState(), "probe");
 }
 
 } // namespace
@@ -241,24 +237,7 @@ TEST(LuaHost, PostedErrorWithoutReceiverIsLogged) {
 
 namespace {
 
-// Compiles `body` as the global `script` with the given parameters and calls
-// it with the numbers 1, 2, ...; returns the first result or "error: <message>".
-std::string CallDefined(LuaHost& host, const char* params, const char* body, int args = 0) {
-    if (!host.DefineFunction("script", params, body)) {
-        std::string out = std::string("error: ") + lua_tostring(host.GetState(), -1);
-        lua_settop(host.GetState(), 0);
-        return out;
-    }
-    lua_State* L = host.GetState();
-    lua_settop(L, 0);
-    lua_getglobal(L, "script");
-    for (int i = 1; i <= args; ++i)
-        lua_pushinteger(L, i);
-    std::string out = host.PCall(args, 1) == LUA_OK ? luaL_tolstring(L, -1, nullptr)
-                                                    : std::string("error: ") + lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return out;
-}
+using testutil::CallDefined;
 
 } // namespace
 

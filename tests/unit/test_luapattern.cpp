@@ -4,30 +4,15 @@
 
 #include <gtest/gtest.h>
 
-extern "C" {
-#include <lauxlib.h>
-#include <lua.h>
-}
-
+#include "common/luarun.h"
 #include "script/clsluahost.h"
 
 namespace {
 
-// Runs `body` as a stored script does (through PCall) and gives its first
-// result as text, or "error: " and the message.
+// Runs `body` as a stored script does and gives its first result as text,
+// or "error: " and the message.
 std::string RunStored(LuaHost& host, const std::string& body) {
-    if (!host.DefineFunction("script", wxString(), wxString::FromUTF8(body))) {
-        std::string out = std::string("error: ") + lua_tostring(host.GetState(), -1);
-        lua_settop(host.GetState(), 0);
-        return out;
-    }
-    lua_State* L = host.GetState();
-    lua_settop(L, 0);
-    lua_getglobal(L, "script");
-    std::string out = host.PCall(0, 1) == LUA_OK ? luaL_tolstring(L, -1, nullptr)
-                                                 : std::string("error: ") + lua_tostring(L, -1);
-    lua_settop(L, 0);
-    return out;
+    return testutil::CallDefined(host, "", body);
 }
 
 // Every result of `expr` (or its error) as one text.

@@ -37,6 +37,21 @@ void SetKeys(Param& p, std::vector<K> keys) {
     p.mTimeDepend.SetValue("1");
 }
 
+// The block of a time-dependent channel holding the key lines (each ending
+// in "\n"), with its count line.
+wxString KeyBlock(const char* keys, bool extrapolate) {
+    return wxString("TimeDepend=1\nLocked=0\nExtrapolate=") + (extrapolate ? "1" : "0") +
+           "\nkeyNum=" + wxString::Format("%d", static_cast<int>(wxString(keys).Freq('\n'))) + "\n" + keys;
+}
+
+// Reads a channel block as the project reader hands it over: its first line
+// already taken.
+bool ReadKeyBlock(Param& p, const wxString& text) {
+    LineSource src(text);
+    wxString line;
+    return src.ReadLine(line) && p.ReadBlock(src, line);
+}
+
 class ChannelEval : public ParamWorld {};
 
 TEST_F(ChannelEval, NewChannelIsConstantZero) {
@@ -253,14 +268,8 @@ TEST_F(ChannelBlock, KeysReadInTimeOrderWithoutDuplicates) {
     };
     for (const Case& c : cases) {
         Param p(nullptr, "x", 0);
-        const wxString text = wxString("TimeDepend=1\nLocked=0\nExtrapolate=1\nkeyNum=") +
-                              wxString::Format("%d", static_cast<int>(wxString(c.keys).Freq('\n'))) + "\n" +
-                              c.keys;
-        LineSource src(text);
-        wxString line;
-        ASSERT_TRUE(src.ReadLine(line));
         testutil::LogCapture log;
-        EXPECT_TRUE(p.ReadBlock(src, line)) << c.what;
+        EXPECT_TRUE(ReadKeyBlock(p, KeyBlock(c.keys, true))) << c.what;
         ASSERT_EQ(p.KeyCount(), static_cast<int>(c.times.size())) << c.what;
         for (size_t i = 0; i < c.times.size(); ++i) {
             EXPECT_EQ(p.GetKey(i).mTime, c.times[i]) << c.what << " key " << i;
@@ -309,15 +318,9 @@ TEST_F(ChannelBlock, ExtremeFiniteKeysEvaluateFinite) {
     };
     for (const Case& c : cases) {
         Param p(nullptr, "x", 0);
-        const wxString text =
-            wxString("TimeDepend=1\nLocked=0\nExtrapolate=") + (c.extrapolate ? "1" : "0") +
-            "\nkeyNum=" + wxString::Format("%d", static_cast<int>(wxString(c.keys).Freq('\n'))) + "\n" +
-            c.keys;
-        LineSource src(text);
-        wxString line;
-        ASSERT_TRUE(src.ReadLine(line));
+        const wxString text = KeyBlock(c.keys, c.extrapolate);
         testutil::LogCapture log;
-        EXPECT_TRUE(p.ReadBlock(src, line)) << c.what;
+        EXPECT_TRUE(ReadKeyBlock(p, text)) << c.what;
         expectFinite(p, c.what);
         p.CacheTangents();
         expectFinite(p, c.what);
@@ -326,9 +329,7 @@ TEST_F(ChannelBlock, ExtremeFiniteKeysEvaluateFinite) {
         EXPECT_TRUE(p.ExecuteCommand("Key", "0::SetValue::1e308"));
         EXPECT_TRUE(p.ExecuteCommand("InsertKey", "1::0.25::0::-1e308::2::1e308"));
         expectFinite(p, c.what);
-        LineSource again(text);
-        ASSERT_TRUE(again.ReadLine(line));
-        EXPECT_TRUE(p.ReadBlock(again, line));
+        EXPECT_TRUE(ReadKeyBlock(p, text));
         EXPECT_EQ(log.Count("is clamped"), 1) << c.what;
         EXPECT_EQ(log.messages.size(), 1u) << c.what;
     }

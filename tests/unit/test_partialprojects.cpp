@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/failurereports.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
@@ -20,21 +21,22 @@
 namespace {
 
 // Written by hand, as a newer build or another user could have written it.
-const char* const kModifierBlock = "New::Modifier::FutureTwist_cls::Twist\n"
+// A position group whose x is 99 at every time (9 lines).
+const std::string kPositionX99 = "ReadParamGroup::Position\n"
+                                 "ConfItemList::Begin::Position\n"
+                                 "Name=Position\n"
+                                 "ConfItemList::End\n"
+                                 "Name=x\n"
+                                 "TimeDepend=0\n"
+                                 "keyNum=1\n"
+                                 "0::0::99::1::1\n"
+                                 "ReadParamGroup::End\n";
+const std::string kModifierBlock = "New::Modifier::FutureTwist_cls::Twist\n"
                                    "ReadAttribute::FutureTwist_cls::Twist::Begin\n"
                                    "ConfItemList::Begin::SceneObj::Box::Twist\n"
                                    "Turns=3\n"
-                                   "ConfItemList::End\n"
-                                   "ReadParamGroup::Position\n"
-                                   "ConfItemList::Begin::Position\n"
-                                   "Name=Position\n"
-                                   "ConfItemList::End\n"
-                                   "Name=x\n"
-                                   "TimeDepend=0\n"
-                                   "keyNum=1\n"
-                                   "0::0::99::1::1\n"
-                                   "ReadParamGroup::End\n"
-                                   "ReadAttribute::End\n"; // 15 lines
+                                   "ConfItemList::End\n" +
+                                   kPositionX99 + "ReadAttribute::End\n"; // 15 lines
 const char* const kFilterBlock = "FilterCtrl::New::Glow_cls::Glow\n"
                                  "ReadAttribute::Glow_cls::Glow::Begin\n"
                                  "ConfItemList::Begin::FilterCtrl::Glow\n"
@@ -65,17 +67,9 @@ std::string HandWrittenProject() {
 
 class PartialProjectTest : public testutil::GlobalsFixture {
 protected:
-    void SetUp() override {
-        GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
-    }
-    void TearDown() override {
-        MainController::SetFailureReporter(oldReporter);
-        GlobalsFixture::TearDown();
-    }
     testutil::TempDir dir;
-    std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    testutil::FailureReports failures;
+    std::vector<wxString>& reports = failures.texts;
 };
 
 double BoxX() {
@@ -149,16 +143,7 @@ TEST_F(PartialProjectTest, AProjectOfThisBuildLoadsWithoutReport) {
 TEST_F(PartialProjectTest, PropertiesOfAMissingObjectReachNoOtherObject) {
     const std::string path = dir.Path("damaged.mvx");
     ASSERT_TRUE(testutil::WriteFile(path, "SceneObjCtrl::New::Primitive_cls::ANY::Box\n"
-                                          "SceneObjCtrl::ReadProperties::Bxo\n"
-                                          "ReadParamGroup::Position\n"
-                                          "ConfItemList::Begin::Position\n"
-                                          "Name=Position\n"
-                                          "ConfItemList::End\n"
-                                          "Name=x\n"
-                                          "TimeDepend=0\n"
-                                          "keyNum=1\n"
-                                          "0::0::99::1::1\n"
-                                          "ReadParamGroup::End\n"
+                                          "SceneObjCtrl::ReadProperties::Bxo\n" + kPositionX99 +
                                           "ReadProperties::End\n"));
     ASSERT_TRUE(controller->Load(path, true));
     EXPECT_EQ(BoxX(), 0.0); // the default, not the 99 of the stray group

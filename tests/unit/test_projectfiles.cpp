@@ -10,6 +10,7 @@
 #include <wx/filename.h>
 
 #include "app/clspreference.h"
+#include "common/failurereports.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/savefaults.h"
@@ -24,14 +25,6 @@ namespace {
 
 class ProjectFilesTest : public testutil::GlobalsFixture {
 protected:
-    void SetUp() override {
-        GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
-    }
-    void TearDown() override {
-        MainController::SetFailureReporter(oldReporter);
-        GlobalsFixture::TearDown();
-    }
     std::vector<wxString> RecentList() const {
         return std::vector<wxString>(controller->mRecentFiles.begin(), controller->mRecentFiles.end());
     }
@@ -51,8 +44,8 @@ protected:
     }
 
     testutil::TempDir dir;
-    std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    testutil::FailureReports failures;
+    std::vector<wxString>& reports = failures.texts;
 };
 
 struct RecentCase {

@@ -1,0 +1,140 @@
+// Opening and closing wide window layouts in the real main window: balanced
+// panel trees of 16 to 128 panels (the cap of one layout), the real panel
+// kinds in turn, read as a project's layout block and then replaced by a
+// single panel. Time per panel ("per_panel") should stay flat as the layout
+// widens; the program prints the ratio of the widest to the narrowest.
+// Opening stays flat. What grows in closing lies in the toolkit: each window
+// and each style context hangs a handler on one object that the whole display
+// shares, and each window that goes scans that object's whole list.
+// Run under Xvfb.
+#include <atomic>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/log.h>
+#include <wx/stopwatch.h>
+#include <wx/utils.h>
+
+#include "app/clsmaincontroller.h"
+#include "app/clsmyapp.h"
+#include "benchratio.h"
+#include "benchwindow.h"
+#include "clsframemain.h"
+#include "fileio/clsprojectreader.h"
+#include "misc/clsglobalobjects.h"
+
+namespace {
+
+FrameMain_cls* gFrame = nullptr;
+
+// A balanced tree of 2^levels panels, the directions of the splits
+// alternating and the kinds taken in turn.
+std::string BalancedTree(int levels, int& counter) {
+    if (levels == 0) {
+        static const char* const kinds[] = {"VIEW3D", "TIMELINE", "PROPERTY"};
+        return std::string("SplittableWindow::Panel\nwxPanelEX::") + kinds[counter++ % 3] +
+               "\nSplittableWindow::Close\n";
+    }
+    std::string text =
+        std::string("SplittableWindow::SeparatePanel::") + (levels % 2 ? "V" : "H") + "::40\nPanelA\n";
+    text += BalancedTree(levels - 1, counter);
+    text += "PanelB\n";
+    text += BalancedTree(levels - 1, counter);
+    text += "SplittableWindow::Close\n";
+    return text;
+}
+
+std::string WideLayout(int panels) {
+    int levels = 0;
+    while ((1 << levels) < panels)
+        ++levels;
+    int counter = 0;
+    return "FrameMain::0::1200::900\n" + BalancedTree(levels, counter) + "FrameMain::Close\n";
+}
+
+const std::string& SingleLayout() {
+    static const std::string text = "FrameMain::0::1200::900\nSplittableWindow::Panel\nwxPanelEX::VIEW3D\n"
+                                    "SplittableWindow::Close\nFrameMain::Close\n";
+    return text;
+}
+
+// Runs what the layout change queued (fits, size events, paints), as the
+// main loop does before the window is ready again.
+void Settle() {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->Yield(true);
+    wxTheApp->ProcessPendingEvents();
+}
+
+void Apply(const std::string& text) {
+    ProjectReader_cls::ParseText(wxString::FromUTF8(text));
+    Settle();
+}
+
+void BM_OpenLayout(benchmark::State& state) {
+    const int panels = static_cast<int>(state.range(0));
+    const std::string wide = WideLayout(panels);
+    for (auto _ : state) {
+        Apply(wide);
+        state.PauseTiming();
+        Apply(SingleLayout());
+        state.ResumeTiming();
+    }
+    state.counters["per_panel"] = benchmark::Counter(panels, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+void BM_CloseLayout(benchmark::State& state) {
+    const int panels = static_cast<int>(state.range(0));
+    const std::string wide = WideLayout(panels);
+    for (auto _ : state) {
+        state.PauseTiming();
+        Apply(wide);
+        state.ResumeTiming();
+        Apply(SingleLayout());
+    }
+    state.counters["per_panel"] = benchmark::Counter(panels, benchmark::Counter::kIsIterationInvariantRate |
+                                                                 benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_OpenLayout)->RangeMultiplier(2)->Range(16, 128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CloseLayout)->RangeMultiplier(2)->Range(16, 128)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (!benchwindow::Start(argc, argv)) return 1;
+    {
+        // Records go to the terminal: a message box would wait for a click.
+        delete wxLog::SetActiveTarget(new wxLogStderr);
+        auto controller = std::make_unique<MainController>();
+        std::atomic<bool> done{false};
+        gFrame = MyApp::StartProgram(*controller, done);
+        // The first idle of the window loads its start-up layout.
+        wxStopWatch watch;
+        while (FirstIdlePending && watch.Time() < 20000) {
+            wxTheApp->Yield(true);
+            wxMilliSleep(2);
+        }
+        wxLog::SetLogLevel(wxLOG_Warning);
+        // The first panels of each kind load their shaders and art: not part of the figures.
+        Apply(WideLayout(16));
+        Apply(SingleLayout());
+        benchratio::RatioReporter reporter;
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+        reporter.PrintRatio("BM_OpenLayout/128", "BM_OpenLayout/16", "8 (linear: per panel flat)");
+        reporter.PrintRatio("BM_CloseLayout/128", "BM_CloseLayout/16", "8 (linear: per panel flat)");
+        gFrame->Destroy();
+        Settle();
+        DeleteGlobalObjects();
+        controller.reset();
+    }
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return 0;
+}
