@@ -22,6 +22,7 @@
 #include "property/clspropertyrender.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsmeshobj.h"
+#include "sceneobj/object/clsmeshobjpanel.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "widgetctrl/clsiconselector.h"
@@ -85,10 +86,11 @@ TEST_F(PropertyPanelTest, AMeshShowsItsSectionAndChoosesObjFiles) {
     EXPECT_NE(RowOf(Section("Mesh"), mesh->mPath), nullptr);
     EXPECT_EQ(Section("Primitive"), nullptr);
     ObjectPageFileChoice choice;
-    ASSERT_TRUE(mesh->DescribeFileChoice(5198, choice));
+    MeshObjPage meshPage(*mesh);
+    ASSERT_TRUE(meshPage.DescribeFileChoice(5198, choice));
     EXPECT_EQ(choice.target, &mesh->mPath);
     EXPECT_EQ(choice.wildcard, "obj|*.obj");
-    EXPECT_FALSE(mesh->DescribeFileChoice(5200, choice));
+    EXPECT_FALSE(meshPage.DescribeFileChoice(5200, choice));
 }
 
 TEST_F(PropertyPanelTest, LinkFollowsPinsRenamesAndDeletes) {
