@@ -83,11 +83,11 @@ endfunction()
 # whatever it needs from the layers below. Link order alone lets a reference
 # up the order pass when the higher object happens to be loaded already; here
 # no higher layer is on the link line, so such a reference is an undefined
-# symbol and the build fails.
+# symbol and the build fails. The checks are part of the default build.
 function(morvalen_layer_checks)
   foreach(layer IN LISTS MORVALEN_LAYERS)
     set(check layercheck_${layer})
-    add_executable(${check} EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/layercheck.cpp)
+    add_executable(${check} ${CMAKE_SOURCE_DIR}/cmake/layercheck.cpp)
     set_target_properties(${check} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layercheck)
     target_link_libraries(${check} PRIVATE
       -Wl,--whole-archive $<TARGET_FILE:morvalen_${layer}> -Wl,--no-whole-archive morvalen_${layer})
