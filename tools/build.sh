@@ -162,17 +162,18 @@ address_stage() {
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }
 
-# ThreadSanitizer with GCC; headless tests. (GCC's precompiled header costs more
+# ThreadSanitizer with GCC; the tests of code that runs threads of its own
+# (MORVALEN_THREAD_TESTS in CMakeLists.txt). (GCC's precompiled header costs more
 # to load than it saves here.)
 thread_stage() {
   local dir=build-thread
   fresh_if_compiler_changed "$dir" c++
-  stage_begin "build: gcc ThreadSanitizer, headless tests"
+  stage_begin "build: gcc ThreadSanitizer, thread tests"
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMORVALEN_SANITIZE=thread \
         -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_BENCH=OFF "${LAUNCHER[@]}" "${LINKER[@]}" \
         -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON "${SANITIZER_FLAGS[@]}" >/dev/null
   unity_build "$dir" morvalen_tests
-  stage_begin "tests: headless under ThreadSanitizer"
+  stage_begin "tests: thread tests under ThreadSanitizer"
   local tsupp="$PWD/tools/tsan.supp"
   (cd "$dir" && env TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$tsupp" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)

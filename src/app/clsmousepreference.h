@@ -35,4 +35,4 @@ public:
 };
 
 // The mouse bindings, owned by the program-wide objects.
-extern MousePreference* gMousePreference;
+inline MousePreference* gMousePreference = nullptr;

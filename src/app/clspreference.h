@@ -39,4 +39,4 @@ public:
 };
 
 // The program-wide preferences, owned by the program-wide objects.
-extern Preference_cls* gPreference;
+inline Preference_cls* gPreference = nullptr;

@@ -162,5 +162,5 @@ private:
 wxString GetShortcutKeyName(int keyCode);
 
 // The "Frame" table and the "Text" table, owned by the program-wide objects.
-extern ShortcutTable* gShortcutFrame;
-extern ShortcutTable* gShortcutText;
+inline ShortcutTable* gShortcutFrame = nullptr;
+inline ShortcutTable* gShortcutText = nullptr;

@@ -37,4 +37,4 @@ wxString GetPanelMenuTitle(const wxString& menuKey);
 wxArrayString GetComponentNames(const wxString& listName);
 
 // Display names of the enumerations, owned by the program-wide objects.
-extern EnumNameTable_cls* gEnumNameTable;
+inline EnumNameTable_cls* gEnumNameTable = nullptr;

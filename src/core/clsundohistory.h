@@ -63,4 +63,4 @@ private:
 };
 
 // The program-wide undo history, owned by the program-wide objects.
-extern UndoHistory_cls* gUndoHistory;
+inline UndoHistory_cls* gUndoHistory = nullptr;

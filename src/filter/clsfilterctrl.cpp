@@ -69,6 +69,13 @@ FilterCtrl::~FilterCtrl() {
     mFilters.clear();
 }
 
+std::vector<FilterBase_cls*> FilterCtrl::GetValidFilters() const {
+    std::vector<FilterBase_cls*> valid;
+    for (const FilterPtr& f : mFilters)
+        if (f->IsValid()) valid.push_back(f.get());
+    return valid;
+}
+
 Attribute_cls* FilterCtrl::GetFilter(int index) const {
     if (index < 0 || index >= GetCount()) return nullptr;
     return mFilters[static_cast<size_t>(index)].get();
@@ -174,8 +181,7 @@ void FilterCtrl::Clear() {
     while (!mFilters.empty())
         DeleteFilter(mFilters.front().get());
     mUnknownBlocks.clear();
-    for (TargetPtr& work : mWork)
-        work.reset();
+    mFrameCache.reset();
 }
 
 wxString FilterCtrl::MakeUniqueName(const wxString& baseName) const {

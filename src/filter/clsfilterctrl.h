@@ -10,7 +10,6 @@
 class Attribute_cls;
 class Camera_cls;
 class FilterBase_cls;
-class GLFrameBuffer;
 class LineSource;
 class Param;
 class ParamGroup;
@@ -20,12 +19,11 @@ class ParamGroup;
 // attribute kind table; they are addressed by their unique instance names.
 class FilterCtrl {
 public:
-    // Deletes a work render target; lives with the pass runner, where render
-    // targets are known.
-    struct TargetDeleter {
-        void operator()(GLFrameBuffer* target) const;
+    // What the frame's passes keep between frames (their work render
+    // targets); the list drops it when it is cleared or renders no copy.
+    struct FrameCache {
+        virtual ~FrameCache() = default;
     };
-    using TargetPtr = std::unique_ptr<GLFrameBuffer, TargetDeleter>;
 
     FilterCtrl();
     ~FilterCtrl();
@@ -80,23 +78,10 @@ public:
     // ---- frame filtering ----
     // True when a filter of the class is in the list with "Validity=" on.
     bool HasValidFilter(const wxString& className) const;
-    // The filtered image of one eye (slot 0 or 1): each valid filter, in list
-    // order, draws the current image into a new target. With no pass the
-    // result is the source, or with `copy` a copy in the slot's work target
-    // named "mpCFBOforNavigatorLayer". The caller deletes a returned target
-    // whose name is none of the reserved ones (IsReservedTargetName).
-    GLFrameBuffer* RenderFilters(GLFrameBuffer* source, const float frustumInfo[3],
-                                 const struct ViewState& view, Camera_cls* camera, GLFrameBuffer* depthTarget,
-                                 bool copy, int eye);
-    static bool IsReservedTargetName(const wxString& name);
-    // The focus distance and blur size of a view camera at a time. The
-    // camera lives in a higher layer, so the program installs the reader;
-    // without one, or without a camera, focal blur takes its own defaults.
-    using CameraFocusReader = void (*)(Camera_cls* camera, const struct ViewState& view, double t,
-                                       float& distance, float& size);
-    static void SetCameraFocusReader(CameraFocusReader reader);
-    // The work target of a slot, or null.
-    GLFrameBuffer* GetWorkTarget(int slot) const;
+    // The filters with "Validity=" on, in list order.
+    std::vector<FilterBase_cls*> GetValidFilters() const;
+    std::unique_ptr<FrameCache>& GetFrameCache() { return mFrameCache; }
+    const FrameCache* GetFrameCache() const { return mFrameCache.get(); }
 
 private:
     using FilterPtr = std::unique_ptr<FilterBase_cls>;
@@ -112,8 +97,8 @@ private:
     std::vector<wxString> mUnknownBlocks;
     Attribute_cls* mSelected = nullptr;
     std::vector<Attribute_cls*> mAnnounced; // "SelectFilter" sent since the selection changed
-    TargetPtr mWork[2];                     // per stereo eye; live while copies are kept
+    std::unique_ptr<FrameCache> mFrameCache;
 };
 
 // The scene filter stack, owned by the program-wide objects.
-extern FilterCtrl* gFilterCtrl;
+inline FilterCtrl* gFilterCtrl = nullptr;

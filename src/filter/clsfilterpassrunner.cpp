@@ -8,6 +8,7 @@
 #include "core/clsrequire.h"
 #include "filter/clsfilterbase.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsfilterpassrunner.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "mygl/clsglextention.h"
@@ -16,17 +17,23 @@
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"
 
-void FilterCtrl::TargetDeleter::operator()(GLFrameBuffer* target) const {
-    delete target;
-}
+namespace {
 
-bool FilterCtrl::IsReservedTargetName(const wxString& name) {
+// The work targets of the two stereo eyes, kept while copies are asked for.
+struct WorkTargets : FilterCtrl::FrameCache {
+    std::unique_ptr<GLFrameBuffer> slot[2];
+};
+
+} // namespace
+
+bool FilterPassRunner::IsReservedTargetName(const wxString& name) {
     return name == "mpCFBORenderOut" || name == "mpCFBOforNavigatorLayer" || name == "mpCStereoBuffer0" ||
            name == "mpCStereoBuffer1";
 }
 
-GLFrameBuffer* FilterCtrl::GetWorkTarget(int slot) const {
-    return slot == 0 || slot == 1 ? mWork[slot].get() : nullptr;
+GLFrameBuffer* FilterPassRunner::GetWorkTarget(const FilterCtrl& filters, int slot) {
+    const auto* work = dynamic_cast<const WorkTargets*>(filters.GetFrameCache());
+    return work && (slot == 0 || slot == 1) ? work->slot[slot].get() : nullptr;
 }
 
 namespace {
@@ -98,25 +105,24 @@ void DrawPassQuad(GLTextureBase& image, int w, int h) {
     image.DrawQuad(w, h, w, w, 0, -((w - h) / 2), false, 0.0f, 0.0f, GL_DECAL);
 }
 
-FilterCtrl::CameraFocusReader gCameraFocusReader = nullptr;
+FilterPassRunner::CameraFocusReader gCameraFocusReader = nullptr;
 
 } // namespace
 
-void FilterCtrl::SetCameraFocusReader(CameraFocusReader reader) {
+void FilterPassRunner::SetCameraFocusReader(CameraFocusReader reader) {
     gCameraFocusReader = reader;
 }
 
-GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState& view,
-                                         Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy, int eye) {
+GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source, const float*,
+                                               const ViewState& view, Camera_cls* camera,
+                                               GLFrameBuffer* depthTarget, bool copy, int eye) {
     if (!source) return nullptr;
     FilterFrame frame;
     const double now = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     frame.time = static_cast<float>(now);
     if (camera && gCameraFocusReader)
         gCameraFocusReader(camera, view, now, frame.focalDistance, frame.focalSize);
-    std::vector<FilterBase_cls*> valid;
-    for (const FilterPtr& f : mFilters)
-        if (f->IsValid()) valid.push_back(f.get());
+    const std::vector<FilterBase_cls*> valid = filters.GetValidFilters();
 
     const int w = source->GetRequestedWidth();
     const int h = source->GetRequestedHeight();
@@ -173,14 +179,19 @@ GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, co
     depthCopy.reset();
 
     if (owned) return owned.release();
+    std::unique_ptr<FilterCtrl::FrameCache>& cache = filters.GetFrameCache();
     if (!copy) {
-        for (TargetPtr& work : mWork)
-            work.reset();
+        cache.reset();
         return source;
     }
-    const int slot = eye == 1 ? 1 : 0;
-    if (!mWork[slot]) mWork[slot].reset(new GLFrameBuffer(w, h, canvas, "mpCFBOforNavigatorLayer"));
-    GLFrameBuffer& work = *mWork[slot];
+    auto* targets = dynamic_cast<WorkTargets*>(cache.get());
+    if (!targets) {
+        cache = std::make_unique<WorkTargets>();
+        targets = static_cast<WorkTargets*>(cache.get());
+    }
+    std::unique_ptr<GLFrameBuffer>& slotTarget = targets->slot[eye == 1 ? 1 : 0];
+    if (!slotTarget) slotTarget = std::make_unique<GLFrameBuffer>(w, h, canvas, "mpCFBOforNavigatorLayer");
+    GLFrameBuffer& work = *slotTarget;
     work.SetRequestedSize(w, h);
     if (!work.MakeFBO(true, false)) return source;
     if (HasGL43() && source->GetName() != 0 && work.GetName() != 0) {

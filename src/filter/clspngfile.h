@@ -21,4 +21,4 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern PNGFile_cls* gPNGFile;
+inline PNGFile_cls* gPNGFile = nullptr;

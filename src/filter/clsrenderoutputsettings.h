@@ -67,4 +67,4 @@ private:
 };
 
 // Owned by the program-wide objects.
-extern RenderOutputSettings* gRenderOutputSettings;
+inline RenderOutputSettings* gRenderOutputSettings = nullptr;

@@ -16,6 +16,7 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsfilterpassrunner.h"
 #include "filter/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glsl/clsshaderlibrary.h"
@@ -819,9 +820,9 @@ void GLCanvas_cls::DrawFrame() {
             filteredEyes[eye] = &k0;
             if (filters) {
                 ViewState view = viewState;
-                GLFrameBuffer* filtered = filters->RenderFilters(
-                    &k0, frustumInfo.data(), view, GetViewCamera(), depthFilter ? depthTarget.get() : nullptr,
-                    settings.displayNavigator, eye);
+                GLFrameBuffer* filtered = FilterPassRunner::RenderFilters(
+                    *filters, &k0, frustumInfo.data(), view, GetViewCamera(),
+                    depthFilter ? depthTarget.get() : nullptr, settings.displayNavigator, eye);
                 if (filtered) filteredEyes[eye] = filtered;
             }
         }
@@ -839,8 +840,8 @@ void GLCanvas_cls::DrawFrame() {
         finalOutput = renderOut.get();
         if (filters) {
             ViewState view = viewState;
-            GLFrameBuffer* filtered = filters->RenderFilters(
-                renderOut.get(), frustumInfo.data(), view, GetViewCamera(),
+            GLFrameBuffer* filtered = FilterPassRunner::RenderFilters(
+                *filters, renderOut.get(), frustumInfo.data(), view, GetViewCamera(),
                 depthFilter ? depthTarget.get() : nullptr, settings.displayNavigator, 0);
             if (filtered) finalOutput = filtered;
         }

@@ -103,4 +103,4 @@ void SetShadowMapUniforms(const ShaderItem_cls& record);
 void InverseProjectionTerms(const double m[16], float& inv11, float& inv15);
 
 // Owned by the program-wide objects.
-extern ShaderLibrary* gShaderLibrary;
+inline ShaderLibrary* gShaderLibrary = nullptr;

@@ -66,47 +66,6 @@
 #include "widgetctrl/clswxcolourdialogex.h"
 #include "widgetctrl/clswxlogguiex.h"
 
-// The views; the owner below keeps them in step with the objects.
-Preference_cls* gPreference = nullptr;
-MousePreference* gMousePreference = nullptr;
-UndoHistory_cls* gUndoHistory = nullptr;
-ShortcutTable* gShortcutFrame = nullptr;
-ShortcutTable* gShortcutText = nullptr;
-TimeChangeNotice* gTimeChangeNotice = nullptr;
-EnumNameTable_cls* gEnumNameTable = nullptr;
-SceneObjCtrl* gSceneObjCtrl = nullptr;
-TextureCache* gTextureCache = nullptr;
-ColorTableCache* gColorTableCache = nullptr;
-ShaderLibrary* gShaderLibrary = nullptr;
-BuiltinMeshes* gBuiltinMeshes = nullptr;
-PrimitiveMesh* gCubeMesh = nullptr;
-PrimitiveMesh* gConeMesh = nullptr;
-PrimitiveMesh* gCylinderMesh = nullptr;
-PrimitiveMesh* gQuadMesh = nullptr;
-LineMesh* gBoxEdgeLines = nullptr;
-LineMesh* gAxisCrossLines = nullptr;
-MeshCache* gMeshCache = nullptr;
-GLInfo* gGLInfo = nullptr;
-EnsembleCtrl* gEnsembleCtrl = nullptr;
-ShadowMapCtrl_cls* gShadowMapCtrl = nullptr;
-ShadowVolumeCtrl* gShadowVolumeCtrl = nullptr;
-JitterTable* gJitterTable = nullptr;
-PNGFile_cls* gPNGFile = nullptr;
-ColorMapPresets* gColorMapPresets = nullptr;
-ColorProvider* gColorProvider = nullptr;
-GreyPenPair* gGreyPenPair = nullptr;
-IconSet* gIconSet = nullptr;
-FileDialogEX* gFileDialogEX = nullptr;
-wxColourDialogEX* gColourDialogEX = nullptr;
-wxLogGuiEX* gLogGuiEX = nullptr;
-unsigned char FileDialogJustClosed = 0;
-TimeCtrl* gTimeCtrl = nullptr;
-MotionBlurCtrl* gMotionBlurCtrl = nullptr;
-RenderOutputSettings* gRenderOutputSettings = nullptr;
-LuaSceneApi* gLuaSceneApi = nullptr;
-TextDataCtrl* gTextDataCtrl = nullptr;
-FilterCtrl* gFilterCtrl = nullptr;
-
 namespace {
 
 // One program-wide object: owns it and keeps its view in step. The view

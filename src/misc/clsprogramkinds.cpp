@@ -3,6 +3,7 @@
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsfilterpassrunner.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
@@ -29,7 +30,7 @@ void RegisterProgramKinds() {
     //   ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
     //   FilterFactory::Register<Blur_cls>("Blur_cls");
     SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
-    FilterCtrl::SetCameraFocusReader(Camera_cls::ReadFocus);
+    FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);

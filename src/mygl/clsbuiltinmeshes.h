@@ -21,10 +21,10 @@ public:
 void BuildSphereMesh(const BuiltinMeshes& set, PrimitiveMesh& mesh, int level);
 
 // The built-in meshes, owned by the program-wide objects.
-extern BuiltinMeshes* gBuiltinMeshes;
-extern PrimitiveMesh* gCubeMesh;
-extern PrimitiveMesh* gConeMesh;
-extern PrimitiveMesh* gCylinderMesh;
-extern PrimitiveMesh* gQuadMesh;
-extern LineMesh* gBoxEdgeLines;
-extern LineMesh* gAxisCrossLines;
+inline BuiltinMeshes* gBuiltinMeshes = nullptr;
+inline PrimitiveMesh* gCubeMesh = nullptr;
+inline PrimitiveMesh* gConeMesh = nullptr;
+inline PrimitiveMesh* gCylinderMesh = nullptr;
+inline PrimitiveMesh* gQuadMesh = nullptr;
+inline LineMesh* gBoxEdgeLines = nullptr;
+inline LineMesh* gAxisCrossLines = nullptr;

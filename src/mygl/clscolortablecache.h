@@ -28,4 +28,4 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern ColorTableCache* gColorTableCache;
+inline ColorTableCache* gColorTableCache = nullptr;

@@ -63,4 +63,4 @@ void AddToAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& source, bool 
 void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, float gamma);
 
 // Owned by the program-wide objects.
-extern EnsembleCtrl* gEnsembleCtrl;
+inline EnsembleCtrl* gEnsembleCtrl = nullptr;

@@ -29,4 +29,4 @@ void FillGLInfo(GLInfo& info);
 void FormatGLInfo(const GLInfo& info, wxString& text);
 
 // Owned by the program-wide objects; filled at the first paint.
-extern GLInfo* gGLInfo;
+inline GLInfo* gGLInfo = nullptr;

@@ -17,4 +17,4 @@ public:
 float RadicalInverse(int n, int base);
 
 // Owned by the program-wide objects; read-only after it is made.
-extern JitterTable* gJitterTable;
+inline JitterTable* gJitterTable = nullptr;

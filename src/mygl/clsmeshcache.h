@@ -17,4 +17,4 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern MeshCache* gMeshCache;
+inline MeshCache* gMeshCache = nullptr;

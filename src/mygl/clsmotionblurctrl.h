@@ -40,4 +40,4 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern MotionBlurCtrl* gMotionBlurCtrl;
+inline MotionBlurCtrl* gMotionBlurCtrl = nullptr;

@@ -48,4 +48,4 @@ public:
 void CopyDepthToShadowSlot(GLTexture_cls& slot, GLFrameBuffer& source, bool cubeMap, int face);
 
 // Owned by the program-wide objects.
-extern ShadowMapCtrl_cls* gShadowMapCtrl;
+inline ShadowMapCtrl_cls* gShadowMapCtrl = nullptr;

@@ -39,4 +39,4 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern ShadowVolumeCtrl* gShadowVolumeCtrl;
+inline ShadowVolumeCtrl* gShadowVolumeCtrl = nullptr;

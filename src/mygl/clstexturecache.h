@@ -31,4 +31,4 @@ public:
 int64_t TextureBytes(const GLTextureBase& t);
 
 // Owned by the program-wide objects.
-extern TextureCache* gTextureCache;
+inline TextureCache* gTextureCache = nullptr;

@@ -24,4 +24,4 @@ private:
 };
 
 // Owned by the program-wide objects.
-extern ColorMapPresets* gColorMapPresets;
+inline ColorMapPresets* gColorMapPresets = nullptr;

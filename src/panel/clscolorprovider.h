@@ -56,4 +56,4 @@ public:
 wxColour MixColour(const wxColour& a, const wxColour& b, double t);
 
 // The theme colours, owned by the program-wide objects.
-extern ColorProvider* gColorProvider;
+inline ColorProvider* gColorProvider = nullptr;

@@ -19,4 +19,4 @@ GreyPenPair* InitGreyPenPair();
 
 // Made on the main thread with the other GUI objects; owned by the
 // program-wide objects.
-extern GreyPenPair* gGreyPenPair;
+inline GreyPenPair* gGreyPenPair = nullptr;

@@ -31,4 +31,4 @@ const wxBitmap& GetPCIcon(const wxString& name, int index);
 
 // Made on the main thread once the art provider is installed; owned by the
 // program-wide objects.
-extern IconSet* gIconSet;
+inline IconSet* gIconSet = nullptr;

@@ -23,4 +23,4 @@ struct TimeChangeNotice {
 };
 
 // Owned by the program-wide objects.
-extern TimeChangeNotice* gTimeChangeNotice;
+inline TimeChangeNotice* gTimeChangeNotice = nullptr;

@@ -133,4 +133,4 @@ private:
 };
 
 // The program-wide time controller, owned by the program-wide objects.
-extern TimeCtrl* gTimeCtrl;
+inline TimeCtrl* gTimeCtrl = nullptr;

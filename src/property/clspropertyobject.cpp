@@ -12,6 +12,7 @@
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
@@ -83,8 +84,15 @@ void PropertyObject_cls::BuildNamePanel() {
     mNamePanel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, mNameRow, "Name");
 }
 
+ObjectPage* PropertyObject_cls::CurrentPage() const {
+    const SceneObj_cls* object = GetLinkedObject();
+    if (!mPage || object != &mPage->GetObject() || object->GetClassName() != mPage->GetKind()) return nullptr;
+    return mPage.get();
+}
+
 void PropertyObject_cls::ClearPage() {
     ClearSectionPanel(this);
+    mPage.reset();
     if (mNamePanel && mNameRow >= 0) mNamePanel->GetRow(mNameRow).Hide();
     Layout();
 }
@@ -98,7 +106,8 @@ void PropertyObject_cls::BuildForObject() {
     if (!mSectionPanel) mSectionPanel = MakeSectionPanel(this, 1);
     mSectionPanel->Freeze();
     std::vector<ObjectPageSection> sections;
-    object->CreatePageSections(mSectionPanel, sections);
+    mPage = ObjectPage::Create(*object);
+    mPage->CreatePageSections(mSectionPanel, sections);
     for (const ObjectPageSection& s : sections) {
         if (!s.panel) continue;
         mSectionPanel->AddSection(s.panel, mClosedSections, s.name, false, true);
@@ -124,10 +133,10 @@ void PropertyObject_cls::RefreshPage(const wxString& request) {
     PullValues();
     UpdateRowVisibility();
     mNamePanel->RefreshValues();
-    SceneObj_cls* object = GetLinkedObject();
-    if (mSectionPanel && object) {
+    ObjectPage* page = CurrentPage();
+    if (mSectionPanel && page) {
         mSectionPanel->RefreshValues();
-        object->AfterPageRefresh(*mSectionPanel);
+        page->AfterPageRefresh(*mSectionPanel);
     }
 }
 
@@ -135,13 +144,14 @@ void PropertyObject_cls::PullValues() {
     SceneObj_cls* object = GetLinkedObject();
     if (!object) return;
     mNameItem.SetValue(object->GetName());
-    object->PullPageValues(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
+    if (ObjectPage* page = CurrentPage())
+        page->PullPageValues(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
 }
 
 void PropertyObject_cls::UpdateRowVisibility() {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object || !mSectionPanel) return;
-    if (object->UpdatePageRows(*mSectionPanel)) {
+    ObjectPage* page = CurrentPage();
+    if (!page || !mSectionPanel) return;
+    if (page->UpdatePageRows(*mSectionPanel)) {
         mSectionPanel->Layout();
         Layout();
         if (GetParent()) GetParent()->Layout();
@@ -157,17 +167,17 @@ void PropertyObject_cls::OnNameChanged(wxCommandEvent&) {
 }
 
 void PropertyObject_cls::ApplyPanelValues(wxCommandEvent&) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object) return;
-    object->ApplyPageValues();
+    ObjectPage* page = CurrentPage();
+    if (!page) return;
+    page->ApplyPageValues();
 }
 
 void PropertyObject_cls::ApplyWorldColours(int asBlock) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object) return;
+    ObjectPage* page = CurrentPage();
+    if (!page) return;
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     if (asBlock == 1) history.OpenBlock("ClrChange");
-    object->ApplyPageColours();
+    page->ApplyPageColours();
     if (asBlock == 1) history.CloseBlock("ClrChange");
 }
 
@@ -191,30 +201,29 @@ void PropertyObject_cls::OnObjectPicked(wxCommandEvent& event) {
         if (host) CallAfter([host, name] { host->SelectObject(name); });
         return;
     }
-    SceneObj_cls* object = GetLinkedObject();
-    ConfItem* target = object ? object->PickTargetItem(requester) : nullptr;
+    ObjectPage* page = CurrentPage();
+    ConfItem* target = page ? page->PickTargetItem(requester) : nullptr;
     if (!target) return;
     target->SetValueUndoable(name);
     RefreshPage("ALL");
 }
 
 void PropertyObject_cls::OnReload(wxCommandEvent&) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object) return;
-    object->ReloadOwnData();
+    ObjectPage* page = CurrentPage();
+    if (!page) return;
+    page->ReloadOwnData();
     AppHooks::PostRequest("VIEW3D");
 }
 
 void PropertyObject_cls::OnPageCommand(wxCommandEvent& event) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (object && object->RunPageCommand(event.GetId())) RefreshPage("ALL");
+    ObjectPage* page = CurrentPage();
+    if (page && page->RunPageCommand(event.GetId())) RefreshPage("ALL");
 }
 
 void PropertyObject_cls::OnSelectFile(wxCommandEvent& event) {
-    SceneObj_cls* object = GetLinkedObject();
+    ObjectPage* page = CurrentPage();
     ObjectPageFileChoice choice;
-    if (!object || !mSectionPanel || !object->DescribeFileChoice(event.GetId(), choice) || !choice.target)
-        return;
+    if (!page || !mSectionPanel || !page->DescribeFileChoice(event.GetId(), choice) || !choice.target) return;
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
     if (files.showing || !files.Create(this, 1)) return;
     files.dialog->SetMessage(choice.title);
@@ -239,8 +248,8 @@ void PropertyObject_cls::OnSelectFile(wxCommandEvent& event) {
 }
 
 void PropertyObject_cls::OnFont(wxCommandEvent& event) {
-    SceneObj_cls* object = GetLinkedObject();
-    ConfItem* item = object ? object->FontItem(event.GetId()) : nullptr;
+    ObjectPage* page = CurrentPage();
+    ConfItem* item = page ? page->FontItem(event.GetId()) : nullptr;
     if (!item) return;
     wxFont start;
     start.SetNativeFontInfoUserDesc(item->GetValue());
@@ -249,8 +258,8 @@ void PropertyObject_cls::OnFont(wxCommandEvent& event) {
 }
 
 void PropertyObject_cls::OnPageColour(wxCommandEvent& event) {
-    SceneObj_cls* object = GetLinkedObject();
-    ConfItem* item = object ? object->PageColourItem(event.GetId()) : nullptr;
+    ObjectPage* page = CurrentPage();
+    ConfItem* item = page ? page->PageColourItem(event.GetId()) : nullptr;
     if (!item) return;
     const std::vector<float> picked = PickColour(item->GetColour());
     if (picked.empty()) return;

@@ -2,6 +2,7 @@
 // The "object" page of the property panel: the linked object's name row and
 // the sections its class builds, values shown at the current time, committed
 // numbers of keyed rows written as keys, and the sections' buttons.
+#include <memory>
 #include <vector>
 
 #include "core/clsconfitem.h"
@@ -11,6 +12,7 @@
 #include "property/clspropertybase.h"
 
 class MultiInputPanel_cls;
+class ObjectPage;
 class SceneObj_cls;
 
 class PropertyObject_cls : public wxPanelEX, public PropertyBase_cls, public HookItem_cls {
@@ -49,6 +51,8 @@ public:
 
     MultiInputPanel_cls* GetNamePanel() const { return mNamePanel; }
     int GetNameRow() const { return mNameRow; }
+    // The page of the linked object as it is shown, or null.
+    ObjectPage* GetObjectPage() const { return CurrentPage(); }
 
     ConfListContainer_cls mSettings;
     ConfItem mNameItem{ConfItemKind_Text};
@@ -58,6 +62,10 @@ protected:
 
 private:
     void BuildNamePanel();
+    // The page built for the linked object, or null when there is none or
+    // the object it was built for is no longer the linked one.
+    ObjectPage* CurrentPage() const;
+    std::unique_ptr<ObjectPage> mPage;
     MultiInputPanel_cls* mNamePanel = nullptr;
     int mNameRow = -1;
     wxDECLARE_EVENT_TABLE();

@@ -13,30 +13,9 @@
 class Attribute_cls;
 class DataSequence_cls;
 class LineSource;
-class MNumPainBase_cls;
-class MultiInputPanel_cls;
 class ParamGroup;
-class wxWindow;
 struct DrawPass;
 struct ViewState;
-
-// One collapsible section of the object page of the property panel.
-struct ObjectPageSection {
-    MultiInputPanel_cls* panel = nullptr;
-    wxString name;
-    // Rows whose committed text is written as a key at the current time
-    // (-1 stands for every row of the section).
-    std::vector<int> keyedRows;
-};
-
-// What a file-chooser button on the object page asks the user for, and the
-// item whose row receives the chosen path.
-struct ObjectPageFileChoice {
-    wxString title;
-    wxString wildcard;
-    wxString startPath;
-    ConfItem* target = nullptr;
-};
 
 // The base of every scene object: name and common settings, the transform
 // groups "Position", "RotationEuler", "Quaternion" and "Scale", the world
@@ -60,41 +39,8 @@ public:
     ParamGroup* FindParamGroup(wxString name, wxString subPath);
     // The material shown on the material page and written in the class block.
     virtual Attribute_cls* GetMaterial() { return nullptr; }
-    // The "Use Image Interpolation" row of the format page.
-    MultiInputPanel_cls* CreateInterpolatePanel(wxWindow* parent);
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
     ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
-
-    // ---- the object page of the property panel ----
-    // Each class shows itself there through these members, so a new class
-    // needs no change to the page. Their bodies live beside the section
-    // builders, in the panel layer.
-    // The sections of the class, in page order; none by default.
-    virtual void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
-    // Copies animated values at normalised time t into the texts the rows show.
-    virtual void PullPageValues(double t);
-    // Shows the rows that the current settings use; true when any changed.
-    virtual bool UpdatePageRows(MNumPainBase_cls& sections);
-    // Writes the keyed rows whose text differs from the value at the current
-    // time as undoable keys.
-    virtual void ApplyPageValues();
-    // Runs after the page re-read its rows (swatches, status colours).
-    virtual void AfterPageRefresh(MNumPainBase_cls& sections);
-    // The chooser of a button id; false when the class has none.
-    virtual bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out);
-    // Drops loaded data so that the next frame reads it again.
-    virtual void ReloadOwnData() {}
-    // The item a picker answer for the requester text is stored in, or null.
-    virtual ConfItem* PickTargetItem(const wxString& requester);
-    // The font description item behind a "Font" button, or null.
-    virtual ConfItem* FontItem(int buttonId);
-    // The colour item behind a colour button, or null; after it was changed
-    // ApplyPageColours writes the colours into their groups as keys.
-    virtual ConfItem* PageColourItem(int buttonId);
-    virtual void ApplyPageColours() {}
-    // A section button that runs something of the class's own (an export,
-    // a layout box, a script); false when the class does not know the id.
-    virtual bool RunPageCommand(int buttonId);
 
     // ---- transforms ----
     Matrix44d_cls GetWorldMatrix(double t, const double* offset = nullptr);

@@ -144,4 +144,4 @@ wxString PrimitiveTypeName(long index);
 wxString LightTypeName(long index);
 
 // The scene, owned by the program-wide objects.
-extern SceneObjCtrl* gSceneObjCtrl;
+inline SceneObjCtrl* gSceneObjCtrl = nullptr;

@@ -49,4 +49,4 @@ private:
 };
 
 // The named texts, owned by the program-wide objects.
-extern TextDataCtrl* gTextDataCtrl;
+inline TextDataCtrl* gTextDataCtrl = nullptr;

@@ -25,4 +25,4 @@ private:
 };
 
 // Owned by the program-wide objects.
-extern LuaSceneApi* gLuaSceneApi;
+inline LuaSceneApi* gLuaSceneApi = nullptr;

@@ -37,7 +37,7 @@ public:
 };
 
 // Owned by the program-wide objects.
-extern FileDialogEX* gFileDialogEX;
+inline FileDialogEX* gFileDialogEX = nullptr;
 
 // Set when a file dialog has just closed; the 3D view ignores the drag it may leave.
-extern unsigned char FileDialogJustClosed;
+inline unsigned char FileDialogJustClosed = 0;

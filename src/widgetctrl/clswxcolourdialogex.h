@@ -18,4 +18,4 @@ public:
 };
 
 // Made on the main thread; owned by the program-wide objects.
-extern wxColourDialogEX* gColourDialogEX;
+inline wxColourDialogEX* gColourDialogEX = nullptr;

@@ -23,4 +23,4 @@ public:
 };
 
 // The active log target while the GUI runs; owned by the program-wide objects.
-extern wxLogGuiEX* gLogGuiEX;
+inline wxLogGuiEX* gLogGuiEX = nullptr;

@@ -17,12 +17,14 @@
 #include "panel/clsrowstatuscolour.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clscamerapanel.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "sceneobj/object/clsfogprop.h"
 #include "sceneobj/object/clsrenderprop.h"
 #include "sceneobj/object/clsstereoprop.h"
 #include "sceneobj/object/clsworld.h"
+#include "sceneobj/object/clsworldpanel.h"
 
 namespace {
 
@@ -68,7 +70,8 @@ protected:
 };
 
 TEST_F(CameraPanelTest, CameraRowsFollowTheType) {
-    MultiInputPanel_cls* panel = camera->CreateCameraPanel(frame);
+    CameraPage cameraPage(*camera);
+    MultiInputPanel_cls* panel = cameraPage.CreateCameraPanel(frame);
     CameraProp_cls& p = camera->GetCameraProp();
     const struct {
         const char* type;
@@ -81,34 +84,35 @@ TEST_F(CameraPanelTest, CameraRowsFollowTheType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         camera->mType.SetValue(c.type);
-        camera->UpdateCameraPanelState(panel);
+        cameraPage.UpdateCameraPanelState(panel);
         EXPECT_EQ(Shown(RowOf(panel, p.mAngleV)), c.angle);
         EXPECT_EQ(Shown(RowOf(panel, p.mSizeOrthoV)), c.ortho);
         EXPECT_EQ(Shown(RowOf(panel, p.mBufSizeIdx)), c.buffer);
     }
-    EXPECT_FALSE(camera->UpdateCameraPanelState(panel)) << "nothing changed";
+    EXPECT_FALSE(cameraPage.UpdateCameraPanelState(panel)) << "nothing changed";
 
-    MultiInputPanel_cls* blur = camera->CreateFocalBlurPanel(frame);
+    MultiInputPanel_cls* blur = cameraPage.CreateFocalBlurPanel(frame);
     FocalBlurProp_cls& fb = camera->GetFocalBlurProp();
     EXPECT_FALSE(Shown(RowOf(blur, fb.mFocusObj)));
     fb.mFocusType.SetValue("2");
-    EXPECT_TRUE(camera->UpdateFocalBlurPanelState(blur));
+    EXPECT_TRUE(cameraPage.UpdateFocalBlurPanelState(blur));
     EXPECT_TRUE(Shown(RowOf(blur, fb.mFocusObj)));
     EXPECT_TRUE(Shown(RowOf(blur, fb.mBlurSize)));
     ASSERT_NE(blur->FindWindow("FocalBlurObj"), nullptr);
 
-    MultiInputPanel_cls* stereo = camera->CreateStereoPanel(frame);
+    MultiInputPanel_cls* stereo = cameraPage.CreateStereoPanel(frame);
     StereoProp_cls& sp = camera->GetStereoProp();
     EXPECT_FALSE(Shown(RowOf(stereo, sp.mEyeType)));
     EXPECT_FALSE(Shown(RowOf(stereo, sp.mParallax)));
     sp.mStereoType.SetValue("2");
-    EXPECT_TRUE(camera->UpdateStereoPanelState(stereo));
+    EXPECT_TRUE(cameraPage.UpdateStereoPanelState(stereo));
     EXPECT_TRUE(Shown(RowOf(stereo, sp.mEyeType)));
     EXPECT_TRUE(Shown(RowOf(stereo, sp.mToeAngle)));
 }
 
 TEST_F(CameraPanelTest, TypedZeroOrNonFiniteValuesAreRefusedAndTheFieldKeepsItsValue) {
-    MultiInputPanel_cls* panel = camera->CreateCameraPanel(frame);
+    CameraPage cameraPage(*camera);
+    MultiInputPanel_cls* panel = cameraPage.CreateCameraPanel(frame);
     CameraProp_cls& p = camera->GetCameraProp();
     p.mOverwriteGeometry.SetValue("1");
     const struct {
@@ -146,7 +150,8 @@ TEST_F(CameraPanelTest, TypedZeroOrNonFiniteValuesAreRefusedAndTheFieldKeepsItsV
 }
 
 TEST_F(CameraPanelTest, FogRowsFollowTheFogType) {
-    MultiInputPanel_cls* panel = world->CreateFogPanel(frame);
+    WorldPage worldPage(*world);
+    MultiInputPanel_cls* panel = worldPage.CreateFogPanel(frame);
     FogProp_cls& fog = world->GetFogProp();
     const struct {
         const char* type;
@@ -155,19 +160,20 @@ TEST_F(CameraPanelTest, FogRowsFollowTheFogType) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.type);
         fog.mFogType.SetValue(c.type);
-        world->UpdateFogPanelState(panel);
+        worldPage.UpdateFogPanelState(panel);
         for (const ConfItem* item : {&fog.mFogDistance, &fog.mFogColor, &fog.mObjColor, &fog.mFogOverwrite})
             EXPECT_EQ(Shown(RowOf(panel, *item)), c.options) << item->mKey;
         EXPECT_EQ(Shown(RowOf(panel, fog.mFogStart)), c.startEnd);
         EXPECT_EQ(Shown(RowOf(panel, fog.mFogEnd)), c.startEnd);
     }
     EXPECT_TRUE(Shown(RowOf(panel, fog.mFogDensity)));
-    MultiInputPanel_cls* render = world->CreateRenderPanel(frame);
+    MultiInputPanel_cls* render = worldPage.CreateRenderPanel(frame);
     EXPECT_NE(RowOf(render, world->GetRenderProp().mEnsembleFactor), nullptr);
 }
 
 TEST_F(CameraPanelTest, RowStatusColourPaintsErrorWarningOrWhite) {
-    MultiInputPanel_cls* panel = world->CreateFogPanel(frame);
+    WorldPage worldPage(*world);
+    MultiInputPanel_cls* panel = worldPage.CreateFogPanel(frame);
     const int row = 2; // the density field
     const wxColour error = gColorProvider->GetColour("Error");
     const wxColour warning = gColorProvider->GetColour("Warning");

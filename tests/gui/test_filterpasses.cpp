@@ -10,6 +10,7 @@
 #include "common/glfixture.h"
 #include "filter/clsblur.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsfilterpassrunner.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clsfocalblurprop.h"
@@ -109,9 +110,9 @@ protected:
     GLFrameBuffer* Run(GLFrameBuffer* depth = nullptr, bool copy = false, int eye = 0) {
         const float frustum[3] = {-1, -1, -1};
         ViewState view;
-        GLFrameBuffer* out =
-            gFilterCtrl->RenderFilters(source.get(), frustum, view, nullptr, depth, copy, eye);
-        if (out && out != source.get() && !FilterCtrl::IsReservedTargetName(out->GetTargetName()))
+        GLFrameBuffer* out = FilterPassRunner::RenderFilters(*gFilterCtrl, source.get(), frustum, view,
+                                                             nullptr, depth, copy, eye);
+        if (out && out != source.get() && !FilterPassRunner::IsReservedTargetName(out->GetTargetName()))
             result.reset(out);
         return out;
     }
@@ -306,11 +307,11 @@ TEST_F(FilterPassTest, EmptyStackReturnsTheSourceOrAKeptCopyPerEye) {
     EXPECT_EQ(Run(nullptr, true, 0), first);
     GLFrameBuffer* second = Run(nullptr, true, 1);
     EXPECT_NE(second, first);
-    EXPECT_EQ(gFilterCtrl->GetWorkTarget(1), second);
+    EXPECT_EQ(FilterPassRunner::GetWorkTarget(*gFilterCtrl, 1), second);
 
     EXPECT_EQ(Run(nullptr, false, 0), source.get());
-    EXPECT_EQ(gFilterCtrl->GetWorkTarget(0), nullptr);
-    EXPECT_EQ(gFilterCtrl->GetWorkTarget(1), nullptr);
+    EXPECT_EQ(FilterPassRunner::GetWorkTarget(*gFilterCtrl, 0), nullptr);
+    EXPECT_EQ(FilterPassRunner::GetWorkTarget(*gFilterCtrl, 1), nullptr);
 }
 
 TEST_F(FilterPassTest, AFilterWithoutATargetIsSkippedWithOneRecord) {
@@ -377,8 +378,9 @@ TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     const float frustum[3] = {-1, -1, -1};
     ViewState view;
     result.reset();
-    out = gFilterCtrl->RenderFilters(source.get(), frustum, view, &camera, &scene, false, 0);
-    if (out && out != source.get() && !FilterCtrl::IsReservedTargetName(out->GetTargetName()))
+    out =
+        FilterPassRunner::RenderFilters(*gFilterCtrl, source.get(), frustum, view, &camera, &scene, false, 0);
+    if (out && out != source.get() && !FilterPassRunner::IsReservedTargetName(out->GetTargetName()))
         result.reset(out);
     EXPECT_GT(Pixel(*out, 84, 64)[0], 2) << "blurred through the camera's focus";
 }

@@ -34,6 +34,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsparticlepanel.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
@@ -222,8 +223,9 @@ TEST_F(ParticlePanelTest, SortRowsFollowTheSortTypeAndEditsUndo) {
 }
 
 TEST_F(ParticlePanelTest, MaterialAndInterpolationRowsEditTheObjectWithUndo) {
-    MultiInputPanel_cls* common = particle->CreateMaterialCommonPanel(frame);
-    MultiInputPanel_cls* interp = particle->CreateInterpolationPanel(frame);
+    ParticlePage particlePage(*particle);
+    MultiInputPanel_cls* common = particlePage.CreateMaterialCommonPanel(frame);
+    MultiInputPanel_cls* interp = particlePage.CreateInterpolationPanel(frame);
     Pick(common, particle->mTwoPass, "2 pass");
     Type(common, particle->mPointSizeFactor, "250"); // clamped to its range
     Pick(interp, particle->mInterpType, "Hermite");
@@ -245,6 +247,7 @@ TEST_F(ParticlePanelTest, MaterialAndInterpolationRowsEditTheObjectWithUndo) {
 }
 
 TEST_F(ParticlePanelTest, TextureLinesOfferAddAndDeleteOnTheLastOnly) {
+    ParticlePage particlePage(*particle);
     const struct {
         int slots;
         bool addOnLast, deleteOnLast;
@@ -252,9 +255,9 @@ TEST_F(ParticlePanelTest, TextureLinesOfferAddAndDeleteOnTheLastOnly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.slots);
         particle->mTextureNum.SetInt(c.slots);
-        MultiInputPanel_cls* common = particle->CreateMaterialCommonPanel(frame);
+        MultiInputPanel_cls* common = particlePage.CreateMaterialCommonPanel(frame);
         for (int k = 0; k < 3; ++k) {
-            const int line = particle->mPanelRows.textureLine[k];
+            const int line = particlePage.mPanelRows.textureLine[k];
             if (k >= c.slots) {
                 EXPECT_EQ(line, -1);
                 continue;
@@ -271,6 +274,7 @@ TEST_F(ParticlePanelTest, TextureLinesOfferAddAndDeleteOnTheLastOnly) {
 }
 
 TEST_F(ParticlePanelTest, TextureAndMaterialColoursPaintTheirRows) {
+    ParticlePage particlePage(*particle);
     particle->mTextureNum.SetInt(2);
     particle->mTexturePath[0].SetValue(wxString::FromUTF8(dir.Path("no_such_texture.png")));
     particle->mTexturePath[1].SetValue("None");
@@ -278,9 +282,9 @@ TEST_F(ParticlePanelTest, TextureAndMaterialColoursPaintTheirRows) {
     ASSERT_NE(material, nullptr);
     material->mEmit.SetValue("1 0 0");
     material->mDiffuse.SetValue("0 0.5 1");
-    MNumPainBase_cls* sections = HostOf({particle->CreateMaterialCommonPanel(frame),
+    MNumPainBase_cls* sections = HostOf({particlePage.CreateMaterialCommonPanel(frame),
                                          material->CreateMaterialPanel(frame, "Material.0", 0, true, false)});
-    particle->CheckTextureRows(*sections);
+    particlePage.CheckTextureRows(*sections);
     MultiInputPanel_cls* common = sections->FindSection("Material.Common");
     EXPECT_EQ(Background(RowOf(common, particle->mTexturePath[0])), Theme("Error"));
     // "None" is always in the cache.
@@ -297,6 +301,7 @@ TEST_F(ParticlePanelTest, TextureAndMaterialColoursPaintTheirRows) {
 }
 
 TEST_F(ParticlePanelTest, CurveLinesAllowAddingUpToNineAndDeletingDownToOne) {
+    ParticlePage particlePage(*particle);
     const struct {
         int curves;
         bool add, del;
@@ -308,7 +313,7 @@ TEST_F(ParticlePanelTest, CurveLinesAllowAddingUpToNineAndDeletingDownToOne) {
             ++have;
         for (int i = have; i < c.curves; ++i)
             ASSERT_TRUE(particle->AddColorCurve(wxString::Format("Curve%d", i)));
-        MultiInputPanel_cls* curves = particle->CreateColorCurvePanel(frame);
+        MultiInputPanel_cls* curves = particlePage.CreateColorCurvePanel(frame);
         // Per curve: line, "Send to Editor", "+", "Delete".
         ASSERT_EQ(curves->GetRowCount(), static_cast<size_t>(4 * c.curves));
         for (int i = 0; i < c.curves; ++i) {
@@ -322,6 +327,7 @@ TEST_F(ParticlePanelTest, CurveLinesAllowAddingUpToNineAndDeletingDownToOne) {
 }
 
 TEST_F(ParticlePanelTest, IdWarningShowsWhenTheInterpolationDoesNotSuitTheFormat) {
+    ParticlePage particlePage(*particle);
     ParticleFormat_cls& format = particle->GetFormat();
     const struct {
         const char* name;
@@ -347,21 +353,22 @@ TEST_F(ParticlePanelTest, IdWarningShowsWhenTheInterpolationDoesNotSuitTheFormat
         format.mDataType.SetInt(c.dataType);
         // Built in the other state, then brought up to date.
         particle->mInterpolateBy.SetInt(1 - c.by);
-        MNumPainBase_cls* sections = HostOf({particle->CreateInterpolationPanel(frame)});
-        const MultiInputRow& warning = sections->sections[0]->GetRow(particle->mPanelRows.idWarning);
+        MNumPainBase_cls* sections = HostOf({particlePage.CreateInterpolationPanel(frame)});
+        const MultiInputRow& warning = sections->sections[0]->GetRow(particlePage.mPanelRows.idWarning);
         particle->mInterpolateBy.SetInt(c.by);
         const bool before = Shown(warning);
-        EXPECT_EQ(particle->UpdateIDRows(*sections), before != c.warn);
+        EXPECT_EQ(particlePage.UpdateIDRows(*sections), before != c.warn);
         EXPECT_EQ(Shown(warning), c.warn);
-        EXPECT_FALSE(particle->UpdateIDRows(*sections));
+        EXPECT_FALSE(particlePage.UpdateIDRows(*sections));
         sections->Destroy();
     }
 }
 
 TEST_F(ParticlePanelTest, ExportFormatIsShownOnlyWithASnapshot) {
+    ParticlePage particlePage(*particle);
     DialogAnswers answers;
     particle->mExportType.SetInt(0);
-    particle->ShowExportFormat();
+    particlePage.ShowExportFormat();
     EXPECT_TRUE(answers.messages.empty());
     particle->mPath.SetValue(wxString::FromUTF8(WriteSeries("e_", 5)));
     particle->PrepareDraw(0, 0, 0);
@@ -369,19 +376,22 @@ TEST_F(ParticlePanelTest, ExportFormatIsShownOnlyWithASnapshot) {
         SCOPED_TRACE(type);
         particle->mExportType.SetInt(type);
         answers.messages.clear();
-        particle->ShowExportFormat();
+        particlePage.ShowExportFormat();
         ASSERT_EQ(answers.messages.size(), 1u);
-        EXPECT_EQ(answers.messages[0], particle->DescribeExportFormat());
+        EXPECT_EQ(answers.messages[0], particlePage.DescribeExportFormat());
         EXPECT_FALSE(answers.messages[0].empty());
     }
 }
 
 TEST_F(ParticlePanelTest, ExportFormatAndScriptButtonsRunFromTheObjectPage) {
+    ParticlePage particlePage(*particle);
     particle->mPathExporter.SetValue(wxString::FromUTF8(dir.Path("out_%04d.dat")));
     SelectParticle();
     MultiInputPanel_cls* exporter = Section("Exporter");
     ASSERT_NE(exporter, nullptr);
-    const MultiInputRow& exportRow = exporter->GetRow(particle->mExportButtonRow);
+    auto* shownPage = dynamic_cast<ParticlePage*>(page->GetObjectPage());
+    ASSERT_NE(shownPage, nullptr);
+    const MultiInputRow& exportRow = exporter->GetRow(shownPage->mExportButtonRow);
     EXPECT_EQ(exportRow.mainControl->GetId(), 5192);
 
     Press(5192);
@@ -400,7 +410,7 @@ TEST_F(ParticlePanelTest, ExportFormatAndScriptButtonsRunFromTheObjectPage) {
 
     forwarder.notices.clear();
     Press(5194);
-    particle->EditDependScript(2);
+    particlePage.EditDependScript(2);
     ASSERT_EQ(forwarder.notices.size(), 2u);
     EXPECT_EQ(forwarder.notices[0], "SelectExpression SceneObjCtrl::Obj::Dust::Classify");
     EXPECT_EQ(forwarder.notices[1],

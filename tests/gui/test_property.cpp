@@ -22,7 +22,11 @@
 #include "property/clspropertyrender.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsmeshobj.h"
+#include "sceneobj/object/clsmeshobjpanel.h"
+#include "sceneobj/object/clsprimitive.h"
+#include "sceneobj/object/clsprimitivepanel.h"
 #include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clscamerapanel.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "widgetctrl/clsiconselector.h"
 
@@ -85,10 +89,40 @@ TEST_F(PropertyPanelTest, AMeshShowsItsSectionAndChoosesObjFiles) {
     EXPECT_NE(RowOf(Section("Mesh"), mesh->mPath), nullptr);
     EXPECT_EQ(Section("Primitive"), nullptr);
     ObjectPageFileChoice choice;
-    ASSERT_TRUE(mesh->DescribeFileChoice(5198, choice));
+    MeshObjPage meshPage(*mesh);
+    ASSERT_TRUE(meshPage.DescribeFileChoice(5198, choice));
     EXPECT_EQ(choice.target, &mesh->mPath);
     EXPECT_EQ(choice.wildcard, "obj|*.obj");
-    EXPECT_FALSE(mesh->DescribeFileChoice(5200, choice));
+    EXPECT_FALSE(meshPage.DescribeFileChoice(5200, choice));
+}
+
+// The page serves only the object it was built for: once another object
+// holds the linked name, the page is not used until the page is rebuilt.
+TEST_F(PropertyPanelTest, APageServesOnlyTheObjectItWasBuiltFor) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* camera = static_cast<Camera_cls*>(root->FindByName("Camera"));
+    ASSERT_NE(camera, nullptr);
+    Select("Camera");
+    ASSERT_NE(dynamic_cast<CameraPage*>(page->GetObjectPage()), nullptr);
+    EXPECT_EQ(&page->GetObjectPage()->GetObject(), camera);
+
+    std::unique_ptr<SceneObj_cls> kept = root->UnlinkChild(camera);
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(page->GetObjectPage(), nullptr) << "the object left the scene";
+    auto* other = root->AppendChild(std::make_unique<Primitive_cls>(root, "Box", "Camera"));
+    EXPECT_EQ(page->GetObjectPage(), nullptr) << "another object took the name";
+    page->RefreshPage("ALL");
+    wxCommandEvent command(wxEVT_BUTTON, 5192);
+    page->GetEventHandler()->ProcessEvent(command);
+
+    Select("Camera");
+    ASSERT_NE(dynamic_cast<PrimitivePage*>(page->GetObjectPage()), nullptr);
+    EXPECT_EQ(&page->GetObjectPage()->GetObject(), other);
+    EXPECT_NE(Section("Primitive"), nullptr);
+
+    Select("Box");
+    root->UnlinkChild(other);
+    root->AppendChild(std::move(kept));
 }
 
 TEST_F(PropertyPanelTest, LinkFollowsPinsRenamesAndDeletes) {

@@ -12,6 +12,7 @@
 #include "common/testkinds.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "panel/clsobjectpage.h"
 #include "sceneobj/clssceneobjctrl.h"
 
 namespace {
@@ -37,7 +38,8 @@ protected:
 TEST_F(SceneObjPanelTest, InterpolationRowEditsTheObjectSetting) {
     auto* box =
         gSceneObjCtrl->mRoot.AppendChild(std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Box"));
-    MultiInputPanel_cls* panel = box->CreateInterpolatePanel(frame);
+    ObjectPage page(*box);
+    MultiInputPanel_cls* panel = page.CreateInterpolatePanel(frame);
     EXPECT_EQ(panel->GetName(), "Interpolate");
     ASSERT_EQ(panel->GetRowCount(), 2u);
     MultiInputRow& row = panel->GetRow(1);

@@ -10,8 +10,6 @@
 #include "sceneobj/clssceneobj.h"
 
 class ColorCurve_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 struct ObjectStateCopy_cls;
 
 class DataViewerBase_cls : public SceneObj_cls {
@@ -25,9 +23,6 @@ public:
     // settings, one copy per attribute (particle materials with their values
     // at t) and per data processor, and its world matrix. Main thread only.
     void TakeSnapshot(ObjectStateCopy_cls& copy, double t);
-    // The colour-curve rows of a data viewer's property page (the panel
-    // layer builds them); either item may be null.
-    MultiInputPanel_cls* CreateColorCurvePanel(wxWindow* parent, ConfItem* curveChoice, ConfItem* repeat);
 
     // The value of "Path=" last given to the sequence; empty at first.
     wxString mAppliedPath;

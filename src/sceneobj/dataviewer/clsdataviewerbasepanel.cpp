@@ -4,10 +4,13 @@
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/dataviewer/clsdataviewerbase.h"
+#include "sceneobj/dataviewer/clsdataviewerbasepanel.h"
 #include "widgetctrl/clsbitmappanel.h"
 
-MultiInputPanel_cls* DataViewerBase_cls::CreateColorCurvePanel(wxWindow* parent, ConfItem* curveChoice,
-                                                               ConfItem* repeat) {
+DataViewerPage::DataViewerPage(DataViewerBase_cls& viewer) : ObjectPage(viewer), mObj(viewer) {}
+
+MultiInputPanel_cls* DataViewerPage::CreateColorCurvePanel(wxWindow* parent, ConfItem* curveChoice,
+                                                           ConfItem* repeat) {
     auto* panel = new MultiInputPanel_cls(parent, "ColorCurve", 0);
     panel->AddLineLabel(curveChoice ? 2 : 1, _("ColorCurve"));
     // The page sends curve (id - 5178) to the editor; these rows show curve 0.
@@ -16,7 +19,7 @@ MultiInputPanel_cls* DataViewerBase_cls::CreateColorCurvePanel(wxWindow* parent,
     if (repeat) panel->AddInputRow(repeat, _("Repeat"));
     panel->BuildLayout();
     if (auto* face = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(button).mainControl)) {
-        face->mColorCurve = GetColorCurve(0);
+        face->mColorCurve = mObj.GetColorCurve(0);
         face->mMargin = wxSize(1, 1);
         face->Refresh();
     }

@@ -12,9 +12,10 @@
 #include "core/clsconfitem.h"
 
 class FileSequence_cls;
-class MultiInputPanel_cls;
 
 class ExporterBase_cls {
+    friend class ExporterPage;
+
 public:
     ExporterBase_cls();
     ~ExporterBase_cls();
@@ -34,11 +35,6 @@ public:
     bool CheckFileFree(const wxString& fileName);
     // The name of the file for an absolute sub-frame number.
     wxString ExportFileName(int subFrameIndex);
-    // Property rows: the "Export" button shows the "Active" colour while the
-    // export playback runs (a finished playback ends the export); the path
-    // input is white for an existing folder, "Error" otherwise.
-    void UpdateExportButton(MultiInputPanel_cls& rows);
-    void CheckPathRow(MultiInputPanel_cls& rows);
 
     // The checks run inside a paint, where a modal box would start another
     // paint: warnings are posted to the main loop and shown after the paint
@@ -47,8 +43,6 @@ public:
     using WarningPresenter = std::function<void(const wxString& title, const wxString& text)>;
     static WarningPresenter SetWarningPresenter(WarningPresenter presenter);
 
-    int mPathRow = -1;
-    int mExportButtonRow = -1;
     bool mRunning = false;
     std::unique_ptr<FileSequence_cls> mExportSequence;
     ConfItem mPathExporter{ConfItemKind_Text}; // registered by the owner

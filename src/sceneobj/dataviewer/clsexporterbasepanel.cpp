@@ -7,24 +7,25 @@
 #include "panel/clsmultiinputrow.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsexporterbase.h"
+#include "sceneobj/dataviewer/clsexporterbasepanel.h"
 
-void ExporterBase_cls::UpdateExportButton(MultiInputPanel_cls& rows) {
+void ExporterPage::UpdateExportButton(MultiInputPanel_cls& rows) {
     if (mExportButtonRow < 0 || static_cast<size_t>(mExportButtonRow) >= rows.GetRowCount()) return;
     const bool exporting = REQUIRE_GLOBAL(gTimeCtrl).mExportMode && REQUIRE_GLOBAL(gTimeCtrl).IsPlaying();
     MultiInputRow& row = rows.GetRow(mExportButtonRow);
-    if (exporting && mRunning) {
+    if (exporting && mObj.mRunning) {
         row.SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("Active"));
     } else {
         row.SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("Null"));
-        mRunning = false;
+        mObj.mRunning = false;
     }
 }
 
-void ExporterBase_cls::CheckPathRow(MultiInputPanel_cls& rows) {
+void ExporterPage::CheckPathRow(MultiInputPanel_cls& rows) {
     const int input = mPathRow + 1;
     if (mPathRow < 0 || static_cast<size_t>(input) >= rows.GetRowCount()) return;
     MultiInputRow& row = rows.GetRow(input);
-    row.SetBackgroundColour(IsExportFolderValid() ? *wxWHITE
-                                                  : REQUIRE_GLOBAL(gColorProvider).GetColour("Error"));
+    row.SetBackgroundColour(mObj.IsExportFolderValid() ? *wxWHITE
+                                                       : REQUIRE_GLOBAL(gColorProvider).GetColour("Error"));
     if (row.mainControl) row.mainControl->Refresh();
 }

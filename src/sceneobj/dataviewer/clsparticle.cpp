@@ -301,6 +301,13 @@ void Particle_cls::ReleaseOwnData() {
     mSequence->ReleaseOne(remap ? &params : nullptr);
 }
 
+void Particle_cls::ReloadOwnData() {
+    ReleaseSnapshots();
+    // The frame is prepared again even where its inputs look unchanged.
+    mCurrent->mSignature.clear();
+    ++mCurrent->mDataVersion;
+}
+
 DataSequence_cls* Particle_cls::GetDataSequence() {
     return mSequence.get();
 }

@@ -19,12 +19,10 @@
 #include "sceneobj/dataviewer/clsexporterbase.h"
 #include "simdata/clsviewframe.h"
 
-class MNumPainBase_cls;
 class DrawParticle;
 class DrawParticleLargeVBO_cls;
 class Matrix44f_cls;
 class MaterialParticle_cls;
-class MultiInputPanel_cls;
 class ParticleForRender_cls;
 class ParticleFormat_cls;
 class ParticleSequence_cls;
@@ -33,6 +31,8 @@ class SequenceRemap_cls;
 struct ObjectStateCopy_cls;
 
 class Particle_cls : public DataViewerBase_cls, public ExporterBase_cls, public ThreadCommon_cls {
+    friend class ParticlePage;
+
 public:
     Particle_cls(ParentObj_cls* parent, const wxString& name);
     // Waits for a running preparation worker before anything goes.
@@ -98,49 +98,8 @@ public:
     void ReleaseOwnData() override;
     DataSequence_cls* GetDataSequence() override;
 
-    // ---- property rows (clsparticlepanel.cpp, panel layer) ----
-    // Each section is laid out before it is returned; the rows the object
-    // changes later are remembered in mPanelRows.
-    MultiInputPanel_cls* CreateDataPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateExporterPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateMaterialCommonPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateInfoIndexPanel(wxWindow* parent);
-    // One line per colour curve, replacing the base's single-curve rows.
-    MultiInputPanel_cls* CreateColorCurvePanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateInterpolationPanel(wxWindow* parent);
-    // Texture lines by their load state, material colour swatches by value.
-    void CheckTextureRows(MNumPainBase_cls& sections);
-    // Shows the ID warning when "InterpolateBy=" does not suit the format;
-    // true (and the host laid out again) when its state changed.
-    bool UpdateIDRows(MNumPainBase_cls& sections);
-    bool FormatHasIDs() const;
-    // The raw-export layout of the current snapshot or frame; empty when
-    // there is nothing to describe. ShowExportFormat shows it in a box.
-    wxString DescribeExportFormat();
-    void ShowExportFormat();
-    void EditDependScript(int materialIndex);
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
-    void AfterPageRefresh(MNumPainBase_cls& sections) override;
-    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
-    void ReloadOwnData() override;
-    bool RunPageCommand(int buttonId) override;
-
-    // Row numbers of the last built sections (-1 before a build).
-    struct PanelRows {
-        int pathLine = -1;
-        int sortFrequency = -1;
-        int sortObject = -1;
-        int exportFormat = -1;
-        int textureLine[3] = {-1, -1, -1};
-        int pointSizeLine = -1;
-        int distanceBase = -1;
-        int pointSize = -1;
-        int alphaCrit = -1;
-        int sphereDepth = -1;
-        int idWarning = -1;
-    };
-    PanelRows mPanelRows;
+    // Drops loaded data so that the next frame reads it again.
+    void ReloadOwnData();
     // ---- drawing (clsparticledraw.cpp) ----
     // Point and billboard drivers: one upload and draw, or, when large, the
     // frame chunk by chunk through the large-buffer builder.

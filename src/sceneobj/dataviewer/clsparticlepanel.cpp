@@ -18,6 +18,7 @@
 #include "panel/clsrowstatuscolour.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsparticlepanel.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsparticleforrender.h"
@@ -102,49 +103,52 @@ bool PathIsSet(const wxString& path) {
 
 // ---------------------------------------------------------------- sections
 
-MultiInputPanel_cls* Particle_cls::CreateDataPanel(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+ParticlePage::ParticlePage(Particle_cls& particle)
+    : DataViewerPage(particle), ExporterPage(particle), mObj(particle) {}
+
+MultiInputPanel_cls* ParticlePage::CreateDataPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, mObj.GetName(), 0);
     panel->AddLineLabel(2, _("Classify"));
     AddChoices(panel, {_("Use Type"), _("Expression")});
-    panel->AddInputRow(&mClassifyType, "");
+    panel->AddInputRow(&mObj.mClassifyType, "");
     panel->AddButton(kCmdEditClassify, _("Edit"), 120);
 
     panel->AddLineLabel(2, _("Sort"));
     AddChoices(panel, {_("Not Use"), "View-Z", "View-Z inverse", "Distance", "Distance inverse", "type",
                        _("Object"), _("Distance (skip sort)")});
-    panel->AddInputRow(&mSortType, _("Sort"));
-    panel->AddInputRow(&mDepthMask, _("Depth Mask"));
-    mPanelRows.sortFrequency = panel->AddInputRow(&mSortFrequency, _("Sort Frequency"));
-    mPanelRows.sortObject = panel->AddInputRow(&mSortObject, _("Sort Object"));
+    panel->AddInputRow(&mObj.mSortType, _("Sort"));
+    panel->AddInputRow(&mObj.mDepthMask, _("Depth Mask"));
+    mPanelRows.sortFrequency = panel->AddInputRow(&mObj.mSortFrequency, _("Sort Frequency"));
+    mPanelRows.sortObject = panel->AddInputRow(&mObj.mSortObject, _("Sort Object"));
 
     mPanelRows.pathLine = panel->AddLineLabel(2, _("File Path"));
-    panel->AddInputRow(&mPath, "");
+    panel->AddInputRow(&mObj.mPath, "");
     panel->AddButton(kCmdSelectData, "..", 30);
 
     panel->AddLineLabel(2, _("Offset"));
-    const int offset = panel->AddInputRow(&mSeqOffset, _("Offset"));
-    panel->AddInputRow(&mDataSequence, _("Data Sequence"));
+    const int offset = panel->AddInputRow(&mObj.mSeqOffset, _("Offset"));
+    panel->AddInputRow(&mObj.mDataSequence, _("Data Sequence"));
 
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mCastShadow, _("Cast Shadow"));
-    panel->AddInputRow(&mTwistRandom, _("Random Twist"));
-    panel->AddInputRow(&mStatic, _("Static Data"));
+    panel->AddInputRow(&mObj.mCastShadow, _("Cast Shadow"));
+    panel->AddInputRow(&mObj.mTwistRandom, _("Random Twist"));
+    panel->AddInputRow(&mObj.mStatic, _("Static Data"));
     panel->AddButton(kCmdReload, _("Reload"), -1);
     panel->BuildLayout();
     SetTip(panel, offset, _("Offset for file sequence index"));
     return panel;
 }
 
-MultiInputPanel_cls* Particle_cls::CreateExporterPanel(wxWindow* parent) {
+MultiInputPanel_cls* ParticlePage::CreateExporterPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Exporter", 0);
     mPathRow = panel->AddLineLabel(2, _("File Path"));
-    panel->AddInputRow(&mPathExporter, "");
+    panel->AddInputRow(&mObj.mPathExporter, "");
     panel->AddButton(kCmdSelectExport, "..", 30);
     panel->AddLineLabel(2, "");
     AddChoices(panel, {_("Snap Data"), _("Interpolated Data")});
-    panel->AddInputRow(&mExportType, "");
+    panel->AddInputRow(&mObj.mExportType, "");
     AddChoices(panel, {_("Horizontal"), _("Vertical")});
-    panel->AddInputRow(&mExportDir, "");
+    panel->AddInputRow(&mObj.mExportDir, "");
     panel->AddLineLabel(2, "");
     mExportButtonRow = panel->AddBitmapButton(kCmdExport, _("Export"), -1);
     mPanelRows.exportFormat = panel->AddButton(kCmdExportFormat, _("Format"), 90);
@@ -158,23 +162,23 @@ MultiInputPanel_cls* Particle_cls::CreateExporterPanel(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* Particle_cls::CreateMaterialCommonPanel(wxWindow* parent) {
+MultiInputPanel_cls* ParticlePage::CreateMaterialCommonPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Material.Common", 0);
     panel->labelWidth = 80;
     panel->AddLineLabel(2, _("Shader"));
     AddEnumChoices(panel, "ShaderDissolve", 3);
-    panel->AddInputRow(&mDissolve, "");
+    panel->AddInputRow(&mObj.mDissolve, "");
     AddChoices(panel, {_("1 pass"), _("2 pass")});
-    panel->AddInputRow(&mTwoPass, "");
+    panel->AddInputRow(&mObj.mTwoPass, "");
 
-    const int slots = static_cast<int>(mTextureNum.GetInt());
+    const int slots = static_cast<int>(mObj.mTextureNum.GetInt());
     std::vector<int> deleteRows;
     for (int k = 0; k < 3; ++k) {
         mPanelRows.textureLine[k] = -1;
         if (k >= slots) continue;
         const bool last = k == slots - 1;
         mPanelRows.textureLine[k] = panel->AddLineLabel(4, wxString::Format("%s %d", _("Texture"), k));
-        panel->AddInputRow(&mTexturePath[k], "");
+        panel->AddInputRow(&mObj.mTexturePath[k], "");
         panel->AddButton(kCmdSelectTexture + k, "..", 30);
         panel->AddButton(kCmdAddTexture, "+", 30, last && slots < 3);
         deleteRows.push_back(panel->AddBitmapButton(kCmdDeleteTexture, "Delete", 24, last && k > 0));
@@ -182,15 +186,15 @@ MultiInputPanel_cls* Particle_cls::CreateMaterialCommonPanel(wxWindow* parent) {
 
     mPanelRows.pointSizeLine = panel->AddLineLabel(2, _("Point Size"));
     AddChoices(panel, {_("Constant size"), _("Depend on distance")});
-    panel->AddInputRow(&mDependDistance, "");
+    panel->AddInputRow(&mObj.mDependDistance, "");
     NextRange(panel, 0, 1000);
-    mPanelRows.distanceBase = panel->AddInputRow(&mDistanceBase, "");
+    mPanelRows.distanceBase = panel->AddInputRow(&mObj.mDistanceBase, "");
     NextRange(panel, 0, 100);
-    mPanelRows.pointSize = panel->AddInputRow(&mPointSizeFactor, _("Point Size"));
+    mPanelRows.pointSize = panel->AddInputRow(&mObj.mPointSizeFactor, _("Point Size"));
     NextRange(panel, 0, 1);
-    mPanelRows.alphaCrit = panel->AddInputRow(&mAlphaCrit, _("Alpha Crit"));
+    mPanelRows.alphaCrit = panel->AddInputRow(&mObj.mAlphaCrit, _("Alpha Crit"));
     NextRange(panel, 0, 4);
-    mPanelRows.sphereDepth = panel->AddInputRow(&mSphereDepth, _("Division Depth"));
+    mPanelRows.sphereDepth = panel->AddInputRow(&mObj.mSphereDepth, _("Division Depth"));
     panel->BuildLayout();
     for (int row : deleteRows)
         CloseArt(panel, row, 0);
@@ -199,21 +203,21 @@ MultiInputPanel_cls* Particle_cls::CreateMaterialCommonPanel(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* Particle_cls::CreateInfoIndexPanel(wxWindow* parent) {
+MultiInputPanel_cls* ParticlePage::CreateInfoIndexPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Particle.InfoIndex", 0);
-    panel->AddInputRow(&mInfoIndex, _("Particle Index"));
+    panel->AddInputRow(&mObj.mInfoIndex, _("Particle Index"));
     panel->AddLineLabel(2, _("ID Search"));
-    panel->AddInputRow(&mInfoID, _("Particle ID"));
+    panel->AddInputRow(&mObj.mInfoID, _("Particle ID"));
     panel->AddButton(kCmdInfoSearch, _("Search"), 60);
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* Particle_cls::CreateColorCurvePanel(wxWindow* parent) {
+MultiInputPanel_cls* ParticlePage::CreateColorCurvePanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "ColorCurve", 0);
     panel->labelWidth = 100;
     int count = 0;
-    while (GetColorCurve(count))
+    while (mObj.GetColorCurve(count))
         ++count;
     struct Faces {
         int send;
@@ -222,7 +226,7 @@ MultiInputPanel_cls* Particle_cls::CreateColorCurvePanel(wxWindow* parent) {
     std::vector<Faces> faces;
     for (int i = 0; i < count; ++i) {
         const bool last = i == count - 1;
-        const Attribute_cls& curve = *GetColorCurve(i);
+        const Attribute_cls& curve = *mObj.GetColorCurve(i);
         panel->AddLineLabel(3, curve.GetName());
         // Curves past the id range would send the add or delete command.
         const int send = panel->AddBitmapButton(i < kMaxCurves ? kCmdSendCurve + i : wxID_ANY,
@@ -234,7 +238,7 @@ MultiInputPanel_cls* Particle_cls::CreateColorCurvePanel(wxWindow* parent) {
     panel->BuildLayout();
     for (int i = 0; i < count; ++i) {
         if (auto* face = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(faces[i].send).mainControl)) {
-            face->mColorCurve = GetColorCurve(i);
+            face->mColorCurve = mObj.GetColorCurve(i);
             face->mMargin = wxSize(1, 1);
             face->Refresh();
         }
@@ -243,24 +247,24 @@ MultiInputPanel_cls* Particle_cls::CreateColorCurvePanel(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* Particle_cls::CreateInterpolationPanel(wxWindow* parent) {
+MultiInputPanel_cls* ParticlePage::CreateInterpolationPanel(wxWindow* parent) {
     // Recorded in the undo history like every other row of the object.
     auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 0);
     panel->AddLineLabel(3, _("Interpolation"));
     AddEnumChoices(panel, "InterpType", 5);
-    panel->AddInputRow(&mInterpType, "");
+    panel->AddInputRow(&mObj.mInterpType, "");
     AddChoices(panel, {_("by index"), _("by ID")});
-    panel->AddInputRow(&mInterpolateBy, "");
+    panel->AddInputRow(&mObj.mInterpolateBy, "");
     mPanelRows.idWarning = panel->AddBitmapButton(wxID_ANY, "", 24);
     panel->AddLineLabel(1, " ");
-    panel->AddInputRow(&mUseImageInterp, _("Use Image Interpolation"));
+    panel->AddInputRow(&mObj.mUseImageInterp, _("Use Image Interpolation"));
     panel->AddLineLabel(1, " ");
-    panel->AddInputRow(&mUseTimelagInterp, _("Use Timelag Interpolation"));
+    panel->AddInputRow(&mObj.mUseTimelagInterp, _("Use Timelag Interpolation"));
     panel->AddLineLabel(2, _("Disappear"));
     AddChoices(panel, {_("Constant size"), _("Decrease size"), _("Set to 0"), _("Stocastic")});
-    panel->AddInputRow(&mVanishSizeType, "");
+    panel->AddInputRow(&mObj.mVanishSizeType, "");
     AddChoices(panel, {_("Constant location"), _("Extrapolate location")});
-    panel->AddInputRow(&mExtrapolateType, "");
+    panel->AddInputRow(&mObj.mExtrapolateType, "");
     panel->BuildLayout();
     if (auto* icon = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(mPanelRows.idWarning).mainControl)) {
         const wxString pressed = "wxART_WARNING";
@@ -270,7 +274,7 @@ MultiInputPanel_cls* Particle_cls::CreateInterpolationPanel(wxWindow* parent) {
         icon->mHoverHighlight = 0;
         icon->SetToolTip(_("Warning: Sorting data with ID by index, or sorting data without ID by ID."));
     }
-    const bool wrong = FormatHasIDs() == (mInterpolateBy.GetInt() == 0);
+    const bool wrong = FormatHasIDs() == (mObj.mInterpolateBy.GetInt() == 0);
     panel->GetRow(mPanelRows.idWarning).Show(wrong);
     panel->Layout();
     return panel;
@@ -278,8 +282,8 @@ MultiInputPanel_cls* Particle_cls::CreateInterpolationPanel(wxWindow* parent) {
 
 // ---------------------------------------------------------------- state
 
-bool Particle_cls::FormatHasIDs() const {
-    const ParticleFormat_cls& f = *mFormat;
+bool ParticlePage::FormatHasIDs() const {
+    const ParticleFormat_cls& f = *mObj.mFormat;
     switch (f.mDataType.GetInt()) {
     case kParticleDataBinary:
         return f.BodyHasField("ID(int)", kParticleDataBinary) ||
@@ -291,10 +295,10 @@ bool Particle_cls::FormatHasIDs() const {
     }
 }
 
-bool Particle_cls::UpdateIDRows(MNumPainBase_cls& sections) {
+bool ParticlePage::UpdateIDRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("Interpolate");
     if (!ValidRow(panel, mPanelRows.idWarning)) return false;
-    const bool byId = mInterpolateBy.GetInt() == 1;
+    const bool byId = mObj.mInterpolateBy.GetInt() == 1;
     const bool show = FormatHasIDs() ? !byId : byId;
     const bool changed = panel->GetRow(mPanelRows.idWarning).Show(show);
     if (changed) {
@@ -304,14 +308,14 @@ bool Particle_cls::UpdateIDRows(MNumPainBase_cls& sections) {
     return changed;
 }
 
-void Particle_cls::CheckTextureRows(MNumPainBase_cls& sections) {
+void ParticlePage::CheckTextureRows(MNumPainBase_cls& sections) {
     if (MultiInputPanel_cls* common = sections.FindSection("Material.Common")) {
         const ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
-        const int slots = static_cast<int>(mTextureNum.GetInt());
+        const int slots = static_cast<int>(mObj.mTextureNum.GetInt());
         for (int k = 0; k < slots && k < 3; ++k) {
             const int input = mPanelRows.textureLine[k] + 1;
             if (mPanelRows.textureLine[k] < 0 || !ValidRow(common, input)) continue;
-            const int state = gTextureCache ? gTextureCache->Lookup(mTexturePath[k].GetValue()) : 0;
+            const int state = gTextureCache ? gTextureCache->Lookup(mObj.mTexturePath[k].GetValue()) : 0;
             wxColour colour = *wxWHITE;
             if (state == 0)
                 colour = colours.GetColour("Error");
@@ -322,7 +326,7 @@ void Particle_cls::CheckTextureRows(MNumPainBase_cls& sections) {
             if (row.mainControl) row.mainControl->Refresh();
         }
     }
-    for (const auto& a : mAttributes) {
+    for (const auto& a : mObj.mAttributes) {
         if (!a->IsClass("MaterialParticle_cls")) continue;
         auto& material = static_cast<MaterialParticle_cls&>(*a);
         MultiInputPanel_cls* section = sections.FindSection(material.GetPanelName());
@@ -339,40 +343,40 @@ void Particle_cls::CheckTextureRows(MNumPainBase_cls& sections) {
     }
 }
 
-wxString Particle_cls::DescribeExportFormat() {
-    const int dir = static_cast<int>(mExportDir.GetInt());
-    if (mExportType.GetInt() == 0) {
-        ParticleSnap_cls* snap = GetCurrentSnap();
+wxString ParticlePage::DescribeExportFormat() {
+    const int dir = static_cast<int>(mObj.mExportDir.GetInt());
+    if (mObj.mExportType.GetInt() == 0) {
+        ParticleSnap_cls* snap = mObj.GetCurrentSnap();
         return snap ? snap->DescribeRawLayout(dir) : wxString();
     }
-    WaitForPrepareNext();
-    if (!GetCurrentSnap()) return wxString();
-    return mCurrent->DescribeRawLayout(dir);
+    mObj.WaitForPrepareNext();
+    if (!mObj.GetCurrentSnap()) return wxString();
+    return mObj.mCurrent->DescribeRawLayout(dir);
 }
 
-void Particle_cls::ShowExportFormat() {
+void ParticlePage::ShowExportFormat() {
     const wxString text = DescribeExportFormat();
     // A box without a button could not be closed: it gets the OK button.
     if (!text.empty()) wxMessageBox(text, _("Format"), wxOK, nullptr);
 }
 
-void Particle_cls::EditDependScript(int materialIndex) {
-    AppHooks::Broadcast(
-        "SelectExpression",
-        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript", GetName(), materialIndex));
+void ParticlePage::EditDependScript(int materialIndex) {
+    AppHooks::Broadcast("SelectExpression",
+                        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript",
+                                         mObj.GetName(), materialIndex));
 }
 
 // ---------------------------------------------------------------- object page
 
-void Particle_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void ParticlePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateDataPanel(parent), "Particle", {}});
     out.push_back({CreateExporterPanel(parent), "Exporter", {}});
 }
 
-bool Particle_cls::UpdatePageRows(MNumPainBase_cls& sections) {
-    MultiInputPanel_cls* panel = SectionHolding(sections, &mSortType);
+bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = SectionHolding(sections, &mObj.mSortType);
     if (!panel) return false;
-    const long long sort = mSortType.GetInt();
+    const long long sort = mObj.mSortType.GetInt();
     bool changed = false;
     if (ValidRow(panel, mPanelRows.sortFrequency))
         changed |= panel->GetRow(mPanelRows.sortFrequency).Show(sort == 1 || sort == 2);
@@ -382,61 +386,58 @@ bool Particle_cls::UpdatePageRows(MNumPainBase_cls& sections) {
     return changed;
 }
 
-void Particle_cls::AfterPageRefresh(MNumPainBase_cls& sections) {
-    if (MultiInputPanel_cls* data = SectionHolding(sections, &mPath)) {
-        const FileSequence_cls& files = *mSequence;
+void ParticlePage::AfterPageRefresh(MNumPainBase_cls& sections) {
+    if (MultiInputPanel_cls* data = SectionHolding(sections, &mObj.mPath)) {
+        const FileSequence_cls& files = *mObj.mSequence;
         // A path not chosen yet is no error; a chosen one is good once files
         // were found for it.
-        const bool ok = !PathIsSet(mPath.GetValue()) || files.mFileCount > 0;
-        SetRowStatusColour(data, RowOfItem(data, &mPath), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
+        const bool ok = !PathIsSet(mObj.mPath.GetValue()) || files.mFileCount > 0;
+        SetRowStatusColour(data, RowOfItem(data, &mObj.mPath), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
     }
-    if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mPathExporter)) {
+    if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mObj.mPathExporter)) {
         CheckPathRow(*exporter);
         UpdateExportButton(*exporter);
     }
 }
 
-bool Particle_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
+bool ParticlePage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
     if (buttonId == kCmdSelectData) {
         out.title = _("Select File Sequence");
         out.wildcard = "*|*.*";
-        if (PathIsSet(mAppliedPath)) {
-            out.startPath = mSequence->FileSequence_cls::mPath;
+        if (PathIsSet(mObj.mAppliedPath)) {
+            out.startPath = mObj.mSequence->FileSequence_cls::mPath;
         } else {
             const wxString last = AppHooks::PreferenceText("LastFilePARTICLE=");
             if (last != "NONE") out.startPath = last;
         }
-        out.target = &mPath;
+        out.target = &mObj.mPath;
         return true;
     }
     if (buttonId == kCmdSelectExport) {
         out.title = _("Select File Sequence");
         out.wildcard = "*|*.*";
-        if (PathIsSet(mPathExporter.GetValue())) out.startPath = mPathExporter.GetValue();
-        out.target = &mPathExporter;
+        if (PathIsSet(mObj.mPathExporter.GetValue())) out.startPath = mObj.mPathExporter.GetValue();
+        out.target = &mObj.mPathExporter;
         return true;
     }
     return false;
 }
 
-void Particle_cls::ReloadOwnData() {
-    ReleaseSnapshots();
-    // The frame is prepared again even where its inputs look unchanged.
-    mCurrent->mSignature.clear();
-    ++mCurrent->mDataVersion;
+void ParticlePage::ReloadOwnData() {
+    mObj.ReloadOwnData();
 }
 
-bool Particle_cls::RunPageCommand(int buttonId) {
+bool ParticlePage::RunPageCommand(int buttonId) {
     switch (buttonId) {
     case kCmdExport:
         // A second press while an export runs stops it.
-        if (ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
+        if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
         return true;
     case kCmdExportFormat:
         ShowExportFormat();
         return true;
     case kCmdEditClassify:
-        AppHooks::Broadcast("SelectExpression", "SceneObjCtrl::Obj::" + GetName() + "::Classify");
+        AppHooks::Broadcast("SelectExpression", "SceneObjCtrl::Obj::" + mObj.GetName() + "::Classify");
         return true;
     default:
         return false;

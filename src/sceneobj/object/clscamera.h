@@ -9,12 +9,12 @@
 class CameraProp_cls;
 struct ViewState;
 class FocalBlurProp_cls;
-class MultiInputPanel_cls;
 class StereoProp_cls;
-class wxWindow;
 
 // The object through which a view can look and frames are rendered.
 class Camera_cls : public SceneObj_cls {
+    friend class CameraPage;
+
 public:
     Camera_cls(ParentObj_cls* parent, const wxString& name);
     ~Camera_cls() override;
@@ -54,19 +54,6 @@ public:
     // a, b the frame's half width and height, c the view's half extent.
     void DrawViewFrame(float a, float b, float c);
 
-    // ---- property panels (clscamerapanel.cpp) ----
-    MultiInputPanel_cls* CreateCameraPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateFocalBlurPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateStereoPanel(wxWindow* parent);
-    bool UpdateCameraPanelState(MultiInputPanel_cls* panel);
-    bool UpdateFocalBlurPanelState(MultiInputPanel_cls* panel);
-    bool UpdateStereoPanelState(MultiInputPanel_cls* panel);
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    void PullPageValues(double t) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
-    void ApplyPageValues() override;
-    ConfItem* PickTargetItem(const wxString& requester) override;
-
     CameraProp_cls& GetCameraProp() const { return *mCameraProp; }
     FocalBlurProp_cls& GetFocalBlurProp() const { return *mFocalBlurProp; }
     // The focus distance and blur size the focal blur filter reads for a view
@@ -84,6 +71,4 @@ private:
     CameraProp_cls* mCameraProp = nullptr;
     StereoProp_cls* mStereoProp = nullptr;
     FocalBlurProp_cls* mFocalBlurProp = nullptr;
-    int mRowAngleLine = -1, mRowOrthoLine = -1, mRowTilt = -1, mRowClipLine = -1, mRowBuffer = -1;
-    int mRowParallaxLine = -1, mRowEyeType = -1, mRowBlurType = -1, mRowSizeLine = -1, mRowTargetLine = -1;
 };

@@ -12,6 +12,7 @@
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clscamera.h"
+#include "sceneobj/object/clscamerapanel.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "sceneobj/object/clsstereoprop.h"
@@ -60,17 +61,19 @@ void GuardField(MultiInputPanel_cls* panel, const MultiInputRow& row) {
 }
 } // namespace
 
-MultiInputPanel_cls* Camera_cls::CreateCameraPanel(wxWindow* parent) {
-    CameraProp_cls& p = *mCameraProp;
+CameraPage::CameraPage(Camera_cls& camera) : ObjectPage(camera), mObj(camera) {}
+
+MultiInputPanel_cls* CameraPage::CreateCameraPanel(wxWindow* parent) {
+    CameraProp_cls& p = *mObj.mCameraProp;
     auto* panel = new MultiInputPanel_cls(parent, "Camera", 0);
     mRowAngleLine = panel->AddLineLabel(2, _("Type/AngleV"));
     AddChoices(panel, "CameraType", 7);
-    panel->AddInputRow(&mType, "");
+    panel->AddInputRow(&mObj.mType, "");
     NextNumber(panel, 1, 360, 10, true);
     panel->AddInputRow(&p.mAngleV, "");
     mRowOrthoLine = panel->AddLineLabel(2, _("Type/SizeOrthoV"));
     AddChoices(panel, "CameraType", 7);
-    panel->AddInputRow(&mType, "");
+    panel->AddInputRow(&mObj.mType, "");
     NextNumber(panel, 1, 360, 10, true);
     panel->AddInputRow(&p.mSizeOrthoV, "");
     AddChoices(panel, "BufferSize", 8);
@@ -100,8 +103,8 @@ MultiInputPanel_cls* Camera_cls::CreateCameraPanel(wxWindow* parent) {
     return panel;
 }
 
-bool Camera_cls::UpdateCameraPanelState(MultiInputPanel_cls* panel) {
-    const long long type = mType.GetInt();
+bool CameraPage::UpdateCameraPanelState(MultiInputPanel_cls* panel) {
+    const long long type = mObj.mType.GetInt();
     bool changed = false;
     changed |= ShowRow(panel, mRowAngleLine, type != 1);
     changed |= ShowRow(panel, mRowOrthoLine, type == 1);
@@ -110,8 +113,8 @@ bool Camera_cls::UpdateCameraPanelState(MultiInputPanel_cls* panel) {
     return changed;
 }
 
-MultiInputPanel_cls* Camera_cls::CreateFocalBlurPanel(wxWindow* parent) {
-    FocalBlurProp_cls& p = *mFocalBlurProp;
+MultiInputPanel_cls* CameraPage::CreateFocalBlurPanel(wxWindow* parent) {
+    FocalBlurProp_cls& p = *mObj.mFocalBlurProp;
     auto* panel = new MultiInputPanel_cls(parent, "Focal Blur", 0);
     panel->AddLineLabel(1, _("Focal Blur"));
     panel->AddInputRow(&p.mFocalBlur, _("Ensemble Blur"));
@@ -131,17 +134,17 @@ MultiInputPanel_cls* Camera_cls::CreateFocalBlurPanel(wxWindow* parent) {
     return panel;
 }
 
-bool Camera_cls::UpdateFocalBlurPanelState(MultiInputPanel_cls* panel) {
+bool CameraPage::UpdateFocalBlurPanelState(MultiInputPanel_cls* panel) {
     bool changed = false;
     changed |= ShowRow(panel, mRowBlurType, true);
     changed |= ShowRow(panel, mRowSizeLine, true);
-    changed |= ShowRow(panel, mRowTargetLine, mFocalBlurProp->mFocusType.GetInt() == 2);
+    changed |= ShowRow(panel, mRowTargetLine, mObj.mFocalBlurProp->mFocusType.GetInt() == 2);
     if (changed && panel) panel->Layout();
     return changed;
 }
 
-MultiInputPanel_cls* Camera_cls::CreateStereoPanel(wxWindow* parent) {
-    StereoProp_cls& p = *mStereoProp;
+MultiInputPanel_cls* CameraPage::CreateStereoPanel(wxWindow* parent) {
+    StereoProp_cls& p = *mObj.mStereoProp;
     auto* panel = new MultiInputPanel_cls(parent, "Stereogram", 0);
     AddChoices(panel, "StereoType", 3);
     panel->AddInputRow(&p.mStereoType, _("Camera Setting"));
@@ -155,8 +158,8 @@ MultiInputPanel_cls* Camera_cls::CreateStereoPanel(wxWindow* parent) {
     return panel;
 }
 
-bool Camera_cls::UpdateStereoPanelState(MultiInputPanel_cls* panel) {
-    const bool on = mStereoProp->mStereoType.GetInt() > 0;
+bool CameraPage::UpdateStereoPanelState(MultiInputPanel_cls* panel) {
+    const bool on = mObj.mStereoProp->mStereoType.GetInt() > 0;
     bool changed = false;
     changed |= ShowRow(panel, mRowParallaxLine, on);
     changed |= ShowRow(panel, mRowEyeType, on);
@@ -164,7 +167,7 @@ bool Camera_cls::UpdateStereoPanelState(MultiInputPanel_cls* panel) {
     return changed;
 }
 
-void Camera_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void CameraPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     MultiInputPanel_cls* camera = CreateCameraPanel(parent);
     out.push_back({camera, _("Camera"), {mRowAngleLine + 2, mRowClipLine + 1, mRowClipLine + 2, mRowTilt}});
     MultiInputPanel_cls* blur = CreateFocalBlurPanel(parent);
@@ -173,30 +176,31 @@ void Camera_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSect
     out.push_back({stereo, _("Stereogram"), {mRowParallaxLine + 2}});
 }
 
-void Camera_cls::PullPageValues(double t) {
-    mCameraProp->UpdateParamTexts(t);
-    mFocalBlurProp->StoreGroupText(t, "Size", mFocalBlurProp->mBlurSize);
-    mFocalBlurProp->StoreGroupText(t, "Distance", mFocalBlurProp->mBlurDistance);
-    mStereoProp->StoreGroupText(t, "Parallax", mStereoProp->mParallax);
+void CameraPage::PullPageValues(double t) {
+    mObj.mCameraProp->UpdateParamTexts(t);
+    mObj.mFocalBlurProp->StoreGroupText(t, "Size", mObj.mFocalBlurProp->mBlurSize);
+    mObj.mFocalBlurProp->StoreGroupText(t, "Distance", mObj.mFocalBlurProp->mBlurDistance);
+    mObj.mStereoProp->StoreGroupText(t, "Parallax", mObj.mStereoProp->mParallax);
 }
 
-bool Camera_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+bool CameraPage::UpdatePageRows(MNumPainBase_cls& sections) {
     bool changed = UpdateCameraPanelState(sections.FindSection("Camera"));
     changed |= UpdateStereoPanelState(sections.FindSection("Stereogram"));
     changed |= UpdateFocalBlurPanelState(sections.FindSection("Focal Blur"));
     return changed;
 }
 
-void Camera_cls::ApplyPageValues() {
-    const wxString name = GetName();
-    mFocalBlurProp->SetScalarFromPanel(name, "Size", mFocalBlurProp->mBlurSize);
-    mFocalBlurProp->SetScalarFromPanel(name, "Distance", mFocalBlurProp->mBlurDistance);
-    mStereoProp->SetScalarFromPanel(name, "Parallax", mStereoProp->mParallax);
-    mCameraProp->SetScalarFromPanel(name, "AngleV", mCameraProp->mAngleV);
-    mCameraProp->SetScalarFromPanel(name, "TiltAngle", mCameraProp->mTiltAngle);
-    mCameraProp->SetPairFromPanel(name, "Clip Min/Max", mCameraProp->mClipMin, mCameraProp->mClipMax);
+void CameraPage::ApplyPageValues() {
+    const wxString name = mObj.GetName();
+    mObj.mFocalBlurProp->SetScalarFromPanel(name, "Size", mObj.mFocalBlurProp->mBlurSize);
+    mObj.mFocalBlurProp->SetScalarFromPanel(name, "Distance", mObj.mFocalBlurProp->mBlurDistance);
+    mObj.mStereoProp->SetScalarFromPanel(name, "Parallax", mObj.mStereoProp->mParallax);
+    mObj.mCameraProp->SetScalarFromPanel(name, "AngleV", mObj.mCameraProp->mAngleV);
+    mObj.mCameraProp->SetScalarFromPanel(name, "TiltAngle", mObj.mCameraProp->mTiltAngle);
+    mObj.mCameraProp->SetPairFromPanel(name, "Clip Min/Max", mObj.mCameraProp->mClipMin,
+                                       mObj.mCameraProp->mClipMax);
 }
 
-ConfItem* Camera_cls::PickTargetItem(const wxString& requester) {
-    return requester == "FocalBlurObj" ? &mFocalBlurProp->mFocusObj : nullptr;
+ConfItem* CameraPage::PickTargetItem(const wxString& requester) {
+    return requester == "FocalBlurObj" ? &mObj.mFocalBlurProp->mFocusObj : nullptr;
 }

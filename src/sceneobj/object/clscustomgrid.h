@@ -8,13 +8,13 @@
 #include "sceneobj/object/clstextitemctrl.h"
 
 class MaterialCustomGrid_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // A reference grid in the object's frame: a square grid on two axes,
 // concentric circles, or the faces of a cube, with optional labels at the
 // axis ends and the corners.
 class CustomGrid_cls : public SceneObj_cls, public TextItemCtrl_cls {
+    friend class CustomGridPage;
+
 public:
     CustomGrid_cls(ParentObj_cls* parent, const wxString& name);
     ~CustomGrid_cls() override;
@@ -26,9 +26,6 @@ public:
     void DrawLabelAt(float x, float y, float z, float size, int index);
     // The label text of the current settings: axis ends, then corners.
     wxString MakeLabelText(int* coordinateStart = nullptr) const;
-    MultiInputPanel_cls* CreateGridPanel(wxWindow* parent);
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    ConfItem* FontItem(int buttonId) override;
 
     MaterialCustomGrid_cls& GetGridMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;
@@ -50,7 +47,6 @@ public:
     ConfItem mFontDesc{ConfItemKind_Text};
     ConfItem mXRay{ConfItemKind_Bool};
     ConfItem mDepthTest{ConfItemKind_Bool};
-    int32_t mScaleLine = -1;
 
 private:
     void DrawLines(float lo, float hi, int n);

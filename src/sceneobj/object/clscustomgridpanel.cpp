@@ -3,41 +3,44 @@
 
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clscustomgrid.h"
+#include "sceneobj/object/clscustomgridpanel.h"
 
-MultiInputPanel_cls* CustomGrid_cls::CreateGridPanel(wxWindow* parent) {
+CustomGridPage::CustomGridPage(CustomGrid_cls& grid) : ObjectPage(grid), mObj(grid) {}
+
+MultiInputPanel_cls* CustomGridPage::CreateGridPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Custom Grid", 0);
     panel->AddLineLabel(2, _("Type/Width"));
     const wxString types[7] = {"X-Y Grid",     "X-Z Grid",     "Y-Z Grid", "X-Y Circular",
                                "X-Z Circular", "Y-Z Circular", "Cubic"};
     panel->AppendTexts(7, types);
-    panel->AddInputRow(&mGridType, "");
-    panel->AddInputRow(&mGridLineWidth, "");
+    panel->AddInputRow(&mObj.mGridType, "");
+    panel->AddInputRow(&mObj.mGridLineWidth, "");
     panel->AddLineLabel(3, "min/max/num");
-    panel->AddInputRow(&mGridMin, "");
-    panel->AddInputRow(&mGridMax, "");
+    panel->AddInputRow(&mObj.mGridMin, "");
+    panel->AddInputRow(&mObj.mGridMax, "");
     panel->pendingClamp = 1;
     panel->pendingMin = 0;
     panel->pendingMax = 100;
     panel->pendingStep = 4;
-    panel->AddInputRow(&mGridNum, "");
+    panel->AddInputRow(&mObj.mGridNum, "");
     panel->AddLineLabel(2, _("Label"));
-    panel->AddInputRow(&mGridAxis, _("Axis"));
-    panel->AddInputRow(&mGridCoord, _("Coordinate"));
+    panel->AddInputRow(&mObj.mGridAxis, _("Axis"));
+    panel->AddInputRow(&mObj.mGridCoord, _("Coordinate"));
     mScaleLine = panel->AddLineLabel(3, _("Scale"));
-    panel->AddInputRow(&mScale3D, _("3D Scale"));
-    panel->AddInputRow(&mGridTextScale, "");
+    panel->AddInputRow(&mObj.mScale3D, _("3D Scale"));
+    panel->AddInputRow(&mObj.mGridTextScale, "");
     panel->AddBitmapButton(5201, "Font", 24);
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mXRay, _("X-Ray"));
-    panel->AddInputRow(&mDepthTest, _("Depth Test"));
+    panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
+    panel->AddInputRow(&mObj.mDepthTest, _("Depth Test"));
     panel->BuildLayout();
     return panel;
 }
 
-void CustomGrid_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void CustomGridPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateGridPanel(parent), "Custom Grid", {}});
 }
 
-ConfItem* CustomGrid_cls::FontItem(int buttonId) {
-    return buttonId == 5201 ? &mFontDesc : nullptr;
+ConfItem* CustomGridPage::FontItem(int buttonId) {
+    return buttonId == 5201 ? &mObj.mFontDesc : nullptr;
 }

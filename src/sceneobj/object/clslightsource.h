@@ -8,12 +8,12 @@
 #include "sceneobj/object/clsfaceon.h"
 
 class MaterialLight_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // A scene object that becomes one fixed-function GL light while the scene is
 // drawn, with a small gizmo that faces the viewer.
 class LightSource_cls : public SceneObj_cls, public FaceOn_cls {
+    friend class LightSourcePage;
+
 public:
     LightSource_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name);
     ~LightSource_cls() override;
@@ -31,13 +31,6 @@ public:
     // The direction line and the viewer-facing circles, only with the gizmo
     // flag and "Visible=" on.
     void DrawGizmo(bool gizmo, int selection);
-    MultiInputPanel_cls* CreateLightPanel(wxWindow* parent);
-    // Shows the rows that the light type and fade type use.
-    void UpdateLightPanelState(MultiInputPanel_cls& panel) const;
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    void PullPageValues(double t) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
-    void ApplyPageValues() override;
 
     Attribute_cls* GetMaterial() override;
     void WriteClassBlock(wxString& out) override;
@@ -57,7 +50,4 @@ public:
     ConfItem mSpotExponent{ConfItemKind_Real};
     ConfItem mSoftSize{ConfItemKind_Real};
     MaterialLight_cls* mMaterial = nullptr; // owned by the attribute list
-    int32_t mFadeDistanceRow = -1;
-    int32_t mCubicMapLine = -1;
-    int32_t mSpotLine = -1;
 };

@@ -6,62 +6,65 @@
 #include "panel/clsmultiinputrow.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clslightsourcepanel.h"
 #include "sceneobj/object/clsmateriallight.h"
 
-MultiInputPanel_cls* LightSource_cls::CreateLightPanel(wxWindow* parent) {
+LightSourcePage::LightSourcePage(LightSource_cls& light) : ObjectPage(light), mObj(light) {}
+
+MultiInputPanel_cls* LightSourcePage::CreateLightPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "LightSource", 0);
     panel->AddLineLabel(2, _("Type/Fade"));
     const wxString types[3] = {_("Parallel Light"), _("Point Light"), _("SpotLight")};
     panel->AppendTexts(3, types);
-    panel->AddInputRow(&mType, "");
+    panel->AddInputRow(&mObj.mType, "");
     const wxString fades[3] = {_("No Fade"), _("power 1"), _("power 2")};
     panel->AppendTexts(3, fades);
-    panel->AddInputRow(&mFadeType, "");
-    mFadeDistanceRow = panel->AddInputRow(&mFadeDistance, _("Fade Distance"));
+    panel->AddInputRow(&mObj.mFadeType, "");
+    mFadeDistanceRow = panel->AddInputRow(&mObj.mFadeDistance, _("Fade Distance"));
     mSpotLine = panel->AddLineLabel(2, _("Spot Angle/Exp."));
-    panel->AddInputRow(&mSpotAngle, "");
-    panel->AddInputRow(&mSpotExponent, "");
+    panel->AddInputRow(&mObj.mSpotAngle, "");
+    panel->AddInputRow(&mObj.mSpotExponent, "");
     panel->pendingClamp = 1;
     panel->pendingMin = 0;
     panel->pendingMax = 10;
     panel->pendingStep = 1;
-    panel->AddInputRow(&mSoftSize, _("Soft Size"));
+    panel->AddInputRow(&mObj.mSoftSize, _("Soft Size"));
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mXRay, _("X-Ray"));
-    panel->AddInputRow(&mCastShadow, _("Cast Shadow"));
+    panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
+    panel->AddInputRow(&mObj.mCastShadow, _("Cast Shadow"));
     mCubicMapLine = panel->AddLineLabel(1, " ");
-    panel->AddInputRow(&mCubicMap, _("Use Cubic Map"));
+    panel->AddInputRow(&mObj.mCubicMap, _("Use Cubic Map"));
     panel->BuildLayout();
     UpdateLightPanelState(*panel);
     return panel;
 }
 
-void LightSource_cls::UpdateLightPanelState(MultiInputPanel_cls& panel) const {
-    const long long type = mType.GetInt();
+void LightSourcePage::UpdateLightPanelState(MultiInputPanel_cls& panel) const {
+    const long long type = mObj.mType.GetInt();
     auto show = [&panel](int row, bool on) {
         if (row >= 0 && static_cast<size_t>(row) < panel.GetRowCount()) panel.GetRow(row).Show(on);
     };
     show(mCubicMapLine, type != 0);
     show(mSpotLine, type == 2);
-    show(mFadeDistanceRow, mFadeType.GetInt() != 0);
+    show(mFadeDistanceRow, mObj.mFadeType.GetInt() != 0);
     panel.Layout();
 }
 
-void LightSource_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void LightSourcePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     MultiInputPanel_cls* panel = CreateLightPanel(parent);
     out.push_back({panel, "LightSource", {mSpotLine + 1, mSpotLine + 2}});
 }
 
-void LightSource_cls::PullPageValues(double t) {
-    ParamGroup* spot = mMaterial ? mMaterial->FindParamGroup("SpotParam") : nullptr;
+void LightSourcePage::PullPageValues(double t) {
+    ParamGroup* spot = mObj.mMaterial ? mObj.mMaterial->FindParamGroup("SpotParam") : nullptr;
     if (!spot) return;
     const std::vector<double> v = spot->Evaluate(t, false);
     if (v.size() < 2) return;
-    mSpotAngle.SetDouble(v[0]);
-    mSpotExponent.SetDouble(v[1]);
+    mObj.mSpotAngle.SetDouble(v[0]);
+    mObj.mSpotExponent.SetDouble(v[1]);
 }
 
-bool LightSource_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+bool LightSourcePage::UpdatePageRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("LightSource");
     if (!panel) return false;
     // The state updater lays the panel out itself; tell the page whether
@@ -79,6 +82,7 @@ bool LightSource_cls::UpdatePageRows(MNumPainBase_cls& sections) {
     return false;
 }
 
-void LightSource_cls::ApplyPageValues() {
-    if (mMaterial) mMaterial->SetPairFromPanel(GetName(), "SpotParam", mSpotAngle, mSpotExponent);
+void LightSourcePage::ApplyPageValues() {
+    if (mObj.mMaterial)
+        mObj.mMaterial->SetPairFromPanel(mObj.GetName(), "SpotParam", mObj.mSpotAngle, mObj.mSpotExponent);
 }

@@ -7,13 +7,13 @@
 #include "sceneobj/object/clswavefrontmesh.h"
 
 class Material_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // A scene object showing a Wavefront OBJ file with its surface material or
 // the file's own colours, with shadow volumes and a selection outline. Its
 // mesh also answers inside tests for the boolean operations.
 class MeshObj_cls : public SceneObj_cls {
+    friend class MeshObjPage;
+
 public:
     MeshObj_cls(ParentObj_cls* parent, const wxString& name);
     ~MeshObj_cls() override;
@@ -36,12 +36,7 @@ public:
     void DrawWithLinkedVolume(Material_cls& material, int sampleIndex, int compositePass);
     wxString GetInfoText() const;
 
-    MultiInputPanel_cls* CreateMeshPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateWavefrontFormatPanel(wxWindow* parent);
     // The object page: the "Mesh" section, its ".." file choice and "Reload".
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
-    void ReloadOwnData() override { Reload(); }
 
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;

@@ -7,12 +7,12 @@
 #include "sceneobj/clssceneobj.h"
 
 class Material_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // A simple shape ("Empty", "Box", "Sphere", "Plane", "Cone", "Cylinder")
 // drawn from the program-wide meshes with its surface material.
 class Primitive_cls : public SceneObj_cls {
+    friend class PrimitivePage;
+
 public:
     Primitive_cls(ParentObj_cls* parent, const wxString& typeName, const wxString& name);
     ~Primitive_cls() override;
@@ -38,10 +38,6 @@ public:
     // scene nothing is drawn.
     void DrawWithLinkedVolume(bool guide, Material_cls& material, int sampleIndex, int compositePass,
                               int selection);
-    MultiInputPanel_cls* CreatePrimitivePanel(wxWindow* parent);
-    void UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const;
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
 
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     Attribute_cls* GetMaterial() override;
@@ -58,7 +54,6 @@ public:
     ConfItem mSphereDepth{ConfItemKind_Int};
     ConfItem mCastShadow{ConfItemKind_Bool};
     ConfItem mXRay{ConfItemKind_Bool};
-    int32_t mDepthRow = -1;
 
 private:
     void DrawSurface(bool guide, int lightCount, int sampleIndex, int compositePass, int selection);

@@ -5,39 +5,42 @@
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsprimitive.h"
+#include "sceneobj/object/clsprimitivepanel.h"
 
-MultiInputPanel_cls* Primitive_cls::CreatePrimitivePanel(wxWindow* parent) {
+PrimitivePage::PrimitivePage(Primitive_cls& primitive) : ObjectPage(primitive), mObj(primitive) {}
+
+MultiInputPanel_cls* PrimitivePage::CreatePrimitivePanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Primitive", 0);
-    const wxArrayString& names = TypeNames();
+    const wxArrayString& names = mObj.TypeNames();
     for (const wxString& n : names)
         panel->pendingChoices.Add(n);
-    panel->AddInputRow(&mType, _("Type"));
+    panel->AddInputRow(&mObj.mType, _("Type"));
     panel->pendingClamp = 1;
     panel->pendingMin = 0;
     panel->pendingMax = 4;
-    mDepthRow = panel->AddInputRow(&mSphereDepth, _("Division Depth"));
+    mDepthRow = panel->AddInputRow(&mObj.mSphereDepth, _("Division Depth"));
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mXRay, _("X-Ray"));
-    panel->AddInputRow(&mCastShadow, _("Cast Shadow"));
+    panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
+    panel->AddInputRow(&mObj.mCastShadow, _("Cast Shadow"));
     panel->BuildLayout();
     UpdatePrimitivePanelState(*panel);
     return panel;
 }
 
-void Primitive_cls::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const {
+void PrimitivePage::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const {
     if (mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel.GetRowCount()) return;
-    panel.GetRow(mDepthRow).Show(mType.GetInt() == 2);
+    panel.GetRow(mDepthRow).Show(mObj.mType.GetInt() == 2);
     panel.Layout();
 }
 
-void Primitive_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void PrimitivePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreatePrimitivePanel(parent), "Primitive", {}});
 }
 
-bool Primitive_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+bool PrimitivePage::UpdatePageRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("Primitive");
     if (!panel || mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel->GetRowCount()) return false;
-    const bool changed = panel->GetRow(mDepthRow).Show(mType.GetInt() == 2);
+    const bool changed = panel->GetRow(mDepthRow).Show(mObj.mType.GetInt() == 2);
     if (changed) panel->Layout();
     return changed;
 }

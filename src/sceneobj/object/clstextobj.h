@@ -8,14 +8,14 @@
 #include "sceneobj/object/clstextitemctrl.h"
 
 class Material_cls;
-class MultiInputPanel_cls;
 class TextProp_cls;
-class wxWindow;
 
 // A text in the scene: each line of a typed text, or the whole of a text
 // file joined into one line, becomes a label at the object's origin, scaled
 // by a key-framed size and shaded by the surface material.
 class TextObj_cls : public SceneObj_cls, public TextItemCtrl_cls {
+    friend class TextObjPage;
+
 public:
     TextObj_cls(ParentObj_cls* parent, const wxString& name);
     ~TextObj_cls() override;
@@ -30,14 +30,6 @@ public:
     // The text to show now; false when a file cannot be read (nothing is
     // drawn, and the next draw tries again).
     bool ChooseText(wxString& text);
-    MultiInputPanel_cls* CreateTextPanel(wxWindow* parent);
-    bool UpdateTextPanelState(MultiInputPanel_cls& panel) const;
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    void PullPageValues(double t) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
-    void ApplyPageValues() override;
-    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
-    ConfItem* FontItem(int buttonId) override;
 
     TextProp_cls& GetTextProp() { return *mTextProp; }
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
@@ -50,9 +42,6 @@ public:
 
     ConfItem mXRay{ConfItemKind_Bool};
     ConfItem mDepthTest{ConfItemKind_Bool};
-    int32_t mFileLine = -1;
-    int32_t mTextRow = -1;
-    int32_t mScaleRow = -1;
 
 private:
     wxString mCachedPath;

@@ -5,11 +5,14 @@
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clstextobj.h"
+#include "sceneobj/object/clstextobjpanel.h"
 #include "sceneobj/object/clstextprop.h"
 
-MultiInputPanel_cls* TextObj_cls::CreateTextPanel(wxWindow* parent) {
+TextObjPage::TextObjPage(TextObj_cls& text) : ObjectPage(text), mObj(text) {}
+
+MultiInputPanel_cls* TextObjPage::CreateTextPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Text", 0);
-    TextProp_cls& prop = *mTextProp;
+    TextProp_cls& prop = *mObj.mTextProp;
     panel->AddInputRow(&prop.mExternal, _("External Link"));
     mFileLine = panel->AddLineLabel(2, "");
     panel->AddInputRow(&prop.mPath, "");
@@ -20,15 +23,15 @@ MultiInputPanel_cls* TextObj_cls::CreateTextPanel(wxWindow* parent) {
     mScaleRow = panel->AddInputRow(&prop.mScale, _("Scale"));
     panel->AddInputRow(&prop.mTracking, _("Auto Tracking"));
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mXRay, _("X-Ray"));
-    panel->AddInputRow(&mDepthTest, _("Depth Test"));
+    panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
+    panel->AddInputRow(&mObj.mDepthTest, _("Depth Test"));
     panel->BuildLayout();
     UpdateTextPanelState(*panel);
     return panel;
 }
 
-bool TextObj_cls::UpdateTextPanelState(MultiInputPanel_cls& panel) const {
-    const bool external = mTextProp->mExternal.GetInt() != 0;
+bool TextObjPage::UpdateTextPanelState(MultiInputPanel_cls& panel) const {
+    const bool external = mObj.mTextProp->mExternal.GetInt() != 0;
     bool changed = false;
     for (int row : {mFileLine, mFileLine + 1, mFileLine + 2})
         if (row >= 0 && static_cast<size_t>(row) < panel.GetRowCount())
@@ -40,34 +43,34 @@ bool TextObj_cls::UpdateTextPanelState(MultiInputPanel_cls& panel) const {
     return changed;
 }
 
-void TextObj_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void TextObjPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     MultiInputPanel_cls* panel = CreateTextPanel(parent);
     out.push_back({panel, "Text", {mScaleRow}});
 }
 
-void TextObj_cls::PullPageValues(double t) {
-    mTextProp->StoreGroupText(t, "Scale", mTextProp->mScale);
+void TextObjPage::PullPageValues(double t) {
+    mObj.mTextProp->StoreGroupText(t, "Scale", mObj.mTextProp->mScale);
 }
 
-bool TextObj_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+bool TextObjPage::UpdatePageRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("Text");
     return panel && UpdateTextPanelState(*panel);
 }
 
-void TextObj_cls::ApplyPageValues() {
-    mTextProp->SetScalarFromPanel(GetName(), "Scale", mTextProp->mScale);
+void TextObjPage::ApplyPageValues() {
+    mObj.mTextProp->SetScalarFromPanel(mObj.GetName(), "Scale", mObj.mTextProp->mScale);
 }
 
-bool TextObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
+bool TextObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
     if (buttonId != 5200) return false;
     out.title = _("Select Text file");
     out.wildcard = "text|*.txt|*|*";
-    const wxString path = mTextProp->mPath.GetValue();
+    const wxString path = mObj.mTextProp->mPath.GetValue();
     out.startPath = (!path.empty() && path != "None") ? path : wxString();
-    out.target = &mTextProp->mPath;
+    out.target = &mObj.mTextProp->mPath;
     return true;
 }
 
-ConfItem* TextObj_cls::FontItem(int buttonId) {
-    return buttonId == 5199 ? &mTextProp->mFontDesc : nullptr;
+ConfItem* TextObjPage::FontItem(int buttonId) {
+    return buttonId == 5199 ? &mObj.mTextProp->mFontDesc : nullptr;
 }

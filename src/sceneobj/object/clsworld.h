@@ -6,12 +6,12 @@
 #include "sceneobj/clssceneobj.h"
 
 class FogProp_cls;
-class MultiInputPanel_cls;
 class RenderProp_cls;
-class wxWindow;
 
 // The scene-wide settings object (fog, render settings); it has no geometry.
 class World_cls : public SceneObj_cls {
+    friend class WorldPage;
+
 public:
     World_cls(ParentObj_cls* parent, const wxString& name);
     ~World_cls() override;
@@ -38,19 +38,6 @@ public:
     void DrawXRayAlways() override { ApplyFog(); }
     void WriteClassBlock(wxString& out) override;
 
-    // ---- property panels (clsworldpanel.cpp) ----
-    MultiInputPanel_cls* CreateFogPanel(wxWindow* parent);
-    MultiInputPanel_cls* CreateRenderPanel(wxWindow* parent);
-    bool UpdateFogPanelState(MultiInputPanel_cls* panel);
-    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    void PullPageValues(double t) override;
-    bool UpdatePageRows(MNumPainBase_cls& sections) override;
-    void ApplyPageValues() override;
-    void AfterPageRefresh(MNumPainBase_cls& sections) override;
-    ConfItem* PageColourItem(int buttonId) override;
-    void ApplyPageColours() override { LinkParamFields(); }
-    void RefreshFogColours(wxWindow* page);
-
     FogProp_cls& GetFogProp() const { return *mFogProp; }
     RenderProp_cls& GetRenderProp() const { return *mRenderProp; }
 
@@ -58,6 +45,4 @@ private:
     // Owned through the attribute list.
     FogProp_cls* mFogProp = nullptr;
     RenderProp_cls* mRenderProp = nullptr;
-    int mRowFogColorLine = -1, mRowFogColorButton = -1, mRowObjColorLine = -1, mRowObjColorButton = -1;
-    int mRowDistanceLine = -1, mRowStartEndLine = -1, mRowOptionLine = -1;
 };

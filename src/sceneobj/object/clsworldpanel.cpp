@@ -9,6 +9,7 @@
 #include "sceneobj/object/clsfogprop.h"
 #include "sceneobj/object/clsrenderprop.h"
 #include "sceneobj/object/clsworld.h"
+#include "sceneobj/object/clsworldpanel.h"
 
 namespace {
 void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
@@ -24,8 +25,10 @@ bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
 }
 } // namespace
 
-MultiInputPanel_cls* World_cls::CreateFogPanel(wxWindow* parent) {
-    FogProp_cls& p = *mFogProp;
+WorldPage::WorldPage(World_cls& world) : ObjectPage(world), mObj(world) {}
+
+MultiInputPanel_cls* WorldPage::CreateFogPanel(wxWindow* parent) {
+    FogProp_cls& p = *mObj.mFogProp;
     const EnumNameTable_cls& names = REQUIRE_GLOBAL(gEnumNameTable);
     auto* panel = new MultiInputPanel_cls(parent, "Fog", 0);
     panel->AddLineLabel(2, _("Type/Density"));
@@ -55,15 +58,15 @@ MultiInputPanel_cls* World_cls::CreateFogPanel(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* World_cls::CreateRenderPanel(wxWindow* parent) {
+MultiInputPanel_cls* WorldPage::CreateRenderPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Render", 0);
-    panel->AddInputRow(&mRenderProp->mEnsembleFactor, _("SampleFactor"));
+    panel->AddInputRow(&mObj.mRenderProp->mEnsembleFactor, _("SampleFactor"));
     panel->BuildLayout();
     return panel;
 }
 
-bool World_cls::UpdateFogPanelState(MultiInputPanel_cls* panel) {
-    const long long type = mFogProp->mFogType.GetInt();
+bool WorldPage::UpdateFogPanelState(MultiInputPanel_cls* panel) {
+    const long long type = mObj.mFogProp->mFogType.GetInt();
     bool changed = false;
     for (int row : {mRowDistanceLine, mRowFogColorLine, mRowObjColorLine, mRowOptionLine})
         changed |= ShowRow(panel, row, type != 0);
@@ -72,12 +75,12 @@ bool World_cls::UpdateFogPanelState(MultiInputPanel_cls* panel) {
     return changed;
 }
 
-void World_cls::RefreshFogColours(wxWindow* page) {
+void WorldPage::RefreshFogColours(wxWindow* page) {
     if (!page) return;
     auto* panel = dynamic_cast<MultiInputPanel_cls*>(page->FindWindow(_("Fog")));
     if (!panel) return;
     const int rows[2] = {mRowFogColorButton, mRowObjColorButton};
-    const ConfItem* items[2] = {&mFogProp->mFogColor, &mFogProp->mObjColor};
+    const ConfItem* items[2] = {&mObj.mFogProp->mFogColor, &mObj.mFogProp->mObjColor};
     for (int k = 0; k < 2; ++k) {
         if (rows[k] < 0 || static_cast<size_t>(rows[k]) >= panel->GetRowCount()) continue;
         if (wxWindow* button = panel->GetRow(rows[k]).mainControl) {
@@ -87,30 +90,34 @@ void World_cls::RefreshFogColours(wxWindow* page) {
     }
 }
 
-void World_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+void WorldPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateFogPanel(parent), _("Fog"), {-1}});
     out.push_back({CreateRenderPanel(parent), _("Render"), {-1}});
 }
 
-void World_cls::PullPageValues(double t) {
-    mFogProp->UpdateParamTexts();
-    mRenderProp->StoreGroupText(t, "Ensemble", mRenderProp->mEnsembleFactor);
+void WorldPage::PullPageValues(double t) {
+    mObj.mFogProp->UpdateParamTexts();
+    mObj.mRenderProp->StoreGroupText(t, "Ensemble", mObj.mRenderProp->mEnsembleFactor);
 }
 
-bool World_cls::UpdatePageRows(MNumPainBase_cls& sections) {
+bool WorldPage::UpdatePageRows(MNumPainBase_cls& sections) {
     return UpdateFogPanelState(sections.FindSection("Fog"));
 }
 
-void World_cls::ApplyPageValues() {
-    LinkParamFields();
+void WorldPage::ApplyPageValues() {
+    mObj.LinkParamFields();
 }
 
-void World_cls::AfterPageRefresh(MNumPainBase_cls& sections) {
+void WorldPage::AfterPageRefresh(MNumPainBase_cls& sections) {
     RefreshFogColours(&sections);
 }
 
-ConfItem* World_cls::PageColourItem(int buttonId) {
-    if (buttonId == 5057) return &mFogProp->mFogColor;
-    if (buttonId == 5058) return &mFogProp->mObjColor;
+ConfItem* WorldPage::PageColourItem(int buttonId) {
+    if (buttonId == 5057) return &mObj.mFogProp->mFogColor;
+    if (buttonId == 5058) return &mObj.mFogProp->mObjColor;
     return nullptr;
+}
+
+void WorldPage::ApplyPageColours() {
+    mObj.LinkParamFields();
 }

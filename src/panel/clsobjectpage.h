@@ -1,0 +1,91 @@
+#pragma once
+// The object page of the property panel as a scene object's class shows it:
+// one page class per kind, found through the kind's row in the page table,
+// built for one object and used only while that object lives.
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class ConfItem;
+class MNumPainBase_cls;
+class MultiInputPanel_cls;
+class SceneObj_cls;
+class wxWindow;
+
+// One collapsible section of the object page of the property panel.
+struct ObjectPageSection {
+    MultiInputPanel_cls* panel = nullptr;
+    wxString name;
+    // Rows whose committed text is written as a key at the current time
+    // (-1 stands for every row of the section).
+    std::vector<int> keyedRows;
+};
+
+// What a file-chooser button on the object page asks the user for, and the
+// item whose row receives the chosen path.
+struct ObjectPageFileChoice {
+    wxString title;
+    wxString wildcard;
+    wxString startPath;
+    ConfItem* target = nullptr;
+};
+
+// The page of a kind without a row of its own shows nothing but the name row;
+// each member below is what a kind's page overrides.
+class ObjectPage {
+public:
+    explicit ObjectPage(SceneObj_cls& object);
+    virtual ~ObjectPage();
+    ObjectPage(const ObjectPage&) = delete;
+    ObjectPage& operator=(const ObjectPage&) = delete;
+
+    // The page of the object's kind, or this base page.
+    static std::unique_ptr<ObjectPage> Create(SceneObj_cls& object);
+
+    SceneObj_cls& GetObject() const { return mObject; }
+    // The class name the page was made for.
+    const wxString& GetKind() const { return mKind; }
+
+    // The "Use Image Interpolation" row of the format page.
+    MultiInputPanel_cls* CreateInterpolatePanel(wxWindow* parent);
+
+    // The sections of the class, in page order; none by default.
+    virtual void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
+    // Copies animated values at normalised time t into the texts the rows show.
+    virtual void PullPageValues(double t);
+    // Shows the rows that the current settings use; true when any changed.
+    virtual bool UpdatePageRows(MNumPainBase_cls& sections);
+    // Writes the keyed rows whose text differs from the value at the current
+    // time as undoable keys.
+    virtual void ApplyPageValues();
+    // Runs after the page re-read its rows (swatches, status colours).
+    virtual void AfterPageRefresh(MNumPainBase_cls& sections);
+    // The chooser of a button id; false when the class has none.
+    virtual bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out);
+    // Drops loaded data so that the next frame reads it again.
+    virtual void ReloadOwnData() {}
+    // The item a picker answer for the requester text is stored in, or null.
+    virtual ConfItem* PickTargetItem(const wxString& requester);
+    // The font description item behind a "Font" button, or null.
+    virtual ConfItem* FontItem(int buttonId);
+    // The colour item behind a colour button, or null; after it was changed
+    // ApplyPageColours writes the colours into their groups as keys.
+    virtual ConfItem* PageColourItem(int buttonId);
+    virtual void ApplyPageColours() {}
+    // A section button that runs something of the class's own (an export,
+    // a layout box, a script); false when the class does not know the id.
+    virtual bool RunPageCommand(int buttonId);
+
+private:
+    SceneObj_cls& mObject; // not owned; outlives the page
+    wxString mKind;
+};
+
+// One row of the page table: the class name of a kind and its page's
+// factory (null when the object is not of the row's type).
+struct ObjectPageRow {
+    const char* className;
+    std::unique_ptr<ObjectPage> (*create)(SceneObj_cls& object);
+};
+const std::vector<ObjectPageRow>& ObjectPageRows();

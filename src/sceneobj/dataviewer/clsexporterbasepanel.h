@@ -1,0 +1,21 @@
+#pragma once
+// The export rows of a data viewer's page, for a page whose object exports.
+class ExporterBase_cls;
+class MultiInputPanel_cls;
+
+class ExporterPage {
+public:
+    explicit ExporterPage(ExporterBase_cls& exporter) : mObj(exporter) {}
+
+    // Property rows: the "Export" button shows the "Active" colour while the
+    // export playback runs (a finished playback ends the export); the path
+    // input is white for an existing folder, "Error" otherwise.
+    void UpdateExportButton(MultiInputPanel_cls& rows);
+    void CheckPathRow(MultiInputPanel_cls& rows);
+
+    int mPathRow = -1;
+    int mExportButtonRow = -1;
+
+private:
+    ExporterBase_cls& mObj;
+};

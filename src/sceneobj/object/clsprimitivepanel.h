@@ -1,0 +1,21 @@
+#pragma once
+// The primitive's page: its "Primitive" section.
+#include <cstdint>
+
+#include "panel/clsobjectpage.h"
+
+class Primitive_cls;
+
+class PrimitivePage : public ObjectPage {
+public:
+    explicit PrimitivePage(Primitive_cls& primitive);
+
+    MultiInputPanel_cls* CreatePrimitivePanel(wxWindow* parent);
+    void UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const;
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+
+private:
+    Primitive_cls& mObj;
+    int32_t mDepthRow = -1;
+};
