@@ -20,7 +20,7 @@
 #include <wx/image.h>
 #include <wx/init.h>
 
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 
 namespace {
 

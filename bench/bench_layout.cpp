@@ -21,10 +21,10 @@
 #include <wx/utils.h>
 
 #include "app/clsmaincontroller.h"
-#include "app/clsmyapp.h"
+#include "misc/clsmyapp.h"
 #include "benchratio.h"
 #include "benchwindow.h"
-#include "clsframemain.h"
+#include "misc/clsframemain.h"
 #include "fileio/clsprojectreader.h"
 #include "misc/clsglobalobjects.h"
 

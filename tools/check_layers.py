@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Rejects includes that point up the layer order of tools/layers.txt.
 
+A layer lists folders only: the folder a file sits in tells its layer.
+
 Scans every '#include "..."' under src/ and prints file:line with both layers
 for each include of a higher layer. Exits 1 when it finds one, or when a file
 under src/ (or an included file) belongs to no layer.
@@ -31,9 +33,11 @@ def read_table(path):
                 sys.exit(f"{path}:{number}: member before the first layer")
             member = line.rstrip("/")
             full = os.path.join(SRC, member)
-            table = files if os.path.isfile(full) else folders
             if not os.path.exists(full):
                 sys.exit(f"{path}:{number}: {member} does not exist under src/")
+            if not os.path.isdir(full):
+                sys.exit(f"{path}:{number}: {member} is a file; a layer lists folders only")
+            table = folders
             if member in table:
                 sys.exit(f"{path}:{number}: {member} is placed twice")
             table[member] = (rank, name)

@@ -18,7 +18,7 @@
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "core/clsloadreport.h"
@@ -30,7 +30,7 @@
 #include "filter/clsfilterctrl.h"
 #include "panel/clsmyartprovider.h"
 #include "panel/clspanelkind.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "param/clstimechangenotice.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"

@@ -11,14 +11,14 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 
-#include "app/clsmousepreference.h"
+#include "widgetctrl/clsmousepreference.h"
 #include "app/clspreference.h"
 #include "app/clsshortcutchangedialog.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "panel/clsmultiinputpanel.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "widgetctrl/clswxlistctrlex.h"
 
 wxBEGIN_EVENT_TABLE(PreferenceGUI_cls, wxFrameEX)

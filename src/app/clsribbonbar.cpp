@@ -11,7 +11,7 @@
 #include <wx/ribbon/toolbar.h>
 
 #include "app/clsribbonpage.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsrequire.h"
 
 namespace {

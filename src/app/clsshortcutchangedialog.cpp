@@ -5,7 +5,7 @@
 #include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "panel/clsmultiinputpanel.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "glcanvas/clsglcanvasbase.h"
 #include "glcanvas/clsgloverlaybutton.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsshadowmapctrl.h"

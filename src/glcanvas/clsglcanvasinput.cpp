@@ -9,7 +9,7 @@
 #include <wx/checkbox.h>
 #include <wx/event.h>
 
-#include "app/clsmousepreference.h"
+#include "widgetctrl/clsmousepreference.h"
 #include "core/clsapphooks.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsundohistory.h"

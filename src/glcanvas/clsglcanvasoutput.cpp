@@ -11,7 +11,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glsl/clsshaderlibrary.h"

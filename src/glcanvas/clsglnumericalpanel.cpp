@@ -11,7 +11,7 @@
 #include "core/clsrequire.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsview3d.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clshideandshowbutton.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/clssceneobj.h"

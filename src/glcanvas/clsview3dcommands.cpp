@@ -9,7 +9,7 @@
 #include <wx/menu.h>
 #include <wx/stattext.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsapphooks.h"
 #include "core/clsenumnametable.h"
 #include "core/clsundohistory.h"

@@ -3,7 +3,7 @@
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
 #include "filter/clsfilterctrl.h"
-#include "filter/clsfilterpassrunner.h"
+#include "mygl/clsfilterpassrunner.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"

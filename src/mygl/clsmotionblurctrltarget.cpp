@@ -3,7 +3,7 @@
 // time controller that reads the settings.
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglframebuffer.h"
-#include "mygl/clsmotionblurctrl.h"
+#include "param/clsmotionblurctrl.h"
 
 MotionBlurCtrl::MotionBlurCtrl() {
     SetListName("MotionBlurCtrl");

@@ -9,7 +9,7 @@
 
 #include "core/clsrequire.h"
 #include "mygl/clsdirframe.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 
 WideCamera* gWideCamera = nullptr;
 

@@ -5,7 +5,7 @@
 #include <wx/artprov.h>
 
 #include "core/clsrequire.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 
 namespace {
 

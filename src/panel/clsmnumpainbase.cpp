@@ -9,7 +9,7 @@
 
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clshideandshowbutton.h"
 #include "panel/clsinserttarget.h"
 #include "panel/clsmultiinputpanel.h"

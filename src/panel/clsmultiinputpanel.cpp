@@ -8,7 +8,7 @@
 #include <wx/textctrl.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)

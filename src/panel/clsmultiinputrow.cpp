@@ -15,7 +15,7 @@
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "script/clsminicalc.h"
 #include "widgetctrl/clsatoicomboctrl.h"
 #include "widgetctrl/clsatostextctrl.h"

@@ -4,7 +4,7 @@
 #include <wx/sizer.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clspanelkind.h"
 #include "widgetctrl/clsbitmappanel.h"
 

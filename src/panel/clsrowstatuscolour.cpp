@@ -4,7 +4,7 @@
 #include <wx/window.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clsmultiinputpanel.h"
 
 void SetRowStatusColour(MultiInputPanel_cls* panel, int rowIndex, unsigned char ok, unsigned char warning) {

@@ -9,10 +9,10 @@
 #include <wx/weakref.h>
 
 #include "core/clsapphooks.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clspanelkind.h"

@@ -14,7 +14,7 @@
 #include "core/clsundohistory.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "core/clsprogramstate.h"
-#include "mygl/clsmotionblurctrl.h"
+#include "param/clsmotionblurctrl.h"
 #include "param/clstimechangenotice.h"
 
 const wxString TimeCtrl::kTimeRefresh =

@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsenumnametable.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"

@@ -8,7 +8,7 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "panel/clsmnumpainbase.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "widgetctrl/clsbitmappanel.h"

@@ -11,7 +11,7 @@
 
 #include "core/clsconfitem.h"
 #include "panel/clsobjectpickermenu.h"
-#include "sceneobj/clsclassprovider.h"
+#include "param/clsclassprovider.h"
 
 class MNumPainBase_cls;
 class Property_cls;

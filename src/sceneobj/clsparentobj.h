@@ -5,7 +5,7 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
-#include "sceneobj/clsclassprovider.h"
+#include "param/clsclassprovider.h"
 
 class Attribute_cls;
 class SceneObj_cls;

@@ -7,7 +7,7 @@
 #include <limits>
 
 #include "core/clsrequire.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"

@@ -7,7 +7,7 @@
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "sceneobj/clsdrawpass.h"
 
 namespace {

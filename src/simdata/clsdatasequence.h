@@ -12,7 +12,7 @@
 #include "core/clsfilesequence.h"
 #include "core/clsfilesequencedual.h"
 #include "param/clstimelinerowcolors.h"
-#include "sceneobj/clsclassprovider.h"
+#include "param/clsclassprovider.h"
 #include "simdata/clssnapheader.h"
 
 class ParamGroup;

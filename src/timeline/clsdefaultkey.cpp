@@ -5,7 +5,7 @@
 #include <wx/bmpcbox.h>
 #include <wx/sizer.h>
 
-#include "app/clskeypath.h"
+#include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsenumnametable.h"

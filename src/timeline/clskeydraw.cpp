@@ -11,7 +11,7 @@
 
 #include "core/clsnumtext.h"
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clsiconset.h"
 #include "param/clskey.h"
 #include "param/clsparam.h"

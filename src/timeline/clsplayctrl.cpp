@@ -9,8 +9,8 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
-#include "panel/clsuifonts.h"
+#include "param/clscolorprovider.h"
+#include "widgetctrl/clsuifonts.h"
 #include "param/clstimectrl.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsvcenter.h"

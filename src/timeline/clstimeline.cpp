@@ -10,8 +10,8 @@
 #include <wx/stattext.h>
 #include <wx/tokenzr.h>
 
-#include "app/clskeypath.h"
-#include "app/clsshortcuttable.h"
+#include "sceneobj/clskeypath.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsenumnametable.h"
 #include "core/clslinesource.h"
 #include "core/clsrequire.h"
@@ -21,7 +21,7 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimechangenotice.h"

@@ -6,15 +6,15 @@
 #include <wx/dcbuffer.h>
 #include <wx/pen.h>
 
-#include "app/clskeypath.h"
+#include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "filter/clsfilterctrl.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "param/clsattribute.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"

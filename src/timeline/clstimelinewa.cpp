@@ -8,7 +8,7 @@
 
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
 #include "timeline/clsaactrl.h"
 

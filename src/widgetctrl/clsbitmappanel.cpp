@@ -7,7 +7,7 @@
 #include <wx/dcbuffer.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "sceneobj/object/clscolorcurve.h"
 
 wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel) EVT_PAINT(BitmapPanel_cls::OnPaint)

@@ -5,7 +5,7 @@
 #include <wx/button.h>
 #include <wx/sizer.h>
 
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 
 DialogBase_cls::DialogBase_cls(wxWindow* parent, wxWindowID, const wxString& title, const wxPoint& pos)
     : wxDialog(parent, wxID_ANY, title, pos, wxDefaultSize, wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX,

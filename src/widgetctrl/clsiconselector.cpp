@@ -5,7 +5,7 @@
 #include <wx/settings.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)
     EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse) wxEND_EVENT_TABLE()

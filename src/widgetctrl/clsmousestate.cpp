@@ -2,7 +2,7 @@
 
 #include <wx/event.h>
 
-#include "app/clsmousepreference.h"
+#include "widgetctrl/clsmousepreference.h"
 
 void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
     s.mods[0] = e.ShiftDown();

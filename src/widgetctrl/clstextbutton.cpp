@@ -3,7 +3,7 @@
 #include <wx/menu.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 
 wxBEGIN_EVENT_TABLE(TextButton_cls, wxStaticText) EVT_LEFT_DOWN(TextButton_cls::OnLeftDown)
     EVT_RIGHT_DOWN(TextButton_cls::OnRightDown) EVT_ENTER_WINDOW(TextButton_cls::OnEnter)

@@ -8,8 +8,8 @@
 #include <wx/string.h>
 
 #include "core/clsrequire.h"
-#include "panel/clscolorprovider.h"
-#include "panel/clsuifonts.h"
+#include "param/clscolorprovider.h"
+#include "widgetctrl/clsuifonts.h"
 
 namespace {
 

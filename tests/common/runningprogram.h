@@ -17,11 +17,11 @@
 #include <wx/uiaction.h>
 
 #include "app/clsmaincontroller.h"
-#include "app/clsmyapp.h"
-#include "clsframemain.h"
+#include "misc/clsmyapp.h"
+#include "misc/clsframemain.h"
 #include "common/guitestutil.h"
 #include "common/useranswers.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "glcanvas/clsview3d.h"
 #include "misc/clsglobalobjects.h"
 #include "property/clsproperty.h"

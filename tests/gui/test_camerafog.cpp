@@ -16,7 +16,7 @@
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clslightpassstate.h"
 #include "sceneobj/clssceneobjctrl.h"

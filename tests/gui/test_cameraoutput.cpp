@@ -15,7 +15,7 @@
 
 #include "common/tempdir.h"
 #include "common/view3dfixture.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clswidecamera.h"
 #include "param/clsparamgroup.h"

@@ -11,20 +11,20 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clsrowstatuscolour.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
-#include "sceneobj/object/clscamerapanel.h"
+#include "panel/clscamerapanel.h"
 #include "sceneobj/object/clscameraprop.h"
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "sceneobj/object/clsfogprop.h"
 #include "sceneobj/object/clsrenderprop.h"
 #include "sceneobj/object/clsstereoprop.h"
 #include "sceneobj/object/clsworld.h"
-#include "sceneobj/object/clsworldpanel.h"
+#include "panel/clsworldpanel.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "clsframemain.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"

@@ -10,7 +10,7 @@
 #include "common/glfixture.h"
 #include "filter/clsblur.h"
 #include "filter/clsfilterctrl.h"
-#include "filter/clsfilterpassrunner.h"
+#include "mygl/clsfilterpassrunner.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clsfocalblurprop.h"

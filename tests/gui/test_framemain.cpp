@@ -6,8 +6,8 @@
 #include <wx/textctrl.h>
 
 #include "app/clspreference.h"
-#include "app/clsshortcuttable.h"
-#include "clsframemain.h"
+#include "widgetctrl/clsshortcuttable.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
@@ -158,7 +158,7 @@ TEST_F(FrameMainTest, FinishedReadRefreshesTheTimeline) {
 #include <wx/ribbon/bar.h>
 #include <wx/statusbr.h>
 
-#include "app/clsmyapp.h"
+#include "misc/clsmyapp.h"
 #include "app/clsribbonbar.h"
 #include "common/savefaults.h"
 #include "core/clsundohistory.h"
@@ -410,7 +410,7 @@ TEST_F(FrameMainTest, IdleReleasesDataAboveTheLimitInsteadOfPrefetching) {
 #include <wx/ribbon/toolbar.h>
 #include <wx/tooltip.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsprogramstate.h"
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"

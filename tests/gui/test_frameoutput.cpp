@@ -20,7 +20,7 @@
 #include "common/glfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
@@ -29,7 +29,7 @@
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clswidecamera.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
 
 namespace {

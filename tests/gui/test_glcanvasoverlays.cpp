@@ -13,7 +13,7 @@
 #include "common/canvasfixture.h"
 #include "common/glfixture.h"
 #include "core/clsundohistory.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsprimitive.h"

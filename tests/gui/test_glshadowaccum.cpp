@@ -18,7 +18,7 @@
 #include "mygl/clsglrelease.h"
 #include "mygl/clsgltexture.h"
 #include "mygl/clsmeshbuilders.h"
-#include "mygl/clsmotionblurctrl.h"
+#include "param/clsmotionblurctrl.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"

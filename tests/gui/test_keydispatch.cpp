@@ -11,7 +11,7 @@
 #include <wx/panel.h>
 #include <wx/ribbon/toolbar.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "widgetctrl/clswxlistctrlex.h"

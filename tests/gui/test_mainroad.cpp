@@ -24,8 +24,8 @@
 #include <wx/textctrl.h>
 
 #include "app/clsmaincontroller.h"
-#include "app/clsmyapp.h"
-#include "clsframemain.h"
+#include "misc/clsmyapp.h"
+#include "misc/clsframemain.h"
 #include "core/clsapphooks.h"
 #include "glcanvas/clsglcanvas.h"
 #include "common/guitestutil.h"
@@ -33,7 +33,7 @@
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "glcanvas/clsview3d.h"

@@ -11,7 +11,7 @@
 #include "common/glfixture.h"
 #include "common/glscenefixture.h"
 #include "common/tempdir.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"

@@ -9,7 +9,7 @@
 #include "common/globalsfixture.h"
 #include "panel/clsiconset.h"
 #include "panel/clsmyartprovider.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
 #include "core/clsfsbase.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"

@@ -19,7 +19,7 @@
 #include "app/clspreference.h"
 #include "app/clspreferencegui.h"
 #include "app/clsshortcutchangedialog.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "core/clsundohistory.h"

@@ -7,12 +7,12 @@
 #include <wx/frame.h>
 #include <wx/eventfilter.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "panel/clswxpanelex.h"
-#include "widgetctrl/clsrenamer.h"
+#include "panel/clsrenamer.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "app/clsribbonbar.h"
 #include "app/clsribbonpage.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 

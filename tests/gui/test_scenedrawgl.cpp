@@ -9,7 +9,7 @@
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
 #include "common/glscenefixture.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsglframebuffer.h"

@@ -16,7 +16,7 @@
 #include "common/glscenefixture.h"
 #include "glsl/clsshaderlibrary.h"
 #include "common/tempdir.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"

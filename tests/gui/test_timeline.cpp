@@ -14,8 +14,8 @@
 #include <wx/image.h>
 #include <wx/spinctrl.h>
 
-#include "app/clskeypath.h"
-#include "clsframemain.h"
+#include "sceneobj/clskeypath.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "core/clsundohistory.h"

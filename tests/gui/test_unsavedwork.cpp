@@ -12,7 +12,7 @@
 #include <wx/uiaction.h>
 
 #include "app/clsribbonbar.h"
-#include "clsframemain.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"

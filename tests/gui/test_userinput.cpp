@@ -25,7 +25,7 @@
 #include <wx/uiaction.h>
 
 #include "app/clsribbonbar.h"
-#include "clsframemain.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
@@ -33,7 +33,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"

@@ -8,8 +8,8 @@
 #include <wx/checkbox.h>
 #include <wx/stattext.h>
 
-#include "app/clsmousepreference.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsmousepreference.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/glfixture.h"
 #include "common/guitestutil.h"
 #include "common/view3dfixture.h"

@@ -8,7 +8,7 @@
 #include "common/globalsfixture.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 
 namespace {
 

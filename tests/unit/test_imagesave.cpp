@@ -26,7 +26,7 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "filter/clsimagesavejob.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clspngfile.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "filter/clsthreadhdrisave.h"

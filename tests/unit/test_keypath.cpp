@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/clskeypath.h"
+#include "sceneobj/clskeypath.h"
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"

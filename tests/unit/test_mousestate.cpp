@@ -5,7 +5,7 @@
 
 #include <wx/event.h>
 
-#include "app/clsmousepreference.h"
+#include "widgetctrl/clsmousepreference.h"
 #include "common/globalsfixture.h"
 #include "widgetctrl/clsmousestate.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/clsmousepreference.h"
+#include "widgetctrl/clsmousepreference.h"
 #include "app/clspreference.h"
 #include "core/clslinesource.h"
 

@@ -9,7 +9,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsviewstate.h"
 #include "param/clsparamgroup.h"

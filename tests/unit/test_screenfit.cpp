@@ -2,7 +2,7 @@
 // wildcard rules: pure functions of their inputs.
 #include <gtest/gtest.h>
 
-#include "panel/clsuifonts.h"
+#include "widgetctrl/clsuifonts.h"
 #include "widgetctrl/clsdialogbase.h"
 #include "widgetctrl/clsfiledialogex.h"
 

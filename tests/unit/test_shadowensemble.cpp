@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "glcanvas/clsgloverlaybutton.h"
-#include "glcanvas/clspicknametable.h"
+#include "mygl/clspicknametable.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsjittertable.h"
-#include "mygl/clsmotionblurctrl.h"
+#include "param/clsmotionblurctrl.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
 

@@ -17,7 +17,7 @@ extern "C" {
 
 #include "app/clsaboutbox.h"
 #include "app/clsshortcutchangedialog.h"
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"

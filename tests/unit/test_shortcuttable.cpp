@@ -8,7 +8,7 @@
 #include <wx/arrstr.h>
 #include <wx/defs.h>
 
-#include "app/clsshortcuttable.h"
+#include "widgetctrl/clsshortcuttable.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "common/paramworld.h"
 #include "core/clsprogramstate.h"
 #include "filter/clsrenderoutputsettings.h"
-#include "mygl/clsmotionblurctrl.h"
+#include "param/clsmotionblurctrl.h"
 #include "param/clstimechangenotice.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"

@@ -9,7 +9,7 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsjittertable.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"

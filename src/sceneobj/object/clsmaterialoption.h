@@ -2,7 +2,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
-#include "sceneobj/clsclassprovider.h"
+#include "param/clsclassprovider.h"
 
 class ConfListContainer_cls;
 class MultiInputPanel_cls;

@@ -5,7 +5,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
-#include "sceneobj/clsclassprovider.h"
+#include "param/clsclassprovider.h"
 
 class ConfListContainer_cls;
 class ImageSequence_cls;

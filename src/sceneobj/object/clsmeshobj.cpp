@@ -11,7 +11,7 @@
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clsdrawpass.h"

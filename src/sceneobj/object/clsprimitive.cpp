@@ -13,7 +13,7 @@
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowvolumectrl.h"
-#include "panel/clscolorprovider.h"
+#include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/object/clsmaterial.h"

@@ -1,0 +1,13 @@
+// Program entry. The application object takes over once the GUI library runs.
+#include <wx/wx.h>
+
+#include "platform/clsplatform.h"
+
+#include "misc/clsmyapp.h"
+
+wxIMPLEMENT_APP_NO_MAIN(MyApp);
+
+int main(int argc, char** argv) {
+    Platform::PrepareEntry();
+    return wxEntry(argc, argv);
+}

@@ -1,0 +1,268 @@
+#include "mygl/clsimagesavering.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string>
+#include <thread>
+
+#include <wx/log.h>
+
+#include "filter/clsrenderoutputsettings.h"
+#include "filter/clsthreadhdrisave.h"
+#include "filter/clsthreadimagesave.h"
+#include "mygl/clsglframebuffer.h"
+
+ImageSaveRing* gImageSaveRing = nullptr;
+
+namespace {
+
+void ReportNoBuffer(const wxString& path) {
+    std::printf("*pBuffer == NULL\n");
+    wxLogError("Not enough memory to hold the image \"%s\"; it was not saved.", path);
+}
+
+// Reads level 0 of the target's colour texture, rows tightly packed.
+void ReadTexture(GLFrameBuffer& target, GLenum format, GLenum type, void* out) {
+    glBindTexture(GL_TEXTURE_2D, target.GetName());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, format, type, out);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+bool IsExrPath(const wxString& path) {
+    if (!path.Contains(".")) return false;
+    const wxString ext = path.AfterLast('.');
+    return ext == "exr" || ext == "EXR";
+}
+
+} // namespace
+
+ImageSaveRing::ImageSaveRing() {
+    for (auto& d : done)
+        d.store(0);
+}
+
+ImageSaveRing::~ImageSaveRing() {
+    WaitAll();
+}
+
+void ImageSaveRing::WaitAll() {
+    for (int p = 0; p < kSlots; ++p)
+        Retire(p);
+}
+
+void ImageSaveRing::Retire(int p) {
+    if (!busy[p]) return;
+    while (done[p].load(std::memory_order_acquire) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    Join(p);
+    busy[p] = 0;
+    done[p].store(0, std::memory_order_relaxed);
+}
+
+// The done flag is set just before the thread returns; joining it waits for
+// the thread's own end, so nothing of it outlives the slot or the ring.
+void ImageSaveRing::Join(int p) {
+    if (imageThreads[p]) {
+        imageThreads[p]->Wait();
+        delete imageThreads[p];
+        imageThreads[p] = nullptr;
+    }
+    if (exrThreads[p]) {
+        exrThreads[p]->Wait();
+        delete exrThreads[p];
+        exrThreads[p] = nullptr;
+    }
+}
+
+double ImageSaveRing::GetTotalWriteSeconds() const {
+    return static_cast<double>(writeNanos.load()) * 1e-9;
+}
+
+std::unique_ptr<float[]> ImageSaveRing::TakeFloatPixels(uint64_t count) {
+    if (count == 0) return nullptr;
+    // A slot that is not busy has no thread that could still touch its spare.
+    for (int k = 0; k < kSlots; ++k) {
+        FloatSpare& spare = spares[(position + k) % kSlots];
+        if (busy[(position + k) % kSlots] || !spare.data || spare.count < count) continue;
+        spare.count = 0;
+        return std::move(spare.data);
+    }
+    if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return nullptr;
+    return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
+}
+
+bool ImageSaveRing::FolderExists(const wxString& path) {
+    return OutputFolderExists(path);
+}
+
+void ImageSaveRing::WaitForSlot() {
+    Retire(position);
+}
+
+void ImageSaveRing::Advance() {
+    busy[position] = 1;
+    position = position + 1 > kSlots - 1 ? 0 : position + 1;
+}
+
+// Hands a prepared job to the current slot and starts it. A thread that does
+// not start never ran, so it is deleted here and the slot stays free.
+template <class Thread, class Base>
+bool ImageSaveRing::Launch(Base*& slotThread, Thread* thread, const wxString& path) {
+    const int p = position;
+    slotThread = thread;
+    done[p].store(0, std::memory_order_relaxed);
+    if (thread->Run() != wxTHREAD_NO_ERROR) {
+        wxLogError("No save thread could be started for \"%s\"; the frame was not saved.", path);
+        slotThread = nullptr;
+        delete thread;
+        return false;
+    }
+    Advance();
+    return true;
+}
+
+bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
+                              bool withAlpha) {
+    if (!FolderExists(path)) {
+        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);
+        return false;
+    }
+    const wxString refusal = RenderOutputSettings::CheckOutputSize(width, height, 0);
+    if (!refusal.empty()) {
+        wxLogError("%s", refusal);
+        return false;
+    }
+    if (IsExrPath(path)) return SaveEXR(target, width, height, path, withAlpha);
+    WaitForSlot();
+    const int p = position;
+    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    thread->SetJob(target.GetWidth(), target.GetHeight(), width, height, path);
+    if (!thread->AllocateBuffers(withAlpha)) {
+        ReportNoBuffer(path);
+        delete thread;
+        return false;
+    }
+    ImageSaveJob& job = thread->Job();
+    const uint64_t pixels = static_cast<uint64_t>(job.sourceWidth) * static_cast<uint64_t>(job.sourceHeight);
+    if (withAlpha) {
+        PixelBuffer rgba = AllocatePixels(pixels, 4);
+        if (!rgba) {
+            ReportNoBuffer(path);
+            delete thread;
+            return false;
+        }
+        ReadTexture(target, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
+        const unsigned char* s = rgba.get();
+        unsigned char* c = job.sourceColour.get();
+        unsigned char* a = job.sourceAlpha.get();
+        for (uint64_t i = 0; i < pixels; ++i) {
+            c[i * 3] = s[i * 4];
+            c[i * 3 + 1] = s[i * 4 + 1];
+            c[i * 3 + 2] = s[i * 4 + 2];
+            a[i] = s[i * 4 + 3];
+        }
+    } else {
+        ReadTexture(target, GL_RGB, GL_UNSIGNED_BYTE, job.sourceColour.get());
+    }
+    return Launch(imageThreads[p], thread, path);
+}
+
+bool ImageSaveRing::SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
+                            bool withAlpha) {
+    const int32_t channels = withAlpha ? 4 : 3;
+    const uint64_t values = static_cast<uint64_t>(target.GetWidth()) *
+                            static_cast<uint64_t>(target.GetHeight()) * static_cast<uint64_t>(channels);
+    // The slot first, so that the read-back can reuse the memory it frees.
+    WaitForSlot();
+    std::unique_ptr<float[]> pixels = TakeFloatPixels(values);
+    if (!pixels) {
+        ReportNoBuffer(path);
+        return false;
+    }
+    ReadTexture(target, withAlpha ? GL_RGBA : GL_RGB, GL_FLOAT, pixels.get());
+    return SaveFloatPixels(std::move(pixels), target.GetWidth(), target.GetHeight(), width, height, path,
+                           channels);
+}
+
+bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth,
+                                    int32_t sourceHeight, int32_t width, int32_t height, const wxString& path,
+                                    int32_t channels) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    WaitForSlot();
+    const int p = position;
+    auto* thread = new ThreadHDRISave_cls(SaveSlotLink{&done[p], &writeNanos, &spares[p], &writtenFiles});
+    thread->SetJob(std::move(pixels), sourceWidth, sourceHeight, width, height, path, channels, projTerm14,
+                   projTerm10);
+    return Launch(exrThreads[p], thread, path);
+}
+
+bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, int32_t height,
+                                       const wxString& path) {
+    if (!pair[0] || !pair[1]) return false;
+    const wxString refusal = RenderOutputSettings::CheckOutputSize(width, height, 0);
+    if (!refusal.empty()) {
+        wxLogError("%s", refusal);
+        return false;
+    }
+    WaitForSlot();
+    if (!FolderExists(path)) {
+        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);
+        return false;
+    }
+    const int p = position;
+    auto* thread =
+        new ThreadImageSaveScanline_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    thread->SetJob(pair[0]->GetWidth(), pair[0]->GetHeight(), width, height, path);
+    if (!thread->AllocatePair()) {
+        ReportNoBuffer(path);
+        delete thread;
+        return false;
+    }
+    // Both eyes are read at the left target's size.
+    if (pair[1]->GetWidth() != pair[0]->GetWidth() || pair[1]->GetHeight() != pair[0]->GetHeight()) {
+        wxLogError("The stereo images differ in size; \"%s\" was not saved.", path);
+        delete thread;
+        return false;
+    }
+    ReadTexture(*pair[0], GL_RGB, GL_UNSIGNED_BYTE, thread->Job().sourceColour.get());
+    ReadTexture(*pair[1], GL_RGB, GL_UNSIGNED_BYTE, thread->RightColour().get());
+    return Launch(imageThreads[p], thread, path);
+}
+
+bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t height,
+                             const wxString& path) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    WaitForSlot();
+    const int p = position;
+    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    thread->SetJob(width, height, width, height, path);
+    if (!thread->AllocateBuffers(false)) {
+        ReportNoBuffer(path);
+        delete thread;
+        return false;
+    }
+    std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(width) * height * 3);
+    return Launch(imageThreads[p], thread, path);
+}
+
+bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path) {
+    if (!pixels || width <= 0 || height <= 0) return false;
+    WaitForSlot();
+    const int p = position;
+    auto* thread = new ThreadImageSave16bit_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    thread->SetJob(width, height, width, height, path);
+    const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 6;
+    thread->Job().sourceColour = AllocatePixels(bytes, 1);
+    if (!thread->Job().sourceColour) {
+        ReportNoBuffer(path);
+        delete thread;
+        return false;
+    }
+    std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(bytes));
+    return Launch(imageThreads[p], thread, path);
+}

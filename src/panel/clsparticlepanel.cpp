@@ -1,0 +1,445 @@
+// The particle object's property sections (data, exporter, common material,
+// information, colour curves, interpolation), how they follow the object's
+// state, and its part of the object page.
+#include <initializer_list>
+
+#include <wx/intl.h>
+#include <wx/msgdlg.h>
+#include <wx/window.h>
+
+#include "core/clsapphooks.h"
+#include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
+#include "mygl/clstexturecache.h"
+#include "param/clscolorprovider.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "panel/clsrowstatuscolour.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "panel/clsparticlepanel.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "simdata/clsparticleforrender.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticlesequence.h"
+#include "simdata/clsparticlesnap.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+namespace {
+
+constexpr int kCmdInfoSearch = 5112;
+constexpr int kCmdSendCurve = 5178;
+constexpr int kCmdDeleteCurve = 5188;
+constexpr int kCmdAddCurve = 5189;
+constexpr int kCmdReload = 5191;
+constexpr int kCmdExport = 5192;
+constexpr int kCmdExportFormat = 5193;
+constexpr int kCmdEditClassify = 5194;
+constexpr int kCmdSelectData = 5204;
+constexpr int kCmdSelectExport = 5205;
+constexpr int kCmdAddTexture = 5206;
+constexpr int kCmdDeleteTexture = 5207;
+constexpr int kCmdSelectTexture = 5208;
+// The curve buttons' ids run up to the delete button's.
+constexpr int kMaxCurves = kCmdDeleteCurve - kCmdSendCurve - 1;
+
+void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
+    for (const wxString& t : texts)
+        panel->pendingChoices.Add(t);
+}
+
+void AddEnumChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
+    panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
+}
+
+void NextRange(MultiInputPanel_cls* panel, double lo, double hi) {
+    panel->pendingClamp = 1;
+    panel->pendingMin = lo;
+    panel->pendingMax = hi;
+}
+
+bool ValidRow(const MultiInputPanel_cls* panel, int index) {
+    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
+}
+
+void SetTip(MultiInputPanel_cls* panel, int index, const wxString& tip) {
+    if (ValidRow(panel, index) && panel->GetRow(index).mainControl)
+        panel->GetRow(index).mainControl->SetToolTip(tip);
+}
+
+void CloseArt(MultiInputPanel_cls* panel, int index, int margin) {
+    if (!ValidRow(panel, index)) return;
+    if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(index).mainControl)) {
+        const wxString pressed = "wxART_CLOSE_PANEL_P";
+        button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
+        button->SetDisabledArt("wxART_CLOSE_PANEL_D");
+        if (margin > 0) button->mMargin = wxSize(margin, margin);
+        button->Refresh();
+    }
+}
+
+// The row bound to the item, in whichever section holds it.
+int RowOfItem(const MultiInputPanel_cls* panel, const ConfItem* item) {
+    if (!panel) return -1;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i)
+        if (const_cast<MultiInputPanel_cls*>(panel)->GetRow(static_cast<int>(i)).item == item)
+            return static_cast<int>(i);
+    return -1;
+}
+
+MultiInputPanel_cls* SectionHolding(MNumPainBase_cls& sections, const ConfItem* item) {
+    for (MultiInputPanel_cls* s : sections.sections)
+        if (RowOfItem(s, item) >= 0) return s;
+    return nullptr;
+}
+
+bool PathIsSet(const wxString& path) {
+    return !path.empty() && path != "None" && path != "NONE";
+}
+
+} // namespace
+
+// ---------------------------------------------------------------- sections
+
+ParticlePage::ParticlePage(Particle_cls& particle)
+    : DataViewerPage(particle), ExporterPage(particle), mObj(particle) {}
+
+MultiInputPanel_cls* ParticlePage::CreateDataPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, mObj.GetName(), 0);
+    panel->AddLineLabel(2, _("Classify"));
+    AddChoices(panel, {_("Use Type"), _("Expression")});
+    panel->AddInputRow(&mObj.mClassifyType, "");
+    panel->AddButton(kCmdEditClassify, _("Edit"), 120);
+
+    panel->AddLineLabel(2, _("Sort"));
+    AddChoices(panel, {_("Not Use"), "View-Z", "View-Z inverse", "Distance", "Distance inverse", "type",
+                       _("Object"), _("Distance (skip sort)")});
+    panel->AddInputRow(&mObj.mSortType, _("Sort"));
+    panel->AddInputRow(&mObj.mDepthMask, _("Depth Mask"));
+    mPanelRows.sortFrequency = panel->AddInputRow(&mObj.mSortFrequency, _("Sort Frequency"));
+    mPanelRows.sortObject = panel->AddInputRow(&mObj.mSortObject, _("Sort Object"));
+
+    mPanelRows.pathLine = panel->AddLineLabel(2, _("File Path"));
+    panel->AddInputRow(&mObj.mPath, "");
+    panel->AddButton(kCmdSelectData, "..", 30);
+
+    panel->AddLineLabel(2, _("Offset"));
+    const int offset = panel->AddInputRow(&mObj.mSeqOffset, _("Offset"));
+    panel->AddInputRow(&mObj.mDataSequence, _("Data Sequence"));
+
+    panel->AddLineLabel(2, _("Option"));
+    panel->AddInputRow(&mObj.mCastShadow, _("Cast Shadow"));
+    panel->AddInputRow(&mObj.mTwistRandom, _("Random Twist"));
+    panel->AddInputRow(&mObj.mStatic, _("Static Data"));
+    panel->AddButton(kCmdReload, _("Reload"), -1);
+    panel->BuildLayout();
+    SetTip(panel, offset, _("Offset for file sequence index"));
+    return panel;
+}
+
+MultiInputPanel_cls* ParticlePage::CreateExporterPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Exporter", 0);
+    mPathRow = panel->AddLineLabel(2, _("File Path"));
+    panel->AddInputRow(&mObj.mPathExporter, "");
+    panel->AddButton(kCmdSelectExport, "..", 30);
+    panel->AddLineLabel(2, "");
+    AddChoices(panel, {_("Snap Data"), _("Interpolated Data")});
+    panel->AddInputRow(&mObj.mExportType, "");
+    AddChoices(panel, {_("Horizontal"), _("Vertical")});
+    panel->AddInputRow(&mObj.mExportDir, "");
+    panel->AddLineLabel(2, "");
+    mExportButtonRow = panel->AddBitmapButton(kCmdExport, _("Export"), -1);
+    mPanelRows.exportFormat = panel->AddButton(kCmdExportFormat, _("Format"), 90);
+    panel->BuildLayout();
+    if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(mExportButtonRow).mainControl)) {
+        // Drawn as a toggle: the row colour says whether an export runs.
+        button->mBorder = 1;
+        button->mPressHighlight = 1;
+    }
+    UpdateExportButton(*panel);
+    return panel;
+}
+
+MultiInputPanel_cls* ParticlePage::CreateMaterialCommonPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Material.Common", 0);
+    panel->labelWidth = 80;
+    panel->AddLineLabel(2, _("Shader"));
+    AddEnumChoices(panel, "ShaderDissolve", 3);
+    panel->AddInputRow(&mObj.mDissolve, "");
+    AddChoices(panel, {_("1 pass"), _("2 pass")});
+    panel->AddInputRow(&mObj.mTwoPass, "");
+
+    const int slots = static_cast<int>(mObj.mTextureNum.GetInt());
+    std::vector<int> deleteRows;
+    for (int k = 0; k < 3; ++k) {
+        mPanelRows.textureLine[k] = -1;
+        if (k >= slots) continue;
+        const bool last = k == slots - 1;
+        mPanelRows.textureLine[k] = panel->AddLineLabel(4, wxString::Format("%s %d", _("Texture"), k));
+        panel->AddInputRow(&mObj.mTexturePath[k], "");
+        panel->AddButton(kCmdSelectTexture + k, "..", 30);
+        panel->AddButton(kCmdAddTexture, "+", 30, last && slots < 3);
+        deleteRows.push_back(panel->AddBitmapButton(kCmdDeleteTexture, "Delete", 24, last && k > 0));
+    }
+
+    mPanelRows.pointSizeLine = panel->AddLineLabel(2, _("Point Size"));
+    AddChoices(panel, {_("Constant size"), _("Depend on distance")});
+    panel->AddInputRow(&mObj.mDependDistance, "");
+    NextRange(panel, 0, 1000);
+    mPanelRows.distanceBase = panel->AddInputRow(&mObj.mDistanceBase, "");
+    NextRange(panel, 0, 100);
+    mPanelRows.pointSize = panel->AddInputRow(&mObj.mPointSizeFactor, _("Point Size"));
+    NextRange(panel, 0, 1);
+    mPanelRows.alphaCrit = panel->AddInputRow(&mObj.mAlphaCrit, _("Alpha Crit"));
+    NextRange(panel, 0, 4);
+    mPanelRows.sphereDepth = panel->AddInputRow(&mObj.mSphereDepth, _("Division Depth"));
+    panel->BuildLayout();
+    for (int row : deleteRows)
+        CloseArt(panel, row, 0);
+    SetTip(panel, mPanelRows.distanceBase, _("Show particles at this distance as n pixeled dot"));
+    SetTip(panel, mPanelRows.alphaCrit, _("Ignore particles with size-depend-alpha less than this value"));
+    return panel;
+}
+
+MultiInputPanel_cls* ParticlePage::CreateInfoIndexPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Particle.InfoIndex", 0);
+    panel->AddInputRow(&mObj.mInfoIndex, _("Particle Index"));
+    panel->AddLineLabel(2, _("ID Search"));
+    panel->AddInputRow(&mObj.mInfoID, _("Particle ID"));
+    panel->AddButton(kCmdInfoSearch, _("Search"), 60);
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* ParticlePage::CreateColorCurvePanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "ColorCurve", 0);
+    panel->labelWidth = 100;
+    int count = 0;
+    while (mObj.GetColorCurve(count))
+        ++count;
+    struct Faces {
+        int send;
+        int remove;
+    };
+    std::vector<Faces> faces;
+    for (int i = 0; i < count; ++i) {
+        const bool last = i == count - 1;
+        const Attribute_cls& curve = *mObj.GetColorCurve(i);
+        panel->AddLineLabel(3, curve.GetName());
+        // Curves past the id range would send the add or delete command.
+        const int send = panel->AddBitmapButton(i < kMaxCurves ? kCmdSendCurve + i : wxID_ANY,
+                                                "Send to Editor", -1, i < kMaxCurves);
+        panel->AddButton(kCmdAddCurve, "+", 30, last && count < 9);
+        const int remove = panel->AddBitmapButton(kCmdDeleteCurve, "Delete", 24, last && count >= 2);
+        faces.push_back({send, remove});
+    }
+    panel->BuildLayout();
+    for (int i = 0; i < count; ++i) {
+        if (auto* face = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(faces[i].send).mainControl)) {
+            face->mColorCurve = mObj.GetColorCurve(i);
+            face->mMargin = wxSize(1, 1);
+            face->Refresh();
+        }
+        CloseArt(panel, faces[i].remove, 3);
+    }
+    return panel;
+}
+
+MultiInputPanel_cls* ParticlePage::CreateInterpolationPanel(wxWindow* parent) {
+    // Recorded in the undo history like every other row of the object.
+    auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 0);
+    panel->AddLineLabel(3, _("Interpolation"));
+    AddEnumChoices(panel, "InterpType", 5);
+    panel->AddInputRow(&mObj.mInterpType, "");
+    AddChoices(panel, {_("by index"), _("by ID")});
+    panel->AddInputRow(&mObj.mInterpolateBy, "");
+    mPanelRows.idWarning = panel->AddBitmapButton(wxID_ANY, "", 24);
+    panel->AddLineLabel(1, " ");
+    panel->AddInputRow(&mObj.mUseImageInterp, _("Use Image Interpolation"));
+    panel->AddLineLabel(1, " ");
+    panel->AddInputRow(&mObj.mUseTimelagInterp, _("Use Timelag Interpolation"));
+    panel->AddLineLabel(2, _("Disappear"));
+    AddChoices(panel, {_("Constant size"), _("Decrease size"), _("Set to 0"), _("Stocastic")});
+    panel->AddInputRow(&mObj.mVanishSizeType, "");
+    AddChoices(panel, {_("Constant location"), _("Extrapolate location")});
+    panel->AddInputRow(&mObj.mExtrapolateType, "");
+    panel->BuildLayout();
+    if (auto* icon = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(mPanelRows.idWarning).mainControl)) {
+        const wxString pressed = "wxART_WARNING";
+        icon->SetImageNames("wxART_WARNING", &pressed);
+        icon->mMargin = wxSize(4, 4);
+        icon->mSendsCommands = 0;
+        icon->mHoverHighlight = 0;
+        icon->SetToolTip(_("Warning: Sorting data with ID by index, or sorting data without ID by ID."));
+    }
+    const bool wrong = FormatHasIDs() == (mObj.mInterpolateBy.GetInt() == 0);
+    panel->GetRow(mPanelRows.idWarning).Show(wrong);
+    panel->Layout();
+    return panel;
+}
+
+// ---------------------------------------------------------------- state
+
+bool ParticlePage::FormatHasIDs() const {
+    const ParticleFormat_cls& f = *mObj.mFormat;
+    switch (f.mDataType.GetInt()) {
+    case kParticleDataBinary:
+        return f.BodyHasField("ID(int)", kParticleDataBinary) ||
+               f.BodyHasField("ID(long long)", kParticleDataBinary);
+    case kParticleDataText:
+        return f.BodyHasField("ID", kParticleDataText) || f.BodyHasField("ID(long long)", kParticleDataText);
+    default:
+        return false;
+    }
+}
+
+bool ParticlePage::UpdateIDRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = sections.FindSection("Interpolate");
+    if (!ValidRow(panel, mPanelRows.idWarning)) return false;
+    const bool byId = mObj.mInterpolateBy.GetInt() == 1;
+    const bool show = FormatHasIDs() ? !byId : byId;
+    const bool changed = panel->GetRow(mPanelRows.idWarning).Show(show);
+    if (changed) {
+        panel->Layout();
+        sections.Layout();
+    }
+    return changed;
+}
+
+void ParticlePage::CheckTextureRows(MNumPainBase_cls& sections) {
+    if (MultiInputPanel_cls* common = sections.FindSection("Material.Common")) {
+        const ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+        const int slots = static_cast<int>(mObj.mTextureNum.GetInt());
+        for (int k = 0; k < slots && k < 3; ++k) {
+            const int input = mPanelRows.textureLine[k] + 1;
+            if (mPanelRows.textureLine[k] < 0 || !ValidRow(common, input)) continue;
+            const int state = gTextureCache ? gTextureCache->Lookup(mObj.mTexturePath[k].GetValue()) : 0;
+            wxColour colour = *wxWHITE;
+            if (state == 0)
+                colour = colours.GetColour("Error");
+            else if (state == 2)
+                colour = colours.GetColour("Warning");
+            MultiInputRow& row = common->GetRow(input);
+            row.SetBackgroundColour(colour);
+            if (row.mainControl) row.mainControl->Refresh();
+        }
+    }
+    for (const auto& a : mObj.mAttributes) {
+        if (!a->IsClass("MaterialParticle_cls")) continue;
+        auto& material = static_cast<MaterialParticle_cls&>(*a);
+        MultiInputPanel_cls* section = sections.FindSection(material.GetPanelName());
+        if (!section) continue;
+        // Each colour's swatch button follows its input row.
+        for (ConfItem* item :
+             {&material.mEmit, &material.mAmbient, &material.mDiffuse, &material.mSpecular}) {
+            const int swatch = RowOfItem(section, item) + 1;
+            if (swatch <= 0 || !ValidRow(section, swatch)) continue;
+            MultiInputRow& row = section->GetRow(swatch);
+            row.SetBackgroundColour(item->GetColour());
+            if (row.mainControl) row.mainControl->Refresh();
+        }
+    }
+}
+
+wxString ParticlePage::DescribeExportFormat() {
+    const int dir = static_cast<int>(mObj.mExportDir.GetInt());
+    if (mObj.mExportType.GetInt() == 0) {
+        ParticleSnap_cls* snap = mObj.GetCurrentSnap();
+        return snap ? snap->DescribeRawLayout(dir) : wxString();
+    }
+    mObj.WaitForPrepareNext();
+    if (!mObj.GetCurrentSnap()) return wxString();
+    return mObj.mCurrent->DescribeRawLayout(dir);
+}
+
+void ParticlePage::ShowExportFormat() {
+    const wxString text = DescribeExportFormat();
+    // A box without a button could not be closed: it gets the OK button.
+    if (!text.empty()) wxMessageBox(text, _("Format"), wxOK, nullptr);
+}
+
+void ParticlePage::EditDependScript(int materialIndex) {
+    AppHooks::Broadcast("SelectExpression",
+                        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript",
+                                         mObj.GetName(), materialIndex));
+}
+
+// ---------------------------------------------------------------- object page
+
+void ParticlePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateDataPanel(parent), "Particle", {}});
+    out.push_back({CreateExporterPanel(parent), "Exporter", {}});
+}
+
+bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* panel = SectionHolding(sections, &mObj.mSortType);
+    if (!panel) return false;
+    const long long sort = mObj.mSortType.GetInt();
+    bool changed = false;
+    if (ValidRow(panel, mPanelRows.sortFrequency))
+        changed |= panel->GetRow(mPanelRows.sortFrequency).Show(sort == 1 || sort == 2);
+    if (ValidRow(panel, mPanelRows.sortObject))
+        changed |= panel->GetRow(mPanelRows.sortObject).Show(sort == 6);
+    if (changed) panel->Layout();
+    return changed;
+}
+
+void ParticlePage::AfterPageRefresh(MNumPainBase_cls& sections) {
+    if (MultiInputPanel_cls* data = SectionHolding(sections, &mObj.mPath)) {
+        const FileSequence_cls& files = *mObj.mSequence;
+        // A path not chosen yet is no error; a chosen one is good once files
+        // were found for it.
+        const bool ok = !PathIsSet(mObj.mPath.GetValue()) || files.mFileCount > 0;
+        SetRowStatusColour(data, RowOfItem(data, &mObj.mPath), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
+    }
+    if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mObj.mPathExporter)) {
+        CheckPathRow(*exporter);
+        UpdateExportButton(*exporter);
+    }
+}
+
+bool ParticlePage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
+    if (buttonId == kCmdSelectData) {
+        out.title = _("Select File Sequence");
+        out.wildcard = "*|*.*";
+        if (PathIsSet(mObj.mAppliedPath)) {
+            out.startPath = mObj.mSequence->FileSequence_cls::mPath;
+        } else {
+            const wxString last = AppHooks::PreferenceText("LastFilePARTICLE=");
+            if (last != "NONE") out.startPath = last;
+        }
+        out.target = &mObj.mPath;
+        return true;
+    }
+    if (buttonId == kCmdSelectExport) {
+        out.title = _("Select File Sequence");
+        out.wildcard = "*|*.*";
+        if (PathIsSet(mObj.mPathExporter.GetValue())) out.startPath = mObj.mPathExporter.GetValue();
+        out.target = &mObj.mPathExporter;
+        return true;
+    }
+    return false;
+}
+
+void ParticlePage::ReloadOwnData() {
+    mObj.ReloadOwnData();
+}
+
+bool ParticlePage::RunPageCommand(int buttonId) {
+    switch (buttonId) {
+    case kCmdExport:
+        // A second press while an export runs stops it.
+        if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
+        return true;
+    case kCmdExportFormat:
+        ShowExportFormat();
+        return true;
+    case kCmdEditClassify:
+        AppHooks::Broadcast("SelectExpression", "SceneObjCtrl::Obj::" + mObj.GetName() + "::Classify");
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,61 @@
+#pragma once
+// The particle object's page: its data, exporter, common material,
+// information, colour curve and interpolation sections, and how they follow
+// the object's state.
+#include <wx/string.h>
+
+#include "panel/clsdataviewerbasepanel.h"
+#include "panel/clsexporterbasepanel.h"
+
+class Particle_cls;
+
+class ParticlePage : public DataViewerPage, public ExporterPage {
+public:
+    explicit ParticlePage(Particle_cls& particle);
+
+    // Each section is laid out before it is returned; the rows the object
+    // changes later are remembered in mPanelRows.
+    MultiInputPanel_cls* CreateDataPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateExporterPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateMaterialCommonPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateInfoIndexPanel(wxWindow* parent);
+    // One line per colour curve, replacing the base's single-curve rows.
+    MultiInputPanel_cls* CreateColorCurvePanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateInterpolationPanel(wxWindow* parent);
+    // Texture lines by their load state, material colour swatches by value.
+    void CheckTextureRows(MNumPainBase_cls& sections);
+    // Shows the ID warning when "InterpolateBy=" does not suit the format;
+    // true (and the host laid out again) when its state changed.
+    bool UpdateIDRows(MNumPainBase_cls& sections);
+    bool FormatHasIDs() const;
+    // The raw-export layout of the current snapshot or frame; empty when
+    // there is nothing to describe. ShowExportFormat shows it in a box.
+    wxString DescribeExportFormat();
+    void ShowExportFormat();
+    void EditDependScript(int materialIndex);
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool UpdatePageRows(MNumPainBase_cls& sections) override;
+    void AfterPageRefresh(MNumPainBase_cls& sections) override;
+    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
+    void ReloadOwnData() override;
+    bool RunPageCommand(int buttonId) override;
+
+    // Row numbers of the last built sections (-1 before a build).
+    struct PanelRows {
+        int pathLine = -1;
+        int sortFrequency = -1;
+        int sortObject = -1;
+        int exportFormat = -1;
+        int textureLine[3] = {-1, -1, -1};
+        int pointSizeLine = -1;
+        int distanceBase = -1;
+        int pointSize = -1;
+        int alphaCrit = -1;
+        int sphereDepth = -1;
+        int idWarning = -1;
+    };
+    PanelRows mPanelRows;
+
+private:
+    Particle_cls& mObj;
+};
