@@ -66,8 +66,8 @@ void LogNotAvailable(const wxString& feature) {
     wxLogWarning("%s is not available yet", feature);
 }
 
-// Tools that add an object of a kind this build may lack; they are shown
-// disabled until the kind exists.
+// Tools that add an object of a kind; each is disabled while the factory
+// does not know its kind.
 struct KindTool {
     int toolId;
     const char* kindWord;
@@ -94,7 +94,7 @@ wxRect FitToScreen(const wxWindow& window, wxRect rect) {
     return rect;
 }
 
-// A new object of a kind the factory may not know in this build.
+// A new object of a kind, or a log record when the factory does not know it.
 void NewObjectOfKind(const char* kindWord, const char* feature) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
     if (IsKindBuilt(kindWord))

@@ -24,10 +24,6 @@
 #include "timeline/clstimeline.h"
 
 void RegisterProgramKinds() {
-    // Each class adds one line to its family's factory here:
-    //   SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
-    //   ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
-    //   FilterFactory::Register<Blur_cls>("Blur_cls");
     SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
     FilterCtrl::SetCameraFocusReader(Camera_cls::ReadFocus);
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
