@@ -36,7 +36,6 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clspanelfactory.h"
-#include "panel/clspanelkind.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -44,7 +43,6 @@
 #include "script/clsluahost.h"
 #include "simdata/clsreadnotice.h"
 #include "widgetctrl/clspostevent.h"
-#include "widgetctrl/clswxlogguiex.h"
 
 unsigned char FirstIdlePending = 1;
 
@@ -182,12 +180,6 @@ FrameMain_cls::FrameMain_cls()
     if (controller.mFrames.empty()) {
         SetLuaErrorReceiver(this);
         ReadNotice_cls::SetTarget(this);
-        // Without a console the log's last record is shown in the status bar.
-        wxLogGuiEX::SetRecordShower([this](const wxString& record) {
-            if (!IsPanelKindAvailable(PanelKind_CONSOLE)) SetStatusMessage(record);
-        });
-        mShowsLogRecords = true;
-        ReadNotice_cls::SetStatusSink([this](const wxString& text) { SetStatusMessage(text); });
         // Only the first main window reads the frame lines of project text.
         ProjectReader_cls::SetOwner(
             ProjectOwner_FrameMain,
@@ -206,12 +198,8 @@ FrameMain_cls::~FrameMain_cls() {
             ProjectReader_cls::ClearOwner(ProjectOwner_FrameMain);
         gMainController->RemoveFrame(this);
     }
-    if (mShowsLogRecords) wxLogGuiEX::SetRecordShower(nullptr);
     if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
-    if (ReadNotice_cls::GetTarget() == this) {
-        ReadNotice_cls::SetTarget(nullptr);
-        ReadNotice_cls::SetStatusSink(nullptr);
-    }
+    if (ReadNotice_cls::GetTarget() == this) ReadNotice_cls::SetTarget(nullptr);
 }
 
 void FrameMain_cls::CreateStatusFields() {

@@ -131,7 +131,6 @@ private:
     std::unique_ptr<wxAppProgressIndicator> mTaskbarProgress;
     long mLastProgressMs = -1;
     bool mFirstPaintLogged = false;
-    bool mShowsLogRecords = false;
     bool mOutputRunning = false;
     int64_t mWrittenAtRunStart = 0;
 

@@ -95,6 +95,7 @@ public:
     using CameraFocusReader = void (*)(Camera_cls* camera, const struct ViewState& view, double t,
                                        float& distance, float& size);
     static void SetCameraFocusReader(CameraFocusReader reader);
+    static bool HasCameraFocusReader();
     // The work target of a slot, or null.
     GLFrameBuffer* GetWorkTarget(int slot) const;
 

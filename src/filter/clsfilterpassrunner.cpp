@@ -106,6 +106,10 @@ void FilterCtrl::SetCameraFocusReader(CameraFocusReader reader) {
     gCameraFocusReader = reader;
 }
 
+bool FilterCtrl::HasCameraFocusReader() {
+    return gCameraFocusReader != nullptr;
+}
+
 GLFrameBuffer* FilterCtrl::RenderFilters(GLFrameBuffer* source, const float*, const ViewState& view,
                                          Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy, int eye) {
     if (!source) return nullptr;

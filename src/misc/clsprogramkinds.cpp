@@ -2,7 +2,6 @@
 
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
-#include "filter/clsfilterctrl.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
@@ -25,7 +24,6 @@
 
 void RegisterProgramKinds() {
     SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
-    FilterCtrl::SetCameraFocusReader(Camera_cls::ReadFocus);
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);

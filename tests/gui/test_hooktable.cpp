@@ -1,0 +1,33 @@
+// The hooks through which the lower layers reach the program: all are
+// installed once the program has started, and all go when it quits.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/runningprogram.h"
+#include "common/tempdir.h"
+#include "misc/clshooktable.h"
+
+namespace {
+
+wxString Joined(const std::vector<wxString>& names) {
+    wxString text;
+    for (const wxString& name : names)
+        text += name + "; ";
+    return text;
+}
+
+TEST(HookTable, EveryHookIsInstalledAfterStartAndRemovedAtQuit) {
+    const std::vector<wxString> before = UnsetHooks();
+    EXPECT_FALSE(before.empty());
+    testutil::TempDir settings;
+    {
+        testutil::RunningProgram run(settings.Root());
+        ASSERT_TRUE(run.started);
+        EXPECT_TRUE(UnsetHooks().empty()) << Joined(UnsetHooks());
+        run.Quit();
+    }
+    EXPECT_EQ(Joined(UnsetHooks()), Joined(before));
+}
+
+} // namespace
