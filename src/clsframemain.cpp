@@ -29,6 +29,7 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
+#include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -150,18 +151,9 @@ FrameMain_cls::MenuShower& Shower() {
     return shower;
 }
 
-FrameMain_cls::InfoBoxShower& InfoShower() {
-    static FrameMain_cls::InfoBoxShower shower;
-    return shower;
-}
-
-void ShowInfoBox(FrameMain_cls& frame, const wxString& title, const wxString& text) {
-    if (InfoShower()) {
-        InfoShower()(frame, title, text);
-        return;
-    }
-    AboutBox_cls box(&frame, title, text);
-    box.ShowModal();
+// The About, OpenGL and status texts.
+void ShowInfoBox(const wxString& title, const wxString& text) {
+    UserMessage::Tell(UserMessage::Kind::Report, title, text);
 }
 } // namespace
 
@@ -532,17 +524,17 @@ void FrameMain_cls::OnPreference(wxRibbonToolBarEvent&) {
 
 void FrameMain_cls::OnAbout(wxRibbonToolBarEvent&) {
     const MainController& controller = REQUIRE_GLOBAL(gMainController);
-    ShowInfoBox(*this, _("About Morvalen4"),
+    ShowInfoBox(_("About Morvalen4"),
                 BuildAboutText(CollectAboutFacts(controller.mStartupWorkMs, controller.mFirstIdleMs)));
 }
 
 void FrameMain_cls::OnOpenGLInfo(wxRibbonToolBarEvent&) {
-    ShowInfoBox(*this, _("OpenGL Info"), BuildOpenGLInfoText(REQUIRE_GLOBAL(gGLInfo)));
+    ShowInfoBox(_("OpenGL Info"), BuildOpenGLInfoText(REQUIRE_GLOBAL(gGLInfo)));
 }
 
 void FrameMain_cls::OnStatusInfo(wxRibbonToolBarEvent&) {
     const MainController& controller = REQUIRE_GLOBAL(gMainController);
-    ShowInfoBox(*this, _("Status Info"),
+    ShowInfoBox(_("Status Info"),
                 BuildStatusInfoText(wxGetCwd(), controller.mHungAppTimeout, controller.mTdrDelay));
 }
 
@@ -591,12 +583,6 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
         wxLogger(wxLOG_Error, "clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", wxLOG_COMPONENT)
             .Log("%s", event.GetString());
     REQUIRE_GLOBAL(gMainController).PostRequest("CONSOLE");
-}
-
-FrameMain_cls::InfoBoxShower FrameMain_cls::SetInfoBoxShower(InfoBoxShower shower) {
-    InfoBoxShower old = std::move(InfoShower());
-    InfoShower() = std::move(shower);
-    return old;
 }
 
 FrameMain_cls::MenuShower FrameMain_cls::SetMenuShower(MenuShower shower) {

@@ -1,12 +1,14 @@
 #include "misc/clshooktable.h"
 
 #include "app/clsmaincontroller.h"
+#include "app/clsmessageboxsink.h"
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
 #include "core/clsapphooks.h"
 #include "core/clsfsbase.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
+#include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
 #include "misc/clsscenepickersource.h"
@@ -78,9 +80,12 @@ void InstallHooks() {
     wxLogGuiEX::SetRecordShower([](const wxString& record) {
         if (!IsPanelKindAvailable(PanelKind_CONSOLE)) ShowInFirstWindow(record);
     });
+    static MessageBoxSink messageBoxes;
+    UserMessage::SetSink(&messageBoxes);
 }
 
 void RemoveHooks() {
+    UserMessage::SetSink(nullptr);
     wxLogGuiEX::SetRecordShower(nullptr);
     ReadNotice_cls::SetStatusSink(nullptr);
     SetObjectPickerSource(nullptr);
@@ -127,6 +132,7 @@ std::vector<wxString> UnsetHooks() {
          })},
         {"read notice target", ReadNotice_cls::GetTarget() != nullptr},
         {"script error receiver", GetLuaErrorReceiver() != nullptr},
+        {"user message sink", UserMessage::GetSink() != nullptr},
     };
     std::vector<wxString> unset;
     for (const auto& hook : hooks)

@@ -1,5 +1,6 @@
 // The hooks through which the lower layers reach the program: all are
 // installed once the program has started, and all go when it quits.
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@
 
 namespace {
 
-wxString Joined(const std::vector<wxString>& names) {
-    wxString text;
+std::string Joined(const std::vector<wxString>& names) {
+    std::string text;
     for (const wxString& name : names)
-        text += name + "; ";
+        text += name.ToStdString() + "; ";
     return text;
 }
 

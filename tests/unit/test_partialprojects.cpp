@@ -10,6 +10,7 @@
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectwriter.h"
 #include "filter/clsfilterctrl.h"
@@ -67,15 +68,15 @@ class PartialProjectTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
     }
     void TearDown() override {
-        MainController::SetFailureReporter(oldReporter);
+        failures.reset();
         GlobalsFixture::TearDown();
     }
     testutil::TempDir dir;
     std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> failures;
 };
 
 double BoxX() {

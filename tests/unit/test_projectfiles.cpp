@@ -14,6 +14,7 @@
 #include "common/logcapture.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsconftextformat.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -26,10 +27,10 @@ class ProjectFilesTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
     }
     void TearDown() override {
-        MainController::SetFailureReporter(oldReporter);
+        failures.reset();
         GlobalsFixture::TearDown();
     }
     std::vector<wxString> RecentList() const {
@@ -52,7 +53,7 @@ protected:
 
     testutil::TempDir dir;
     std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> failures;
 };
 
 struct RecentCase {

@@ -40,13 +40,6 @@ public:
     void UpdateExportButton(MultiInputPanel_cls& rows);
     void CheckPathRow(MultiInputPanel_cls& rows);
 
-    // The checks run inside a paint, where a modal box would start another
-    // paint: warnings are posted to the main loop and shown after the paint
-    // returns, by the installed presenter or else in a message box. Returns
-    // the previous presenter.
-    using WarningPresenter = std::function<void(const wxString& title, const wxString& text)>;
-    static WarningPresenter SetWarningPresenter(WarningPresenter presenter);
-
     int mPathRow = -1;
     int mExportButtonRow = -1;
     bool mRunning = false;

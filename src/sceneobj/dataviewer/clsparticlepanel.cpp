@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "core/clsusermessage.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
@@ -352,8 +352,7 @@ wxString Particle_cls::DescribeExportFormat() {
 
 void Particle_cls::ShowExportFormat() {
     const wxString text = DescribeExportFormat();
-    // A box without a button could not be closed: it gets the OK button.
-    if (!text.empty()) wxMessageBox(text, _("Format"), wxOK, nullptr);
+    if (!text.empty()) UserMessage::Tell(UserMessage::Kind::Information, _("Format"), text);
 }
 
 void Particle_cls::EditDependScript(int materialIndex) {
