@@ -283,7 +283,6 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowVolumeCtrl, &o.shadowVolume.Make());
     o.jitterTable.Make();
     o.lightPasses.Make();
-    LightPassCount = 1;
     o.shaderLibrary.Make();
     o.boxEdgeLines.Make();
     o.axisCrossLines.Make();
