@@ -12,8 +12,6 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/thread.h>
 #include <wx/tooltip.h>
 
 #include "app/clspreference.h"
@@ -44,11 +42,6 @@ namespace {
 const char* const kProjectWildcard = "Project file (*.mvx;*.mvx.gz)|*.mvx;*.mvx.gz";
 // Leads the window title while the document has unsaved changes.
 const char* const kModifiedMark = "*";
-
-MainController::FailureReporter& Reporter() {
-    static MainController::FailureReporter reporter;
-    return reporter;
-}
 
 // Files that are read like projects but are no documents of the user.
 bool IsConfigureName(const wxString& path) {
@@ -97,20 +90,8 @@ private:
 
 } // namespace
 
-MainController::FailureReporter MainController::SetFailureReporter(FailureReporter reporter) {
-    FailureReporter old = std::move(Reporter());
-    Reporter() = std::move(reporter);
-    return old;
-}
-
-void MainController::ReportFailure(const wxString& text, long icon) const {
-    if (Reporter()) {
-        Reporter()(text);
-        return;
-    }
-    // Without a running GUI the log record is all there is.
-    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() && wxThread::IsMain())
-        wxMessageBox(text, "Morvalen4", wxOK | icon | wxCENTRE, nullptr);
+void MainController::ReportFailure(const wxString& text, UserMessage::Kind kind) const {
+    UserMessage::Tell(kind, "Morvalen4", text);
 }
 
 MainController::MainController() {
@@ -257,16 +238,18 @@ bool MainController::ConfirmDiscardChanges() {
     const wxString text = mProjectNamed && !mLastFileMVX.mValue.empty()
                               ? wxString::Format(_("Save the changes to %s?"), mLastFileMVX.mValue)
                               : wxString(_("Save the changes to this project?"));
-    int answer = wxID_CANCEL; // nobody to ask: nothing is thrown away
-    if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI() && wxThread::IsMain()) {
-        wxMessageDialog ask(nullptr, text, "Morvalen4",
-                            wxYES_NO | wxCANCEL | wxCANCEL_DEFAULT | wxICON_QUESTION);
-        ask.SetExtendedMessage(_("Unsaved changes are lost otherwise; undo cannot bring them back."));
-        ask.SetYesNoCancelLabels(_("&Save"), _("&Discard"), _("&Cancel"));
-        answer = ask.ShowModal();
-    }
-    if (answer == wxID_YES) return SaveDocument();
-    if (answer == wxID_NO) {
+    UserMessage::Question ask;
+    ask.title = "Morvalen4";
+    ask.text = text;
+    ask.detail = _("Unsaved changes are lost otherwise; undo cannot bring them back.");
+    ask.withCancel = true;
+    ask.yesLabel = _("&Save");
+    ask.noLabel = _("&Discard");
+    ask.cancelLabel = _("&Cancel");
+    ask.fallback = UserMessage::Answer::Cancel; // nobody to ask: nothing is thrown away
+    const UserMessage::Answer answer = UserMessage::Ask(ask);
+    if (answer == UserMessage::Answer::Yes) return SaveDocument();
+    if (answer == UserMessage::Answer::No) {
         wxLogMessage("Unsaved changes discarded");
         return true;
     }
@@ -326,7 +309,7 @@ bool MainController::Load(const wxString& path, bool isProject) {
     }
     // What was not understood is told once, after the whole file was read.
     report.Log(path);
-    if (isProject && !report.IsEmpty()) ReportFailure(report.UserText(path), wxICON_WARNING);
+    if (isProject && !report.IsEmpty()) ReportFailure(report.UserText(path), UserMessage::Kind::Warning);
     return true;
 }
 

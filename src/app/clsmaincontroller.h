@@ -10,6 +10,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsusermessage.h"
 
 class RequestReceiver_cls;
 
@@ -84,12 +85,6 @@ public:
     // once the document has a name; a leading "*" while changes are unsaved.
     wxString MakeTitle(const wxString& baseTitle, const wxString& current) const;
 
-    // Tells the user that a load or save failed (after its log record), or
-    // what a loaded project held that was not understood. The default shows
-    // a message box while the GUI runs; tests capture it.
-    using FailureReporter = std::function<void(const wxString& text)>;
-    static FailureReporter SetFailureReporter(FailureReporter reporter);
-
     bool mProjectNamed = false;
     // Written by the start-up thread before it publishes its done flag.
     int mStartupWorkMs = 0;
@@ -126,8 +121,9 @@ private:
     void UpdateTitles();
     // Puts the unsaved mark into the title when the document's state changed.
     void RefreshModifiedMark();
-    // Tells the user (icon: wxICON_ERROR, wxICON_WARNING ...).
-    void ReportFailure(const wxString& text, long icon = wxICON_ERROR) const;
+    // Tells the user that a load or save failed (after its log record), or
+    // what a loaded project held that was not understood.
+    void ReportFailure(const wxString& text, UserMessage::Kind kind = UserMessage::Kind::Error) const;
     // Writes both files beside the executable (at "Quit").
     void WriteFilesBesideExecutable();
     // Replays a loaded project text into the current document.

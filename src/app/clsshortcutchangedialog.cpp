@@ -2,9 +2,9 @@
 
 #include <wx/defs.h>
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
+#include "core/clsusermessage.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "panel/clsmultiinputpanel.h"
 
@@ -26,14 +26,12 @@ const KeyChoice kKeyChoices[kShortcutKeyChoiceCount] = {
     {"HOME", WXK_HOME},     {"END", WXK_END},
 };
 
-ShortcutChangeDialog_cls::ConflictQuestion& ConflictQuestionHook() {
-    static ShortcutChangeDialog_cls::ConflictQuestion question;
-    return question;
-}
-
 bool AskConflict(const wxString& message) {
-    if (const auto& question = ConflictQuestionHook()) return question(message);
-    return wxMessageBox(message, _("Conflict"), wxYES_NO | wxICON_QUESTION, nullptr) == wxYES;
+    UserMessage::Question ask;
+    ask.title = _("Conflict");
+    ask.text = message;
+    ask.fallback = UserMessage::Answer::No;
+    return UserMessage::Ask(ask) == UserMessage::Answer::Yes;
 }
 
 } // namespace
@@ -54,10 +52,6 @@ int ShortcutKeyFromInputs(int choiceIndex, const wxString& text) {
     if (text.empty()) return 0;
     const wxString first = wxString(text[0]).Upper();
     return static_cast<int>(static_cast<wxUint32>(first[0].GetValue()) & 0xFFFFu);
-}
-
-void ShortcutChangeDialog_cls::SetConflictQuestion(ConflictQuestion question) {
-    ConflictQuestionHook() = std::move(question);
 }
 
 ShortcutChangeDialog_cls::ShortcutChangeDialog_cls(ShortcutTable& table, size_t entryIndex, wxWindow* parent)

@@ -2,7 +2,6 @@
 // The modal dialog that gives one shortcut entry another key: a choice of
 // special keys or a typed character, and the three modifiers.
 #include <cstddef>
-#include <functional>
 
 #include <wx/string.h>
 
@@ -25,23 +24,16 @@ int ShortcutKeyFromInputs(int choiceIndex, const wxString& text);
 
 class ShortcutChangeDialog_cls : public wxDialogEX {
 public:
-    // Answers the question whether another entry's key may be taken; the
-    // message names the key and the other command.
-    using ConflictQuestion = std::function<bool(const wxString& message)>;
-
     ShortcutChangeDialog_cls(ShortcutTable& table, size_t entryIndex, wxWindow* parent);
 
     // What OK does: reads the inputs and, when they name another key, gives
     // it to the entry. A key that a command sharing the entry's scope holds
-    // is taken from it only when the conflict question says yes; otherwise
-    // nothing changes. True when the entry's key changed.
+    // is taken from it only when the conflict question, asked through the
+    // user-message sink and naming the key and the other command, is answered
+    // yes; otherwise nothing changes. True when the entry's key changed.
     bool Accept();
 
     MultiInputPanel_cls* GetPanel() const { return mPanel; }
-
-    // Replaces the message box that asks about a conflict (tests answer it);
-    // null restores the message box.
-    static void SetConflictQuestion(ConflictQuestion question);
 
     ConfItem mKeyChoice{ConfItemKind_Choice};
     ConfItem mKeyText{ConfItemKind_Text};

@@ -14,7 +14,29 @@ class ConfListContainer_cls;
 
 namespace AppHooks {
 
-class Controller {
+// Progress and messages of long work on the main thread in a main window's
+// status bar (progress at most every 100 ms unless forced; the detail follows
+// the percentage once, a message goes to a field), and a look at its abort
+// button between steps. The controller hands each to its windows; a window
+// without a status bar or abort button ignores them.
+class StatusDisplay {
+public:
+    virtual void PollAbortClick() {}
+    virtual void ShowProgress(int percent, bool force, const wxString& detail) {
+        (void)percent;
+        (void)force;
+        (void)detail;
+    }
+    virtual void ShowStatusText(const wxString& text, int field) {
+        (void)text;
+        (void)field;
+    }
+
+protected:
+    ~StatusDisplay() = default;
+};
+
+class Controller : public StatusDisplay {
 public:
     // Queues a refresh request such as "PROPERTY_OBJECT" or "CONSOLE".
     virtual void PostRequest(const wxString& request) = 0;
@@ -30,20 +52,6 @@ public:
     virtual void SetLastFile(const wxString& key, const wxString& path) {
         (void)key;
         (void)path;
-    }
-    // Long GL work between events looks at the abort button this way.
-    virtual void PollAbortClick() {}
-    // Progress of long work on the main thread in the main window's status
-    // bar (at most every 100 ms unless forced); the detail follows the
-    // percentage once. A message goes to a field of the status bar.
-    virtual void ShowProgress(int percent, bool force, const wxString& detail) {
-        (void)percent;
-        (void)force;
-        (void)detail;
-    }
-    virtual void ShowStatusText(const wxString& text, int field) {
-        (void)text;
-        (void)field;
     }
 
 protected:

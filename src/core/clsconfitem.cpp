@@ -209,7 +209,7 @@ void ConfItem::SetFloatVector(std::vector<float> v) {
 }
 
 namespace {
-// Steps 1-2 of the line readers: strip leading blanks, match the key.
+// The start of every line reader: strip leading blanks, match the key.
 bool MatchKey(const wxString& line, const wxString& key, wxString& rest) {
     size_t b = 0;
     while (b < line.length() && IsAsciiBlank(line[b]))

@@ -2,7 +2,7 @@
 // How the values of settings lines are read. Texts that Morvalen writes begin
 // with a marker line and escape backslashes, line feeds and carriage returns
 // reversibly, so they read back byte for byte. Texts without the marker
-// (hand-written files, files in the documented format) keep every backslash
+// (hand-written files, files in the plain format) keep every backslash
 // of a value except "\n", which stands for a line feed.
 #include <wx/string.h>
 

@@ -7,29 +7,18 @@
 
 #include <unistd.h>
 
-#include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
-#include <wx/thread.h>
 
+#include "core/clsusermessage.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
 namespace {
 
 std::mutex gReporterMutex;
-FSBase_cls::OpenFailedReporter gReporter;
 FSBase_cls::IndexScriptRunner gIndexScriptRunner;
-
-void ShowOpenFailedBox(const wxString& text, const wxString& caption) {
-    if (!wxAppConsole::GetInstance() || !wxAppConsole::GetInstance()->IsGUI()) return;
-    if (wxThread::IsMain())
-        wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr);
-    else
-        wxAppConsole::GetInstance()->CallAfter(
-            [text, caption] { wxMessageBox(text, caption, wxOK | wxCENTRE, nullptr); });
-}
 
 bool IsDigit(wxUniChar c) {
     return c >= '0' && c <= '9';
@@ -43,21 +32,7 @@ FSBase_cls::~FSBase_cls() = default;
 void FSBase_cls::ReportOpenFailed(const wxString& text) {
     wxString caption = _("File Open Failed");
     wxLogWarning("%s: %s", caption, text);
-    OpenFailedReporter reporter;
-    {
-        std::lock_guard<std::mutex> lock(gReporterMutex);
-        reporter = gReporter;
-    }
-    if (reporter)
-        reporter(text, caption);
-    else
-        ShowOpenFailedBox(text, caption);
-}
-
-FSBase_cls::OpenFailedReporter FSBase_cls::SetOpenFailedReporter(OpenFailedReporter reporter) {
-    std::lock_guard<std::mutex> lock(gReporterMutex);
-    std::swap(gReporter, reporter);
-    return reporter;
+    UserMessage::Tell(UserMessage::Kind::Information, caption, text);
 }
 
 bool FSBase_cls::CanOpenForReading(const wxString& name) {

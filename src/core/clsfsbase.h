@@ -17,12 +17,9 @@ public:
     wxString mSuffix;  // extensions after the number (informational)
 
     // The one place where a sequence tells the user that its first file is
-    // missing: a log record and, in the program, a message box (tests replace
-    // it to observe the report). Callable from any thread.
-    using OpenFailedReporter = std::function<void(const wxString& text, const wxString& caption)>;
+    // missing: a log record and a message through the user-message sink.
+    // Callable from any thread.
     static void ReportOpenFailed(const wxString& text);
-    // Installs a reporter; an empty one restores the message box. Returns the previous one.
-    static OpenFailedReporter SetOpenFailedReporter(OpenFailedReporter reporter);
 
     // True when the name is a file that can be opened for reading.
     static bool CanOpenForReading(const wxString& name);

@@ -95,7 +95,7 @@ void ProjectReader_cls::ParseLines(LineSource& lines) {
     wxString line;
     if (!lines.ReadLine(line)) return;
     // Only Morvalen's own texts, which begin with the marker, escape their
-    // values reversibly; every other text reads as the documented format.
+    // values reversibly; every other text reads as plain text.
     const bool marked = IsConfTextMarker(line);
     ConfTextFormatScope format(marked ? ConfTextFormat::Escaped : ConfTextFormat::Plain);
     CommentLineFilter comments;

@@ -47,7 +47,7 @@ public:
     static void ParseText(wxString text);
     // Replays the lines of a source: comments dropped, every other line
     // dispatched. A first line that is the text marker makes values read as
-    // Morvalen writes them; without it they read as the documented format.
+    // Morvalen writes them; without it they read as plain text.
     static void ParseLines(LineSource& lines);
     // Offers one line to every owner; true when at least one took it.
     static bool DispatchLine(LineSource& lines, wxString owner, wxString rest);

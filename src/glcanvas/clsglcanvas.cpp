@@ -133,7 +133,7 @@ GLCanvas_cls::GLCanvas_cls(wxWindow* parentWindow, const wxGLAttributes& attribu
 
 GLCanvas_cls::~GLCanvas_cls() {
     // GL objects go with the context current; without it only the records.
-    if (SharedGLContext && IsShownOnScreen()) SetGLContext();
+    if (GetSharedContext() && IsShownOnScreen()) SetGLContext();
     if (Platform::HasCurrentGLContext()) ReleaseGLObjects();
 }
 
@@ -654,7 +654,7 @@ void GLCanvas_cls::DrawFrame() {
     const bool shadowMapPasses = useShadowMap && lightPassCount >= 2;
     const bool shadowVolumePasses = useShadowVolume && lightPassCount >= 2;
     const bool lightPasses = shadowMapPasses || shadowVolumePasses;
-    LightPassCount = lightPassCount;
+    REQUIRE_GLOBAL(gLightPassState).passCount = lightPassCount;
     if (!ensembleOn) ensemble.accumulationTarget.reset();
     if (!blurOn) blur.accumulationTarget.reset();
     if (!shadowMapPasses) sm.shadowTarget.reset();

@@ -1,23 +1,32 @@
 #include "glcanvas/clsglcanvasbase.h"
 
 #include <memory>
+#include <utility>
 
 #include <wx/log.h>
 
-wxGLContext* SharedGLContext = nullptr;
-
 namespace {
-// Owner of the context this file made; SharedGLContext may view another one.
+// Owner of the context this file made; the shared context may be another one.
 std::unique_ptr<wxGLContext>& OwnedContext() {
     static std::unique_ptr<wxGLContext> context;
     return context;
 }
+wxGLContext* sSharedContext = nullptr;
 } // namespace
 
 void ReleaseSharedGLContext() {
     if (!OwnedContext()) return;
-    if (SharedGLContext == OwnedContext().get()) SharedGLContext = nullptr;
+    if (sSharedContext == OwnedContext().get()) sSharedContext = nullptr;
     OwnedContext().reset();
+}
+
+wxGLContext* GLCanvasBase_cls::GetSharedContext() {
+    return sSharedContext;
+}
+
+wxGLContext* GLCanvasBase_cls::SetSharedContext(wxGLContext* context) {
+    std::swap(sSharedContext, context);
+    return context;
 }
 
 bool GLAttributeChooser::Choose() {
@@ -41,13 +50,13 @@ GLCanvasBase_cls::GLCanvasBase_cls(wxWindow* parentWindow, const wxGLAttributes&
 }
 
 bool GLCanvasBase_cls::SetGLContext() {
-    if (!SharedGLContext) {
+    if (!sSharedContext) {
         wxGLContextAttrs contextAttributes;
         contextAttributes.PlatformDefaults().CompatibilityProfile().EndList();
         OwnedContext() = std::make_unique<wxGLContext>(this, nullptr, &contextAttributes);
-        SharedGLContext = OwnedContext().get();
+        sSharedContext = OwnedContext().get();
     }
-    if (SharedGLContext->IsOK() && SetCurrent(*SharedGLContext)) return true;
+    if (sSharedContext->IsOK() && SetCurrent(*sSharedContext)) return true;
     wxLogMessage("GLCanvasBase_cls::SetGLContext: Set Current Failed\n");
     return false;
 }

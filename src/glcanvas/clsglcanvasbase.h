@@ -1,11 +1,6 @@
 #pragma once
 #include <wx/glcanvas.h>
 
-// The one GL context of all canvases, so textures, buffers, programs and
-// meshes are valid in every 3D view. Made by the first SetGLContext and kept
-// for the program's life; a process that already has a compatible context
-// (one made elsewhere on the same display) may set it before the first paint.
-extern wxGLContext* SharedGLContext;
 // Deletes the context SetGLContext made, while the display is still open; a
 // context set from elsewhere stays with its owner.
 void ReleaseSharedGLContext();
@@ -28,8 +23,15 @@ public:
     GLCanvasBase_cls(wxWindow* parent, const wxGLAttributes& attributes, const wxString& name);
     ~GLCanvasBase_cls() override = default;
 
-    // Makes SharedGLContext current on this canvas, creating it at the first
-    // call; a failed switch is logged and drawing goes on.
+    // The one GL context of all canvases, so textures, buffers, programs and
+    // meshes are valid in every 3D view. Made by the first SetGLContext and
+    // kept for the program's life; a process that already has a compatible
+    // context (one made elsewhere on the same display) may set it before the
+    // first paint. Returns the previous one.
+    static wxGLContext* GetSharedContext();
+    static wxGLContext* SetSharedContext(wxGLContext* context);
+    // Makes the shared context current on this canvas, creating it at the
+    // first call; a failed switch is logged and drawing goes on.
     bool SetGLContext();
     // The size of the intersection of this canvas and its parent on screen.
     void UpdateVisibleSize();

@@ -29,6 +29,7 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
+#include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -36,7 +37,6 @@
 #include "mygl/clsmeshcache.h"
 #include "mygl/clstexturecache.h"
 #include "panel/clspanelfactory.h"
-#include "panel/clspanelkind.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -44,7 +44,6 @@
 #include "script/clsluahost.h"
 #include "simdata/clsreadnotice.h"
 #include "widgetctrl/clspostevent.h"
-#include "widgetctrl/clswxlogguiex.h"
 
 unsigned char FirstIdlePending = 1;
 
@@ -66,8 +65,8 @@ void LogNotAvailable(const wxString& feature) {
     wxLogWarning("%s is not available yet", feature);
 }
 
-// Tools that add an object of a kind this build may lack; they are shown
-// disabled until the kind exists.
+// Tools that add an object of a kind; each is disabled while the factory
+// does not know its kind.
 struct KindTool {
     int toolId;
     const char* kindWord;
@@ -94,7 +93,7 @@ wxRect FitToScreen(const wxWindow& window, wxRect rect) {
     return rect;
 }
 
-// A new object of a kind the factory may not know in this build.
+// A new object of a kind, or a log record when the factory does not know it.
 void NewObjectOfKind(const char* kindWord, const char* feature) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
     if (IsKindBuilt(kindWord))
@@ -152,18 +151,9 @@ FrameMain_cls::MenuShower& Shower() {
     return shower;
 }
 
-FrameMain_cls::InfoBoxShower& InfoShower() {
-    static FrameMain_cls::InfoBoxShower shower;
-    return shower;
-}
-
-void ShowInfoBox(FrameMain_cls& frame, const wxString& title, const wxString& text) {
-    if (InfoShower()) {
-        InfoShower()(frame, title, text);
-        return;
-    }
-    AboutBox_cls box(&frame, title, text);
-    box.ShowModal();
+// The About, OpenGL and status texts.
+void ShowInfoBox(const wxString& title, const wxString& text) {
+    UserMessage::Tell(UserMessage::Kind::Report, title, text);
 }
 } // namespace
 
@@ -182,12 +172,6 @@ FrameMain_cls::FrameMain_cls()
     if (controller.mFrames.empty()) {
         SetLuaErrorReceiver(this);
         ReadNotice_cls::SetTarget(this);
-        // Without a console the log's last record is shown in the status bar.
-        wxLogGuiEX::SetRecordShower([this](const wxString& record) {
-            if (!IsPanelKindAvailable(PanelKind_CONSOLE)) SetStatusMessage(record);
-        });
-        mShowsLogRecords = true;
-        ReadNotice_cls::SetStatusSink([this](const wxString& text) { SetStatusMessage(text); });
         // Only the first main window reads the frame lines of project text.
         ProjectReader_cls::SetOwner(
             ProjectOwner_FrameMain,
@@ -206,12 +190,8 @@ FrameMain_cls::~FrameMain_cls() {
             ProjectReader_cls::ClearOwner(ProjectOwner_FrameMain);
         gMainController->RemoveFrame(this);
     }
-    if (mShowsLogRecords) wxLogGuiEX::SetRecordShower(nullptr);
     if (GetLuaErrorReceiver() == this) SetLuaErrorReceiver(nullptr);
-    if (ReadNotice_cls::GetTarget() == this) {
-        ReadNotice_cls::SetTarget(nullptr);
-        ReadNotice_cls::SetStatusSink(nullptr);
-    }
+    if (ReadNotice_cls::GetTarget() == this) ReadNotice_cls::SetTarget(nullptr);
 }
 
 void FrameMain_cls::CreateStatusFields() {
@@ -544,17 +524,17 @@ void FrameMain_cls::OnPreference(wxRibbonToolBarEvent&) {
 
 void FrameMain_cls::OnAbout(wxRibbonToolBarEvent&) {
     const MainController& controller = REQUIRE_GLOBAL(gMainController);
-    ShowInfoBox(*this, _("About Morvalen4"),
+    ShowInfoBox(_("About Morvalen4"),
                 BuildAboutText(CollectAboutFacts(controller.mStartupWorkMs, controller.mFirstIdleMs)));
 }
 
 void FrameMain_cls::OnOpenGLInfo(wxRibbonToolBarEvent&) {
-    ShowInfoBox(*this, _("OpenGL Info"), BuildOpenGLInfoText(REQUIRE_GLOBAL(gGLInfo)));
+    ShowInfoBox(_("OpenGL Info"), BuildOpenGLInfoText(REQUIRE_GLOBAL(gGLInfo)));
 }
 
 void FrameMain_cls::OnStatusInfo(wxRibbonToolBarEvent&) {
     const MainController& controller = REQUIRE_GLOBAL(gMainController);
-    ShowInfoBox(*this, _("Status Info"),
+    ShowInfoBox(_("Status Info"),
                 BuildStatusInfoText(wxGetCwd(), controller.mHungAppTimeout, controller.mTdrDelay));
 }
 
@@ -603,12 +583,6 @@ void FrameMain_cls::OnMenuLog(wxCommandEvent& event) {
         wxLogger(wxLOG_Error, "clsframemain", __LINE__, "FrameMain_cls::OnMenuLog", wxLOG_COMPONENT)
             .Log("%s", event.GetString());
     REQUIRE_GLOBAL(gMainController).PostRequest("CONSOLE");
-}
-
-FrameMain_cls::InfoBoxShower FrameMain_cls::SetInfoBoxShower(InfoBoxShower shower) {
-    InfoBoxShower old = std::move(InfoShower());
-    InfoShower() = std::move(shower);
-    return old;
 }
 
 FrameMain_cls::MenuShower FrameMain_cls::SetMenuShower(MenuShower shower) {

@@ -92,12 +92,6 @@ public:
     // over the window for an event without a tool bar; tests put their own.
     using MenuShower = std::function<void(FrameMain_cls& frame, wxRibbonToolBarEvent& event, wxMenu& menu)>;
     static MenuShower SetMenuShower(MenuShower shower);
-    // Shows the About, OpenGL and status texts; the default is a modal
-    // information box. Tests replace it because a modal box blocks. Returns
-    // the shower it replaces.
-    using InfoBoxShower =
-        std::function<void(FrameMain_cls& frame, const wxString& title, const wxString& text)>;
-    static InfoBoxShower SetInfoBoxShower(InfoBoxShower shower);
 
     SplittableWindow_cls* GetRoot() const { return mRoot; }
     RibbonBar& GetRibbon() const { return *mRibbon; }
@@ -131,7 +125,6 @@ private:
     std::unique_ptr<wxAppProgressIndicator> mTaskbarProgress;
     long mLastProgressMs = -1;
     bool mFirstPaintLogged = false;
-    bool mShowsLogRecords = false;
     bool mOutputRunning = false;
     int64_t mWrittenAtRunStart = 0;
 

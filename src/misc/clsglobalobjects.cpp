@@ -13,10 +13,9 @@
 #include "app/clsmaincontroller.h"
 #include "widgetctrl/clsmousepreference.h"
 #include "app/clspreference.h"
-#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsapphooks.h"
+#include "widgetctrl/clsshortcuttable.h"
 #include "core/clsenumnametable.h"
-#include "core/clsfsbase.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
@@ -27,8 +26,8 @@
 #include "fileio/clsprojectreader.h"
 #include "glcanvas/clsglcanvasbase.h"
 #include "glsl/clsshaderlibrary.h"
+#include "misc/clshooktable.h"
 #include "misc/clsprogramkinds.h"
-#include "misc/clsscenepickersource.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsensemblectrl.h"
@@ -46,10 +45,7 @@
 #include "param/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
-#include "panel/clsmnumpainbase.h"
 #include "panel/clsmyartprovider.h"
-#include "panel/clsobjectpickermenu.h"
-#include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimechangenotice.h"
 #include "param/clstimectrl.h"
@@ -60,8 +56,8 @@
 #include "sceneobj/object/clslightsource.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsworld.h"
-#include "script/clsluaindexscript.h"
 #include "sceneobj/clsluasceneapi.h"
+#include "script/clsluaindexscript.h"
 #include "widgetctrl/clsfiledialogex.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 #include "widgetctrl/clswxlogguiex.h"
@@ -203,42 +199,6 @@ void BuildInitialScene(SceneObjCtrl& scene) {
     root->InsertChild(std::make_unique<World_cls>(root, "World"), 0);
 }
 
-// The world's "Ensemble" factor at the current time; 1 without a world in effect.
-float WorldEnsembleFactor() {
-    SceneObj_cls* world = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
-    if (!world) return 1.0f;
-    return static_cast<World_cls*>(world)->GetEnsembleFactor(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false));
-}
-
-void InstallHooks(ProgramObjects& o) {
-    AppHooks::SetPreferences(gPreference);
-    UndoHistory_cls::SetLineDispatcher([](LineSource& lines, const wxString& owner, const wxString& rest) {
-        ProjectReader_cls::DispatchLine(lines, owner, rest);
-    });
-    FSBase_cls::SetIndexScriptRunner(RunLuaIndexScript);
-    Attribute_cls::SetSceneNaming({[](const wxString& name) -> SceneObj_cls* {
-                                       wxASSERT(gSceneObjCtrl);
-                                       return gSceneObjCtrl->mRoot.FindByName(name);
-                                   },
-                                   [](const SceneObj_cls& object) { return object.GetName(); }});
-    const LuaSceneApi& api = *o.luaSceneApi.Get();
-    ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
-    EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
-    // The pickers of the panels list the objects and texts of this scene.
-    static ScenePickerSource pickerSource;
-    SetObjectPickerSource(&pickerSource);
-}
-
-void RemoveHooks() {
-    SetObjectPickerSource(nullptr);
-    EnsembleCtrl::SetFactorSource(nullptr);
-    ParamGroup::SetExpressionModules(nullptr, nullptr);
-    Attribute_cls::SetSceneNaming({});
-    FSBase_cls::SetIndexScriptRunner(nullptr);
-    UndoHistory_cls::SetLineDispatcher(nullptr);
-    AppHooks::SetPreferences(nullptr);
-}
-
 } // namespace
 
 void CreateGlobalObjects() {
@@ -284,7 +244,6 @@ void CreateGlobalObjects() {
     ProjectReader_cls::SetOwnerList(ProjectOwner_ShadowVolumeCtrl, &o.shadowVolume.Make());
     o.jitterTable.Make();
     o.lightPasses.Make();
-    LightPassCount = 1;
     o.shaderLibrary.Make();
     o.boxEdgeLines.Make();
     o.axisCrossLines.Make();
@@ -298,14 +257,10 @@ void CreateGlobalObjects() {
     JoinProject(ProjectOwner_TextDataCtrl, o.textData.Make(), &TextDataCtrl::ExecuteCommand,
                 &TextDataCtrl::WriteProject);
     JoinProject(ProjectOwner_FilterCtrl, o.filters.Make(), &FilterCtrl::ReadLine, &FilterCtrl::Write);
-    // A filter section dropped in the filter list moves as one undo step.
-    SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
-        REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
-    });
     SceneObjCtrl& scene = o.scene.Make();
     JoinProject(ProjectOwner_SceneObjCtrl, scene, &SceneObjCtrl::ExecuteCommand, &SceneObjCtrl::WriteProject);
     o.luaSceneApi.Make().Register();
-    InstallHooks(o);
+    InstallHooks();
     BuildInitialScene(scene);
 }
 
@@ -321,7 +276,6 @@ void CreateGuiGlobalObjects() {
 
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
-    SetSectionMoveHandler("FilterCtrl", nullptr);
     RemoveHooks();
     sObjects.reset();
     ReleaseSharedGLContext();

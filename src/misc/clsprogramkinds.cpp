@@ -2,8 +2,6 @@
 
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
-#include "filter/clsfilterctrl.h"
-#include "mygl/clsfilterpassrunner.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
@@ -25,12 +23,7 @@
 #include "timeline/clstimeline.h"
 
 void RegisterProgramKinds() {
-    // Each class adds one line to its family's factory here:
-    //   SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
-    //   ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
-    //   FilterFactory::Register<Blur_cls>("Blur_cls");
     SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
-    FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
     SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
     SceneObjFactory::Register("World_cls", World_cls::Create);

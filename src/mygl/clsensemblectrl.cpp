@@ -43,6 +43,10 @@ void EnsembleCtrl::SetFactorSource(FactorSource source) {
     Factor() = std::move(source);
 }
 
+bool EnsembleCtrl::HasFactorSource() {
+    return static_cast<bool>(Factor());
+}
+
 int EnsembleCtrl::GetSampleCount() const {
     if (mUseEnsemble.GetInt() == 0) return 1;
     // Tools and tests without a scene have no world: the factor is 1.

@@ -29,6 +29,7 @@ public:
 
     // The scene layer installs the world's factor at start-up.
     static void SetFactorSource(FactorSource source);
+    static bool HasFactorSource();
 
     ConfItem mUseEnsemble{ConfItemKind_Bool};
     ConfItem mEnsembleHalf{ConfItemKind_Bool};

@@ -113,6 +113,10 @@ void FilterPassRunner::SetCameraFocusReader(CameraFocusReader reader) {
     gCameraFocusReader = reader;
 }
 
+bool FilterPassRunner::HasCameraFocusReader() {
+    return gCameraFocusReader != nullptr;
+}
+
 GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source, const float*,
                                                const ViewState& view, Camera_cls* camera,
                                                GLFrameBuffer* depthTarget, bool copy, int eye) {

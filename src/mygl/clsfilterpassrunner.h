@@ -26,6 +26,7 @@ public:
     using CameraFocusReader = void (*)(Camera_cls* camera, const ViewState& view, double t, float& distance,
                                        float& size);
     static void SetCameraFocusReader(CameraFocusReader reader);
+    static bool HasCameraFocusReader();
     // The work target of a slot, or null.
     static GLFrameBuffer* GetWorkTarget(const FilterCtrl& filters, int slot);
 };

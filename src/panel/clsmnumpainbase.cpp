@@ -38,6 +38,10 @@ void SetSectionMoveHandler(const wxString& owner, SectionMoveFunction move) {
         MoveHandlers().erase(owner);
 }
 
+bool HasSectionMoveHandler(const wxString& owner) {
+    return MoveHandlers().count(owner) != 0;
+}
+
 MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool scroll)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, size, wxVSCROLL, "panel") {
     if (scroll) {

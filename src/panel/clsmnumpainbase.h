@@ -51,3 +51,4 @@ private:
 // index as an undoable command. Each owner registers its move when it is made.
 using SectionMoveFunction = std::function<void(const wxString& itemPath, int index)>;
 void SetSectionMoveHandler(const wxString& owner, SectionMoveFunction move);
+bool HasSectionMoveHandler(const wxString& owner);

@@ -29,8 +29,9 @@ struct PickerObject {
     std::vector<PickerItem> dataProcessors;
 };
 
-// What the picker reads of the scene and the text store. The scene
-// controller provides it; objects come in the scene's pre-order.
+// What the picker reads of the scene and the text store; objects come in the
+// scene's pre-order. The program installs one over its scene at start-up;
+// without one the lists hold only their fixed entries.
 class ObjectPickerSource {
 public:
     virtual ~ObjectPickerSource() = default;

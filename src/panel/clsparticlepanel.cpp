@@ -4,12 +4,12 @@
 #include <initializer_list>
 
 #include <wx/intl.h>
-#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "core/clsusermessage.h"
 #include "mygl/clstexturecache.h"
 #include "param/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
@@ -356,8 +356,7 @@ wxString ParticlePage::DescribeExportFormat() {
 
 void ParticlePage::ShowExportFormat() {
     const wxString text = DescribeExportFormat();
-    // A box without a button could not be closed: it gets the OK button.
-    if (!text.empty()) wxMessageBox(text, _("Format"), wxOK, nullptr);
+    if (!text.empty()) UserMessage::Tell(UserMessage::Kind::Information, _("Format"), text);
 }
 
 void ParticlePage::EditDependScript(int materialIndex) {

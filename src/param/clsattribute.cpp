@@ -45,6 +45,10 @@ void Attribute_cls::SetSceneNaming(SceneNaming naming) {
     gSceneNaming = naming;
 }
 
+bool Attribute_cls::HasSceneNaming() {
+    return gSceneNaming.find && gSceneNaming.nameOf;
+}
+
 SceneObj_cls* Attribute_cls::GetTargetObject() const {
     ConfItem* target = FindItem("Target=");
     if (!target || !gSceneNaming.find) return nullptr;

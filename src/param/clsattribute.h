@@ -60,6 +60,7 @@ public:
         wxString (*nameOf)(const SceneObj_cls& object) = nullptr;
     };
     static void SetSceneNaming(SceneNaming naming);
+    static bool HasSceneNaming();
     ParamGroup* FindParamGroup(const wxString& groupName);
     // The colour channels of a colour curve, which is built on a ParamGroup
     // sharing this attribute's settings list and name; null for other attributes.

@@ -163,8 +163,9 @@ private:
     void BoundKey(Key& key);
     void BoundKeys(std::vector<Key>& keys);
     double SnapTime(double t) const;
-    // Steps 1-6 of a key move without a block; `deletedBefore` tells whether a
-    // key at the target that stood before key i was deleted.
+    // Moves key i by (dt, dv) as one recorded step, without a block;
+    // `deletedBefore` tells whether a key at the target that stood before key i
+    // was deleted.
     void MoveKeyRecorded(int i, double dt, double dv, const wxString& path, bool& deletedBefore);
     // Puts keys read from text in time order and merges keys at the same time
     // (the later one in the text wins), each with a log record.

@@ -162,6 +162,10 @@ void ParamGroup::SetExpressionModules(const luaL_Reg* data, const luaL_Reg* self
     gExpressionThis = self;
 }
 
+bool ParamGroup::HasExpressionModules() {
+    return gExpressionData && gExpressionThis;
+}
+
 void ParamGroup::CompileExpression() {
     if (mExprHost) mExprHost->Close();
     mExprDepth = 0;

@@ -52,6 +52,7 @@ public:
     // the scene scripting layer when it is built (main thread); null removes
     // them and expressions compile without.
     static void SetExpressionModules(const luaL_Reg* data, const luaL_Reg* self);
+    static bool HasExpressionModules();
     std::vector<double> RunExpression(std::vector<double> values, double t);
     std::vector<double> Evaluate(double t, bool useExpression);
     std::vector<float> EvaluateFloat(float t, bool useExpression);

@@ -65,7 +65,7 @@ void Property_cls::Build() {
     for (const wxString& c : captions)
         mSelector->mCaptions.Add(c);
 
-    // The pages in slot order; the pages other issues bring join their slots here.
+    // The pages in slot order.
     mRenderPage = new PropertyRender_cls(this);
     mPages[Slot_Render] = mRenderPage;
     mObjectPage = new PropertyObject_cls(this);

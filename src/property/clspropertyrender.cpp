@@ -7,7 +7,6 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -15,6 +14,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "core/clsusermessage.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsview3d.h"
@@ -68,6 +68,13 @@ wxEND_EVENT_TABLE()
         if (buttonId == 5052) return "GLBG";
         if (buttonId == 5053) return "MaskBG";
         return wxString();
+    }
+
+    UserMessage::Answer AskYesNo(const wxString& text) {
+        UserMessage::Question ask;
+        ask.title = _("Warning");
+        ask.text = text;
+        return UserMessage::Ask(ask);
     }
 } // namespace
 
@@ -373,8 +380,8 @@ void PropertyRender_cls::OnSelectOutputPath(wxCommandEvent&) {
 bool PropertyRender_cls::ConfirmTransparency() {
     if (!IsBackgroundTransparent() || REQUIRE_GLOBAL(gRenderOutputSettings).mImageAlpha.GetInt() != 0)
         return true;
-    return wxMessageBox(_("BG is transparent, but File format is not RGBA. Continue?"), _("Warning"),
-                        wxYES_NO | wxICON_QUESTION, this) == wxYES;
+    return AskYesNo(_("BG is transparent, but File format is not RGBA. Continue?")) ==
+           UserMessage::Answer::Yes;
 }
 
 bool PropertyRender_cls::FindActiveView(bool& stereo) {
@@ -382,7 +389,7 @@ bool PropertyRender_cls::FindActiveView(bool& stereo) {
     const int id = AppHooks::GetActiveViewId();
     auto* view = id == -1 ? nullptr : dynamic_cast<View3D_cls*>(wxWindow::FindWindowById(id));
     if (!view) {
-        wxMessageBox(_("No Active 3DView Panel"), _("Warning"), wxOK | wxICON_ERROR, this);
+        UserMessage::Tell(UserMessage::Kind::Error, _("Warning"), _("No Active 3DView Panel"));
         return false;
     }
     stereo = view->IsStereoOutput();
@@ -393,7 +400,7 @@ bool PropertyRender_cls::FindActiveView(bool& stereo) {
             RenderOutputSettings::CheckOutputSize(size[0], size[1], gGLInfo ? gGLInfo->maxTextureSize : 0);
         if (!refusal.empty()) {
             wxLogError("%s", refusal);
-            wxMessageBox(refusal, _("Warning"), wxOK | wxICON_ERROR, this);
+            UserMessage::Tell(UserMessage::Kind::Error, _("Warning"), refusal);
             return false;
         }
     }
@@ -403,8 +410,7 @@ bool PropertyRender_cls::FindActiveView(bool& stereo) {
 void PropertyRender_cls::AskStereo(bool stereo) {
     RenderOutputSettings& out = REQUIRE_GLOBAL(gRenderOutputSettings);
     if (!stereo || out.mStereoOutput.GetInt() != 0) return;
-    if (wxMessageBox(_("Output combined stereogram ?"), _("Warning"), wxYES_NO | wxICON_QUESTION, this) ==
-        wxNO) {
+    if (AskYesNo(_("Output combined stereogram ?")) == UserMessage::Answer::No) {
         out.mStereoOutput.SetValue("1");
         mOutput->RefreshValues();
     }
@@ -421,7 +427,7 @@ void PropertyRender_cls::StartOutput(bool singleImage) {
 
 void PropertyRender_cls::OnRenderSnap(wxCommandEvent&) {
     if (!REQUIRE_GLOBAL(gRenderOutputSettings).CheckOutputFolder()) {
-        wxMessageBox(_("Filepath is invalid"), _("Warning"), wxOK | wxICON_EXCLAMATION, this);
+        UserMessage::Tell(UserMessage::Kind::Warning, _("Warning"), _("Filepath is invalid"));
         return;
     }
     bool stereo = false;
@@ -434,14 +440,12 @@ void PropertyRender_cls::OnRenderSnap(wxCommandEvent&) {
 void PropertyRender_cls::OnRenderAnim(wxCommandEvent&) {
     RenderOutputSettings& out = REQUIRE_GLOBAL(gRenderOutputSettings);
     if (!out.CheckOutputFolder()) {
-        wxMessageBox(_("Filepath is invalid"), _("Warning"), wxOK | wxICON_INFORMATION, this);
+        UserMessage::Tell(UserMessage::Kind::Information, _("Warning"), _("Filepath is invalid"));
         return;
     }
     FileSequence_cls& sequence = out.GetFileSequence();
     if (sequence.mDigitCount == -1) {
-        if (wxMessageBox(_("Not Sequence. Append 4-digit tag ?"), _("Warning"), wxYES_NO | wxICON_QUESTION,
-                         this) != wxYES)
-            return;
+        if (AskYesNo(_("Not Sequence. Append 4-digit tag ?")) != UserMessage::Answer::Yes) return;
         wxFileName name(sequence.mPath);
         const wxString ext = name.GetExt();
         name.ClearExt();

@@ -5,7 +5,6 @@
 #include "sceneobj/clssceneobjctrl.h"
 
 LightPassState* gLightPassState = nullptr;
-int32_t LightPassCount = 1;
 
 LightPassState::LightPassState() = default;
 LightPassState::~LightPassState() = default;

@@ -21,12 +21,12 @@ struct LightPassState {
     bool active = false;
     int32_t firstPass = 0;
     int32_t currentPass = 0;
+    // Light passes of the current frame; the fog colour is divided by it less
+    // one when it exceeds 2, so additive passes do not multiply the fog.
+    int32_t passCount = 1;
     // Sum of the light passes of one pass target; made on first use.
     std::unique_ptr<GLFrameBuffer> target;
 };
 
 // Owned by the program-wide objects.
 extern LightPassState* gLightPassState;
-// Light passes of the current frame; the fog colour is divided by it less one
-// when it exceeds 2, so additive passes do not multiply the fog.
-extern int32_t LightPassCount;

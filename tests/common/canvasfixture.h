@@ -12,6 +12,7 @@
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
 #include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsglcanvasbase.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
@@ -33,8 +34,7 @@ protected:
     void SetUp() override {
         GLTest::SetUp();
         // All canvases of the run share the tests' context and its meshes.
-        previousContext = SharedGLContext;
-        SharedGLContext = Shared().context;
+        previousContext = GLCanvasBase_cls::SetSharedContext(Shared().context);
         controller = std::make_unique<MainController>();
         CreateGlobalObjects();
         frame = new wxFrame(nullptr, wxID_ANY, "canvas", wxDefaultPosition, wxSize(160, 160));
@@ -61,7 +61,7 @@ protected:
         controller.reset();
         frame->Destroy();
         testutil::PumpEvents(20);
-        SharedGLContext = previousContext;
+        GLCanvasBase_cls::SetSharedContext(previousContext);
         MakeCurrent();
     }
 

@@ -61,12 +61,14 @@ public:
     void Quit() {
         if (!controller) return;
         if (gImageSaveRing) gImageSaveRing->WaitAll();
-        // A test that wants its work saved saves it before it quits; the
-        // question about unsaved changes is answered "Discard".
-        DialogAnswers discard;
-        discard.messageAnswer = wxID_NO;
-        frame->Close();
-        PumpEvents(50);
+        {
+            // A test that wants its work saved saves it before it quits; the
+            // question about unsaved changes is answered "Discard".
+            DialogAnswers discard;
+            discard.messageAnswer = wxID_NO;
+            frame->Close();
+            PumpEvents(50);
+        }
         DeleteGlobalObjects();
         controller.reset();
     }

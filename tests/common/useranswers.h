@@ -1,29 +1,42 @@
 #pragma once
 // What a user does in the windows of a test, without showing any modal
-// dialog: file dialogs get the path the test chose, message boxes are
-// answered and kept, and values are typed into input rows and committed with
-// Return.
+// dialog: file dialogs get the path the test chose, messages and questions
+// are taken through the user-message sink, answered and kept, and values are
+// typed into input rows and committed with Return.
 #include <vector>
 
 #include <wx/filedlg.h>
 #include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/string.h>
 #include <wx/textctrl.h>
 
 #include "common/guitestutil.h"
+#include "common/usermessages.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 
 namespace testutil {
 
 // Answers modal dialogs while it lives: a file dialog selects `chosen` (or
-// answers `answer` when nothing is chosen), every message box is answered
-// `messageAnswer` (OK unless the test chooses, e.g. wxID_YES, wxID_NO or
-// wxID_CANCEL for a question).
+// answers `answer` when nothing is chosen). Every text told that no test
+// sink made before takes, and every question, is kept in `messages`, as a
+// message box would have shown it; a question is answered `messageAnswer`
+// (wxID_YES or wxID_NO; any other, such as the default OK, answers neither).
 class DialogAnswers : public wxModalDialogHook {
 public:
-    DialogAnswers() { Register(); }
+    DialogAnswers() {
+        Register();
+        mSink.yieldsToOuter = true;
+        mSink.onTell = [this](UserMessage::Kind, const wxString&, const wxString& text) {
+            messages.push_back(text);
+        };
+        mSink.onAsk = [this](const UserMessage::Question& question) {
+            messages.push_back(question.text);
+            if (messageAnswer == wxID_YES) return UserMessage::Answer::Yes;
+            if (messageAnswer == wxID_NO) return UserMessage::Answer::No;
+            return UserMessage::Answer::Cancel;
+        };
+    }
     ~DialogAnswers() override { Unregister(); }
     DialogAnswers(const DialogAnswers&) = delete;
     DialogAnswers& operator=(const DialogAnswers&) = delete;
@@ -37,7 +50,7 @@ public:
             picked = files->GetPath();
             return wxID_OK;
         }
-        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) messages.push_back(m->GetMessage());
+        // Any other modal dialog closes with the message answer.
         return messageAnswer;
     }
     void Exit(wxDialog*) override {}
@@ -48,6 +61,9 @@ public:
     wxString picked;
     std::vector<wxString> titles;
     std::vector<wxString> messages;
+
+private:
+    UserMessages mSink;
 };
 
 // The row of a panel that edits this item, or null.

@@ -33,10 +33,9 @@ protected:
         : mFrameSize(frameSize), mOrientation(orientation) {}
 
     void SetUp() override {
-        previousContext = SharedGLContext;
         GLTest::SetUp();
         if (HasFatalFailure()) return;
-        SharedGLContext = glfixture::Shared().context;
+        previousContext = GLCanvasBase_cls::SetSharedContext(glfixture::Shared().context);
         controller = std::make_unique<MainController>();
         controller->mSettingsDir = settingsDir.Root();
         CreateGlobalObjects();
@@ -69,7 +68,7 @@ protected:
         if (frame) frame->Destroy();
         testutil::PumpEvents(20);
         controller.reset();
-        SharedGLContext = previousContext;
+        GLCanvasBase_cls::SetSharedContext(previousContext);
         glfixture::MakeCurrent();
     }
 

@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(camera, nullptr);
     }
     void TearDown() override {
-        LightPassCount = 1;
+        gLightPassState->passCount = 1;
         if (canvas) canvas->SetGLContext();
         glDisable(GL_FOG);
         CanvasTest::TearDown();
@@ -68,7 +68,7 @@ TEST_F(CameraFogTest, FogColourIsSharedOutOverTheLightPasses) {
     fog.mFogType.SetValue("2");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        LightPassCount = c.passes;
+        gLightPassState->passCount = c.passes;
         glDisable(GL_FOG);
         world->ApplyFog();
         EXPECT_TRUE(glIsEnabled(GL_FOG));

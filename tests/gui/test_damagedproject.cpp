@@ -10,6 +10,7 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "sceneobj/clssceneobjctrl.h"
 
 namespace {
@@ -18,7 +19,7 @@ class DamagedProjectTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
         FirstIdlePending = 1;
         frame = new FrameMain_cls();
         ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
@@ -26,12 +27,12 @@ protected:
     void TearDown() override {
         if (frame) frame->Destroy();
         testutil::PumpEvents(30);
-        MainController::SetFailureReporter(oldReporter);
+        failures.reset();
         GlobalsFixture::TearDown();
     }
     FrameMain_cls* frame = nullptr;
     std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> failures;
 };
 
 struct Damage {

@@ -13,6 +13,7 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
+#include "common/usermessages.h"
 #include "core/clslinesource.h"
 #include "fileio/clsprojectreader.h"
 #include "gui/paneltestsupport.h"
@@ -253,7 +254,7 @@ TEST_F(FrameMainTest, SaveAndLoadKeepTitleRecentListAndScene) {
     StartFrame();
     testutil::TempDir dir;
     std::vector<wxString> reports;
-    auto old = MainController::SetFailureReporter([&](const wxString& t) { reports.push_back(t); });
+    auto failures = testutil::RecordFailures([&](const wxString& t) { reports.push_back(t); });
     gSceneObjCtrl->NewPrimitive(1, "");
     const std::string path = dir.Path("scene.mvx");
     ASSERT_TRUE(controller->Save(path));
@@ -291,7 +292,6 @@ TEST_F(FrameMainTest, SaveAndLoadKeepTitleRecentListAndScene) {
     first.Replace(path, "PATH");
     second.Replace(dir.Path("again.mvx"), "PATH");
     EXPECT_EQ(second, first);
-    MainController::SetFailureReporter(old);
 }
 
 // The whole start-up and shut-down as the application runs them, twice: the
@@ -526,7 +526,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
     testutil::TempDir dir;
     const std::string recentProject = WriteMarkedProject(*controller, dir.Path("recent.mvx"), "FromRecent");
     const std::string savedProject = dir.Path("saved.mvx");
-    auto oldReporter = MainController::SetFailureReporter([](const wxString&) {});
+    auto failures = testutil::RecordFailures([](const wxString&) {});
     MenuRecorder menus;
     testutil::LogCapture log;
     std::set<wxString> before;
@@ -535,9 +535,13 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
     };
     auto logged = [&](const char* text) { return [&log, text] { return log.Contains(text); }; };
     std::vector<std::pair<wxString, wxString>> boxes; // title and text of each information box
-    auto oldInfoShower =
-        FrameMain_cls::SetInfoBoxShower([&boxes](FrameMain_cls&, const wxString& title,
-                                                 const wxString& text) { boxes.emplace_back(title, text); });
+    testutil::UserMessages infoBoxes;
+    infoBoxes.takes = [](UserMessage::Kind kind, const wxString&, const wxString&) {
+        return kind == UserMessage::Kind::Report;
+    };
+    infoBoxes.onTell = [&boxes](UserMessage::Kind, const wxString& title, const wxString& text) {
+        boxes.emplace_back(title, text);
+    };
     auto boxShown = [&](const char* title, const char* part) {
         return [&boxes, title, part] {
             return !boxes.empty() && boxes.back().first == title && boxes.back().second.Contains(part);
@@ -667,8 +671,6 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         gFileDialogEX->showing = 0;
         testutil::PumpEvents(10);
     }
-    MainController::SetFailureReporter(oldReporter);
-    FrameMain_cls::SetInfoBoxShower(oldInfoShower);
     wxToolTip::Enable(true);
 }
 

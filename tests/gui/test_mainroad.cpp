@@ -251,8 +251,7 @@ TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
             EXPECT_EQ(channel.KeyCount(), 2) << channel.GetName();
 
         // Frames 0 to 9 as numbered PNG files of 96 x 64. The work area
-        // ends at frame 10 and a frame is one image; the scene settings
-        // dialog, where these are set, is not there yet.
+        // ends at frame 10 and a frame is one image.
         gTimeCtrl->mWAMin.SetValue("0");
         gTimeCtrl->mWAMax.SetValue("10");
         gTimeCtrl->mSubFrameMax.SetValue("1");

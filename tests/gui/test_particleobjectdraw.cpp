@@ -18,6 +18,7 @@
 #include "common/glscenefixture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsfsbase.h"
 #include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -60,13 +61,13 @@ class ParticleObjectDrawTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
         GLSceneTest::SetUp();
-        oldReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
         gTimeCtrl->mFrameMax.SetValue("2");
         gTimeCtrl->mSubFrameMax.SetValue("1");
         gTimeCtrl->mFrameCurrent.SetValue("0");
     }
     void TearDown() override {
-        FSBase_cls::SetOpenFailedReporter(oldReporter);
+        openFailures.reset();
         GLSceneTest::TearDown();
     }
 
@@ -170,7 +171,7 @@ protected:
     }
 
     testutil::TempDir dir;
-    FSBase_cls::OpenFailedReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> openFailures;
 };
 
 // Each kind of material draws its particles at their projected places in

@@ -22,6 +22,7 @@
 #include "common/propertyframefixture.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
+#include "common/usermessages.h"
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
 #include "param/clscolorprovider.h"
@@ -50,7 +51,7 @@ class ParticlePanelTest : public testutil::PropertyFrameTest {
 protected:
     // The panel starts with the particle object in the scene.
     void BeforePropertyFrame() override {
-        oldReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
         gTimeCtrl->mFrameMax.SetValue(wxString::Format("%d", kSteps));
         gTimeCtrl->mSubFrameMax.SetValue("1");
         gTimeCtrl->mFrameCurrent.SetValue("0");
@@ -64,7 +65,7 @@ protected:
         gTimeCtrl->mExportMode = false;
         ClosePropertyFrame();
         gSceneObjCtrl->mRoot.DeleteChildren();
-        FSBase_cls::SetOpenFailedReporter(oldReporter);
+        openFailures.reset();
         PropertyFrameTest::TearDown();
     }
     // kSteps binary files "<stem>0000.dat" ... in the object's format.
@@ -115,7 +116,7 @@ protected:
     static wxColour Theme(const char* name) { return gColorProvider->GetColour(name); }
 
     testutil::TempDir dir;
-    FSBase_cls::OpenFailedReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> openFailures;
     Particle_cls* particle = nullptr;
     wxArrayString closed;
 };

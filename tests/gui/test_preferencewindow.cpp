@@ -22,6 +22,7 @@
 #include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/usermessages.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
 #include "widgetctrl/clsatoicomboctrl.h"
@@ -63,9 +64,10 @@ protected:
                             wxDEFAULT_FRAME_STYLE, "frame");
         frame->Show();
         wxTheApp->SetTopWindow(frame);
+        conflicts = std::make_unique<testutil::UserMessages>();
     }
     void TearDown() override {
-        ShortcutChangeDialog_cls::SetConflictQuestion(nullptr);
+        conflicts.reset();
         if (gPreference && gPreference->mWindow) gPreference->mWindow->Destroy();
         frame->Destroy();
         testutil::PumpEvents(10);
@@ -78,6 +80,8 @@ protected:
         return static_cast<PreferenceGUI_cls*>(w);
     }
     wxFrame* frame = nullptr;
+    // Answers the conflict question as each test says.
+    std::unique_ptr<testutil::UserMessages> conflicts;
 };
 
 } // namespace
@@ -234,13 +238,13 @@ TEST_F(PreferenceWindowTest, DialogRefusesAKeyHeldInTheSameScope) {
         SCOPED_TRACE(c.what);
         ShortcutTable table(ShortcutTable::Kind_Frame);
         int questions = 0;
-        ShortcutChangeDialog_cls::SetConflictQuestion([&](const wxString& message) {
+        conflicts->onAsk = [&](const UserMessage::Question& question) {
             ++questions;
-            EXPECT_EQ(message, "Ctrl-C\nis already used in\n" +
-                                   table.GetEntries()[IndexOf(table, "Copy Key")].mLabel +
-                                   "\nOverwrite it ?\n");
-            return c.answer;
-        });
+            EXPECT_EQ(question.text, "Ctrl-C\nis already used in\n" +
+                                         table.GetEntries()[IndexOf(table, "Copy Key")].mLabel +
+                                         "\nOverwrite it ?\n");
+            return c.answer ? UserMessage::Answer::Yes : UserMessage::Answer::No;
+        };
         const size_t index = IndexOf(table, c.entry);
         auto* dialog = new ShortcutChangeDialog_cls(table, index, frame);
         EXPECT_EQ(dialog->GetTitle(), table.GetEntries()[index].mLabel);
@@ -282,7 +286,7 @@ TEST_F(PreferenceWindowTest, DialogShowsTheEntrysKey) {
 // rewrites both rows.
 TEST_F(PreferenceWindowTest, ActivatedRowOpensTheDialogAndRewritesBothRows) {
     PreferenceGUI_cls* w = Window();
-    ShortcutChangeDialog_cls::SetConflictQuestion([](const wxString&) { return true; });
+    conflicts->onAsk = [](const UserMessage::Question&) { return UserMessage::Answer::Yes; };
     wxListCtrlEX* list = w->GetFrameList();
     const long info = static_cast<long>(IndexOf(*gShortcutFrame, "Info"));
     const long copy = static_cast<long>(IndexOf(*gShortcutFrame, "Copy Key"));

@@ -15,13 +15,12 @@
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
-#include <wx/modalhook.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 
 #include "core/clsapphooks.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "common/view3dfixture.h"
 #include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -42,18 +41,13 @@
 
 namespace {
 
-// Answers every modal dialog without showing it and keeps the messages.
-class DialogAnswers : public wxModalDialogHook {
-public:
-    explicit DialogAnswers(int answerWith) : answer(answerWith) { Register(); }
-    ~DialogAnswers() override { Unregister(); }
-    int Enter(wxDialog* dialog) override {
-        if (auto* m = dynamic_cast<wxMessageDialog*>(dialog)) messages.push_back(m->GetMessage());
-        return answer;
+// Answers every message, question and modal dialog without showing it and
+// keeps the texts.
+struct DialogAnswers : testutil::DialogAnswers {
+    explicit DialogAnswers(int answerWith) {
+        answer = answerWith;
+        messageAnswer = answerWith;
     }
-    void Exit(wxDialog*) override {}
-    int answer;
-    std::vector<wxString> messages;
 };
 
 bool FileExists(const std::string& path) {

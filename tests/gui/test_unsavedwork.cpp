@@ -17,6 +17,7 @@
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
+#include "common/usermessages.h"
 #include "core/clsundohistory.h"
 #include "sceneobj/clssceneobjctrl.h"
 
@@ -29,14 +30,14 @@ class UnsavedWorkTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
         oldShower = FrameMain_cls::SetMenuShower(nullptr);
     }
     void TearDown() override {
         if (frame) frame->Destroy();
         testutil::PumpEvents(30);
         FrameMain_cls::SetMenuShower(oldShower);
-        MainController::SetFailureReporter(oldReporter);
+        failures.reset();
         GlobalsFixture::TearDown();
     }
     void StartFrame() {
@@ -74,7 +75,7 @@ protected:
     testutil::TempDir dir;
     FrameMain_cls* frame = nullptr;
     std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> failures;
     FrameMain_cls::MenuShower oldShower;
 };
 

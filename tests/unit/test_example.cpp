@@ -13,6 +13,7 @@
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsfsbase.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -35,19 +36,19 @@ class ExampleTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = MainController::SetFailureReporter([this](const wxString& t) { reports.push_back(t); });
-        oldOpenReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
     }
     void TearDown() override {
         gSceneObjCtrl->mRoot.DeleteChildren();
-        FSBase_cls::SetOpenFailedReporter(oldOpenReporter);
-        MainController::SetFailureReporter(oldReporter);
+        openFailures.reset();
+        failures.reset();
         GlobalsFixture::TearDown();
     }
     testutil::TempDir dir;
     std::vector<wxString> reports;
-    MainController::FailureReporter oldReporter;
-    FSBase_cls::OpenFailedReporter oldOpenReporter;
+    std::unique_ptr<testutil::UserMessages> failures;
+    std::unique_ptr<testutil::UserMessages> openFailures;
 };
 
 TEST_F(ExampleTest, ScriptWritesAProjectThatLoadsWithReadableSeries) {

@@ -8,6 +8,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsexporterbase.h"
 
@@ -17,17 +18,22 @@ class ExporterBaseTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        previous = ExporterBase_cls::SetWarningPresenter(
-            [this](const wxString& title, const wxString& text) { shown.push_back(title + "|" + text); });
+        warnings = std::make_unique<testutil::UserMessages>();
+        warnings->takes = [](UserMessage::Kind kind, const wxString&, const wxString&) {
+            return kind == UserMessage::Kind::Warning;
+        };
+        warnings->onTell = [this](UserMessage::Kind, const wxString& title, const wxString& text) {
+            shown.push_back(title + "|" + text);
+        };
     }
     void TearDown() override {
-        ExporterBase_cls::SetWarningPresenter(previous);
+        warnings.reset();
         GlobalsFixture::TearDown();
     }
     static void Pump() { wxAppConsole::GetInstance()->ProcessPendingEvents(); }
 
     std::vector<wxString> shown;
-    ExporterBase_cls::WarningPresenter previous;
+    std::unique_ptr<testutil::UserMessages> warnings;
     testutil::TempDir dir;
 };
 

@@ -8,6 +8,7 @@
 #include <wx/event.h>
 
 #include "app/clspreference.h"
+#include "common/usermessages.h"
 #include "core/clsapphooks.h"
 #include "common/indexscriptrunner.h"
 #include "common/logcapture.h"
@@ -26,18 +27,15 @@ std::string Num4(int i) {
 // Catches what a sequence reports about a missing first file.
 class ReportCatcher {
 public:
-    ReportCatcher() {
-        mOld = FSBase_cls::SetOpenFailedReporter([this](const wxString& text, const wxString& caption) {
-            texts.push_back(text);
-            captions.push_back(caption);
-        });
-    }
-    ~ReportCatcher() { FSBase_cls::SetOpenFailedReporter(mOld); }
     std::vector<wxString> texts;
     std::vector<wxString> captions;
 
 private:
-    FSBase_cls::OpenFailedReporter mOld;
+    std::unique_ptr<testutil::UserMessages> mSink =
+        testutil::RecordOpenFailures([this](const wxString& text, const wxString& caption) {
+            texts.push_back(text);
+            captions.push_back(caption);
+        });
 };
 
 // Collects the Lua error texts a sequence posts (event 6184) as they are queued.

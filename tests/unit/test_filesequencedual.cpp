@@ -6,21 +6,18 @@
 
 #include "common/indexscriptrunner.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsfilesequencedual.h"
 
 namespace {
 
 class ReportCatcher {
 public:
-    ReportCatcher() {
-        mOld = FSBase_cls::SetOpenFailedReporter(
-            [this](const wxString& text, const wxString&) { texts.push_back(text); });
-    }
-    ~ReportCatcher() { FSBase_cls::SetOpenFailedReporter(mOld); }
     std::vector<wxString> texts;
 
 private:
-    FSBase_cls::OpenFailedReporter mOld;
+    std::unique_ptr<testutil::UserMessages> mSink = testutil::RecordOpenFailures(
+        [this](const wxString& text, const wxString&) { texts.push_back(text); });
 };
 
 std::string StackName(int t, int z) {

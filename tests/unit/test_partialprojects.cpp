@@ -7,10 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include "common/failurereports.h"
+#include "common/usermessages.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectwriter.h"
 #include "filter/clsfilterctrl.h"
@@ -67,9 +68,17 @@ std::string HandWrittenProject() {
 
 class PartialProjectTest : public testutil::GlobalsFixture {
 protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
+    }
+    void TearDown() override {
+        failures.reset();
+        GlobalsFixture::TearDown();
+    }
     testutil::TempDir dir;
-    testutil::FailureReports failures;
-    std::vector<wxString>& reports = failures.texts;
+    std::vector<wxString> reports;
+    std::unique_ptr<testutil::UserMessages> failures;
 };
 
 double BoxX() {

@@ -17,6 +17,7 @@
 #include "common/globalsfixture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -51,7 +52,7 @@ protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
         gSceneObjCtrl->mRoot.DeleteChildren();
-        oldReporter = FSBase_cls::SetOpenFailedReporter([](const wxString&, const wxString&) {});
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
         gTimeCtrl->mFrameMax.SetValue(wxString::Format("%d", kSteps));
         gTimeCtrl->mSubFrameMax.SetValue("1");
         gTimeCtrl->mFrameCurrent.SetValue("0");
@@ -60,7 +61,7 @@ protected:
     void TearDown() override {
         gTimeCtrl->mPlayDirection = 0;
         gSceneObjCtrl->mRoot.DeleteChildren();
-        FSBase_cls::SetOpenFailedReporter(oldReporter);
+        openFailures.reset();
         GlobalsFixture::TearDown();
     }
     // A particle object made by its class name, as "New Particle" lines and
@@ -142,7 +143,7 @@ protected:
 
     testutil::TempDir dir;
     std::vector<ParticleData> series;
-    FSBase_cls::OpenFailedReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> openFailures;
 };
 
 // ---------------------------------------------------------------- parts and settings

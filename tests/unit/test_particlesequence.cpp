@@ -15,6 +15,7 @@
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsfsbase.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clsparamgroup.h"
@@ -71,11 +72,11 @@ class ParticleSequenceTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
-        oldReporter = FSBase_cls::SetOpenFailedReporter(
+        openFailures = testutil::RecordOpenFailures(
             [this](const wxString& text, const wxString&) { reports.push_back(text); });
     }
     void TearDown() override {
-        FSBase_cls::SetOpenFailedReporter(oldReporter);
+        openFailures.reset();
         GlobalsFixture::TearDown();
     }
     std::unique_ptr<ParticleFormatDesc_cls> Copy(const ParticleFormat_cls& f) {
@@ -94,7 +95,7 @@ protected:
         auto copy = Copy(f);
         ASSERT_TRUE(seq.Prefetch(copy, nullptr));
     }
-    FSBase_cls::OpenFailedReporter oldReporter;
+    std::unique_ptr<testutil::UserMessages> openFailures;
     std::vector<wxString> reports;
 };
 

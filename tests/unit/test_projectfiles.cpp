@@ -10,11 +10,12 @@
 #include <wx/filename.h>
 
 #include "app/clspreference.h"
-#include "common/failurereports.h"
+#include "common/usermessages.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
+#include "common/usermessages.h"
 #include "core/clsconftextformat.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -25,6 +26,14 @@ namespace {
 
 class ProjectFilesTest : public testutil::GlobalsFixture {
 protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
+    }
+    void TearDown() override {
+        failures.reset();
+        GlobalsFixture::TearDown();
+    }
     std::vector<wxString> RecentList() const {
         return std::vector<wxString>(controller->mRecentFiles.begin(), controller->mRecentFiles.end());
     }
@@ -44,8 +53,8 @@ protected:
     }
 
     testutil::TempDir dir;
-    testutil::FailureReports failures;
-    std::vector<wxString>& reports = failures.texts;
+    std::vector<wxString> reports;
+    std::unique_ptr<testutil::UserMessages> failures;
 };
 
 struct RecentCase {

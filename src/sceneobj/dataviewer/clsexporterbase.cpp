@@ -5,25 +5,16 @@
 #include <wx/filename.h>
 #include <wx/intl.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include "core/clsfilesequence.h"
 #include "core/clsrequire.h"
+#include "core/clsusermessage.h"
 #include "param/clstimectrl.h"
 
 namespace {
 
-ExporterBase_cls::WarningPresenter& Presenter() {
-    static ExporterBase_cls::WarningPresenter presenter;
-    return presenter;
-}
-
 void ShowWarning(const wxString& title, const wxString& text) {
-    if (Presenter()) {
-        Presenter()(title, text);
-        return;
-    }
-    if (wxTheApp && wxTheApp->IsGUI()) wxMessageBox(text, title, wxOK | wxICON_WARNING | wxCENTRE, nullptr);
+    UserMessage::Tell(UserMessage::Kind::Warning, title, text);
 }
 
 } // namespace
@@ -33,11 +24,6 @@ ExporterBase_cls::ExporterBase_cls() : mExportSequence(std::make_unique<FileSequ
 }
 
 ExporterBase_cls::~ExporterBase_cls() = default;
-
-ExporterBase_cls::WarningPresenter ExporterBase_cls::SetWarningPresenter(WarningPresenter presenter) {
-    std::swap(Presenter(), presenter);
-    return presenter;
-}
 
 bool ExporterBase_cls::ToggleExport() {
     if (mRunning) {
@@ -60,7 +46,8 @@ void ExporterBase_cls::StopWithWarning(const wxString& text) {
     wxLogWarning("%s: %s", title, text);
     mRunning = false;
     REQUIRE_GLOBAL(gTimeCtrl).StopPlay();
-    // Shown once the current paint has returned.
+    // The checks run inside a paint, where a modal box would start another
+    // paint: the warning is told once the current paint has returned.
     if (wxAppConsole* app = wxAppConsole::GetInstance())
         app->CallAfter([title, text] { ShowWarning(title, text); });
 }

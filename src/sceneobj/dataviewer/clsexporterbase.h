@@ -36,13 +36,6 @@ public:
     // The name of the file for an absolute sub-frame number.
     wxString ExportFileName(int subFrameIndex);
 
-    // The checks run inside a paint, where a modal box would start another
-    // paint: warnings are posted to the main loop and shown after the paint
-    // returns, by the installed presenter or else in a message box. Returns
-    // the previous presenter.
-    using WarningPresenter = std::function<void(const wxString& title, const wxString& text)>;
-    static WarningPresenter SetWarningPresenter(WarningPresenter presenter);
-
     bool mRunning = false;
     std::unique_ptr<FileSequence_cls> mExportSequence;
     ConfItem mPathExporter{ConfItemKind_Text}; // registered by the owner

@@ -3,8 +3,6 @@
 #include "core/clsconflistcontainer.h"
 #include "mygl/clsglextention.h"
 
-bool gHasBlendFuncSeparate = true;
-
 MaterialOption_cls::MaterialOption_cls() {
     SetClassName("MaterialOption_cls");
 }
@@ -28,7 +26,7 @@ void MaterialOption_cls::SetBlendFunc() const {
         dst = GL_ONE;
     }
     // With the separate form the alpha channel always accumulates coverage.
-    if (gHasBlendFuncSeparate && glBlendFuncSeparate)
+    if (glBlendFuncSeparate)
         glBlendFuncSeparate(src, dst, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     else
         glBlendFunc(src, dst);

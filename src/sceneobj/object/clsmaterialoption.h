@@ -34,7 +34,3 @@ public:
     // Registered only by the surface material, as "IgnoreAlphaForCR=".
     ConfItem mIgnoreAlphaForCR{ConfItemKind_Bool};
 };
-
-// Whether glBlendFuncSeparate can be called; cleared by GL start-up when the
-// entry point is missing.
-extern bool gHasBlendFuncSeparate;

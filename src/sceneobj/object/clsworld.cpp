@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "param/clsparamgroup.h"
@@ -71,9 +72,10 @@ void World_cls::ApplyFog() {
                                 static_cast<float>(obj[2])};
     if (gShaderLibrary) gShaderLibrary->SetFog(mFogProp->GetFogModeCode(), objColour);
     // Light passes are added up: each pass after the first carries its share.
-    if (LightPassCount > 2)
+    const int32_t passes = REQUIRE_GLOBAL(gLightPassState).passCount;
+    if (passes > 2)
         for (int k = 0; k < 3; ++k)
-            colour[k] /= static_cast<float>(LightPassCount - 1);
+            colour[k] /= static_cast<float>(passes - 1);
     glFogfv(GL_FOG_COLOR, colour);
     const std::vector<double> density = ValuesOf(*mFogProp, "Density", t);
     glFogf(GL_FOG_DENSITY, density.empty() ? 0.0f : static_cast<float>(density[0]));
