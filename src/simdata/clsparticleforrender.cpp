@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include "core/clschoicevalues.h"
 #include "core/clsconfitem.h"
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstance.h"
@@ -101,11 +102,16 @@ uint8_t ParticleMaterialFlag(const AttributeSnapshot& material) {
     const long long texture = SnapIntOf(material, "TextureType=");
     const long long textureIndex = SnapIntOf(material, "TextureIndex=");
     unsigned flag = static_cast<unsigned>(blend & 3);
-    if ((base == 0 && point == 2) || (base == 1 && billboard == 2)) flag += 4;
-    if ((base == 0 && point == 3) || (base == 1 && billboard == 4) || (base == 2 && sphere == 4)) flag += 8;
+    if ((base == ParticleBase_Point && point == PointShader_PseudoSphere) ||
+        (base == ParticleBase_Billboard && billboard == BillboardShader_PseudoSphere))
+        flag += 4;
+    if ((base == ParticleBase_Point && point == PointShader_NoRendering) ||
+        (base == ParticleBase_Billboard && billboard == BillboardShader_NoRendering) ||
+        (base == ParticleBase_Sphere && sphere == SphereShader_NoRendering))
+        flag += 8;
     if (texture != 0) flag += 16;
     flag += 32u * static_cast<unsigned>(textureIndex & 3);
-    if (point == 0) flag += 128;
+    if (point == PointShader_Point) flag += 128;
     return static_cast<uint8_t>(flag & 0xff);
 }
 

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
@@ -247,7 +248,8 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
 
     const bool interpolate = f != 0.0;
     const int interp = static_cast<int>(mInterpType.GetInt());
-    const bool fourPoints = interpolate && (interp == 3 || interp == 4);
+    const bool fourPoints =
+        interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth);
     ParticleSnap_cls* snapNow = mSequence->GetSnap(step);
     ParticleSnap_cls* snapNext = interpolate ? mSequence->GetSnap(next) : nullptr;
     ParticleSnap_cls* snapPrev = interpolate ? mSequence->GetSnap(prev) : nullptr;
@@ -265,11 +267,13 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
         storeId64 = storeId64 && snapNow->hasId64;
     }
 
-    const ViewFrame sortNow =
-        mSortType.GetInt() == 6 ? SortFrameOf(mSortObject.GetValue(), t, mSortConst[0]) : mSortConst[0];
+    const ViewFrame sortNow = mSortType.GetInt() == ParticleSort_Object
+                                  ? SortFrameOf(mSortObject.GetValue(), t, mSortConst[0])
+                                  : mSortConst[0];
     const double s = time.GetNextSampleTime(false);
-    const ViewFrame sortNext =
-        mSortType.GetInt() == 6 ? SortFrameOf(mSortObject.GetValue(), s, mSortConst[1]) : mSortConst[1];
+    const ViewFrame sortNext = mSortType.GetInt() == ParticleSort_Object
+                                   ? SortFrameOf(mSortObject.GetValue(), s, mSortConst[1])
+                                   : mSortConst[1];
 
     if (!firstDraw) return;
 
@@ -333,10 +337,14 @@ bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls
     ParticleSnap_cls* snapNext = interpolate ? mSequence->GetSnap(next) : nullptr;
     ParticleSnap_cls* snapPrev = interpolate ? mSequence->GetSnap(prev) : nullptr;
     ParticleSnap_cls* snapNext2 =
-        interpolate && (interp == 3 || interp == 4) ? mSequence->GetSnap(next2) : nullptr;
+        interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth)
+            ? mSequence->GetSnap(next2)
+            : nullptr;
     if (!FullyLoaded(snapNow)) return false;
     if (interpolate && (!FullyLoaded(snapNext) || !FullyLoaded(snapPrev))) return false;
-    if (interpolate && (interp == 3 || interp == 4) && !FullyLoaded(snapNext2)) return false;
+    if (interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth) &&
+        !FullyLoaded(snapNext2))
+        return false;
 
     mNext->mbForceOnTimeChange = true;
     mNext->mOwnerName = GetName();

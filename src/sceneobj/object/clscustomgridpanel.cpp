@@ -1,6 +1,7 @@
 // The property section of a custom grid.
 #include <wx/intl.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clscustomgrid.h"
 
@@ -26,7 +27,7 @@ MultiInputPanel_cls* CustomGrid_cls::CreateGridPanel(wxWindow* parent) {
     mScaleLine = panel->AddLineLabel(3, _("Scale"));
     panel->AddInputRow(&mScale3D, _("3D Scale"));
     panel->AddInputRow(&mGridTextScale, "");
-    panel->AddBitmapButton(5201, "Font", 24);
+    panel->AddBitmapButton(CommandId::kCustomGridFont, "Font", 24);
     panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&mXRay, _("X-Ray"));
     panel->AddInputRow(&mDepthTest, _("Depth Test"));
@@ -39,5 +40,5 @@ void CustomGrid_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPage
 }
 
 ConfItem* CustomGrid_cls::FontItem(int buttonId) {
-    return buttonId == 5201 ? &mFontDesc : nullptr;
+    return buttonId == CommandId::kCustomGridFont ? &mFontDesc : nullptr;
 }

@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmeshobj.h"
 
@@ -9,14 +10,14 @@ MultiInputPanel_cls* MeshObj_cls::CreateMeshPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
     panel->AddLineLabel(2, _("File Path"));
     panel->AddInputRow(&mPath, "");
-    panel->AddButton(5198, "..", 30);
+    panel->AddButton(CommandId::kMeshFile, "..", 30);
     panel->pendingChoices.Add(_("Material Color"));
     panel->pendingChoices.Add(_("Original Color"));
     panel->AddInputRow(&mUseMaterial, _("Base Color"));
     panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&mXRay, _("X-Ray"));
     panel->AddInputRow(&mCastShadow, _("Cast Shadow"));
-    panel->AddButton(5191, _("Reload"), -1);
+    panel->AddButton(CommandId::kReloadData, _("Reload"), -1);
     panel->BuildLayout();
     return panel;
 }
@@ -37,7 +38,7 @@ void MeshObj_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSec
 }
 
 bool MeshObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
-    if (buttonId != 5198) return false;
+    if (buttonId != CommandId::kMeshFile) return false;
     out.title = _("Select Wavefront .obj file");
     out.wildcard = "obj|*.obj";
     // The file shown now, else the last mesh file chosen anywhere.

@@ -1,6 +1,7 @@
 // The property section of a primitive.
 #include <wx/intl.h>
 
+#include "core/clschoicevalues.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -26,7 +27,7 @@ MultiInputPanel_cls* Primitive_cls::CreatePrimitivePanel(wxWindow* parent) {
 
 void Primitive_cls::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const {
     if (mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel.GetRowCount()) return;
-    panel.GetRow(mDepthRow).Show(mType.GetInt() == 2);
+    panel.GetRow(mDepthRow).Show(mType.GetInt() == PrimitiveType_Sphere);
     panel.Layout();
 }
 
@@ -37,7 +38,7 @@ void Primitive_cls::CreatePageSections(wxWindow* parent, std::vector<ObjectPageS
 bool Primitive_cls::UpdatePageRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("Primitive");
     if (!panel || mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel->GetRowCount()) return false;
-    const bool changed = panel->GetRow(mDepthRow).Show(mType.GetInt() == 2);
+    const bool changed = panel->GetRow(mDepthRow).Show(mType.GetInt() == PrimitiveType_Sphere);
     if (changed) panel->Layout();
     return changed;
 }

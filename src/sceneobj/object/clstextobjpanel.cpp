@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clstextobj.h"
@@ -13,10 +14,10 @@ MultiInputPanel_cls* TextObj_cls::CreateTextPanel(wxWindow* parent) {
     panel->AddInputRow(&prop.mExternal, _("External Link"));
     mFileLine = panel->AddLineLabel(2, "");
     panel->AddInputRow(&prop.mPath, "");
-    panel->AddButton(5200, "..", 30);
+    panel->AddButton(CommandId::kTextFile, "..", 30);
     panel->AddLineLabel(2, _("Text"));
     mTextRow = panel->AddInputRow(&prop.mText, _("Text"));
-    panel->AddBitmapButton(5199, "Font", 24);
+    panel->AddBitmapButton(CommandId::kTextFont, "Font", 24);
     mScaleRow = panel->AddInputRow(&prop.mScale, _("Scale"));
     panel->AddInputRow(&prop.mTracking, _("Auto Tracking"));
     panel->AddLineLabel(2, _("Option"));
@@ -59,7 +60,7 @@ void TextObj_cls::ApplyPageValues() {
 }
 
 bool TextObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
-    if (buttonId != 5200) return false;
+    if (buttonId != CommandId::kTextFile) return false;
     out.title = _("Select Text file");
     out.wildcard = "text|*.txt|*|*";
     const wxString path = mTextProp->mPath.GetValue();
@@ -69,5 +70,5 @@ bool TextObj_cls::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
 }
 
 ConfItem* TextObj_cls::FontItem(int buttonId) {
-    return buttonId == 5199 ? &mTextProp->mFontDesc : nullptr;
+    return buttonId == CommandId::kTextFont ? &mTextProp->mFontDesc : nullptr;
 }
