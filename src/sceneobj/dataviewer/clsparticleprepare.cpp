@@ -288,38 +288,38 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     }
     const bool blend = f != 0.0;
 
-    auto* own = new ObjectStateCopy_cls();
+    // The copy of a linked object is null without a link: the preparation
+    // then reads the object's own copy for both.
+    auto own = std::make_unique<ObjectStateCopy_cls>();
     TakeSnapshot(*own, t);
-    ObjectStateCopy_cls* linked = own;
+    std::unique_ptr<ObjectStateCopy_cls> linked;
     if (Particle_cls* link = FindParticleObject(mLink.GetValue())) {
-        linked = new ObjectStateCopy_cls();
+        linked = std::make_unique<ObjectStateCopy_cls>();
         link->TakeSnapshot(*linked, t);
     }
     mCurrent->mbForceOnTimeChange = true;
     mCurrent->mOwnerName = GetName();
     mCurrent->PrepareData(snapNow, blend ? snapNext : nullptr, blend ? snapPrev : nullptr,
-                          blend ? snapNext2 : nullptr, step, subFrame, sampleNumber, f, own, linked, t,
-                          sortNow, storeId64, storeValue, false);
+                          blend ? snapNext2 : nullptr, step, subFrame, sampleNumber, f, own.release(),
+                          linked.release(), t, sortNow, storeId64, storeValue, false);
 
     UploadColorTable();
 
     if (mayStartWorker == 1 && mBackgroundPrep && PlaysForward()) {
-        auto* ownNext = new ObjectStateCopy_cls();
+        auto ownNext = std::make_unique<ObjectStateCopy_cls>();
         TakeSnapshot(*ownNext, s);
-        ObjectStateCopy_cls* linkedNext = ownNext;
+        std::unique_ptr<ObjectStateCopy_cls> linkedNext;
         if (Particle_cls* link = FindParticleObject(mLink.GetValue())) {
-            linkedNext = new ObjectStateCopy_cls();
+            linkedNext = std::make_unique<ObjectStateCopy_cls>();
             link->TakeSnapshot(*linkedNext, s);
         }
-        if (!StartPrepareNext(d, s, ownNext, linkedNext, sortNext, storeValue)) {
-            if (linkedNext != ownNext) delete linkedNext;
-            delete ownNext;
-        }
+        StartPrepareNext(d, s, std::move(ownNext), std::move(linkedNext), sortNext, storeValue);
     }
 }
 
-bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls* own,
-                                    ObjectStateCopy_cls* linked, const ViewFrame& sortView, bool storeValue) {
+bool Particle_cls::StartPrepareNext(int composite, double t, std::unique_ptr<ObjectStateCopy_cls> own,
+                                    std::unique_ptr<ObjectStateCopy_cls> linked, const ViewFrame& sortView,
+                                    bool storeValue) {
     WaitForPrepareNext();
     int prev = 0, current = 0, next = 0, next2 = 0, subFrame = 0;
     double x = GetStepIndices(prev, current, next, next2, subFrame, t);
@@ -360,8 +360,8 @@ bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls
     worker->sampleNumber = sampleNumber;
     worker->fraction = static_cast<float>(x);
     worker->time = t;
-    worker->own = own;
-    worker->linked = linked;
+    worker->own = std::move(own);
+    worker->linked = std::move(linked);
     worker->sortView = sortView;
     worker->storeValue = storeValue;
     worker->Launch();
