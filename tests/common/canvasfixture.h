@@ -11,20 +11,13 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
 
 namespace glfixture {
-
-// RGBA bytes of a whole target, rows bottom-up.
-inline std::vector<unsigned char> ReadTarget(GLFrameBuffer& target) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-    std::vector<unsigned char> px = ReadRGBA(0, 0, target.GetWidth(), target.GetHeight());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return px;
-}
 
 // Renders are 256 pixels a side, without grid, guides or light and camera
 // gizmos unless a test turns them on.
