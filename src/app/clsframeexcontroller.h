@@ -10,6 +10,4 @@ public:
     virtual ~FrameEXController_cls() = default;
     virtual wxWindow* ShowWindow() = 0;
     virtual void RefreshWindow(wxString name) = 0;
-
-    wxWindow* mWindow = nullptr;
 };

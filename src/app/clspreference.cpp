@@ -11,7 +11,7 @@ Preference_cls::Preference_cls() {
 
 Preference_cls::~Preference_cls() {
     // The window belongs to its parent and may outlive this list.
-    if (mWindow) static_cast<PreferenceGUI_cls*>(mWindow)->ForgetOwner();
+    if (mWindow) mWindow->ForgetOwner();
 }
 
 void Preference_cls::RegisterItems() {
@@ -50,13 +50,12 @@ void Preference_cls::RegisterItems() {
 
 wxWindow* Preference_cls::ShowWindow() {
     if (!mWindow) mWindow = new PreferenceGUI_cls(this, wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
-    auto* window = static_cast<PreferenceGUI_cls*>(mWindow);
-    window->RefreshPages("ALL");
-    window->Show();
-    window->Raise();
-    return window;
+    mWindow->RefreshPages("ALL");
+    mWindow->Show();
+    mWindow->Raise();
+    return mWindow;
 }
 
 void Preference_cls::RefreshWindow(wxString name) {
-    if (mWindow) static_cast<PreferenceGUI_cls*>(mWindow)->RefreshPages(name);
+    if (mWindow) mWindow->RefreshPages(name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "app/clsframeexcontroller.h"
+#include "app/clspreferencegui.h"
 #include "core/clsconflistcontainer.h"
 
 // Steps read ahead of the shown one at most ("PrefetchLength=").
@@ -36,6 +37,9 @@ public:
     ConfItem mReplacePathTo{ConfItemKind_Text};
     ConfItem mParamForDebugInt{ConfItemKind_Int};
     ConfItem mToolTip{ConfItemKind_Bool};
+
+    // The window while it exists; it clears this when it is destroyed.
+    PreferenceGUI_cls* mWindow = nullptr;
 };
 
 // The program-wide preferences, owned by the program-wide objects.

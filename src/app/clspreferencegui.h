@@ -3,6 +3,7 @@
 // performance and GL preferences, and the two shortcut tables.
 #include <wx/string.h>
 
+#include "core/clscommandids.h"
 #include "panel/clshookitem.h"
 #include "widgetctrl/clswxframeex.h"
 
@@ -42,8 +43,8 @@ public:
     MultiInputPanel_cls* GetGLPage() const { return mGLPage; }
     MultiInputPanel_cls* GetTextRows() const { return mTextRows; }
 
-    static constexpr int kSearchPathFromId = 5314;
-    static constexpr int kSearchPathToId = 5315;
+    static constexpr int kSearchPathFromId = CommandId::kSearchPathFrom;
+    static constexpr int kSearchPathToId = CommandId::kSearchPathTo;
 
 private:
     void BuildMousePage();

@@ -18,41 +18,6 @@ namespace {
 
 const int kIconSize = 36;
 
-// One place on the ribbon, in building order. Id 0 is a separator.
-struct RibbonTool {
-    int page;
-    int bar;
-    int id;
-    const char* art;
-    wxRibbonButtonKind kind;
-    const char* addedObject; // "Data" tools: the object the tool adds, for its help text
-};
-
-const RibbonTool kTools[] = {
-    {0, 0, 5005, "wxART_OPEN_FILE", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 0, 5006, "wxART_OPEN_HISTORY", wxRIBBON_BUTTON_HYBRID, nullptr},
-    {0, 0, 5007, "wxART_SAVE_FILE", wxRIBBON_BUTTON_HYBRID, nullptr},
-    {0, 0, 0, nullptr, wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 0, 5009, "wxART_SCENE", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 0, 0, nullptr, wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 0, 5010, "wxART_UNDO", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 0, 5011, "wxART_REDO", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 1, 5034, "wxART_VOLUMEBOX", wxRIBBON_BUTTON_NORMAL, "Volume Box"},
-    {0, 1, 5035, "wxART_ISOSURFACE", wxRIBBON_BUTTON_NORMAL, "Isosurface"},
-    {0, 1, 5036, "wxART_PARTICLE", wxRIBBON_BUTTON_NORMAL, "Particle"},
-    {0, 1, 5037, "wxART_STREAMLINE", wxRIBBON_BUTTON_NORMAL, "Streamline"},
-    {0, 1, 5038, "wxART_HEIGHTFIELD", wxRIBBON_BUTTON_NORMAL, "Height Field"},
-    {0, 2, 5016, "wxART_NEW_OBJ", wxRIBBON_BUTTON_HYBRID, nullptr},
-    {0, 2, 5032, "wxART_DUPLICATE", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 2, 5033, "wxART_CLEAR", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 3, 5012, "wxART_PREFERENCE", wxRIBBON_BUTTON_NORMAL, nullptr},
-    {0, 3, 5013, "wxART_MEMORY", wxRIBBON_BUTTON_HYBRID, nullptr},
-    {1, 0, 5041, "wxART_TIPS", wxRIBBON_BUTTON_TOGGLE, nullptr},
-    {1, 0, 0, nullptr, wxRIBBON_BUTTON_NORMAL, nullptr},
-    {1, 0, 5039, "wxART_INFO", wxRIBBON_BUTTON_HYBRID, nullptr},
-    {1, 0, 5040, "wxART_HELP", wxRIBBON_BUTTON_NORMAL, nullptr},
-};
-
 // The tool bars in the order their help texts are updated.
 const int kToolBars[][2] = {{0, 0}, {0, 1}, {0, 2}, {0, 3}, {1, 0}};
 
@@ -76,7 +41,7 @@ RibbonBar::RibbonBar(wxFrame& frame) : mFrame(frame) {}
 
 RibbonBar::~RibbonBar() = default;
 
-std::unique_ptr<RibbonBar> RibbonBar::Build(wxFrame& frame) {
+std::unique_ptr<RibbonBar> RibbonBar::Build(wxFrame& frame, const std::vector<Tool>& tools) {
     std::unique_ptr<RibbonBar> ribbon(new RibbonBar(frame));
     ribbon->mBar =
         new wxRibbonBar(&frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxRIBBON_BAR_DEFAULT_STYLE);
@@ -89,13 +54,13 @@ std::unique_ptr<RibbonBar> RibbonBar::Build(wxFrame& frame) {
     helpPanels.Add(_("Help"));
     ribbon->mPages.push_back(new RibbonPage_cls(ribbon->mBar, _("Home"), homePanels));
     ribbon->mPages.push_back(new RibbonPage_cls(ribbon->mBar, _("Help"), helpPanels));
-    ribbon->AddTools();
+    ribbon->AddTools(tools);
     ribbon->mBar->Realize();
     return ribbon;
 }
 
-void RibbonBar::AddTools() {
-    for (const RibbonTool& tool : kTools) {
+void RibbonBar::AddTools(const std::vector<Tool>& tools) {
+    for (const Tool& tool : tools) {
         mPage = tool.page;
         mToolBar = tool.bar;
         wxRibbonToolBar* bar = GetToolBar(mPage, mToolBar);

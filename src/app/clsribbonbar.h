@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+#include <wx/ribbon/buttonbar.h>
+
 class wxFrame;
 class wxRibbonBar;
 class wxRibbonToolBar;
@@ -11,9 +13,20 @@ class RibbonPage_cls;
 
 class RibbonBar {
 public:
-    // Builds the whole ribbon as a child of the main window; the caller puts
-    // GetBarWindow() at the top of its sizer.
-    static std::unique_ptr<RibbonBar> Build(wxFrame& frame);
+    // One place on the ribbon. Id 0 is a separator; a tool on page -1 is not
+    // on the ribbon (menus and shortcut keys reach it).
+    struct Tool {
+        int page;
+        int bar;
+        int id;
+        const char* art;
+        wxRibbonButtonKind kind;
+        const char* addedObject; // "Data" tools: the object the tool adds, for its help text
+    };
+
+    // Builds the whole ribbon with the given tools, in order, as a child of
+    // the main window; the caller puts GetBarWindow() at the top of its sizer.
+    static std::unique_ptr<RibbonBar> Build(wxFrame& frame, const std::vector<Tool>& tools);
     ~RibbonBar();
     RibbonBar(const RibbonBar&) = delete;
     RibbonBar& operator=(const RibbonBar&) = delete;
@@ -32,7 +45,7 @@ public:
 
 private:
     explicit RibbonBar(wxFrame& frame);
-    void AddTools();
+    void AddTools(const std::vector<Tool>& tools);
 
     wxFrame& mFrame;
     wxRibbonBar* mBar = nullptr;         // a child window of the frame

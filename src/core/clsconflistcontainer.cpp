@@ -10,9 +10,7 @@
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 
-ConfListContainer_cls::~ConfListContainer_cls() {
-    if (mOwnsItems) DeleteOwnedItems();
-}
+ConfListContainer_cls::~ConfListContainer_cls() = default;
 
 void ConfListContainer_cls::AddItem(ConfItem* item, const wxString& key, const wxString& def,
                                     const wxString& refreshTag) {
@@ -78,22 +76,17 @@ void ConfListContainer_cls::ApplyChangesFrom(const ConfListContainer_cls& other)
 }
 
 void ConfListContainer_cls::CopyFrom(const ConfListContainer_cls& other) {
-    if (mOwnsItems) DeleteOwnedItems();
     mItems.clear();
+    mOwnedItems.clear();
     for (ConfItem* o : other.mItems) {
         ConfItemKind kind = (o->mKind >= 1 && o->mKind <= 9) ? o->mKind : ConfItemKind_Plain;
-        ConfItem* c = new ConfItem(kind);
+        auto c = std::make_unique<ConfItem>(kind);
         c->mKey = o->mKey;
         c->mChangeCounter = o->mChangeCounter;
-        mItems.push_back(c);
+        mItems.push_back(c.get());
+        mOwnedItems.push_back(std::move(c));
     }
     CopyValuesFrom(other);
-}
-
-void ConfListContainer_cls::DeleteOwnedItems() {
-    for (ConfItem* it : mItems)
-        delete it;
-    mItems.clear();
 }
 
 void ConfListContainer_cls::WriteBlock(wxString& out) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -40,8 +41,9 @@ public:
 
     void CopyValuesFrom(const ConfListContainer_cls& other);
     void ApplyChangesFrom(const ConfListContainer_cls& other);
+    // Replaces the items by copies of the other list's items, which this
+    // list owns (without an owner, so they post no refresh).
     void CopyFrom(const ConfListContainer_cls& other);
-    void DeleteOwnedItems();
 
     void WriteBlock(wxString& out);
     bool ReadBlockLine(LineSource& lines, const wxString& owner, const wxString& rest);
@@ -55,5 +57,8 @@ public:
     wxString mListName;
     std::vector<ConfItem*> mItems;
     std::vector<wxString> mPendingTags;
-    bool mOwnsItems = false;
+
+private:
+    // The items CopyFrom made; registered items belong to their object.
+    std::vector<std::unique_ptr<ConfItem>> mOwnedItems;
 };

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "core/clsgamma.h"
 #include "core/clsnumclamp.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_SCENE";
-constexpr float kLinearGamma = 2.2f;
-constexpr float kRestoreGamma = 0.4545f;
 } // namespace
 
 Blur_cls::Blur_cls(const wxString& name) : FilterBase_cls("Blur_cls", name) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/clsgamma.h"
 #include "core/clsnumclamp.h"
 
 FocalBlur_cls::FocalBlur_cls(const wxString& name) : FilterBase_cls("FocalBlur_cls", name) {
@@ -18,7 +19,7 @@ FilterPass FocalBlur_cls::DescribePass(int, const FilterFrame& frame) {
     p.program = mType.GetInt() == 1 ? FilterProgram::FocalBlurB : FilterProgram::FocalBlur;
     p.depth = FilterDepthUse::SecondUnit;
     p.quality = NumClamp::ToInt(static_cast<double>(mQuality.GetInt()), 1, kMaxQuality, 1);
-    p.gamma = mUseGamma.GetInt() != 0 ? 2.2f : 1.0f;
+    p.gamma = mUseGamma.GetInt() != 0 ? kLinearGamma : 1.0f;
     // A focus at or behind the eye would divide by zero; a blur size below
     // zero blurs nothing.
     float d = frame.focalDistance;

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsgamma.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
@@ -63,7 +64,7 @@ bool Prepare(GLFrameBuffer& target, int width, int height, int bits, bool alpha,
 // Adds a light pass into the light-pass sum in linear light.
 void AddLightPass(GLFrameBuffer& sum, GLFrameBuffer& pass, bool first) {
     AccumulationStep step;
-    step.gamma = 2.2f;
+    step.gamma = kLinearGamma;
     step.byAlpha = true;
     step.separateAlpha = SeparateBlendAvailable;
     AddToAccumulation(sum, pass, first, step);
@@ -803,7 +804,7 @@ void GLCanvas_cls::DrawFrame() {
                                 AddLightPass(*passes.target, target, l == start);
                         }
                         if (lightSwitch && !AbortRequested.load())
-                            ResolveAccumulation(*passes.target, target, 0.4545f);
+                            ResolveAccumulation(*passes.target, target, kRestoreGamma);
                         passes.firstPass = passes.currentPass = 0;
                     }
                 }

@@ -11,6 +11,7 @@
 
 #include "widgetctrl/clsmousepreference.h"
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsundohistory.h"
 #include "glcanvas/clsglcanvas.h"
@@ -151,7 +152,7 @@ void GLCanvas_cls::HandleMouse(wxMouseEvent& event) {
             return;
         }
         if (inertiaActive) {
-            if (view && view->lockToCamera.GetInt() != 0) PostMenuCommand(this, 6101);
+            if (view && view->lockToCamera.GetInt() != 0) PostMenuCommand(this, CommandId::kSetPosRot);
             inertiaActive = false;
         }
     }
@@ -169,7 +170,7 @@ void GLCanvas_cls::HandleMouse(wxMouseEvent& event) {
     if (mouseState.released && overlayButton.pressed) {
         overlayButton.pressed = false;
         if (overlayButton.HitTest(at.x, at.y)) {
-            wxCommandEvent click(wxEVT_BUTTON, 5297);
+            wxCommandEvent click(wxEVT_BUTTON, CommandId::kShowHideToggle);
             wxEvtHandler* target = view ? view->GetEventHandler() : GetEventHandler();
             wxQueueEvent(target, click.Clone());
         }
@@ -182,7 +183,7 @@ void GLCanvas_cls::HandleMouse(wxMouseEvent& event) {
         if (viewChanged) {
             viewChanged = false;
             if (view && view->lockToCamera.GetInt() != 0) {
-                PostMenuCommand(this, 6101);
+                PostMenuCommand(this, CommandId::kSetPosRot);
                 view->follow.SetInt(1);
             } else if (view) {
                 view->OnRequest("ALL");

@@ -7,6 +7,8 @@
 #include <wx/textctrl.h>
 #include <wx/sizer.h>
 
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "glcanvas/clsglcanvas.h"
@@ -78,7 +80,7 @@ GLNumericalPanel_cls::GLNumericalPanel_cls(View3D_cls* owner, const wxSize& size
     o.columnWidth = 180;
     o.labelWidth = 60;
     o.AddLineLabel(2, "Object");
-    const int pickerRow = o.AddBitmapButton(5117, "", 14);
+    const int pickerRow = o.AddBitmapButton(CommandId::kObjectDropDown, "", 14);
     o.GetRow(pickerRow).bitmapStyle = 0;
     o.GetRow(pickerRow).vCentre = 1;
     o.GetRow(pickerRow).eventText = "ActiveObject";
@@ -120,7 +122,7 @@ GLNumericalPanel_cls::GLNumericalPanel_cls(View3D_cls* owner, const wxSize& size
     MultiInputPanel_cls& c = *cameraSection;
     c.labelWidth = 60;
     c.AddLineLabel(3, "Camera");
-    const int cameraPicker = c.AddBitmapButton(5117, "", 14);
+    const int cameraPicker = c.AddBitmapButton(CommandId::kObjectDropDown, "", 14);
     c.GetRow(cameraPicker).bitmapStyle = 0;
     c.GetRow(cameraPicker).vCentre = 1;
     c.GetRow(cameraPicker).eventText = "Camera";
@@ -160,7 +162,7 @@ void GLNumericalPanel_cls::UpdateRows() {
         if (row < 0) return;
         changed = section->GetRow(row).Show(on) || changed;
     };
-    const bool ortho = view->wideCameraType.GetInt() == 1;
+    const bool ortho = view->wideCameraType.GetInt() == CameraType_Orthographic;
     show(viewSection, angleLine, !ortho);
     show(viewSection, sizeLine, ortho);
     show(viewSection, pivotRow, view->pivotObject.GetValue() == "None");
@@ -182,7 +184,7 @@ void GLNumericalPanel_cls::UpdateRows() {
     } else {
         show(cameraSection, lockRow, view->lockToCamera.GetInt() != 0);
         show(displaySection, cameraTypeRow, true);
-        show(displaySection, firstBufferRow, view->wideCameraType.GetInt() >= 2);
+        show(displaySection, firstBufferRow, view->wideCameraType.GetInt() >= CameraType_Fisheye4);
     }
     if (changed) {
         for (MultiInputPanel_cls* s : sections) {

@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
@@ -156,16 +157,17 @@ void View3D_cls::BuildBar() {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     AddKindSelector(sizer); // shows this panel's kind, on the bar
     auto add = [sizer](wxWindow* w) { sizer->Add(new VCenter_cls(w), 0, wxEXPAND); };
-    viewButton = new TextButton_cls(bar, 6132, GetPanelMenuTitle("View"));
-    selectButton = new TextButton_cls(bar, 6133, _("Select"));
-    cameraButton = new TextButton_cls(bar, 6099, _("Camera"));
-    navigatorButton = new TextButton_cls(bar, 6107, _("Navigator"));
+    viewButton = new TextButton_cls(bar, CommandId::kViewMenu, GetPanelMenuTitle("View"));
+    selectButton = new TextButton_cls(bar, CommandId::kSelectMenu, _("Select"));
+    cameraButton = new TextButton_cls(bar, CommandId::kCameraMenu, _("Camera"));
+    navigatorButton = new TextButton_cls(bar, CommandId::kNavigatorMenu, _("Navigator"));
     for (TextButton_cls* b : {viewButton, selectButton, cameraButton, navigatorButton}) {
         b->mCommandTarget = this;
         add(b);
     }
     sizer->AddSpacer(4);
-    auto* selector = new BitmapPanel_cls(bar, 5143, wxDefaultPosition, wxSize(16, 16));
+    auto* selector =
+        new BitmapPanel_cls(bar, CommandId::kView3DCoordSelector, wxDefaultPosition, wxSize(16, 16));
     const wxString pressed = "wxART_SELECTOR_P";
     selector->AddImageNames("wxART_SELECTOR_N", &pressed);
     selector->mSendsCommands = 1;
@@ -175,28 +177,28 @@ void View3D_cls::BuildBar() {
     coordLabel = new wxStaticText(bar, wxID_ANY, "local", wxDefaultPosition, wxSize(50, 16), 0, "staticText");
     add(coordLabel);
     sizer->AddSpacer(2);
-    dataToggle = MakeToggle(bar, 5136, "wxART_EYE_S_N", "wxART_EYE_S_P", "wxART_EYE_S_N", "wxART_EYE_S_P",
-                            _("Show data"));
-    navigatorToggle = MakeToggle(bar, 5142, "wxART_NAVI_N", "wxART_NAVI_P", "wxART_NAVI_H_N",
-                                 "wxART_NAVI_H_P", _("Show navigator"));
-    gridToggle = MakeToggle(bar, 5137, "wxART_GRID_N", "wxART_GRID_P", "wxART_GRID_H_N", "wxART_GRID_H_P",
-                            _("Show grid"));
-    guideToggle = MakeToggle(bar, 5138, "wxART_GUIDE_N", "wxART_GUIDE_P", "wxART_GUIDE_H_N",
-                             "wxART_GUIDE_H_P", _("Show guide object"));
-    lightToggle = MakeToggle(bar, 5139, "wxART_LIGHT_N", "wxART_LIGHT_P", "wxART_LIGHT_H_N",
-                             "wxART_LIGHT_H_P", _("Show light and camera"));
-    pivotToggle = MakeToggle(bar, 5141, "wxART_PIVOT_N", "wxART_PIVOT_P", "wxART_PIVOT_H_N",
-                             "wxART_PIVOT_H_P", _("Show pivot"));
-    loupeToggle = MakeToggle(bar, 5140, "wxART_LOUPE_N", "wxART_LOUPE_P", "wxART_LOUPE_H_N",
-                             "wxART_LOUPE_H_P", _("Show loupe"));
+    dataToggle = MakeToggle(bar, CommandId::kView3DDataToggle, "wxART_EYE_S_N", "wxART_EYE_S_P",
+                            "wxART_EYE_S_N", "wxART_EYE_S_P", _("Show data"));
+    navigatorToggle = MakeToggle(bar, CommandId::kView3DNavigatorToggle, "wxART_NAVI_N", "wxART_NAVI_P",
+                                 "wxART_NAVI_H_N", "wxART_NAVI_H_P", _("Show navigator"));
+    gridToggle = MakeToggle(bar, CommandId::kView3DGridToggle, "wxART_GRID_N", "wxART_GRID_P",
+                            "wxART_GRID_H_N", "wxART_GRID_H_P", _("Show grid"));
+    guideToggle = MakeToggle(bar, CommandId::kView3DGuideToggle, "wxART_GUIDE_N", "wxART_GUIDE_P",
+                             "wxART_GUIDE_H_N", "wxART_GUIDE_H_P", _("Show guide object"));
+    lightToggle = MakeToggle(bar, CommandId::kView3DLightToggle, "wxART_LIGHT_N", "wxART_LIGHT_P",
+                             "wxART_LIGHT_H_N", "wxART_LIGHT_H_P", _("Show light and camera"));
+    pivotToggle = MakeToggle(bar, CommandId::kView3DPivotToggle, "wxART_PIVOT_N", "wxART_PIVOT_P",
+                             "wxART_PIVOT_H_N", "wxART_PIVOT_H_P", _("Show pivot"));
+    loupeToggle = MakeToggle(bar, CommandId::kView3DLoupeToggle, "wxART_LOUPE_N", "wxART_LOUPE_P",
+                             "wxART_LOUPE_H_N", "wxART_LOUPE_H_P", _("Show loupe"));
     for (wxWindow* w : {static_cast<wxWindow*>(dataToggle), static_cast<wxWindow*>(navigatorToggle),
                         static_cast<wxWindow*>(gridToggle), static_cast<wxWindow*>(guideToggle),
                         static_cast<wxWindow*>(lightToggle), static_cast<wxWindow*>(pivotToggle),
                         static_cast<wxWindow*>(loupeToggle)})
         add(w);
     sizer->AddStretchSpacer(1);
-    activeCheck = new wxCheckBox(bar, 5135, _("Active"), wxDefaultPosition, wxDefaultSize, 0,
-                                 wxDefaultValidator, "check");
+    activeCheck = new wxCheckBox(bar, CommandId::kView3DActive, _("Active"), wxDefaultPosition, wxDefaultSize,
+                                 0, wxDefaultValidator, "check");
     add(activeCheck);
     PanelBar_cls::AddSplitButtons(bar, sizer);
     PanelBar_cls::AddHideShowButtons(bar, sizer);

@@ -11,6 +11,8 @@
 
 #include "widgetctrl/clsshortcuttable.h"
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsundohistory.h"
 #include "glcanvas/clsglcanvas.h"
@@ -28,26 +30,26 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(View3D_cls, wxPanelEX)
-    EVT_BUTTON(5297, View3D_cls::OnToggleNumericalPanel)
-    EVT_MENU(6097, View3D_cls::OnToggleNumericalPanel)
-    EVT_BUTTON(6132, View3D_cls::OnViewMenu)
-    EVT_BUTTON(6133, View3D_cls::OnSelectMenu)
-    EVT_BUTTON(6099, View3D_cls::OnCameraMenu)
-    EVT_BUTTON(6107, View3D_cls::OnNavigatorMenu)
-    EVT_BUTTON(5143, View3D_cls::OnCoordSelector)
-    EVT_COMMAND_RANGE(5136, 5142, wxEVT_BUTTON, View3D_cls::OnDisplayToggle)
-    EVT_BUTTON(5117, View3D_cls::OnPickerButton)
-    EVT_MENU(6171, View3D_cls::OnObjectDeselect)
-    EVT_MENU_RANGE(6100, 6104, View3D_cls::OnCameraCommand)
-    EVT_MENU(6105, View3D_cls::OnFollowCamera)
-    EVT_MENU(6106, View3D_cls::OnLockToCamera)
-    EVT_MENU_RANGE(6108, 6113, View3D_cls::OnAxisCommand)
-    EVT_MENU(6042, View3D_cls::OnAxisCommand)
-    EVT_MENU_RANGE(6114, 6116, View3D_cls::OnToolCommand)
-    EVT_MENU_RANGE(6121, 6126, View3D_cls::OnViewPreset)
-    EVT_MENU(6127, View3D_cls::OnTogglePerspective)
-    EVT_MENU_RANGE(6117, 6120, View3D_cls::OnPivotCommand)
-    EVT_MENU_RANGE(6071, 6080, View3D_cls::OnPickerEntry)
+    EVT_BUTTON(CommandId::kShowHideToggle, View3D_cls::OnToggleNumericalPanel)
+    EVT_MENU(CommandId::kNumericalPanel, View3D_cls::OnToggleNumericalPanel)
+    EVT_BUTTON(CommandId::kViewMenu, View3D_cls::OnViewMenu)
+    EVT_BUTTON(CommandId::kSelectMenu, View3D_cls::OnSelectMenu)
+    EVT_BUTTON(CommandId::kCameraMenu, View3D_cls::OnCameraMenu)
+    EVT_BUTTON(CommandId::kNavigatorMenu, View3D_cls::OnNavigatorMenu)
+    EVT_BUTTON(CommandId::kView3DCoordSelector, View3D_cls::OnCoordSelector)
+    EVT_COMMAND_RANGE(CommandId::kView3DDataToggle, CommandId::kView3DNavigatorToggle, wxEVT_BUTTON, View3D_cls::OnDisplayToggle)
+    EVT_BUTTON(CommandId::kObjectDropDown, View3D_cls::OnPickerButton)
+    EVT_MENU(CommandId::kObjectDeselect, View3D_cls::OnObjectDeselect)
+    EVT_MENU_RANGE(CommandId::kSetPosition, CommandId::kLookAtActive, View3D_cls::OnCameraCommand)
+    EVT_MENU(CommandId::kFollowCamera, View3D_cls::OnFollowCamera)
+    EVT_MENU(CommandId::kLockToCamera, View3D_cls::OnLockToCamera)
+    EVT_MENU_RANGE(CommandId::kSnapX, CommandId::kLockZ, View3D_cls::OnAxisCommand)
+    EVT_MENU(CommandId::kEscape, View3D_cls::OnAxisCommand)
+    EVT_MENU_RANGE(CommandId::kTranslate, CommandId::kScale, View3D_cls::OnToolCommand)
+    EVT_MENU_RANGE(CommandId::kViewFront, CommandId::kViewBottom, View3D_cls::OnViewPreset)
+    EVT_MENU(CommandId::kTogglePerspective, View3D_cls::OnTogglePerspective)
+    EVT_MENU_RANGE(CommandId::kPivotToOrigin, CommandId::kFixPivotToActive, View3D_cls::OnPivotCommand)
+    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, View3D_cls::OnPickerEntry)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -161,41 +163,43 @@ void View3D_cls::OnToggleNumericalPanel(wxCommandEvent&) {
 
 void View3D_cls::OnViewMenu(wxCommandEvent&) {
     wxMenu menu;
-    for (int id = 6121; id <= 6127; ++id)
+    for (int id = CommandId::kViewFront; id <= CommandId::kTogglePerspective; ++id)
         AppendItem(menu, id);
     menu.AppendSeparator();
-    AppendCheck(menu, 6097, numPanelShown.GetInt() != 0);
+    AppendCheck(menu, CommandId::kNumericalPanel, numPanelShown.GetInt() != 0);
     menu.AppendSeparator();
     auto* bar = static_cast<PanelBar_cls*>(GetBar());
-    AppendCheck(menu, 6098, bar && bar->expanded);
+    AppendCheck(menu, CommandId::kPanelManageButtons, bar && bar->expanded);
     viewButton->ShowPopupMenu(this, &menu);
 }
 
 void View3D_cls::OnSelectMenu(wxCommandEvent&) {
     wxMenu menu;
-    AppendItem(menu, 6171);
+    AppendItem(menu, CommandId::kObjectDeselect);
     selectButton->ShowPopupMenu(this, &menu);
 }
 
 void View3D_cls::OnCameraMenu(wxCommandEvent&) {
     wxMenu menu;
-    menu.Append(6100, _("Set Position"));
-    menu.Append(6101, _("Set Pos/Rot"));
-    menu.Append(6102, _("Set Rotation"));
-    menu.Append(6103, _("Look at Pivot"));
-    AppendItem(menu, 6104);
+    menu.Append(CommandId::kSetPosition, _("Set Position"));
+    menu.Append(CommandId::kSetPosRot, _("Set Pos/Rot"));
+    menu.Append(CommandId::kSetRotation, _("Set Rotation"));
+    menu.Append(CommandId::kLookAtPivot, _("Look at Pivot"));
+    AppendItem(menu, CommandId::kLookAtActive);
     menu.AppendSeparator();
-    AppendCheck(menu, 6105, follow.GetInt() != 0);
-    AppendCheck(menu, 6106, lockToCamera.GetInt() != 0);
+    AppendCheck(menu, CommandId::kFollowCamera, follow.GetInt() != 0);
+    AppendCheck(menu, CommandId::kLockToCamera, lockToCamera.GetInt() != 0);
     cameraButton->ShowPopupMenu(this, &menu);
 }
 
 void View3D_cls::OnNavigatorMenu(wxCommandEvent&) {
     wxMenu menu;
-    for (int id : {6114, 6115, 6116, 6108, 6109, 6110, 6111, 6112, 6113, 6042})
+    for (int id :
+         {CommandId::kTranslate, CommandId::kRotate, CommandId::kScale, CommandId::kSnapX, CommandId::kSnapY,
+          CommandId::kSnapZ, CommandId::kLockX, CommandId::kLockY, CommandId::kLockZ, CommandId::kEscape})
         AppendItem(menu, id);
     menu.AppendSeparator();
-    for (int id = 6117; id <= 6120; ++id)
+    for (int id = CommandId::kPivotToOrigin; id <= CommandId::kFixPivotToActive; ++id)
         AppendItem(menu, id);
     navigatorButton->ShowPopupMenu(this, &menu);
 }
@@ -262,23 +266,23 @@ void View3D_cls::RecordCameraWrite(const wxString& undoName, bool position, bool
 void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
     if (!canvas || !canvas->GetViewCamera()) return;
     switch (event.GetId()) {
-    case 6100:
+    case CommandId::kSetPosition:
         RecordCameraWrite("SetPos", true, false);
         break;
-    case 6101:
+    case CommandId::kSetPosRot:
         RecordCameraWrite("SetPosRot", true, true);
         break;
-    case 6102:
+    case CommandId::kSetRotation:
         RecordCameraWrite("SetRot", false, true);
         break;
-    case 6103: {
+    case CommandId::kLookAtPivot: {
         canvas->viewState.LookAtPivot();
         const DirFrame frame = canvas->viewState.frame;
         WriteViewFrame(frame);
         RecordCameraWrite("LookAtPivot", false, true);
         break;
     }
-    case 6104: {
+    case CommandId::kLookAtActive: {
         SceneObj_cls* object = ActiveObject();
         if (!object) return;
         float kept[3] = {canvas->viewState.pivot[0], canvas->viewState.pivot[1], canvas->viewState.pivot[2]};
@@ -314,14 +318,14 @@ void View3D_cls::OnLockToCamera(wxCommandEvent&) {
 
 void View3D_cls::OnAxisCommand(wxCommandEvent& event) {
     const int id = event.GetId();
-    if (id >= 6108 && id <= 6110) {
+    if (id >= CommandId::kSnapX && id <= CommandId::kSnapZ) {
         bool* axes[3] = {&axisX, &axisY, &axisZ};
-        const int k = id - 6108;
+        const int k = id - CommandId::kSnapX;
         const bool on = !*axes[k];
         axisX = axisY = axisZ = false;
         *axes[k] = on;
-    } else if (id >= 6111 && id <= 6113) {
-        const int k = id - 6111;
+    } else if (id >= CommandId::kLockX && id <= CommandId::kLockZ) {
+        const int k = id - CommandId::kLockX;
         const bool plane[3] = {k != 0, k != 1, k != 2};
         if (axisX == plane[0] && axisY == plane[1] && axisZ == plane[2])
             axisX = axisY = axisZ = false;
@@ -338,11 +342,11 @@ void View3D_cls::OnAxisCommand(wxCommandEvent& event) {
 
 void View3D_cls::OnToolCommand(wxCommandEvent& event) {
     switch (event.GetId()) {
-    case 6114:
+    case CommandId::kTranslate:
         transformMode = 0;
         if (canvas) canvas->StartNumericEntry("G");
         break;
-    case 6115:
+    case CommandId::kRotate:
         transformMode = 1;
         break;
     default:
@@ -389,7 +393,7 @@ void View3D_cls::OnViewPreset(wxCommandEvent& event) {
         {{0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}},  // top
         {{0, 0, 1}, {0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, // bottom
     };
-    const int index = event.GetId() - 6121;
+    const int index = event.GetId() - CommandId::kViewFront;
     if (index < 0 || index >= 6) return;
     const Preset& p = presets[index];
     WriteViewFrame(DirFrame::FromVectors(p.target, p.top, p.right));
@@ -398,8 +402,8 @@ void View3D_cls::OnViewPreset(wxCommandEvent& event) {
 
 void View3D_cls::OnTogglePerspective(wxCommandEvent&) {
     const long long type = wideCameraType.GetInt();
-    if (type == 0) wideCameraType.SetInt(1);
-    if (type == 1) wideCameraType.SetInt(0);
+    if (type == CameraType_Perspective) wideCameraType.SetInt(CameraType_Orthographic);
+    if (type == CameraType_Orthographic) wideCameraType.SetInt(CameraType_Perspective);
     ReloadCanvasView();
     OnRequest("ALL");
 }
@@ -414,15 +418,15 @@ void View3D_cls::PivotToActive(SceneObj_cls& object) {
 void View3D_cls::OnPivotCommand(wxCommandEvent& event) {
     SceneObj_cls* object = ActiveObject();
     switch (event.GetId()) {
-    case 6117:
+    case CommandId::kPivotToOrigin:
         pivotObject.SetValue("None");
         pivotPos.SetFloatVector({0.0f, 0.0f, 0.0f});
         break;
-    case 6118:
+    case CommandId::kPivotToActive:
         if (!object) return;
         PivotToActive(*object);
         break;
-    case 6119: {
+    case CommandId::kPivotToViewCenter: {
         if (!canvas) return;
         const ViewState copy = canvas->viewState;
         const std::array<double, 3> c = GetViewCenter(copy);

@@ -23,6 +23,8 @@
 #include "app/clspreference.h"
 #include "app/clsribbonbar.h"
 #include "widgetctrl/clsshortcuttable.h"
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clslinesource.h"
 #include "core/clsloadreport.h"
 #include "core/clsprogramstate.h"
@@ -48,8 +50,8 @@
 unsigned char FirstIdlePending = 1;
 
 namespace {
-constexpr int kWakeCommand = 6000; // keeps idle events coming while something moves
-constexpr int kToolTipTool = 5041; // the tool-tip switch on the "Help" page
+constexpr int kWakeCommand = CommandId::kWake;
+constexpr int kToolTipTool = CommandId::kToolShowTooltip; // the tool-tip switch on the "Help" page
 constexpr int kStatusFields = 6;
 
 // Shows a value at once: a gauge animates towards a new value from below, not
@@ -64,17 +66,6 @@ void SetGaugeAtOnce(wxGauge* gauge, int value) {
 void LogNotAvailable(const wxString& feature) {
     wxLogWarning("%s is not available yet", feature);
 }
-
-// Tools that add an object of a kind; each is disabled while the factory
-// does not know its kind.
-struct KindTool {
-    int toolId;
-    const char* kindWord;
-};
-const KindTool kKindTools[] = {{5022, "MeshObj"},    {5023, "TextObj"},  {5024, "CustomGrid"},
-                               {5029, "Camera"},     {5031, "World"},    {5034, "VolumeBox"},
-                               {5035, "Isosurface"}, {5036, "Particle"}, {5037, "Streamline"},
-                               {5038, "HeightField"}};
 
 bool IsKindBuilt(const char* kindWord) {
     return SceneObjFactory::IsRegistered(wxString(kindWord) + "_cls");
@@ -102,50 +93,6 @@ void NewObjectOfKind(const char* kindWord, const char* feature) {
         LogNotAvailable(feature);
 }
 
-// The tools whose click is one call.
-struct ToolAction {
-    int id;
-    void (*run)(FrameMain_cls& frame);
-};
-
-const ToolAction kToolActions[] = {
-    {5005, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMainController).Open(""); }},
-    {5006, nullptr}, // the newest recent entry, see OnToolClick
-    {5007, nullptr}, // the save rule, see OnToolClick
-    {5008, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMainController).SaveAs(); }},
-    {5009,
-     [](FrameMain_cls& frame) {
-         frame.Raise();
-         LogNotAvailable("The scene configuration dialog");
-     }},
-    {5010, [](FrameMain_cls&) { REQUIRE_GLOBAL(gUndoHistory).Step(-1); }},
-    {5011, [](FrameMain_cls&) { REQUIRE_GLOBAL(gUndoHistory).Step(+1); }},
-    {5014, [](FrameMain_cls&) { REQUIRE_GLOBAL(gTextureCache).Clear(); }},
-    {5015, [](FrameMain_cls&) { REQUIRE_GLOBAL(gMeshCache).Clear(); }},
-    {5017, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(1, ""); }},
-    {5018, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(2, ""); }},
-    {5019, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(3, ""); }},
-    {5020, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(4, ""); }},
-    {5021, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(5, ""); }},
-    {5022, [](FrameMain_cls&) { NewObjectOfKind("MeshObj", "The mesh object"); }},
-    {5023, [](FrameMain_cls&) { NewObjectOfKind("TextObj", "The text object"); }},
-    {5024, [](FrameMain_cls&) { NewObjectOfKind("CustomGrid", "The custom grid"); }},
-    {5026, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(0, ""); }},
-    {5027, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(1, ""); }},
-    {5028, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(2, ""); }},
-    {5029, [](FrameMain_cls&) { NewObjectOfKind("Camera", "The camera"); }},
-    {5030, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(0, ""); }},
-    {5031, [](FrameMain_cls&) { NewObjectOfKind("World", "The world object"); }},
-    {5032, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).DuplicateSelected(); }},
-    {5033, [](FrameMain_cls&) { REQUIRE_GLOBAL(gSceneObjCtrl).DeleteSelected(); }},
-    {5034, [](FrameMain_cls&) { NewObjectOfKind("VolumeBox", "The volume box"); }},
-    {5035, [](FrameMain_cls&) { NewObjectOfKind("Isosurface", "The isosurface"); }},
-    {5036, [](FrameMain_cls&) { NewObjectOfKind("Particle", "The particle object"); }},
-    {5037, [](FrameMain_cls&) { NewObjectOfKind("Streamline", "The streamline object"); }},
-    {5038, [](FrameMain_cls&) { NewObjectOfKind("HeightField", "The height field"); }},
-    {5040, [](FrameMain_cls&) {}}, // Help: no page to show
-};
-
 FrameMain_cls::MenuShower& Shower() {
     static FrameMain_cls::MenuShower shower;
     return shower;
@@ -157,12 +104,213 @@ void ShowInfoBox(const wxString& title, const wxString& text) {
 }
 } // namespace
 
+// ---------------------------------------------------------------- ribbon tools
+
+namespace {
+constexpr wxRibbonButtonKind kNormal = wxRIBBON_BUTTON_NORMAL;
+constexpr wxRibbonButtonKind kHybrid = wxRIBBON_BUTTON_HYBRID;
+constexpr wxRibbonButtonKind kToggle = wxRIBBON_BUTTON_TOGGLE;
+
+FrameMain_cls::ToolRow Separator(int page, int bar) {
+    return {{page, bar, 0, nullptr, kNormal, nullptr}, nullptr, nullptr, nullptr};
+}
+} // namespace
+
+const std::vector<FrameMain_cls::ToolRow>& FrameMain_cls::ToolRows() {
+    using namespace CommandId;
+    using Event = wxRibbonToolBarEvent;
+    using Frame = FrameMain_cls;
+    static const std::vector<ToolRow> rows = {
+        {{0, 0, kToolOpenProject, "wxART_OPEN_FILE", kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gMainController).Open(""); },
+         nullptr,
+         nullptr},
+        {{0, 0, kToolOpenRecent, "wxART_OPEN_HISTORY", kHybrid, nullptr},
+         [](Frame& f, Event&) { f.LoadRecent(0); },
+         [](Frame& f, Event& e) { f.OnRecentDropDown(e); },
+         nullptr},
+        {{0, 0, kToolSaveProject, "wxART_SAVE_FILE", kHybrid, nullptr},
+         [](Frame& f, Event&) { f.SaveProject(); },
+         [](Frame& f, Event& e) { f.OnSaveDropDown(e); },
+         nullptr},
+        Separator(0, 0),
+        {{0, 0, kToolSceneConfigure, "wxART_SCENE", kNormal, nullptr},
+         [](Frame& f, Event&) {
+             f.Raise();
+             LogNotAvailable("The scene configuration dialog");
+         },
+         nullptr,
+         nullptr},
+        Separator(0, 0),
+        {{0, 0, kToolUndo, "wxART_UNDO", kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gUndoHistory).Step(-1); },
+         nullptr,
+         nullptr},
+        {{0, 0, kToolRedo, "wxART_REDO", kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gUndoHistory).Step(+1); },
+         nullptr,
+         nullptr},
+        {{0, 1, kToolVolumeBox, "wxART_VOLUMEBOX", kNormal, "Volume Box"},
+         [](Frame&, Event&) { NewObjectOfKind("VolumeBox", "The volume box"); },
+         nullptr,
+         "VolumeBox"},
+        {{0, 1, kToolIsosurface, "wxART_ISOSURFACE", kNormal, "Isosurface"},
+         [](Frame&, Event&) { NewObjectOfKind("Isosurface", "The isosurface"); },
+         nullptr,
+         "Isosurface"},
+        {{0, 1, kToolParticle, "wxART_PARTICLE", kNormal, "Particle"},
+         [](Frame&, Event&) { NewObjectOfKind("Particle", "The particle object"); },
+         nullptr,
+         "Particle"},
+        {{0, 1, kToolStreamline, "wxART_STREAMLINE", kNormal, "Streamline"},
+         [](Frame&, Event&) { NewObjectOfKind("Streamline", "The streamline object"); },
+         nullptr,
+         "Streamline"},
+        {{0, 1, kToolHeightField, "wxART_HEIGHTFIELD", kNormal, "Height Field"},
+         [](Frame&, Event&) { NewObjectOfKind("HeightField", "The height field"); },
+         nullptr,
+         "HeightField"},
+        {{0, 2, kToolAddObject, "wxART_NEW_OBJ", kHybrid, nullptr},
+         [](Frame& f, Event& e) { f.OnAddObjectMenu(e); },
+         [](Frame& f, Event& e) { f.OnAddObjectMenu(e); },
+         nullptr},
+        {{0, 2, kToolDuplicate, "wxART_DUPLICATE", kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).DuplicateSelected(); },
+         nullptr,
+         nullptr},
+        {{0, 2, kToolDelete, "wxART_CLEAR", kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).DeleteSelected(); },
+         nullptr,
+         nullptr},
+        {{0, 3, kToolPreference, "wxART_PREFERENCE", kNormal, nullptr},
+         [](Frame& f, Event& e) { f.OnPreference(e); },
+         nullptr,
+         nullptr},
+        {{0, 3, kToolCache, "wxART_MEMORY", kHybrid, nullptr},
+         [](Frame& f, Event& e) { f.OnCacheMenu(e); },
+         [](Frame& f, Event& e) { f.OnCacheMenu(e); },
+         nullptr},
+        {{1, 0, kToolShowTooltip, "wxART_TIPS", kToggle, nullptr},
+         [](Frame& f, Event& e) { f.OnShowTooltip(e); },
+         nullptr,
+         nullptr},
+        Separator(1, 0),
+        {{1, 0, kToolInfo, "wxART_INFO", kHybrid, nullptr},
+         [](Frame& f, Event& e) { f.OnAbout(e); },
+         [](Frame& f, Event& e) { f.OnInfoDropDown(e); },
+         nullptr},
+        {{1, 0, kToolHelp, "wxART_HELP", kNormal, nullptr},
+         [](Frame&, Event&) {}, // no page to show
+         nullptr,
+         nullptr},
+        // Reached through the drop-down menus and shortcut keys only.
+        {{-1, 0, kToolSaveProjectAs, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gMainController).SaveAs(); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolClearTextureCache, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gTextureCache).Clear(); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolClearMeshCache, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gMeshCache).Clear(); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolBox, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Box, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolSphere, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Sphere, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolPlane, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Plane, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolCone, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Cone, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolCylinder, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Cylinder, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolMesh, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { NewObjectOfKind("MeshObj", "The mesh object"); },
+         nullptr,
+         "MeshObj"},
+        {{-1, 0, kToolText, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { NewObjectOfKind("TextObj", "The text object"); },
+         nullptr,
+         "TextObj"},
+        {{-1, 0, kToolCustomGrid, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { NewObjectOfKind("CustomGrid", "The custom grid"); },
+         nullptr,
+         "CustomGrid"},
+        {{-1, 0, kToolParallelLight, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(LightType_Parallel, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolPointLight, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(LightType_Point, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolSpotLight, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewLight(LightType_Spot, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolCamera, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { NewObjectOfKind("Camera", "The camera"); },
+         nullptr,
+         "Camera"},
+        {{-1, 0, kToolEmpty, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { REQUIRE_GLOBAL(gSceneObjCtrl).NewPrimitive(PrimitiveType_Empty, ""); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolWorld, nullptr, kNormal, nullptr},
+         [](Frame&, Event&) { NewObjectOfKind("World", "The world object"); },
+         nullptr,
+         "World"},
+        {{-1, 0, kToolOpenGLInfo, nullptr, kNormal, nullptr},
+         [](Frame& f, Event& e) { f.OnOpenGLInfo(e); },
+         nullptr,
+         nullptr},
+        {{-1, 0, kToolStatusInfo, nullptr, kNormal, nullptr},
+         [](Frame& f, Event& e) { f.OnStatusInfo(e); },
+         nullptr,
+         nullptr},
+    };
+    return rows;
+}
+
+std::vector<RibbonBar::Tool> FrameMain_cls::RibbonTools() {
+    std::vector<RibbonBar::Tool> tools;
+    for (const ToolRow& row : ToolRows())
+        tools.push_back(row.place);
+    return tools;
+}
+
+void FrameMain_cls::BindTools() {
+    for (const ToolRow& row : ToolRows()) {
+        if (row.click)
+            Bind(
+                wxEVT_RIBBONTOOLBAR_CLICKED,
+                [this, run = row.click](wxRibbonToolBarEvent& e) { run(*this, e); }, row.place.id);
+        if (row.dropDown)
+            Bind(
+                wxEVT_RIBBONTOOLBAR_DROPDOWN_CLICKED,
+                [this, run = row.dropDown](wxRibbonToolBarEvent& e) { run(*this, e); }, row.place.id);
+    }
+}
+
 FrameMain_cls::FrameMain_cls()
     : wxFrame(nullptr, wxID_ANY, wxString("Morvalen4 ver ") + kProgramVersion, wxPoint(0, 0),
               wxSize(1280, 960), wxDEFAULT_FRAME_STYLE, "frame"),
       mBaseTitle(GetTitle()) {
     SetSizer(new wxBoxSizer(wxVERTICAL));
-    mRibbon = RibbonBar::Build(*this);
+    mRibbon = RibbonBar::Build(*this, RibbonTools());
+    BindTools();
     GetSizer()->Add(mRibbon->GetBarWindow(), 0, wxEXPAND);
     NewRoot();
     CreateStatusFields();
@@ -234,17 +382,18 @@ void FrameMain_cls::SetStatusMessage(const wxString& text) {
 }
 
 void FrameMain_cls::UpdateKindTools() {
-    for (const KindTool& tool : kKindTools) {
-        const bool built = IsKindBuilt(tool.kindWord);
+    for (const ToolRow& row : ToolRows()) {
+        if (!row.kindWord) continue;
+        const bool built = IsKindBuilt(row.kindWord);
         for (int bar = 0; bar < 4; ++bar)
             if (wxRibbonToolBar* tools = mRibbon->GetToolBar(0, bar))
-                if (tools->FindById(tool.toolId)) tools->EnableTool(tool.toolId, built);
+                if (tools->FindById(row.place.id)) tools->EnableTool(row.place.id, built);
     }
 }
 
 bool FrameMain_cls::IsToolKindBuilt(int toolId) {
-    for (const KindTool& tool : kKindTools)
-        if (tool.toolId == toolId) return IsKindBuilt(tool.kindWord);
+    for (const ToolRow& row : ToolRows())
+        if (row.place.id == toolId && row.kindWord) return IsKindBuilt(row.kindWord);
     return true;
 }
 
@@ -487,23 +636,10 @@ void FrameMain_cls::OnCharHook(wxKeyEvent& event) {
 
 // ---------------------------------------------------------------- commands
 
-void FrameMain_cls::OnToolClick(wxRibbonToolBarEvent& event) {
-    const int id = event.GetId();
-    if (id == 5006) {
-        LoadRecent(0);
-        return;
-    }
-    if (id == 5007) {
-        SaveProject();
-        return;
-    }
-    for (const ToolAction& action : kToolActions)
-        if (action.id == id && action.run) action.run(*this);
-}
-
 void FrameMain_cls::OnToolCommand(wxCommandEvent& event) {
     wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, event.GetId(), nullptr);
-    OnToolClick(click);
+    click.SetEventObject(this);
+    ProcessWindowEvent(click);
 }
 
 void FrameMain_cls::LoadRecent(size_t index) {
@@ -572,8 +708,8 @@ void FrameMain_cls::OnDataReadFinished(wxCommandEvent&) {
 }
 
 void FrameMain_cls::OnFrameOffset(wxCommandEvent& event) {
-    static const int kSteps[] = {+1, -1, +10, -10}; // ids 6180 to 6183
-    const int index = event.GetId() - 6180;
+    static const int kSteps[] = {+1, -1, +10, -10}; // kFrameOffsetPlus1 to kFrameOffsetMinus10
+    const int index = event.GetId() - CommandId::kFrameOffsetPlus1;
     if (index < 0 || index > 3) return;
     REQUIRE_GLOBAL(gTimeCtrl).ToNext(kSteps[index], true);
 }
@@ -604,52 +740,23 @@ void FrameMain_cls::ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu) {
 
 // ---------------------------------------------------------------- event table
 
-#define MV_RIBBON_CLICK(id, fn) EVT_RIBBONTOOLBAR_CLICKED(id, FrameMain_cls::fn)
-#define MV_RIBBON_DROPDOWN(id, fn) EVT_RIBBONTOOLBAR_DROPDOWN_CLICKED(id, FrameMain_cls::fn)
-
+// Ribbon tools are bound from ToolRows().
 // clang-format off
 wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
-    MV_RIBBON_CLICK(5005, OnToolClick) MV_RIBBON_CLICK(5006, OnToolClick)
-    MV_RIBBON_CLICK(5007, OnToolClick) MV_RIBBON_CLICK(5008, OnToolClick)
-    MV_RIBBON_CLICK(5009, OnToolClick) MV_RIBBON_CLICK(5010, OnToolClick)
-    MV_RIBBON_CLICK(5011, OnToolClick)
-    MV_RIBBON_CLICK(5034, OnToolClick) MV_RIBBON_CLICK(5035, OnToolClick)
-    MV_RIBBON_CLICK(5036, OnToolClick) MV_RIBBON_CLICK(5037, OnToolClick)
-    MV_RIBBON_CLICK(5038, OnToolClick)
-    MV_RIBBON_CLICK(5016, OnAddObjectMenu)
-    MV_RIBBON_CLICK(5017, OnToolClick) MV_RIBBON_CLICK(5018, OnToolClick)
-    MV_RIBBON_CLICK(5019, OnToolClick) MV_RIBBON_CLICK(5020, OnToolClick)
-    MV_RIBBON_CLICK(5021, OnToolClick) MV_RIBBON_CLICK(5024, OnToolClick)
-    MV_RIBBON_CLICK(5022, OnToolClick) MV_RIBBON_CLICK(5023, OnToolClick)
-    MV_RIBBON_CLICK(5026, OnToolClick) MV_RIBBON_CLICK(5027, OnToolClick)
-    MV_RIBBON_CLICK(5028, OnToolClick) MV_RIBBON_CLICK(5029, OnToolClick)
-    MV_RIBBON_CLICK(5031, OnToolClick) MV_RIBBON_CLICK(5030, OnToolClick)
-    MV_RIBBON_CLICK(5032, OnToolClick) MV_RIBBON_CLICK(5033, OnToolClick)
-    MV_RIBBON_CLICK(5039, OnAbout) MV_RIBBON_CLICK(5040, OnToolClick)
-    MV_RIBBON_CLICK(5041, OnShowTooltip) MV_RIBBON_CLICK(5042, OnOpenGLInfo)
-    MV_RIBBON_CLICK(5043, OnStatusInfo)
-    MV_RIBBON_CLICK(5012, OnPreference) MV_RIBBON_CLICK(5013, OnCacheMenu)
-    MV_RIBBON_CLICK(5014, OnToolClick) MV_RIBBON_CLICK(5015, OnToolClick)
-    MV_RIBBON_DROPDOWN(5006, OnRecentDropDown) MV_RIBBON_DROPDOWN(5007, OnSaveDropDown)
-    MV_RIBBON_DROPDOWN(5016, OnAddObjectMenu) MV_RIBBON_DROPDOWN(5013, OnCacheMenu)
-    MV_RIBBON_DROPDOWN(5039, OnInfoDropDown)
     EVT_BUTTON(FrameMain_cls::kAbortButtonId, FrameMain_cls::OnAbortButton)
     EVT_MENU_RANGE(FrameMain_cls::kToolMenuFirst, FrameMain_cls::kToolMenuLast,
                    FrameMain_cls::OnRibbonMenuCommand)
     EVT_MENU_RANGE(FrameMain_cls::kRecentMenuFirst, FrameMain_cls::kRecentMenuLast,
                    FrameMain_cls::OnRecentFileMenu)
-    EVT_MENU(6043, FrameMain_cls::OnPanelTreeChanged)
+    EVT_MENU(CommandId::kFitMinimumSize, FrameMain_cls::OnPanelTreeChanged)
     EVT_MENU(ReadNotice_cls::kDataReadFinished, FrameMain_cls::OnDataReadFinished)
     EVT_MENU(kLuaErrorCommandId, FrameMain_cls::OnMenuLog)
-    EVT_MENU_RANGE(6180, 6183, FrameMain_cls::OnFrameOffset)
+    EVT_MENU_RANGE(CommandId::kFrameOffsetPlus1, CommandId::kFrameOffsetMinus10, FrameMain_cls::OnFrameOffset)
     // The Box tool's id as a plain menu command.
-    EVT_MENU(5017, FrameMain_cls::OnToolCommand)
+    EVT_MENU(CommandId::kToolBox, FrameMain_cls::OnToolCommand)
     EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
     EVT_SIZE(FrameMain_cls::OnSize)
     EVT_CLOSE(FrameMain_cls::OnClose)
     EVT_IDLE(FrameMain_cls::OnIdle)
 wxEND_EVENT_TABLE()
-// clang-format on
-
-#undef MV_RIBBON_CLICK
-#undef MV_RIBBON_DROPDOWN
+    // clang-format on

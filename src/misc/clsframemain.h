@@ -1,14 +1,16 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 
 #include "app/clsrequestreceiver.h"
+#include "app/clsribbonbar.h"
+#include "core/clscommandids.h"
 #include "panel/clssplittablewindow.h"
 
 class LineSource;
-class RibbonBar;
 class wxAppProgressIndicator;
 class wxBitmapButton;
 class wxGauge;
@@ -20,14 +22,29 @@ class wxRibbonToolBarEvent;
 // idle-driven heartbeat.
 class FrameMain_cls : public wxFrame, public RequestReceiver_cls, public SplittableRootOwner {
 public:
-    static constexpr int kAbortButtonId = 5168;
-    // Menu commands that stand for a click on the ribbon tool 997 lower.
-    static constexpr int kToolMenuFirst = 6001;
-    static constexpr int kToolMenuLast = 6041;
-    static constexpr int kToolMenuOffset = 997;
+    static constexpr int kAbortButtonId = CommandId::kAbortButton;
+    // Menu commands that stand for a click on the ribbon tool kToolMenuOffset lower.
+    static constexpr int kToolMenuFirst = CommandId::kToolMenuFirst;
+    static constexpr int kToolMenuLast = CommandId::kToolMenuLast;
+    static constexpr int kToolMenuOffset = CommandId::kToolMenuOffset;
     // One menu id per recent project; the list never shows more entries than ids.
-    static constexpr int kRecentMenuFirst = 6081;
-    static constexpr int kRecentMenuLast = 6090;
+    static constexpr int kRecentMenuFirst = CommandId::kRecentFirst;
+    static constexpr int kRecentMenuLast = CommandId::kRecentLast;
+
+    // Every ribbon tool in one row: its place on the ribbon, what a click and
+    // the drop-down arrow run (bound from this row), and for a tool that adds
+    // an object the kind it needs (the tool is disabled while the build lacks
+    // the kind).
+    struct ToolRow {
+        RibbonBar::Tool place;
+        void (*click)(FrameMain_cls& frame, wxRibbonToolBarEvent& event);
+        void (*dropDown)(FrameMain_cls& frame, wxRibbonToolBarEvent& event);
+        const char* kindWord;
+    };
+    // The rows in building order.
+    static const std::vector<ToolRow>& ToolRows();
+    // The places of ToolRows(), to build the ribbon from.
+    static std::vector<RibbonBar::Tool> RibbonTools();
 
     FrameMain_cls();
     ~FrameMain_cls() override;
@@ -62,9 +79,6 @@ public:
     void OnCharHook(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
 
-    // Clicks of ribbon tools whose action is one call (also sent by menus
-    // and shortcut keys, without a tool bar).
-    void OnToolClick(wxRibbonToolBarEvent& event);
     void OnPreference(wxRibbonToolBarEvent& event);
     void OnShowTooltip(wxRibbonToolBarEvent& event);
     void OnAbout(wxRibbonToolBarEvent& event);
@@ -105,6 +119,8 @@ private:
     void FirstIdle();
     void CreateStatusFields();
     void ShowMemoryInUse(int dataMB);
+    // Binds the click and drop-down handlers of ToolRows().
+    void BindTools();
     // Enables the object tools whose kind exists and disables the others.
     void UpdateKindTools();
     void ShowMenu(wxRibbonToolBarEvent& event, wxMenu& menu);

@@ -12,6 +12,7 @@
 #include "app/clsmaincontroller.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "misc/clsframemain.h"
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "widgetctrl/clspopupmenuex.h"
 
@@ -37,29 +38,34 @@ struct MenuEntry {
 };
 
 const MenuEntry kShapes[] = {
-    {"Box", nullptr, 6014, "wxART_BOX"},           {"Sphere", nullptr, 6015, "wxART_SPHERE"},
-    {"Plane", nullptr, 6016, "wxART_PLANE"},       {"Cone", nullptr, 6017, "wxART_CONE"},
-    {"Cylinder", nullptr, 6018, "wxART_CYLINDER"}, {"Grid", nullptr, 6021, "wxART_GRID_OBJ"},
+    {"Box", nullptr, CommandId::kMenuBox, "wxART_BOX"},
+    {"Sphere", nullptr, CommandId::kMenuSphere, "wxART_SPHERE"},
+    {"Plane", nullptr, CommandId::kMenuPlane, "wxART_PLANE"},
+    {"Cone", nullptr, CommandId::kMenuCone, "wxART_CONE"},
+    {"Cylinder", nullptr, CommandId::kMenuCylinder, "wxART_CYLINDER"},
+    {"Grid", nullptr, CommandId::kMenuCustomGrid, "wxART_GRID_OBJ"},
 };
 
 const MenuEntry kLights[] = {
-    {"Parallel Light", nullptr, 6023, "wxART_LIGHT_0"},
-    {"Point Light", nullptr, 6024, "wxART_LIGHT_1"},
-    {"SpotLight", nullptr, 6025, "wxART_LIGHT_2"},
+    {"Parallel Light", nullptr, CommandId::kMenuParallelLight, "wxART_LIGHT_0"},
+    {"Point Light", nullptr, CommandId::kMenuPointLight, "wxART_LIGHT_1"},
+    {"SpotLight", nullptr, CommandId::kMenuSpotLight, "wxART_LIGHT_2"},
 };
 
 const MenuEntry kObjects[] = {
-    {"Camera", "Camera", 6026, "wxART_NEW_CAMERA"}, {"Mesh", "Mesh", 6019, "wxART_MESH"},
-    {"Text", "Text", 6020, "wxART_NEW_TEXT"},       {"Empty", "Empty", 6027, "wxART_NEW_EMPTY"},
-    {"World", "World", 6028, "wxART_NEW_WORLD"},
+    {"Camera", "Camera", CommandId::kMenuCamera, "wxART_NEW_CAMERA"},
+    {"Mesh", "Mesh", CommandId::kMenuMesh, "wxART_MESH"},
+    {"Text", "Text", CommandId::kMenuText, "wxART_NEW_TEXT"},
+    {"Empty", "Empty", CommandId::kMenuEmpty, "wxART_NEW_EMPTY"},
+    {"World", "World", CommandId::kMenuWorld, "wxART_NEW_WORLD"},
 };
 
 const MenuEntry kDataViewers[] = {
-    {"VolumeBox", "Volume Box", 6031, "wxART_VOLUMEBOX"},
-    {"Isosurface", "Isosurface", 6032, "wxART_ISOSURFACE"},
-    {"Particle", "Particle", 6033, "wxART_PARTICLE"},
-    {"Streamline", "Streamline", 6034, "wxART_STREAMLINE"},
-    {"Height Field", "Height Field", 6035, "wxART_HEIGHTFIELD"},
+    {"VolumeBox", "Volume Box", CommandId::kMenuVolumeBox, "wxART_VOLUMEBOX"},
+    {"Isosurface", "Isosurface", CommandId::kMenuIsosurface, "wxART_ISOSURFACE"},
+    {"Particle", "Particle", CommandId::kMenuParticle, "wxART_PARTICLE"},
+    {"Streamline", "Streamline", CommandId::kMenuStreamline, "wxART_STREAMLINE"},
+    {"Height Field", "Height Field", CommandId::kMenuHeightField, "wxART_HEIGHTFIELD"},
 };
 
 template <size_t N> void AppendItems(wxMenu& menu, const MenuEntry (&items)[N]) {
@@ -96,22 +102,23 @@ void FrameMain_cls::OnRecentDropDown(wxRibbonToolBarEvent& event) {
 
 void FrameMain_cls::OnSaveDropDown(wxRibbonToolBarEvent& event) {
     PopupMenuEX_cls menu(this);
-    menu.Append(NewItem(menu, 6005, _("Save Project as"), _("Save Project as"), "wxART_SAVE_FILE_AS"));
+    menu.Append(NewItem(menu, CommandId::kMenuSaveProjectAs, _("Save Project as"), _("Save Project as"),
+                        "wxART_SAVE_FILE_AS"));
     ShowMenu(event, menu);
 }
 
 void FrameMain_cls::OnCacheMenu(wxRibbonToolBarEvent& event) {
     const ShortcutTable& shortcuts = REQUIRE_GLOBAL(gShortcutFrame);
     PopupMenuEX_cls menu(this);
-    shortcuts.AppendMenuItem(menu, 6011, wxString());
-    shortcuts.AppendMenuItem(menu, 6012, wxString());
+    shortcuts.AppendMenuItem(menu, CommandId::kMenuClearTextureCache, wxString());
+    shortcuts.AppendMenuItem(menu, CommandId::kMenuClearMeshCache, wxString());
     ShowMenu(event, menu);
 }
 
 void FrameMain_cls::OnInfoDropDown(wxRibbonToolBarEvent& event) {
     PopupMenuEX_cls menu(this);
-    menu.Append(NewItem(menu, 6040, _("Status Info"), _("Status Info"), nullptr));
-    menu.Append(NewItem(menu, 6039, _("OpenGL Info"), _("OpenGL Info"), nullptr));
+    menu.Append(NewItem(menu, CommandId::kMenuStatusInfo, _("Status Info"), _("Status Info"), nullptr));
+    menu.Append(NewItem(menu, CommandId::kMenuOpenGLInfo, _("OpenGL Info"), _("OpenGL Info"), nullptr));
     ShowMenu(event, menu);
 }
 

@@ -3,6 +3,7 @@
 #include <climits>
 #include <utility>
 
+#include "core/clsgamma.h"
 #include "core/clsnumclamp.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
@@ -88,7 +89,7 @@ void EnsembleCtrl::AccumulateSample(GLFrameBuffer& source, int n, int i) {
     JitterOffset(GetSampleCount(), i, jx, jy);
     AccumulationStep step;
     step.weight = 1.0f / static_cast<float>(n);
-    step.gamma = mUseGamma.GetInt() != 0 ? 2.2f : 1.0f;
+    step.gamma = mUseGamma.GetInt() != 0 ? kLinearGamma : 1.0f;
     step.u = -0.5f * jx / static_cast<float>(c);
     step.v = -0.5f * jy / static_cast<float>(c);
     AddToAccumulation(*accumulationTarget, source, sampleIndex == 0, step);
@@ -112,6 +113,6 @@ void ResolveAccumulation(GLFrameBuffer& accumulation, GLFrameBuffer& output, flo
 
 void EnsembleCtrl::Resolve(GLFrameBuffer& output) {
     if (!AbortRequested.load() && accumulationTarget)
-        ResolveAccumulation(*accumulationTarget, output, mUseGamma.GetInt() != 0 ? 0.4545f : 1.0f);
+        ResolveAccumulation(*accumulationTarget, output, mUseGamma.GetInt() != 0 ? kRestoreGamma : 1.0f);
     sampleIndex = 0;
 }

@@ -2,6 +2,7 @@
 // (making, destroying, resolving it) sit with the render targets, above the
 // time controller that reads the settings.
 #include "mygl/clsensemblectrl.h"
+#include "core/clsgamma.h"
 #include "mygl/clsglframebuffer.h"
 #include "param/clsmotionblurctrl.h"
 
@@ -20,12 +21,13 @@ void MotionBlurCtrl::AddSubFrame(GLFrameBuffer& source, int subFrameCount) {
     if (!accumulationTarget) return;
     AccumulationStep step;
     step.weight = 1.0f / static_cast<float>(subFrameCount < 1 ? 1 : subFrameCount);
-    step.gamma = mUseGammaForBlur.GetInt() != 0 ? 2.2f : 1.0f;
+    step.gamma = mUseGammaForBlur.GetInt() != 0 ? kLinearGamma : 1.0f;
     AddToAccumulation(*accumulationTarget, source, mSampleIndex == 0, step);
 }
 
 void MotionBlurCtrl::Resolve(GLFrameBuffer& output) {
     if (accumulationTarget)
-        ResolveAccumulation(*accumulationTarget, output, mUseGammaForBlur.GetInt() != 0 ? 0.4545f : 1.0f);
+        ResolveAccumulation(*accumulationTarget, output,
+                            mUseGammaForBlur.GetInt() != 0 ? kRestoreGamma : 1.0f);
     mSampleIndex = 0;
 }

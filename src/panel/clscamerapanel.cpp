@@ -5,6 +5,8 @@
 #include <wx/log.h>
 #include <wx/textctrl.h>
 
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
@@ -106,9 +108,9 @@ MultiInputPanel_cls* CameraPage::CreateCameraPanel(wxWindow* parent) {
 bool CameraPage::UpdateCameraPanelState(MultiInputPanel_cls* panel) {
     const long long type = mObj.mType.GetInt();
     bool changed = false;
-    changed |= ShowRow(panel, mRowAngleLine, type != 1);
-    changed |= ShowRow(panel, mRowOrthoLine, type == 1);
-    changed |= ShowRow(panel, mRowBuffer, type >= 2);
+    changed |= ShowRow(panel, mRowAngleLine, type != CameraType_Orthographic);
+    changed |= ShowRow(panel, mRowOrthoLine, type == CameraType_Orthographic);
+    changed |= ShowRow(panel, mRowBuffer, type >= CameraType_Fisheye4);
     if (changed && panel) panel->Layout();
     return changed;
 }
@@ -121,7 +123,7 @@ MultiInputPanel_cls* CameraPage::CreateFocalBlurPanel(wxWindow* parent) {
     AddChoices(panel, "FocalBlurType", 4);
     mRowBlurType = panel->AddInputRow(&p.mFocusType, _("Type"));
     mRowTargetLine = panel->AddLineLabel(2, _("Target"));
-    const int button = panel->AddBitmapButton(5117, "", 14);
+    const int button = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
     panel->GetRow(button).bitmapStyle = 0;
     panel->GetRow(button).vCentre = 1;
     panel->AddInputRow(&p.mFocusObj, "");
@@ -138,7 +140,8 @@ bool CameraPage::UpdateFocalBlurPanelState(MultiInputPanel_cls* panel) {
     bool changed = false;
     changed |= ShowRow(panel, mRowBlurType, true);
     changed |= ShowRow(panel, mRowSizeLine, true);
-    changed |= ShowRow(panel, mRowTargetLine, mObj.mFocalBlurProp->mFocusType.GetInt() == 2);
+    changed |=
+        ShowRow(panel, mRowTargetLine, mObj.mFocalBlurProp->mFocusType.GetInt() == FocalBlurType_Object);
     if (changed && panel) panel->Layout();
     return changed;
 }
@@ -159,7 +162,7 @@ MultiInputPanel_cls* CameraPage::CreateStereoPanel(wxWindow* parent) {
 }
 
 bool CameraPage::UpdateStereoPanelState(MultiInputPanel_cls* panel) {
-    const bool on = mObj.mStereoProp->mStereoType.GetInt() > 0;
+    const bool on = mObj.mStereoProp->mStereoType.GetInt() != StereoType_None;
     bool changed = false;
     changed |= ShowRow(panel, mRowParallaxLine, on);
     changed |= ShowRow(panel, mRowEyeType, on);

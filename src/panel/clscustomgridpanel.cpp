@@ -1,6 +1,7 @@
 // The property section of a custom grid.
 #include <wx/intl.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "panel/clscustomgridpanel.h"
@@ -29,7 +30,7 @@ MultiInputPanel_cls* CustomGridPage::CreateGridPanel(wxWindow* parent) {
     mScaleLine = panel->AddLineLabel(3, _("Scale"));
     panel->AddInputRow(&mObj.mScale3D, _("3D Scale"));
     panel->AddInputRow(&mObj.mGridTextScale, "");
-    panel->AddBitmapButton(5201, "Font", 24);
+    panel->AddBitmapButton(CommandId::kCustomGridFont, "Font", 24);
     panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
     panel->AddInputRow(&mObj.mDepthTest, _("Depth Test"));
@@ -42,5 +43,5 @@ void CustomGridPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPage
 }
 
 ConfItem* CustomGridPage::FontItem(int buttonId) {
-    return buttonId == 5201 ? &mObj.mFontDesc : nullptr;
+    return buttonId == CommandId::kCustomGridFont ? &mObj.mFontDesc : nullptr;
 }

@@ -1,6 +1,7 @@
 // The colour-curve rows of a data viewer's property page.
 #include <wx/intl.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/dataviewer/clsdataviewerbase.h"
@@ -14,7 +15,7 @@ MultiInputPanel_cls* DataViewerPage::CreateColorCurvePanel(wxWindow* parent, Con
     auto* panel = new MultiInputPanel_cls(parent, "ColorCurve", 0);
     panel->AddLineLabel(curveChoice ? 2 : 1, _("ColorCurve"));
     // The page sends curve (id - 5178) to the editor; these rows show curve 0.
-    const int button = panel->AddBitmapButton(5178, "Send to Editor", 96);
+    const int button = panel->AddBitmapButton(CommandId::kSendCurve, "Send to Editor", 96);
     if (curveChoice) panel->AddInputRow(curveChoice, "");
     if (repeat) panel->AddInputRow(repeat, _("Repeat"));
     panel->BuildLayout();

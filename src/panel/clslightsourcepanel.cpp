@@ -1,6 +1,7 @@
 // The property section of a light source.
 #include <wx/intl.h>
 
+#include "core/clschoicevalues.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -44,8 +45,8 @@ void LightSourcePage::UpdateLightPanelState(MultiInputPanel_cls& panel) const {
     auto show = [&panel](int row, bool on) {
         if (row >= 0 && static_cast<size_t>(row) < panel.GetRowCount()) panel.GetRow(row).Show(on);
     };
-    show(mCubicMapLine, type != 0);
-    show(mSpotLine, type == 2);
+    show(mCubicMapLine, type != LightType_Parallel);
+    show(mSpotLine, type == LightType_Spot);
     show(mFadeDistanceRow, mObj.mFadeType.GetInt() != 0);
     panel.Layout();
 }

@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmaterialcustomgrid.h"
 #include "sceneobj/object/clsmaterialoption.h"
@@ -29,8 +30,8 @@ MultiInputPanel_cls* MaterialTexture_cls::CreateTexturePanel(wxWindow* parent, i
     panel->labelWidth = 80;
     mPathLine = panel->AddLineLabel(4, _("TexturePath"));
     panel->AddInputRow(&mTexturePath, "");
-    panel->AddButton(5175, "..", 30);
-    panel->AddBitmapButton(5176, _("Clear"), 24);
+    panel->AddButton(CommandId::kMaterialTextureFile, "..", 30);
+    panel->AddBitmapButton(CommandId::kMaterialTextureClear, _("Clear"), 24);
     panel->AddInputRow(&mTextureUse, "");
     mOffsetLine = panel->AddLineLabel(2, _("Offset"));
     panel->AddInputRow(&mTextureOffset, _("Offset"));
@@ -61,7 +62,7 @@ MultiInputPanel_cls* MaterialCustomGrid_cls::CreateMaterialPanel(wxWindow* paren
     panel->pendingMax = 1;
     panel->pendingStep = 0.1;
     panel->AddInputRow(&mEmit, "");
-    mEmitButtonRow = panel->AddBitmapButton(5062, " ", 30);
+    mEmitButtonRow = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
     panel->AddInputRow(&mAlphaFactor, _("Alpha Factor"));
     panel->BuildLayout();
     return panel;

@@ -6,6 +6,8 @@
 #include <wx/stattext.h>
 #include <wx/window.h>
 
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "panel/clsmultiinputpanel.h"
@@ -17,13 +19,13 @@ namespace {
 
 // Command ids; the colour and script ids are offset by the material index so
 // that one handler serves every material of the page.
-constexpr int kCmdAddMaterial = 5300;
-constexpr int kCmdDeleteMaterial = 5190;
-constexpr int kCmdEmitColour = 5062;
-constexpr int kCmdDiffuseColour = 5072;
-constexpr int kCmdAmbientColour = 5082;
-constexpr int kCmdSpecularColour = 5092;
-constexpr int kCmdEditScript = 5102;
+constexpr int kCmdAddMaterial = CommandId::kMaterialAdd;
+constexpr int kCmdDeleteMaterial = CommandId::kMaterialDelete;
+constexpr int kCmdEmitColour = CommandId::kMaterialEmitColour;
+constexpr int kCmdDiffuseColour = CommandId::kMaterialDiffuseColour;
+constexpr int kCmdAmbientColour = CommandId::kMaterialAmbientColour;
+constexpr int kCmdSpecularColour = CommandId::kMaterialSpecularColour;
+constexpr int kCmdEditScript = CommandId::kMaterialEditScript;
 // Each offset range holds ten ids; a later material would send the id of the
 // next range and edit another material's colour.
 constexpr int kIndexedMaterials = 10;
@@ -173,7 +175,7 @@ bool MaterialParticle_cls::UpdatePanelState(MultiInputPanel_cls* panel) {
     show(mLineAlphaMod, mAlphaType.GetInt() == 1);
 
     const long long kind = mBaseType.GetInt();
-    show(mRowFlat, kind != 0 && kind != 1);
+    show(mRowFlat, kind != ParticleBase_Point && kind != ParticleBase_Billboard);
 
     const int rowPointShader = mLineShader >= 0 ? mLineShader + 1 : -1;
     const int rowBillboardShader = mLineShader >= 0 ? mLineShader + 2 : -1;
@@ -181,7 +183,7 @@ bool MaterialParticle_cls::UpdatePanelState(MultiInputPanel_cls* panel) {
     const int rowSizeSphere = mRowSizePoint >= 0 ? mRowSizePoint + 1 : -1;
     bool colourLines = false;
     switch (kind) {
-    case 0:
+    case ParticleBase_Point:
         show(mRowSizePoint, true);
         show(rowSizeSphere, false);
         show(rowPointShader, true);
@@ -189,26 +191,26 @@ bool MaterialParticle_cls::UpdatePanelState(MultiInputPanel_cls* panel) {
         show(rowSphereShader, false);
         show(mLineToon, false);
         show(mLineLod, false);
-        colourLines = mShaderTypePoint.GetInt() == 2;
+        colourLines = mShaderTypePoint.GetInt() == PointShader_PseudoSphere;
         break;
-    case 1:
+    case ParticleBase_Billboard:
         show(mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, true);
         show(rowSphereShader, false);
         show(mLineToon, false);
-        show(mLineLod, mShaderTypeBillboard.GetInt() == 1);
+        show(mLineLod, mShaderTypeBillboard.GetInt() == BillboardShader_Lod);
         colourLines = true;
         break;
-    case 2:
+    case ParticleBase_Sphere:
         show(mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, false);
         show(rowSphereShader, true);
         show(mLineLod, false);
-        show(mLineToon, mShaderTypeSphere.GetInt() == 2);
+        show(mLineToon, mShaderTypeSphere.GetInt() == SphereShader_Toon);
         colourLines = true;
         break;
     default:

@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmeshobj.h"
 #include "panel/clsmeshobjpanel.h"
@@ -12,14 +13,14 @@ MultiInputPanel_cls* MeshObjPage::CreateMeshPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, mObj.GetName(), 0);
     panel->AddLineLabel(2, _("File Path"));
     panel->AddInputRow(&mObj.mPath, "");
-    panel->AddButton(5198, "..", 30);
+    panel->AddButton(CommandId::kMeshFile, "..", 30);
     panel->pendingChoices.Add(_("Material Color"));
     panel->pendingChoices.Add(_("Original Color"));
     panel->AddInputRow(&mObj.mUseMaterial, _("Base Color"));
     panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&mObj.mXRay, _("X-Ray"));
     panel->AddInputRow(&mObj.mCastShadow, _("Cast Shadow"));
-    panel->AddButton(5191, _("Reload"), -1);
+    panel->AddButton(CommandId::kReloadData, _("Reload"), -1);
     panel->BuildLayout();
     return panel;
 }
@@ -40,7 +41,7 @@ void MeshObjPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSec
 }
 
 bool MeshObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
-    if (buttonId != 5198) return false;
+    if (buttonId != CommandId::kMeshFile) return false;
     out.title = _("Select Wavefront .obj file");
     out.wildcard = "obj|*.obj";
     // The file shown now, else the last mesh file chosen anywhere.

@@ -7,6 +7,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "param/clscolorprovider.h"
@@ -84,15 +85,15 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             header.AddToSizer(row);
             addHandle(row);
             row->AddStretchSpacer();
-            BitmapPanel_cls* hide =
-                MakeHeaderButton(this, 5297, wxSize(20, 20), "wxART_HIDE", "wxART_HIDE_P");
+            BitmapPanel_cls* hide = MakeHeaderButton(this, CommandId::kShowHideToggle, wxSize(20, 20),
+                                                     "wxART_HIDE", "wxART_HIDE_P");
             hide->mMargin = wxSize(1, 1);
             hide->SetToolTip(_("Hide the side panel"));
             row->Add(hide, 0, 0);
         } else if (eyeAndClose == 1) {
             header.AddToSizer(row);
             row->AddSpacer(6);
-            auto* eye = new BitmapPanel_cls(this, 5299, wxDefaultPosition, wxSize(14, 14));
+            auto* eye = new BitmapPanel_cls(this, CommandId::kSectionEye, wxDefaultPosition, wxSize(14, 14));
             const wxString eyeOff = "wxART_EYE_S_N", eyeOn = "wxART_EYE_S_P";
             eye->AddImageNames(eyeOff, &eyeOff);
             eye->AddImageNames(eyeOn, &eyeOn);
@@ -104,8 +105,8 @@ void MNumPainBase_cls::BuildLayout(wxSizer* sizer) {
             row->Add(new VCenter_cls(eye), 0, wxEXPAND);
             row->AddStretchSpacer();
             addHandle(row);
-            BitmapPanel_cls* close =
-                MakeHeaderButton(this, 5298, wxSize(20, 20), "wxART_CLOSE_PANEL", "wxART_CLOSE_PANEL_P");
+            BitmapPanel_cls* close = MakeHeaderButton(this, CommandId::kSectionClose, wxSize(20, 20),
+                                                      "wxART_CLOSE_PANEL", "wxART_CLOSE_PANEL_P");
             close->mHoverHighlight = 1;
             close->mMargin = wxSize(1, 1);
             close->mEventText = section->GetName();

@@ -7,13 +7,14 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
-    EVT_MENU_RANGE(6172, 6173, MultiInputPanel_cls::OnColourMenu)
-    EVT_MENU_RANGE(6174, 6175, MultiInputPanel_cls::OnColourMenu)
+    EVT_MENU_RANGE(CommandId::kCopyColour, CommandId::kPasteColour, MultiInputPanel_cls::OnColourMenu)
+    EVT_MENU_RANGE(CommandId::kCopyColourCurve, CommandId::kPasteColourCurve, MultiInputPanel_cls::OnColourMenu)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -231,11 +232,11 @@ wxMenu* MultiInputPanel_cls::BuildRowMenu(const MultiInputRow& row) const {
     if (row.label == "dummy" || row.menuKind == -1) return nullptr;
     auto* menu = new wxMenu();
     if (row.menuKind == 0) {
-        menu->Append(6172, _("Copy Color"));
-        menu->Append(6173, _("Paste Color"));
+        menu->Append(CommandId::kCopyColour, _("Copy Color"));
+        menu->Append(CommandId::kPasteColour, _("Paste Color"));
     } else {
-        menu->Append(6174, _("Copy Color Curve"));
-        menu->Append(6175, _("Paste Color Curve"));
+        menu->Append(CommandId::kCopyColourCurve, _("Copy Color Curve"));
+        menu->Append(CommandId::kPasteColourCurve, _("Paste Color Curve"));
     }
     return menu;
 }

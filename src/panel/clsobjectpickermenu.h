@@ -9,6 +9,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "core/clscommandids.h"
+
 class wxMenu;
 class wxWindow;
 
@@ -51,8 +53,8 @@ ObjectPickerSource* GetObjectPickerSource();
 
 class ObjectPickerMenu {
 public:
-    static constexpr int kNextId = 6071;
-    static constexpr int kFirstEntryId = 6072;
+    static constexpr int kNextId = CommandId::kPickerNext;
+    static constexpr int kFirstEntryId = CommandId::kPickerFirstEntry;
     static constexpr int kPageSize = 9;
 
     void Build(wxWindow* window, const wxString& forPurpose, const wxString& kindText,

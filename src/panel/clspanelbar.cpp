@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "panel/clspanelkind.h"
@@ -10,8 +11,10 @@
 
 namespace {
 // The management buttons that collapsing hides, in this order.
-const int kManagementIds[] = {5048, 5049, 5045, 5046, 5047, 5050};
-constexpr int kShowId = 5051;
+const int kManagementIds[] = {CommandId::kPanelZoomIn,    CommandId::kPanelZoomOut,
+                              CommandId::kSplitTopBottom, CommandId::kSplitSideBySide,
+                              CommandId::kClosePanel,     CommandId::kHidePanelBar};
+constexpr int kShowId = CommandId::kShowPanelBar;
 constexpr int kGap = 8;
 
 bool IsManagementId(int id) {
@@ -39,23 +42,29 @@ void InsertSquareSpacer(wxSizer* sizer, size_t index, int size) {
 }
 
 void PanelBar_cls::AddZoomButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    sizer->Add(MakeBarButton(bar, 5048, "wxART_ZOOM_P", "wxART_ZOOM_P_P", _("Zoom in")), 0, 0);
-    sizer->Add(MakeBarButton(bar, 5049, "wxART_ZOOM_M", "wxART_ZOOM_M_P", _("Zoom out")), 0, 0);
+    sizer->Add(MakeBarButton(bar, CommandId::kPanelZoomIn, "wxART_ZOOM_P", "wxART_ZOOM_P_P", _("Zoom in")), 0,
+               0);
+    sizer->Add(MakeBarButton(bar, CommandId::kPanelZoomOut, "wxART_ZOOM_M", "wxART_ZOOM_M_P", _("Zoom out")),
+               0, 0);
     sizer->AddSpacer(kGap);
 }
 
 void PanelBar_cls::AddSplitButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    sizer->Add(MakeBarButton(bar, 5045, "wxART_SPLITTER_H", "wxART_SPLITTER_H_P", _("Split top and bottom")),
+    sizer->Add(MakeBarButton(bar, CommandId::kSplitTopBottom, "wxART_SPLITTER_H", "wxART_SPLITTER_H_P",
+                             _("Split top and bottom")),
                0, 0);
-    sizer->Add(MakeBarButton(bar, 5046, "wxART_SPLITTER_V", "wxART_SPLITTER_V_P", _("Split side by side")), 0,
-               0);
+    sizer->Add(MakeBarButton(bar, CommandId::kSplitSideBySide, "wxART_SPLITTER_V", "wxART_SPLITTER_V_P",
+                             _("Split side by side")),
+               0, 0);
     sizer->AddSpacer(kGap);
-    sizer->Add(MakeBarButton(bar, 5047, "wxART_SPLITTER_D", "wxART_SPLITTER_D_P", _("Close this panel")), 0,
-               0);
+    sizer->Add(MakeBarButton(bar, CommandId::kClosePanel, "wxART_SPLITTER_D", "wxART_SPLITTER_D_P",
+                             _("Close this panel")),
+               0, 0);
 }
 
 void PanelBar_cls::AddHideShowButtons(PanelBar_cls* bar, wxSizer* sizer) {
-    BitmapPanel_cls* hide = MakeBarButton(bar, 5050, "wxART_HIDE", "wxART_HIDE_P", _("Hide the panel bar"));
+    BitmapPanel_cls* hide =
+        MakeBarButton(bar, CommandId::kHidePanelBar, "wxART_HIDE", "wxART_HIDE_P", _("Hide the panel bar"));
     BitmapPanel_cls* show =
         MakeBarButton(bar, kShowId, "wxART_SHOW", "wxART_SHOW_P", _("Show the panel bar"));
     show->Hide();

@@ -7,6 +7,8 @@
 #include <wx/window.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "core/clsusermessage.h"
@@ -29,19 +31,19 @@
 
 namespace {
 
-constexpr int kCmdInfoSearch = 5112;
-constexpr int kCmdSendCurve = 5178;
-constexpr int kCmdDeleteCurve = 5188;
-constexpr int kCmdAddCurve = 5189;
-constexpr int kCmdReload = 5191;
-constexpr int kCmdExport = 5192;
-constexpr int kCmdExportFormat = 5193;
-constexpr int kCmdEditClassify = 5194;
-constexpr int kCmdSelectData = 5204;
-constexpr int kCmdSelectExport = 5205;
-constexpr int kCmdAddTexture = 5206;
-constexpr int kCmdDeleteTexture = 5207;
-constexpr int kCmdSelectTexture = 5208;
+constexpr int kCmdInfoSearch = CommandId::kParticleInfoSearch;
+constexpr int kCmdSendCurve = CommandId::kSendCurve;
+constexpr int kCmdDeleteCurve = CommandId::kDeleteCurve;
+constexpr int kCmdAddCurve = CommandId::kAddCurve;
+constexpr int kCmdReload = CommandId::kReloadData;
+constexpr int kCmdExport = CommandId::kExport;
+constexpr int kCmdExportFormat = CommandId::kExportFormat;
+constexpr int kCmdEditClassify = CommandId::kEditClassify;
+constexpr int kCmdSelectData = CommandId::kParticleDataFile;
+constexpr int kCmdSelectExport = CommandId::kParticleExportFile;
+constexpr int kCmdAddTexture = CommandId::kAddTexture;
+constexpr int kCmdDeleteTexture = CommandId::kDeleteTexture;
+constexpr int kCmdSelectTexture = CommandId::kSelectTexture;
 // The curve buttons' ids run up to the delete button's.
 constexpr int kMaxCurves = kCmdDeleteCurve - kCmdSendCurve - 1;
 
@@ -378,9 +380,10 @@ bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {
     const long long sort = mObj.mSortType.GetInt();
     bool changed = false;
     if (ValidRow(panel, mPanelRows.sortFrequency))
-        changed |= panel->GetRow(mPanelRows.sortFrequency).Show(sort == 1 || sort == 2);
+        changed |= panel->GetRow(mPanelRows.sortFrequency)
+                       .Show(sort == ParticleSort_ViewZ || sort == ParticleSort_ViewZInverse);
     if (ValidRow(panel, mPanelRows.sortObject))
-        changed |= panel->GetRow(mPanelRows.sortObject).Show(sort == 6);
+        changed |= panel->GetRow(mPanelRows.sortObject).Show(sort == ParticleSort_Object);
     if (changed) panel->Layout();
     return changed;
 }

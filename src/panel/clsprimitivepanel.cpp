@@ -1,6 +1,7 @@
 // The property section of a primitive.
 #include <wx/intl.h>
 
+#include "core/clschoicevalues.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -29,7 +30,7 @@ MultiInputPanel_cls* PrimitivePage::CreatePrimitivePanel(wxWindow* parent) {
 
 void PrimitivePage::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const {
     if (mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel.GetRowCount()) return;
-    panel.GetRow(mDepthRow).Show(mObj.mType.GetInt() == 2);
+    panel.GetRow(mDepthRow).Show(mObj.mType.GetInt() == PrimitiveType_Sphere);
     panel.Layout();
 }
 
@@ -40,7 +41,7 @@ void PrimitivePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageS
 bool PrimitivePage::UpdatePageRows(MNumPainBase_cls& sections) {
     MultiInputPanel_cls* panel = sections.FindSection("Primitive");
     if (!panel || mDepthRow < 0 || static_cast<size_t>(mDepthRow) >= panel->GetRowCount()) return false;
-    const bool changed = panel->GetRow(mDepthRow).Show(mObj.mType.GetInt() == 2);
+    const bool changed = panel->GetRow(mDepthRow).Show(mObj.mType.GetInt() == PrimitiveType_Sphere);
     if (changed) panel->Layout();
     return changed;
 }

@@ -8,6 +8,7 @@
 #include <wx/sizer.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
@@ -19,7 +20,7 @@
 namespace {
 constexpr int kMinimumSplitExtent = 160;
 constexpr int kMinimumPane = 80;
-constexpr int kFitMinimumSizeCommand = 6043;
+constexpr int kFitMinimumSizeCommand = CommandId::kFitMinimumSize;
 
 // First token and rest of a layout line.
 void SplitLine(const wxString& line, wxString& first, wxString& rest) {

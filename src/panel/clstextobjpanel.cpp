@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "core/clscommandids.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clstextobj.h"
@@ -16,10 +17,10 @@ MultiInputPanel_cls* TextObjPage::CreateTextPanel(wxWindow* parent) {
     panel->AddInputRow(&prop.mExternal, _("External Link"));
     mFileLine = panel->AddLineLabel(2, "");
     panel->AddInputRow(&prop.mPath, "");
-    panel->AddButton(5200, "..", 30);
+    panel->AddButton(CommandId::kTextFile, "..", 30);
     panel->AddLineLabel(2, _("Text"));
     mTextRow = panel->AddInputRow(&prop.mText, _("Text"));
-    panel->AddBitmapButton(5199, "Font", 24);
+    panel->AddBitmapButton(CommandId::kTextFont, "Font", 24);
     mScaleRow = panel->AddInputRow(&prop.mScale, _("Scale"));
     panel->AddInputRow(&prop.mTracking, _("Auto Tracking"));
     panel->AddLineLabel(2, _("Option"));
@@ -62,7 +63,7 @@ void TextObjPage::ApplyPageValues() {
 }
 
 bool TextObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
-    if (buttonId != 5200) return false;
+    if (buttonId != CommandId::kTextFile) return false;
     out.title = _("Select Text file");
     out.wildcard = "text|*.txt|*|*";
     const wxString path = mObj.mTextProp->mPath.GetValue();
@@ -72,5 +73,5 @@ bool TextObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
 }
 
 ConfItem* TextObjPage::FontItem(int buttonId) {
-    return buttonId == 5199 ? &mObj.mTextProp->mFontDesc : nullptr;
+    return buttonId == CommandId::kTextFont ? &mObj.mTextProp->mFontDesc : nullptr;
 }

@@ -2,6 +2,8 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "panel/clsmnumpainbase.h"
@@ -41,10 +43,10 @@ MultiInputPanel_cls* WorldPage::CreateFogPanel(wxWindow* parent) {
     panel->AddInputRow(&p.mFogDistance, "");
     mRowFogColorLine = panel->AddLineLabel(2, _("Fog Color"));
     panel->AddInputRow(&p.mFogColor, "");
-    mRowFogColorButton = panel->AddButton(5057, " ", 30);
+    mRowFogColorButton = panel->AddButton(CommandId::kFogColour, " ", 30);
     mRowObjColorLine = panel->AddLineLabel(2, _("Obj Color"));
     panel->AddInputRow(&p.mObjColor, "");
-    mRowObjColorButton = panel->AddButton(5058, " ", 30);
+    mRowObjColorButton = panel->AddButton(CommandId::kFogObjectColour, " ", 30);
     mRowStartEndLine = panel->AddLineLabel(2, _("Start/End"));
     NextNumber(panel, 0, 1000, 1);
     panel->AddInputRow(&p.mFogStart, "");
@@ -69,8 +71,8 @@ bool WorldPage::UpdateFogPanelState(MultiInputPanel_cls* panel) {
     const long long type = mObj.mFogProp->mFogType.GetInt();
     bool changed = false;
     for (int row : {mRowDistanceLine, mRowFogColorLine, mRowObjColorLine, mRowOptionLine})
-        changed |= ShowRow(panel, row, type != 0);
-    changed |= ShowRow(panel, mRowStartEndLine, type == 3);
+        changed |= ShowRow(panel, row, type != FogType_None);
+    changed |= ShowRow(panel, mRowStartEndLine, type == FogType_Linear);
     if (changed && panel) panel->Layout();
     return changed;
 }
@@ -113,8 +115,8 @@ void WorldPage::AfterPageRefresh(MNumPainBase_cls& sections) {
 }
 
 ConfItem* WorldPage::PageColourItem(int buttonId) {
-    if (buttonId == 5057) return &mObj.mFogProp->mFogColor;
-    if (buttonId == 5058) return &mObj.mFogProp->mObjColor;
+    if (buttonId == CommandId::kFogColour) return &mObj.mFogProp->mFogColor;
+    if (buttonId == CommandId::kFogObjectColour) return &mObj.mFogProp->mObjColor;
     return nullptr;
 }
 

@@ -10,6 +10,7 @@
 
 #include "core/clsapphooks.h"
 #include "widgetctrl/clsshortcuttable.h"
+#include "core/clscommandids.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
@@ -25,18 +26,18 @@
 wxBEGIN_EVENT_TABLE(wxPanelEX, wxScrolled<wxPanel>)
     EVT_MOUSE_EVENTS(wxPanelEX::OnMouse)
     EVT_CHAR_HOOK(wxPanelEX::OnCharHook)
-    EVT_MENU_RANGE(6045, 6052, wxPanelEX::OnChangeKind)
-    EVT_COMMAND_RANGE(5045, 5046, wxEVT_BUTTON, wxPanelEX::OnSplit)
-    EVT_BUTTON(5047, wxPanelEX::OnDestroyPanel)
-    EVT_BUTTON(5050, wxPanelEX::OnHideBar)
-    EVT_BUTTON(5051, wxPanelEX::OnShowBar)
-    EVT_BUTTON(5048, wxPanelEX::OnZoomIn)
-    EVT_BUTTON(5049, wxPanelEX::OnZoomOut)
-    EVT_COMBOBOX(5001, wxPanelEX::OnKindSelected)
-    EVT_MENU(6053, wxPanelEX::OnChangeDirection)
-    EVT_MENU(6054, wxPanelEX::OnSwapPanels)
-    EVT_MENU(6055, wxPanelEX::OnDestroyPanel)
-    EVT_MENU(6098, wxPanelEX::OnToggleBar)
+    EVT_MENU_RANGE(CommandId::kPanelKindFirst, CommandId::kPanelKindLast, wxPanelEX::OnChangeKind)
+    EVT_COMMAND_RANGE(CommandId::kSplitTopBottom, CommandId::kSplitSideBySide, wxEVT_BUTTON, wxPanelEX::OnSplit)
+    EVT_BUTTON(CommandId::kClosePanel, wxPanelEX::OnDestroyPanel)
+    EVT_BUTTON(CommandId::kHidePanelBar, wxPanelEX::OnHideBar)
+    EVT_BUTTON(CommandId::kShowPanelBar, wxPanelEX::OnShowBar)
+    EVT_BUTTON(CommandId::kPanelZoomIn, wxPanelEX::OnZoomIn)
+    EVT_BUTTON(CommandId::kPanelZoomOut, wxPanelEX::OnZoomOut)
+    EVT_COMBOBOX(CommandId::kPanelKindCombo, wxPanelEX::OnKindSelected)
+    EVT_MENU(CommandId::kChangeSplitDirection, wxPanelEX::OnChangeDirection)
+    EVT_MENU(CommandId::kSwapPanels, wxPanelEX::OnSwapPanels)
+    EVT_MENU(CommandId::kDestroyPanel, wxPanelEX::OnDestroyPanel)
+    EVT_MENU(CommandId::kPanelManageButtons, wxPanelEX::OnToggleBar)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -133,8 +134,8 @@ void wxPanelEX::AddKindSelector(wxSizer* sizer) {
     for (int i = 0; i < PanelKindDockableCount; ++i)
         choices.Add(PanelKindNames[i]);
     const wxString initial = (mKind >= 0 && mKind < PanelKindCount) ? PanelKindNames[mKind] : wxString();
-    auto* combo = new wxBitmapComboBox(parent, 5001, initial, wxDefaultPosition, wxDefaultSize, choices, 0,
-                                       wxDefaultValidator, "bitmapComboBox");
+    auto* combo = new wxBitmapComboBox(parent, CommandId::kPanelKindCombo, initial, wxDefaultPosition,
+                                       wxDefaultSize, choices, 0, wxDefaultValidator, "bitmapComboBox");
     for (int i = 0; i < PanelKindDockableCount; ++i)
         combo->SetItemBitmap(i, wxArtProvider::GetBitmap(PanelKindArtIds[i], "wxART_OTHER_C"));
     // The list's own position follows the kind, so the arrow keys step from it.
@@ -202,19 +203,19 @@ void wxPanelEX::OnConfirmApply() {}
 
 wxMenu* wxPanelEX::BuildPanelMenu() const {
     auto* menu = new wxMenu();
-    if (EffectiveKind() == PanelKind_TEXT_EDITOR) menu->Append(6058, _("Show Undo"));
+    if (EffectiveKind() == PanelKind_TEXT_EDITOR) menu->Append(CommandId::kShowUndo, _("Show Undo"));
     menu->AppendSeparator();
     auto* manage = new wxMenu();
-    for (int id = 6045; id <= 6052; ++id) {
+    for (int id = CommandId::kPanelKindFirst; id <= CommandId::kPanelKindLast; ++id) {
         const wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         // The toolkit refuses empty labels for ordinary ids; a blank keeps the slot.
         manage->Append(id, label.empty() ? wxString(" ") : label);
-        manage->Enable(id, IsPanelKindAvailable(id - 6045));
+        manage->Enable(id, IsPanelKindAvailable(id - CommandId::kPanelKindFirst));
     }
     manage->AppendSeparator();
-    manage->Append(6053, _("Change Separate Direction"));
-    manage->Append(6054, _("Swap Separate windows"));
-    manage->Append(6055, _("Destroy Panel"));
+    manage->Append(CommandId::kChangeSplitDirection, _("Change Separate Direction"));
+    manage->Append(CommandId::kSwapPanels, _("Swap Separate windows"));
+    manage->Append(CommandId::kDestroyPanel, _("Destroy Panel"));
     menu->AppendSubMenu(manage, _("ManagePanel"), _("B"));
     return menu;
 }
@@ -254,7 +255,7 @@ void wxPanelEX::OnChangeKind(wxCommandEvent& event) {
         event.Skip();
         return;
     }
-    const int newKind = event.GetId() - 6045;
+    const int newKind = event.GetId() - CommandId::kPanelKindFirst;
     // The old panel is destroyed by the change, so it runs after this handler
     // has returned.
     wxWeakRef<SplittableWindow_cls> leaf(mParentSplitter);
@@ -279,7 +280,7 @@ void wxPanelEX::OnKindSelected(wxCommandEvent& event) {
             wxLogWarning("The %s panel is not available yet; the panel stays as it is", text);
             return;
         }
-        PostMenuCommand(this, 6045 + i);
+        PostMenuCommand(this, CommandId::kPanelKindFirst + i);
         return;
     }
 }
@@ -289,7 +290,7 @@ void wxPanelEX::OnSplit(wxCommandEvent& event) {
         event.Skip();
         return;
     }
-    mParentSplitter->Split(event.GetId() == 5046);
+    mParentSplitter->Split(event.GetId() == CommandId::kSplitSideBySide);
 }
 
 void wxPanelEX::OnDestroyPanel(wxCommandEvent& event) {

@@ -72,18 +72,18 @@ void Attribute_cls::SetPropPath(const wxString& attributeName, const wxString& o
     SetListName("SceneObj::" + objectName + "::" + attributeName);
 }
 
-ParamGroup* CreateParamGroup(const wxString& groupName, const wxString& d1, const wxString& d2,
-                             const wxString& d3) {
+std::unique_ptr<ParamGroup> CreateParamGroup(const wxString& groupName, const wxString& d1,
+                                             const wxString& d2, const wxString& d3) {
     wxArrayString dims;
     dims.Add(d1);
     if (!d2.empty()) dims.Add(d2);
     if (!d3.empty()) dims.Add(d3);
-    return new ParamGroup(groupName, dims);
+    return std::make_unique<ParamGroup>(groupName, dims);
 }
 
-void Attribute_cls::AddParamGroup(ParamGroup* group, double a, double b, double c) {
+void Attribute_cls::AddParamGroup(std::unique_ptr<ParamGroup> group, double a, double b, double c) {
     group->SetInitialValues(a, b, c, 0.0);
-    mGroups.emplace_back(group);
+    mGroups.push_back(std::move(group));
 }
 
 void Attribute_cls::AddScalarParamGroup(const wxString& groupName, const wxString& dimName, double value) {

@@ -7,10 +7,10 @@
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsstrname.h"
+#include "param/clsparamgroup.h"
 
 class LineSource;
 class Matrix44d_cls;
-class ParamGroup;
 class SceneObj_cls;
 struct AttributeSnapshot;
 struct DrawItem;
@@ -69,7 +69,8 @@ public:
     void SetPropPath(const wxString& attributeName, const wxString& objectName);
 
     // ---- groups ----
-    void AddParamGroup(ParamGroup* group, double a, double b, double c);
+    // Takes the group with its initial values a, b and c.
+    void AddParamGroup(std::unique_ptr<ParamGroup> group, double a, double b, double c);
     void AddScalarParamGroup(const wxString& groupName, const wxString& dimName, double value);
     void StoreGroupText(double t, const wxString& groupName, ConfItem& item);
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
@@ -143,6 +144,7 @@ private:
 };
 
 // A group named `groupName` with the dims d1 (always), d2 and d3 (when not
-// empty); owned by the caller.
-ParamGroup* CreateParamGroup(const wxString& groupName, const wxString& d1, const wxString& d2 = wxString(),
-                             const wxString& d3 = wxString());
+// empty).
+std::unique_ptr<ParamGroup> CreateParamGroup(const wxString& groupName, const wxString& d1,
+                                             const wxString& d2 = wxString(),
+                                             const wxString& d3 = wxString());

@@ -12,7 +12,7 @@
 // settings items and the groups (a colour curve's channel group last), so a
 // worker may read it while the attribute itself changes.
 struct AttributeSnapshot {
-    AttributeSnapshot() { mSettings.mOwnsItems = true; }
+    AttributeSnapshot() = default;
     AttributeSnapshot(const AttributeSnapshot&) = delete;
     AttributeSnapshot& operator=(const AttributeSnapshot&) = delete;
     ~AttributeSnapshot() = default;

@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "widgetctrl/clsshortcuttable.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
@@ -16,7 +17,7 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(Property_cls, wxPanelEX)
-    EVT_BUTTON(6132, Property_cls::OnViewButton)
+    EVT_BUTTON(CommandId::kViewMenu, Property_cls::OnViewButton)
     EVT_LEFT_DOWN(Property_cls::OnLeftDownFocus)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -43,7 +44,7 @@ void Property_cls::Build() {
     bar->Freeze();
     auto* barRow = new wxBoxSizer(wxHORIZONTAL);
     AddKindSelector(barRow);
-    mViewButton = new TextButton_cls(bar, 6132, GetPanelMenuTitle("View"));
+    mViewButton = new TextButton_cls(bar, CommandId::kViewMenu, GetPanelMenuTitle("View"));
     barRow->Add(new VCenter_cls(mViewButton), 0, wxEXPAND);
     barRow->AddStretchSpacer();
     PanelBar_cls::AddSplitButtons(bar, barRow);
@@ -136,10 +137,11 @@ void Property_cls::SelectObject(const wxString& name) {
 
 void Property_cls::OnViewButton(wxCommandEvent&) {
     wxMenu menu;
-    const wxString label =
-        gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(6098) : wxString("Panel Bar");
-    menu.AppendCheckItem(6098, label);
-    menu.Check(6098, GetBar() && GetBar()->expanded);
+    const wxString label = gShortcutFrame
+                               ? gShortcutFrame->GetMenuLabelForMenuId(CommandId::kPanelManageButtons)
+                               : wxString("Panel Bar");
+    menu.AppendCheckItem(CommandId::kPanelManageButtons, label);
+    menu.Check(CommandId::kPanelManageButtons, GetBar() && GetBar()->expanded);
     if (mViewButton) mViewButton->ShowPopupMenu(this, &menu);
 }
 

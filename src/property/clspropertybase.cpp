@@ -5,6 +5,7 @@
 #include <wx/stattext.h>
 #include <wx/utils.h>
 
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "panel/clsmnumpainbase.h"
@@ -58,7 +59,7 @@ wxSizer* PropertyBase_cls::MakeHeaderRow(wxWindow* page) {
         new wxStaticText(page, wxID_ANY, "dummy", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     row->Add(mHeaderLabel, 0, wxEXPAND);
     row->AddSpacer(4);
-    row->Add(new VCenter_cls(CreateDropdownButton(page, 5117)), 0, wxEXPAND);
+    row->Add(new VCenter_cls(CreateDropdownButton(page, CommandId::kObjectDropDown)), 0, wxEXPAND);
     row->AddStretchSpacer();
     return row;
 }

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmnumpainbase.h"
@@ -24,25 +25,25 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PropertyObject_cls, wxPanelEX)
-    EVT_BUTTON(5118, PropertyObject_cls::OnPin)
-    EVT_BUTTON(5117, PropertyObject_cls::OnPickObject)
-    EVT_MENU_RANGE(6071, 6080, PropertyObject_cls::OnObjectPicked)
-    EVT_BUTTON(5191, PropertyObject_cls::OnReload)
-    EVT_BUTTON(5192, PropertyObject_cls::OnPageCommand)
-    EVT_BUTTON(5193, PropertyObject_cls::OnPageCommand)
-    EVT_BUTTON(5194, PropertyObject_cls::OnPageCommand)
-    EVT_BUTTON(5196, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5197, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5198, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5200, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5204, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5205, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5294, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5295, PropertyObject_cls::OnSelectFile)
-    EVT_BUTTON(5199, PropertyObject_cls::OnFont)
-    EVT_BUTTON(5201, PropertyObject_cls::OnFont)
-    EVT_BUTTON(5057, PropertyObject_cls::OnPageColour)
-    EVT_BUTTON(5058, PropertyObject_cls::OnPageColour)
+    EVT_BUTTON(CommandId::kPinToggle, PropertyObject_cls::OnPin)
+    EVT_BUTTON(CommandId::kObjectDropDown, PropertyObject_cls::OnPickObject)
+    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyObject_cls::OnObjectPicked)
+    EVT_BUTTON(CommandId::kReloadData, PropertyObject_cls::OnReload)
+    EVT_BUTTON(CommandId::kExport, PropertyObject_cls::OnPageCommand)
+    EVT_BUTTON(CommandId::kExportFormat, PropertyObject_cls::OnPageCommand)
+    EVT_BUTTON(CommandId::kEditClassify, PropertyObject_cls::OnPageCommand)
+    EVT_BUTTON(CommandId::kVolumeBoxFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kExporterFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kMeshFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kTextFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kParticleDataFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kParticleExportFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kHeightFieldFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kStreamlineFile, PropertyObject_cls::OnSelectFile)
+    EVT_BUTTON(CommandId::kTextFont, PropertyObject_cls::OnFont)
+    EVT_BUTTON(CommandId::kCustomGridFont, PropertyObject_cls::OnFont)
+    EVT_BUTTON(CommandId::kFogColour, PropertyObject_cls::OnPageColour)
+    EVT_BUTTON(CommandId::kFogObjectColour, PropertyObject_cls::OnPageColour)
 wxEND_EVENT_TABLE()
     // clang-format on
 

@@ -12,6 +12,8 @@
 #include <wx/utils.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "core/clsusermessage.h"
@@ -39,13 +41,13 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PropertyRender_cls, wxPanelEX)
-    EVT_BUTTON(5052, PropertyRender_cls::OnPickBackgroundColour)
-    EVT_BUTTON(5053, PropertyRender_cls::OnPickMaskColour)
-    EVT_BUTTON(5054, PropertyRender_cls::OnSelectOutputPath)
-    EVT_BUTTON(5055, PropertyRender_cls::OnRenderSnap)
-    EVT_BUTTON(5056, PropertyRender_cls::OnRenderAnim)
-    EVT_MENU(6172, PropertyRender_cls::OnCopyColour)
-    EVT_MENU(6173, PropertyRender_cls::OnPasteColour)
+    EVT_BUTTON(CommandId::kRenderBackgroundColour, PropertyRender_cls::OnPickBackgroundColour)
+    EVT_BUTTON(CommandId::kRenderMaskColour, PropertyRender_cls::OnPickMaskColour)
+    EVT_BUTTON(CommandId::kRenderOutputPath, PropertyRender_cls::OnSelectOutputPath)
+    EVT_BUTTON(CommandId::kRenderSnap, PropertyRender_cls::OnRenderSnap)
+    EVT_BUTTON(CommandId::kRenderAnim, PropertyRender_cls::OnRenderAnim)
+    EVT_MENU(CommandId::kCopyColour, PropertyRender_cls::OnCopyColour)
+    EVT_MENU(CommandId::kPasteColour, PropertyRender_cls::OnPasteColour)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -65,8 +67,8 @@ wxEND_EVENT_TABLE()
     const char* kExtensions[6] = {"png", "jpg", "exr", "tiff", "tga", "bmp"};
 
     wxString ThemeNameOf(int buttonId) {
-        if (buttonId == 5052) return "GLBG";
-        if (buttonId == 5053) return "MaskBG";
+        if (buttonId == CommandId::kRenderBackgroundColour) return "GLBG";
+        if (buttonId == CommandId::kRenderMaskColour) return "MaskBG";
         return wxString();
     }
 
@@ -111,9 +113,9 @@ void PropertyRender_cls::BuildBackgroundSection() {
     panel->labelWidth = 120;
     panel->AddLineLabel(2, _("BG Color"));
     panel->pendingMenu = 0;
-    mSwatchRows[0] = panel->AddButton(5052, " ", 30);
+    mSwatchRows[0] = panel->AddButton(CommandId::kRenderBackgroundColour, " ", 30);
     panel->pendingMenu = 0;
-    mSwatchRows[1] = panel->AddButton(5053, " ", 30);
+    mSwatchRows[1] = panel->AddButton(CommandId::kRenderMaskColour, " ", 30);
     const wxString alpha[2] = {_("Not Transparent"), _("Transparent")};
     panel->AppendTexts(2, alpha);
     panel->AddInputRow(&colours.mGLBGAlphaType, _("BG Alpha"));
@@ -146,7 +148,7 @@ void PropertyRender_cls::BuildOutputSection() {
     mOutputSizeRows[1] = panel->AddInputRow(&out.mHeight, "");
     panel->AddLineLabel(2, "");
     mPathRow = panel->AddInputRow(&out.mFileFormat, "");
-    panel->AddButton(5054, "..", 30);
+    panel->AddButton(CommandId::kRenderOutputPath, "..", 30);
     panel->AddLineLabel(2, _("ImageType"));
     const wxString types[7] = {"png", "jpg", "exr", "tiff", "tga", "bmp", "NONE"};
     panel->AppendTexts(7, types);
@@ -239,8 +241,8 @@ void PropertyRender_cls::BuildEnsembleSection() {
 void PropertyRender_cls::BuildRenderButtons() {
     mButtons = new MultiInputPanel_cls(this, "PropertyRender", 0);
     mButtons->AddLineLabel(2, "");
-    mSnapRow = mButtons->AddButton(5055, _("Render Snap"), -1);
-    mAnimRow = mButtons->AddButton(5056, _("Render Anim"), -1);
+    mSnapRow = mButtons->AddButton(CommandId::kRenderSnap, _("Render Snap"), -1);
+    mAnimRow = mButtons->AddButton(CommandId::kRenderAnim, _("Render Anim"), -1);
     mButtons->BuildLayout();
     mPageSizer->Add(mButtons, 0, wxEXPAND);
     UpdateStatusColours();
@@ -303,7 +305,7 @@ bool PropertyRender_cls::IsBackgroundTransparent() {
     const SceneObj_cls* world = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindActiveWorld() : nullptr;
     if (world && world->IsClass("World_cls")) {
         const FogProp_cls& fog = static_cast<const World_cls*>(world)->GetFogProp();
-        if (fog.mFogType.GetInt() != 0 && fog.mFogOverwrite.GetInt() != 0) return false;
+        if (fog.mFogType.GetInt() != FogType_None && fog.mFogOverwrite.GetInt() != 0) return false;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
+#include "core/clscommandids.h"
+
 struct lua_State;
 struct luaL_Reg;
 struct LuaStateLimits;
@@ -98,7 +100,7 @@ private:
 };
 
 // Command id of the event that carries a Lua error text to the main window.
-constexpr int kLuaErrorCommandId = 6184;
+constexpr int kLuaErrorCommandId = CommandId::kLuaError;
 
 // Reports the error message on top of the state's stack as "message::tag"
 // (the message stays on the stack). Callable from any thread: it only queues a

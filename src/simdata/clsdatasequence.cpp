@@ -11,6 +11,8 @@
 #include "core/clsrequire.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "simdata/clsimagesequence.h"
+#include "simdata/clsparticlesnap.h"
 
 namespace {
 
@@ -26,6 +28,21 @@ int32_t PrefetchLength() {
 
 } // namespace
 
+void SnapDeleter::operator()(SnapHeader* record) const {
+    if (!record) return;
+    switch (record->kind) {
+    case DataSequenceKind_Particle:
+        delete static_cast<ParticleSnap_cls*>(record);
+        break;
+    case DataSequenceKind_Image:
+        delete static_cast<ImageSnap_cls*>(record);
+        break;
+    default:
+        delete record;
+        break;
+    }
+}
+
 DataSequence_cls::DataSequence_cls(int32_t sequenceKind) : kind(sequenceKind) {
     mRowColors.mBackground = wxColour(204, 204, 164);
     mRowColors.mSpan = wxColour(248, 248, 196);
@@ -34,11 +51,9 @@ DataSequence_cls::DataSequence_cls(int32_t sequenceKind) : kind(sequenceKind) {
 DataSequence_cls::~DataSequence_cls() = default;
 
 void DataSequence_cls::ReleaseAll() {
-    for (SnapHeader*& s : snaps) {
-        if (s) DestroySnap(s);
-        s = nullptr;
-    }
-    std::vector<SnapHeader*>().swap(snaps);
+    for (SnapPtr& s : snaps)
+        s.reset();
+    std::vector<SnapPtr>().swap(snaps);
     FileSequence_cls::mFileCount = -1;
     FileSequenceDual_cls::mFileCount = -1;
     FileSequenceDual_cls::mFileCountZ = -1;
@@ -60,7 +75,7 @@ void DataSequence_cls::Rescan(bool asSequence) {
     }
     const int32_t n = FileSequence_cls::mFileCount;
     if (n > 0) {
-        snaps.assign(static_cast<size_t>(n), nullptr);
+        snaps.resize(static_cast<size_t>(n));
         AppHooks::PostRequest("PROPERTY_OBJECT");
     }
 }
@@ -98,7 +113,7 @@ void DataSequence_cls::MarkKeepWindow(ParamGroup* remap, bool loop) {
     for (int32_t i = 0; i < frames; ++i) {
         const int32_t s = FrameToStep(i, remap, static_cast<double>(i) / frames, loop);
         if (s < 0 || static_cast<size_t>(s) >= snaps.size() || !snaps[s]) continue;
-        SnapHeader* r = snaps[s];
+        SnapHeader* r = snaps[s].get();
         r->keep = (i >= current - 1 && i <= current + ahead) ? 1 : 0;
         r->frameDistance = std::abs(i - current);
     }
@@ -109,7 +124,7 @@ int32_t DataSequence_cls::ChooseRelease() const {
     int32_t best = 999999999;
     int32_t bestIndex = -1;
     for (size_t i = 0; i < snaps.size(); ++i) {
-        const SnapHeader* r = snaps[i];
+        const SnapHeader* r = snaps[i].get();
         if (!r || r->keep == 1) continue;
         const int32_t score = static_cast<int32_t>(r->useStamp - 0.5 * r->frameDistance);
         if (score < best) {
@@ -132,7 +147,7 @@ int32_t DataSequence_cls::SlotIndex(int32_t step, int32_t n) const {
 
 SnapHeader* DataSequence_cls::PeekSnap(int32_t step) const {
     const int32_t slot = SlotIndex(step, GetStepCount());
-    return slot < 0 ? nullptr : snaps[slot];
+    return slot < 0 ? nullptr : snaps[slot].get();
 }
 
 wxString DataSequence_cls::DescribeRange(bool secondAxis) const {

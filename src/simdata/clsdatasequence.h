@@ -5,6 +5,7 @@
 // around the current frame and released when memory runs short.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
@@ -26,6 +27,12 @@ enum DataSequenceKind : int32_t {
     DataSequenceKind_Image = 2,
     DataSequenceKind_Streamline = 3,
 };
+
+// Destroys a record by its kind: records have no virtual destructor.
+struct SnapDeleter {
+    void operator()(SnapHeader* record) const;
+};
+using SnapPtr = std::unique_ptr<SnapHeader, SnapDeleter>;
 
 // What the load-state strip needs of the timeline's geometry.
 struct TimelineGeometry {
@@ -74,13 +81,11 @@ public:
     std::atomic<int32_t> readsInFlight{0};
     std::atomic<int32_t> useClock{-1};
     int32_t memoryMB = 0;
-    std::vector<SnapHeader*> snaps; // owned; empty means no slot array
+    std::vector<SnapPtr> snaps; // empty means no slot array
     bool isSequence = false;
     TimelineRowColors mRowColors;
 
 protected:
-    // Destroys one record of this kind (waiting for its read first).
-    virtual void DestroySnap(SnapHeader* record) = 0;
     // The slot of a step by the index rule against the given count; -1 when
     // there are no slots.
     int32_t SlotIndex(int32_t step, int32_t n) const;

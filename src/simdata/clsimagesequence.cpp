@@ -8,10 +8,6 @@ ImageSequence_cls::~ImageSequence_cls() {
     ReleaseAll();
 }
 
-void ImageSequence_cls::DestroySnap(SnapHeader* record) {
-    delete static_cast<ImageSnap_cls*>(record);
-}
-
 int32_t ImageSequence_cls::CalcMemoryMB() {
     memoryMB = 0;
     return 0;
@@ -21,6 +17,6 @@ ImageSnap_cls* ImageSequence_cls::GetSnap(int32_t step) {
     const int32_t n = GetDualStepCount() >= 0 ? GetDualStepCount() : GetStepCount();
     const int32_t slot = SlotIndex(step, n);
     if (slot < 0) return nullptr;
-    if (!snaps[slot]) snaps[slot] = new ImageSnap_cls(this, slot);
-    return static_cast<ImageSnap_cls*>(snaps[slot]);
+    if (!snaps[slot]) snaps[slot].reset(new ImageSnap_cls(this, slot));
+    return static_cast<ImageSnap_cls*>(snaps[slot].get());
 }

@@ -21,7 +21,4 @@ public:
     // The record of a step (two-axis step count when there is one), made
     // empty on first use; null without slots.
     ImageSnap_cls* GetSnap(int32_t step);
-
-protected:
-    void DestroySnap(SnapHeader* record) override;
 };

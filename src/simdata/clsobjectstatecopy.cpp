@@ -4,7 +4,6 @@
 #include "param/clsparamgroup.h"
 
 ObjectStateCopy_cls::ObjectStateCopy_cls() {
-    settings.mOwnsItems = true;
     for (double& v : worldMatrix.m)
         v = 0.0;
 }

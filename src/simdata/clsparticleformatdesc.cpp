@@ -2,15 +2,12 @@
 
 #include "simdata/clsparticleformat.h"
 
-ParticleFormatDesc_cls::ParticleFormatDesc_cls() {
-    mSettings.mOwnsItems = true;
-}
+ParticleFormatDesc_cls::ParticleFormatDesc_cls() = default;
 
 ParticleFormatDesc_cls::~ParticleFormatDesc_cls() = default;
 
 void ParticleFormatDesc_cls::Assign(const ParticleFormat_cls& format, bool byId) {
     mSettings.CopyFrom(format);
-    mSettings.mOwnsItems = true;
     mSettings.SetListName(format.GetListName());
     mHeaderList = format.mHeaderList;
     mBodyBinaryList = format.mBodyBinaryList;

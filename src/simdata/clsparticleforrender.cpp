@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include "core/clschoicevalues.h"
 #include "core/clsconfitem.h"
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstance.h"
@@ -17,6 +18,7 @@
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticlelinks.h"
+#include "simdata/clsparticlerawexport.h"
 #include "simdata/clsthreadfillinitdataparticle.h"
 
 namespace {
@@ -108,11 +110,16 @@ uint8_t ParticleMaterialFlag(const AttributeSnapshot& material) {
     const long long texture = SnapIntOf(material, "TextureType=");
     const long long textureIndex = SnapIntOf(material, "TextureIndex=");
     unsigned flag = static_cast<unsigned>(blend & 3);
-    if ((base == 0 && point == 2) || (base == 1 && billboard == 2)) flag += 4;
-    if ((base == 0 && point == 3) || (base == 1 && billboard == 4) || (base == 2 && sphere == 4)) flag += 8;
+    if ((base == ParticleBase_Point && point == PointShader_PseudoSphere) ||
+        (base == ParticleBase_Billboard && billboard == BillboardShader_PseudoSphere))
+        flag += 4;
+    if ((base == ParticleBase_Point && point == PointShader_NoRendering) ||
+        (base == ParticleBase_Billboard && billboard == BillboardShader_NoRendering) ||
+        (base == ParticleBase_Sphere && sphere == SphereShader_NoRendering))
+        flag += 8;
     if (texture != 0) flag += 16;
     flag += 32u * static_cast<unsigned>(textureIndex & 3);
-    if (point == 0) flag += 128;
+    if (point == PointShader_Point) flag += 128;
     return static_cast<uint8_t>(flag & 0xff);
 }
 
@@ -227,53 +234,16 @@ void ParticleForRender_cls::LoadTextureSettings(const ObjectStateCopy_cls& mater
 }
 
 bool ParticleForRender_cls::ExportRaw(const wxString& path, int32_t mode) const {
-    if (mode != 0 && mode != 1) return false;
-    const size_t n = mNum > 0 ? static_cast<size_t>(mNum) : 0;
-    return WriteFileAtomically(path, [&](const SaveSink& write) {
-        bool ok = true;
-        auto put = [&](const void* p, size_t bytes) {
-            if (ok && bytes) ok = write(p, bytes);
-        };
-        if (mode == 1) {
-            if (mpXYZ) put(mpXYZ.get(), 12 * n);
-            if (mpID) put(mpID.get(), 4 * n);
-            if (mpIDLongLong) put(mpIDLongLong.get(), 8 * n);
-            if (mpType) {
-                std::vector<int32_t> wide(n);
-                for (size_t i = 0; i < n; ++i)
-                    wide[i] = mpType[i];
-                put(wide.data(), 4 * n);
-            }
-            if (mpSize) put(mpSize.get(), 4 * n);
-            for (const auto& v : mpValue)
-                if (v) put(v.get(), 4 * n);
-            return ok;
-        }
-        std::vector<char> buf;
-        buf.reserve(1u << 20);
-        auto add = [&buf](const void* p, size_t bytes) {
-            const char* c = static_cast<const char*>(p);
-            buf.insert(buf.end(), c, c + bytes);
-        };
-        for (size_t i = 0; i < n && ok; ++i) {
-            if (mpXYZ) add(mpXYZ.get() + 3 * i, 12);
-            if (mpID) add(mpID.get() + i, 4);
-            if (mpIDLongLong) add(mpIDLongLong.get() + i, 8);
-            if (mpType) {
-                const int32_t t = mpType[i];
-                add(&t, 4);
-            }
-            if (mpSize) add(mpSize.get() + i, 4);
-            for (const auto& v : mpValue)
-                if (v) add(v.get() + i, 4);
-            if (buf.size() >= (1u << 20)) {
-                put(buf.data(), buf.size());
-                buf.clear();
-            }
-        }
-        put(buf.data(), buf.size());
-        return ok;
-    });
+    ParticleRawFields f;
+    f.count = mNum > 0 ? static_cast<size_t>(mNum) : 0;
+    f.xyz = mpXYZ.get();
+    f.id = mpID.get();
+    f.id64 = mpIDLongLong.get();
+    f.type = mpType.get();
+    f.size = mpSize.get();
+    for (int c = 0; c < 3; ++c)
+        f.value[c] = mpValue[c].get();
+    return ExportParticlesRaw(path, mode, f);
 }
 
 wxString ParticleForRender_cls::DescribeRawLayout(int32_t mode) const {

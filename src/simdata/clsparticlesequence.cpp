@@ -16,10 +16,6 @@ ParticleSequence_cls::~ParticleSequence_cls() {
     ReleaseAll();
 }
 
-void ParticleSequence_cls::DestroySnap(SnapHeader* record) {
-    delete static_cast<ParticleSnap_cls*>(record);
-}
-
 bool ParticleSequence_cls::LinksComplete(const SnapHeader* record) const {
     return static_cast<const ParticleSnap_cls*>(record)->linksToNextDone != 0;
 }
@@ -29,7 +25,7 @@ int32_t ParticleSequence_cls::CalcMemoryMB() {
     int64_t largest = 0;
     const int32_t n = GetStepCount();
     for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
-        const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(snaps[i]);
+        const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(snaps[i].get());
         if (!r || !r->allocated) continue;
         const int64_t before = bytes;
         // A read thread may still lower the count of a record it fills; the
@@ -56,8 +52,8 @@ int32_t ParticleSequence_cls::CalcMemoryMB() {
 ParticleSnap_cls* ParticleSequence_cls::GetSnap(int32_t step) {
     const int32_t slot = SlotIndex(step, GetStepCount());
     if (slot < 0) return nullptr;
-    if (!snaps[slot]) snaps[slot] = new ParticleSnap_cls(this, slot);
-    return static_cast<ParticleSnap_cls*>(snaps[slot]);
+    if (!snaps[slot]) snaps[slot].reset(new ParticleSnap_cls(this, slot));
+    return static_cast<ParticleSnap_cls*>(snaps[slot].get());
 }
 
 wxString ParticleSequence_cls::StepFileName(int32_t step) {
@@ -111,6 +107,5 @@ void ParticleSequence_cls::ReleaseOne(const SequenceRemapParams* remap) {
     if (s < 0 || snaps.empty()) return;
     const int32_t slot = SlotIndex(s, GetStepCount());
     if (slot < 0 || !snaps[slot]) return;
-    DestroySnap(snaps[slot]);
-    snaps[slot] = nullptr;
+    snaps[slot].reset();
 }

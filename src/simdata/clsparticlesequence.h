@@ -33,6 +33,5 @@ public:
     wxString StepFileName(int32_t step);
 
 protected:
-    void DestroySnap(SnapHeader* record) override;
     bool LinksComplete(const SnapHeader* record) const override;
 };

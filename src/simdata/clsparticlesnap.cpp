@@ -24,6 +24,7 @@
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
+#include "simdata/clsparticlerawexport.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/readthread/clsparticleasciiread.h"
 #include "simdata/readthread/clsparticlebinaryread.h"
@@ -516,56 +517,17 @@ wxString ParticleSnap_cls::GetInfoText(int32_t k) const {
 }
 
 bool ParticleSnap_cls::ExportRaw(const wxString& exportPath, int32_t mode) const {
-    if (mode != 0 && mode != 1) return false;
-    const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-    return WriteFileAtomically(exportPath, [&](const SaveSink& write) {
-        bool ok = true;
-        auto put = [&](const void* p, size_t bytes) {
-            if (ok && bytes) ok = write(p, bytes);
-        };
-        if (mode == 1) {
-            if (xyz) put(xyz.get(), 12 * n);
-            if (velocity) put(velocity.get(), 12 * n);
-            if (id) put(id.get(), 4 * n);
-            if (id64) put(id64.get(), 8 * n);
-            if (type) {
-                std::vector<int32_t> wide(n);
-                for (size_t i = 0; i < n; ++i)
-                    wide[i] = type[i];
-                put(wide.data(), 4 * n);
-            }
-            if (size) put(size.get(), 4 * n);
-            for (const auto& v : value)
-                if (v) put(v.get(), 4 * n);
-            return ok;
-        }
-        // Interleaved records, gathered into blocks of about a megabyte.
-        std::vector<char> buf;
-        buf.reserve(1u << 20);
-        auto add = [&buf](const void* p, size_t bytes) {
-            const char* c = static_cast<const char*>(p);
-            buf.insert(buf.end(), c, c + bytes);
-        };
-        for (size_t i = 0; i < n && ok; ++i) {
-            if (xyz) add(&xyz[3 * i], 12);
-            if (velocity) add(&velocity[3 * i], 12);
-            if (id) add(&id[i], 4);
-            if (id64) add(&id64[i], 8);
-            if (type) {
-                const int32_t w = type[i];
-                add(&w, 4);
-            }
-            if (size) add(&size[i], 4);
-            for (const auto& v : value)
-                if (v) add(&v[i], 4);
-            if (buf.size() >= (1u << 20)) {
-                put(buf.data(), buf.size());
-                buf.clear();
-            }
-        }
-        put(buf.data(), buf.size());
-        return ok;
-    });
+    ParticleRawFields f;
+    f.count = count > 0 ? static_cast<size_t>(count) : 0;
+    f.xyz = xyz.get();
+    f.velocity = velocity.get();
+    f.id = id.get();
+    f.id64 = id64.get();
+    f.type = type.get();
+    f.size = size.get();
+    for (int c = 0; c < 3; ++c)
+        f.value[c] = value[c].get();
+    return ExportParticlesRaw(exportPath, mode, f);
 }
 
 wxString ParticleSnap_cls::DescribeRawLayout(int32_t mode) const {

@@ -8,11 +8,13 @@
 
 #include <wx/string.h>
 
+#include "core/clscommandids.h"
+
 class wxEvtHandler;
 
 class ReadNotice_cls {
 public:
-    static constexpr int kDataReadFinished = 6044;
+    static constexpr int kDataReadFinished = CommandId::kDataReadFinished;
 
     // The handler that receives command 6044 (a menu command event); null
     // stops the notices. Returns the previous handler.

@@ -27,25 +27,25 @@ void ThreadSetArrayZ_cls::Entry() {
         }
     };
     switch (mSortType) {
-    case 0:
-        run(std::integral_constant<int32_t, 0>());
+    case ParticleSort_None:
+        run(std::integral_constant<int32_t, ParticleSort_None>());
         break;
-    case 1:
-    case 6:
-        run(std::integral_constant<int32_t, 1>());
+    case ParticleSort_ViewZ:
+    case ParticleSort_Object:
+        run(std::integral_constant<int32_t, ParticleSort_ViewZ>());
         break;
-    case 2:
-        run(std::integral_constant<int32_t, 2>());
+    case ParticleSort_ViewZInverse:
+        run(std::integral_constant<int32_t, ParticleSort_ViewZInverse>());
         break;
-    case 3:
-    case 7:
-        run(std::integral_constant<int32_t, 3>());
+    case ParticleSort_Distance:
+    case ParticleSort_DistanceSkipSort:
+        run(std::integral_constant<int32_t, ParticleSort_Distance>());
         break;
-    case 4:
-        run(std::integral_constant<int32_t, 4>());
+    case ParticleSort_DistanceInverse:
+        run(std::integral_constant<int32_t, ParticleSort_DistanceInverse>());
         break;
-    case 5:
-        run(std::integral_constant<int32_t, 5>());
+    case ParticleSort_Type:
+        run(std::integral_constant<int32_t, ParticleSort_Type>());
         break;
     default:
         run(std::integral_constant<int32_t, -1>());

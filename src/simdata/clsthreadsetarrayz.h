@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "core/clschoicevalues.h"
 #include "core/clssortpair.h"
 #include "core/clsthreadinstance.h"
 #include "simdata/clsviewframe.h"
@@ -33,24 +34,24 @@ inline bool ParticleSortKey(int32_t sortType, const float* eye, const float* dir
                             uint8_t type, float& key) {
     const float dx = p[0] - eye[0], dy = p[1] - eye[1], dz = p[2] - eye[2];
     switch (sortType) {
-    case 0:
+    case ParticleSort_None:
         key = 0.0f;
         return true;
-    case 1:
-    case 6:
+    case ParticleSort_ViewZ:
+    case ParticleSort_Object:
         key = -(dx * dir[0] + dy * dir[1] + dz * dir[2]);
         return true;
-    case 2:
+    case ParticleSort_ViewZInverse:
         key = dx * dir[0] + dy * dir[1] + dz * dir[2];
         return true;
-    case 3:
-    case 7:
+    case ParticleSort_Distance:
+    case ParticleSort_DistanceSkipSort:
         key = -std::sqrt(dx * dx + dy * dy + dz * dz);
         return true;
-    case 4:
+    case ParticleSort_DistanceInverse:
         key = std::sqrt(dx * dx + dy * dy + dz * dz);
         return true;
-    case 5:
+    case ParticleSort_Type:
         key = -static_cast<float>(type);
         return true;
     default:

@@ -7,10 +7,12 @@
 
 #include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsconfitem.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
+#include "param/clskey.h"
 #include "param/clstimectrl.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsvcenter.h"
@@ -24,10 +26,12 @@ struct DefaultKeyLook {
     double ease;
 };
 const DefaultKeyLook kLooks[5] = {
-    {"wxART_TLICON_LINEAR_N", "wxART_TLICON_LINEAR_N", "wxART_TLICON_LINEAR_P", 1, 1.0},
-    {"wxART_TLICON_HERMITE_AUTO_N", "wxART_TLICON_HERMITE_AUTO_N", "wxART_TLICON_HERMITE_AUTO_P", 2, 1.0},
-    {"wxART_TLICON_HERMITE_EASE_N", "wxART_TLICON_HERMITE_EASE_N", "wxART_TLICON_HERMITE_EASE_P", 2, 0.0},
-    {"wxART_TLICON_STEP_N", "wxART_TLICON_STEP_N", "wxART_TLICON_STEP_P", 0, 1.0},
+    {"wxART_TLICON_LINEAR_N", "wxART_TLICON_LINEAR_N", "wxART_TLICON_LINEAR_P", KeyType_Linear, 1.0},
+    {"wxART_TLICON_HERMITE_AUTO_N", "wxART_TLICON_HERMITE_AUTO_N", "wxART_TLICON_HERMITE_AUTO_P",
+     KeyType_Hermite, 1.0},
+    {"wxART_TLICON_HERMITE_EASE_N", "wxART_TLICON_HERMITE_EASE_N", "wxART_TLICON_HERMITE_EASE_P",
+     KeyType_Hermite, 0.0},
+    {"wxART_TLICON_STEP_N", "wxART_TLICON_STEP_N", "wxART_TLICON_STEP_P", KeyType_Step, 1.0},
     {"wxART_TLICON_AUTO", "wxART_TLICON_AUTO", "wxART_TLICON_AUTO", -1, 1.0},
 };
 const char* kFallbackNames[5] = {"Linear", "Ease", "Ease", "Step", "Auto"};
@@ -37,8 +41,8 @@ wxString DefaultKey_cls::NameOf(long long mode) {
     if (mode < 0 || mode > 4) return wxString();
     const wxString* names = gEnumNameTable ? gEnumNameTable->GetNames("DefaultKey") : nullptr;
     wxString name = names ? names[mode] : wxString(kFallbackNames[mode]);
-    if (mode == 1) name += " 1";
-    if (mode == 2) name += " 0";
+    if (mode == DefaultKeyMode_Ease1) name += " 1";
+    if (mode == DefaultKeyMode_Ease0) name += " 0";
     return name;
 }
 
@@ -59,12 +63,12 @@ wxSizer* DefaultKey_cls::Create(wxWindow* owner) {
     wxArrayString names;
     for (int i = 0; i < 5; ++i)
         names.Add(NameOf(i));
-    mCombo = new wxBitmapComboBox(owner, 5003, NameOf(mode), wxDefaultPosition, wxDefaultSize, names,
-                                  wxCB_READONLY, wxDefaultValidator, "bitmapComboBox");
+    mCombo = new wxBitmapComboBox(owner, CommandId::kDefaultKeyCombo, NameOf(mode), wxDefaultPosition,
+                                  wxDefaultSize, names, wxCB_READONLY, wxDefaultValidator, "bitmapComboBox");
     for (int i = 0; i < 5; ++i)
         mCombo->SetItemBitmap(static_cast<unsigned>(i),
                               wxArtProvider::GetBitmap(kLooks[i].comboArt, "wxART_OTHER_C"));
-    mApplyButton = new BitmapPanel_cls(owner, 5171, wxDefaultPosition, wxSize(15, 15));
+    mApplyButton = new BitmapPanel_cls(owner, CommandId::kApplyDefaultKey, wxDefaultPosition, wxSize(15, 15));
     mApplyButton->mSendsCommands = 1;
     mApplyButton->SetToolTip(_("Apply the key type to the selected keys"));
     const int look = (mode >= 0 && mode <= 4) ? static_cast<int>(mode) : 4;

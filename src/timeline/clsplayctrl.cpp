@@ -8,6 +8,7 @@
 #include <wx/stattext.h>
 
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "widgetctrl/clsuifonts.h"
@@ -17,18 +18,18 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PlayCtrl_cls, wxPanel)
-    EVT_BUTTON(5162, PlayCtrl_cls::OnToStart)
-    EVT_BUTTON(5163, PlayCtrl_cls::OnPlayBack)
-    EVT_BUTTON(5164, PlayCtrl_cls::OnStepBack)
-    EVT_BUTTON(5165, PlayCtrl_cls::OnStepForward)
-    EVT_BUTTON(5166, PlayCtrl_cls::OnPlay)
-    EVT_BUTTON(5167, PlayCtrl_cls::OnToEnd)
-    EVT_BUTTON(5169, PlayCtrl_cls::OnRepeat)
-    EVT_BUTTON(5171, PlayCtrl_cls::OnApplyDefaultKey)
-    EVT_SPINCTRL(5157, PlayCtrl_cls::OnSteppingChanged)
-    EVT_SPINCTRL(5158, PlayCtrl_cls::OnIntervalChanged)
-    EVT_COMBOBOX(5002, PlayCtrl_cls::OnOutputModeSelected)
-    EVT_COMBOBOX(5003, PlayCtrl_cls::OnSelectDefaultKey)
+    EVT_BUTTON(CommandId::kPlayToStart, PlayCtrl_cls::OnToStart)
+    EVT_BUTTON(CommandId::kPlayBack, PlayCtrl_cls::OnPlayBack)
+    EVT_BUTTON(CommandId::kPlayStepBack, PlayCtrl_cls::OnStepBack)
+    EVT_BUTTON(CommandId::kPlayStepForward, PlayCtrl_cls::OnStepForward)
+    EVT_BUTTON(CommandId::kPlayForward, PlayCtrl_cls::OnPlay)
+    EVT_BUTTON(CommandId::kPlayToEnd, PlayCtrl_cls::OnToEnd)
+    EVT_BUTTON(CommandId::kPlayRepeat, PlayCtrl_cls::OnRepeat)
+    EVT_BUTTON(CommandId::kApplyDefaultKey, PlayCtrl_cls::OnApplyDefaultKey)
+    EVT_SPINCTRL(CommandId::kPlayStepping, PlayCtrl_cls::OnSteppingChanged)
+    EVT_SPINCTRL(CommandId::kPlayInterval, PlayCtrl_cls::OnIntervalChanged)
+    EVT_COMBOBOX(CommandId::kOutputModeCombo, PlayCtrl_cls::OnOutputModeSelected)
+    EVT_COMBOBOX(CommandId::kDefaultKeyCombo, PlayCtrl_cls::OnSelectDefaultKey)
     EVT_KEY_DOWN(PlayCtrl_cls::OnKeyDown)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -50,7 +51,7 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     row->AddStretchSpacer();
 
-    mRepeat = new BitmapPanel_cls(this, 5169, wxDefaultPosition, wxSize(60, h));
+    mRepeat = new BitmapPanel_cls(this, CommandId::kPlayRepeat, wxDefaultPosition, wxSize(60, h));
     const wxString repeatArt = "wxART_REPEAT";
     mRepeat->AddImageNames(repeatArt, &repeatArt);
     mRepeat->mImageSize = wxSize(24, 16);
@@ -59,7 +60,8 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     row->Add(mRepeat, 0, wxEXPAND);
     row->AddSpacer(10);
     for (int i = 0; i < 6; ++i) {
-        mButtons[i] = new BitmapPanel_cls(this, 5162 + i, wxDefaultPosition, wxSize(40, h));
+        mButtons[i] =
+            new BitmapPanel_cls(this, CommandId::kPlayToStart + i, wxDefaultPosition, wxSize(40, h));
         const wxString art = kPlayArt[i];
         mButtons[i]->AddImageNames(art, &art);
         mButtons[i]->mImageSize = wxSize(16, 16);
@@ -73,20 +75,21 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     row->Add(mCombo, 0, wxEXPAND);
     row->AddSpacer(10);
     AddLabel(row, _("Stepping"));
-    mStepping = new wxSpinCtrl(this, 5157, wxEmptyString, wxDefaultPosition, wxSize(50, h), wxSP_ARROW_KEYS,
-                               1, 99, time.GetSubFrameStepping());
+    mStepping = new wxSpinCtrl(this, CommandId::kPlayStepping, wxEmptyString, wxDefaultPosition,
+                               wxSize(50, h), wxSP_ARROW_KEYS, 1, 99, time.GetSubFrameStepping());
     row->Add(mStepping, 0, wxEXPAND);
     AddLabel(row, _("Interval"));
-    mInterval = new wxSpinCtrl(this, 5158, wxEmptyString, wxDefaultPosition, wxSize(50, h), wxSP_ARROW_KEYS,
-                               1, 99, time.GetSubFrameMax());
+    mInterval = new wxSpinCtrl(this, CommandId::kPlayInterval, wxEmptyString, wxDefaultPosition,
+                               wxSize(50, h), wxSP_ARROW_KEYS, 1, 99, time.GetSubFrameMax());
     row->Add(mInterval, 0, wxEXPAND);
     row->AddSpacer(10);
     wxArrayString modes;
     modes.Add("Data");
     modes.Add("Image");
     const int mode = time.mInterpolateComposite.GetInt() == 1 ? 1 : 0;
-    mOutputMode = new wxComboBox(this, 5002, modes[static_cast<size_t>(mode)], wxDefaultPosition,
-                                 wxDefaultSize, modes, wxCB_READONLY, wxDefaultValidator, "comboBox");
+    mOutputMode =
+        new wxComboBox(this, CommandId::kOutputModeCombo, modes[static_cast<size_t>(mode)], wxDefaultPosition,
+                       wxDefaultSize, modes, wxCB_READONLY, wxDefaultValidator, "comboBox");
     row->Add(mOutputMode, 0, wxEXPAND);
     row->AddSpacer(10);
     row->AddStretchSpacer();

@@ -12,6 +12,7 @@
 
 #include "sceneobj/clskeypath.h"
 #include "widgetctrl/clsshortcuttable.h"
+#include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clslinesource.h"
 #include "core/clsrequire.h"
@@ -40,28 +41,28 @@
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(Timeline_cls, wxPanelEX)
-    EVT_BUTTON(5113, Timeline_cls::OnTicModeButton)
-    EVT_BUTTON(5114, Timeline_cls::OnKilroyButton)
-    EVT_BUTTON(5115, Timeline_cls::OnTimeDependButton)
-    EVT_BUTTON(5116, Timeline_cls::OnSelectOnlyButton)
-    EVT_BUTTON(6132, Timeline_cls::OnViewMenu)
-    EVT_BUTTON(6133, Timeline_cls::OnSelectMenu)
-    EVT_BUTTON(6138, Timeline_cls::OnTimelineMenu)
-    EVT_BUTTON(6134, Timeline_cls::OnChannelMenu)
-    EVT_BUTTON(6136, Timeline_cls::OnKeyMenu)
-    EVT_MENU(6171, Timeline_cls::OnDeselectAll)
-    EVT_MENU_RANGE(6128, 6129, Timeline_cls::OnExtrapolate)
-    EVT_MENU_RANGE(6092, 6093, Timeline_cls::OnZoom)
-    EVT_MENU(6176, Timeline_cls::OnToggleTimeDepend)
-    EVT_MENU(6177, Timeline_cls::OnToggleKilroy)
-    EVT_MENU(6178, Timeline_cls::OnSetWorkAreaIn)
-    EVT_MENU(6179, Timeline_cls::OnSetWorkAreaOut)
-    EVT_MENU(6030, Timeline_cls::OnDeleteKeys)
-    EVT_MENU(6094, Timeline_cls::OnCopyKeys)
-    EVT_MENU(6095, Timeline_cls::OnPasteKeys)
-    EVT_MENU(6096, Timeline_cls::OnPasteCVS)
-    EVT_TEXT_ENTER(5172, Timeline_cls::OnFrameEntered)
-    EVT_TEXT_ENTER(5173, Timeline_cls::OnFrameEntered)
+    EVT_BUTTON(CommandId::kTimelineTicMode, Timeline_cls::OnTicModeButton)
+    EVT_BUTTON(CommandId::kTimelineKilroy, Timeline_cls::OnKilroyButton)
+    EVT_BUTTON(CommandId::kTimelineTimeDepend, Timeline_cls::OnTimeDependButton)
+    EVT_BUTTON(CommandId::kTimelineSelectOnly, Timeline_cls::OnSelectOnlyButton)
+    EVT_BUTTON(CommandId::kViewMenu, Timeline_cls::OnViewMenu)
+    EVT_BUTTON(CommandId::kSelectMenu, Timeline_cls::OnSelectMenu)
+    EVT_BUTTON(CommandId::kTimelineMenu, Timeline_cls::OnTimelineMenu)
+    EVT_BUTTON(CommandId::kChannelMenu, Timeline_cls::OnChannelMenu)
+    EVT_BUTTON(CommandId::kKeyMenu, Timeline_cls::OnKeyMenu)
+    EVT_MENU(CommandId::kObjectDeselect, Timeline_cls::OnDeselectAll)
+    EVT_MENU_RANGE(CommandId::kExtrapolateOff, CommandId::kExtrapolateOn, Timeline_cls::OnExtrapolate)
+    EVT_MENU_RANGE(CommandId::kZoomPlus, CommandId::kZoomMinus, Timeline_cls::OnZoom)
+    EVT_MENU(CommandId::kShowTimeDependent, Timeline_cls::OnToggleTimeDepend)
+    EVT_MENU(CommandId::kToggleShy, Timeline_cls::OnToggleKilroy)
+    EVT_MENU(CommandId::kWorkAreaIn, Timeline_cls::OnSetWorkAreaIn)
+    EVT_MENU(CommandId::kWorkAreaOut, Timeline_cls::OnSetWorkAreaOut)
+    EVT_MENU(CommandId::kMenuDelete, Timeline_cls::OnDeleteKeys)
+    EVT_MENU(CommandId::kCopyKey, Timeline_cls::OnCopyKeys)
+    EVT_MENU(CommandId::kPasteKey, Timeline_cls::OnPasteKeys)
+    EVT_MENU(CommandId::kPasteCVS, Timeline_cls::OnPasteCVS)
+    EVT_TEXT_ENTER(CommandId::kTimelineFrameField, Timeline_cls::OnFrameEntered)
+    EVT_TEXT_ENTER(CommandId::kTimelineSubFrameField, Timeline_cls::OnFrameEntered)
     EVT_SIZE(Timeline_cls::OnSize)
 wxEND_EVENT_TABLE()
     // clang-format on
@@ -132,7 +133,11 @@ void Timeline_cls::Build() {
     const struct {
         int id;
         const char* key;
-    } menus[] = {{6132, "View"}, {6133, "Select"}, {6138, "Timeline"}, {6134, "Channel"}, {6136, "Key"}};
+    } menus[] = {{CommandId::kViewMenu, "View"},
+                 {CommandId::kSelectMenu, "Select"},
+                 {CommandId::kTimelineMenu, "Timeline"},
+                 {CommandId::kChannelMenu, "Channel"},
+                 {CommandId::kKeyMenu, "Key"}};
     for (const auto& m : menus) {
         auto* button = new TextButton_cls(bar, m.id, GetPanelMenuTitle(m.key));
         button->mCommandTarget = this;
@@ -150,9 +155,10 @@ void Timeline_cls::Build() {
     // Range row.
     auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
     rangeRow->AddSpacer(82);
-    mSelectOnlyButton = MakeToggle(this, 5116, 18, "wxART_ARROW_N", "wxART_ARROW_P");
-    mTimeDependButton = MakeToggle(this, 5115, 18, "wxART_TIME_N", "wxART_TIME_P");
-    mKilroyButton = MakeToggle(this, 5114, 18, "wxART_KILROY_S_N", "wxART_KILROY_S_P");
+    mSelectOnlyButton =
+        MakeToggle(this, CommandId::kTimelineSelectOnly, 18, "wxART_ARROW_N", "wxART_ARROW_P");
+    mTimeDependButton = MakeToggle(this, CommandId::kTimelineTimeDepend, 18, "wxART_TIME_N", "wxART_TIME_P");
+    mKilroyButton = MakeToggle(this, CommandId::kTimelineKilroy, 18, "wxART_KILROY_S_N", "wxART_KILROY_S_P");
     mSelectOnlyButton->SetToolTip(_("Show only the selected objects"));
     mTimeDependButton->SetToolTip(_("Show only time dependent items"));
     mKilroyButton->SetToolTip(_("Hide shy items"));
@@ -170,7 +176,8 @@ void Timeline_cls::Build() {
     // Tick row.
     auto* tickRow = new wxBoxSizer(wxHORIZONTAL);
     tickRow->AddSpacer(16);
-    mTicModeButton = MakeToggle(this, 5113, 16, "wxART_SELECTOR_N", "wxART_SELECTOR_P");
+    mTicModeButton =
+        MakeToggle(this, CommandId::kTimelineTicMode, 16, "wxART_SELECTOR_N", "wxART_SELECTOR_P");
     mTicModeButton->SetToolTip(_("Change what the tick marks count"));
     tickRow->Add(mTicModeButton, 0, 0);
     mTicModeLabel = new wxStaticText(this, wxID_ANY, kTicModeNames[0], wxDefaultPosition, wxSize(104, 16),
@@ -185,8 +192,10 @@ void Timeline_cls::Build() {
 
     // Work-area row.
     auto* waRow = new wxBoxSizer(wxHORIZONTAL);
-    mFrameField = new AtoSTextCtrl_cls(this, 5172, "0", wxDefaultPosition, wxSize(80, -1));
-    mSubFrameField = new AtoSTextCtrl_cls(this, 5173, "0", wxDefaultPosition, wxSize(56, -1));
+    mFrameField =
+        new AtoSTextCtrl_cls(this, CommandId::kTimelineFrameField, "0", wxDefaultPosition, wxSize(80, -1));
+    mSubFrameField =
+        new AtoSTextCtrl_cls(this, CommandId::kTimelineSubFrameField, "0", wxDefaultPosition, wxSize(56, -1));
     waRow->Add(mFrameField, 0, 0);
     waRow->Add(mSubFrameField, 0, 0);
     mStripRows[2] = new wxBoxSizer(wxHORIZONTAL);
@@ -310,47 +319,47 @@ void Timeline_cls::ShowMenu(int buttonId, wxMenu* menu) {
 
 void Timeline_cls::OnViewMenu(wxCommandEvent&) {
     auto* menu = new wxMenu;
-    AppendLabelled(*menu, 6092, "Zoom Plus");
-    AppendLabelled(*menu, 6093, "Zoom Minus");
-    menu->AppendCheckItem(6098, "Panel Mange Buttons");
-    menu->Check(6098, GetBar() && GetBar()->expanded);
-    ShowMenu(6132, menu);
+    AppendLabelled(*menu, CommandId::kZoomPlus, "Zoom Plus");
+    AppendLabelled(*menu, CommandId::kZoomMinus, "Zoom Minus");
+    menu->AppendCheckItem(CommandId::kPanelManageButtons, "Panel Mange Buttons");
+    menu->Check(CommandId::kPanelManageButtons, GetBar() && GetBar()->expanded);
+    ShowMenu(CommandId::kViewMenu, menu);
 }
 
 void Timeline_cls::OnSelectMenu(wxCommandEvent&) {
     auto* menu = new wxMenu;
-    AppendLabelled(*menu, 6171, "Object Deselect");
-    ShowMenu(6133, menu);
+    AppendLabelled(*menu, CommandId::kObjectDeselect, "Object Deselect");
+    ShowMenu(CommandId::kSelectMenu, menu);
 }
 
 void Timeline_cls::OnTimelineMenu(wxCommandEvent&) {
     auto* menu = new wxMenu;
-    AppendLabelled(*menu, 6178, "Set workarea in point");
-    AppendLabelled(*menu, 6179, "Set workarea out point");
-    AppendLabelled(*menu, 6180, "Frame offset +1");
-    AppendLabelled(*menu, 6181, "Frame offset -1");
-    AppendLabelled(*menu, 6182, "Frame offset +10");
-    AppendLabelled(*menu, 6183, "Frame offset -10");
-    ShowMenu(6138, menu);
+    AppendLabelled(*menu, CommandId::kWorkAreaIn, "Set workarea in point");
+    AppendLabelled(*menu, CommandId::kWorkAreaOut, "Set workarea out point");
+    AppendLabelled(*menu, CommandId::kFrameOffsetPlus1, "Frame offset +1");
+    AppendLabelled(*menu, CommandId::kFrameOffsetMinus1, "Frame offset -1");
+    AppendLabelled(*menu, CommandId::kFrameOffsetPlus10, "Frame offset +10");
+    AppendLabelled(*menu, CommandId::kFrameOffsetMinus10, "Frame offset -10");
+    ShowMenu(CommandId::kTimelineMenu, menu);
 }
 
 void Timeline_cls::OnChannelMenu(wxCommandEvent&) {
     auto* menu = new wxMenu;
     auto* sub = new wxMenu;
-    AppendLabelled(*sub, 6128, "Off");
-    AppendLabelled(*sub, 6129, "On");
+    AppendLabelled(*sub, CommandId::kExtrapolateOff, "Off");
+    AppendLabelled(*sub, CommandId::kExtrapolateOn, "On");
     menu->AppendSubMenu(sub, _("Extrapolate"));
-    ShowMenu(6134, menu);
+    ShowMenu(CommandId::kChannelMenu, menu);
 }
 
 void Timeline_cls::OnKeyMenu(wxCommandEvent&) {
     auto* menu = new wxMenu;
-    AppendLabelled(*menu, 6094, "Copy Key");
-    AppendLabelled(*menu, 6095, "Paste Key");
-    AppendLabelled(*menu, 6030, "Delete");
+    AppendLabelled(*menu, CommandId::kCopyKey, "Copy Key");
+    AppendLabelled(*menu, CommandId::kPasteKey, "Paste Key");
+    AppendLabelled(*menu, CommandId::kMenuDelete, "Delete");
     menu->AppendSeparator();
-    AppendLabelled(*menu, 6096, "Paste CVS");
-    ShowMenu(6136, menu);
+    AppendLabelled(*menu, CommandId::kPasteCVS, "Paste CVS");
+    ShowMenu(CommandId::kKeyMenu, menu);
 }
 
 void Timeline_cls::OnDeselectAll(wxCommandEvent&) {
@@ -359,7 +368,7 @@ void Timeline_cls::OnDeselectAll(wxCommandEvent&) {
 }
 
 void Timeline_cls::OnExtrapolate(wxCommandEvent& event) {
-    const int value = event.GetId() == 6129 ? 1 : 0;
+    const int value = event.GetId() == CommandId::kExtrapolateOn ? 1 : 0;
     wxArrayString paths;
     std::vector<SceneObj_cls*> objects;
     REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.Flatten(objects);
@@ -376,7 +385,7 @@ void Timeline_cls::OnExtrapolate(wxCommandEvent& event) {
 }
 
 void Timeline_cls::OnZoom(wxCommandEvent& event) {
-    Zoom(event.GetId() == 6092);
+    Zoom(event.GetId() == CommandId::kZoomPlus);
     OnRefresh("ALL");
 }
 

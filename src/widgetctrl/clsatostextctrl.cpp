@@ -46,14 +46,12 @@ bool ParseLeading(const wxString& text, double& value) {
 
 AtoSTextCtrl_cls::AtoSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& pos,
                                    const wxSize& size)
-    : wxTextCtrl(parent, id, text, pos, size, 0, wxDefaultValidator, "text"), mMouseState(new MouseState()) {
+    : wxTextCtrl(parent, id, text, pos, size, 0, wxDefaultValidator, "text") {
     SetWindowStyleFlag(GetWindowStyleFlag() | wxWANTS_CHARS);
     BindEvents();
 }
 
-AtoSTextCtrl_cls::~AtoSTextCtrl_cls() {
-    delete mMouseState;
-}
+AtoSTextCtrl_cls::~AtoSTextCtrl_cls() = default;
 
 void AtoSTextCtrl_cls::BindEvents() {
     const int id = GetId();
@@ -90,7 +88,7 @@ bool AtoSTextCtrl_cls::DragStep(int x, int prevX, bool shift, bool alt) {
 }
 
 bool AtoSTextCtrl_cls::ProcessMouse(wxMouseEvent& event) {
-    MouseState& s = *mMouseState;
+    MouseState& s = mMouseState;
     MouseState::Capture(s, event, true);
     bool changed = false;
     if (s.pressed) DragText::ParseLeading(GetValue(), mDragValue);

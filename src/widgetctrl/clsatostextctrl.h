@@ -5,7 +5,7 @@
 
 #include <wx/textctrl.h>
 
-struct MouseState;
+#include "widgetctrl/clsmousestate.h"
 
 class AtoSTextCtrl_cls : public wxTextCtrl {
 public:
@@ -35,7 +35,7 @@ public:
     double mMinimum = 0.0;
     double mMaximum = 0.0;
     double mDragValue = 0.0;
-    MouseState* mMouseState = nullptr; // owned
+    MouseState mMouseState;
     int32_t mLastWidth = 0;
     int32_t mLastHeight = 0;
 

@@ -6,6 +6,7 @@
 #include <wx/artprov.h>
 #include <wx/dcbuffer.h>
 
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -160,7 +161,7 @@ BitmapPanel_cls* MakeToggle(wxWindow* parent, int id, const wxSize& size,
 } // namespace
 
 BitmapPanel_cls* CreatePinButton(wxWindow* parent) {
-    auto* b = MakeToggle(parent, 5118, wxSize(20, 20), {"wxART_UNPIN_N", "wxART_PIN_N"},
+    auto* b = MakeToggle(parent, CommandId::kPinToggle, wxSize(20, 20), {"wxART_UNPIN_N", "wxART_PIN_N"},
                          {"wxART_UNPIN_P", "wxART_PIN_P"});
     b->mMargin = wxSize(1, 1);
     b->SetToolTip(_("Keep showing this object"));
@@ -168,8 +169,8 @@ BitmapPanel_cls* CreatePinButton(wxWindow* parent) {
 }
 
 BitmapPanel_cls* CreateDropdownButton(wxWindow* parent, int id) {
-    auto* b =
-        MakeToggle(parent, id == -1 ? 5117 : id, wxSize(14, 14), {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
+    auto* b = MakeToggle(parent, id == -1 ? CommandId::kObjectDropDown : id, wxSize(14, 14),
+                         {"wxART_DROPDOWN"}, {"wxART_DROPDOWN"});
     b->mPressHighlight = 0;
     b->mMargin = wxSize(1, 1);
     b->SetToolTip(_("Choose from a list"));
@@ -177,14 +178,15 @@ BitmapPanel_cls* CreateDropdownButton(wxWindow* parent, int id) {
 }
 
 BitmapPanel_cls* CreateShowButton(wxWindow* parent) {
-    auto* b = MakeToggle(parent, 5297, wxSize(20, 20), {"wxART_SHOW"}, {"wxART_SHOW_P"});
+    auto* b =
+        MakeToggle(parent, CommandId::kShowHideToggle, wxSize(20, 20), {"wxART_SHOW"}, {"wxART_SHOW_P"});
     b->mMargin = wxSize(1, 1);
     b->SetToolTip(_("Show the side panel"));
     return b;
 }
 
 BitmapPanel_cls* CreateLinkButton(wxWindow* parent) {
-    auto* b = MakeToggle(parent, 5119, wxSize(16, 16), {"wxART_LINK_N", "wxART_LINK_P"},
+    auto* b = MakeToggle(parent, CommandId::kLinkToggle, wxSize(16, 16), {"wxART_LINK_N", "wxART_LINK_P"},
                          {"wxART_LINK_N", "wxART_LINK_P"});
     b->SetDisabledArt("wxART_LINK_D");
     b->Disable();

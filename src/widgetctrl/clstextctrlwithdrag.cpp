@@ -14,7 +14,7 @@ wxBEGIN_EVENT_TABLE(TextCtrlWithDrag_cls, wxTextCtrl)
                                                    const wxPoint& pos, const wxSize& size)
     : wxTextCtrl(parent, wxID_ANY, text, pos, size, wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER, wxDefaultValidator,
                  "text"),
-      mMouseState(new MouseState()), mConstructionWidth(size.x), mConstructionHeight(size.y) {
+      mConstructionWidth(size.x), mConstructionHeight(size.y) {
     DragText::ParseLeading(text, mDragValue);
     const int id = GetId();
     Bind(wxEVT_MOTION, &TextCtrlWithDrag_cls::OnMouse, this, id);
@@ -24,7 +24,6 @@ wxBEGIN_EVENT_TABLE(TextCtrlWithDrag_cls, wxTextCtrl)
 
 TextCtrlWithDrag_cls::~TextCtrlWithDrag_cls() {
     if (HasCapture()) ReleaseMouse();
-    delete mMouseState;
 }
 
 void TextCtrlWithDrag_cls::PostTextEnter() {
@@ -35,7 +34,7 @@ void TextCtrlWithDrag_cls::PostTextEnter() {
 }
 
 bool TextCtrlWithDrag_cls::ProcessMouse(wxMouseEvent& event) {
-    MouseState& s = *mMouseState;
+    MouseState& s = mMouseState;
     MouseState::Capture(s, event, false);
     const bool left = wxGetMouseState().LeftIsDown();
     bool changed = false;

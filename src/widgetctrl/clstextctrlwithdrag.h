@@ -6,7 +6,7 @@
 
 #include <wx/textctrl.h>
 
-struct MouseState;
+#include "widgetctrl/clsmousestate.h"
 
 class TextCtrlWithDrag_cls : public wxTextCtrl {
 public:
@@ -26,7 +26,7 @@ public:
     uint8_t mDragging = 0;
     double mDragStep = 0.0;
     double mDragValue = 0.0;
-    MouseState* mMouseState = nullptr; // owned
+    MouseState mMouseState;
     int32_t mConstructionWidth = 0;
     int32_t mConstructionHeight = 0;
 

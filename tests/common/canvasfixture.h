@@ -11,6 +11,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglcanvasbase.h"
 #include "misc/clsglobalobjects.h"
@@ -18,14 +19,6 @@
 #include "mygl/clsmeshbuilders.h"
 
 namespace glfixture {
-
-// RGBA bytes of a whole target, rows bottom-up.
-inline std::vector<unsigned char> ReadTarget(GLFrameBuffer& target) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-    std::vector<unsigned char> px = ReadRGBA(0, 0, target.GetWidth(), target.GetHeight());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    return px;
-}
 
 // Renders are 256 pixels a side, without grid, guides or light and camera
 // gizmos unless a test turns them on.

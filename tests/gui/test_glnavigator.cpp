@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clsmaincontroller.h"
+#include "common/flatsquare.h"
 #include "common/glfixture.h"
 #include "common/glscenefixture.h"
 #include "glcanvas/clsgloverlaybutton.h"
@@ -26,32 +27,6 @@
 
 namespace {
 
-// A flat square of [-1, 1]² at z = 0 in a colour of its own.
-class FlatSquare : public SceneObj_cls {
-public:
-    FlatSquare(ParentObj_cls* parent, const wxString& name, float r, float g, float b)
-        : SceneObj_cls(parent) {
-        mClassName = "FlatSquare_cls";
-        InitCommonSettings(name);
-        rgb[0] = r;
-        rgb[1] = g;
-        rgb[2] = b;
-    }
-    void DrawOwn(const DrawPass&, int, bool) override {
-        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_LIGHTING);
-        glColor3fv(rgb);
-        glBegin(GL_QUADS);
-        glVertex3f(-1, -1, 0);
-        glVertex3f(1, -1, 0);
-        glVertex3f(1, 1, 0);
-        glVertex3f(-1, 1, 0);
-        glEnd();
-        glPopAttrib();
-    }
-    float rgb[3];
-};
-
 class NavigatorPickTest : public glfixture::GLSceneTest {
 protected:
     void TearDown() override {
@@ -59,7 +34,7 @@ protected:
         GLSceneTest::TearDown();
     }
     SceneObj_cls* Add(const wxString& name, float r, float g, float b, double x, double z) {
-        auto o = std::make_unique<FlatSquare>(&gSceneObjCtrl->mRoot, name, r, g, b);
+        auto o = std::make_unique<testutil::FlatSquare>(&gSceneObjCtrl->mRoot, name, r, g, b);
         o->FindParamGroup("Position", "")->SetInitialValues(x, 0, z, 0);
         o->FindParamGroup("RotationEuler", "")->SetInitialValues(0, 0, 0, 0);
         return gSceneObjCtrl->mRoot.AppendChild(std::move(o));

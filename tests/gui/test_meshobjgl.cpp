@@ -9,6 +9,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "common/tempdir.h"
 #include "mygl/clspicknametable.h"
@@ -51,26 +52,23 @@ protected:
     std::vector<unsigned char> Render() {
         glClearColor(0, 0, 0, 0);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        target.Begin(true);
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(-4, 4, -4, 4, 1, 30);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glTranslated(0, 0, -10);
-        glEnable(GL_DEPTH_TEST);
-        // A white light from the viewer, no ambient or highlight: colours show as they are.
-        SetDefaultLight(0.0f);
-        int lightCounter = GL_LIGHT0;
-        DrawPass pass;
-        pass.lightCounter = &lightCounter;
-        ViewState view;
-        view.position[2] = 10;
-        gSceneObjCtrl->GLDraw(pass, view, view, table);
-        target.End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-        auto px = glfixture::ReadRGBA(0, 0, kSize, kSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<unsigned char> px = glfixture::RenderAndRead(target, [&] {
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glOrtho(-4, 4, -4, 4, 1, 30);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslated(0, 0, -10);
+            glEnable(GL_DEPTH_TEST);
+            // A white light from the viewer, no ambient or highlight: colours show as they are.
+            SetDefaultLight(0.0f);
+            int lightCounter = GL_LIGHT0;
+            DrawPass pass;
+            pass.lightCounter = &lightCounter;
+            ViewState view;
+            view.position[2] = 10;
+            gSceneObjCtrl->GLDraw(pass, view, view, table);
+        });
         glPopAttrib();
         return px;
     }

@@ -18,6 +18,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "core/clsmatrix44f.h"
 #include "misc/clsglobalobjects.h"
@@ -144,21 +145,18 @@ protected:
                                       GLFrameBuffer** keep = nullptr) {
         auto target = std::make_unique<GLFrameBuffer>(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target->MakeFBO(true, depthTexture));
-        target->Begin(true);
-        glfixture::LookDownZ();
-        glEnable(GL_DEPTH_TEST);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        draw();
-        glDepthMask(GL_TRUE);
-        glDisable(GL_CULL_FACE);
-        glDisable(GL_BLEND);
-        glDisable(GL_DEPTH_TEST);
-        glDisable(GL_POINT_SPRITE);
-        glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
-        target->End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GetFramebuffer());
-        std::vector<unsigned char> px = glfixture::ReadRGBA(0, 0, kSize, kSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<unsigned char> px = glfixture::RenderAndRead(*target, [&] {
+            glfixture::LookDownZ();
+            glEnable(GL_DEPTH_TEST);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            draw();
+            glDepthMask(GL_TRUE);
+            glDisable(GL_CULL_FACE);
+            glDisable(GL_BLEND);
+            glDisable(GL_DEPTH_TEST);
+            glDisable(GL_POINT_SPRITE);
+            glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        });
         if (keep) {
             *keep = target.release();
         }

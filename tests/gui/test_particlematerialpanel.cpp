@@ -133,128 +133,89 @@ TEST_F(ParticleMaterialPanelTest, MaterialsPastTheTenthSendNoOtherMaterialsComma
 
 TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
     MultiInputPanel_cls* panel = Build();
+    // The settings of a case; those not named keep a new material's value.
+    struct Settings {
+        const char* kind = "0";
+        const char* pointShader = "0";
+        const char* billboardShader = "0";
+        const char* sphereShader = "1";
+        const char* alpha = "0";
+        const char* curve = "0";
+        const char* depend = "3";
+    };
+    // The rows a case shows (the colour-curve dependency: enables); those
+    // not named are hidden.
+    struct Rows {
+        bool pointSize = false, sphereSize = false, pointRow = false, billboardRow = false, sphereRow = false,
+             flat = false, lod = false, toon = false, colours = false, baseMax = false, script = false,
+             dependEnabled = false;
+    };
     // Applied in order on one panel: an unknown kind leaves the kind's rows
     // as the row before it left them.
     const struct {
         const char* name;
-        const char *kind, *pointShader, *billboardShader, *sphereShader, *alpha, *curve, *depend;
-        bool pointSize, sphereSize, pointRow, billboardRow, sphereRow, flat, lod, toon, colours, baseMax,
-            script, dependEnabled;
+        Settings set;
+        Rows rows;
     } cases[] = {
-        {"new material", "0",   "0",   "0",   "1",   "0",   "0",   "3",   true,  false,
-         true,           false, false, false, false, false, false, false, false, false},
+        {"new material", {}, {.pointSize = true, .pointRow = true}},
         {"points as pseudo-spheres",
-         "0",
-         "2",
-         "0",
-         "1",
-         "0",
-         "0",
-         "3",
-         true,
-         false,
-         true,
-         false,
-         false,
-         false,
-         false,
-         false,
-         true,
-         false,
-         false,
-         false},
+         {.pointShader = "2"},
+         {.pointSize = true, .pointRow = true, .colours = true}},
         {"toon spheres, square inverse, script",
-         "2",
-         "0",
-         "0",
-         "2",
-         "1",
-         "1",
-         "10",
-         false,
-         true,
-         false,
-         false,
-         true,
-         true,
-         false,
-         true,
-         true,
-         true,
-         true,
-         true},
-        {"unknown kind", "7",   "0",  "0",  "2",   "1",  "1",   "10", false, true,
-         false,          false, true, true, false, true, false, true, true,  true},
+         {.kind = "2", .sphereShader = "2", .alpha = "1", .curve = "1", .depend = "10"},
+         {.sphereSize = true,
+          .sphereRow = true,
+          .flat = true,
+          .toon = true,
+          .colours = true,
+          .baseMax = true,
+          .script = true,
+          .dependEnabled = true}},
+        {"unknown kind",
+         {.kind = "7", .sphereShader = "2", .alpha = "1", .curve = "1", .depend = "10"},
+         {.sphereSize = true,
+          .sphereRow = true,
+          .flat = true,
+          .toon = true,
+          .baseMax = true,
+          .script = true,
+          .dependEnabled = true}},
         {"LOD billboards",
-         "1",
-         "0",
-         "1",
-         "2",
-         "0",
-         "1",
-         "3",
-         false,
-         true,
-         false,
-         true,
-         false,
-         false,
-         true,
-         false,
-         true,
-         false,
-         false,
-         true},
+         {.kind = "1", .billboardShader = "1", .sphereShader = "2", .curve = "1"},
+         {.sphereSize = true, .billboardRow = true, .lod = true, .colours = true, .dependEnabled = true}},
         {"script chosen but curve off",
-         "1",
-         "0",
-         "0",
-         "1",
-         "0",
-         "0",
-         "10",
-         false,
-         true,
-         false,
-         true,
-         false,
-         false,
-         false,
-         false,
-         true,
-         false,
-         false,
-         false},
+         {.kind = "1", .depend = "10"},
+         {.sphereSize = true, .billboardRow = true, .colours = true}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        material.mBaseType.SetValue(c.kind);
-        material.mShaderTypePoint.SetValue(c.pointShader);
-        material.mShaderTypeBillboard.SetValue(c.billboardShader);
-        material.mShaderTypeSphere.SetValue(c.sphereShader);
-        material.mAlphaType.SetValue(c.alpha);
-        material.mColorCurveType.SetValue(c.curve);
-        material.mColorCurveDepend.SetValue(c.depend);
+        material.mBaseType.SetValue(c.set.kind);
+        material.mShaderTypePoint.SetValue(c.set.pointShader);
+        material.mShaderTypeBillboard.SetValue(c.set.billboardShader);
+        material.mShaderTypeSphere.SetValue(c.set.sphereShader);
+        material.mAlphaType.SetValue(c.set.alpha);
+        material.mColorCurveType.SetValue(c.set.curve);
+        material.mColorCurveDepend.SetValue(c.set.depend);
         material.UpdatePanelState(panel);
-        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorPoint)), c.pointSize);
-        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorSphere)), c.sphereSize);
-        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypePoint)), c.pointRow);
-        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeBillboard)), c.billboardRow);
-        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeSphere)), c.sphereRow);
-        EXPECT_EQ(Shown(RowOf(panel, material.mShaderFlat)), c.flat);
-        EXPECT_EQ(Shown(RowOf(panel, material.mLODThreshold)), c.lod);
-        EXPECT_EQ(Shown(RowOf(panel, material.mLODCritRadius)), c.lod);
-        EXPECT_EQ(Shown(RowOf(panel, material.mToonThreshold)), c.toon);
-        EXPECT_EQ(Shown(RowOf(panel, material.mToonBoldness)), c.toon);
+        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorPoint)), c.rows.pointSize);
+        EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorSphere)), c.rows.sphereSize);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypePoint)), c.rows.pointRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeBillboard)), c.rows.billboardRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypeSphere)), c.rows.sphereRow);
+        EXPECT_EQ(Shown(RowOf(panel, material.mShaderFlat)), c.rows.flat);
+        EXPECT_EQ(Shown(RowOf(panel, material.mLODThreshold)), c.rows.lod);
+        EXPECT_EQ(Shown(RowOf(panel, material.mLODCritRadius)), c.rows.lod);
+        EXPECT_EQ(Shown(RowOf(panel, material.mToonThreshold)), c.rows.toon);
+        EXPECT_EQ(Shown(RowOf(panel, material.mToonBoldness)), c.rows.toon);
         for (const ConfItem* colour : {&material.mAmbient, &material.mDiffuse, &material.mSpecular})
-            EXPECT_EQ(Shown(RowOf(panel, *colour)), c.colours);
+            EXPECT_EQ(Shown(RowOf(panel, *colour)), c.rows.colours);
         EXPECT_TRUE(Shown(RowOf(panel, material.mEmit))) << "the emit line stays";
-        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModBase)), c.baseMax);
-        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModMax)), c.baseMax);
+        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModBase)), c.rows.baseMax);
+        EXPECT_EQ(Shown(RowOf(panel, material.mAlphaModMax)), c.rows.baseMax);
         ASSERT_NE(panel->FindWindow(5102), nullptr);
-        EXPECT_EQ(panel->FindWindow(5102)->IsShown(), c.script);
-        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveDepend)), c.dependEnabled);
-        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveIndex)), c.dependEnabled);
+        EXPECT_EQ(panel->FindWindow(5102)->IsShown(), c.rows.script);
+        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveDepend)), c.rows.dependEnabled);
+        EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveIndex)), c.rows.dependEnabled);
         EXPECT_FALSE(material.UpdatePanelState(panel)) << "a second call changes nothing";
     }
 }

@@ -15,6 +15,7 @@
 #include "app/clsmaincontroller.h"
 #include "app/clspreference.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
@@ -143,15 +144,12 @@ protected:
         auto target = std::make_unique<GLFrameBuffer>(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target->MakeFBO(true, depthTexture));
         glClearColor(0, 0, 0, 0);
-        target->Begin(true);
-        TopView();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        draw();
-        glDisable(GL_DEPTH_TEST);
-        target->End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target->GetFramebuffer());
-        std::vector<unsigned char> px = glfixture::ReadRGBA(0, 0, kSize, kSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<unsigned char> px = glfixture::RenderAndRead(*target, [&] {
+            TopView();
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            draw();
+            glDisable(GL_DEPTH_TEST);
+        });
         if (keep) *keep = std::move(target);
         return px;
     }

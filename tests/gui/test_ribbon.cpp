@@ -13,6 +13,7 @@
 #include "app/clsribbonbar.h"
 #include "app/clsribbonpage.h"
 #include "widgetctrl/clsshortcuttable.h"
+#include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 
@@ -23,7 +24,7 @@ protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
         frame = new wxFrame(nullptr, wxID_ANY, "ribbon");
-        ribbon = RibbonBar::Build(*frame);
+        ribbon = RibbonBar::Build(*frame, FrameMain_cls::RibbonTools());
     }
     void TearDown() override {
         ribbon.reset();

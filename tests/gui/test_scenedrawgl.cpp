@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include "app/clsmaincontroller.h"
+#include "common/flatsquare.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "mygl/clspicknametable.h"
 #include "misc/clsglobalobjects.h"
@@ -26,31 +28,6 @@ namespace {
 
 constexpr int kSize = 64;
 constexpr double kHalf = 4.0; // the view shows -4..4 in x and y
-
-// A flat square of [-1, 1]² at z = 0 in a colour of its own.
-class TestQuad : public SceneObj_cls {
-public:
-    TestQuad(ParentObj_cls* parent, const wxString& name, float r, float g, float b) : SceneObj_cls(parent) {
-        mClassName = "TestQuad_cls";
-        InitCommonSettings(name);
-        rgb[0] = r;
-        rgb[1] = g;
-        rgb[2] = b;
-    }
-    void DrawOwn(const DrawPass&, int, bool) override {
-        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_LIGHTING);
-        glColor3fv(rgb);
-        glBegin(GL_QUADS);
-        glVertex3f(-1, -1, 0);
-        glVertex3f(1, -1, 0);
-        glVertex3f(1, 1, 0);
-        glVertex3f(-1, 1, 0);
-        glEnd();
-        glPopAttrib();
-    }
-    float rgb[3];
-};
 
 class SceneDrawGLTest : public glfixture::GLSceneTest {
 protected:
@@ -92,13 +69,10 @@ protected:
     // Draws the scene into the target and reads it back.
     std::vector<unsigned char> Render(bool gizmo = false) {
         glClearColor(0, 0, 0, 0);
-        target.Begin(true);
-        SetView();
-        Draw(gizmo);
-        target.End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-        auto px = glfixture::ReadRGBA(0, 0, kSize, kSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<unsigned char> px = glfixture::RenderAndRead(target, [&] {
+            SetView();
+            Draw(gizmo);
+        });
         return px;
     }
     static const unsigned char* At(const std::vector<unsigned char>& px, double x, double y) {
@@ -125,8 +99,9 @@ protected:
 // Two squares in one plane: with the depth test the one drawn first keeps
 // the overlap, and of two objects of one kind the farther is drawn first.
 TEST_F(SceneDrawGLTest, FartherSquareIsDrawnFirstAndKeepsTheOverlap) {
-    auto* red = Add(std::make_unique<TestQuad>(&gSceneObjCtrl->mRoot, "Red", 1, 0, 0), 0, 0);
-    auto* green = Add(std::make_unique<TestQuad>(&gSceneObjCtrl->mRoot, "Green", 0, 1, 0), 0.5, 0);
+    auto* red = Add(std::make_unique<testutil::FlatSquare>(&gSceneObjCtrl->mRoot, "Red", 1, 0, 0), 0, 0);
+    auto* green =
+        Add(std::make_unique<testutil::FlatSquare>(&gSceneObjCtrl->mRoot, "Green", 0, 1, 0), 0.5, 0);
     // The eye is at (0, 0, 10): green is farther.
     auto px = Render();
     EXPECT_EQ(At(px, 0.25, 0)[1], 255);

@@ -13,6 +13,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
+#include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "glsl/clsshaderlibrary.h"
 #include "common/tempdir.h"
@@ -85,26 +86,23 @@ protected:
     std::vector<unsigned char> Render(bool guide = false, bool side = false, bool sceneLights = false) {
         glClearColor(0, 0, 0, 0);
         glPushAttrib(GL_ALL_ATTRIB_BITS);
-        target.Begin(true);
-        SetView(side);
-        SetDefaultLight(1.0f);
-        if (sceneLights) {
-            // The pass's default light made dark: only the scene's lights show.
-            const GLfloat black[4] = {0, 0, 0, 1};
-            glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
-            glLightfv(GL_LIGHT0, GL_SPECULAR, black);
-        }
-        lightCounter = GL_LIGHT0;
-        DrawPass pass;
-        pass.lightCounter = &lightCounter;
-        pass.guide = guide;
-        ViewState view;
-        view.position[2] = 10;
-        gSceneObjCtrl->GLDraw(pass, view, view, table);
-        target.End();
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
-        auto px = glfixture::ReadRGBA(0, 0, kSize, kSize);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<unsigned char> px = glfixture::RenderAndRead(target, [&] {
+            SetView(side);
+            SetDefaultLight(1.0f);
+            if (sceneLights) {
+                // The pass's default light made dark: only the scene's lights show.
+                const GLfloat black[4] = {0, 0, 0, 1};
+                glLightfv(GL_LIGHT0, GL_DIFFUSE, black);
+                glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+            }
+            lightCounter = GL_LIGHT0;
+            DrawPass pass;
+            pass.lightCounter = &lightCounter;
+            pass.guide = guide;
+            ViewState view;
+            view.position[2] = 10;
+            gSceneObjCtrl->GLDraw(pass, view, view, table);
+        });
         glPopAttrib();
         return px;
     }

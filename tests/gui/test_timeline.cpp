@@ -427,10 +427,10 @@ TEST_F(TimelineTest, ParticleLoadStateMarksReadPendingAndMissingSteps) {
     gSceneObjCtrl->mRoot.InsertChild(std::move(object), 0); // the first row, in view
     seq.isSequence = true;
     seq.FileSequence_cls::mFileCount = 6;
-    seq.snaps.assign(6, nullptr);
+    seq.snaps.resize(6);
     // Steps 0 and 1 read (0 with its links to 1 done), 2 pending, 3 missing.
     seq.GetSnap(0)->PublishLoaded();
-    static_cast<ParticleSnap_cls*>(seq.snaps[0])->linksToNextDone = 1;
+    static_cast<ParticleSnap_cls*>(seq.snaps[0].get())->linksToNextDone = 1;
     seq.GetSnap(1)->PublishLoaded();
     seq.GetSnap(2)->readRequested = 1;
     timeline->mAAMin.SetInt(0);

@@ -249,7 +249,8 @@ ParticleSnap_cls* AddRecord(ParticleSequence_cls& seq, int32_t step) {
 
 void MakeSlots(DataSequence_cls& seq, int32_t n) {
     seq.FileSequence_cls::mFileCount = n;
-    seq.snaps.assign(static_cast<size_t>(n), nullptr);
+    seq.snaps.clear();
+    seq.snaps.resize(static_cast<size_t>(n));
     seq.isSequence = true;
 }
 

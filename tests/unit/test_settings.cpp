@@ -171,7 +171,6 @@ TEST(ConfList, CopyFromOwnsItemsAndKeepsStamps) {
     a.mReal.SetValue("4");
     ConfListContainer_cls copy;
     copy.CopyFrom(a);
-    copy.mOwnsItems = true;
     EXPECT_EQ(copy.GetChangeStamp(), a.GetChangeStamp());
     EXPECT_EQ(a.GetChangeStamp(), "::1::0::1::0::0");
     ASSERT_NE(copy.FindItem("Real"), nullptr);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clschoicevalues.h"
 #include "core/clsmatrix44f.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
@@ -206,7 +207,8 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
         r.material = &m;
         r.baseType = static_cast<int>(m.mBaseType.GetInt());
         const long long kind = m.mShaderTypeSphere.GetInt();
-        r.kind = kind >= 0 && kind <= 3 ? static_cast<int>(kind) : 1;
+        r.kind = kind >= SphereShader_Gouraud && kind <= SphereShader_Normal ? static_cast<int>(kind)
+                                                                             : SphereShader_Phong;
         r.sphere = SphereParams{lightNumber, ensembleSample, dissolveMode};
         const bool flat = m.mShaderFlat.GetInt() != 0;
         r.phong.lightNumber = lightNumber;

@@ -85,8 +85,11 @@ public:
     // The page's "Reload": frees every snapshot once the worker is done, and
     // the next preparation scans the files again.
     void ReleaseSnapshots();
-    bool StartPrepareNext(int composite, double t, ObjectStateCopy_cls* own, ObjectStateCopy_cls* linked,
-                          const ViewFrame& sortView, bool storeValue);
+    // Hands the state copies to the worker; `linked` is null when the
+    // object is not linked to another particle object.
+    bool StartPrepareNext(int composite, double t, std::unique_ptr<ObjectStateCopy_cls> own,
+                          std::unique_ptr<ObjectStateCopy_cls> linked, const ViewFrame& sortView,
+                          bool storeValue);
 
     // ---- the scene's per-frame and idle hooks ----
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clsmatrix44f.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
@@ -27,7 +28,11 @@
 
 namespace {
 
-enum { kBasePoint = 0, kBaseBillboard = 1, kBaseSphere = 2 };
+enum {
+    kBasePoint = ParticleBase_Point,
+    kBaseBillboard = ParticleBase_Billboard,
+    kBaseSphere = ParticleBase_Sphere
+};
 
 bool RenderingShadowMaps() {
     return gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
@@ -143,7 +148,7 @@ void Particle_cls::DrawFrame(const DrawPass& pass, int lightArg) {
             allPoint = allPoint && kind == kBasePoint;
             allBillboard = allBillboard && kind == kBaseBillboard;
             allSphere = allSphere && kind == kBaseSphere;
-            if (m->mShaderTypeBillboard.GetInt() == 1) lodMaterial = m;
+            if (m->mShaderTypeBillboard.GetInt() == BillboardShader_Lod) lodMaterial = m;
         }
         const int sample = pass.sampleIndex;
         if (allPoint) DrawPointsAll(chunkLength, capacity, count, large, lightArg, sample);

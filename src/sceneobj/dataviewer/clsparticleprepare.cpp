@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
@@ -247,7 +248,8 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
 
     const bool interpolate = f != 0.0;
     const int interp = static_cast<int>(mInterpType.GetInt());
-    const bool fourPoints = interpolate && (interp == 3 || interp == 4);
+    const bool fourPoints =
+        interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth);
     ParticleSnap_cls* snapNow = mSequence->GetSnap(step);
     ParticleSnap_cls* snapNext = interpolate ? mSequence->GetSnap(next) : nullptr;
     ParticleSnap_cls* snapPrev = interpolate ? mSequence->GetSnap(prev) : nullptr;
@@ -265,11 +267,13 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
         storeId64 = storeId64 && snapNow->hasId64;
     }
 
-    const ViewFrame sortNow =
-        mSortType.GetInt() == 6 ? SortFrameOf(mSortObject.GetValue(), t, mSortConst[0]) : mSortConst[0];
+    const ViewFrame sortNow = mSortType.GetInt() == ParticleSort_Object
+                                  ? SortFrameOf(mSortObject.GetValue(), t, mSortConst[0])
+                                  : mSortConst[0];
     const double s = time.GetNextSampleTime(false);
-    const ViewFrame sortNext =
-        mSortType.GetInt() == 6 ? SortFrameOf(mSortObject.GetValue(), s, mSortConst[1]) : mSortConst[1];
+    const ViewFrame sortNext = mSortType.GetInt() == ParticleSort_Object
+                                   ? SortFrameOf(mSortObject.GetValue(), s, mSortConst[1])
+                                   : mSortConst[1];
 
     if (!firstDraw) return;
 
@@ -284,11 +288,13 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     }
     const bool blend = f != 0.0;
 
-    auto* own = new ObjectStateCopy_cls();
+    // The copy of a linked object is null without a link: the preparation
+    // then reads the object's own copy for both.
+    auto own = std::make_unique<ObjectStateCopy_cls>();
     TakeSnapshot(*own, t);
-    ObjectStateCopy_cls* linked = own;
+    std::unique_ptr<ObjectStateCopy_cls> linked;
     if (Particle_cls* link = FindParticleObject(mLink.GetValue())) {
-        linked = new ObjectStateCopy_cls();
+        linked = std::make_unique<ObjectStateCopy_cls>();
         link->TakeSnapshot(*linked, t);
     }
     mCurrent->mbForceOnTimeChange = true;
@@ -302,8 +308,8 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     in.subStep = subFrame;
     in.globalFrame = sampleNumber;
     in.fraction = f;
-    in.modifierState = own;
-    in.materialState = linked;
+    in.modifierState = own.release();
+    in.materialState = linked.release();
     in.time = t;
     in.view = sortNow;
     in.keepId64 = storeId64;
@@ -313,22 +319,20 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     UploadColorTable();
 
     if (mayStartWorker == 1 && mBackgroundPrep && PlaysForward()) {
-        auto* ownNext = new ObjectStateCopy_cls();
+        auto ownNext = std::make_unique<ObjectStateCopy_cls>();
         TakeSnapshot(*ownNext, s);
-        ObjectStateCopy_cls* linkedNext = ownNext;
+        std::unique_ptr<ObjectStateCopy_cls> linkedNext;
         if (Particle_cls* link = FindParticleObject(mLink.GetValue())) {
-            linkedNext = new ObjectStateCopy_cls();
+            linkedNext = std::make_unique<ObjectStateCopy_cls>();
             link->TakeSnapshot(*linkedNext, s);
         }
-        if (!StartPrepareNext(d, s, ownNext, linkedNext, sortNext, storeValue)) {
-            if (linkedNext != ownNext) delete linkedNext;
-            delete ownNext;
-        }
+        StartPrepareNext(d, s, std::move(ownNext), std::move(linkedNext), sortNext, storeValue);
     }
 }
 
-bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls* own,
-                                    ObjectStateCopy_cls* linked, const ViewFrame& sortView, bool storeValue) {
+bool Particle_cls::StartPrepareNext(int composite, double t, std::unique_ptr<ObjectStateCopy_cls> own,
+                                    std::unique_ptr<ObjectStateCopy_cls> linked, const ViewFrame& sortView,
+                                    bool storeValue) {
     WaitForPrepareNext();
     int prev = 0, current = 0, next = 0, next2 = 0, subFrame = 0;
     double x = GetStepIndices(prev, current, next, next2, subFrame, t);
@@ -346,10 +350,14 @@ bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls
     ParticleSnap_cls* snapNext = interpolate ? mSequence->GetSnap(next) : nullptr;
     ParticleSnap_cls* snapPrev = interpolate ? mSequence->GetSnap(prev) : nullptr;
     ParticleSnap_cls* snapNext2 =
-        interpolate && (interp == 3 || interp == 4) ? mSequence->GetSnap(next2) : nullptr;
+        interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth)
+            ? mSequence->GetSnap(next2)
+            : nullptr;
     if (!FullyLoaded(snapNow)) return false;
     if (interpolate && (!FullyLoaded(snapNext) || !FullyLoaded(snapPrev))) return false;
-    if (interpolate && (interp == 3 || interp == 4) && !FullyLoaded(snapNext2)) return false;
+    if (interpolate && (interp == ParticleInterp_Bezier || interp == ParticleInterp_BezierSmooth) &&
+        !FullyLoaded(snapNext2))
+        return false;
 
     mNext->mbForceOnTimeChange = true;
     mNext->mOwnerName = GetName();
@@ -365,8 +373,8 @@ bool Particle_cls::StartPrepareNext(int composite, double t, ObjectStateCopy_cls
     worker->sampleNumber = sampleNumber;
     worker->fraction = static_cast<float>(x);
     worker->time = t;
-    worker->own = own;
-    worker->linked = linked;
+    worker->own = std::move(own);
+    worker->linked = std::move(linked);
     worker->sortView = sortView;
     worker->storeValue = storeValue;
     worker->Launch();

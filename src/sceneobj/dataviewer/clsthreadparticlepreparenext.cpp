@@ -13,13 +13,11 @@ void ThreadParticlePrepareNext_cls::Entry() {
     in.subStep = subFrame;
     in.globalFrame = sampleNumber;
     in.fraction = static_cast<double>(fraction);
-    in.modifierState = own;
-    in.materialState = linked;
+    in.modifierState = own.release();
+    in.materialState = linked.release();
     in.time = time;
     in.view = sortView;
     in.keepValues = storeValue;
     in.isNext = true;
     frame->PrepareData(in);
-    own = nullptr;
-    linked = nullptr;
 }

@@ -1,18 +1,19 @@
 #pragma once
 // The worker that builds a particle object's next frame for the next sample
 // time while the current frame is drawn. It reads only what it was handed
-// (fully loaded snapshots, two state copies, a view copy), writes only the
-// next frame, deletes the copies, and sets the object's prepared flag as its
+// (fully loaded snapshots, its state copies, a view copy), writes only the
+// next frame, frees the copies, and sets the object's prepared flag as its
 // very last act; until then the frame and the snapshots belong to it.
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "core/clsthreadinstance.h"
+#include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsviewframe.h"
 
 class ParticleForRender_cls;
 class ParticleSnap_cls;
-struct ObjectStateCopy_cls;
 
 class ThreadParticlePrepareNext_cls : public ThreadInstance_cls {
 public:
@@ -28,8 +29,8 @@ public:
     int32_t sampleNumber = 0;
     float fraction = 0.0f;
     double time = 0.0;
-    ObjectStateCopy_cls* own = nullptr;    // deleted by the worker
-    ObjectStateCopy_cls* linked = nullptr; // deleted too, once when it is `own`
+    std::unique_ptr<ObjectStateCopy_cls> own;
+    std::unique_ptr<ObjectStateCopy_cls> linked; // null: the object is not linked
     ViewFrame sortView;
     bool storeValue = false;
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsglextention.h"
@@ -105,7 +106,7 @@ float Camera_cls::GetAspectRatio() {
 }
 
 std::array<float, 2> Camera_cls::GetFrustumHalfSize() {
-    if (mType.GetInt() != 0) return {-1.0f, -1.0f};
+    if (mType.GetInt() != CameraType_Perspective) return {-1.0f, -1.0f};
     ParamGroup* g = mCameraProp->FindParamGroup("AngleV");
     const std::vector<float> v =
         g ? g->EvaluateFloat(static_cast<float>(CurrentTime()), true) : std::vector<float>();
@@ -239,12 +240,12 @@ std::unique_ptr<SceneObj_cls> Camera_cls::Create(ParentObj_cls* parent, const wx
 
 void Camera_cls::DrawGuideShape() {
     switch (mType.GetInt()) {
-    case 0:
-    case 1:
+    case CameraType_Perspective:
+    case CameraType_Orthographic:
         DrawPerspectiveGizmo();
         break;
-    case 2:
-    case 3:
+    case CameraType_Fisheye4:
+    case CameraType_Fisheye3:
         DrawWideAngleGizmo();
         break;
     default: // the other wide types show the guide box alone

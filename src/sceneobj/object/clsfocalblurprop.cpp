@@ -5,6 +5,7 @@
 
 #include <wx/log.h>
 
+#include "core/clschoicevalues.h"
 #include "mygl/clsjittertable.h"
 #include "mygl/clsviewstate.h"
 #include "param/clsparamgroup.h"
@@ -65,7 +66,8 @@ float FocalBlurProp_cls::GetFocusDistance(const ViewState& eye, double t) {
     }
     case 3: {
         // Toe-in eyes cross where the stereo pair is sharp; otherwise at infinity.
-        if (!mStereo || mStereo->mStereoType.GetInt() != 2 || mStereo->mToeAngle.GetDouble() == 0.0)
+        if (!mStereo || mStereo->mStereoType.GetInt() != StereoType_ToeIn ||
+            mStereo->mToeAngle.GetDouble() == 0.0)
             return 10000000.0f;
         const double p = mStereo->GetParallax(t);
         return static_cast<float>(p / std::atan(mStereo->mToeAngle.GetDouble() * kPi / 360.0));

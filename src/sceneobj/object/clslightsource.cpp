@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
@@ -96,7 +97,7 @@ void LightSource_cls::SetupGLLight(int* lightNumber, int sampleIndex) {
     glEnable(light);
     const long long type = mType.GetInt();
     float soft = static_cast<float>(mSoftSize.GetDouble());
-    if (type == 0) soft = std::min(0.5f, soft);
+    if (type == LightType_Parallel) soft = std::min(0.5f, soft);
     float jitter[3] = {0, 0, 0};
     if (gJitterTable) {
         const int j = ((sampleIndex % JitterTable::kSize) + JitterTable::kSize) % JitterTable::kSize;
@@ -156,7 +157,7 @@ void LightSource_cls::DrawGizmo(bool gizmo, int selection) {
     if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
     if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
     const long long type = mType.GetInt();
-    if (type == 0 || type == 2) {
+    if (type == LightType_Parallel || type == LightType_Spot) {
         glLineStipple(1, 0xF0F0);
         glBegin(GL_LINES);
         glVertex3d(0, 0, 0);

@@ -1,5 +1,6 @@
 #include "sceneobj/object/clsmaterial.h"
 
+#include "core/clschoicevalues.h"
 #include "core/clslinesource.h"
 #include "core/clstokenizer.h"
 #include "glsl/clsshaderlibrary.h"
@@ -19,13 +20,13 @@ double Now() {
 // The program of a shader type, or null for the types drawn without one.
 const char* ProgramOf(long long shaderType) {
     switch (shaderType) {
-    case 1:
+    case ObjectShader_Gouraud:
         return "ObjectGouraud";
-    case 2:
+    case ObjectShader_Phong:
         return "ObjectPhong";
-    case 3:
+    case ObjectShader_Toon:
         return "ObjectToon";
-    case 4:
+    case ObjectShader_NormalMap:
         return "ObjectProjectNormal";
     default:
         return nullptr;
@@ -142,7 +143,7 @@ void Material_cls::UseShader(int lightCount, int sampleIndex, bool textured) {
     ShaderItem_cls& program = gShaderLibrary->GetProgram(index);
     if (!gShaderLibrary->Bind(program)) return;
     const int flat = mShaderFlat.GetInt() != 0 ? 1 : 0;
-    if (type == 4) {
+    if (type == ObjectShader_NormalMap) {
         SetInt(program, "bFlat", flat);
         return;
     }

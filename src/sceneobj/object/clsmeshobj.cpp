@@ -8,6 +8,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
@@ -129,14 +130,14 @@ void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass
     if (m.mOption.mDepthMask.GetInt() != 0) glDepthMask(GL_TRUE);
     if (!(wire && selection > 0)) {
         if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        if (m.mShaderType.GetInt() == 6) {
+        if (m.mShaderType.GetInt() == ObjectShader_CrossSection) {
             DrawWithLinkedVolume(m, sampleIndex, compositePass);
         } else {
             m.UseShader(lightCount, sampleIndex, textured);
             m.ApplyGLMaterial();
             glDisable(GL_CULL_FACE);
             mMesh.Draw(textured, mUseMaterial.GetInt() != 0, m.GetAlpha(), m.GetShininess(), false);
-            if (m.mShaderType.GetInt() != 0 && gShaderLibrary) gShaderLibrary->Unbind();
+            if (m.mShaderType.GetInt() != ObjectShader_Classic && gShaderLibrary) gShaderLibrary->Unbind();
         }
         if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     }

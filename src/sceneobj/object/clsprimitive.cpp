@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "modifier/clssequenceremap.h"
@@ -72,15 +73,15 @@ void Primitive_cls::WriteClassBlock(wxString& out) {
 bool Primitive_cls::Contains(float x, float y, float z) const {
     const float r2 = x * x + y * y;
     switch (mType.GetInt()) {
-    case 1:
+    case PrimitiveType_Box:
         return x >= -1 && x <= 1 && y >= -1 && y <= 1 && z >= -1 && z <= 1;
-    case 2:
+    case PrimitiveType_Sphere:
         return r2 + z * z <= 1;
-    case 3:
+    case PrimitiveType_Plane:
         return z <= 0;
-    case 4:
+    case PrimitiveType_Cone:
         return z >= -1 && z <= 1 && r2 <= 0.25f * (1 - z) * (1 - z);
-    case 5:
+    case PrimitiveType_Cylinder:
         return z >= -1 && z <= 1 && r2 <= 1;
     default:
         return true;
@@ -140,7 +141,7 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
     const long long type = mType.GetInt();
     if (!(wire && selection > 0)) {
         if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
-        if (m.mShaderType.GetInt() == 6) {
+        if (m.mShaderType.GetInt() == ObjectShader_CrossSection) {
             DrawWithLinkedVolume(guide, m, sampleIndex, compositePass, selection);
         } else {
             m.UseShader(lightCount, sampleIndex, false);
@@ -151,9 +152,9 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
             m.mTexture.BindTexture(frame);
             LoadTextureMatrix();
             glEnable(GL_LIGHTING);
-            if (type != 0 || selection == 0) DrawShape(guide, set, 0);
+            if (type != PrimitiveType_Empty || selection == 0) DrawShape(guide, set, 0);
             glDisable(GL_TEXTURE_2D);
-            if (m.mShaderType.GetInt() != 0 && gShaderLibrary) gShaderLibrary->Unbind();
+            if (m.mShaderType.GetInt() != ObjectShader_Classic && gShaderLibrary) gShaderLibrary->Unbind();
         }
         if (wire) {
             glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
@@ -198,16 +199,16 @@ void Primitive_cls::DrawWithLinkedVolume(bool, Material_cls&, int, int, int) {
 void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {
     PrimitiveMesh* mesh = nullptr;
     switch (mType.GetInt()) {
-    case 0:
+    case PrimitiveType_Empty:
         if (guide && gAxisCrossLines) {
             glDisable(GL_LIGHTING);
             gAxisCrossLines->Draw();
         }
         return;
-    case 1:
+    case PrimitiveType_Box:
         mesh = gCubeMesh;
         break;
-    case 2:
+    case PrimitiveType_Sphere:
         // The sphere exists for the levels 0 to 4 only.
         mesh = &REQUIRE_GLOBAL(gBuiltinMeshes)
                     .spheres[std::clamp<long long>(mSphereDepth.GetInt(), 0, BuiltinMeshes::kLevels - 1)];

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/clschoicevalues.h"
 #include "mygl/clsviewstate.h"
 #include "param/clsparamgroup.h"
 
@@ -42,5 +43,6 @@ void StereoProp_cls::ApplyEye(ViewState& eye, int eyeIndex, double t) {
     const double sign = eyeIndex == 0 ? -1.0 : eyeIndex == 1 ? 1.0 : 0.0;
     for (int k = 0; k < 3; ++k)
         eye.position[k] += sign * p * eye.frame.right[k];
-    if (mStereoType.GetInt() == 2 && sign != 0.0) eye.frame.RotateAroundTop(sign * mToeAngle.GetDouble());
+    if (mStereoType.GetInt() == StereoType_ToeIn && sign != 0.0)
+        eye.frame.RotateAroundTop(sign * mToeAngle.GetDouble());
 }

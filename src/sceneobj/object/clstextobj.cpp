@@ -8,6 +8,7 @@
 #include <wx/log.h>
 #include <wx/strconv.h>
 
+#include "core/clschoicevalues.h"
 #include "core/clsfileloader.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
@@ -119,7 +120,8 @@ void TextObj_cls::Draw(int lightCount, int sampleIndex) {
             glDisable(GL_CULL_FACE);
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
-            if (m.mShaderType.GetInt() != 0 && gShaderLibrary && gShaderLibrary->GetCurrentProgram() != 0)
+            if (m.mShaderType.GetInt() != ObjectShader_Classic && gShaderLibrary &&
+                gShaderLibrary->GetCurrentProgram() != 0)
                 gShaderLibrary->Unbind();
         }
     }

@@ -1,6 +1,7 @@
 #include "sceneobj/object/clswavefrontmesh.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -117,6 +118,332 @@ inline float EdgeValue(const float* p0, const float* p1, float x, float y) {
 
 } // namespace
 
+// Reads the lines of an OBJ text into a mesh's arrays, in steps: reserve,
+// read every line, then resolve the normals and texture coordinates.
+class ObjTextReader {
+public:
+    ObjTextReader(WavefrontMesh& mesh, const wxString& folder, const wxString& source)
+        : mMesh(mesh), mFolder(folder), mLog(source.empty() ? wxString("text") : source) {}
+
+    // One quick pass counts the lines of each kind, so that the arrays are
+    // reserved once from what the text really holds instead of regrowing.
+    void Reserve(std::string_view text) {
+        size_t nV = 0, nVn = 0, nVt = 0, nF = 0;
+        for (const char* p = text.data(); p < text.data() + text.size();) {
+            const char* nl = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p));
+            const char* lineEnd = nl ? nl : text.data() + text.size();
+            if (lineEnd - p >= 2) {
+                if (p[0] == 'v') {
+                    nV += wavefront::IsBlank(p[1]);
+                    nVn += p[1] == 'n';
+                    nVt += p[1] == 't';
+                } else if (p[0] == 'f') {
+                    nF += wavefront::IsBlank(p[1]);
+                }
+            }
+            p = lineEnd + 1;
+        }
+        mMesh.positions.reserve(nV * 3);
+        mFileNormals.reserve(nVn * 3);
+        mFileTex.reserve(nVt * 2);
+        mMesh.indices.reserve(nF * 3);
+        mMesh.normalIndices.reserve(nF * 3);
+        mMesh.texCoordIndices.reserve(nF * 3);
+    }
+
+    // The common lines ("v x y z", "vn", "vt", "f" with plain numbers) are
+    // read straight from the bytes into the arrays; a line that does not
+    // fit that shape exactly goes through the general reader, which logs
+    // and repairs, so both give the same arrays.
+    void ReadLines(std::string_view text) {
+        const char* cursor = text.data();
+        const char* end = cursor + text.size();
+        while (cursor < end) {
+            const char* b = cursor;
+            const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<size_t>(end - b)));
+            const char* stop = nl ? nl : end;
+            cursor = nl ? nl + 1 : end;
+            if (stop > b && stop[-1] == '\r') --stop;
+            ++mLineNo;
+            if (stop - b >= 3 && ReadCommonLine(b, stop)) continue;
+            ReadGeneralLine(std::string_view(b, static_cast<size_t>(stop - b)));
+        }
+        mMesh.groups.push_back({mCurrent, mRunning});
+    }
+
+    // Reorders the axes, then gives every corner a normal and (when any
+    // corner has one) a texture coordinate.
+    void Finish(int axisOrder) {
+        ReorderAxes(mMesh.positions, axisOrder);
+        ReorderAxes(mFileNormals, axisOrder);
+        if (!mAnyTex) mMesh.texCoordIndices.clear();
+        ResolveNormals();
+        if (mAnyTex) ResolveTexCoords();
+    }
+
+    bool SawLibrary() const { return mSawLibrary; }
+
+private:
+    static bool FastFloats(const char* p, const char* stop, float* out, int required, int optional) {
+        for (int i = 0; i < required + optional; ++i) {
+            while (p < stop && wavefront::IsBlank(*p))
+                ++p;
+            if (p == stop) return i >= required;
+            if (*p == '+') return false;
+            const auto r = std::from_chars(p, stop, out[i]);
+            if (r.ec != std::errc() || (r.ptr < stop && !wavefront::IsBlank(*r.ptr))) return false;
+            p = r.ptr;
+        }
+        return true;
+    }
+
+    static bool FastIndex(const char*& p, const char* stop, size_t count, int32_t& out) {
+        const char* first = p;
+        uint32_t v = 0;
+        while (p < stop && static_cast<unsigned>(*p - '0') < 10u) {
+            v = v * 10 + static_cast<uint32_t>(*p - '0');
+            if (++p - first > 9) return false;
+        }
+        if (p == first || v == 0 || v > count) return false;
+        out = static_cast<int32_t>(v - 1);
+        return true;
+    }
+
+    // True when the line had the common shape and was taken.
+    bool ReadCommonLine(const char* b, const char* stop) {
+        if (b[0] == 'f' && b[1] == ' ') return ReadFastFace(b + 2, stop);
+        if (b[0] == 'v' && b[1] == ' ') {
+            float f[3];
+            if (!FastFloats(b + 2, stop, f, 3, 0)) return false;
+            mMesh.positions.insert(mMesh.positions.end(), f, f + 3);
+            return true;
+        }
+        if (b[0] == 'v' && b[2] == ' ' && (b[1] == 'n' || b[1] == 't')) {
+            float f[3] = {0, 0, 0};
+            if (b[1] == 'n' && FastFloats(b + 3, stop, f, 3, 0)) {
+                mFileNormals.insert(mFileNormals.end(), f, f + 3);
+                return true;
+            }
+            if (b[1] == 't' && FastFloats(b + 3, stop, f, 1, 1)) {
+                mFileTex.insert(mFileTex.end(), f, f + 2);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool ReadFastFace(const char* p, const char* stop) {
+        std::vector<int32_t>& indices = mMesh.indices;
+        std::vector<int32_t>& texCoordIndices = mMesh.texCoordIndices;
+        std::vector<int32_t>& normalIndices = mMesh.normalIndices;
+        const size_t base = indices.size();
+        const size_t nPos = mMesh.positions.size() / 3, nTex = mFileTex.size() / 2,
+                     nNorm = mFileNormals.size() / 3;
+        bool tex = false, normal = false;
+        size_t n = 0;
+        for (;; ++n) {
+            while (p < stop && wavefront::IsBlank(*p))
+                ++p;
+            if (p == stop) break;
+            int32_t c0 = -1, c1 = -1, c2 = -1;
+            bool ok = FastIndex(p, stop, nPos, c0);
+            if (ok && p < stop && *p == '/') {
+                ++p;
+                if (p < stop && static_cast<unsigned>(*p - '0') < 10u) ok = FastIndex(p, stop, nTex, c1);
+                if (ok && p < stop && *p == '/') {
+                    ++p;
+                    ok = FastIndex(p, stop, nNorm, c2);
+                }
+            }
+            if (!ok || (p < stop && !wavefront::IsBlank(*p))) {
+                n = 0;
+                break;
+            }
+            indices.push_back(c0);
+            texCoordIndices.push_back(c1);
+            normalIndices.push_back(c2);
+            tex = tex || c1 >= 0;
+            normal = normal || c2 >= 0;
+        }
+        if (n < 3) {
+            indices.resize(base);
+            texCoordIndices.resize(base);
+            normalIndices.resize(base);
+            return false;
+        }
+        if (n > 3) {
+            // Re-lay the corners in the order of the face's triangles.
+            mCorners.clear();
+            for (size_t k = base; k < base + n; ++k)
+                mCorners.push_back({indices[k], texCoordIndices[k], normalIndices[k]});
+            if (mFastPatternCorners != static_cast<int>(n)) {
+                WavefrontMesh::Triangulate(static_cast<int>(n), mFastPattern);
+                mFastPatternCorners = static_cast<int>(n);
+            }
+            indices.resize(base);
+            texCoordIndices.resize(base);
+            normalIndices.resize(base);
+            for (const int32_t k : mFastPattern) {
+                const auto& c = mCorners[static_cast<size_t>(k)];
+                indices.push_back(c[0]);
+                texCoordIndices.push_back(c[1]);
+                normalIndices.push_back(c[2]);
+            }
+        }
+        mAnyTex = mAnyTex || tex;
+        mAnyNormal = mAnyNormal || normal;
+        mRunning += static_cast<int32_t>(3 * (n - 2));
+        return true;
+    }
+
+    void ReadGeneralLine(std::string_view line) {
+        std::string_view rest;
+        const std::string_view key = wavefront::SplitKeyword(line, rest);
+        if (key.empty() || key[0] == '#') return;
+        if (key == "v" || key == "vn")
+            ReadVector(key == "v" ? mMesh.positions : mFileNormals, rest);
+        else if (key == "vt")
+            ReadTexCoord(rest);
+        else if (key == "f")
+            ReadFace(rest);
+        else if (key == "mtllib")
+            ReadLibrary(rest);
+        else if (key == "usemtl")
+            UseMaterial(rest);
+        // "g", "o", "s", "l" and whatever else: nothing is kept.
+    }
+
+    void ReadVector(std::vector<float>& dst, std::string_view rest) {
+        bool ok = true;
+        for (int i = 0; i < 3; ++i) {
+            float f = 0;
+            ok = wavefront::ParseFloat(wavefront::NextField(rest), f) && ok;
+            dst.push_back(f);
+        }
+        // Kept (as 0) so that later index numbers still name the right entries.
+        if (!ok) mLog.Report(mLineNo, "unreadable number, read as 0");
+    }
+
+    void ReadTexCoord(std::string_view rest) {
+        float u = 0, v = 0;
+        const bool okU = wavefront::ParseFloat(wavefront::NextField(rest), u);
+        const std::string_view second = wavefront::NextField(rest);
+        const bool okV = second.empty() || wavefront::ParseFloat(second, v);
+        mFileTex.push_back(u);
+        mFileTex.push_back(v);
+        if (!okU || !okV) mLog.Report(mLineNo, "unreadable number, read as 0");
+    }
+
+    void ReadFace(std::string_view rest) {
+        mCorners.clear();
+        const char* problem = nullptr;
+        const size_t nPos = mMesh.positions.size() / 3, nTex = mFileTex.size() / 2,
+                     nNorm = mFileNormals.size() / 3;
+        for (std::string_view field = wavefront::NextField(rest); !field.empty();
+             field = wavefront::NextField(rest)) {
+            std::array<int32_t, 3> c{-1, -1, -1}; // position, texture, normal
+            const size_t s1 = field.find('/');
+            c[0] = ResolveIndex(field.substr(0, s1), nPos);
+            if (c[0] < 0) problem = "face index out of range or not a number, face skipped";
+            if (s1 != std::string_view::npos) {
+                const std::string_view tn = field.substr(s1 + 1);
+                const size_t s2 = tn.find('/');
+                const std::string_view t = tn.substr(0, s2);
+                if (!t.empty()) {
+                    c[1] = ResolveIndex(t, nTex);
+                    if (c[1] < 0) problem = "texture index out of range or not a number, face skipped";
+                }
+                if (s2 != std::string_view::npos) {
+                    c[2] = ResolveIndex(tn.substr(s2 + 1), nNorm);
+                    if (c[2] < 0) problem = "normal index out of range or not a number, face skipped";
+                }
+            }
+            if (problem) break;
+            mCorners.push_back(c);
+        }
+        if (!problem && mCorners.size() < 3) problem = "face with fewer than three corners skipped";
+        if (problem) {
+            mLog.Report(mLineNo, problem);
+            ++mMesh.skippedFaces;
+            return;
+        }
+        if (mCorners.size() == 3)
+            mPattern.assign({0, 1, 2});
+        else
+            WavefrontMesh::Triangulate(static_cast<int>(mCorners.size()), mPattern);
+        for (const int32_t k : mPattern) {
+            const auto& c = mCorners[static_cast<size_t>(k)];
+            mMesh.indices.push_back(c[0]);
+            mMesh.texCoordIndices.push_back(c[1]);
+            mMesh.normalIndices.push_back(c[2]);
+            mAnyTex = mAnyTex || c[1] >= 0;
+            mAnyNormal = mAnyNormal || c[2] >= 0;
+        }
+        mRunning += static_cast<int32_t>(mPattern.size());
+    }
+
+    void ReadLibrary(std::string_view rest) {
+        if (rest.empty()) {
+            mLog.Report(mLineNo, "material library without a name");
+            return;
+        }
+        mSawLibrary = true;
+        mMesh.materials.LoadMtl(mFolder, wavefront::ToWide(rest));
+    }
+
+    // Closes the run of the material in use and starts one of the named material.
+    void UseMaterial(std::string_view rest) {
+        if (mRunning != 0) mMesh.groups.push_back({mCurrent, mRunning});
+        const int found = mMesh.materials.IndexOf(wavefront::ToWide(rest));
+        mCurrent = found < 0 ? 0 : found;
+        mRunning = 0;
+    }
+
+    void ResolveNormals() {
+        std::vector<int32_t>& normalIndices = mMesh.normalIndices;
+        if (!mAnyNormal) {
+            normalIndices.clear();
+            mMesh.ComputeNormals();
+            return;
+        }
+        // Corners without a normal number take the smooth normal of their
+        // position, appended after the file's normals.
+        if (std::find(normalIndices.begin(), normalIndices.end(), -1) != normalIndices.end()) {
+            const std::vector<float> smooth = SmoothNormals(mMesh.positions, mMesh.indices);
+            const int32_t base = static_cast<int32_t>(mFileNormals.size() / 3);
+            mFileNormals.insert(mFileNormals.end(), smooth.begin(), smooth.end());
+            for (size_t i = 0; i < normalIndices.size(); ++i)
+                if (normalIndices[i] < 0) normalIndices[i] = base + mMesh.indices[i];
+        }
+        mMesh.normals = std::move(mFileNormals);
+    }
+
+    // Corners without a texture number take an added (0, 0) entry.
+    void ResolveTexCoords() {
+        const int32_t zero = static_cast<int32_t>(mFileTex.size() / 2);
+        bool needZero = false;
+        for (int32_t& t : mMesh.texCoordIndices)
+            if (t < 0) {
+                t = zero;
+                needZero = true;
+            }
+        if (needZero) mFileTex.insert(mFileTex.end(), {0.0f, 0.0f});
+        mMesh.texCoords = std::move(mFileTex);
+    }
+
+    WavefrontMesh& mMesh;
+    const wxString mFolder;
+    ProblemLog mLog;
+    std::vector<float> mFileNormals, mFileTex;
+    bool mAnyNormal = false, mAnyTex = false, mSawLibrary = false;
+    int32_t mCurrent = -1, mRunning = 0;
+    int64_t mLineNo = 0;
+    std::vector<std::array<int32_t, 3>> mCorners;
+    std::vector<int32_t> mPattern;
+    std::vector<int32_t> mFastPattern;
+    int mFastPatternCorners = 0;
+};
+
 WavefrontMesh::WavefrontMesh() = default;
 
 void WavefrontMesh::ClearData() {
@@ -194,273 +521,13 @@ bool WavefrontMesh::LoadObjText(std::string_view text, const wxString& folder, i
     ClearData();
     path.clear();
     materials.useEmission = useEmission;
-    // One quick pass counts the lines of each kind, so that the arrays are
-    // reserved once from what the text really holds instead of regrowing.
-    size_t nV = 0, nVn = 0, nVt = 0, nF = 0;
-    for (const char* p = text.data(); p < text.data() + text.size();) {
-        const char* nl = static_cast<const char*>(std::memchr(p, '\n', text.data() + text.size() - p));
-        const char* lineEnd = nl ? nl : text.data() + text.size();
-        if (lineEnd - p >= 2) {
-            if (p[0] == 'v') {
-                nV += wavefront::IsBlank(p[1]);
-                nVn += p[1] == 'n';
-                nVt += p[1] == 't';
-            } else if (p[0] == 'f') {
-                nF += wavefront::IsBlank(p[1]);
-            }
-        }
-        p = lineEnd + 1;
-    }
-
-    ProblemLog log(source.empty() ? wxString("text") : source);
-    std::vector<float> fileNormals, fileTex;
-    positions.reserve(nV * 3);
-    fileNormals.reserve(nVn * 3);
-    fileTex.reserve(nVt * 2);
-    indices.reserve(nF * 3);
-    normalIndices.reserve(nF * 3);
-    texCoordIndices.reserve(nF * 3);
-    bool anyNormal = false, anyTex = false, sawLibrary = false;
-    int32_t current = -1, running = 0;
-    int64_t lineNo = 0;
-    std::vector<std::array<int32_t, 3>> corners;
-    std::vector<int32_t> pattern;
-    std::vector<int32_t> fastPattern;
-    int fastPatternCorners = 0;
-    const char* cursor = text.data();
-    const char* end = cursor + text.size();
-    // The common lines ("v x y z", "vn", "vt", "f" with plain numbers) are
-    // read straight from the bytes into the arrays; a line that does not
-    // fit that shape exactly goes through the general reader below, which
-    // logs and repairs, so both give the same arrays.
-    auto fastFloats = [](const char* p, const char* stop, float* out, int required, int optional) {
-        for (int i = 0; i < required + optional; ++i) {
-            while (p < stop && wavefront::IsBlank(*p))
-                ++p;
-            if (p == stop) return i >= required;
-            if (*p == '+') return false;
-            const auto r = std::from_chars(p, stop, out[i]);
-            if (r.ec != std::errc() || (r.ptr < stop && !wavefront::IsBlank(*r.ptr))) return false;
-            p = r.ptr;
-        }
-        return true;
-    };
-    auto fastIndex = [](const char*& p, const char* stop, size_t count, int32_t& out) {
-        const char* first = p;
-        uint32_t v = 0;
-        while (p < stop && static_cast<unsigned>(*p - '0') < 10u) {
-            v = v * 10 + static_cast<uint32_t>(*p - '0');
-            if (++p - first > 9) return false;
-        }
-        if (p == first || v == 0 || v > count) return false;
-        out = static_cast<int32_t>(v - 1);
-        return true;
-    };
-    auto fastFace = [&](const char* p, const char* stop) {
-        const size_t base = indices.size();
-        const size_t nPos = positions.size() / 3, nTex = fileTex.size() / 2, nNorm = fileNormals.size() / 3;
-        bool tex = false, normal = false;
-        size_t n = 0;
-        for (;; ++n) {
-            while (p < stop && wavefront::IsBlank(*p))
-                ++p;
-            if (p == stop) break;
-            int32_t c0 = -1, c1 = -1, c2 = -1;
-            bool ok = fastIndex(p, stop, nPos, c0);
-            if (ok && p < stop && *p == '/') {
-                ++p;
-                if (p < stop && static_cast<unsigned>(*p - '0') < 10u) ok = fastIndex(p, stop, nTex, c1);
-                if (ok && p < stop && *p == '/') {
-                    ++p;
-                    ok = fastIndex(p, stop, nNorm, c2);
-                }
-            }
-            if (!ok || (p < stop && !wavefront::IsBlank(*p))) {
-                n = 0;
-                break;
-            }
-            indices.push_back(c0);
-            texCoordIndices.push_back(c1);
-            normalIndices.push_back(c2);
-            tex = tex || c1 >= 0;
-            normal = normal || c2 >= 0;
-        }
-        if (n < 3) {
-            indices.resize(base);
-            texCoordIndices.resize(base);
-            normalIndices.resize(base);
-            return false;
-        }
-        if (n > 3) {
-            // Re-lay the corners in the order of the face's triangles.
-            corners.clear();
-            for (size_t k = base; k < base + n; ++k)
-                corners.push_back({indices[k], texCoordIndices[k], normalIndices[k]});
-            if (fastPatternCorners != static_cast<int>(n)) {
-                Triangulate(static_cast<int>(n), fastPattern);
-                fastPatternCorners = static_cast<int>(n);
-            }
-            indices.resize(base);
-            texCoordIndices.resize(base);
-            normalIndices.resize(base);
-            for (const int32_t k : fastPattern) {
-                const auto& c = corners[static_cast<size_t>(k)];
-                indices.push_back(c[0]);
-                texCoordIndices.push_back(c[1]);
-                normalIndices.push_back(c[2]);
-            }
-        }
-        anyTex = anyTex || tex;
-        anyNormal = anyNormal || normal;
-        running += static_cast<int32_t>(3 * (n - 2));
-        return true;
-    };
-    while (cursor < end) {
-        const char* b = cursor;
-        const char* nl = static_cast<const char*>(std::memchr(b, '\n', static_cast<size_t>(end - b)));
-        const char* stop = nl ? nl : end;
-        cursor = nl ? nl + 1 : end;
-        if (stop > b && stop[-1] == '\r') --stop;
-        ++lineNo;
-        if (stop - b >= 3) {
-            if (b[0] == 'f' && b[1] == ' ') {
-                if (fastFace(b + 2, stop)) continue;
-            } else if (b[0] == 'v' && b[1] == ' ') {
-                float f[3];
-                if (fastFloats(b + 2, stop, f, 3, 0)) {
-                    positions.insert(positions.end(), f, f + 3);
-                    continue;
-                }
-            } else if (b[0] == 'v' && b[2] == ' ' && (b[1] == 'n' || b[1] == 't')) {
-                float f[3] = {0, 0, 0};
-                if (b[1] == 'n' && fastFloats(b + 3, stop, f, 3, 0)) {
-                    fileNormals.insert(fileNormals.end(), f, f + 3);
-                    continue;
-                }
-                if (b[1] == 't' && fastFloats(b + 3, stop, f, 1, 1)) {
-                    fileTex.insert(fileTex.end(), f, f + 2);
-                    continue;
-                }
-            }
-        }
-        const std::string_view line(b, static_cast<size_t>(stop - b));
-        std::string_view rest;
-        const std::string_view key = wavefront::SplitKeyword(line, rest);
-        if (key.empty() || key[0] == '#') continue;
-        if (key == "v" || key == "vn") {
-            std::vector<float>& dst = key == "v" ? positions : fileNormals;
-            bool ok = true;
-            for (int i = 0; i < 3; ++i) {
-                float f = 0;
-                ok = wavefront::ParseFloat(wavefront::NextField(rest), f) && ok;
-                dst.push_back(f);
-            }
-            // Kept (as 0) so that later index numbers still name the right entries.
-            if (!ok) log.Report(lineNo, "unreadable number, read as 0");
-        } else if (key == "vt") {
-            float u = 0, v = 0;
-            const bool okU = wavefront::ParseFloat(wavefront::NextField(rest), u);
-            const std::string_view second = wavefront::NextField(rest);
-            const bool okV = second.empty() || wavefront::ParseFloat(second, v);
-            fileTex.push_back(u);
-            fileTex.push_back(v);
-            if (!okU || !okV) log.Report(lineNo, "unreadable number, read as 0");
-        } else if (key == "f") {
-            corners.clear();
-            const char* problem = nullptr;
-            const size_t nPos = positions.size() / 3, nTex = fileTex.size() / 2,
-                         nNorm = fileNormals.size() / 3;
-            for (std::string_view field = wavefront::NextField(rest); !field.empty();
-                 field = wavefront::NextField(rest)) {
-                std::array<int32_t, 3> c{-1, -1, -1}; // position, texture, normal
-                const size_t s1 = field.find('/');
-                c[0] = ResolveIndex(field.substr(0, s1), nPos);
-                if (c[0] < 0) problem = "face index out of range or not a number, face skipped";
-                if (s1 != std::string_view::npos) {
-                    const std::string_view tn = field.substr(s1 + 1);
-                    const size_t s2 = tn.find('/');
-                    const std::string_view t = tn.substr(0, s2);
-                    if (!t.empty()) {
-                        c[1] = ResolveIndex(t, nTex);
-                        if (c[1] < 0) problem = "texture index out of range or not a number, face skipped";
-                    }
-                    if (s2 != std::string_view::npos) {
-                        c[2] = ResolveIndex(tn.substr(s2 + 1), nNorm);
-                        if (c[2] < 0) problem = "normal index out of range or not a number, face skipped";
-                    }
-                }
-                if (problem) break;
-                corners.push_back(c);
-            }
-            if (!problem && corners.size() < 3) problem = "face with fewer than three corners skipped";
-            if (problem) {
-                log.Report(lineNo, problem);
-                ++skippedFaces;
-                continue;
-            }
-            if (corners.size() == 3) {
-                pattern.assign({0, 1, 2});
-            } else {
-                Triangulate(static_cast<int>(corners.size()), pattern);
-            }
-            for (const int32_t k : pattern) {
-                const auto& c = corners[static_cast<size_t>(k)];
-                indices.push_back(c[0]);
-                texCoordIndices.push_back(c[1]);
-                normalIndices.push_back(c[2]);
-                anyTex = anyTex || c[1] >= 0;
-                anyNormal = anyNormal || c[2] >= 0;
-            }
-            running += static_cast<int32_t>(pattern.size());
-        } else if (key == "mtllib") {
-            if (rest.empty()) {
-                log.Report(lineNo, "material library without a name");
-                continue;
-            }
-            sawLibrary = true;
-            materials.LoadMtl(folder, wavefront::ToWide(rest));
-        } else if (key == "usemtl") {
-            if (running != 0) groups.push_back({current, running});
-            const int found = materials.IndexOf(wavefront::ToWide(rest));
-            current = found < 0 ? 0 : found;
-            running = 0;
-        }
-        // "g", "o", "s", "l" and whatever else: nothing is kept.
-    }
-    groups.push_back({current, running});
-
-    ReorderAxes(positions, axisOrder);
-    ReorderAxes(fileNormals, axisOrder);
-    if (!anyTex) texCoordIndices.clear();
-    if (anyNormal) {
-        // Corners without a normal number take the smooth normal of their
-        // position, appended after the file's normals.
-        if (std::find(normalIndices.begin(), normalIndices.end(), -1) != normalIndices.end()) {
-            const std::vector<float> smooth = SmoothNormals(positions, indices);
-            const int32_t base = static_cast<int32_t>(fileNormals.size() / 3);
-            fileNormals.insert(fileNormals.end(), smooth.begin(), smooth.end());
-            for (size_t i = 0; i < normalIndices.size(); ++i)
-                if (normalIndices[i] < 0) normalIndices[i] = base + indices[i];
-        }
-        normals = std::move(fileNormals);
-    } else {
-        normalIndices.clear();
-        ComputeNormals();
-    }
-    if (anyTex) {
-        const int32_t zero = static_cast<int32_t>(fileTex.size() / 2);
-        bool needZero = false;
-        for (int32_t& t : texCoordIndices)
-            if (t < 0) {
-                t = zero;
-                needZero = true;
-            }
-        if (needZero) fileTex.insert(fileTex.end(), {0.0f, 0.0f});
-        texCoords = std::move(fileTex);
-    }
+    ObjTextReader reader(*this, folder, source);
+    reader.Reserve(text);
+    reader.ReadLines(text);
+    reader.Finish(axisOrder);
     UnifyCorners();
     ScatterAttributes();
-    if (!sawLibrary) materials.AddDefault();
+    if (!reader.SawLibrary()) materials.AddDefault();
     BuildAdjacency();
     return true;
 }

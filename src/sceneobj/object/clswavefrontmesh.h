@@ -94,6 +94,8 @@ public:
     std::array<float, 3> boundsMax{0, 0, 0};
 
 private:
+    friend class ObjTextReader;
+
     void ClearData();
     void ComputeNormals();
     void UnifyCorners();

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/clsrequire.h"
+#include "core/clschoicevalues.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "param/clsparamgroup.h"
@@ -52,18 +53,18 @@ void World_cls::GetFogColour(float out[4]) {
 }
 
 bool World_cls::OverwritesBackground() const {
-    return mFogProp->mFogType.GetInt() != 0 && mFogProp->mFogOverwrite.GetInt() != 0;
+    return mFogProp->mFogType.GetInt() != FogType_None && mFogProp->mFogOverwrite.GetInt() != 0;
 }
 
 void World_cls::ApplyFog() {
-    if (mFogProp->mFogType.GetInt() == 0) return;
+    if (mFogProp->mFogType.GetInt() == FogType_None) return;
     const double t = CurrentTime();
     glEnable(GL_FOG);
     // The shaders take the mode from the fog mode code; drawing without a
     // program reads it from GL, so it is given there too.
     static const GLint kModes[4] = {GL_EXP, GL_EXP, GL_EXP2, GL_LINEAR};
     const long long type = mFogProp->mFogType.GetInt();
-    if (type >= 1 && type <= 3) glFogi(GL_FOG_MODE, kModes[type]);
+    if (type >= FogType_Exp && type <= FogType_Linear) glFogi(GL_FOG_MODE, kModes[type]);
     float colour[4];
     GetFogColour(colour);
     std::vector<double> obj = ValuesOf(*mFogProp, "ObjColor", t);

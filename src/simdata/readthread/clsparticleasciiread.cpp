@@ -160,13 +160,7 @@ ThreadParticleAsciiRead::~ThreadParticleAsciiRead() = default;
 
 void ThreadParticleAsciiRead::ReadBody() {
     ReadFileStream_cls in;
-    const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
-    if (r != ReadFileStream_cls::Open_Ok) {
-        if (r != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
-        FailToDefault("Particle file cannot be read");
-        format.reset();
-        return;
-    }
+    if (!OpenForBody(in, ReadFileStream_cls::Content::Text)) return;
     in.SkipLines(format->GetTextHeaderLines());
     if (format->GetArrayDirection() == 1)
         ReadVertical(in);

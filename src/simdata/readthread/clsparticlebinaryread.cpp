@@ -90,13 +90,7 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
 
 void ThreadParticleBinaryRead::ReadBody() {
     ReadFileStream_cls in;
-    const ReadFileStream_cls::OpenResult r = in.Open(path, true);
-    if (r != ReadFileStream_cls::Open_Ok) {
-        if (r != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
-        FailToDefault("Particle file cannot be read");
-        format.reset();
-        return;
-    }
+    if (!OpenForBody(in, ReadFileStream_cls::Content::Binary)) return;
     if (!in.Seek(format->GetBinaryHeaderSize())) {
         FailToDefault("Particle file is shorter than its header");
         format.reset();

@@ -1,6 +1,7 @@
 #include "simdata/readthread/clsparticlereadbase.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <type_traits>
 #include <vector>
@@ -243,5 +244,14 @@ bool ParticleReadBase_cls::IdsNeedSort() const {
     if (id)
         for (int32_t i = 0; i + 1 < n; ++i)
             if (id[i + 1] <= id[i]) return true;
+    return false;
+}
+
+bool ParticleReadBase_cls::OpenForBody(ReadFileStream_cls& in, ReadFileStream_cls::Content content) {
+    const ReadFileStream_cls::OpenResult r = in.Open(path, true, content);
+    if (r == ReadFileStream_cls::Open_Ok) return true;
+    if (r != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
+    FailToDefault("Particle file cannot be read");
+    format.reset();
     return false;
 }

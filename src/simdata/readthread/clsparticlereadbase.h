@@ -11,6 +11,7 @@
 
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesnap.h"
+#include "simdata/readthread/clsreadfilestream.h"
 
 class DataSequence_cls;
 
@@ -71,6 +72,9 @@ protected:
     ParticleSnap_cls::WrittenExtent mWritten;
 
     ExitCode Entry() override;
+    // Opens the file for the body; when it cannot be opened the record gets
+    // default data, the format copy is dropped and false is returned.
+    bool OpenForBody(ReadFileStream_cls& in, ReadFileStream_cls::Content content);
     // Lowers the record's count to what was really read, with a log record.
     void LowerCount(int32_t readCount, const char* what);
     // Writes the count back into the record.
