@@ -26,11 +26,8 @@ out vec4 fragColor;
 //##FUNC_ENSEMBLE_DITHERING##
 //##FUNC_SHADOW_MAP##
 
-flat in vec4 tableRows[4];
-
-// The sphere's material rows, read by the vertex stage.
 vec4 TableRow(vec2 st, float block) {
-    return tableRows[int(block)];
+    return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
 }
 
 vec4 ImageTexel(int index, vec2 uv) {

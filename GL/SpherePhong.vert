@@ -25,10 +25,6 @@ uniform int impostor;
 uniform vec4 impostorViewport;
 flat out vec4 sphereEye; // centre and radius in eye space
 flat out vec4 twistQuaternion;
-// The four material rows of the colour table at this sphere's coordinates:
-// one value per sphere, read here once instead of in every fragment.
-uniform sampler2D textureColorCurve;
-flat out vec4 tableRows[4];
 
 vec3 Twisted(vec3 v) {
     return v + 2.0 * cross(sphereTwist.xyz, cross(sphereTwist.xyz, v) + sphereTwist.w * v);
@@ -76,11 +72,6 @@ void main() {
     smEyePosition = p;
     texCoord = gl_MultiTexCoord0.xy;
     curveST = colorCurveST;
-    for (int k = 0; k < 4; ++k)
-        tableRows[k] = textureLod(textureColorCurve,
-                                  vec2((0.5 + clamp(colorCurveST.x, 0.0, 1.0) * 254.0) / 255.0,
-                                       colorCurveST.y + 0.25 * float(k)),
-                                  0.0);
     weight = filterAlpha;
     flags = paramBit;
     gl_Position = gl_ProjectionMatrix * p;
