@@ -3,7 +3,7 @@
 // against the time the save thread then spends resampling, encoding and
 // writing the file, both from the same run. The GL read-back that precedes a
 // real save is not part of it (no context here). Target: blocked < 10 % of
-// the write time.
+// the write time, for the first save of a run as for the later ones.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,9 +28,10 @@ constexpr int kW = 1920, kH = 1080;
 constexpr int kWarmUp = 2;
 
 struct Figures {
-    double blocked = 0.0; // seconds per save on the main thread
-    double written = 0.0; // seconds per save on the save thread
-    double first = 0.0;   // seconds per save on the main thread, first saves
+    double blocked = 0.0;      // seconds per save on the main thread
+    double written = 0.0;      // seconds per save on the save thread
+    double first = 0.0;        // seconds on the main thread, first save of a run
+    double firstWritten = 0.0; // seconds on the save thread, first save of a run
 };
 std::map<std::string, Figures> gFigures;
 
@@ -78,7 +79,7 @@ void BM_Save(benchmark::State& state) {
             ok = ring.SaveRGB16(px16.data(), kW, kH, path);
         } else {
             // The read-back array that a real EXR save fills.
-            std::unique_ptr<float[]> copy = ring.TakeFloatPixels(pxf.size());
+            FloatPixels copy = ring.TakeFloatPixels(pxf.size());
             if (copy) {
                 std::memcpy(copy.get(), pxf.data(), pxf.size() * sizeof(float));
                 ok = ring.SaveFloatPixels(std::move(copy), kW, kH, kW, kH, path, 3);
@@ -87,12 +88,18 @@ void BM_Save(benchmark::State& state) {
         if (!ok) state.SkipWithError("save refused");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    // The first saves of a sequence also pay for mapping fresh memory; they
-    // are reported on their own, the loop measures the sequence after them.
+    // The first save of a run (fresh ring, fresh memory, encoder libraries
+    // not yet used by this format) is reported on its own against its own
+    // write time; the loop measures the sequence after the warm-up.
     Figures& f = gFigures[names[format]];
     for (int k = 0; k < kWarmUp; ++k) {
-        f.first += saveOnce() / kWarmUp;
+        const double before = ring.GetTotalWriteSeconds();
+        const double blockedNow = saveOnce();
         ring.WaitAll();
+        if (k == 0) {
+            f.first = blockedNow;
+            f.firstWritten = ring.GetTotalWriteSeconds() - before;
+        }
     }
     const double writtenBefore = ring.GetTotalWriteSeconds();
     double blocked = 0.0;
@@ -109,6 +116,7 @@ void BM_Save(benchmark::State& state) {
     f.blocked = blocked / n;
     f.written = (ring.GetTotalWriteSeconds() - writtenBefore) / n;
     state.counters["first_ms"] = f.first * 1e3;
+    state.counters["first_write_ms"] = f.firstWritten * 1e3;
     state.counters["blocked_ms"] = f.blocked * 1e3;
     state.counters["write_ms"] = f.written * 1e3;
 }
@@ -123,10 +131,13 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("\n1920x1080 frame: main thread blocked vs save thread write time (target: below 10%%)\n");
-    for (const auto& [name, f] : gFigures)
-        std::printf("%-9s blocked %.3f ms, written %.1f ms, ratio %.2f%% (first saves: blocked %.1f ms)\n",
-                    name.c_str(), f.blocked * 1e3, f.written * 1e3,
-                    f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0, f.first * 1e3);
+    for (const auto& [name, f] : gFigures) {
+        std::printf("%-9s later saves: blocked %.3f ms, written %.1f ms, ratio %.2f%%\n", name.c_str(),
+                    f.blocked * 1e3, f.written * 1e3, f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0);
+        std::printf("%-9s first save:  blocked %.3f ms, written %.1f ms, ratio %.2f%%\n", name.c_str(),
+                    f.first * 1e3, f.firstWritten * 1e3,
+                    f.firstWritten > 0.0 ? 100.0 * f.first / f.firstWritten : 0.0);
+    }
     wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
     benchmark::Shutdown();
     return 0;

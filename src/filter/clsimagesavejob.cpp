@@ -1,6 +1,7 @@
 #include "filter/clsimagesavejob.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -9,10 +10,29 @@
 
 #include "platform/clsplatform.h"
 
+namespace {
+// malloc-compatible memory (the image library frees what it adopts); from
+// one huge page up it is aligned and advised so that it faults in by huge
+// pages.
+void* AllocateFrameMemory(uint64_t count, uint64_t size) {
+    if (count == 0 || size == 0) return nullptr;
+    if (count > std::numeric_limits<size_t>::max() / size) return nullptr;
+    constexpr size_t kHuge = size_t{2} << 20;
+    const size_t bytes = static_cast<size_t>(count * size);
+    if (bytes < kHuge || bytes > std::numeric_limits<size_t>::max() - kHuge) return std::malloc(bytes);
+    const size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = std::aligned_alloc(kHuge, rounded);
+    if (p) Platform::AdviseHugePages(p, rounded);
+    return p;
+}
+} // namespace
+
 PixelBuffer AllocatePixels(uint64_t count, uint64_t size) {
-    if (count == 0 || size == 0) return PixelBuffer();
-    if (count > std::numeric_limits<size_t>::max() / size) return PixelBuffer();
-    return PixelBuffer(static_cast<unsigned char*>(std::malloc(static_cast<size_t>(count * size))));
+    return PixelBuffer(static_cast<unsigned char*>(AllocateFrameMemory(count, size)));
+}
+
+FloatPixels AllocateFloatPixels(uint64_t count) {
+    return FloatPixels(static_cast<float*>(AllocateFrameMemory(count, sizeof(float))));
 }
 
 SourceWindow WindowOfPixel(int32_t j, int32_t i, int32_t sw, int32_t sh, int32_t w, int32_t h) {

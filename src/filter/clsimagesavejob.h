@@ -14,15 +14,29 @@ struct MallocFree {
 };
 using PixelBuffer = std::unique_ptr<unsigned char, MallocFree>;
 
+// Float pixels of an EXR save, from the same allocator.
+using FloatPixels = std::unique_ptr<float[], MallocFree>;
+
 // malloc of count x size bytes with an overflow check; null on failure.
+// Frame-sized buffers are advised for huge pages: the main thread fills a
+// fresh one in a handful of page faults instead of one per 4 KiB, which is
+// what stalled the first save of an output run.
 PixelBuffer AllocatePixels(uint64_t count, uint64_t size);
+FloatPixels AllocateFloatPixels(uint64_t count);
 
 // Float pixels that a finished EXR save hands back to its slot, so that the
 // next read-back writes into memory that is already mapped instead of
 // paying for fresh pages on the main thread.
 struct FloatSpare {
-    std::unique_ptr<float[]> data;
+    FloatPixels data;
     uint64_t count = 0;
+};
+
+// The source colour buffer of a finished 8-bit or 16-bit save, handed back
+// to its slot for the same reason.
+struct PixelSpare {
+    PixelBuffer data;
+    uint64_t bytes = 0;
 };
 
 // What a save thread shares with the ring that started it: its slot's done
@@ -35,6 +49,8 @@ struct SaveSlotLink {
     FloatSpare* spare = nullptr;
     // Counts the files a save thread wrote completely.
     std::atomic<int64_t>* written = nullptr;
+    // Where an 8-bit or 16-bit save leaves its source colour buffer.
+    PixelSpare* pixelSpare = nullptr;
 };
 
 // The source window of output pixel (column j, row i): the centred part of

@@ -103,7 +103,7 @@ ThreadHDRISave_cls::ThreadHDRISave_cls(SaveSlotLink link) : wxThread(wxTHREAD_JO
 
 ThreadHDRISave_cls::~ThreadHDRISave_cls() = default;
 
-void ThreadHDRISave_cls::SetJob(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
+void ThreadHDRISave_cls::SetJob(FloatPixels pixels, int32_t sourceWidth, int32_t sourceHeight,
                                 int32_t outputWidth, int32_t outputHeight, const wxString& path,
                                 int32_t channels, float projTerm14, float projTerm10) {
     mJob.pixels = std::move(pixels);

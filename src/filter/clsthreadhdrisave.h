@@ -20,7 +20,7 @@ enum EXRCompressionSelector {
 struct HDRISaveJob {
     SaveSlotLink link;
     wxString path;
-    std::unique_ptr<float[]> pixels;
+    FloatPixels pixels;
     int32_t sourceWidth = 0, sourceHeight = 0;
     int32_t outputWidth = 0, outputHeight = 0;
     int32_t channels = 3;
@@ -38,9 +38,9 @@ public:
     explicit ThreadHDRISave_cls(SaveSlotLink link);
     ~ThreadHDRISave_cls() override;
 
-    void SetJob(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
-                int32_t outputWidth, int32_t outputHeight, const wxString& path, int32_t channels,
-                float projTerm14, float projTerm10);
+    void SetJob(FloatPixels pixels, int32_t sourceWidth, int32_t sourceHeight, int32_t outputWidth,
+                int32_t outputHeight, const wxString& path, int32_t channels, float projTerm14,
+                float projTerm10);
     HDRISaveJob& Job() { return mJob; }
 
     // The layouts; each throws what the EXR library throws. Public so that

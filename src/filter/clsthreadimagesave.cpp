@@ -41,18 +41,22 @@ void ThreadImageSaveBase_cls::Start() {
 }
 
 void ThreadImageSaveBase_cls::Finish(bool written) {
+    if (mJob.link.pixelSpare && mJob.sourceColour && mJob.sourceColourBytes > 0) {
+        mJob.link.pixelSpare->bytes = mJob.sourceColourBytes;
+        mJob.link.pixelSpare->data = std::move(mJob.sourceColour);
+    }
     if (written && mJob.link.written) mJob.link.written->fetch_add(1);
     if (mJob.link.writeNanos) mJob.link.writeNanos->fetch_add(NowNanos() - mStartNanos);
     if (mJob.link.done) mJob.link.done->store(1, std::memory_order_release);
 }
 
 namespace {
-bool EncodeImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
-                  bool flip, std::string& bytes);
+bool EncodeImage8(const wxString& path, int32_t width, int32_t height, unsigned char* colour,
+                  unsigned char* alpha, bool flip, std::string& bytes);
 } // namespace
 
-bool WriteImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
-                 bool flip) {
+bool WriteImage8(const wxString& path, int32_t width, int32_t height, unsigned char* colour,
+                 unsigned char* alpha, bool flip) {
     std::string bytes;
     {
         // The GUI library's image handlers are shared program-wide and not
@@ -60,17 +64,17 @@ bool WriteImage8(const wxString& path, int32_t width, int32_t height, PixelBuffe
         // and write their files in parallel.
         static std::mutex encodeMutex;
         const std::lock_guard<std::mutex> lock(encodeMutex);
-        if (!EncodeImage8(path, width, height, std::move(colour), std::move(alpha), flip, bytes))
-            return false;
+        if (!EncodeImage8(path, width, height, colour, alpha, flip, bytes)) return false;
     }
     return WriteFileAtomically(path, bytes);
 }
 
 namespace {
-bool EncodeImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
-                  bool flip, std::string& bytes) {
-    wxImage image(width, height, colour.release(), false);
-    if (alpha) image.SetAlpha(alpha.release(), false);
+bool EncodeImage8(const wxString& path, int32_t width, int32_t height, unsigned char* colour,
+                  unsigned char* alpha, bool flip, std::string& bytes) {
+    // Static data: the image reads the buffers and leaves them to the caller.
+    wxImage image(width, height, colour, true);
+    if (alpha) image.SetAlpha(alpha, true);
     if (flip) image = image.Mirror(false);
     const wxString ext = path.AfterLast('.');
     wxImageHandler* handler = path.Contains(".") ? wxImage::FindHandler(ext, wxBITMAP_TYPE_ANY) : nullptr;
@@ -94,7 +98,10 @@ ThreadImageSave_cls::~ThreadImageSave_cls() = default;
 bool ThreadImageSave_cls::AllocateBuffers(bool withAlpha) {
     const uint64_t pixels =
         static_cast<uint64_t>(mJob.sourceWidth) * static_cast<uint64_t>(mJob.sourceHeight);
-    mJob.sourceColour = AllocatePixels(pixels, 3);
+    if (!mJob.sourceColour) {
+        mJob.sourceColour = AllocatePixels(pixels, 3);
+        mJob.sourceColourBytes = mJob.sourceColour ? pixels * 3 : 0;
+    }
     if (withAlpha) mJob.sourceAlpha = AllocatePixels(pixels, 1);
     return mJob.sourceColour && (!withAlpha || mJob.sourceAlpha);
 }
@@ -104,10 +111,11 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
     ImageSaveJob& j = mJob;
     const uint64_t outPixels = static_cast<uint64_t>(j.outputWidth) * static_cast<uint64_t>(j.outputHeight);
     bool ok = true;
-    if (j.outputWidth == j.sourceWidth && j.outputHeight == j.sourceHeight) {
-        j.outputColour = std::move(j.sourceColour);
-        j.outputAlpha = std::move(j.sourceAlpha);
-    } else {
+    // Equal sizes write the source buffers themselves; the colour one is
+    // then lent to the next save.
+    unsigned char* colour = j.sourceColour.get();
+    unsigned char* alpha = j.sourceAlpha.get();
+    if (j.outputWidth != j.sourceWidth || j.outputHeight != j.sourceHeight) {
         j.outputColour = AllocatePixels(outPixels, 3);
         if (j.sourceAlpha) j.outputAlpha = AllocatePixels(outPixels, 1);
         ok = j.outputColour && (!j.sourceAlpha || j.outputAlpha);
@@ -118,15 +126,16 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
                 ResampleBytes(j.sourceAlpha.get(), j.sourceWidth, j.sourceHeight, 1, j.outputAlpha.get(),
                               j.outputWidth, j.outputHeight);
         }
-        j.sourceColour.reset();
         j.sourceAlpha.reset();
+        colour = j.outputColour.get();
+        alpha = j.outputAlpha.get();
     }
     if (!ok) {
         LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.", j.path));
     } else {
-        if (j.outputAlpha) {
-            unsigned char* c = j.outputColour.get();
-            const unsigned char* a = j.outputAlpha.get();
+        if (alpha) {
+            unsigned char* c = colour;
+            const unsigned char* a = alpha;
             // Fully transparent pixels get one fixed colour.
             for (uint64_t p = 0; p < outPixels; ++p)
                 if (a[p] == 0) {
@@ -135,9 +144,11 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
                     c[p * 3 + 2] = 255;
                 }
         }
-        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour),
-                         std::move(j.outputAlpha), j.flip == 1);
+        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, colour, alpha, j.flip == 1);
     }
+    j.outputColour.reset();
+    j.outputAlpha.reset();
+    j.sourceAlpha.reset();
     Finish(ok);
     return nullptr;
 }
@@ -153,7 +164,6 @@ wxThread::ExitCode ThreadImageSave16bit_cls::Entry() {
         writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
                               mJob.outputWidth, mJob.outputHeight, mJob.flip);
     if (!ok) wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
-    mJob.sourceColour.reset();
     Finish(ok);
     return nullptr;
 }
@@ -190,9 +200,9 @@ wxThread::ExitCode ThreadImageSaveScanline_cls::Entry() {
         }
         j.sourceColour.reset();
         mRightColour.reset();
-        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, std::move(j.outputColour), PixelBuffer(),
-                         true);
+        ok = WriteImage8(j.path, j.outputWidth, j.outputHeight, j.outputColour.get(), nullptr, true);
     }
+    j.outputColour.reset();
     j.sourceColour.reset();
     mRightColour.reset();
     Finish(ok);

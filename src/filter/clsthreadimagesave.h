@@ -16,6 +16,8 @@ struct ImageSaveJob {
     // 1: the rows come bottom-up (an OpenGL read-back) and are mirrored.
     unsigned char flip = 1;
     PixelBuffer sourceColour, outputColour, sourceAlpha, outputAlpha;
+    // Size of the source colour buffer, so that it can be lent again.
+    uint64_t sourceColourBytes = 0;
 };
 
 // A thread that writes one image file; the ring joins and deletes it before
@@ -34,8 +36,9 @@ public:
 protected:
     // Marks the start of the thread's work.
     void Start();
-    // Counts a written file, sets the done flag (release) and adds the
-    // thread's time to the total.
+    // Counts a written file, hands the source colour buffer back to the
+    // slot, sets the done flag (release) and adds the thread's time to the
+    // total.
     void Finish(bool written);
 
     ImageSaveJob mJob;
@@ -49,8 +52,8 @@ public:
     using ThreadImageSaveBase_cls::ThreadImageSaveBase_cls;
     ~ThreadImageSave_cls() override;
 
-    // The source colour buffer, and the alpha buffer when asked; false when
-    // one could not be allocated.
+    // The source colour buffer (unless one was lent), and the alpha buffer
+    // when asked; false when one could not be allocated.
     bool AllocateBuffers(bool withAlpha);
 
 protected:
@@ -86,6 +89,6 @@ private:
 };
 
 // Encodes an 8-bit image by the path's extension and writes it atomically;
-// false (with a log record) on failure. Takes the buffers.
-bool WriteImage8(const wxString& path, int32_t width, int32_t height, PixelBuffer colour, PixelBuffer alpha,
-                 bool flip);
+// false (with a log record) on failure. The buffers stay the caller's.
+bool WriteImage8(const wxString& path, int32_t width, int32_t height, unsigned char* colour,
+                 unsigned char* alpha, bool flip);

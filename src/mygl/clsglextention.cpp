@@ -92,7 +92,6 @@ void LoadGLBufferEntryPoints() {
            GLVersionAtLeast(4, 3) || GLHasExtension("GL_ARB_copy_image"));
     LoadIf(pglVertexAttribDivisor, "glVertexAttribDivisor", GLVersionAtLeast(3, 3));
     LoadIf(pglDrawElementsInstanced, "glDrawElementsInstanced", GLVersionAtLeast(3, 1));
-    LoadIf(pglDrawArraysInstanced, "glDrawArraysInstanced", GLVersionAtLeast(3, 1));
     // Looked up with the others; nothing keeps it.
     (void)Platform::GetGLProcAddress("glBlitFramebuffer");
     GLBufferEntryPointsLoaded = true;

@@ -132,8 +132,7 @@ struct DirFrame;
     X(PFNGLVERTEXATTRIBI1IPROC, glVertexAttribI1i)                                                           \
     X(PFNGLCOPYIMAGESUBDATAPROC, glCopyImageSubData)                                                         \
     X(PFNGLVERTEXATTRIBDIVISORPROC, glVertexAttribDivisor)                                                   \
-    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)                                               \
-    X(PFNGLDRAWARRAYSINSTANCEDPROC, glDrawArraysInstanced)
+    X(PFNGLDRAWELEMENTSINSTANCEDPROC, glDrawElementsInstanced)
 
 // The pointers, program-wide; empty until loaded and when the context lacks
 // the function.
@@ -260,7 +259,6 @@ MORVALEN_GL_GROUP_B(MORVALEN_GL_DECLARE)
 #define glCopyImageSubData pglCopyImageSubData
 #define glVertexAttribDivisor pglVertexAttribDivisor
 #define glDrawElementsInstanced pglDrawElementsInstanced
-#define glDrawArraysInstanced pglDrawArraysInstanced
 
 // 1 after loading when at least one Group A entry point is missing.
 extern int GLEntryPointsMissing;

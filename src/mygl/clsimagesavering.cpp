@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <string>
 #include <thread>
 
@@ -83,7 +82,7 @@ double ImageSaveRing::GetTotalWriteSeconds() const {
     return static_cast<double>(writeNanos.load()) * 1e-9;
 }
 
-std::unique_ptr<float[]> ImageSaveRing::TakeFloatPixels(uint64_t count) {
+FloatPixels ImageSaveRing::TakeFloatPixels(uint64_t count) {
     if (count == 0) return nullptr;
     // A slot that is not busy has no thread that could still touch its spare.
     for (int k = 0; k < kSlots; ++k) {
@@ -92,8 +91,25 @@ std::unique_ptr<float[]> ImageSaveRing::TakeFloatPixels(uint64_t count) {
         spare.count = 0;
         return std::move(spare.data);
     }
-    if (count > std::numeric_limits<size_t>::max() / sizeof(float)) return nullptr;
-    return std::unique_ptr<float[]>(new (std::nothrow) float[count]);
+    return AllocateFloatPixels(count);
+}
+
+PixelBuffer ImageSaveRing::TakePixels(uint64_t bytes) {
+    if (bytes == 0) return PixelBuffer();
+    for (int k = 0; k < kSlots; ++k) {
+        const int slot = (position + k) % kSlots;
+        PixelSpare& spare = pixelSpares[slot];
+        if (busy[slot] || !spare.data || spare.bytes < bytes) continue;
+        spare.bytes = 0;
+        return std::move(spare.data);
+    }
+    return AllocatePixels(bytes, 1);
+}
+
+// Lends the job a colour buffer of its source size.
+static void LendColour(ImageSaveJob& job, PixelBuffer buffer, uint64_t bytes) {
+    job.sourceColour = std::move(buffer);
+    job.sourceColourBytes = job.sourceColour ? bytes : 0;
 }
 
 bool ImageSaveRing::FolderExists(const wxString& path) {
@@ -140,8 +156,12 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     if (IsExrPath(path)) return SaveEXR(target, width, height, path, withAlpha);
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    auto* thread =
+        new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles, &pixelSpares[p]});
     thread->SetJob(target.GetWidth(), target.GetHeight(), width, height, path);
+    const uint64_t colourBytes =
+        static_cast<uint64_t>(target.GetWidth()) * static_cast<uint64_t>(target.GetHeight()) * 3;
+    LendColour(thread->Job(), TakePixels(colourBytes), colourBytes);
     if (!thread->AllocateBuffers(withAlpha)) {
         ReportNoBuffer(path);
         delete thread;
@@ -150,14 +170,18 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     ImageSaveJob& job = thread->Job();
     const uint64_t pixels = static_cast<uint64_t>(job.sourceWidth) * static_cast<uint64_t>(job.sourceHeight);
     if (withAlpha) {
-        PixelBuffer rgba = AllocatePixels(pixels, 4);
-        if (!rgba) {
+        if (!readBack || readBackBytes < pixels * 4) {
+            readBack.reset();
+            readBack = AllocatePixels(pixels, 4);
+            readBackBytes = readBack ? pixels * 4 : 0;
+        }
+        if (!readBack) {
             ReportNoBuffer(path);
             delete thread;
             return false;
         }
-        ReadTexture(target, GL_RGBA, GL_UNSIGNED_BYTE, rgba.get());
-        const unsigned char* s = rgba.get();
+        ReadTexture(target, GL_RGBA, GL_UNSIGNED_BYTE, readBack.get());
+        const unsigned char* s = readBack.get();
         unsigned char* c = job.sourceColour.get();
         unsigned char* a = job.sourceAlpha.get();
         for (uint64_t i = 0; i < pixels; ++i) {
@@ -179,7 +203,7 @@ bool ImageSaveRing::SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height
                             static_cast<uint64_t>(target.GetHeight()) * static_cast<uint64_t>(channels);
     // The slot first, so that the read-back can reuse the memory it frees.
     WaitForSlot();
-    std::unique_ptr<float[]> pixels = TakeFloatPixels(values);
+    FloatPixels pixels = TakeFloatPixels(values);
     if (!pixels) {
         ReportNoBuffer(path);
         return false;
@@ -189,9 +213,8 @@ bool ImageSaveRing::SaveEXR(GLFrameBuffer& target, int32_t width, int32_t height
                            channels);
 }
 
-bool ImageSaveRing::SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth,
-                                    int32_t sourceHeight, int32_t width, int32_t height, const wxString& path,
-                                    int32_t channels) {
+bool ImageSaveRing::SaveFloatPixels(FloatPixels pixels, int32_t sourceWidth, int32_t sourceHeight,
+                                    int32_t width, int32_t height, const wxString& path, int32_t channels) {
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
@@ -239,8 +262,11 @@ bool ImageSaveRing::SaveRGB8(const unsigned char* pixels, int32_t width, int32_t
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    auto* thread =
+        new ThreadImageSave_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles, &pixelSpares[p]});
     thread->SetJob(width, height, width, height, path);
+    const uint64_t colourBytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 3;
+    LendColour(thread->Job(), TakePixels(colourBytes), colourBytes);
     if (!thread->AllocateBuffers(false)) {
         ReportNoBuffer(path);
         delete thread;
@@ -254,10 +280,11 @@ bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t hei
     if (!pixels || width <= 0 || height <= 0) return false;
     WaitForSlot();
     const int p = position;
-    auto* thread = new ThreadImageSave16bit_cls(SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles});
+    auto* thread = new ThreadImageSave16bit_cls(
+        SaveSlotLink{&done[p], &writeNanos, nullptr, &writtenFiles, &pixelSpares[p]});
     thread->SetJob(width, height, width, height, path);
     const uint64_t bytes = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 6;
-    thread->Job().sourceColour = AllocatePixels(bytes, 1);
+    LendColour(thread->Job(), TakePixels(bytes), bytes);
     if (!thread->Job().sourceColour) {
         ReportNoBuffer(path);
         delete thread;

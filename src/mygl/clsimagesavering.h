@@ -41,13 +41,15 @@ public:
     bool SaveRGB8(const unsigned char* pixels, int32_t width, int32_t height, const wxString& path);
     bool SaveRGB16(const uint16_t* pixels, int32_t width, int32_t height, const wxString& path);
     // Float pixels (channels interleaved, rows bottom-up) as half-float EXR.
-    bool SaveFloatPixels(std::unique_ptr<float[]> pixels, int32_t sourceWidth, int32_t sourceHeight,
-                         int32_t width, int32_t height, const wxString& path, int32_t channels);
+    bool SaveFloatPixels(FloatPixels pixels, int32_t sourceWidth, int32_t sourceHeight, int32_t width,
+                         int32_t height, const wxString& path, int32_t channels);
 
     // Room for `count` floats of a read-back for the next EXR save: the
     // memory of a finished EXR save when one is large enough, else fresh
     // memory. Null when it cannot be had.
-    std::unique_ptr<float[]> TakeFloatPixels(uint64_t count);
+    FloatPixels TakeFloatPixels(uint64_t count);
+    // The same for `bytes` bytes of an 8-bit or 16-bit save's colour buffer.
+    PixelBuffer TakePixels(uint64_t bytes);
 
     // Waits until no save runs.
     void WaitAll();
@@ -86,6 +88,10 @@ private:
     ThreadHDRISave_cls* exrThreads[kSlots] = {};
     // Pixels of finished EXR saves, kept for reuse until the ring goes.
     FloatSpare spares[kSlots];
+    PixelSpare pixelSpares[kSlots];
+    // The RGBA read-back of a save with alpha, kept for the next one.
+    PixelBuffer readBack;
+    uint64_t readBackBytes = 0;
     int32_t position = 0;
     std::atomic<int64_t> writeNanos{0};
     std::atomic<int64_t> writtenFiles{0};

@@ -7,7 +7,9 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -110,6 +112,40 @@ TEST(ImageSaveWindow, AbsurdBufferSizesAreRefusedInsteadOfWrapping) {
     EXPECT_EQ(AllocatePixels(0, 3), nullptr);
     EXPECT_EQ(AllocatePixels(~0ULL / 2, 3), nullptr);
     EXPECT_NE(AllocatePixels(16, 3), nullptr);
+    EXPECT_EQ(AllocateFloatPixels(~0ULL / 2), nullptr);
+}
+
+// The VmFlags of the mapping that holds the address, from /proc/self/smaps.
+static std::string MappingFlags(const void* address) {
+    std::ifstream smaps("/proc/self/smaps");
+    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
+    bool inside = false;
+    std::string line;
+    while (std::getline(smaps, line)) {
+        unsigned long long lo = 0, hi = 0;
+        if (std::sscanf(line.c_str(), "%llx-%llx ", &lo, &hi) == 2 && line.find(':') > line.find(' ')) {
+            inside = a >= lo && a < hi;
+        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
+            return line;
+        }
+    }
+    return std::string();
+}
+
+// A frame read back into fresh memory on the main thread faults it in; by
+// 4 KiB pages that cost tens of milliseconds per frame-sized buffer, so the
+// first save of an output run stalled the view. Frame-sized buffers are
+// advised for huge pages; small ones stay plain.
+TEST(ImageSaveWindow, FrameSizedBuffersAreAdvisedForHugePages) {
+    const PixelBuffer frame = AllocatePixels(1920 * 1080, 3);
+    const FloatPixels floats = AllocateFloatPixels(1024 * 1024 * 3);
+    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(floats, nullptr);
+    frame.get()[0] = 1;
+    floats.get()[0] = 1.0f;
+    EXPECT_NE(MappingFlags(frame.get() + 1920 * 1080).find(" hg"), std::string::npos)
+        << MappingFlags(frame.get());
+    EXPECT_NE(MappingFlags(floats.get() + 1024 * 1024).find(" hg"), std::string::npos);
 }
 
 class ImageSaveRingTest : public ::testing::Test {
@@ -213,7 +249,8 @@ TEST_F(ImageSaveRingTest, ANonAsciiPathIsWrittenUnderExactlyThatName) {
     const std::string png = dir.Path("bild_\xc3\xa4\xc3\xb6.png");
     const std::string exr = dir.Path("tiefe_\xc3\xa9.exr");
     ASSERT_TRUE(ring.SaveRGB8(px.data(), 4, 4, wxString::FromUTF8(png)));
-    std::unique_ptr<float[]> fp(new float[4 * 4 * 3]());
+    FloatPixels fp = AllocateFloatPixels(4 * 4 * 3);
+    std::fill(fp.get(), fp.get() + 4 * 4 * 3, 0.0f);
     ASSERT_TRUE(ring.SaveFloatPixels(std::move(fp), 4, 4, 4, 4, wxString::FromUTF8(exr), 3));
     ring.WaitAll();
     EXPECT_TRUE(FileExists(png));
@@ -227,8 +264,8 @@ TEST_F(ImageSaveRingTest, ANonAsciiPathIsWrittenUnderExactlyThatName) {
 }
 
 // Float pixels, rows bottom-up: pixel (x, y) holds (x, y, 0.5[, alpha]).
-std::unique_ptr<float[]> FloatGradient(int w, int h, int channels) {
-    std::unique_ptr<float[]> px(new float[static_cast<size_t>(w) * h * channels]);
+FloatPixels FloatGradient(int w, int h, int channels) {
+    FloatPixels px = AllocateFloatPixels(static_cast<uint64_t>(w) * h * channels);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             float* p = &px[(static_cast<size_t>(y) * w + x) * channels];
@@ -320,22 +357,22 @@ TEST_F(ImageSaveRingTest, AFinishedExrSaveLendsItsPixelsToTheNextReadBack) {
     // Written or failed, the save hands its memory back once it is done.
     for (const std::string name : {"a.exr", "missing/b.exr"}) {
         SCOPED_TRACE(name);
-        std::unique_ptr<float[]> pixels = ring.TakeFloatPixels(count);
+        FloatPixels pixels = ring.TakeFloatPixels(count);
         ASSERT_NE(pixels, nullptr);
-        std::unique_ptr<float[]> gradient = FloatGradient(4, 4, 3);
+        FloatPixels gradient = FloatGradient(4, 4, 3);
         std::copy(gradient.get(), gradient.get() + count, pixels.get());
         const float* lent = pixels.get();
         ASSERT_TRUE(ring.SaveFloatPixels(std::move(pixels), 4, 4, 4, 4, dir.Path(name), 3));
         ring.WaitAll();
-        std::unique_ptr<float[]> again = ring.TakeFloatPixels(count);
+        FloatPixels again = ring.TakeFloatPixels(count);
         EXPECT_EQ(again.get(), lent);
         // Too small for a larger frame: fresh memory, the spare is kept.
-        std::unique_ptr<float[]> larger = ring.TakeFloatPixels(count + 1);
+        FloatPixels larger = ring.TakeFloatPixels(count + 1);
         ASSERT_NE(larger, nullptr);
         EXPECT_NE(larger.get(), lent);
     }
     // A frame saved from lent memory holds its own pixels, not the last ones.
-    std::unique_ptr<float[]> pixels = ring.TakeFloatPixels(count);
+    FloatPixels pixels = ring.TakeFloatPixels(count);
     for (uint64_t i = 0; i < count; ++i)
         pixels[i] = 2.0f;
     ASSERT_TRUE(ring.SaveFloatPixels(std::move(pixels), 4, 4, 4, 4, dir.Path("c.exr"), 3));

@@ -178,6 +178,18 @@ int SlotOf(const ParticleForRender_cls& set, int32_t i) {
     return set.mpType[i] < kParticleMaterialSlots ? set.mpType[i] : kParticleMaterialSlots;
 }
 
+// The particle of sort entry e when it is drawn: an index in range, a
+// non-zero filter alpha and a non-zero size; false otherwise.
+bool DrawnEntry(const ParticleForRender_cls& set, const SortPair* order, int64_t e, int32_t& i, float& alpha,
+                float& s) {
+    i = order[e].index;
+    if (i < 0 || i >= set.mNum) return false;
+    alpha = set.mpWeight[i];
+    if (alpha == 0.0f) return false;
+    s = SizeOf(set, i);
+    return s != 0.0f;
+}
+
 void ClientArraysOff() {
     ::glDisableClientState(GL_VERTEX_ARRAY);
     ::glDisableClientState(GL_NORMAL_ARRAY);
@@ -329,7 +341,6 @@ void DrawParticle::DrawSpheresOneByOne(const ParticleForRender_cls& set,
                                        const std::vector<ShadingRecord>& records, PrimitiveMesh& mesh,
                                        bool twist, int64_t first, int64_t end, int& previousSlot) {
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
-    const int64_t n = set.mNum;
     const SortPair* order = set.mpSortPair.get();
     for (int64_t b = first; b < end; b += kSphereBatch) {
         ::glPushMatrix();
@@ -340,12 +351,9 @@ void DrawParticle::DrawSpheresOneByOne(const ParticleForRender_cls& set,
         int lastFlag = -1;
         const int64_t batchEnd = std::min<int64_t>(end, b + kSphereBatch);
         for (int64_t e = b; e < batchEnd; ++e) {
-            const int32_t i = order[e].index;
-            if (i < 0 || i >= n) continue;
-            const float alpha = set.mpWeight[i];
-            if (alpha == 0.0f) continue;
-            const float s = SizeOf(set, i);
-            if (s == 0.0f) continue;
+            int32_t i = 0;
+            float alpha = 0.0f, s = 0.0f;
+            if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
             const int slot = SlotOf(set, i);
             const ShadingRecord& r = records[static_cast<size_t>(slot)];
             if (slot != previousSlot) {
@@ -425,12 +433,9 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     mSphereInstances.clear();
     mSphereInstances.reserve(static_cast<size_t>(n));
     for (int64_t e = 0; e < n; ++e) {
-        const int32_t i = order[e].index;
-        if (i < 0 || i >= n) continue;
-        const float alpha = set.mpWeight[i];
-        if (alpha == 0.0f) continue;
-        const float s = SizeOf(set, i);
-        if (s == 0.0f) continue;
+        int32_t i = 0;
+        float alpha = 0.0f, s = 0.0f;
+        if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
         const int slot = programSlot[SlotOf(set, i)];
         const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
         const bool impostor = mayImpostor[slot] && small.Small(p, s);

@@ -1,0 +1,288 @@
+// End to end: 20 frames of a 1M-particle series rendered to 1920 x 1080 PNG
+// files through the program's own output run (Render Anim in the running
+// program, every output pixel rendered: a 2048 buffer whose centred band is
+// averaged down), beside a minimal GL program of ours that reads the same
+// files, draws the same points at 1920 x 1080 and writes PNG files with
+// libpng on one thread, in the same run. Run under Xvfb.
+#include <png.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/glcanvas.h>
+#include <wx/ribbon/toolbar.h>
+
+#include "benchratio.h"
+#include "benchwindow.h"
+#include "common/particlefiles.h"
+#include "common/runningprogram.h"
+#include "common/tempdir.h"
+#include "filter/clsimagesavering.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "glcanvas/clsglcanvas.h"
+#include "mygl/clsglextention.h"
+#include "param/clstimectrl.h"
+#include "property/clsproperty.h"
+#include "property/clspropertyobject.h"
+#include "property/clspropertyrender.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticleformatdesc.h"
+
+namespace {
+
+constexpr int kFrames = 20;
+constexpr size_t kParticles = 1000000;
+constexpr int kWidth = 1920, kHeight = 1080;
+
+testutil::RunningProgram* gRun = nullptr;
+testutil::TempDir* gData = nullptr;
+ParticleFormatDesc_cls gFormat;
+
+std::string StepFile(int s) {
+    char name[32];
+    std::snprintf(name, sizeof name, "dust_%04d.dat", s);
+    return gData->Path(name);
+}
+
+int FilesIn(const testutil::TempDir& dir, const char* pattern) {
+    int n = 0;
+    for (int f = 0; f < kFrames; ++f) {
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, f);
+        if (access(dir.Path(name).c_str(), F_OK) == 0) ++n;
+    }
+    return n;
+}
+
+// Render Anim of the running program over frames 0 .. 19.
+void BM_OutputRun20Frames1M(benchmark::State& state) {
+    testutil::RunningProgram& run = *gRun;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testutil::TempDir shots;
+        gTimeCtrl->mWAMin.SetValue("0");
+        gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", kFrames));
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        RenderOutputSettings& out = *gRenderOutputSettings;
+        out.mSizeIndex.SetValue("0");
+        out.mWidth.SetValue(wxString::Format("%d", kWidth));
+        out.mHeight.SetValue(wxString::Format("%d", kHeight));
+        out.mFileFormat.SetValue(wxString::FromUTF8(shots.Path("out_%04d.png")));
+        out.GetFileSequence().SetFileName(out.mFileFormat.GetValue(), 0);
+        run.view->bufSizeIdx.SetValue("4"); // 2048: every output pixel is rendered
+        run.ShowPage(Property_cls::Slot_Render);
+        state.ResumeTiming();
+        wxCommandEvent press(wxEVT_BUTTON, 5056);
+        run.property->GetRenderPage()->GetEventHandler()->ProcessEvent(press);
+        if (!gTimeCtrl->mOutputMode) {
+            state.SkipWithError("the output run did not start");
+            break;
+        }
+        testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 3600000);
+        gImageSaveRing->WaitAll();
+        state.PauseTiming();
+        const int written = FilesIn(shots, "out_%04d.png");
+        state.counters["files"] = written;
+        if (written != kFrames) state.SkipWithError("not every frame was written");
+        state.ResumeTiming();
+    }
+}
+
+// Offset of the positions within a particle's record, the record's stride
+// and where the body starts, from the same format description.
+struct Layout {
+    size_t header = 0, stride = 0, xyz = 0;
+};
+Layout LayoutOf(const ParticleFormatDesc_cls& f) {
+    Layout l;
+    for (int32_t code : f.GetHeaderCodes())
+        l.header += static_cast<size_t>(HeaderFieldBytes(code));
+    for (int32_t code : f.GetBodyCodes(1)) {
+        if (code == ParticleBodyField_XYZ) l.xyz = l.stride;
+        l.stride += static_cast<size_t>(BodyFieldBytes(code));
+    }
+    return l;
+}
+
+bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
+    FILE* fp = std::fopen(path.c_str(), "wb");
+    if (!fp) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(fp);
+        return false;
+    }
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    // OpenGL rows are bottom-up.
+    for (int y = kHeight - 1; y >= 0; --y)
+        png_write_row(png, &rgb[static_cast<size_t>(y) * kWidth * 3]);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(fp) == 0;
+}
+
+// The floor: read each step's file, draw its points into a 1920 x 1080
+// target, read the pixels back and write them with libpng, one thread.
+void BM_MinimalGLPng20Frames1M(benchmark::State& state) {
+    GLCanvas_cls* canvas = gRun->view->GetCanvas();
+    canvas->SetGLContext();
+    const Layout layout = LayoutOf(gFormat);
+    GLuint fbo = 0, colour = 0, depth = 0, vbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glGenRenderbuffers(1, &colour);
+    glGenRenderbuffers(1, &depth);
+    glBindRenderbuffer(GL_RENDERBUFFER, colour);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+    glBindRenderbuffer(GL_RENDERBUFFER, depth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kWidth, kHeight);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    glGenBuffers(1, &vbo);
+    std::vector<char> bytes;
+    std::vector<float> xyz(3 * kParticles);
+    std::vector<unsigned char> rgb(static_cast<size_t>(kWidth) * kHeight * 3);
+    for (auto _ : state) {
+        state.PauseTiming();
+        testutil::TempDir shots;
+        state.ResumeTiming();
+        for (int s = 0; s < kFrames; ++s) {
+            FILE* fp = std::fopen(StepFile(s).c_str(), "rb");
+            if (!fp) break;
+            std::fseek(fp, 0, SEEK_END);
+            bytes.resize(static_cast<size_t>(std::ftell(fp)));
+            std::fseek(fp, 0, SEEK_SET);
+            const size_t got = std::fread(bytes.data(), 1, bytes.size(), fp);
+            std::fclose(fp);
+            const size_t n = std::min(kParticles, (got - layout.header) / layout.stride);
+            for (size_t i = 0; i < n; ++i)
+                std::memcpy(&xyz[3 * i], &bytes[layout.header + i * layout.stride + layout.xyz], 12);
+            glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glFrustum(-0.0533, 0.0533, -0.03, 0.03, 0.1, 200.0);
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glTranslatef(0.0f, 0.0f, -40.0f);
+            glBindBuffer(GL_ARRAY_BUFFER, vbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * 12), xyz.data(), GL_STREAM_DRAW);
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, nullptr);
+            glColor3f(1.0f, 1.0f, 1.0f);
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(n));
+            glDisableClientState(GL_VERTEX_ARRAY);
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glPixelStorei(GL_PACK_ALIGNMENT, 1);
+            glReadPixels(0, 0, kWidth, kHeight, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
+            glPixelStorei(GL_PACK_ALIGNMENT, 4);
+            char name[32];
+            std::snprintf(name, sizeof name, "min_%04d.png", s);
+            if (!WritePng(shots.Path(name), rgb)) state.SkipWithError("a PNG was not written");
+        }
+        state.PauseTiming();
+        const int written = FilesIn(shots, "min_%04d.png");
+        state.counters["files"] = written;
+        if (written != kFrames) state.SkipWithError("not every frame was written");
+        state.ResumeTiming();
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteBuffers(1, &vbo);
+    glDeleteRenderbuffers(1, &colour);
+    glDeleteRenderbuffers(1, &depth);
+    glDeleteFramebuffers(1, &fbo);
+}
+
+// The running program with a particle object reading the series in place of
+// the initial box, in the view that renders.
+bool SetUpProgram(testutil::RunningProgram& run) {
+    if (!run.started) return false;
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    if (SceneObj_cls* box = root.FindByName("Box")) root.UnlinkChild(box);
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5036, nullptr);
+    wxQueueEvent(run.frame->GetEventHandler(), click.Clone());
+    testutil::PumpEvents(30);
+    Particle_cls* particle = nullptr;
+    for (int i = 0; i < root.GetChildCount(); ++i)
+        if (root.GetChild(i)->IsClass("Particle_cls"))
+            particle = static_cast<Particle_cls*>(root.GetChild(i));
+    if (!particle) return false;
+    gFormat.Assign(particle->GetFormat(), false);
+    for (int s = 0; s < kFrames; ++s) {
+        testutil::ParticleData d = testutil::RandomParticles(kParticles, 7u + s, static_cast<float>(s));
+        // Small particles, as a dense cloud has them: a pixel or two on screen.
+        for (float& size : d.size)
+            size = 0.01f;
+        if (!testutil::WriteFile(StepFile(s), testutil::BinaryParticleFile(gFormat, d))) return false;
+    }
+    gSceneObjCtrl->SelectObject(particle->GetName(), false, true, false);
+    testutil::PumpEvents(10);
+    run.ShowPage(Property_cls::Slot_Object);
+    {
+        testutil::DialogAnswers answers;
+        answers.chosen = wxString::FromUTF8(StepFile(0));
+        wxCommandEvent choose(wxEVT_BUTTON, 5204);
+        run.property->GetObjectPage()->GetEventHandler()->ProcessEvent(choose);
+    }
+    run.view->SetActiveView();
+    return particle->mPath.GetValue() == wxString::FromUTF8(StepFile(0));
+}
+
+} // namespace
+
+BENCHMARK(BM_MinimalGLPng20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OutputRun20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv) {
+    if (!benchwindow::Start(argc, argv)) return 1;
+    // A failed assertion is printed instead of waiting for a click.
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            std::fprintf(stderr, "%s(%d): %s in %s(): %s\n", static_cast<const char*>(file.utf8_str()), line,
+                         static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                         static_cast<const char*>(msg.utf8_str()));
+        });
+    // The program registers its image handlers at start; the icons need PNG.
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    int status = 0;
+    {
+        testutil::TempDir settings;
+        testutil::TempDir data;
+        gData = &data;
+        auto run = std::make_unique<testutil::RunningProgram>(settings.Root());
+        gRun = run.get();
+        if (!SetUpProgram(*run)) {
+            std::fprintf(stderr, "the program could not be set up\n");
+            status = 1;
+        } else {
+            benchratio::RatioReporter reporter;
+            benchmark::RunSpecifiedBenchmarks(&reporter);
+            reporter.PrintRatio("BM_OutputRun20Frames1M", "BM_MinimalGLPng20Frames1M", "time at most 1.5");
+        }
+        run->Quit();
+        gRun = nullptr;
+        gData = nullptr;
+    }
+    benchmark::Shutdown();
+    wxEntryCleanup();
+    return status;
+}
