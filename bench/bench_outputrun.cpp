@@ -26,7 +26,7 @@
 #include "common/particlefiles.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
-#include "filter/clsimagesavering.h"
+#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "mygl/clsglextention.h"
