@@ -152,8 +152,8 @@ TEST_F(PartialProjectTest, AProjectOfThisBuildLoadsWithoutReport) {
 TEST_F(PartialProjectTest, PropertiesOfAMissingObjectReachNoOtherObject) {
     const std::string path = dir.Path("damaged.mvx");
     ASSERT_TRUE(testutil::WriteFile(path, "SceneObjCtrl::New::Primitive_cls::ANY::Box\n"
-                                          "SceneObjCtrl::ReadProperties::Bxo\n" + kPositionX99 +
-                                          "ReadProperties::End\n"));
+                                          "SceneObjCtrl::ReadProperties::Bxo\n" +
+                                              kPositionX99 + "ReadProperties::End\n"));
     ASSERT_TRUE(controller->Load(path, true));
     EXPECT_EQ(BoxX(), 0.0); // the default, not the 99 of the stray group
     ASSERT_EQ(reports.size(), 1u);
