@@ -12,6 +12,7 @@
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
 #include "misc/clsscenepickersource.h"
+#include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsobjectpickermenu.h"
