@@ -22,6 +22,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/mstream.h>
+#include <wx/timer.h>
 
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
@@ -290,11 +291,16 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
         ASSERT_EQ(run.controller->mRecentFiles[0], project);
 
         // The recent menu of the Open Recent tool, its first entry chosen
-        // with the keyboard once the menu is up.
-        const FrameMain_cls::MenuShower oldShower =
-            FrameMain_cls::SetMenuShower([&user](FrameMain_cls&, wxRibbonToolBarEvent& event, wxMenu& menu) {
-                menu.Bind(wxEVT_MENU_OPEN, [&user](wxMenuEvent& opened) {
+        // with the keyboard once the menu is up. Should the keys go astray,
+        // Escape closes the menu after a while, so the test fails instead of
+        // waiting in the menu for ever.
+        wxTimer closer;
+        closer.Bind(wxEVT_TIMER, [&user](wxTimerEvent&) { user.Press(WXK_ESCAPE); });
+        const FrameMain_cls::MenuShower oldShower = FrameMain_cls::SetMenuShower(
+            [&user, &closer](FrameMain_cls&, wxRibbonToolBarEvent& event, wxMenu& menu) {
+                menu.Bind(wxEVT_MENU_OPEN, [&user, &closer](wxMenuEvent& opened) {
                     opened.Skip();
+                    closer.StartOnce(10000);
                     wxTheApp->CallAfter([&user] {
                         user.Press(WXK_DOWN);
                         user.Press(WXK_RETURN);
@@ -305,6 +311,7 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
         user.ClickTool(run.frame, 5006, true);
         const bool opened =
             testutil::PumpUntil([] { return gSceneObjCtrl->mRoot.FindByName("Crate") != nullptr; }, 20000);
+        closer.Stop();
         FrameMain_cls::SetMenuShower(oldShower);
         ASSERT_TRUE(opened) << "the recent menu did not open the project";
         EXPECT_EQ(run.controller->mLastFileMVX.mValue, project);

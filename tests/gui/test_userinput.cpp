@@ -507,18 +507,23 @@ TEST_F(UserTest, DrawnButtonsNameThemselvesUnderThePointer) {
     for (int column = 0; column < TLRowButton_Count; ++column) {
         if (column == TLRowButton_TextButton) continue; // only with an expression
         SCOPED_TRACE(column);
+        auto shown = [&](int row) {
+            const wxRect& r = list->mButtons[column][static_cast<size_t>(row)];
+            return !r.IsEmpty() && list->GetClientRect().Contains(r);
+        };
         int row = 0;
-        while (row < list->mRowCount && list->mButtons[column][static_cast<size_t>(row)].IsEmpty())
+        while (row < list->mRowCount && !shown(row))
             ++row;
         ASSERT_LT(row, list->mRowCount) << "no row shows the button";
         const wxRect r = list->mButtons[column][static_cast<size_t>(row)];
-        ASSERT_TRUE(list->GetClientRect().Contains(r));
         sim.MouseMove(centre(r));
         ASSERT_TRUE(testutil::PumpUntil([&] { return !list->GetToolTipText().empty(); }, 3000));
         tips.push_back(list->GetToolTipText());
-        // Off the button, on the row's name, the tip goes.
-        const wxRect name = list->mNameRects[static_cast<size_t>(row)];
-        sim.MouseMove(list->ClientToScreen(wxPoint(name.x + name.width / 2, name.y + name.height / 2)));
+        // Off the button (out of the list, then back onto the same row far
+        // right, where no button is), the tip goes.
+        sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, -40)));
+        testutil::PumpEvents(30);
+        sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, r.y + r.height / 2)));
         EXPECT_TRUE(testutil::PumpUntil([&] { return list->GetToolTipText().empty(); }, 3000));
     }
     std::sort(tips.begin(), tips.end());
