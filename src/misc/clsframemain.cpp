@@ -347,8 +347,9 @@ void FrameMain_cls::CreateStatusFields() {
     // Field 0 shares the free width: it carries messages and log records.
     const int widths[kStatusFields] = {-1, 180, -1, 180, -1, 120};
     bar->SetFieldsCount(kStatusFields, widths);
+    // Fields 1 and 3 hold the gauges, which are their whole content.
     for (int i = 0; i < kStatusFields; ++i)
-        bar->PushStatusText(wxString::Format("field_%d", i), i);
+        bar->PushStatusText(i == 1 || i == 3 ? wxString() : wxString::Format("field_%d", i), i);
     mAbortButton =
         new wxBitmapButton(bar, kAbortButtonId, wxArtProvider::GetBitmap("wxART_ABORT", "wxART_OTHER_C"),
                            wxDefaultPosition, wxSize(16, 16), wxBORDER_NONE, wxDefaultValidator, "button");

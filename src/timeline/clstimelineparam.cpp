@@ -5,6 +5,7 @@
 
 #include <wx/dcbuffer.h>
 #include <wx/pen.h>
+#include <wx/translation.h>
 
 #include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
@@ -382,11 +383,44 @@ void TimelineParam_cls::DrawFilterRows(PaintState& s) {
         DrawAttributeRow(s, *filters.GetFilter(i), kSceneFilter, 16);
 }
 
+wxString TimelineParam_cls::ButtonTipAt(const wxPoint& p) const {
+    // Buttons that only show a state say what the state is.
+    static const char* const kTips[TLRowButton_Count] = {
+        wxTRANSLATE("Open or close the row"),
+        wxTRANSLATE("Linked: the group's channels are keyed together"),
+        wxTRANSLATE("Shy: the row hides while shy items are hidden"),
+        wxTRANSLATE("Expression: the values come from an expression"),
+        wxTRANSLATE("The expression's text"),
+        wxTRANSLATE("Key this channel over time"),
+        wxTRANSLATE("Previous key (not available yet)"),
+        wxTRANSLATE("Next key (not available yet)"),
+        wxTRANSLATE("Add or delete a key at the current time"),
+    };
+    const int row = RowAt(p.y);
+    if (row < 0) return wxString();
+    for (int column = 0; column < TLRowButton_Count; ++column) {
+        const std::vector<wxRect>& rects = mButtons[column];
+        if (static_cast<size_t>(row) < rects.size() && rects[static_cast<size_t>(row)].Contains(p))
+            return wxGetTranslation(kTips[column]);
+    }
+    return wxString();
+}
+
 void TimelineParam_cls::OnMouse(wxMouseEvent& event) {
     const int W = GetClientSize().x;
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
         if (OnWheel(event)) Refresh(false);
         return;
+    }
+    if (event.Moving()) {
+        // The row buttons are drawn, not windows: the tip follows the pointer.
+        const wxString tip = ButtonTipAt(event.GetPosition());
+        if (tip != GetToolTipText()) {
+            if (tip.empty())
+                UnsetToolTip();
+            else
+                SetToolTip(tip);
+        }
     }
     if (event.Moving() || event.Leaving()) {
         const bool hover = event.Moving() && event.GetX() > W - 20;

@@ -45,6 +45,8 @@ public:
     // The row under a client y, or -1 above the first and below the last row.
     int RowAt(int y) const;
     bool IsOpen(const wxString& path) const;
+    // The tool tip of the row button under a client point; empty elsewhere.
+    wxString ButtonTipAt(const wxPoint& p) const;
     void ToggleOpen(const wxString& path);
 
     wxArrayString mOpenRows;

@@ -73,7 +73,25 @@ bool IconSelector_cls::PickAt(int x) {
     return true;
 }
 
+int IconSelector_cls::IconAt(int x) const {
+    if (x < 0) return -1;
+    const int i = x / (mIconWidth + 1);
+    return i < static_cast<int>(mIconIds.size()) ? i : -1;
+}
+
+void IconSelector_cls::ShowTipAt(int x) {
+    // The icons carry no text: the hovered one is named by its caption.
+    const int i = IconAt(x);
+    const wxString tip = i >= 0 && static_cast<size_t>(i) < mCaptions.size() ? mCaptions[i] : wxString();
+    if (tip == GetToolTipText()) return;
+    if (tip.empty())
+        UnsetToolTip();
+    else
+        SetToolTip(tip);
+}
+
 void IconSelector_cls::OnMouse(wxMouseEvent& event) {
+    if (event.Moving()) ShowTipAt(event.GetX());
     if (!event.LeftDown()) return;
     if (!PickAt(event.GetX())) return;
     if (wxWindow* parent = GetParent()) {

@@ -21,6 +21,10 @@ public:
     wxString CaptionText() const;
     // Selects the icon under x (a left press there); false beyond the last icon.
     bool PickAt(int x);
+    // The icon under x, or -1.
+    int IconAt(int x) const;
+    // The tool tip names the icon under x (its caption); none beyond the icons.
+    void ShowTipAt(int x);
 
     int32_t mIconWidth = 16;
     int32_t mIconHeight = 16;

@@ -58,14 +58,17 @@ public:
         return view && timeline && property;
     }
     // Quits as the user does: the window closes, then the application ends.
-    void Quit() {
+    // The question about unsaved changes is answered "Discard" unless the
+    // test chooses (wxID_YES saves).
+    void Quit(int unsavedAnswer = wxID_NO) {
         if (!controller) return;
         if (gImageSaveRing) gImageSaveRing->WaitAll();
         {
-            // A test that wants its work saved saves it before it quits; the
-            // question about unsaved changes is answered "Discard".
-            DialogAnswers discard;
-            discard.messageAnswer = wxID_NO;
+            // The question about unsaved changes gets the caller's answer
+            // ("Discard" unless a test wants its work saved); the answers
+            // are closed before the program-wide objects go.
+            DialogAnswers answers;
+            answers.messageAnswer = unsavedAnswer;
             frame->Close();
             PumpEvents(50);
         }

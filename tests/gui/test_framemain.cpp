@@ -184,8 +184,9 @@ TEST_F(FrameMainTest, WindowHoldsRibbonStatusFieldsAndTitle) {
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->GetName(), "status_line");
     ASSERT_EQ(bar->GetFieldsCount(), 6);
+    // The gauges are the whole content of fields 1 and 3.
     for (int i : {1, 3})
-        EXPECT_EQ(StatusField(frame, i), wxString::Format("field_%d", i));
+        EXPECT_EQ(StatusField(frame, i), wxString());
     EXPECT_EQ(frame->GetTitle(), "Morvalen4 ver 1.0 (2026/12/14)");
     // Every later idle event shows the memory in use.
     ASSERT_TRUE(testutil::PumpUntil([this] { return StatusField(frame, 5) == "0MB 0MB(Tex)"; }));

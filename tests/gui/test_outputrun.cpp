@@ -68,7 +68,7 @@ TEST(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
     // Once painted, the status bar no longer shows its initial texts.
     EXPECT_TRUE(testutil::PumpUntil(
         [&] {
-            for (int field : {2, 4, 5})
+            for (int field : {1, 2, 3, 4, 5})
                 if (run.StatusField(field) == wxString::Format("field_%d", field)) return false;
             return true;
         },

@@ -30,6 +30,7 @@
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
+#include "common/userhands.h"
 #include "core/clsapphooks.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -43,7 +44,6 @@
 #include "panel/clsmultiinputrow.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
-#include "panel/clssplittablewindow.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "property/clsproperty.h"
@@ -53,6 +53,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "timeline/clstimeline.h"
+#include "timeline/clstimelineparam.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsiconselector.h"
 #include "widgetctrl/clswxlogguiex.h"
@@ -81,8 +82,17 @@ std::vector<View3D_cls*> Views(wxWindow* frame) {
     return views;
 }
 
+// A button of a panel's bar (ids of bar buttons are reused elsewhere in a panel).
+wxWindow* BarButton(wxWindow* panel, int id) {
+    for (wxWindow* w : Descendants(panel))
+        if (w->GetId() == id && dynamic_cast<BitmapPanel_cls*>(w) &&
+            dynamic_cast<PanelBar_cls*>(w->GetParent()))
+            return w;
+    return nullptr;
+}
+
 // The program's main window with its start-up layout and the real panels.
-class UserTest : public testutil::GlobalsFixture {
+class UserTest : public testutil::GlobalsFixture, protected testutil::UserHands {
 protected:
     void SetUp() override {
         GlobalsFixture::SetUp();
@@ -110,70 +120,13 @@ protected:
         return view && timeline && property;
     }
 
-    // ---- the user's hands ----
-    void ClickAt(const wxPoint& screen) {
-        sim.MouseMove(screen);
-        testutil::PumpEvents(10);
-        sim.MouseClick();
-        testutil::PumpEvents(20);
-    }
-    void Click(wxWindow* w) {
-        ASSERT_NE(w, nullptr);
-        ASSERT_TRUE(w->IsShownOnScreen());
-        const wxRect r = w->GetScreenRect();
-        ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    }
-    // Clicks into a field and selects all of its text with Ctrl+A.
-    void ClickIntoField(wxTextCtrl* field) {
-        Click(field);
-        ASSERT_TRUE(testutil::PumpUntil([field] { return wxWindow::FindFocus() == field; }, 3000))
-            << "the click gave the field no focus";
-        sim.Char('a', wxMOD_CONTROL);
-        ASSERT_TRUE(testutil::PumpUntil(
-            [field] {
-                long from = 0, to = 0;
-                field->GetSelection(&from, &to);
-                return to - from == static_cast<long>(field->GetValue().length());
-            },
-            3000))
-            << "Ctrl+A did not reach the field";
-    }
-    void Type(const char* text) { sim.Text(text); }
-    void Press(int key, int modifiers = wxMOD_NONE) { sim.Char(key, modifiers); }
-    static bool Shows(wxTextCtrl* field, const wxString& text) {
-        return testutil::PumpUntil([&] { return field->GetValue() == text; }, 3000);
-    }
     // Shows the property panel's page through a click on its icon.
-    void ShowPage(int slot) {
-        IconSelector_cls* selector = property->GetSelector();
-        const wxRect r = selector->GetScreenRect();
-        ClickAt(
-            wxPoint(r.x + slot * (selector->mIconWidth + 1) + selector->mIconWidth / 2, r.y + r.height / 2));
-        ASSERT_TRUE(testutil::PumpUntil([&] { return property->GetShownSlot() == slot; }, 3000));
-    }
-    // Scrolls the panel until the window lies inside it, as the scroll bar does.
-    static void ScrollTo(wxScrolled<wxPanel>* panel, wxWindow* w) {
-        int unitX = 1, unitY = 1;
-        panel->GetScrollPixelsPerUnit(&unitX, &unitY);
-        const int top = w->GetScreenPosition().y - panel->GetScreenPosition().y;
-        int x = 0, y = 0;
-        panel->GetViewStart(&x, &y);
-        if (unitY > 0) panel->Scroll(x, y + top / unitY - 1);
-        testutil::PumpEvents(20);
-    }
-    static wxTextCtrl* TextAt(MultiInputPanel_cls* panel, const ConfItem& item, size_t component = 0) {
-        MultiInputRow* row = testutil::RowOf(panel, item);
-        if (!row) return nullptr;
-        std::vector<wxWindow*> fields = row->extraControls;
-        if (fields.empty()) fields.push_back(row->mainControl);
-        return component < fields.size() ? dynamic_cast<wxTextCtrl*>(fields[component]) : nullptr;
-    }
+    void ShowPage(int slot) { UserHands::ShowPage(property, slot); }
     MultiInputPanel_cls* ObjectSection(const wxString& name) const {
         MNumPainBase_cls* sections = property->GetObjectPage()->GetSectionPanel();
         return sections ? sections->FindSection(name) : nullptr;
     }
 
-    wxUIActionSimulator sim;
     FrameMain_cls* frame = nullptr;
     View3D_cls* view = nullptr;
     Timeline_cls* timeline = nullptr;
@@ -295,8 +248,14 @@ TEST_F(UserTest, FirstRenderNeedsNoClickAndClosingTheActiveViewHandsOver) {
     {
         testutil::DialogAnswers answers;
         Click(snap);
-        ASSERT_TRUE(testutil::PumpUntil([] { return gTimeCtrl->mOutputMode; }, 10000) ||
-                    !answers.messages.empty());
+        // A still may be written before a pump sees the run in progress.
+        const std::string written = shots.Path("snap_0000.png");
+        ASSERT_TRUE(testutil::PumpUntil(
+            [&] {
+                return gTimeCtrl->mOutputMode || !answers.messages.empty() ||
+                       !testutil::ReadFile(written).empty();
+            },
+            10000));
         EXPECT_TRUE(answers.messages.empty())
             << (answers.messages.empty() ? wxString() : answers.messages[0]);
         EXPECT_TRUE(testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 30000));
@@ -304,20 +263,25 @@ TEST_F(UserTest, FirstRenderNeedsNoClickAndClosingTheActiveViewHandsOver) {
     gImageSaveRing->WaitAll();
     EXPECT_FALSE(testutil::ReadFile(shots.Path("snap_0000.png")).empty());
 
-    // A second view beside the first, then the first (active) one closed.
-    auto* leaf = dynamic_cast<SplittableWindow_cls*>(view->GetParent());
-    ASSERT_NE(leaf, nullptr);
-    leaf->Split(true);
+    // A second view below the first through the panel bar's split button,
+    // then the first (active) one closed through its close button.
+    View3D_cls* first = view;
+    const int tall = first->GetSize().y;
+    Click(BarButton(first, 5045));
     std::vector<View3D_cls*> views;
+    // Both views laid out before the next click.
     ASSERT_TRUE(testutil::PumpUntil([&] {
         views = Views(frame);
-        return views.size() == 2;
+        return views.size() == 2 && first->GetSize().y < tall * 3 / 4;
     }));
-    View3D_cls* first = view;
+    testutil::PumpEvents(50);
     View3D_cls* second = views[0] == first ? views[1] : views[0];
     EXPECT_EQ(AppHooks::GetActiveViewId(), first->GetId());
-    wxCommandEvent close(wxEVT_BUTTON, 5047);
-    first->GetEventHandler()->ProcessEvent(close);
+    wxWindow* close = BarButton(first, 5047);
+    ASSERT_NE(close, nullptr);
+    ASSERT_TRUE(first->GetScreenRect().Contains(close->GetScreenRect()));
+    Click(close);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Views(frame).size() == 1; }, 3000)) << "the view stayed";
     EXPECT_TRUE(testutil::PumpUntil([&] { return AppHooks::GetActiveViewId() == second->GetId(); }, 3000));
     EXPECT_TRUE(testutil::PumpUntil([&] { return second->activeCheck->IsChecked(); }, 3000));
 }
@@ -360,6 +324,64 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
         3000))
         << Field0(frame);
     EXPECT_TRUE(logged("The volume box is not available yet"));
+}
+
+// A particle file chosen through the object page that cannot be read says
+// so in the status bar and the log; the program goes on with default data.
+TEST_F(UserTest, AParticleFileThatCannotBeReadSaysSo) {
+    ASSERT_NE(gLogGuiEX, nullptr);
+    testutil::TempDir dir;
+    struct Case {
+        const char* what;
+        const char* name;
+        std::string bytes;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"shorter than its header", "short_0000.dat", "abc", "Particle file is shorter than its header"},
+        {"a damaged gzip file", "packed_0000.dat.gz", std::string("\x1f\x8b\x08\0garbage", 11),
+         "damaged gzip stream"},
+    };
+    frame->SetSize(wxGetDisplaySize());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path(c.name);
+        ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        gLogGuiEX->mHistory.clear();
+
+        // A new particle object from the ribbon, its file through the browse button.
+        const int before = gSceneObjCtrl->mRoot.GetChildCount();
+        ClickTool(frame, 5036);
+        ASSERT_TRUE(
+            testutil::PumpUntil([&] { return gSceneObjCtrl->mRoot.GetChildCount() == before + 1; }, 3000));
+        ShowPage(Property_cls::Slot_Object);
+        wxWindow* browse = nullptr;
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            browse = property->GetObjectPage()->FindWindow(5204);
+            return browse && browse->IsShownOnScreen();
+        }));
+        ScrollTo(property, browse);
+        {
+            testutil::DialogAnswers answers;
+            answers.chosen = wxString::FromUTF8(path);
+            Click(browse);
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.titles.empty(); }, 3000))
+                << "no file dialog";
+        }
+        // The event loop flushes the log when it falls idle; pumping events
+        // by hand holds it back, so the flush is done here.
+        EXPECT_TRUE(testutil::PumpUntil(
+            [&] {
+                wxLog::FlushActive();
+                return Field0(frame).Contains(c.said) && Field0(frame).Contains(c.name);
+            },
+            10000))
+            << Field0(frame);
+        bool logged = false;
+        for (const wxString& m : gLogGuiEX->mHistory)
+            logged = logged || (m.Contains(c.said) && m.Contains(c.name));
+        EXPECT_TRUE(logged);
+    }
 }
 
 // The window fits the screen it opens on, whatever size a layout asks for,
@@ -434,6 +456,78 @@ TEST_F(UserTest, IconButtonsHaveTipsAndBrowseButtonsShowAnEllipsis) {
         }
     }
     EXPECT_GE(browse, 2); // the output path and the particle's files
+}
+
+// Buttons that are drawn rather than made of windows (the property panel's
+// page icons, the timeline's row buttons) name themselves in a tool tip when
+// the pointer rests on them, and say nothing elsewhere.
+TEST_F(UserTest, DrawnButtonsNameThemselvesUnderThePointer) {
+    IconSelector_cls* strip = property->GetSelector();
+    for (int slot = 0; slot < static_cast<int>(strip->mCaptions.size()); ++slot) {
+        const wxPoint at(slot * (strip->mIconWidth + 1) + strip->mIconWidth / 2,
+                         strip->GetClientSize().y / 2);
+        sim.MouseMove(strip->ClientToScreen(at));
+        EXPECT_TRUE(
+            testutil::PumpUntil([&] { return strip->GetToolTipText() == strip->mCaptions[slot]; }, 3000))
+            << "page icon " << slot << ": \"" << strip->GetToolTipText() << "\"";
+    }
+    const int pastIcons = static_cast<int>(strip->mCaptions.size()) * (strip->mIconWidth + 1) + 3;
+    sim.MouseMove(strip->ClientToScreen(wxPoint(pastIcons, strip->GetClientSize().y / 2)));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return strip->GetToolTipText().empty(); }, 3000))
+        << "beyond the icons: " << strip->GetToolTipText();
+
+    // The box's rows opened down to its position channels, with the
+    // timeline tall enough to show them.
+    TimelineParam_cls* list = timeline->mChannels;
+    const int shortList = list->GetClientSize().y;
+    frame->SetSize(wxGetDisplaySize());
+    ASSERT_TRUE(testutil::PumpUntil([&] { return list->GetClientSize().y > shortList; }));
+    testutil::PumpEvents(50);
+    auto rowOf = [&](const wxString& path) {
+        int row = wxNOT_FOUND;
+        testutil::PumpUntil([&] {
+            list->Refresh();
+            list->Update();
+            row = list->mRowPaths.Index(path);
+            return row != wxNOT_FOUND;
+        });
+        return row;
+    };
+    auto centre = [&](const wxRect& r) {
+        return list->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    };
+    for (const char* path : {"Box", "Box::Position"}) {
+        const int row = rowOf(path);
+        ASSERT_NE(row, wxNOT_FOUND) << path;
+        ClickAt(centre(list->mButtons[TLRowButton_Group][static_cast<size_t>(row)]));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return list->IsOpen(path); }, 3000)) << path;
+    }
+    ASSERT_NE(rowOf("Box::Position::x"), wxNOT_FOUND);
+    std::vector<wxString> tips;
+    for (int column = 0; column < TLRowButton_Count; ++column) {
+        if (column == TLRowButton_TextButton) continue; // only with an expression
+        SCOPED_TRACE(column);
+        auto shown = [&](int row) {
+            const wxRect& r = list->mButtons[column][static_cast<size_t>(row)];
+            return !r.IsEmpty() && list->GetClientRect().Contains(r);
+        };
+        int row = 0;
+        while (row < list->mRowCount && !shown(row))
+            ++row;
+        ASSERT_LT(row, list->mRowCount) << "no row shows the button";
+        const wxRect r = list->mButtons[column][static_cast<size_t>(row)];
+        sim.MouseMove(centre(r));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !list->GetToolTipText().empty(); }, 3000));
+        tips.push_back(list->GetToolTipText());
+        // Off the button (out of the list, then back onto the same row far
+        // right, where no button is), the tip goes.
+        sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, -40)));
+        testutil::PumpEvents(30);
+        sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, r.y + r.height / 2)));
+        EXPECT_TRUE(testutil::PumpUntil([&] { return list->GetToolTipText().empty(); }, 3000));
+    }
+    std::sort(tips.begin(), tips.end());
+    EXPECT_EQ(std::unique(tips.begin(), tips.end()), tips.end()) << "two kinds of button share a tip";
 }
 
 // The side panel's pickers list the scene: every object, or every camera.

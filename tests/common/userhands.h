@@ -1,0 +1,114 @@
+#pragma once
+// The user's hands in window tests: real pointer moves, clicks and key
+// presses through the toolkit (so focus, the main window's key hook and the
+// toolkit's own handling take part), and the program's input rows found by
+// the item they edit.
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/ribbon/toolbar.h>
+#include <wx/scrolwin.h>
+#include <wx/textctrl.h>
+#include <wx/uiaction.h>
+
+#include "app/clsribbonbar.h"
+#include "misc/clsframemain.h"
+#include "common/guitestutil.h"
+#include "common/useranswers.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "property/clsproperty.h"
+#include "widgetctrl/clsiconselector.h"
+
+namespace testutil {
+
+class UserHands {
+public:
+    void ClickAt(const wxPoint& screen) {
+        sim.MouseMove(screen);
+        PumpEvents(10);
+        sim.MouseClick();
+        PumpEvents(20);
+    }
+    void Click(wxWindow* w) {
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->IsShownOnScreen());
+        const wxRect r = w->GetScreenRect();
+        ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    }
+    // Clicks into a field and selects all of its text with Ctrl+A.
+    void ClickIntoField(wxTextCtrl* field) {
+        Click(field);
+        ASSERT_TRUE(PumpUntil([field] { return wxWindow::FindFocus() == field; }, 3000))
+            << "the click gave the field no focus";
+        sim.Char('a', wxMOD_CONTROL);
+        ASSERT_TRUE(PumpUntil(
+            [field] {
+                long from = 0, to = 0;
+                field->GetSelection(&from, &to);
+                return to - from == static_cast<long>(field->GetValue().length());
+            },
+            3000))
+            << "Ctrl+A did not reach the field";
+    }
+    void Type(const char* text) { sim.Text(text); }
+    void Press(int key, int modifiers = wxMOD_NONE) { sim.Char(key, modifiers); }
+    // Replaces a field's text by typing and applies it with Return.
+    void TypeAndReturn(wxTextCtrl* field, const char* text) {
+        ClickIntoField(field);
+        if (::testing::Test::HasFatalFailure()) return;
+        Type(text);
+        ASSERT_TRUE(Shows(field, text)) << "typed characters did not arrive";
+        Press(WXK_RETURN);
+    }
+    static bool Shows(wxTextCtrl* field, const wxString& text) {
+        return PumpUntil([&] { return field->GetValue() == text; }, 3000);
+    }
+    // Shows the property panel's page through a click on its icon.
+    void ShowPage(Property_cls* property, int slot) {
+        IconSelector_cls* selector = property->GetSelector();
+        const wxRect r = selector->GetScreenRect();
+        ClickAt(
+            wxPoint(r.x + slot * (selector->mIconWidth + 1) + selector->mIconWidth / 2, r.y + r.height / 2));
+        ASSERT_TRUE(PumpUntil([&] { return property->GetShownSlot() == slot; }, 3000));
+    }
+    // Presses and releases the left button over a ribbon tool; dropDown aims
+    // at the arrow of a tool that has one.
+    void ClickTool(FrameMain_cls* frame, int toolId, bool dropDown = false) {
+        wxRibbonToolBar* bar = nullptr;
+        for (int b = 0; b < 4 && !bar; ++b) {
+            wxRibbonToolBar* candidate = frame->GetRibbon().GetToolBar(0, b);
+            if (candidate && candidate->FindById(toolId)) bar = candidate;
+        }
+        ASSERT_NE(bar, nullptr) << "tool " << toolId;
+        const wxRect r = bar->GetToolRect(toolId);
+        ASSERT_FALSE(r.IsEmpty()) << "tool " << toolId;
+        sim.MouseMove(bar->ClientToScreen(
+            wxPoint(dropDown ? r.GetRight() - 3 : r.x + r.width / 3, r.y + r.height / 2)));
+        PumpEvents(30);
+        sim.MouseClick();
+    }
+    // Scrolls the panel until the window lies inside it, as the scroll bar does.
+    static void ScrollTo(wxScrolled<wxPanel>* panel, wxWindow* w) {
+        int unitX = 1, unitY = 1;
+        panel->GetScrollPixelsPerUnit(&unitX, &unitY);
+        const int top = w->GetScreenPosition().y - panel->GetScreenPosition().y;
+        int x = 0, y = 0;
+        panel->GetViewStart(&x, &y);
+        if (unitY > 0) panel->Scroll(x, y + top / unitY - 1);
+        PumpEvents(20);
+    }
+    // The text field of an item's row (component k of a vector).
+    static wxTextCtrl* TextAt(MultiInputPanel_cls* panel, const ConfItem& item, size_t component = 0) {
+        MultiInputRow* row = RowOf(panel, item);
+        if (!row) return nullptr;
+        std::vector<wxWindow*> fields = row->extraControls;
+        if (fields.empty()) fields.push_back(row->mainControl);
+        return component < fields.size() ? dynamic_cast<wxTextCtrl*>(fields[component]) : nullptr;
+    }
+
+    wxUIActionSimulator sim;
+};
+
+} // namespace testutil
