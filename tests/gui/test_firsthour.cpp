@@ -24,6 +24,7 @@
 #include <wx/mstream.h>
 #include <wx/timer.h>
 
+#include "common/pngpixels.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
@@ -65,23 +66,6 @@ int CountFiles(const testutil::TempDir& dir, const char* stem, int upTo) {
     for (int f = 0; f < upTo; ++f)
         if (access(Numbered(dir, stem, f).c_str(), F_OK) == 0) ++n;
     return n;
-}
-
-// Pixels that differ from the image's most common colour (the background);
-// -1 for a file that is no PNG.
-int ForegroundPixels(const std::string& bytes) {
-    wxImage image;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    if (bytes.empty() || !image.LoadFile(in, wxBITMAP_TYPE_PNG)) return -1;
-    std::map<unsigned long, int> counts;
-    const unsigned char* p = image.GetData();
-    const int n = image.GetWidth() * image.GetHeight();
-    for (int i = 0; i < n; ++i)
-        ++counts[(p[3 * i] << 16) | (p[3 * i + 1] << 8) | p[3 * i + 2]];
-    int most = 0;
-    for (const auto& c : counts)
-        most = std::max(most, c.second);
-    return n - most;
 }
 
 // A display toggle on the 3D view's bar (grid 5137, guides 5138, lights 5139).
@@ -244,7 +228,7 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
         ASSERT_FALSE(HasFatalFailure());
         EXPECT_EQ(CountFiles(shots, "anim", kFrames + 1), kFrames) << "nothing past the work area";
         for (int f = 0; f < kFrames; f += 29)
-            EXPECT_GT(ForegroundPixels(testutil::ReadFile(Numbered(shots, "anim", f))), 50)
+            EXPECT_GT(testutil::ForegroundPixels(testutil::ReadFile(Numbered(shots, "anim", f))), 50)
                 << "frame " << f << " shows nothing";
 
         // Frame 0 once more with every guide off is the same image: no
@@ -265,8 +249,8 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
         run.view->viewAngle.SetValue("35");
         camera.FindParamGroup("AngleV")->SetInitialValues(80, 0, 0, 0);
         user.RenderAnim(shots, "wide", 1);
-        const int narrowPixels = ForegroundPixels(plain);
-        const int widePixels = ForegroundPixels(testutil::ReadFile(Numbered(shots, "wide", 0)));
+        const int narrowPixels = testutil::ForegroundPixels(plain);
+        const int widePixels = testutil::ForegroundPixels(testutil::ReadFile(Numbered(shots, "wide", 0)));
         EXPECT_GT(widePixels, 0);
         EXPECT_LT(widePixels, narrowPixels / 2)
             << "35 degrees: " << narrowPixels << ", 80 degrees: " << widePixels;

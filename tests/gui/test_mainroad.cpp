@@ -30,6 +30,7 @@
 #include "glcanvas/clsglcanvas.h"
 #include "common/guitestutil.h"
 #include "common/particlefiles.h"
+#include "common/pngpixels.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
@@ -154,22 +155,6 @@ std::string FrameFile(const testutil::TempDir& dir, int n) {
     return dir.Path(name);
 }
 
-// Pixels that differ from the image's most common colour (the background).
-int ForegroundPixels(const std::string& bytes) {
-    wxImage image;
-    wxMemoryInputStream in(bytes.data(), bytes.size());
-    if (!image.LoadFile(in, wxBITMAP_TYPE_PNG)) return -1;
-    std::map<unsigned long, int> counts;
-    const unsigned char* p = image.GetData();
-    const int n = image.GetWidth() * image.GetHeight();
-    for (int i = 0; i < n; ++i)
-        ++counts[(p[3 * i] << 16) | (p[3 * i + 1] << 8) | p[3 * i + 2]];
-    int most = 0;
-    for (const auto& c : counts)
-        most = std::max(most, c.second);
-    return n - most;
-}
-
 TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
     testutil::TempDir settings; // the empty home of a first start
     testutil::TempDir data;
@@ -271,7 +256,7 @@ TEST(MainRoad, ParticlesRenderedSavedReopenedAndRenderedAgainAlike) {
         for (int f = 0; f < kSteps; ++f) {
             first.push_back(testutil::ReadFile(FrameFile(shots, f)));
             ASSERT_FALSE(first.back().empty()) << "frame " << f;
-            EXPECT_GT(ForegroundPixels(first.back()), 30) << "frame " << f << " shows no particles";
+            EXPECT_GT(testutil::ForegroundPixels(first.back()), 30) << "frame " << f << " shows no particles";
             std::remove(FrameFile(shots, f).c_str());
         }
         EXPECT_NE(first[0], first[9]) << "the camera moves and the data change";

@@ -58,6 +58,29 @@ protected:
         gTimeCtrl->mFrameCurrent.SetValue("0");
         gPreference->mPrefetchLength.SetValue("1");
     }
+    // A series of steps of 100000 random particles (1.9 MB a step in the
+    // default layout), "<prefix>_0000.dat" on, read by a new object under a
+    // memory limit with two steps of prefetch; null when a file could not be
+    // written.
+    Particle_cls* AddLimitedSeries(const char* prefix, int steps, int limitMB) {
+        ParticleFormat_cls format(nullptr, "F");
+        ParticleFormatDesc_cls desc;
+        desc.Assign(format, false);
+        for (int s = 0; s < steps; ++s) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s_%04d.dat", prefix, s);
+            if (!testutil::WriteFile(dir.Path(name),
+                                     testutil::BinaryParticleFile(
+                                         desc, testutil::RandomParticles(100000, static_cast<unsigned>(s)))))
+                return nullptr;
+        }
+        gTimeCtrl->mFrameMax.SetInt(steps);
+        gPreference->mPrefetchLength.SetValue("2");
+        gPreference->mMemoryLimitMB.SetInt(limitMB);
+        Particle_cls* p = AddParticle("P");
+        p->mPath.SetValue(dir.Path(std::string(prefix) + "_0000.dat"));
+        return p;
+    }
     void TearDown() override {
         gTimeCtrl->mPlayDirection = 0;
         gSceneObjCtrl->mRoot.DeleteChildren();
@@ -455,23 +478,9 @@ TEST_F(ParticleObjectTest, PlayingTheSeriesReadsEachStepOncePrefetchesAndRelease
 // limit and one step; after each idle step one more step fits under the limit.
 TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
     constexpr int kSeriesSteps = 12;
-    constexpr size_t kCount = 100000; // 1.9 MB a step in the default layout
     constexpr int kLimitMB = 20;
-    ParticleFormat_cls format(nullptr, "F");
-    ParticleFormatDesc_cls desc;
-    desc.Assign(format, false);
-    for (int s = 0; s < kSeriesSteps; ++s) {
-        char name[32];
-        std::snprintf(name, sizeof name, "m_%04d.dat", s);
-        ASSERT_TRUE(testutil::WriteFile(
-            dir.Path(name),
-            testutil::BinaryParticleFile(desc, testutil::RandomParticles(kCount, static_cast<unsigned>(s)))));
-    }
-    gTimeCtrl->mFrameMax.SetInt(kSeriesSteps);
-    gPreference->mPrefetchLength.SetValue("2");
-    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
-    Particle_cls* p = AddParticle("P");
-    p->mPath.SetValue(dir.Path("m_0000.dat"));
+    Particle_cls* p = AddLimitedSeries("m", kSeriesSteps, kLimitMB);
+    ASSERT_NE(p, nullptr);
     ParticleSequence_cls& seq = p->GetSequence();
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     gTimeCtrl->mPlayDirection = 1;
@@ -498,23 +507,9 @@ TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
 // leaves none gives them back to the system.
 TEST_F(ParticleObjectTest, ReleasedArraysAreKeptOnlyWithinTheRoomUnderTheLimit) {
     constexpr int kSeriesSteps = 12;
-    constexpr size_t kCount = 100000; // 1.9 MB a step in the default layout
     constexpr int kLimitMB = 20;
-    ParticleFormat_cls format(nullptr, "F");
-    ParticleFormatDesc_cls desc;
-    desc.Assign(format, false);
-    for (int s = 0; s < kSeriesSteps; ++s) {
-        char name[32];
-        std::snprintf(name, sizeof name, "k_%04d.dat", s);
-        ASSERT_TRUE(testutil::WriteFile(
-            dir.Path(name),
-            testutil::BinaryParticleFile(desc, testutil::RandomParticles(kCount, static_cast<unsigned>(s)))));
-    }
-    gTimeCtrl->mFrameMax.SetInt(kSeriesSteps);
-    gPreference->mPrefetchLength.SetValue("2");
-    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
-    Particle_cls* p = AddParticle("P");
-    p->mPath.SetValue(dir.Path("k_0000.dat"));
+    Particle_cls* p = AddLimitedSeries("k", kSeriesSteps, kLimitMB);
+    ASSERT_NE(p, nullptr);
     ParticleSequence_cls& seq = p->GetSequence();
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     gTimeCtrl->mPlayDirection = 1;
