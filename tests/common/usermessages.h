@@ -17,7 +17,9 @@
 
 namespace testutil {
 
-class UserMessages : public UserMessage::Sink {
+// Final: owned through unique_ptr while the sink interface has a protected,
+// non-virtual destructor.
+class UserMessages final : public UserMessage::Sink {
 public:
     using Filter = std::function<bool(UserMessage::Kind kind, const wxString& title, const wxString& text)>;
     using TellFn = std::function<void(UserMessage::Kind kind, const wxString& title, const wxString& text)>;
