@@ -30,6 +30,7 @@
 #include "mygl/clsjittertable.h"
 #include "mygl/clslinemesh.h"
 #include "param/clsmotionblurctrl.h"
+#include "mygl/clsmotionblurtarget.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "mygl/clswidecamera.h"
@@ -657,7 +658,7 @@ void GLCanvas_cls::DrawFrame() {
     const bool lightPasses = shadowMapPasses || shadowVolumePasses;
     REQUIRE_GLOBAL(gLightPassState).passCount = lightPassCount;
     if (!ensembleOn) ensemble.accumulationTarget.reset();
-    if (!blurOn) blur.accumulationTarget.reset();
+    if (!blurOn) blur.accumulation.reset();
     if (!shadowMapPasses) sm.shadowTarget.reset();
 
     const std::array<float, 3> frustumInfo = GetFrustumInfo();
@@ -727,9 +728,7 @@ void GLCanvas_cls::DrawFrame() {
         for (int j = 0; needsRender && j < compositeCount; ++j) {
             for (int m = 0; m < subFrames; ++m) {
                 if (blurOn && m == 0) {
-                    if (!blur.accumulationTarget)
-                        blur.accumulationTarget = std::make_unique<GLFrameBuffer>(16, 16, nullptr, "");
-                    Prepare(*blur.accumulationTarget, k0.GetRequestedWidth(), k0.GetRequestedHeight(),
+                    Prepare(MotionBlurTarget(blur), k0.GetRequestedWidth(), k0.GetRequestedHeight(),
                             k0.GetRequestedBits(), true, false);
                 }
                 blur.mSampleIndex = m;
@@ -811,9 +810,9 @@ void GLCanvas_cls::DrawFrame() {
                 passPart = 0;
                 if (wide) ComposeWideParts(*wide, k0, wideType, viewAngle);
                 sm.currentLight = -1;
-                if (blurOn) blur.AddSubFrame(k0, subFrames);
+                if (blurOn) AddMotionBlurSubFrame(blur, k0, subFrames);
             }
-            if (blurOn) blur.Resolve(k0);
+            if (blurOn) ResolveMotionBlur(blur, k0);
             blur.mSampleIndex = 0;
             if (compositeCount == 2) BlendComposite(j, k0, static_cast<float>(time.mCompositeFraction));
         }

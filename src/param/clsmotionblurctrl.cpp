@@ -3,6 +3,17 @@
 #include <climits>
 #include <cmath>
 
+MotionBlurCtrl::MotionBlurCtrl() {
+    SetListName("MotionBlurCtrl");
+    const wxString tag = "VIEW3D::PROPERTY_RENDER";
+    AddItem(&mUseMotionBlur, "UseMotionBlur=", "0", tag);
+    AddItem(&mUseGammaForBlur, "UseGammaForBlur=", "1", tag);
+    AddItem(&mBlurLength, "BlurLength=", "0.5", tag);
+    AddItem(&mBlurQuality, "BlurQuality=", "4", tag);
+}
+
+MotionBlurCtrl::~MotionBlurCtrl() = default;
+
 int MotionBlurCtrl::GetBlurQuality() const {
     const long long q = mBlurQuality.GetInt();
     if (q < 1) return 1;

@@ -4,8 +4,6 @@
 
 #include "core/clsconflistcontainer.h"
 
-class GLFrameBuffer;
-
 // The program-wide motion-blur settings: how many samples a sub-frame takes
 // and over what part of the sub-frame interval. The frame renderer sets the
 // sample index while it draws the samples of one sub-frame; the time
@@ -21,22 +19,18 @@ public:
     // Shutter length in sub-frames; a text that is not a finite number reads as 0.
     double GetBlurLength() const;
     bool UseMotionBlur() const { return mUseMotionBlur.GetInt() != 0; }
-    // Adds the source's image as one of subFrameCount sub-frames into the
-    // accumulation target; sample index 0 starts a new sum.
-    void AddSubFrame(GLFrameBuffer& source, int subFrameCount);
-    // Writes the accumulated samples into the output target (with gamma
-    // 0.4545 when the samples were added in linear light) and starts the next
-    // sub-frame at sample 0.
-    void Resolve(GLFrameBuffer& output);
-
     ConfItem mUseMotionBlur{ConfItemKind_Bool};
     ConfItem mUseGammaForBlur{ConfItemKind_Bool};
     ConfItem mBlurLength{ConfItemKind_Real};
     ConfItem mBlurQuality{ConfItemKind_Int};
 
     int32_t mSampleIndex = 0;
-    // The target the frame renderer adds the samples into; made on first use.
-    std::unique_ptr<GLFrameBuffer> accumulationTarget;
+    // The target the frame renderer adds the samples into, made on first use
+    // by the GL layer (mygl/clsmotionblurtarget.h); the settings only hold it.
+    struct Target {
+        virtual ~Target() = default;
+    };
+    std::unique_ptr<Target> accumulation;
 };
 
 // Owned by the program-wide objects.
