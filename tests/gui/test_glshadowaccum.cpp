@@ -18,6 +18,7 @@
 #include "mygl/clsglrelease.h"
 #include "mygl/clsgltexture.h"
 #include "mygl/clsmeshbuilders.h"
+#include "mygl/clsmotionblurtarget.h"
 #include "param/clsmotionblurctrl.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowmapctrl.h"
@@ -266,22 +267,23 @@ TEST_F(ShadowAccumTest, EnsembleOfTwoSourcesGivesTheirMean) {
 
 TEST_F(ShadowAccumTest, MotionBlurResolveWithAndWithoutGamma) {
     MotionBlurCtrl& mb = *gMotionBlurCtrl;
-    mb.accumulationTarget = std::make_unique<GLFrameBuffer>(kSize, kSize, nullptr, "");
-    ASSERT_TRUE(mb.accumulationTarget->MakeFBO(true, false));
+    GLFrameBuffer& acc = MotionBlurTarget(mb);
+    acc.SetRequestedSize(kSize, kSize);
+    ASSERT_TRUE(acc.MakeFBO(true, false));
     GLFrameBuffer out(kSize, kSize, nullptr, "");
     ASSERT_TRUE(out.MakeFBO(true, false));
     const float v[3] = {0.25f, 0.5f, 0.9f};
     for (const char* gamma : {"0", "1"}) {
-        Fill(*mb.accumulationTarget, v[0], v[1], v[2]);
+        Fill(acc, v[0], v[1], v[2]);
         mb.mUseGammaForBlur.SetValue(gamma);
         mb.mSampleIndex = 3;
-        mb.Resolve(out);
+        ResolveMotionBlur(mb, out);
         EXPECT_EQ(mb.mSampleIndex, 0);
         const auto px = ReadFloat(out, 10, 20);
         for (int k = 0; k < 3; ++k)
             EXPECT_NEAR(px[k], *gamma == '1' ? Gamma(v[k], 0.4545f) : v[k], 0.004f) << gamma << " " << k;
     }
-    mb.accumulationTarget.reset();
+    mb.accumulation.reset();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
