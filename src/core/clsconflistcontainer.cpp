@@ -75,6 +75,14 @@ void ConfListContainer_cls::ApplyChangesFrom(const ConfListContainer_cls& other)
     }
 }
 
+ConfItem& ConfListContainer_cls::AddOwnedItem(ConfItemKind kind, const wxString& key, const wxString& def,
+                                              const wxString& refreshTag) {
+    mOwnedItems.push_back(std::make_unique<ConfItem>(kind));
+    ConfItem& item = *mOwnedItems.back();
+    AddItem(&item, key, def, refreshTag);
+    return item;
+}
+
 void ConfListContainer_cls::CopyFrom(const ConfListContainer_cls& other) {
     mItems.clear();
     mOwnedItems.clear();

@@ -34,6 +34,10 @@ public:
     const wxString& GetListName() const { return mListName; }
 
     void AddItem(ConfItem* item, const wxString& key, const wxString& def, const wxString& refreshTag);
+    // Adds an item the list itself owns (a list that is not the settings of
+    // an object, such as a state copy).
+    ConfItem& AddOwnedItem(ConfItemKind kind, const wxString& key, const wxString& def,
+                           const wxString& refreshTag);
     ConfItem* FindItem(wxString key) const;
     ConfItem* FindItemByKey(wxString key) const { return FindItem(key); }
     wxArrayString GetKeys() const;
@@ -59,6 +63,7 @@ public:
     std::vector<wxString> mPendingTags;
 
 private:
-    // The items CopyFrom made; registered items belong to their object.
+    // The items CopyFrom and AddOwnedItem made; registered items belong to
+    // their object.
     std::vector<std::unique_ptr<ConfItem>> mOwnedItems;
 };

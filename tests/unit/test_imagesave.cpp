@@ -314,7 +314,10 @@ TEST_F(ImageSaveRingTest, DepthLayoutStoresNearAndFarDistances) {
     const float p14 = static_cast<float>(-2.0 * f * n / (f - n));
     HDRISaveJob job;
     job.path = dir.Path("depth.exr");
-    job.pixels.reset(new float[2]{0.0f, 1.0f});
+    job.pixels = AllocateFloatPixels(2);
+    ASSERT_NE(job.pixels, nullptr);
+    job.pixels[0] = 0.0f;
+    job.pixels[1] = 1.0f;
     job.sourceWidth = job.outputWidth = 2;
     job.sourceHeight = job.outputHeight = 1;
     job.channels = 1;

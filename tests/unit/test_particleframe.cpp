@@ -56,14 +56,14 @@ std::unique_ptr<ParticleSnap_cls> MakeSnap(const std::vector<int32_t>& ids, doub
 }
 
 void AddSetting(ConfListContainer_cls& list, const char* key, const wxString& value) {
-    list.AddItem(new ConfItem(ConfItemKind_Text), key, value, "");
+    list.AddOwnedItem(ConfItemKind_Text, key, value, "");
 }
 
 void SetSetting(AttributeSnapshot& a, const char* key, const wxString& value) {
     if (ConfItem* item = a.mSettings.FindItem(key))
         item->SetValue(value);
     else
-        a.mSettings.AddItem(new ConfItem(ConfItemKind_Text), key, value, "");
+        a.mSettings.AddOwnedItem(ConfItemKind_Text, key, value, "");
 }
 
 struct StateSpec {
@@ -722,8 +722,8 @@ bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out) {
 std::unique_ptr<AttributeSnapshot> Processor(const char* className, const char* target) {
     auto a = std::make_unique<AttributeSnapshot>();
     a->mClassName.SetValue(className);
-    a->mSettings.AddItem(new ConfItem(ConfItemKind_Bool), "Validity=", "1", "");
-    a->mSettings.AddItem(new ConfItem(ConfItemKind_Text), "Target=", target, "");
+    a->mSettings.AddOwnedItem(ConfItemKind_Bool, "Validity=", "1", "");
+    a->mSettings.AddOwnedItem(ConfItemKind_Text, "Target=", target, "");
     return a;
 }
 
