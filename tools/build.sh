@@ -114,9 +114,18 @@ format_check() {
 shuffled() {
   local seed="${SHUFFLE_SEED:-$((RANDOM % 99999 + 1))}"
   echo "== whole-process shuffled runs, --gtest_random_seed=$seed"
-  (cd build && ./morvalen_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1)
+  # The two binaries run side by side (each is mostly one thread); each
+  # one's output is printed whole when it ends.
+  local log=build/shuffled-headless.log rc=0
+  (cd build && ./morvalen_tests --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1) \
+      > "$log" 2>&1 &
+  local headless=$!
   (cd build && "${XVFB[@]}" ./morvalen_gui_tests --gtest_shuffle --gtest_random_seed="$seed" \
-      --gtest_brief=1)
+      --gtest_brief=1) || rc=$?
+  wait "$headless" || rc=$?
+  echo "== morvalen_tests:"
+  cat "$log"
+  return "$rc"
 }
 
 # The sanitizer builds carry line tables only (enough for their stack traces)
@@ -158,7 +167,7 @@ address_stage() {
       LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
       UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
-  stage_begin "fuzzing (${FUZZ_SECONDS} s in all)"
+  stage_begin "fuzzing (${FUZZ_SECONDS} target-seconds in all)"
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }
 
@@ -179,8 +188,9 @@ thread_stage() {
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
 }
 
-# Fuzzing time for all targets together; they share it (tools/run_fuzz.sh).
-FUZZ_SECONDS=${FUZZ_SECONDS:-120}
+# Fuzzing time summed over all targets; they share it, as many at once as
+# there are cores (tools/run_fuzz.sh).
+FUZZ_SECONDS=${FUZZ_SECONDS:-210}
 
 XVFB=(xvfb-run -a -s "-screen 0 1600x1200x24 -dpi 96 +extension GLX")
 

@@ -3,9 +3,10 @@
 #   tools/run_fuzz.sh BUILD_DIR TOTAL_SECONDS [JOBS]
 # BUILD_DIR is a build configured with MORVALEN_BUILD_FUZZ=ON whose target
 # "fuzzers" is built; the targets are those listed in tests/fuzz/CMakeLists.txt
-# (written to BUILD_DIR/fuzz-targets.txt). JOBS targets (default: the number of
-# cores) run at once, and each runs for TOTAL_SECONDS divided by the number of
-# rounds that takes, so more targets share the time rather than lengthen it.
+# (written to BUILD_DIR/fuzz-targets.txt). TOTAL_SECONDS is fuzzing time
+# summed over the targets: each runs for its share of it, so a new target
+# shares the time rather than lengthen the run, and every machine fuzzes each
+# target equally long. JOBS targets (default: the number of cores) run at once.
 # Each target first writes its seeds (made by the program's own writers), then
 # runs from them. Per target the executions and the coverage of the run are
 # printed; findings (crash, sanitizer report, failed check, time-out, excess
@@ -40,8 +41,7 @@ if [ "$count" -eq 0 ]; then
 fi
 [ "$jobs" -ge 1 ] || jobs=1
 [ "$jobs" -le "$count" ] || jobs=$count
-rounds=$(((count + jobs - 1) / jobs))
-seconds=$((total / rounds))
+seconds=$((total / count))
 # A target needs some time to get past its seeds.
 [ "$seconds" -ge 15 ] || seconds=15
 echo "fuzzing: $count targets, $jobs at a time, ${seconds} s each"
