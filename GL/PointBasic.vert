@@ -1,9 +1,10 @@
 #version 330 compatibility
 //##COMMON_DEFINITIONS_SHADER##
-// Point sprites of particles. The sprite covers the particle's projected
-// diameter (its size is a radius in object units), or, with a base distance,
-// size pixels at that distance from the eye and proportionally less further
-// away. Colours come from the frame's material colour table.
+// Point sprites of particles: dots of the particle's size (its data size times
+// the material's point size) in pixels, whatever the distance ("Constant
+// size"); with a base distance, of that size at that distance from the eye
+// and proportionally smaller further away ("Depend on distance"). Colours
+// come from the frame's material colour table.
 uniform vec4 viewport;
 uniform float baseDistance;
 in float pointSize;
@@ -23,10 +24,8 @@ void main() {
     curveST = vec2(colorCurveS, colorCurveT);
     weight = filterAlpha;
     flags = paramBit;
-    float diameter;
+    float diameter = pointSize;
     if (baseDistance > 0.0)
         diameter = pointSize * baseDistance / max(-p.z, 1e-6);
-    else
-        diameter = pointSize * gl_ProjectionMatrix[1][1] * viewport.w / max(gl_Position.w, 1e-6);
     gl_PointSize = filterAlpha != 0.0 ? max(diameter, 1.0) : 0.0;
 }

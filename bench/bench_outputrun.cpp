@@ -24,6 +24,7 @@
 #include "benchratio.h"
 #include "benchwindow.h"
 #include "common/particlefiles.h"
+#include "common/pngfixtures.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "mygl/clsimagesavering.h"
@@ -115,26 +116,15 @@ Layout LayoutOf(const ParticleFormatDesc_cls& f) {
     return l;
 }
 
-bool WritePng(const std::string& path, const std::vector<unsigned char>& rgb) {
-    FILE* fp = std::fopen(path.c_str(), "wb");
-    if (!fp) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(fp);
-        return false;
-    }
-    png_init_io(png, fp);
-    png_set_IHDR(png, info, kWidth, kHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
+bool WritePng(const std::string& path, std::vector<unsigned char>& rgb) {
+    pngfixture::ImageFormat format;
+    format.width = kWidth;
+    format.height = kHeight;
     // OpenGL rows are bottom-up.
+    std::vector<png_bytep> rows;
     for (int y = kHeight - 1; y >= 0; --y)
-        png_write_row(png, &rgb[static_cast<size_t>(y) * kWidth * 3]);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(fp) == 0;
+        rows.push_back(&rgb[static_cast<size_t>(y) * kWidth * 3]);
+    return pngfixture::WriteRowPointers(path, format, rows);
 }
 
 // The floor: read each step's file, draw its points into a 1920 x 1080

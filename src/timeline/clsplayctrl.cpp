@@ -16,6 +16,22 @@
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsvcenter.h"
 
+namespace {
+const char* kPlayArt[6] = {"wxART_STARTPOINT",   "wxART_PLAY_BACK", "wxART_STEP_BACKWARD",
+                           "wxART_STEP_FORWARD", "wxART_PLAY",      "wxART_ENDPOINT"};
+const char* kPlayTips[6] = {"To the first frame", "Play backwards", "One frame back",
+                            "One frame on",       "Play",           "To the last frame"};
+
+// A spin control for 1 ... 99, wide enough for two digits beside the
+// toolkit's own buttons (a narrower one is drawn cut off).
+wxSpinCtrl* MakeSpin(wxWindow* parent, int id, int value) {
+    auto* spin = new wxSpinCtrl(parent, id, wxEmptyString, wxDefaultPosition, wxDefaultSize, wxSP_ARROW_KEYS,
+                                1, 99, value);
+    spin->SetInitialSize(spin->GetSizeFromTextSize(spin->GetTextExtent("99").x));
+    return spin;
+}
+} // namespace
+
 // clang-format off
 wxBEGIN_EVENT_TABLE(PlayCtrl_cls, wxPanel)
     EVT_BUTTON(CommandId::kPlayToStart, PlayCtrl_cls::OnToStart)
@@ -34,14 +50,7 @@ wxBEGIN_EVENT_TABLE(PlayCtrl_cls, wxPanel)
 wxEND_EVENT_TABLE()
     // clang-format on
 
-    namespace {
-    const char* kPlayArt[6] = {"wxART_STARTPOINT",   "wxART_PLAY_BACK", "wxART_STEP_BACKWARD",
-                               "wxART_STEP_FORWARD", "wxART_PLAY",      "wxART_ENDPOINT"};
-    const char* kPlayTips[6] = {"To the first frame", "Play backwards", "One frame back",
-                                "One frame on",       "Play",           "To the last frame"};
-} // namespace
-
-PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
+    PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mOwner(owner) {
     SetBackgroundColour(wxColour(216, 216, 216));
@@ -75,12 +84,10 @@ PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     row->Add(mCombo, 0, wxEXPAND);
     row->AddSpacer(10);
     AddLabel(row, _("Stepping"));
-    mStepping = new wxSpinCtrl(this, CommandId::kPlayStepping, wxEmptyString, wxDefaultPosition,
-                               wxSize(50, h), wxSP_ARROW_KEYS, 1, 99, time.GetSubFrameStepping());
+    mStepping = MakeSpin(this, CommandId::kPlayStepping, time.GetSubFrameStepping());
     row->Add(mStepping, 0, wxEXPAND);
     AddLabel(row, _("Interval"));
-    mInterval = new wxSpinCtrl(this, CommandId::kPlayInterval, wxEmptyString, wxDefaultPosition,
-                               wxSize(50, h), wxSP_ARROW_KEYS, 1, 99, time.GetSubFrameMax());
+    mInterval = MakeSpin(this, CommandId::kPlayInterval, time.GetSubFrameMax());
     row->Add(mInterval, 0, wxEXPAND);
     row->AddSpacer(10);
     wxArrayString modes;

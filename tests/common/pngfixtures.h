@@ -19,9 +19,10 @@ struct ImageFormat {
     std::vector<png_byte> transparency; // tRNS entries of a palette file
 };
 
-// rows: height rows of packed samples in PNG order (16-bit samples big-endian).
-inline bool Write(const std::string& path, const ImageFormat& s,
-                  const std::vector<std::vector<png_byte>>& rows) {
+// rows: height pointers to rows of packed samples in PNG order, top row first
+// (16-bit samples big-endian). The rows are written as they stand, uncopied.
+inline bool WriteRowPointers(const std::string& path, const ImageFormat& s,
+                             const std::vector<png_bytep>& rows) {
     std::FILE* fp = std::fopen(path.c_str(), "wb");
     if (!fp) return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -38,14 +39,19 @@ inline bool Write(const std::string& path, const ImageFormat& s,
     if (!s.palette.empty()) png_set_PLTE(png, info, s.palette.data(), static_cast<int>(s.palette.size()));
     if (!s.transparency.empty())
         png_set_tRNS(png, info, s.transparency.data(), static_cast<int>(s.transparency.size()), nullptr);
+    png_set_rows(png, info, const_cast<png_bytepp>(rows.data()));
+    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(fp) == 0;
+}
+
+// rows: height rows of packed samples in PNG order (16-bit samples big-endian).
+inline bool Write(const std::string& path, const ImageFormat& s,
+                  const std::vector<std::vector<png_byte>>& rows) {
     std::vector<png_bytep> ptrs;
     for (const auto& r : rows)
         ptrs.push_back(const_cast<png_bytep>(r.data()));
-    png_set_rows(png, info, ptrs.data());
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(fp);
-    return true;
+    return WriteRowPointers(path, s, ptrs);
 }
 
 // A w x h 8-bit RGBA file whose texel (x, y) (row y from the top) is given.

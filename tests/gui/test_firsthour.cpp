@@ -249,11 +249,10 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
         run.view->viewAngle.SetValue("35");
         camera.FindParamGroup("AngleV")->SetInitialValues(80, 0, 0, 0);
         user.RenderAnim(shots, "wide", 1);
-        const int narrowPixels = testutil::ForegroundPixels(plain);
-        const int widePixels = testutil::ForegroundPixels(testutil::ReadFile(Numbered(shots, "wide", 0)));
-        EXPECT_GT(widePixels, 0);
-        EXPECT_LT(widePixels, narrowPixels / 2)
-            << "35 degrees: " << narrowPixels << ", 80 degrees: " << widePixels;
+        const long narrow = testutil::ForegroundExtent(plain);
+        const long wide = testutil::ForegroundExtent(testutil::ReadFile(Numbered(shots, "wide", 0)));
+        EXPECT_GT(wide, 0);
+        EXPECT_LT(wide, narrow / 2) << "35 degrees: " << narrow << ", 80 degrees: " << wide;
 
         // One more change, then the window is closed and the question
         // answered "Save".

@@ -58,13 +58,28 @@ int FilesWritten(const testutil::TempDir& dir, int upTo) {
     return n;
 }
 
-TEST(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
+// A running program with a folder for the images and the log captured; the
+// log level the program sets is put back afterwards.
+class OutputRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(run.started);
+        log = std::make_unique<testutil::LogCapture>();
+    }
+    void TearDown() override {
+        log.reset(); // before the program's own log goes
+        run.Quit();
+        wxLog::SetLogLevel(oldLevel);
+    }
+
     testutil::TempDir settings;
     testutil::TempDir shots;
     const wxLogLevel oldLevel = wxLog::GetLogLevel();
-    testutil::RunningProgram run(settings.Root());
-    ASSERT_TRUE(run.started);
-    auto log = std::make_unique<testutil::LogCapture>();
+    testutil::RunningProgram run{settings.Root()};
+    std::unique_ptr<testutil::LogCapture> log;
+};
+
+TEST_F(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
     // Once painted, the status bar no longer shows its initial texts.
     EXPECT_TRUE(testutil::PumpUntil(
         [&] {
@@ -93,18 +108,9 @@ TEST(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
         wxString::Format("Output ended: %d images written to %s", kFrames, wxString::FromUTF8(shots.Root()));
     EXPECT_TRUE(log->Contains(summary.utf8_string()));
     EXPECT_EQ(run.frame->GetProgressGauge()->GetValue(), 100);
-    log.reset(); // before the program's own log goes
-    run.Quit();
-    wxLog::SetLogLevel(oldLevel);
 }
 
-TEST(OutputRun, TheAbortButtonStopsARunAndTheStatusBarSaysSo) {
-    testutil::TempDir settings;
-    testutil::TempDir shots;
-    const wxLogLevel oldLevel = wxLog::GetLogLevel();
-    testutil::RunningProgram run(settings.Root());
-    ASSERT_TRUE(run.started);
-    auto log = std::make_unique<testutil::LogCapture>();
+TEST_F(OutputRun, TheAbortButtonStopsARunAndTheStatusBarSaysSo) {
     constexpr int kFrames = 1000;
     PrepareRun(run, shots, kFrames);
     EXPECT_FALSE(run.frame->GetAbortButton()->GetToolTipText().empty());
@@ -120,18 +126,10 @@ TEST(OutputRun, TheAbortButtonStopsARunAndTheStatusBarSaysSo) {
     EXPECT_TRUE(log->Contains(
         wxString::Format("Output aborted: %d images written to %s", written, wxString::FromUTF8(shots.Root()))
             .utf8_string()));
-    log.reset();
-    run.Quit();
-    wxLog::SetLogLevel(oldLevel);
 }
 
-TEST(OutputRun, LoadingAProjectShowsItsProgress) {
-    testutil::TempDir settings;
-    testutil::TempDir data;
-    const wxLogLevel oldLevel = wxLog::GetLogLevel();
-    testutil::RunningProgram run(settings.Root());
-    ASSERT_TRUE(run.started);
-    const wxString project = wxString::FromUTF8(data.Path("progress.mvx"));
+TEST_F(OutputRun, LoadingAProjectShowsItsProgress) {
+    const wxString project = wxString::FromUTF8(shots.Path("progress.mvx"));
     ASSERT_TRUE(run.controller->Save(project));
     run.frame->ShowProgress(0, true);
     ASSERT_EQ(run.StatusField(2), "0%");
@@ -139,8 +137,6 @@ TEST(OutputRun, LoadingAProjectShowsItsProgress) {
     EXPECT_EQ(run.StatusField(2), "100%:Loaded");
     EXPECT_EQ(run.frame->GetProgressGauge()->GetValue(), 100);
     testutil::PumpEvents(50);
-    run.Quit();
-    wxLog::SetLogLevel(oldLevel);
 }
 
 } // namespace

@@ -102,6 +102,15 @@ std::unique_ptr<ParticleForRender_cls> MakeFrame(const std::vector<P>& ps, const
 
 enum class Kind { Points, Billboards, Spheres };
 
+// Point sprites are dots of size x size factor pixels; billboards and spheres
+// have a radius of size scene units. A size factor of twice the pixels per
+// unit makes a point as wide as the others, so that one expectation holds
+// for every kind (0: the frame has no size factors).
+float PointsLikeOthers(Kind kind, float sizeFactor = 0.0f) {
+    if (kind != Kind::Points) return sizeFactor;
+    return 2.0f * kPixelsPerUnit * (sizeFactor != 0.0f ? sizeFactor : 1.0f);
+}
+
 class ParticleDrawTest : public glfixture::GLSceneTest {
 protected:
     void SetUp() override {
@@ -300,14 +309,14 @@ TEST_F(ParticleDrawTest, EachKindDrawsAtProjectedPlacesInMaterialColoursAndSizes
                                                    {1.0f, 2.0f, 0, 0.5f, 1},
                                                    {2.0f, -2.0f, 0, 1.0f, 2},
                                                    {0, 0, 0, 1.0f, 0, 0.0f}},
-                                                  {kRed, kGreen, kBlue}));
+                                                  {kRed, kGreen, kBlue}, PointsLikeOthers(c.kind)));
         const std::vector<unsigned char> px = RenderWhole(c.kind, f);
         ExpectColour(Pixel(px, -2.0f, -2.0f), kRed, "first");
         ExpectColour(Pixel(px, 1.0f, 2.0f), kGreen, "second");
         ExpectColour(Pixel(px, 2.0f, -2.0f), kBlue, "third");
         ExpectColour(Pixel(px, 0.0f, 0.0f), {0, 0, 0}, "hidden particle");
         ExpectColour(Pixel(px, -3.0f, 3.0f), {0, 0, 0}, "background");
-        // A size is a radius in scene units: 2 x size x 8 pixels across.
+        // 2 x size x 8 pixels across.
         EXPECT_NEAR(RunWidth(px, -2.0f, -2.0f), 4, 1);
         EXPECT_NEAR(RunWidth(px, 1.0f, 2.0f), 8, 1);
         EXPECT_NEAR(RunWidth(px, 2.0f, -2.0f), 16, 1);
@@ -321,7 +330,8 @@ TEST_F(ParticleDrawTest, SizeFactorScalesEveryKind) {
     SetMaterial(0, 2);
     for (Kind kind : {Kind::Points, Kind::Billboards, Kind::Spheres}) {
         drawer.reset();
-        ParticleForRender_cls& f = Keep(MakeFrame({{0, 0, 0, 0.25f, 0}}, {kRed}, 3.0f));
+        ParticleForRender_cls& f =
+            Keep(MakeFrame({{0, 0, 0, 0.25f, 0}}, {kRed}, PointsLikeOthers(kind, 3.0f)));
         EXPECT_NEAR(RunWidth(RenderWhole(kind, f), 0, 0), 12, 1) << static_cast<int>(kind);
     }
 }
@@ -335,10 +345,11 @@ TEST_F(ParticleDrawTest, MixedFrameDrawsEachMaterialItsOwnWay) {
     SetMaterial(1, 1);
     SetMaterial(2, 2);
     // Slot 3 stays empty.
-    ParticleForRender_cls& f = Keep(MakeFrame({{-2, 2, 0, 0.5f, 0, 1.0f, 128},
+    // The point sprites' sizes are pixels (8), the others' scene units.
+    ParticleForRender_cls& f = Keep(MakeFrame({{-2, 2, 0, 8.0f, 0, 1.0f, 128},
                                                {2, 2, 0, 0.5f, 1},
                                                {-2, -2, 0, 0.5f, 2},
-                                               {2, -2, 0, 0.5f, 3, 1.0f, 128}},
+                                               {2, -2, 0, 8.0f, 3, 1.0f, 128}},
                                               {kRed, kGreen, kBlue, kRed}, 2.0f));
     DrawParticle d;
     Matrix44f_cls identity;
@@ -388,7 +399,7 @@ TEST_F(ParticleDrawTest, ChunkedFrameDrawsTheImageOfTheWholeFrame) {
                      << static_cast<int>(c.kind) << " chunk " << c.chunk << " two-pass " << c.twoPass);
         drawer.reset();
         large.reset();
-        ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}));
+        ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}, PointsLikeOthers(c.kind)));
         const std::vector<unsigned char> whole = RenderWhole(c.kind, f, c.twoPass);
         const std::vector<unsigned char> chunked = RenderChunked(c.kind, f, c.chunk, c.twoPass);
         EXPECT_GT(std::count(whole.begin(), whole.end(), 255), 200);
@@ -411,7 +422,7 @@ TEST_F(ParticleDrawTest, ReuseDrawsTheSameImageFromCachedChunks) {
         if (i < 8 && i % 3 == 1) p.alpha = 0.0f; // hidden ones in chunk 0 only
         ps.push_back(p);
     }
-    ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}));
+    ParticleForRender_cls& f = Keep(MakeFrame(ps, {kRed, kGreen, kBlue}, PointsLikeOthers(Kind::Points)));
     large = std::make_unique<DrawParticleLargeVBO_cls>();
     large->SetReuse(true);
     large->SetCacheCapacity(3);
@@ -510,7 +521,7 @@ TEST_F(ParticleDrawTest, ParticleCloudDarkensTheGroundInTheShadowMapPass) {
     for (Kind kind : {Kind::Points, Kind::Billboards, Kind::Spheres}) {
         SCOPED_TRACE(static_cast<int>(kind));
         drawer = std::make_unique<DrawParticle>();
-        ParticleForRender_cls& f = Keep(MakeFrame(cloud, {kRed}));
+        ParticleForRender_cls& f = Keep(MakeFrame(cloud, {kRed}, PointsLikeOthers(kind)));
         GLFrameBuffer* lightTarget = nullptr;
         Render(
             [&] {

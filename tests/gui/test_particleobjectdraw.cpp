@@ -85,8 +85,10 @@ protected:
             EXPECT_TRUE(testutil::WriteFile(dir.Path(name), testutil::BinaryParticleFile(desc, d)));
         }
         p->mPath.SetValue(dir.Path(stem + "0000.dat"));
-        // Sizes are radii in scene units.
-        p->mPointSizeFactor.SetValue("1");
+        // Spheres and billboards take sizes as radii in scene units, point
+        // sprites as pixels: the point size makes a point as wide as the
+        // others (twice the pixels per unit).
+        p->mPointSizeFactor.SetValue(wxString::Format("%g", kSize / kHalf));
         p->mDependDistance.SetValue("0");
         return p;
     }
