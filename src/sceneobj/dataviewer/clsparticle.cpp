@@ -39,7 +39,7 @@ std::unique_ptr<ColorCurve_cls> MakeDefaultCurve(const wxString& name) {
 }
 
 bool IsParticleObject(const SceneObj_cls* object) {
-    return object && object->IsClass("Particle_cls");
+    return object && object->HasRole(SceneObjRole_Particle);
 }
 
 wxString TrimRight(wxString s) {
@@ -147,7 +147,7 @@ MaterialParticle_cls* Particle_cls::GetMaterial(int n) const {
 
 bool Particle_cls::UsesMaterialType(int kind) const {
     for (const auto& a : mAttributes)
-        if (a->IsClass("MaterialParticle_cls") &&
+        if (a->GetMaterialKind() == MaterialKind::Particle &&
             static_cast<const MaterialParticle_cls&>(*a).mBaseType.GetInt() == kind)
             return true;
     return false;
@@ -155,7 +155,7 @@ bool Particle_cls::UsesMaterialType(int kind) const {
 
 int Particle_cls::IndexOfFirstColorCurve() const {
     for (size_t i = 0; i < mAttributes.size(); ++i)
-        if (mAttributes[i]->IsClass("ColorCurve_cls")) return static_cast<int>(i);
+        if (mAttributes[i]->GetFamily() == AttributeFamily::ColorCurve) return static_cast<int>(i);
     return static_cast<int>(mAttributes.size());
 }
 
