@@ -9,12 +9,16 @@ namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_SCENE";
 } // namespace
 
+void BlurSettings::AddSettings(ConfListContainer_cls& list, const wxString& refresh) {
+    list.AddItem(&mType, "Type=", "0", refresh);
+    list.AddItem(&mKernel, "Kernel=", "1", refresh);
+    list.AddItem(&mQuality, "Quality=", "3", refresh);
+    list.AddItem(&mUseGamma, "UseGamma=", "1", refresh);
+}
+
 Blur_cls::Blur_cls(const wxString& name) : FilterBase_cls("Blur_cls", name) {
-    AddItem(&mType, "Type=", "0", kRefresh);
-    AddItem(&mKernel, "Kernel=", "1", kRefresh);
-    AddItem(&mQuality, "Quality=", "3", kRefresh);
-    AddItem(&mUseGamma, "UseGamma=", "1", kRefresh);
-    AddScalarParamGroup("Width", "W", 0.01);
+    AddSettings(*this, kRefresh);
+    AddScalarParamGroup(kWidthGroup, "W", kWidthInitial);
 }
 
 Blur_cls::~Blur_cls() = default;
@@ -39,7 +43,7 @@ FilterPass Blur_cls::DescribePass(int pass, const FilterFrame& frame) {
     p.kernel = mKernel.GetInt() == 0 ? 0 : 1;
     p.quality = NumClamp::ToInt(static_cast<double>(mQuality.GetInt()), 1, kMaxQuality, 1);
     // A width of zero or below leaves the image as it is; a huge one is capped.
-    const float width = GroupValue("Width", frame.time, 0, 0.01f);
+    const float width = GroupValue(kWidthGroup, frame.time, 0, static_cast<float>(kWidthInitial));
     p.width = std::isnan(width) ? 0.0f : std::fmin(std::fmax(width, 0.0f), kMaxWidth);
     p.gamma = gamma ? kLinearGamma : 1.0f;
     return p;

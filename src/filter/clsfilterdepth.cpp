@@ -3,7 +3,7 @@
 #include <cmath>
 
 FilterDepth_cls::FilterDepth_cls(const wxString& name) : FilterBase_cls("FilterDepth_cls", name) {
-    AddScalarParamGroup("DepthMax", "M", 1.0);
+    AddScalarParamGroup(kDepthMaxGroup, "M", 1.0);
 }
 
 FilterDepth_cls::~FilterDepth_cls() = default;
@@ -13,7 +13,7 @@ FilterPass FilterDepth_cls::DescribePass(int, const FilterFrame& frame) {
     p.program = FilterProgram::Depth;
     p.depth = FilterDepthUse::AsImage;
     // The program divides by it: a distance of zero or below is the smallest one.
-    const float m = GroupValue("DepthMax", frame.time, 0, 1.0f);
+    const float m = GroupValue(kDepthMaxGroup, frame.time, 0, 1.0f);
     p.depthMax = std::isnan(m) ? 1.0f : std::fmax(m, 1e-6f);
     return p;
 }

@@ -5,6 +5,9 @@
 // the distance "DepthMax".
 class FilterDepth_cls : public FilterBase_cls {
 public:
+    // Animated: a group of the filter; its property-page copy shows the value now.
+    static constexpr const char* kDepthMaxGroup = "DepthMax";
+
     explicit FilterDepth_cls(const wxString& name);
     ~FilterDepth_cls() override;
 

@@ -5,11 +5,14 @@
 #include "core/clsgamma.h"
 #include "core/clsnumclamp.h"
 
+void FocalBlurSettings::AddSettings(ConfListContainer_cls& list, const wxString& refresh) {
+    list.AddItem(&mQuality, "Quality=", "3", refresh);
+    list.AddItem(&mType, "Type=", "1", refresh);
+    list.AddItem(&mUseGamma, "UseGamma=", "1", refresh);
+}
+
 FocalBlur_cls::FocalBlur_cls(const wxString& name) : FilterBase_cls("FocalBlur_cls", name) {
-    const char* const refresh = "VIEW3D::PROPERTY_SCENE";
-    AddItem(&mQuality, "Quality=", "3", refresh);
-    AddItem(&mType, "Type=", "1", refresh);
-    AddItem(&mUseGamma, "UseGamma=", "1", refresh);
+    AddSettings(*this, "VIEW3D::PROPERTY_SCENE");
 }
 
 FocalBlur_cls::~FocalBlur_cls() = default;

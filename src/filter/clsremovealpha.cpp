@@ -1,10 +1,14 @@
 #include "filter/clsremovealpha.h"
 
+void RemoveAlphaSettings::AddSettings(ConfListContainer_cls& list, const wxString& refresh) {
+    list.AddItem(&mExtremeAlpha, "ExtremeAlpha=", "0", refresh);
+    list.AddItem(&mConvert, "Convert=", "0", refresh);
+    list.AddItem(&mBackgroundTile, "BackgroundTile=", "0", refresh);
+}
+
 RemoveAlpha_cls::RemoveAlpha_cls(const wxString& name) : FilterBase_cls("RemoveAlpha_cls", name) {
     // Only the 3D views show the result.
-    AddItem(&mExtremeAlpha, "ExtremeAlpha=", "0", "VIEW3D");
-    AddItem(&mConvert, "Convert=", "0", "VIEW3D");
-    AddItem(&mBackgroundTile, "BackgroundTile=", "0", "VIEW3D");
+    AddSettings(*this, "VIEW3D");
 }
 
 // Its own items leave the settings list before the base part goes.

@@ -233,7 +233,7 @@ void GLCanvas_cls::MakeOverlayIcon() {
 Camera_cls* GLCanvas_cls::GetViewCamera() const {
     if (!gSceneObjCtrl || settings.camera.empty()) return nullptr;
     SceneObj_cls* found = gSceneObjCtrl->mRoot.FindByName(settings.camera);
-    if (!found || !found->IsClass("Camera_cls")) return nullptr;
+    if (!found || !found->HasRole(SceneObjRole_Camera)) return nullptr;
     return reinterpret_cast<Camera_cls*>(found);
 }
 

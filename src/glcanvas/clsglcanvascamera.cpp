@@ -22,7 +22,7 @@
 bool WorldFogBackground(float out[4]) {
     if (!gSceneObjCtrl) return false;
     SceneObj_cls* found = gSceneObjCtrl->mRoot.FindActiveWorld();
-    if (!found || !found->IsClass("World_cls")) return false;
+    if (!found || !found->HasRole(SceneObjRole_World)) return false;
     auto* world = static_cast<World_cls*>(found);
     if (!world->OverwritesBackground()) return false;
     world->GetFogColour(out);

@@ -1,5 +1,7 @@
 #include "misc/clsprogramkinds.h"
 
+#include <memory>
+
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
 #include "filter/clsfilterdepth.h"
@@ -8,9 +10,19 @@
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
+#include "panel/clscamerapanel.h"
+#include "panel/clscustomgridpanel.h"
+#include "panel/clslightsourcepanel.h"
+#include "panel/clsmeshobjpanel.h"
+#include "panel/clsobjectpage.h"
 #include "panel/clspanelfactory.h"
-#include "property/clsproperty.h"
+#include "panel/clsparticlepanel.h"
+#include "panel/clsprimitivepanel.h"
+#include "panel/clstextobjpanel.h"
+#include "panel/clsworldpanel.h"
 #include "param/clsmodifierfactory.h"
+#include "property/clsproperty.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clscamera.h"
@@ -22,15 +34,63 @@
 #include "sceneobj/object/clsworld.h"
 #include "timeline/clstimeline.h"
 
+namespace {
+
+using PageMaker = std::unique_ptr<ObjectPage> (*)(SceneObj_cls& object);
+
+// One scene-object kind: its class name, factory, what other code asks of
+// it, and the page the property panel shows for it.
+struct SceneObjKindRow {
+    const char* className;
+    SceneObjFactory::Creator create;
+    SceneObjKind kind;
+    PageMaker page;
+};
+
+template <class T>
+std::unique_ptr<SceneObj_cls> Make(ParentObj_cls* parent, const wxString& type, const wxString& name) {
+    return std::make_unique<T>(parent, type, name);
+}
+
+void RegisterSceneObjKinds() {
+    const SceneObjKindRow rows[] = {
+        {"Camera_cls",
+         Camera_cls::Create,
+         {SceneObjRole_Camera, nullptr},
+         &MakeObjectPage<CameraPage, Camera_cls>},
+        {"LightSource_cls",
+         Make<LightSource_cls>,
+         {SceneObjRole_Light, LightTypeName},
+         &MakeObjectPage<LightSourcePage, LightSource_cls>},
+        {"Primitive_cls",
+         Make<Primitive_cls>,
+         {0, PrimitiveTypeName},
+         &MakeObjectPage<PrimitivePage, Primitive_cls>},
+        {"World_cls",
+         World_cls::Create,
+         {SceneObjRole_World, nullptr},
+         &MakeObjectPage<WorldPage, World_cls>},
+        {"TextObj_cls", TextObj_cls::Create, {0, nullptr}, &MakeObjectPage<TextObjPage, TextObj_cls>},
+        {"CustomGrid_cls",
+         CustomGrid_cls::Create,
+         {0, nullptr},
+         &MakeObjectPage<CustomGridPage, CustomGrid_cls>},
+        {"MeshObj_cls", MeshObj_cls::Create, {0, nullptr}, &MakeObjectPage<MeshObjPage, MeshObj_cls>},
+        {"Particle_cls",
+         Particle_cls::Create,
+         {SceneObjRole_Particle, nullptr},
+         &MakeObjectPage<ParticlePage, Particle_cls>},
+    };
+    for (const SceneObjKindRow& row : rows) {
+        SceneObjFactory::Register(row.className, row.create, row.kind);
+        ObjectPageFactory::Register(row.className, row.page);
+    }
+}
+
+} // namespace
+
 void RegisterProgramKinds() {
-    SceneObjFactory::Register("Camera_cls", Camera_cls::Create);
-    SceneObjFactory::Register<LightSource_cls>("LightSource_cls");
-    SceneObjFactory::Register<Primitive_cls>("Primitive_cls");
-    SceneObjFactory::Register("World_cls", World_cls::Create);
-    SceneObjFactory::Register("TextObj_cls", TextObj_cls::Create);
-    SceneObjFactory::Register("CustomGrid_cls", CustomGrid_cls::Create);
-    SceneObjFactory::Register("MeshObj_cls", MeshObj_cls::Create);
-    SceneObjFactory::Register("Particle_cls", Particle_cls::Create);
+    RegisterSceneObjKinds();
     ModifierFactory::Register<SequenceRemap_cls>("SequenceRemap_cls", ModifierFlags{});
     ModifierFactory::Register<ParticleTweak_cls>("ParticleTweak_cls", ModifierFlags{});
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");

@@ -10,11 +10,8 @@
 #include "param/clstimectrl.h"
 
 BlurBuffer_cls::BlurBuffer_cls(Blur_cls& source) : FilterBase_cls(source), mSource(source) {
-    AddItem(&mType, "Type=", "0", "");
-    AddItem(&mKernel, "Kernel=", "1", "");
-    AddItem(&mQuality, "Quality=", "3", "");
-    AddItem(&mUseGamma, "UseGamma=", "1", "");
-    mWidth.SetKeyAndValue("", "0.01");
+    AddSettings(*this, "");
+    mWidth.SetKeyAndValue("", wxString::FromCDouble(kWidthInitial));
     SyncFromFilter();
 }
 
@@ -24,7 +21,7 @@ BlurBuffer_cls::~BlurBuffer_cls() {
 
 void BlurBuffer_cls::SyncFromFilter() {
     CopyValuesFrom(mSource);
-    FilterPanelRows::StoreGroupNow(mSource, "Width", mWidth);
+    FilterPanelRows::StoreGroupNow(mSource, kWidthGroup, mWidth);
 }
 
 MultiInputPanel_cls* BlurBuffer_cls::CreatePanel(wxWindow* parent) {

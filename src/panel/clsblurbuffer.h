@@ -1,13 +1,12 @@
 #pragma once
-#include "filter/clsfilterbase.h"
+#include "filter/clsblur.h"
 
-class Blur_cls;
 class MultiInputPanel_cls;
 class wxWindow;
 
 // The property page's copy of a blur filter: its settings, and its width at
 // the current time as a plain value.
-class BlurBuffer_cls : public FilterBase_cls {
+class BlurBuffer_cls : public FilterBase_cls, public BlurSettings {
 public:
     explicit BlurBuffer_cls(Blur_cls& source);
     ~BlurBuffer_cls() override;
@@ -17,10 +16,6 @@ public:
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     Blur_cls& GetSource() const { return mSource; }
 
-    ConfItem mType{ConfItemKind_Choice};
-    ConfItem mKernel{ConfItemKind_Choice};
-    ConfItem mQuality{ConfItemKind_Int};
-    ConfItem mUseGamma{ConfItemKind_Bool};
     ConfItem mWidth{ConfItemKind_Real}; // not a settings item: written back as a key
 
 private:

@@ -18,17 +18,17 @@ ExposureBuffer_cls::~ExposureBuffer_cls() = default;
 
 void ExposureBuffer_cls::SyncFromFilter() {
     CopyValuesFrom(mSource);
-    FilterPanelRows::StoreGroupNow(mSource, "Level", mLevel);
-    FilterPanelRows::StoreGroupNow(mSource, "Gamma", mGamma);
-    FilterPanelRows::StoreGroupNow(mSource, "Hue", mHue);
-    FilterPanelRows::StoreGroupNow(mSource, "Saturation", mSaturation);
+    FilterPanelRows::StoreGroupNow(mSource, kLevelGroup, mLevel);
+    FilterPanelRows::StoreGroupNow(mSource, kGammaGroup, mGamma);
+    FilterPanelRows::StoreGroupNow(mSource, kHueGroup, mHue);
+    FilterPanelRows::StoreGroupNow(mSource, kSaturationGroup, mSaturation);
 }
 
 void ExposureBuffer_cls::ApplyPanelValues() {
-    FilterPanelRows::ApplyGroupValues(mSource, "Level", mLevel);
-    FilterPanelRows::ApplyGroupValues(mSource, "Gamma", mGamma);
-    FilterPanelRows::ApplyGroupValues(mSource, "Hue", mHue);
-    FilterPanelRows::ApplyGroupValues(mSource, "Saturation", mSaturation);
+    FilterPanelRows::ApplyGroupValues(mSource, kLevelGroup, mLevel);
+    FilterPanelRows::ApplyGroupValues(mSource, kGammaGroup, mGamma);
+    FilterPanelRows::ApplyGroupValues(mSource, kHueGroup, mHue);
+    FilterPanelRows::ApplyGroupValues(mSource, kSaturationGroup, mSaturation);
 }
 
 MultiInputPanel_cls* ExposureBuffer_cls::CreatePanel(wxWindow* parent) {

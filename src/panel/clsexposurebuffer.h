@@ -1,13 +1,12 @@
 #pragma once
-#include "filter/clsfilterbase.h"
+#include "filter/clsexposure.h"
 
-class Exposure_cls;
 class MultiInputPanel_cls;
 class wxWindow;
 
 // The property page's copy of an exposure filter: its groups at the current
 // time as plain values.
-class ExposureBuffer_cls : public FilterBase_cls {
+class ExposureBuffer_cls : public FilterBase_cls, public ExposureSettings {
 public:
     explicit ExposureBuffer_cls(Exposure_cls& source);
     ~ExposureBuffer_cls() override;

@@ -18,7 +18,7 @@ FilterDepthBuffer_cls::~FilterDepthBuffer_cls() {
 
 void FilterDepthBuffer_cls::SyncFromFilter() {
     CopyValuesFrom(mSource);
-    FilterPanelRows::StoreGroupNow(mSource, "DepthMax", mDepthMax);
+    FilterPanelRows::StoreGroupNow(mSource, FilterDepth_cls::kDepthMaxGroup, mDepthMax);
 }
 
 MultiInputPanel_cls* FilterDepthBuffer_cls::CreatePanel(wxWindow* parent) {

@@ -7,9 +7,7 @@
 #include "panel/clsmultiinputpanel.h"
 
 FocalBlurBuffer_cls::FocalBlurBuffer_cls(FocalBlur_cls& source) : FilterBase_cls(source), mSource(source) {
-    AddItem(&mQuality, "Quality=", "3", "");
-    AddItem(&mType, "Type=", "1", "");
-    AddItem(&mUseGamma, "UseGamma=", "1", "");
+    AddSettings(*this, "");
     CopyValuesFrom(source);
 }
 

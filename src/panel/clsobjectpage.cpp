@@ -2,22 +2,6 @@
 
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/clssceneobj.h"
-#include "sceneobj/dataviewer/clsparticle.h"
-#include "panel/clsparticlepanel.h"
-#include "sceneobj/object/clscamera.h"
-#include "panel/clscamerapanel.h"
-#include "sceneobj/object/clscustomgrid.h"
-#include "panel/clscustomgridpanel.h"
-#include "sceneobj/object/clslightsource.h"
-#include "panel/clslightsourcepanel.h"
-#include "sceneobj/object/clsmeshobj.h"
-#include "panel/clsmeshobjpanel.h"
-#include "sceneobj/object/clsprimitive.h"
-#include "panel/clsprimitivepanel.h"
-#include "sceneobj/object/clstextobj.h"
-#include "panel/clstextobjpanel.h"
-#include "sceneobj/object/clsworld.h"
-#include "panel/clsworldpanel.h"
 
 ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(object), mKind(object.GetClassName()) {}
 
@@ -55,33 +39,8 @@ bool ObjectPage::RunPageCommand(int) {
     return false;
 }
 
-namespace {
-// An object whose class name claims a kind but whose type is another gets
-// no page of that kind.
-template <class Page, class Object> std::unique_ptr<ObjectPage> MakePage(SceneObj_cls& object) {
-    auto* typed = dynamic_cast<Object*>(&object);
-    if (!typed) return nullptr;
-    return std::make_unique<Page>(*typed);
-}
-} // namespace
-
-const std::vector<ObjectPageRow>& ObjectPageRows() {
-    static const std::vector<ObjectPageRow> rows = {
-        {"Camera_cls", &MakePage<CameraPage, Camera_cls>},
-        {"World_cls", &MakePage<WorldPage, World_cls>},
-        {"LightSource_cls", &MakePage<LightSourcePage, LightSource_cls>},
-        {"Primitive_cls", &MakePage<PrimitivePage, Primitive_cls>},
-        {"MeshObj_cls", &MakePage<MeshObjPage, MeshObj_cls>},
-        {"TextObj_cls", &MakePage<TextObjPage, TextObj_cls>},
-        {"CustomGrid_cls", &MakePage<CustomGridPage, CustomGrid_cls>},
-        {"Particle_cls", &MakePage<ParticlePage, Particle_cls>},
-    };
-    return rows;
-}
-
 std::unique_ptr<ObjectPage> ObjectPage::Create(SceneObj_cls& object) {
-    for (const ObjectPageRow& row : ObjectPageRows())
-        if (object.IsClass(row.className))
-            if (std::unique_ptr<ObjectPage> page = row.create(object)) return page;
+    if (std::unique_ptr<ObjectPage> page = ObjectPageFactory::Create(object.GetClassName(), object))
+        return page;
     return std::make_unique<ObjectPage>(object);
 }

@@ -1,11 +1,13 @@
 #pragma once
 // The object page of the property panel as a scene object's class shows it:
-// one page class per kind, found through the kind's row in the page table,
-// built for one object and used only while that object lives.
+// one page class per kind, registered in the kind's row by class name, built
+// for one object and used only while that object lives.
 #include <memory>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "core/clsclassfactory.h"
 
 class ConfItem;
 class MNumPainBase_cls;
@@ -82,10 +84,13 @@ private:
     wxString mKind;
 };
 
-// One row of the page table: the class name of a kind and its page's
-// factory (null when the object is not of the row's type).
-struct ObjectPageRow {
-    const char* className;
-    std::unique_ptr<ObjectPage> (*create)(SceneObj_cls& object);
-};
-const std::vector<ObjectPageRow>& ObjectPageRows();
+// The page classes of the kinds by class name.
+using ObjectPageFactory = ClassFactory<ObjectPage, NoClassFlags, SceneObj_cls&>;
+
+// The page maker of a kind's row. An object whose class name claims a kind
+// but whose type is another gets no page of that kind.
+template <class Page, class Object> std::unique_ptr<ObjectPage> MakeObjectPage(SceneObj_cls& object) {
+    auto* typed = dynamic_cast<Object*>(&object);
+    if (!typed) return nullptr;
+    return std::make_unique<Page>(*typed);
+}

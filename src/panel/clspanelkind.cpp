@@ -2,65 +2,73 @@
 
 #include <wx/intl.h>
 
-const wxString PanelKindKeys[PanelKindCount] = {"TIMELINE",
-                                                "OUTLINER",
-                                                "PROPERTY",
-                                                "VIEW3D",
-                                                "GRAPH",
-                                                "COLOR_CURVE",
-                                                "TEXT_EDITOR",
-                                                "CONSOLE",
-                                                "PROPERTY_RENDER",
-                                                "PROPERTY_SCENE",
-                                                "PROPERTY_OBJECT",
-                                                "PROPERTY_MATERIAL",
-                                                "PROPERTY_MODIFIER",
-                                                "PROPERTY_DATAPROC",
-                                                "PROPERTY_FORMAT",
-                                                "PROPERTY_INFO",
-                                                "CHILDPANEL",
-                                                "DUMMY"};
+// Property Scene, Material, Modifier and DataProc keep their English names.
+const PanelKindRow PanelKindRows[PanelKindCount] = {
+    {"TIMELINE", "Timeline", "wxART_TIMELINE", true},
+    {"OUTLINER", "Outliner", "wxART_OUTLINER", true},
+    {"PROPERTY", "Property", "wxART_PROPERTY", true},
+    {"VIEW3D", "View 3D", "wxART_VIEW3D", true},
+    {"GRAPH", "Graph Editor", "wxART_GRAPH", true},
+    {"COLOR_CURVE", "Color Curve", "wxART_COLOR_CURVE", true},
+    {"TEXT_EDITOR", "Text Editor", "wxART_TEXT", true},
+    {"CONSOLE", "Console", "wxART_CONSOLE", true},
+    {"PROPERTY_RENDER", "Property Render", "", true},
+    {"PROPERTY_SCENE", "Property Scene", "", false},
+    {"PROPERTY_OBJECT", "Property Object", "", true},
+    {"PROPERTY_MATERIAL", "Property Material", "", false},
+    {"PROPERTY_MODIFIER", "Property Modifier", "", false},
+    {"PROPERTY_DATAPROC", "Property DataProc", "", false},
+    {"PROPERTY_FORMAT", "Property Format", "", true},
+    {"PROPERTY_INFO", "Property Info", "", true},
+    {"CHILDPANEL", "ChildPanel", "", true},
+    {"DUMMY", "Dummy", "", true},
+};
 
 namespace {
-const char* const kEnglishNames[PanelKindCount] = {
-    "Timeline",          "Outliner",          "Property",
-    "View 3D",           "Graph Editor",      "Color Curve",
-    "Text Editor",       "Console",           "Property Render",
-    "Property Scene",    "Property Object",   "Property Material",
-    "Property Modifier", "Property DataProc", "Property Format",
-    "Property Info",     "ChildPanel",        "Dummy"};
+// The rows' texts as wxStrings, made on first use; the names change when
+// they are translated.
+struct KindTexts {
+    wxString keys[PanelKindCount];
+    wxString names[PanelKindCount];
+    wxString artIds[PanelKindCount];
+};
 
-// Property Scene, Material, Modifier and DataProc keep their English names.
-const char* const kTranslatedKeys[] = {
-    "TIMELINE",    "OUTLINER", "PROPERTY",        "VIEW3D",          "GRAPH",           "COLOR_CURVE",
-    "TEXT_EDITOR", "CONSOLE",  "PROPERTY_RENDER", "PROPERTY_OBJECT", "PROPERTY_FORMAT", "PROPERTY_INFO",
-    "CHILDPANEL",  "DUMMY"};
+KindTexts& Texts() {
+    static KindTexts texts = [] {
+        KindTexts t;
+        for (int i = 0; i < PanelKindCount; ++i) {
+            t.keys[i] = PanelKindRows[i].key;
+            t.names[i] = PanelKindRows[i].name;
+            t.artIds[i] = PanelKindRows[i].artId;
+        }
+        return t;
+    }();
+    return texts;
+}
+
+bool IsValidKind(int kind) {
+    return kind >= 0 && kind < PanelKindCount;
+}
+
+const wxString& NoText() {
+    static const wxString none;
+    return none;
+}
+
+const wxString& KeyOf(int kind) {
+    return IsValidKind(kind) ? Texts().keys[kind] : NoText();
+}
+const wxString& NameOf(int kind) {
+    return IsValidKind(kind) ? Texts().names[kind] : NoText();
+}
+const wxString& ArtIdOf(int kind) {
+    return IsValidKind(kind) ? Texts().artIds[kind] : NoText();
+}
 } // namespace
 
-wxString PanelKindNames[PanelKindCount] = {
-    kEnglishNames[0],  kEnglishNames[1],  kEnglishNames[2],  kEnglishNames[3],  kEnglishNames[4],
-    kEnglishNames[5],  kEnglishNames[6],  kEnglishNames[7],  kEnglishNames[8],  kEnglishNames[9],
-    kEnglishNames[10], kEnglishNames[11], kEnglishNames[12], kEnglishNames[13], kEnglishNames[14],
-    kEnglishNames[15], kEnglishNames[16], kEnglishNames[17]};
-
-const wxString PanelKindArtIds[PanelKindCount] = {"wxART_TIMELINE",
-                                                  "wxART_OUTLINER",
-                                                  "wxART_PROPERTY",
-                                                  "wxART_VIEW3D",
-                                                  "wxART_GRAPH",
-                                                  "wxART_COLOR_CURVE",
-                                                  "wxART_TEXT",
-                                                  "wxART_CONSOLE",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  "",
-                                                  ""};
+const PanelKindText PanelKindKeys{&KeyOf};
+const PanelKindText PanelKindNames{&NameOf};
+const PanelKindText PanelKindArtIds{&ArtIdOf};
 
 int FindPanelKind(const wxString& key) {
     for (int i = 0; i < PanelKindCount; ++i)
@@ -69,13 +77,10 @@ int FindPanelKind(const wxString& key) {
 }
 
 wxString PanelKindKey(int kind) {
-    if (kind < 0 || kind >= PanelKindCount) return wxString();
     return PanelKindKeys[kind];
 }
 
 void TranslatePanelKindNames() {
-    for (const char* key : kTranslatedKeys) {
-        const int i = FindPanelKind(key);
-        if (i >= 0) PanelKindNames[i] = wxGetTranslation(kEnglishNames[i]);
-    }
+    for (int i = 0; i < PanelKindCount; ++i)
+        if (PanelKindRows[i].translated) Texts().names[i] = wxGetTranslation(PanelKindRows[i].name);
 }

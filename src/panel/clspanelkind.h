@@ -30,17 +30,30 @@ constexpr int PanelKindCount = 18;
 // Kinds 0..7 are the dockable panels offered by the kind selector.
 constexpr int PanelKindDockableCount = 8;
 
-// Key (window name, layout-text word, refresh word), display name and icon
-// art id of every kind. The display names are English until
-// TranslatePanelKindNames runs.
-extern const wxString PanelKindKeys[PanelKindCount];
-extern wxString PanelKindNames[PanelKindCount];
-extern const wxString PanelKindArtIds[PanelKindCount];
+// One row per kind, in kind order.
+struct PanelKindRow {
+    const char* key;   // window name, layout-text word and refresh word
+    const char* name;  // English display name
+    const char* artId; // icon art id; empty for kinds the selector shows no icon for
+    bool translated;   // whether the display name is translated
+};
+extern const PanelKindRow PanelKindRows[PanelKindCount];
+
+// The key, display name and icon art id of a kind, read from the rows by
+// kind number (an empty text for an invalid kind). The display names are
+// English until TranslatePanelKindNames runs.
+struct PanelKindText {
+    const wxString& (*of)(int kind);
+    const wxString& operator[](int kind) const { return of(kind); }
+};
+extern const PanelKindText PanelKindKeys;
+extern const PanelKindText PanelKindNames;
+extern const PanelKindText PanelKindArtIds;
 
 // Index of the first key equal to the text (case-sensitive), or -1.
 int FindPanelKind(const wxString& key);
 // The key of a kind, or an empty text for -1 and other invalid kinds.
 wxString PanelKindKey(int kind);
-// Replaces fourteen display names by their translations (from the English
-// texts, so running it again changes nothing).
+// Replaces the display names of the kinds marked translated by their
+// translations (from the English texts, so running it again changes nothing).
 void TranslatePanelKindNames();

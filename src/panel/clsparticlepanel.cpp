@@ -329,7 +329,7 @@ void ParticlePage::CheckTextureRows(MNumPainBase_cls& sections) {
         }
     }
     for (const auto& a : mObj.mAttributes) {
-        if (!a->IsClass("MaterialParticle_cls")) continue;
+        if (a->GetMaterialKind() != MaterialKind::Particle) continue;
         auto& material = static_cast<MaterialParticle_cls&>(*a);
         MultiInputPanel_cls* section = sections.FindSection(material.GetPanelName());
         if (!section) continue;

@@ -7,9 +7,7 @@
 
 RemoveAlphaBuffer_cls::RemoveAlphaBuffer_cls(RemoveAlpha_cls& source)
     : FilterBase_cls(source), mSource(source) {
-    AddItem(&mExtremeAlpha, "ExtremeAlpha=", "0", "");
-    AddItem(&mConvert, "Convert=", "0", "");
-    AddItem(&mBackgroundTile, "BackgroundTile=", "0", "");
+    AddSettings(*this, "");
     CopyValuesFrom(source);
 }
 

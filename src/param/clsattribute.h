@@ -27,6 +27,13 @@ enum class AttributeFamily {
     Filter,
 };
 
+// Materials whose users need the members of their own class.
+enum class MaterialKind {
+    Other,
+    Surface,  // the surface material of shapes, meshes and texts
+    Particle, // a material of a particle object
+};
+
 // The common base of everything an object, the scene's filter list or a colour
 // curve carries besides its own settings: materials, parameter sets, colour
 // curves, modifiers, data processors and filters. Files and commands name its
@@ -79,6 +86,7 @@ public:
 
     // ---- class behaviour (the defaults are those of a plain modifier) ----
     virtual AttributeFamily GetFamily() const { return AttributeFamily::Modifier; }
+    virtual MaterialKind GetMaterialKind() const { return MaterialKind::Other; }
     // The owning object's class block writes this attribute, so the
     // properties block gives it no line of its own.
     virtual bool IsWrittenByObject() const { return false; }

@@ -303,7 +303,7 @@ void PropertyRender_cls::UpdateRowVisibility() {
 bool PropertyRender_cls::IsBackgroundTransparent() {
     if (REQUIRE_GLOBAL(gColorProvider).mGLBGAlphaType.GetInt() == 0) return false;
     const SceneObj_cls* world = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindActiveWorld() : nullptr;
-    if (world && world->IsClass("World_cls")) {
+    if (world && world->HasRole(SceneObjRole_World)) {
         const FogProp_cls& fog = static_cast<const World_cls*>(world)->GetFogProp();
         if (fog.mFogType.GetInt() != FogType_None && fog.mFogOverwrite.GetInt() != 0) return false;
     }

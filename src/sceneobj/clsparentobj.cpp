@@ -94,7 +94,7 @@ bool ParentObj_cls::IsSelfOrAncestorNamed(const wxString& name) const {
 SceneObj_cls* ParentObj_cls::FindActiveWorld() const {
     for (const auto& c : mChildren) {
         if (SceneObj_cls* found = c->FindActiveWorld()) return found;
-        if (c->IsClass("World_cls") && IsSettingOn(*c, "Visible=")) return c.get();
+        if (c->HasRole(SceneObjRole_World) && IsSettingOn(*c, "Visible=")) return c.get();
     }
     return nullptr;
 }
@@ -132,7 +132,7 @@ void ParentObj_cls::ScaleKeyTimes(double factor) {
 
 // A light counts when "Valid=" is on and, for shadows, "CastShadow=" too.
 static bool IsCountedLight(const SceneObj_cls& o, bool shadowOnly) {
-    if (!o.IsClass("LightSource_cls") || !IsSettingOn(o, "Valid=")) return false;
+    if (!o.HasRole(SceneObjRole_Light) || !IsSettingOn(o, "Valid=")) return false;
     return !shadowOnly || IsSettingOn(o, "CastShadow=");
 }
 

@@ -13,6 +13,7 @@
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
 
 namespace {
 ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> dims, double a, double b,
@@ -55,6 +56,12 @@ SceneObj_cls::~SceneObj_cls() {
 }
 
 // ---------------------------------------------------------------- identity
+
+const SceneObjKind& SceneObj_cls::GetKind() const {
+    static const SceneObjKind unregistered;
+    const SceneObjKind* kind = SceneObjFactory::FindFlags(GetClassName());
+    return kind ? *kind : unregistered;
+}
 
 void SceneObj_cls::InitCommonSettings(wxString name) {
     if (mClassName.empty()) mClassName = "BaseSceneObj";
@@ -230,7 +237,7 @@ void SceneObj_cls::LoadTextureMatrix() {
 
 std::vector<DrawItem> SceneObj_cls::BuildDrawItems() {
     std::vector<DrawItem> items;
-    if (!IsClass("LightSource_cls") && mVisible.GetInt() == 0) return items;
+    if (!HasRole(SceneObjRole_Light) && mVisible.GetInt() == 0) return items;
     for (int pos = 0; pos < GetAttributeCount(); ++pos)
         GetAttributeAt(pos)->AppendCopyItems(*this, items, pos);
     DrawItem self;

@@ -9,6 +9,7 @@
 #include "core/clsmatrix44d.h"
 #include "sceneobj/clsdrawitem.h"
 #include "sceneobj/clsparentobj.h"
+#include "sceneobj/clssceneobjkind.h"
 
 class Attribute_cls;
 class DataSequence_cls;
@@ -37,6 +38,10 @@ public:
     wxArrayString GetAttributeNames() const;
     void CollectParamPaths(wxArrayString& out) const;
     ParamGroup* FindParamGroup(wxString name, wxString subPath);
+    // The registered row of the object's kind (an empty row for a class that
+    // is not registered), and whether the kind has a role.
+    const SceneObjKind& GetKind() const;
+    bool HasRole(SceneObjRole role) const { return (GetKind().roles & role) != 0; }
     // The material shown on the material page and written in the class block.
     virtual Attribute_cls* GetMaterial() { return nullptr; }
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }

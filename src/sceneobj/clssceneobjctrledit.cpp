@@ -51,9 +51,8 @@ wxString RenameText(const wxString& from, const wxString& to) {
 wxString TypeOf(const SceneObj_cls& object) {
     ConfItem* type = object.FindItem("Type=");
     const long index = type ? static_cast<long>(type->GetInt()) : -1;
-    if (object.IsClass("Primitive_cls")) return PrimitiveTypeName(index);
-    if (object.IsClass("LightSource_cls")) return LightTypeName(index);
-    return wxString();
+    const SceneObjKind& kind = object.GetKind();
+    return kind.typeWord ? kind.typeWord(index) : wxString();
 }
 } // namespace
 
@@ -212,12 +211,13 @@ void SceneObjCtrl::DuplicateSelected() {
         if (!PlaceOf(source, p0, k0)) continue;
         const wxString sourceName = source->GetName();
         wxString name;
-        if (source->IsClass("Primitive_cls"))
-            name = NewPrimitive(0, sourceName);
-        else if (source->IsClass("LightSource_cls"))
-            name = NewLight(0, sourceName);
-        else if (source->GetClassName().EndsWith("_cls"))
-            name = NewObject(source->GetClassName().BeforeLast('_'), sourceName);
+        const wxString& className = source->GetClassName();
+        if (const auto typeWord = source->GetKind().typeWord) {
+            // A typed kind starts as its first type; the properties block sets the type.
+            name = MakeUniqueName(sourceName);
+            RecordNewObject(name, className, typeWord(0));
+        } else if (className.EndsWith("_cls"))
+            name = NewObject(className.BeforeLast('_'), sourceName);
         // A class that cannot be created leaves nothing to fill or place.
         SceneObj_cls* copy = name.empty() ? nullptr : mRoot.FindByName(name);
         if (!copy) continue;
@@ -340,7 +340,7 @@ void SceneObjCtrl::SetSelectedFlag(const wxString& key, const wxString& blockNam
     OpenBlock(blockName);
     const std::vector<SceneObj_cls*> selection = mSelection;
     for (SceneObj_cls* object : selection) {
-        if (lightsOnly && !object->IsClass("LightSource_cls")) continue;
+        if (lightsOnly && !object->HasRole(SceneObjRole_Light)) continue;
         ConfItem* item = object->FindItem(key);
         if (item && (item->GetInt() != 0) != on) item->SetValueUndoable(on ? "1" : "0");
     }
@@ -357,7 +357,7 @@ void SceneObjCtrl::SetSelectedLightsValid(bool valid) {
 
 void SceneObjCtrl::ToggleFlag(const wxString& name, const wxString& key, bool lightsOnly) {
     SceneObj_cls* object = mRoot.FindByName(name);
-    if (!object || (lightsOnly && !object->IsClass("LightSource_cls"))) return;
+    if (!object || (lightsOnly && !object->HasRole(SceneObjRole_Light))) return;
     ConfItem* item = object->FindItem(key);
     if (!item) return;
     const bool on = item->GetInt() == 0;

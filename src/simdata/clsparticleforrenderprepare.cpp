@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include "core/clschoicevalues.h"
 #include "core/clsconfitem.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsparallelsort.h"
@@ -223,7 +224,7 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     bool curveOnSort = false;
     for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
-    if (sortType != 0 && curveOnSort) {
+    if (sortType != ParticleSort_None && curveOnSort) {
         RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
             w->mCurveU = mpCurveU.get();
@@ -586,13 +587,14 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
 bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {
     const int32_t sortType = c.sortType;
     bool redo = rebuilt || sortType != mSortType;
-    if (!redo && sortType == 1) {
+    if (!redo && sortType == ParticleSort_ViewZ) {
         const double* a = c.local.direction;
         const double* b = mSortView.direction;
         const float dot = static_cast<float>(a[0] * b[0] + a[1] * b[1] + a[2] * b[2]);
         redo = dot < c.sortFrequency || c.sortFrequency == 1.0f;
     }
-    if (!redo && (sortType == 3 || sortType == 4 || sortType == 6 || sortType == 7))
+    if (!redo && (sortType == ParticleSort_Distance || sortType == ParticleSort_DistanceInverse ||
+                  sortType == ParticleSort_Object || sortType == ParticleSort_DistanceSkipSort))
         redo = !SameFloat3(c.local.eye, mSortView.eye);
     return redo;
 }
@@ -603,7 +605,7 @@ void ParticleForRender_cls::SortDrawOrder(const ParticlePrepareCall& c) {
     const ParticleMaterialTables& t = c.tables;
     ProcIndexAndZ(c.in.time, c.mod, c.local, c.sortType, t.numMaterial, t.colorCurveType, t.colorCurveDepend,
                   t.colorRange, c.in.fraction, c.in.isNext, c.fusedKeys);
-    if (c.sortType != 0 && c.sortType != 7) {
+    if (c.sortType != ParticleSort_None && c.sortType != ParticleSort_DistanceSkipSort) {
         if (mNum <= kSerialSortMax)
             std::sort(mpSortPair.get(), mpSortPair.get() + mNum,
                       [](const SortPair& a, const SortPair& b) { return a.key < b.key; });

@@ -26,7 +26,8 @@ DataViewerBase_cls::~DataViewerBase_cls() {
 ColorCurve_cls* DataViewerBase_cls::GetColorCurve(int n) const {
     if (n < 0) return nullptr;
     for (const auto& a : mAttributes)
-        if (a->IsClass("ColorCurve_cls") && n-- == 0) return static_cast<ColorCurve_cls*>(a.get());
+        if (a->GetFamily() == AttributeFamily::ColorCurve && n-- == 0)
+            return static_cast<ColorCurve_cls*>(a.get());
     return nullptr;
 }
 
@@ -36,7 +37,8 @@ void DataViewerBase_cls::TakeSnapshot(ObjectStateCopy_cls& copy, double t) {
         auto snap = std::make_unique<AttributeSnapshot>();
         // The copy carries the material's values at the copy's time, not
         // those of the last edit.
-        if (a->IsClass("MaterialParticle_cls")) static_cast<MaterialParticle_cls&>(*a).UpdateParamTexts(t);
+        if (a->GetMaterialKind() == MaterialKind::Particle)
+            static_cast<MaterialParticle_cls&>(*a).UpdateParamTexts(t);
         a->MakeSnapshot(*snap);
         copy.attributes.push_back(std::move(snap));
     }

@@ -38,8 +38,25 @@ std::unique_ptr<ColorCurve_cls> MakeDefaultCurve(const wxString& name) {
     return curve;
 }
 
+// The particle materials of an object, in list order.
+int CountParticleMaterials(const SceneObj_cls& object) {
+    int n = 0;
+    for (int i = 0; i < object.GetAttributeCount(); ++i)
+        if (object.GetAttributeAt(i)->GetMaterialKind() == MaterialKind::Particle) ++n;
+    return n;
+}
+
+MaterialParticle_cls* FindParticleMaterial(const SceneObj_cls& object, int n) {
+    for (int i = 0; i < object.GetAttributeCount(); ++i) {
+        Attribute_cls* a = object.GetAttributeAt(i);
+        if (a->GetMaterialKind() == MaterialKind::Particle && n-- == 0)
+            return static_cast<MaterialParticle_cls*>(a);
+    }
+    return nullptr;
+}
+
 bool IsParticleObject(const SceneObj_cls* object) {
-    return object && object->IsClass("Particle_cls");
+    return object && object->HasRole(SceneObjRole_Particle);
 }
 
 wxString TrimRight(wxString s) {
@@ -136,18 +153,18 @@ Particle_cls* Particle_cls::FindParticleObject(const wxString& name) const {
 int Particle_cls::CountMaterials() const {
     const Particle_cls* source = FindParticleObject(mLink.GetValue());
     if (!source) source = this;
-    return source->CountAttributesOfClass("MaterialParticle_cls");
+    return CountParticleMaterials(*source);
 }
 
 MaterialParticle_cls* Particle_cls::GetMaterial(int n) const {
     const Particle_cls* source = FindParticleObject(mLink.GetValue());
     if (!source) source = this;
-    return static_cast<MaterialParticle_cls*>(source->FindAttributeByClass("MaterialParticle_cls", n));
+    return FindParticleMaterial(*source, n);
 }
 
 bool Particle_cls::UsesMaterialType(int kind) const {
     for (const auto& a : mAttributes)
-        if (a->IsClass("MaterialParticle_cls") &&
+        if (a->GetMaterialKind() == MaterialKind::Particle &&
             static_cast<const MaterialParticle_cls&>(*a).mBaseType.GetInt() == kind)
             return true;
     return false;
@@ -155,7 +172,7 @@ bool Particle_cls::UsesMaterialType(int kind) const {
 
 int Particle_cls::IndexOfFirstColorCurve() const {
     for (size_t i = 0; i < mAttributes.size(); ++i)
-        if (mAttributes[i]->IsClass("ColorCurve_cls")) return static_cast<int>(i);
+        if (mAttributes[i]->GetFamily() == AttributeFamily::ColorCurve) return static_cast<int>(i);
     return static_cast<int>(mAttributes.size());
 }
 
@@ -190,7 +207,7 @@ bool Particle_cls::ReadClassBlock(LineSource& lines, const wxString& first, cons
 }
 
 void Particle_cls::CommandNewMaterial() {
-    int own = CountAttributesOfClass("MaterialParticle_cls");
+    int own = CountParticleMaterials(*this);
     wxString name = _("Material") + wxString::Format(".%d", own);
     // A material that was renamed or deleted may leave the number taken.
     while (HasAttributeNamed(name) || HasDataProcNamed(name))
@@ -203,7 +220,7 @@ void Particle_cls::CommandNewMaterial() {
 }
 
 void Particle_cls::CommandDeleteMaterial(int n) {
-    Attribute_cls* material = FindAttributeByClass("MaterialParticle_cls", n);
+    Attribute_cls* material = FindParticleMaterial(*this, n);
     if (!material) return;
     const wxString path = GetCommandPath();
     const wxString name = material->GetName();

@@ -218,7 +218,7 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     for (const auto& proc : mDataProcs) {
         if (!proc->IsValidClass("ParticleMerge_cls") && !proc->IsValidClass("ParticleExclude_cls")) continue;
         SceneObj_cls* target = proc->GetTargetObject();
-        if (target && target->IsClass("Particle_cls") && IsSettingOn(*target, "Visible="))
+        if (target && target->HasRole(SceneObjRole_Particle) && IsSettingOn(*target, "Visible="))
             static_cast<Particle_cls*>(target)->PrepareDraw(sample, d, 0);
     }
 

@@ -217,7 +217,7 @@ bool Material_cls::ReadBlock(Attribute_cls& attribute, LineSource& lines, const 
 
 Material_cls* SurfaceMaterialOf(SceneObj_cls& object) {
     Attribute_cls* material = object.GetMaterial();
-    if (!material || !material->IsClass("Material_cls")) return nullptr;
+    if (!material || material->GetMaterialKind() != MaterialKind::Surface) return nullptr;
     return static_cast<Material_cls*>(material);
 }
 

@@ -21,6 +21,7 @@ public:
     ~Material_cls() override;
 
     AttributeFamily GetFamily() const override { return AttributeFamily::Material; }
+    MaterialKind GetMaterialKind() const override { return MaterialKind::Surface; }
     bool IsWrittenByObject() const override { return true; }
     void WriteInObjectBlock(wxString& out) override { WriteBlock(*this, out); }
     bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) override {

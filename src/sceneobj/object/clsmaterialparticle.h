@@ -17,6 +17,7 @@ public:
     ~MaterialParticle_cls() override;
 
     AttributeFamily GetFamily() const override { return AttributeFamily::Material; }
+    MaterialKind GetMaterialKind() const override { return MaterialKind::Particle; }
 
     // Mirror items take the groups' values at the current time (the panel
     // and the particle object before it copies its state), or at time t.
