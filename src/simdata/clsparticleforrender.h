@@ -175,6 +175,8 @@ public:
     float mFraction = 0.0f;
     int32_t mSortType = -1;
     bool mbForceOnTimeChange = false;
+    // The 32-bit IDs come from the data; without IDs there they hold indices.
+    bool mHasIds = false;
     double mTime = 0.0;
     ViewFrame mSortView;
     std::vector<float> mpColorTable;

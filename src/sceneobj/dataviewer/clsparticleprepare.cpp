@@ -11,6 +11,7 @@
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
 #include "mygl/clsglextention.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -216,7 +217,8 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     const int d = mUseImageInterp.GetInt() != 0 ? composite : 0;
 
     for (const auto& proc : mDataProcs) {
-        if (!proc->IsValidClass("ParticleMerge_cls") && !proc->IsValidClass("ParticleExclude_cls")) continue;
+        const ParticleFrameRole role = EnabledParticleRole(*proc);
+        if (role != ParticleFrameRole::Merge && role != ParticleFrameRole::Exclude) continue;
         SceneObj_cls* target = proc->GetTargetObject();
         if (target && target->IsClass("Particle_cls") && IsSettingOn(*target, "Visible="))
             static_cast<Particle_cls*>(target)->PrepareDraw(sample, d, 0);
