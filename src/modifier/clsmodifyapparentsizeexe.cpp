@@ -1,5 +1,6 @@
 #include "modifier/clsmodifyapparentsizeexe.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -15,12 +16,19 @@
 
 namespace {
 
-// f^-e for the four exponent choices 0.5, 1, 1.5 and 2.
-template <int P> inline float InversePower(float f) {
-    if constexpr (P == 0) return 1.0f / std::sqrt(f);
-    if constexpr (P == 1) return 1.0f / f;
-    if constexpr (P == 2) return 1.0f / (f * std::sqrt(f));
-    return 1.0f / (f * f);
+// f^-e for the exponent choices 0.5, 1, 1.5 and 2 (0 to 3); the choice is
+// fixed for a whole run, so the switch is predicted.
+inline float InversePower(int power, float f) {
+    switch (power) {
+    case 0:
+        return 1.0f / std::sqrt(f);
+    case 1:
+        return 1.0f / f;
+    case 2:
+        return 1.0f / (f * std::sqrt(f));
+    default:
+        return 1.0f / (f * f);
+    }
 }
 
 struct PassArgs {
@@ -30,44 +38,41 @@ struct PassArgs {
     const uint8_t* type;
     const SortPair* pairs;
     int32_t target;
-    float limit;
+    float sign; // +1 when the key is the distance, -1 when it is its negative
+    float min, max;
+    int powerMin, powerMax; // -1: alpha left as it is
 };
 
-// One pass over [s, e): Min enlarges particles below the limit, Max shrinks
-// those above it. Sign is +1 when the key is the distance, -1 when it is its
-// negative.
-template <bool Min, int Power, bool Alpha> void Pass(const PassArgs& a, float sign, int32_t s, int32_t e) {
+// Both passes particle by particle (each particle's passes depend on that
+// particle only, so this equals the minimum pass over the range followed by
+// the maximum pass). Min enlarges particles below the minimum, Max shrinks
+// those above the maximum; particles behind or at the eye, or of size or
+// scale 0, are left as they are.
+template <bool Min, bool Max> void Passes(const PassArgs& a, int32_t s, int32_t e) {
     for (int32_t i = s; i < e; ++i) {
         if (a.target >= 0 && a.type[i] != a.target) continue;
         if (a.alpha[i] == 0.0f) continue;
-        const float d = sign * a.pairs[i].key;
-        const float apparent = a.scale[i] * a.size[i] / d;
-        // Behind or at the eye, or nothing to scale: left unchanged.
-        if (!(d > 0.0f) || !(apparent > 0.0f)) continue;
-        const float f = a.limit / apparent;
-        if (Min ? !(f >= 1.0f) : !(f <= 1.0f)) continue;
-        a.scale[i] *= f;
-        if constexpr (Alpha) a.alpha[i] = InversePower<Power>(f);
-    }
-}
-
-template <bool Min> void RunPass(const PassArgs& a, float sign, int power, bool alpha, int32_t s, int32_t e) {
-    switch (alpha ? power : -1) {
-    case 0:
-        Pass<Min, 0, true>(a, sign, s, e);
-        break;
-    case 1:
-        Pass<Min, 1, true>(a, sign, s, e);
-        break;
-    case 2:
-        Pass<Min, 2, true>(a, sign, s, e);
-        break;
-    case 3:
-        Pass<Min, 3, true>(a, sign, s, e);
-        break;
-    default:
-        Pass<Min, 0, false>(a, sign, s, e);
-        break;
+        const float d = a.sign * a.pairs[i].key;
+        if (!(d > 0.0f)) continue;
+        if constexpr (Min) {
+            const float apparent = a.scale[i] * a.size[i] / d;
+            if (!(apparent > 0.0f)) continue;
+            const float f = a.min / apparent;
+            if (f >= 1.0f) {
+                a.scale[i] *= f;
+                if (a.powerMin >= 0) a.alpha[i] = InversePower(a.powerMin, f);
+            }
+        }
+        if constexpr (Max) {
+            if (a.alpha[i] == 0.0f) continue;
+            const float apparent = a.scale[i] * a.size[i] / d;
+            if (!(apparent > 0.0f)) continue;
+            const float f = a.max / apparent;
+            if (f <= 1.0f) {
+                a.scale[i] *= f;
+                if (a.powerMax >= 0) a.alpha[i] = InversePower(a.powerMax, f);
+            }
+        }
     }
 }
 
@@ -109,13 +114,27 @@ void ModifyApparentSizeExe_cls::Execute(float* alpha, const float* size, float* 
         return;
     }
     if (!mLimitMin && !mLimitMax) return;
-    const ModifyApparentSizeExe_cls values = *this;
+    PassArgs args{alpha,
+                  size,
+                  scale,
+                  type,
+                  pairs,
+                  mTarget,
+                  sign,
+                  mMin,
+                  mMax,
+                  mAlphaMin ? std::clamp(mPowerMin, 0, 3) : -1,
+                  mAlphaMax ? std::clamp(mPowerMax, 0, 3) : -1};
+    const bool both = mLimitMin && mLimitMax;
+    const bool onlyMin = mLimitMin && !mLimitMax;
     RunParticleWorkers(count, oneFewer, [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
-        return new ParticleRangeWorker_cls(flag, s, e, [=](int32_t start, int32_t end) {
-            PassArgs a{alpha, size, scale, type, pairs, values.mTarget, values.mMin};
-            if (values.mLimitMin) RunPass<true>(a, sign, values.mPowerMin, values.mAlphaMin, start, end);
-            a.limit = values.mMax;
-            if (values.mLimitMax) RunPass<false>(a, sign, values.mPowerMax, values.mAlphaMax, start, end);
+        return new ParticleRangeWorker_cls(flag, s, e, [args, both, onlyMin](int32_t start, int32_t end) {
+            if (both)
+                Passes<true, true>(args, start, end);
+            else if (onlyMin)
+                Passes<true, false>(args, start, end);
+            else
+                Passes<false, true>(args, start, end);
         });
     });
 }
