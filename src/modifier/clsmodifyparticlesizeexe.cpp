@@ -1,7 +1,7 @@
 #include "modifier/clsmodifyparticlesizeexe.h"
 
 #include <algorithm>
-#include <atomic>
+#include <set>
 #include <cmath>
 
 #include <wx/log.h>
@@ -18,12 +18,12 @@
 
 namespace {
 
-// A channel outside the six choices reads as 0, told once per value.
-int32_t CheckedChannel(long long channel) {
+// A channel outside the six choices reads as 0, told once per entry, value
+// and frame.
+int32_t CheckedChannel(long long channel, const wxString& entry, std::set<wxString>& told) {
     if (channel >= 0 && channel <= 5) return static_cast<int32_t>(channel);
-    static std::atomic<long long> told{-1};
-    if (told.exchange(channel) != channel)
-        wxLogMessage("ChannelType=%lld is not one of 0 to 5; 0 (R) is used", channel);
+    if (told.insert(wxString::Format("channel\n%s\n%lld", entry, channel)).second)
+        wxLogMessage("%s: ChannelType=%lld is not one of 0 to 5; 0 (R) is used", entry, channel);
     return 0;
 }
 
@@ -53,7 +53,9 @@ ModifyParticleSizeExe_cls::ModifyParticleSizeExe_cls(const AttributeSnapshot& en
     mDepend = static_cast<int32_t>(SnapInt(entry, "DependType=", 3));
     const long long curve = SnapInt(entry, "ColorCurveIndex=");
     mCurveIndex = curve < 0 || curve > (1 << 20) ? -1 : static_cast<int32_t>(curve);
-    mChannel = mOn ? CheckedChannel(SnapInt(entry, "ChannelType=", 3)) : 0;
+    mChannelSetting = SnapInt(entry, "ChannelType=", 3);
+    mChannel = mChannelSetting >= 0 && mChannelSetting <= 5 ? static_cast<int32_t>(mChannelSetting) : 0;
+    mEntryPath = entry.mSettings.GetListName();
 }
 
 int32_t ModifyParticleSizeExe_cls::TableIndex(float value, float min, float max) {
@@ -103,6 +105,7 @@ void ModifyParticleSizeExe_cls::Execute(const ObjectStateCopy_cls& state, Partic
     if (mDepend == 1) value = frame.mpSize.get();
     if (mDepend >= 3 && mDepend <= 5) value = frame.mpValue[mDepend - 3].get();
     if ((mDepend == 1 || (mDepend >= 3 && mDepend <= 5)) && !value) return;
+    mChannel = CheckedChannel(mChannelSetting, mEntryPath, frame.mToldOnce);
     if (!PrepareTable(state, time)) return;
     const int32_t count = static_cast<int32_t>(frame.mNum);
     const Kernel k{mTable.data(),        mRangeMin, mRangeMax, mTarget, frame.mpType.get(),

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <wx/string.h>
+
 struct AttributeSnapshot;
 struct ObjectStateCopy_cls;
 struct ParticleModifierRun;
@@ -28,7 +30,9 @@ public:
     int32_t mTarget = -1;
     int32_t mTargetAttrib = 0;
     int32_t mCurveIndex = 0;
-    int32_t mChannel = 3;
+    int32_t mChannel = 3;          // outside 0 ... 5 read as 0 (told by Execute)
+    long long mChannelSetting = 3; // "ChannelType=" as read
+    wxString mEntryPath;
     float mRangeMin = 0.0f;
     float mRangeMax = 1.0f;
     std::vector<float> mTable;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
@@ -60,13 +59,8 @@ std::vector<Field> ReadFields(wxString text) {
 }
 
 // A refused flag array is reported once per entry and text.
-void LogRefused(const wxString& entry, const wxString& text, int64_t length) {
-    static std::mutex lock;
-    static std::set<wxString> told;
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        if (!told.insert(entry + "\n" + text).second) return;
-    }
+void LogRefused(std::set<wxString>* told, const wxString& entry, const wxString& text, int64_t length) {
+    if (told && !told->insert("filtering\n" + entry + "\n" + text).second) return;
     wxLogMessage(
         "Particle filtering \"%s\": the list \"%s\" reaches index %lld, beyond the limit of %lld; the "
         "filter is skipped",
@@ -102,7 +96,7 @@ std::unique_ptr<uint8_t[]> ParticleFilteringExe_cls::MakeFlagArray(int64_t count
     }
     const int64_t length = mIndexType == 1 ? n : std::min(n, std::max<int64_t>(count, 0));
     if (length >= kFlagCap) {
-        LogRefused(mEntryPath, mFilteringString, length);
+        LogRefused(mTold, mEntryPath, mFilteringString, length);
         mRefused = true;
         return nullptr;
     }
@@ -135,7 +129,9 @@ void ParticleFilteringExe_cls::Execute(ParticleForRender_cls& frame, bool oneFew
     const int64_t* id64 = frame.mpIDLongLong.get();
     const int32_t* id32 = frame.mpID.get();
     if (byId && !id64 && (!id32 || !frame.mHasIds)) return;
+    mTold = &frame.mToldOnce;
     std::unique_ptr<uint8_t[]> flags = MakeFlagArray(count);
+    mTold = nullptr;
     if (mRefused) return;
     const int64_t length = mFlagLength;
     const uint8_t* listed = flags.get();

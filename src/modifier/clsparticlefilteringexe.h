@@ -3,6 +3,7 @@
 // the frame's time, so that later edits do not disturb a running preparation.
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include <wx/string.h>
 
@@ -27,7 +28,7 @@ public:
     // The flag array of the filtering string for a frame of count
     // particles: byte k is 1 when index or ID k is listed. Null, with
     // GetFlagLength() 0, when nothing is listed or the array would reach the
-    // cap (logged once per entry and text).
+    // cap (logged once per entry and text and frame while Execute runs).
     std::unique_ptr<uint8_t[]> MakeFlagArray(int64_t count);
     int64_t GetFlagLength() const { return mFlagLength; }
     bool WasRefused() const { return mRefused; }
@@ -39,7 +40,8 @@ public:
 
 private:
     int64_t mFlagLength = 0;
-    bool mRefused = false; // the last flag array reached the cap
+    bool mRefused = false;               // the last flag array reached the cap
+    std::set<wxString>* mTold = nullptr; // the frame's record of what was logged
     bool mValid = false;
     int32_t mFilteringType = 0;
     int32_t mIndexType = 0;

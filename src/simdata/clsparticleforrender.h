@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -194,6 +195,9 @@ public:
     int32_t mSortVersion = -1;
     // The object's name, for merge and exclude targets (set by the holder).
     wxString mOwnerName;
+    // What the modifiers of this frame's object have logged already: each
+    // fault of an entry's settings is told once, not on every frame.
+    std::set<wxString> mToldOnce;
 
 private:
     // AllocFrameArrays without the fill of weights and sort indices, for a

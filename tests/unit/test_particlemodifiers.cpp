@@ -180,14 +180,15 @@ TEST_F(ParticleModifierTest, FilteringTypesActOnEarlierWeights) {
     }
 }
 
-TEST_F(ParticleModifierTest, ARefusedListIsLoggedOncePerEntry) {
+TEST_F(ParticleModifierTest, ARefusedListIsLoggedOncePerEntryAndFrame) {
     testutil::LogCapture log;
     ParticleFiltering_cls entry("Big", "P");
     entry.mFilteringString.SetValue("0-50000000");
     entry.mIndexType.SetInt(1);
     auto snap = Snap(entry);
+    // One object's frame, prepared again and again.
+    ParticleForRender_cls frame;
     for (int round = 0; round < 3; ++round) {
-        ParticleForRender_cls frame;
         MakeFrame(frame, 10, [](int i) { return i; });
         ParticleFilteringExe_cls(*snap, 0.0).Execute(frame, false);
         EXPECT_EQ(Visible(frame), Range(0, 10));
