@@ -53,21 +53,21 @@ template <bool Min, bool Max> void Passes(const PassArgs& a, int32_t s, int32_t 
         if (a.target >= 0 && a.type[i] != a.target) continue;
         if (a.alpha[i] == 0.0f) continue;
         const float d = a.sign * a.pairs[i].key;
-        if (!(d > 0.0f)) continue;
+        // The drawn size; the factor limit / (drawn / d) is taken as
+        // limit x d / drawn, one division.
+        float drawn = a.scale[i] * a.size[i];
+        if (!(d > 0.0f) || !(drawn > 0.0f)) continue;
         if constexpr (Min) {
-            const float apparent = a.scale[i] * a.size[i] / d;
-            if (!(apparent > 0.0f)) continue;
-            const float f = a.min / apparent;
+            const float f = a.min * d / drawn;
             if (f >= 1.0f) {
                 a.scale[i] *= f;
+                drawn *= f;
                 if (a.powerMin >= 0) a.alpha[i] = InversePower(a.powerMin, f);
             }
         }
         if constexpr (Max) {
-            if (a.alpha[i] == 0.0f) continue;
-            const float apparent = a.scale[i] * a.size[i] / d;
-            if (!(apparent > 0.0f)) continue;
-            const float f = a.max / apparent;
+            if (Min && a.alpha[i] == 0.0f) continue;
+            const float f = a.max * d / drawn;
             if (f <= 1.0f) {
                 a.scale[i] *= f;
                 if (a.powerMax >= 0) a.alpha[i] = InversePower(a.powerMax, f);
