@@ -12,6 +12,7 @@
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
 #include "misc/clsscenepickersource.h"
+#include "modifier/clsmodifierscene.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
 #include "panel/clsmnumpainbase.h"
@@ -24,9 +25,11 @@
 #include "script/clsluahost.h"
 #include "script/clsluaindexscript.h"
 #include "sceneobj/clsluasceneapi.h"
+#include "sceneobj/clsscenemodifieraccess.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clsworld.h"
+#include "simdata/clsparticleforrender.h"
 #include "simdata/clsreadnotice.h"
 #include "widgetctrl/clswxlogguiex.h"
 
@@ -68,6 +71,8 @@ void InstallHooks() {
     const LuaSceneApi& api = REQUIRE_GLOBAL(gLuaSceneApi);
     ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
     EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
+    SetModifierSceneAccess(MakeModifierSceneAccess());
+    SetParticleFrameTargets(MakeParticleFrameTargets());
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     // A filter section dropped in the filter list moves as one undo step.
     SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
@@ -92,6 +97,8 @@ void RemoveHooks() {
     SetObjectPickerSource(nullptr);
     SetSectionMoveHandler("FilterCtrl", nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
+    SetParticleFrameTargets(ParticleFrameTargets());
+    SetModifierSceneAccess(ModifierSceneAccess());
     EnsembleCtrl::SetFactorSource(nullptr);
     ParamGroup::SetExpressionModules(nullptr, nullptr);
     Attribute_cls::SetSceneNaming({});
@@ -122,6 +129,8 @@ std::vector<wxString> UnsetHooks() {
         {"attribute scene naming", Attribute_cls::HasSceneNaming()},
         {"expression modules", ParamGroup::HasExpressionModules()},
         {"ensemble factor source", EnsembleCtrl::HasFactorSource()},
+        {"modifier scene access", HasModifierSceneAccess()},
+        {"particle frame targets", GetParticleFrameTargets().find != nullptr},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},
         {"object picker source", GetObjectPickerSource() != nullptr},

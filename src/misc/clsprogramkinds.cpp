@@ -8,8 +8,18 @@
 #include "filter/clsfocalblur.h"
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
+#include "modifier/clsarraycopy.h"
+#include "modifier/clsmodifyapparentsize.h"
+#include "modifier/clsmodifyparticlesize.h"
+#include "modifier/clsparticledownsizing.h"
+#include "modifier/clsparticleexclude.h"
+#include "modifier/clsparticlefiltering.h"
+#include "modifier/clsparticlefilteringexe.h"
+#include "modifier/clsparticlemerge.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
+#include "modifier/clstexspacemod.h"
+#include "modifier/clstracking.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
@@ -93,6 +103,19 @@ void RegisterProgramKinds() {
     RegisterSceneObjKinds();
     ModifierFactory::Register<SequenceRemap_cls>("SequenceRemap_cls", ModifierFlags{});
     ModifierFactory::Register<ParticleTweak_cls>("ParticleTweak_cls", ModifierFlags{});
+    ModifierFactory::Register<ParticleFiltering_cls>("ParticleFiltering_cls",
+                                                     ParticleFilteringExe_cls::Flags());
+    ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
+    ModifierFactory::Register<ArrayCopy_cls>("ArrayCopy_cls", ModifierFlags{});
+    ModifierFactory::Register<TexSpaceMod_cls>("TexSpaceMod_cls", ModifierFlags{});
+    ModifierFactory::Register<ModifyApparentSize_cls>("ModifyApparentSize_cls",
+                                                      ModifyApparentSize_cls::Flags());
+    ModifierFactory::Register<ModifyParticleSize_cls>("ModifyParticleSize_cls",
+                                                      ModifyParticleSize_cls::Flags());
+    ModifierFactory::Register<ParticleDownsizing_cls>("ParticleDownsizing_cls",
+                                                      ParticleDownsizing_cls::Flags());
+    ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
+    ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

@@ -12,6 +12,8 @@
 #include "core/clsconfitem.h"
 #include "param/clsattribute.h"
 
+struct AttributeSnapshot;
+
 class ModifierBase_cls : public Attribute_cls {
 public:
     // Registers "Validity=" after the attribute's own items; the kind
@@ -29,4 +31,25 @@ public:
     // Set while a kind evaluates other scene objects, so that an object that
     // reaches itself through them does not recurse.
     std::atomic<int32_t> mBusy{0};
+};
+
+// Whether a copy's "Validity=" is on (a copy without one counts as on).
+bool IsEntryOn(const AttributeSnapshot& entry);
+
+// The usual part of a frame signature for an entry copy: empty while it is
+// off, else its settings' change stamp and its groups' values at time t, so
+// that an edit or an animated value makes the frame be rebuilt.
+wxString EntrySignatureAt(const AttributeSnapshot& entry, double t);
+
+// Groups the undo records made while it lives (a page apply that writes
+// settings and keys) into one undo step.
+class ModifierUndoStep {
+public:
+    explicit ModifierUndoStep(const wxString& name);
+    ~ModifierUndoStep();
+    ModifierUndoStep(const ModifierUndoStep&) = delete;
+    ModifierUndoStep& operator=(const ModifierUndoStep&) = delete;
+
+private:
+    wxString mName;
 };

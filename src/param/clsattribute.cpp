@@ -32,7 +32,10 @@ Attribute_cls::~Attribute_cls() {
 }
 
 bool Attribute_cls::IsValidClass(const wxString& className) const {
-    if (!IsClass(className)) return false;
+    return IsClass(className) && IsSwitchedOn();
+}
+
+bool Attribute_cls::IsSwitchedOn() const {
     ConfItem* validity = FindItem("Validity=");
     return validity && validity->GetInt() != 0;
 }

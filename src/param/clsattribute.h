@@ -57,6 +57,8 @@ public:
     bool IsClass(const wxString& className) const { return GetClassName() == className; }
     // Only for classes that register "Validity=".
     bool IsValidClass(const wxString& className) const;
+    // Whether the entry's "Validity=" is on (false for classes without one).
+    bool IsSwitchedOn() const;
     // The scene object named by "Target=", or null.
     SceneObj_cls* GetTargetObject() const;
     // How attributes find a scene object by name and read an object's name:

@@ -4,13 +4,51 @@
 #include "core/clsclassfactory.h"
 
 class Attribute_cls;
+class ParticleForRender_cls;
+struct AttributeSnapshot;
+struct ParticleModifierRun;
+
+// What a particle frame's preparation does with an entry of a kind besides
+// running it in the modifier pass.
+enum class ParticleFrameRole {
+    None,
+    Thin,    // downsizing: read while the snapshot is interpolated
+    Merge,   // appends the frame of the object named by "Target="
+    Exclude, // hides the particles whose IDs the target's frame holds
+};
 
 struct ModifierFlags {
     // Data processors live in the object's data-processor list, modifiers in
     // its attribute list.
     bool dataProc = false;
+
+    // ---- particle frames; the entries are the state copy's snapshots ----
+    ParticleFrameRole particleRole = ParticleFrameRole::None;
+    // The entry's part of the frame signature at a time (empty while off);
+    // kinds without one never make a frame be rebuilt.
+    wxString (*particleSignature)(const AttributeSnapshot& entry, double time) = nullptr;
+    // Runs the entry in walk 0 (before the sort keys) or 1 (after them) of the
+    // modifier pass; the kind decides in which walk it acts.
+    void (*particleWalk)(const AttributeSnapshot& entry, ParticleModifierRun& run) = nullptr;
+    // Merge and exclusion: applies the entry with the target's current frame.
+    void (*particleWithTarget)(ParticleForRender_cls& frame, const ParticleForRender_cls& target) = nullptr;
+    // May act in walk 0, so the interpolation cannot write the final weights
+    // and sort entries itself.
+    bool particleBeforeKeys = false;
+    // Scales particle sizes: frames carry the size-factor array.
+    bool particleSizeFactor = false;
+    // Reads the colour curve its "ColorCurveIndex=" names, so that editing
+    // that curve rebuilds the frame.
+    bool particleCurve = false;
 };
 
 // Modifiers and data processors by class name: (attribute name, object name)
 // -> the new attribute, its settings list named after both.
 using ModifierFactory = ClassFactory<Attribute_cls, ModifierFlags, const wxString&, const wxString&>;
+
+// The registration flags of an attribute's class; the defaults for classes
+// registered elsewhere (materials, curves) or not at all.
+const ModifierFlags& ModifierFlagsOf(const wxString& className);
+// The particle-frame role of a live entry while its "Validity=" is on; None
+// while it is off.
+ParticleFrameRole EnabledParticleRole(const Attribute_cls& entry);

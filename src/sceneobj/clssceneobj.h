@@ -7,7 +7,7 @@
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsmatrix44d.h"
-#include "sceneobj/clsdrawitem.h"
+#include "param/clsdrawitem.h"
 #include "sceneobj/clsparentobj.h"
 #include "sceneobj/clssceneobjkind.h"
 

@@ -11,7 +11,7 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"
-#include "sceneobj/clsdrawitem.h"
+#include "param/clsdrawitem.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobj.h"
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include <wx/string.h>
@@ -175,6 +176,8 @@ public:
     float mFraction = 0.0f;
     int32_t mSortType = -1;
     bool mbForceOnTimeChange = false;
+    // The 32-bit IDs come from the data; without IDs there they hold indices.
+    bool mHasIds = false;
     double mTime = 0.0;
     ViewFrame mSortView;
     std::vector<float> mpColorTable;
@@ -192,6 +195,9 @@ public:
     int32_t mSortVersion = -1;
     // The object's name, for merge and exclude targets (set by the holder).
     wxString mOwnerName;
+    // What the modifiers of this frame's object have logged already: each
+    // fault of an entry's settings is told once, not on every frame.
+    std::set<wxString> mToldOnce;
 
 private:
     // AllocFrameArrays without the fill of weights and sort indices, for a

@@ -15,6 +15,7 @@
 #include "core/clsparallelsort.h"
 #include "core/clsthreadinstance.h"
 #include "param/clsattributesnapshot.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "script/clsluahost.h"
 #include "simdata/clsdatasequence.h"
@@ -22,6 +23,7 @@
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlelinks.h"
+#include "simdata/clsparticlemodifierrun.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/clsthreadcurvedependonsort.h"
 #include "simdata/clsthreadfillinitdataparticle.h"
@@ -81,6 +83,10 @@ bool SameFloat3(const double* a, const double* b) {
     return true;
 }
 
+bool IsSnapOn(const AttributeSnapshot& a) {
+    return SnapInt(a, "Validity=", 1) != 0;
+}
+
 int64_t MultiplesIn(int64_t s, int64_t e, int64_t j) {
     return (e + j - 1) / j - (s + j - 1) / j;
 }
@@ -89,20 +95,9 @@ int64_t MultiplesIn(int64_t s, int64_t e, int64_t j) {
 
 wxString ParticleForRender_cls::MakeModifierSignature(const ObjectStateCopy_cls& modifierState,
                                                       double time) const {
-    (void)time;
     wxString s;
     for (const auto& a : modifierState.attributes) {
-        if (a->IsClass("ParticleBoolean_cls") || a->IsClass("ModifyApparentSize_cls")) {
-            s << a->GetSignature();
-            continue;
-        }
-        const bool counted = a->IsValidClass("ModifyParticleSize_cls") ||
-                             a->IsValidClass("ParticleFiltering_cls") ||
-                             a->IsValidClass("ParticleDownsizing_cls") ||
-                             a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls");
-        if (!counted) continue;
-        for (const ConfItem* item : a->mSettings.GetItems())
-            s << "::" << item->mChangeCounter;
+        if (auto sign = ModifierFlagsOf(a->mClassName.GetValue()).particleSignature) s << sign(*a, time);
     }
     return s;
 }
@@ -111,9 +106,8 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
     const ParticleFrameTargets& targets = GetParticleFrameTargets();
     if (!targets.find) return;
     for (const auto& a : modifierState.attributes) {
-        const bool merge = a->IsValidClass("ParticleMerge_cls");
-        const bool exclude = a->IsValidClass("ParticleExclude_cls");
-        if (!merge && !exclude) continue;
+        const ModifierFlags& flags = ModifierFlagsOf(a->mClassName.GetValue());
+        if (!flags.particleWithTarget || !IsSnapOn(*a)) continue;
         const wxString name = SnapText(*a, "Target=");
         // An object never merges or excludes itself.
         if (name.empty() || name == mOwnerName) continue;
@@ -143,52 +137,7 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
             mCycleLogged = true;
             continue;
         }
-        const ParticleForRender_cls& other = *target.frame;
-        if (exclude) {
-            // Weight 0 for every particle whose ID the target shows.
-            std::vector<int64_t> shown;
-            shown.reserve(static_cast<size_t>(std::max<int64_t>(0, other.mNum)));
-            const bool wide = mpIDLongLong && other.mpIDLongLong;
-            for (int64_t i = 0; i < other.mNum; ++i)
-                if (other.mpWeight[i] != 0.0f) shown.push_back(wide ? other.mpIDLongLong[i] : other.mpID[i]);
-            std::sort(shown.begin(), shown.end());
-            for (int64_t i = 0; i < mNum; ++i) {
-                const int64_t id = wide ? mpIDLongLong[i] : mpID[i];
-                if (std::binary_search(shown.begin(), shown.end(), id)) mpWeight[i] = 0.0f;
-            }
-            continue;
-        }
-        // Merge: the target's particles appended behind this frame's.
-        const int64_t add = other.mNum;
-        if (add <= 0) continue;
-        const int64_t total = mNum + add;
-        auto grow = [&](auto& arr, const auto& src, int64_t per) {
-            using T = std::remove_reference_t<decltype(arr[0])>;
-            std::unique_ptr<T[]> grown(new T[static_cast<size_t>(total * per)]());
-            if (arr) std::copy(arr.get(), arr.get() + mNum * per, grown.get());
-            if (src) std::copy(src.get(), src.get() + add * per, grown.get() + mNum * per);
-            ParticleArrayPool::Give(arr);
-            arr = std::move(grown);
-        };
-        grow(mpXYZ, other.mpXYZ, 3);
-        grow(mpCurveU, other.mpCurveU, 1);
-        grow(mpCurveV, other.mpCurveV, 1);
-        grow(mpWeight, other.mpWeight, 1);
-        grow(mpSizeAlpha, other.mpSizeAlpha, 1);
-        grow(mpMatFlag, other.mpMatFlag, 1);
-        grow(mpSize, other.mpSize, 1);
-        if (mpApparentSize) grow(mpApparentSize, other.mpApparentSize, 1);
-        grow(mpType, other.mpType, 1);
-        grow(mpID, other.mpID, 1);
-        if (mpIDLongLong) grow(mpIDLongLong, other.mpIDLongLong, 1);
-        for (int k = 0; k < 3; ++k)
-            if (mpValue[k]) grow(mpValue[k], other.mpValue[k], 1);
-        std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(total)]());
-        for (int64_t i = 0; i < total; ++i)
-            pairs[i].index = static_cast<int32_t>(i);
-        ParticleArrayPool::Give(mpSortPair);
-        mpSortPair = std::move(pairs);
-        mNum = mNumAlloc = total;
+        flags.particleWithTarget(*this, *target.frame);
     }
 }
 
@@ -197,9 +146,13 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
                                           const int32_t* colorCurveType, const int32_t* colorCurveDepend,
                                           const double (*colorRange)[2], double fraction, bool isNext,
                                           bool keysDone) {
-    (void)time;
-    (void)modifierState;
     (void)fraction;
+    ParticleModifierRun run{*this, modifierState, time, 0, sortType, isNext};
+    auto walk = [&](int32_t w) {
+        run.walk = w;
+        for (const auto& a : modifierState.attributes)
+            if (auto step = ModifierFlagsOf(a->mClassName.GetValue()).particleWalk) step(*a, run);
+    };
     const int32_t n = static_cast<int32_t>(mNum);
     float* weight = mpWeight.get();
     float* apparent = mpApparentSize.get();
@@ -208,6 +161,7 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
         RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
         });
+        walk(0);
         RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             auto* w = new ThreadSetArrayZ_cls(f, s, e);
             w->mXYZ = mpXYZ.get();
@@ -221,6 +175,7 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
             return w;
         });
     }
+    walk(1);
     bool curveOnSort = false;
     for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
@@ -375,9 +330,9 @@ void CollectMaterials(ParticlePrepareCall& c, int curveCount, int materialCount)
     bool timeFlag = c.classifyType == 1;
     std::vector<char> curveUsed(static_cast<size_t>(std::max(curveCount, 0)), 0);
     for (const auto& a : mod.attributes) {
-        if (a->IsClass("ModifyApparentSize_cls") || a->IsClass("ModifyParticleSize_cls"))
-            c.apparentSize = true;
-        if (a->IsClass("ModifyParticleSize_cls")) {
+        const ModifierFlags& flags = ModifierFlagsOf(a->mClassName.GetValue());
+        if (flags.particleSizeFactor) c.apparentSize = true;
+        if (flags.particleCurve) {
             const long long k = SnapInt(*a, "ColorCurveIndex=", -1);
             if (k >= 0 && k < curveCount) curveUsed[size_t(k)] = 1;
         }
@@ -397,7 +352,9 @@ void ChooseOutput(ParticlePrepareCall& c) {
     for (int k = 0; k < 3; ++k)
         c.keepValue[k] = c.in.keepValues && now.hasValue[k] && now.value[k];
     for (const auto& a : c.mod.attributes) {
-        if (!a->IsValidClass("ParticleDownsizing_cls")) continue;
+        if (ModifierFlagsOf(a->mClassName.GetValue()).particleRole != ParticleFrameRole::Thin ||
+            !IsSnapOn(*a))
+            continue;
         c.factor *= std::max<long long>(1, SnapInt(*a, "Downsize=", 1));
         c.factor = std::min<int64_t>(c.factor, int64_t(1) << 31);
         c.downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
@@ -408,10 +365,10 @@ void ChooseOutput(ParticlePrepareCall& c) {
     // the workers then write the weights and pairs themselves, which saves
     // the fill, reset and key passes over the frame.
     c.fusedKeys = c.factor == 1 && c.sortType >= 0 && c.sortType <= 7;
-    for (const auto& a : c.mod.attributes)
-        if (a->IsValidClass("ParticleMerge_cls") || a->IsValidClass("ParticleExclude_cls") ||
-            a->IsClass("ParticleFiltering_cls") || a->IsClass("ParticleBoolean_cls"))
-            c.fusedKeys = false;
+    for (const auto& a : c.mod.attributes) {
+        const ModifierFlags& flags = ModifierFlagsOf(a->mClassName.GetValue());
+        if ((flags.particleWithTarget && IsSnapOn(*a)) || flags.particleBeforeKeys) c.fusedKeys = false;
+    }
 }
 
 } // namespace
@@ -489,6 +446,7 @@ bool ParticleForRender_cls::Rebuild(ParticlePrepareCall& c) {
         ++mDataVersion;
         return false;
     }
+    mHasIds = c.in.now->id || c.in.now->id64;
     LinkSnapshots(c);
     Interpolate(c);
     ParticleSnap_cls* now = c.in.now;

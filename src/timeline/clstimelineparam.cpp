@@ -12,6 +12,7 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "filter/clsfilterctrl.h"
+#include "modifier/clssequenceremap.h"
 #include "param/clscolorprovider.h"
 #include "panel/clsgreypenpair.h"
 #include "panel/clsiconset.h"
@@ -238,7 +239,7 @@ void TimelineParam_cls::DrawObjectRow(PaintState& s, SceneObj_cls& object) {
             for (int i = 0; i < object.GetDataProcCount(); ++i) {
                 Attribute_cls* proc = object.GetDataProcAt(i);
                 const ConfItem* valid = proc->FindItem("Validity=");
-                if (!proc->IsClass("SequenceRemap_cls") || (valid && valid->GetInt() == 0)) continue;
+                if (!dynamic_cast<SequenceRemap_cls*>(proc) || (valid && valid->GetInt() == 0)) continue;
                 remap = proc->FindParamGroup("Remap");
                 if (const ConfItem* repeat = proc->FindItem("Repeat=")) loop = repeat->GetInt() != 0;
                 break;

@@ -12,7 +12,7 @@
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
-#include "sceneobj/clsdrawitem.h"
+#include "param/clsdrawitem.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjfactory.h"
 

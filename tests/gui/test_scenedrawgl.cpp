@@ -17,6 +17,7 @@
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsmeshbuilders.h"
 #include "mygl/clsviewstate.h"
+#include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -142,6 +143,28 @@ TEST_F(SceneDrawGLTest, PrimitivesAndCameraGuide) {
     const int boxOnly = Lit(Render(true), -0.5, 1.5, -3.2, -1.8);
     EXPECT_GT(boxOnly, 0);
     EXPECT_LT(boxOnly, guide);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// An array copy draws the primitive again at each copy's offset.
+TEST_F(SceneDrawGLTest, ArrayCopiesAreDrawnAtTheirOffsets) {
+    auto* box = Add(std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "Box"), -2, 0);
+    box->AddModifier("ArrayCopy_cls", "ArrayCopy");
+    Attribute_cls* copy = box->FindAttributeByName("ArrayCopy", 0);
+    ASSERT_NE(copy, nullptr);
+    copy->FindItem("Coord=")->SetValue("1");
+    copy->FindParamGroup("X Min/Max")->SetInitialValues(0, 3, 0, 0);
+    auto px = Render();
+    for (double x : {-2.0, 0.0, 2.0})
+        EXPECT_EQ(At(px, x, 0)[0], 255) << x;
+    EXPECT_EQ(Lit(px, 3.5, 3.9, -0.2, 0.2), 0);
+    EXPECT_EQ(Lit(px, -2, 2, 2.5, 3.5), 0);
+    // Switched off: the box alone.
+    copy->FindItem("Validity=")->SetValue("0");
+    px = Render();
+    EXPECT_EQ(At(px, -2, 0)[0], 255);
+    EXPECT_EQ(Lit(px, -0.1, 0.1, -0.1, 0.1), 0);
+    EXPECT_EQ(Lit(px, 1.9, 2.1, -0.1, 0.1), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

@@ -11,6 +11,7 @@
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "modifier/clssequenceremap.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -280,8 +281,9 @@ void Particle_cls::ResetOwnDrawFlags() {
 
 void Particle_cls::FlagOwnLinkedTargets() {
     for (const auto& d : mDataProcs) {
-        const bool merge = d->IsValidClass("ParticleMerge_cls");
-        if (!merge && !d->IsValidClass("ParticleExclude_cls")) continue;
+        const ParticleFrameRole role = EnabledParticleRole(*d);
+        const bool merge = role == ParticleFrameRole::Merge;
+        if (!merge && role != ParticleFrameRole::Exclude) continue;
         SceneObj_cls* target = d->GetTargetObject();
         if (!IsParticleObject(target)) continue;
         auto* particle = static_cast<Particle_cls*>(target);

@@ -100,8 +100,9 @@ void Particle_cls::DrawFrame(const DrawPass& pass, int lightArg) {
     // The first tweak counts whether or not it is switched on.
     ParticleTweakDraw tweak;
     for (const auto& a : mAttributes) {
-        if (!a->IsValidClass("ParticleTweak_cls")) continue;
-        tweak = static_cast<ParticleTweak_cls*>(a.get())->GetDrawValues(t);
+        auto* entry = dynamic_cast<ParticleTweak_cls*>(a.get());
+        if (!entry || !entry->IsSwitchedOn()) continue;
+        tweak = entry->GetDrawValues(t);
         break;
     }
     for (DrawParticle* d : {mDrawer.get(), static_cast<DrawParticle*>(mLargeDrawer.get())}) {

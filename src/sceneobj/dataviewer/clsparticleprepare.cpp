@@ -11,6 +11,7 @@
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
 #include "mygl/clsglextention.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -54,12 +55,12 @@ int FitStep(int v, int n, bool wrap) {
 
 SequenceRemap_cls* Particle_cls::FindRemapByName() const {
     Attribute_cls* a = FindAttributeByName("SequenceRemap", 0);
-    return a && a->IsClass("SequenceRemap_cls") ? static_cast<SequenceRemap_cls*>(a) : nullptr;
+    return dynamic_cast<SequenceRemap_cls*>(a);
 }
 
 SequenceRemap_cls* Particle_cls::FindEnabledRemap() const {
     Attribute_cls* a = FindEnabledAttribute("SequenceRemap");
-    return a && a->IsClass("SequenceRemap_cls") ? static_cast<SequenceRemap_cls*>(a) : nullptr;
+    return dynamic_cast<SequenceRemap_cls*>(a);
 }
 
 double Particle_cls::GetStepIndices(int& prev, int& current, int& next, int& next2, int& subFrame, double t) {
@@ -180,10 +181,10 @@ void Particle_cls::TweakFlags(bool& storeId64, bool& storeValue) const {
     storeId64 = false;
     storeValue = false;
     for (const auto& a : mAttributes) {
-        if (!a->IsValidClass("ParticleTweak_cls")) continue;
-        const auto& tweak = static_cast<const ParticleTweak_cls&>(*a);
-        storeId64 = storeId64 || tweak.StoresId64();
-        storeValue = storeValue || tweak.StoresValues();
+        const auto* tweak = dynamic_cast<const ParticleTweak_cls*>(a.get());
+        if (!tweak || !tweak->IsSwitchedOn()) continue;
+        storeId64 = storeId64 || tweak->StoresId64();
+        storeValue = storeValue || tweak->StoresValues();
     }
 }
 
@@ -216,7 +217,8 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     const int d = mUseImageInterp.GetInt() != 0 ? composite : 0;
 
     for (const auto& proc : mDataProcs) {
-        if (!proc->IsValidClass("ParticleMerge_cls") && !proc->IsValidClass("ParticleExclude_cls")) continue;
+        const ParticleFrameRole role = EnabledParticleRole(*proc);
+        if (role != ParticleFrameRole::Merge && role != ParticleFrameRole::Exclude) continue;
         SceneObj_cls* target = proc->GetTargetObject();
         if (target && target->HasRole(SceneObjRole_Particle) && IsSettingOn(*target, "Visible="))
             static_cast<Particle_cls*>(target)->PrepareDraw(sample, d, 0);

@@ -124,9 +124,7 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
         int subFrame = 0;
         const double t = gTimeCtrl->GetCurrentTime(false);
         double fraction = gTimeCtrl->SplitTime(t, frame, subFrame);
-        Attribute_cls* a = FindEnabledAttribute("SequenceRemap");
-        if (a && a->IsClass("SequenceRemap_cls")) {
-            auto* remap = static_cast<SequenceRemap_cls*>(a);
+        if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindEnabledAttribute("SequenceRemap"))) {
             const int32_t count = mMaterial->mTexture.GetSequence().GetStepCount();
             frame = remap->RemapIndex(t, frame, count);
             fraction = remap->RemapFraction(t, fraction);

@@ -1,0 +1,25 @@
+#pragma once
+// The property page's copy of a particle downsizing entry.
+#include "core/clsconfitem.h"
+#include "modifier/clsmodifierbase.h"
+
+class MultiInputPanel_cls;
+class ParticleDownsizing_cls;
+class SceneObj_cls;
+class wxWindow;
+
+class ParticleDownsizingPanel_cls : public ModifierBase_cls {
+public:
+    explicit ParticleDownsizingPanel_cls(ParticleDownsizing_cls& entry);
+    ~ParticleDownsizingPanel_cls() override;
+
+    MultiInputPanel_cls* CreateControls(wxWindow* parent);
+    void RefreshPanelCopy() override;
+    void ApplyPanelCopy(SceneObj_cls& object) override;
+
+    ConfItem mDownsizeType{ConfItemKind_Choice};
+    ConfItem mDownsize{ConfItemKind_Int};
+
+private:
+    ParticleDownsizing_cls& mEntry;
+};

@@ -1,0 +1,90 @@
+#include "modifier/clsparticlemergeexe.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <new>
+#include <type_traits>
+
+#include <wx/log.h>
+
+#include "core/clssortpair.h"
+#include "simdata/clsparticlearraypool.h"
+#include "simdata/clsparticleforrender.h"
+
+namespace {
+
+// The frame's array grown to n + m entries of per values each: its own n,
+// then the target's m when it has them, else `fill` (or, with a generator, what
+// it gives for each appended position).
+template <class T, class Fill>
+void Grow(std::unique_ptr<T[]>& arr, const std::unique_ptr<T[]>& src, int64_t n, int64_t m, int per,
+          Fill fill) {
+    std::unique_ptr<T[]> grown(new T[static_cast<size_t>((n + m) * per)]);
+    if (arr) std::copy(arr.get(), arr.get() + n * per, grown.get());
+    T* tail = grown.get() + n * per;
+    if (src)
+        std::copy(src.get(), src.get() + m * per, tail);
+    else
+        for (int64_t i = 0; i < m * per; ++i)
+            tail[i] = fill(i);
+    ParticleArrayPool::Give(arr);
+    arr = std::move(grown);
+}
+
+template <class T> auto Const(T v) {
+    return [v](int64_t) { return v; };
+}
+
+} // namespace
+
+void ParticleMergeExe_cls::Execute() {
+    ParticleForRender_cls& F = mFrame;
+    const ParticleForRender_cls& T = mTarget;
+    const int64_t n = std::max<int64_t>(F.mNum, 0);
+    const int64_t m = T.mNum;
+    if (m < 1) return;
+    // The workers index frames with 32-bit integers.
+    if (n + m > std::numeric_limits<int32_t>::max()) {
+        wxLogWarning("A particle merge of %lld and %lld particles is too large; it is skipped",
+                     static_cast<long long>(n), static_cast<long long>(m));
+        return;
+    }
+    try {
+        Grow(F.mpXYZ, T.mpXYZ, n, m, 3, Const(0.0f));
+        Grow(F.mpCurveU, T.mpCurveU, n, m, 1, Const(0.0f));
+        Grow(F.mpCurveV, T.mpCurveV, n, m, 1, Const(0.0f));
+        Grow(F.mpMatFlag, T.mpMatFlag, n, m, 1, Const(uint8_t(0)));
+        Grow(F.mpSize, T.mpSize, n, m, 1, Const(0.0f));
+        Grow(F.mpType, T.mpType, n, m, 1, Const(uint8_t(0)));
+        if (F.mpWeight) Grow(F.mpWeight, T.mpWeight, n, m, 1, Const(1.0f));
+        if (F.mpSizeAlpha) Grow(F.mpSizeAlpha, T.mpSizeAlpha, n, m, 1, Const(1.0f));
+        // A size factor is a factor: 1 for targets without one.
+        if (F.mpApparentSize) Grow(F.mpApparentSize, T.mpApparentSize, n, m, 1, Const(1.0f));
+        // IDs the target's data does not carry become the new positions.
+        const std::unique_ptr<int32_t[]> none32;
+        if (F.mpID)
+            Grow(F.mpID, T.mHasIds ? T.mpID : none32, n, m, 1,
+                 [n](int64_t i) { return static_cast<int32_t>(n + i); });
+        if (F.mpIDLongLong) Grow(F.mpIDLongLong, T.mpIDLongLong, n, m, 1, [n](int64_t i) { return n + i; });
+        for (int k = 0; k < 3; ++k)
+            if (F.mpValue[k]) Grow(F.mpValue[k], T.mpValue[k], n, m, 1, Const(0.0f));
+        // The pass after the merge keys and sorts every entry again.
+        std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(n + m)]);
+        for (int64_t i = 0; i < n + m; ++i)
+            pairs[i] = SortPair{static_cast<int32_t>(i), 0.0f};
+        ParticleArrayPool::Give(F.mpSortPair);
+        F.mpSortPair = std::move(pairs);
+    } catch (const std::bad_alloc&) {
+        wxLogWarning("Not enough memory to merge %lld particles; the frame is shown empty",
+                     static_cast<long long>(m));
+        F.FreeArrays();
+        return;
+    }
+    F.mNum = F.mNumAlloc = n + m;
+}
+
+void ParticleMergeExe_cls::Run(ParticleForRender_cls& frame, const ParticleForRender_cls& target) {
+    ParticleMergeExe_cls(frame, target).Execute();
+}

@@ -1,0 +1,68 @@
+#include "sceneobj/clsscenemodifieraccess.h"
+
+#include <utility>
+
+#include "modifier/clsmodifierscene.h"
+#include "param/clsattribute.h"
+#include "param/clsmodifierfactory.h"
+#include "sceneobj/clsparentobj.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsparticleforrender.h"
+
+namespace {
+
+bool IsParticle(const SceneObj_cls& object) {
+    return object.HasRole(SceneObjRole_Particle);
+}
+
+bool ParticlePosition(SceneObj_cls& object, long long k, bool byId, double out[3]) {
+    if (!IsParticle(object)) return false;
+    auto& particle = static_cast<Particle_cls&>(object);
+    particle.PrepareDraw(0, 0, 0);
+    const ParticleForRender_cls& frame = particle.GetCurrentFrame();
+    const long long index = byId ? frame.FindIndexByID(k) : k;
+    if (index < 0 || index >= frame.mNum || !frame.mpXYZ) return false;
+    for (int c = 0; c < 3; ++c)
+        out[c] = frame.mpXYZ[3 * index + c];
+    return true;
+}
+
+bool FindFrameTarget(const wxString& name, ParticleFrameTargets::Target& out) {
+    if (!gSceneObjCtrl) return false;
+    SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+    if (!object || !IsParticle(*object) || !IsSettingOn(*object, "Visible=")) return false;
+    auto& particle = static_cast<Particle_cls&>(*object);
+    out.frame = &particle.GetCurrentFrame();
+    out.mergeTargets.clear();
+    for (int i = 0; i < particle.GetDataProcCount(); ++i) {
+        Attribute_cls* proc = particle.GetDataProcAt(i);
+        const ParticleFrameRole role = EnabledParticleRole(*proc);
+        if (role != ParticleFrameRole::Merge && role != ParticleFrameRole::Exclude) continue;
+        if (const ConfItem* target = proc->FindItem("Target="))
+            out.mergeTargets.push_back(target->GetValue());
+    }
+    return true;
+}
+
+} // namespace
+
+ModifierSceneAccess MakeModifierSceneAccess() {
+    ModifierSceneAccess a;
+    a.worldMatrix = [](SceneObj_cls& object, double t) { return object.GetWorldMatrix(t); };
+    a.applyRotation = [](SceneObj_cls& object, Matrix44d_cls& m, double t) { object.ApplyRotation(m, t); };
+    a.swapCopyOffset = [](SceneObj_cls& object, Matrix44d_cls& transform, int& index) {
+        std::swap(object.mCopyTransform, transform);
+        std::swap(object.mCopyIndex, index);
+    };
+    a.isParticle = IsParticle;
+    a.particlePosition = ParticlePosition;
+    return a;
+}
+
+ParticleFrameTargets MakeParticleFrameTargets() {
+    ParticleFrameTargets t;
+    t.find = FindFrameTarget;
+    return t;
+}

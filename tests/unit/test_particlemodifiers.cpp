@@ -1,0 +1,618 @@
+// The particle modifiers and data processors on generated frames: filtering
+// by index, ID and distance, downsizing, merging, exclusion, apparent size and
+// particle size; their signatures, project text and page copies.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <numeric>
+#include <vector>
+
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/particleframes.h"
+#include "core/clslinesource.h"
+#include "core/clstokenizer.h"
+#include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
+#include "modifier/clsmodifyapparentsize.h"
+#include "modifier/clsmodifyapparentsizeexe.h"
+#include "modifier/clsmodifyapparentsizepanel.h"
+#include "modifier/clsmodifyparticlesize.h"
+#include "modifier/clsmodifyparticlesizeexe.h"
+#include "modifier/clsmodifyparticlesizepanel.h"
+#include "modifier/clsparticledownsizing.h"
+#include "modifier/clsparticledownsizingpanel.h"
+#include "modifier/clsparticleexclude.h"
+#include "modifier/clsparticleexcludeexe.h"
+#include "modifier/clsparticleexcludepanel.h"
+#include "modifier/clsparticlefiltering.h"
+#include "modifier/clsparticlefilteringexe.h"
+#include "modifier/clsparticlefilteringpanel.h"
+#include "modifier/clsparticlemerge.h"
+#include "modifier/clsparticlemergeexe.h"
+#include "param/clsattributesnapshot.h"
+#include "param/clsparamgroup.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticleforrender.h"
+
+namespace {
+
+using testutil::MakeSnap;
+using testutil::MakeState;
+using testutil::StateSpec;
+
+class ParticleModifierTest : public testutil::GlobalsFixture {};
+
+// A frame of n particles: particle i at (i, 0, 0), size 1, type i % 4, ID
+// id(i), weight 1, size factor 1, sort key -i (distance i from the eye).
+void MakeFrame(ParticleForRender_cls& f, int n, const std::function<int64_t(int)>& id, bool id64 = false,
+               bool values = false) {
+    const bool withValue[3] = {values, values, values};
+    f.AllocFrameArrays(n, true, id64, withValue);
+    for (int i = 0; i < n; ++i) {
+        f.mpXYZ[3 * i] = float(i);
+        f.mpXYZ[3 * i + 1] = f.mpXYZ[3 * i + 2] = 0.0f;
+        f.mpSize[i] = 1.0f;
+        f.mpType[i] = uint8_t(i % 4);
+        f.mpID[i] = static_cast<int32_t>(id(i));
+        if (id64) f.mpIDLongLong[i] = id(i);
+        for (int k = 0; k < 3 && values; ++k)
+            f.mpValue[k][i] = float(100 * k + i);
+        f.mpApparentSize[i] = 1.0f;
+        f.mpSizeAlpha[i] = 1.0f;
+        f.mpCurveU[i] = f.mpCurveV[i] = 0.5f;
+        f.mpMatFlag[i] = 0;
+        f.mpSortPair[i] = SortPair{i, -float(i)};
+    }
+    f.mHasIds = true;
+}
+
+template <class Entry> std::unique_ptr<AttributeSnapshot> Snap(Entry& e) {
+    auto s = std::make_unique<AttributeSnapshot>();
+    e.MakeSnapshot(*s);
+    return s;
+}
+
+std::vector<int> Visible(const ParticleForRender_cls& f) {
+    std::vector<int> v;
+    for (int i = 0; i < f.mNum; ++i)
+        if (f.mpWeight[i] != 0.0f) v.push_back(i);
+    return v;
+}
+
+std::vector<int> Range(int a, int b) {
+    std::vector<int> v(size_t(b - a));
+    std::iota(v.begin(), v.end(), a);
+    return v;
+}
+
+// ---------------------------------------------------------------- filtering
+
+TEST_F(ParticleModifierTest, FilteringStringsSelectTheListedParticlesInEachMode) {
+    constexpr int n = 1000;
+    auto byIndex = [](int i) -> int64_t { return 999 - i; }; // IDs run backwards
+    // Index mode lists indices, ID mode lists IDs (particle 999 - id). The
+    // distance mode ignores the text: distance i below 100 is shown.
+    struct Case {
+        const char* text;
+        std::vector<int> index;
+        std::vector<int> id;
+        bool refusedById;
+    };
+    const Case cases[] = {
+        {"0-10", Range(0, 11), Range(989, 1000), false},
+        {"5-100-5", {5}, {994}, false}, // a-b-c: start 5, step 100, end 5
+        {"7", {7}, {992}, false},
+        {"", {}, {}, false},                              // nothing listed: "Show" hides all
+        {"a-b", {}, {}, false},                           // a field without a number selects nothing
+        {"3-2147483647-900", {3}, {996}, false},          // a step beyond 32 bits stops at the end
+        {"0-2147483647", Range(0, n), Range(0, n), true}, // ID mode: refused at the cap, unchanged
+        {"-5,3,,x-7", {0, 3}, {996, 999}, false},         // a negative start counts from 0
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int mode = 0; mode < 3; ++mode) {
+            SCOPED_TRACE(mode);
+            testutil::LogCapture log;
+            ParticleFiltering_cls entry("ParticleFiltering", "P");
+            entry.mFilteringString.SetValue(c.text);
+            entry.mIndexType.SetInt(mode);
+            entry.FindParamGroup("Distance")->SetInitialValues(100, 0, 0, 0);
+            auto snap = Snap(entry);
+            ParticleForRender_cls frame;
+            MakeFrame(frame, n, byIndex);
+            ParticleFilteringExe_cls exe(*snap, 0.0);
+            EXPECT_EQ(exe.RunsInWalk(0), mode != 2);
+            exe.Execute(frame, false);
+            const std::vector<int> expected = mode == 0 ? c.index : mode == 1 ? c.id : Range(0, 100);
+            EXPECT_EQ(Visible(frame), expected);
+            EXPECT_EQ(log.Contains("beyond the limit"), mode == 1 && c.refusedById);
+        }
+    }
+}
+
+TEST_F(ParticleModifierTest, FilteringTypesActOnEarlierWeights) {
+    struct Case {
+        const char* name;
+        int filteringType;
+        int indexType;
+        std::vector<int> visible;
+    };
+    // Particle 1 is hidden beforehand; the list is 0-2, the distance crit 2.
+    const Case cases[] = {
+        {"show keeps listed weights", 0, 0, {0, 2}},          {"hide", 1, 0, {3, 4, 5}},
+        {"force showing", 2, 0, {0, 1, 2, 3, 4, 5}},          {"force hiding", 3, 0, {3, 4, 5}},
+        {"distance show replaces weights", 0, 2, {0, 1}},     {"distance hide", 1, 2, {2, 3, 4, 5}},
+        {"distance force showing", 2, 2, {0, 1, 2, 3, 4, 5}}, {"distance force hiding", 3, 2, {2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleFiltering_cls entry("ParticleFiltering", "P");
+        entry.mFilteringString.SetValue("0-2");
+        entry.mFilteringType.SetInt(c.filteringType);
+        entry.mIndexType.SetInt(c.indexType);
+        entry.FindParamGroup("Distance")->SetInitialValues(2, 0, 0, 0); // d = 2 is not below 2
+        auto snap = Snap(entry);
+        ParticleForRender_cls frame;
+        MakeFrame(frame, 6, [](int i) { return i; });
+        frame.mpWeight[1] = 0.0f;
+        ParticleFilteringExe_cls(*snap, 0.0).Execute(frame, false);
+        EXPECT_EQ(Visible(frame), c.visible);
+    }
+    // Off, or by ID on a frame whose data has no IDs: nothing changes.
+    for (int off = 0; off < 2; ++off) {
+        ParticleFiltering_cls entry("ParticleFiltering", "P");
+        entry.mValidity.SetValue(off ? "0" : "1");
+        entry.mIndexType.SetInt(off ? 0 : 1);
+        auto snap = Snap(entry);
+        ParticleForRender_cls frame;
+        MakeFrame(frame, 6, [](int i) { return i; });
+        frame.mHasIds = false;
+        ParticleFilteringExe_cls(*snap, 0.0).Execute(frame, false);
+        EXPECT_EQ(Visible(frame), Range(0, 6));
+    }
+}
+
+TEST_F(ParticleModifierTest, ARefusedListIsLoggedOncePerEntryAndFrame) {
+    testutil::LogCapture log;
+    ParticleFiltering_cls entry("Big", "P");
+    entry.mFilteringString.SetValue("0-50000000");
+    entry.mIndexType.SetInt(1);
+    auto snap = Snap(entry);
+    // One object's frame, prepared again and again.
+    ParticleForRender_cls frame;
+    for (int round = 0; round < 3; ++round) {
+        MakeFrame(frame, 10, [](int i) { return i; });
+        ParticleFilteringExe_cls(*snap, 0.0).Execute(frame, false);
+        EXPECT_EQ(Visible(frame), Range(0, 10));
+    }
+    EXPECT_EQ(log.Count("beyond the limit"), 1);
+}
+
+// ---------------------------------------------------------------- data processors
+
+TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
+    std::vector<int32_t> ids(10);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> entries; // factor, type
+        std::vector<float> xs;
+    };
+    const Case cases[] = {
+        {"every third by index", {{3, 0}}, {0, 3, 6, 9}},
+        {"factor 4", {{4, 0}}, {0, 4, 8}},
+        {"two entries, the last by ID", {{2, 0}, {3, 1}}, {0, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StateSpec spec;
+        for (auto [factor, type] : c.entries) {
+            ParticleDownsizing_cls d("ParticleDownsizing", "P");
+            d.mDownsize.SetInt(factor);
+            d.mDownsizeType.SetInt(type);
+            spec.processors.push_back(Snap(d));
+        }
+        ParticleForRender_cls frame;
+        ObjectStateCopy_cls* s = MakeState(spec);
+        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
+                          false, false);
+        std::vector<float> xs;
+        for (int i = 0; i < frame.mNum; ++i)
+            if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
+        EXPECT_EQ(xs, c.xs);
+    }
+}
+
+TEST_F(ParticleModifierTest, ADownsizeBelowOneFromAProjectReadsAsOne) {
+    testutil::LogCapture log;
+    ParticleDownsizing_cls d("ParticleDownsizing", "P");
+    wxString text;
+    d.WriteBlock(text);
+    ASSERT_TRUE(text.Replace("Downsize=1", "Downsize=0"));
+    ParticleDownsizing_cls read("ParticleDownsizing", "P");
+    LineSource lines(text);
+    wxString line;
+    ASSERT_TRUE(lines.ReadLine(line));
+    const wxString first = TakeFirstToken(line, "::");
+    ASSERT_TRUE(read.ReadBlock(lines, first, line));
+    d.mDownsize.SetValue(read.mDownsize.GetValue());
+    EXPECT_EQ(d.mDownsize.GetInt(), 1);
+    EXPECT_TRUE(log.Contains("Downsize=0"));
+}
+
+TEST_F(ParticleModifierTest, MergeGrowsEveryArrayToTheSum) {
+    struct Case {
+        const char* name;
+        bool targetIds;
+        bool targetValues;
+    };
+    const Case cases[] = {{"target with IDs and values", true, true},
+                          {"target without either", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleForRender_cls f, t;
+        MakeFrame(
+            f, 1000, [](int i) { return i; }, true, true);
+        MakeFrame(
+            t, 500, [](int i) { return 5000 + i; }, c.targetIds, c.targetValues);
+        t.mHasIds = c.targetIds;
+        for (int i = 0; i < 500; ++i)
+            t.mpApparentSize[i] = 2.0f;
+        ParticleMergeExe_cls(f, t).Execute();
+        ASSERT_EQ(f.mNum, 1500);
+        // The last entry of every array is the target's (or its stand-in).
+        EXPECT_EQ(f.mpXYZ[3 * 1499], 499.0f);
+        EXPECT_EQ(f.mpType[1499], 499 % 4);
+        EXPECT_EQ(f.mpApparentSize[1499], 2.0f);
+        EXPECT_EQ(f.mpWeight[1499], 1.0f);
+        EXPECT_EQ(f.mpID[1499], c.targetIds ? 5499 : 1499);
+        EXPECT_EQ(f.mpIDLongLong[1499], c.targetIds ? 5499 : 1499);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(f.mpValue[k][1499], c.targetValues ? float(100 * k + 499) : 0.0f);
+        EXPECT_EQ(f.mpSortPair[1499].index, 1499);
+        EXPECT_EQ(f.mpValue[0][999], 999.0f);
+    }
+    // An empty target changes nothing.
+    ParticleForRender_cls f, empty;
+    MakeFrame(f, 10, [](int i) { return i; });
+    MakeFrame(empty, 0, [](int i) { return i; });
+    ParticleMergeExe_cls(f, empty).Execute();
+    EXPECT_EQ(f.mNum, 10);
+}
+
+TEST_F(ParticleModifierTest, ExclusionHidesExactlyTheSharedIds) {
+    struct Case {
+        const char* name;
+        std::vector<int64_t> from;
+        std::vector<int64_t> target;
+        std::vector<float> targetSize;
+        bool wide;
+        std::vector<int> visible;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {"shared IDs", {1, 2, 2, 5}, {2, 3, 5}, {1, 1, 1}, false, {0}},
+        {"64-bit IDs", {1, 2, 2, 5}, {2, 3, 5}, {1, 1, 1}, true, {0}},
+        {"target of size 0 hides nothing, NaN does", {1, 2, 5}, {2, 5}, {0, nan}, false, {0, 1}},
+        {"nothing shared", {1, 3, 5}, {0, 2, 4, 6}, {1, 1, 1, 1}, false, {0, 1, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParticleForRender_cls f, t;
+        MakeFrame(
+            f, int(c.from.size()), [&](int i) { return c.from[size_t(i)]; }, c.wide);
+        MakeFrame(
+            t, int(c.target.size()), [&](int i) { return c.target[size_t(i)]; }, c.wide);
+        for (size_t i = 0; i < c.targetSize.size(); ++i)
+            t.mpSize[i] = c.targetSize[i];
+        ParticleExcludeExe_cls(f, t).Execute();
+        EXPECT_EQ(Visible(f), c.visible);
+    }
+}
+
+// Frames of other objects for merge and exclusion targets.
+ParticleForRender_cls* gTargetFrame = nullptr;
+bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out) {
+    if (name != "T" || !gTargetFrame) return false;
+    out.frame = gTargetFrame;
+    return true;
+}
+
+TEST_F(ParticleModifierTest, EditingAnExclusionAloneChangesTheNextFrame) {
+    std::vector<int32_t> ids(20);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    ParticleForRender_cls target;
+    MakeFrame(target, 5, [](int i) { return 2 * i; }); // IDs 0, 2, 4, 6, 8
+    gTargetFrame = &target;
+    const ParticleFrameTargets saved = GetParticleFrameTargets();
+    ParticleFrameTargets targets;
+    targets.find = FindTarget;
+    SetParticleFrameTargets(targets);
+    ParticleExclude_cls exclude("ParticleExclude", "P");
+    ParticleForRender_cls frame;
+    frame.mOwnerName = "P";
+    auto prepare = [&] {
+        StateSpec spec;
+        spec.processors.push_back(Snap(exclude));
+        ObjectStateCopy_cls* s = MakeState(spec);
+        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
+                          false, false);
+        return Visible(frame).size();
+    };
+    EXPECT_EQ(prepare(), 20u); // "None": nothing happens
+    exclude.mTarget.SetValue("T");
+    EXPECT_EQ(prepare(), 15u);
+    exclude.mTarget.SetValue("P"); // its own object: never
+    EXPECT_EQ(prepare(), 20u);
+    SetParticleFrameTargets(saved);
+    gTargetFrame = nullptr;
+}
+
+// ---------------------------------------------------------------- sizes
+
+TEST_F(ParticleModifierTest, ApparentSizePassesOverDistances) {
+    struct Case {
+        const char* name;
+        int sortType;
+        float key;
+        float size;
+        bool min, max;
+        int power;
+        float scale, alpha; // expected
+    };
+    // Minimum 0.001, maximum 0.01; scale 1 and alpha 1 before.
+    const Case cases[] = {
+        {"enlarged to the minimum, power 1", 1, -10, 0.001f, true, false, 1, 10, 0.1f},
+        {"power 0.5", 1, -10, 0.001f, true, false, 0, 10, 0.316228f},
+        {"inverse key", 2, 10, 0.001f, true, false, 1, 10, 0.1f},
+        {"distance key", 3, -10, 0.001f, true, false, 1, 10, 0.1f},
+        {"exactly at the minimum", 1, -1, 0.001f, true, false, 1, 1, 1},
+        {"above the minimum", 1, -1, 0.002f, true, false, 1, 1, 1},
+        {"shrunk to the maximum, power 2", 1, -1, 0.1f, false, true, 3, 0.1f, 100},
+        {"below the maximum", 1, -1, 0.005f, false, true, 3, 1, 1},
+        {"behind the eye, minimum", 1, 10, 0.001f, true, false, 1, 1, 1},
+        {"behind the eye, maximum", 1, 1, 0.1f, false, true, 1, 1, 1},
+        {"size 0", 1, -10, 0.0f, true, true, 1, 1, 1},
+        {"at the eye", 1, 0, 0.001f, true, true, 1, 1, 1},
+        {"no sort", 0, -10, 0.001f, true, false, 1, 1, 1},
+        {"sort by type", 5, -10, 0.001f, true, false, 1, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModifyApparentSize_cls entry("ModifyApparentSize", "P");
+        entry.mLimitApparentMin.SetInt(c.min);
+        entry.mLimitApparentMax.SetInt(c.max);
+        entry.mModifyAlphaMin.SetInt(1);
+        entry.mModifyAlphaMax.SetInt(1);
+        entry.mPowerAlphaMin.SetInt(c.power);
+        entry.mPowerAlphaMax.SetInt(c.power);
+        auto snap = Snap(entry);
+        float alpha = 1.0f, size = c.size, scale = 1.0f;
+        const uint8_t type = 0;
+        const SortPair pair{0, c.key};
+        ModifyApparentSizeExe_cls(*snap, 0.0)
+            .Execute(&alpha, &size, &scale, &type, &pair, c.sortType, 1, false);
+        EXPECT_NEAR(scale, c.scale, 1e-4f * c.scale);
+        EXPECT_NEAR(alpha, c.alpha, 1e-4f * c.alpha);
+        EXPECT_TRUE(std::isfinite(scale) && std::isfinite(alpha));
+    }
+}
+
+TEST_F(ParticleModifierTest, ApparentSizeTypeFilterAndBothPasses) {
+    ModifyApparentSize_cls entry("ModifyApparentSize", "P");
+    entry.mTargetType.SetInt(2); // type 1 only
+    entry.mModifyAlphaMin.SetInt(0);
+    entry.mLimitApparentMax.SetInt(1);
+    entry.FindParamGroup("Parameters")->SetInitialValues(0.01, 0.001, 0, 0); // minimum above maximum
+    auto snap = Snap(entry);
+    ParticleForRender_cls f;
+    MakeFrame(f, 20000, [](int i) { return i; });
+    for (int i = 0; i < 20000; ++i)
+        f.mpSortPair[i].key = -10.0f;
+    ModifyApparentSizeExe_cls(*snap, 0.0)
+        .Execute(f.mpWeight.get(), f.mpSize.get(), f.mpApparentSize.get(), f.mpType.get(), f.mpSortPair.get(),
+                 1, 20000, false);
+    for (int i : {0, 1, 2, 3, 19997}) {
+        // Type 1 ends at the maximum apparent size: 0.001 x 10 / size 1.
+        const float expected = f.mpType[i] == 1 ? 0.01f : 1.0f;
+        EXPECT_NEAR(f.mpApparentSize[i], expected, 1e-6f) << i;
+    }
+}
+
+TEST_F(ParticleModifierTest, ParticleSizeLooksTheCurveUp) {
+    // Table positions at the range ends, the midpoint, outside it and NaN.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Lookup {
+        float value;
+        int index;
+    };
+    const Lookup lookups[] = {{0, 0}, {-3, 0}, {5, 511}, {10, 1023}, {11, 1023}, {nan, 0}};
+    for (const Lookup& l : lookups)
+        EXPECT_EQ(ModifyParticleSizeExe_cls::TableIndex(l.value, 0, 10), l.index) << l.value;
+    EXPECT_EQ(ModifyParticleSizeExe_cls::TableIndex(3, 3, 3), 0); // zero width counts as 1
+    EXPECT_EQ(ModifyParticleSizeExe_cls::TableIndex(nan, nan, 1), 0);
+
+    // A curve of constant colour (0.2, 0.8, 0.4, 0.5) over the range 0 to 10.
+    struct Case {
+        const char* name;
+        int channel;
+        float factor;
+    };
+    const Case cases[] = {
+        {"G", 1, 0.8f},
+        {"A", 3, 0.5f},
+        {"luminance", 4, 0.5f * (0.298912f * 0.2f + 0.586611f * 0.8f + 0.114478f * 0.4f)},
+        {"brightness", 5, 0.4f},
+        {"outside the choices reads as R", 9, 0.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::LogCapture log;
+        ColorCurve_cls curve("Curve", RGBAChannelNames());
+        const double rows[10] = {0, 0.2, 0.8, 0.4, 0.5, 1, 0.2, 0.8, 0.4, 0.5};
+        curve.LoadKeyTable(2, rows);
+        curve.FindParamGroup("Range")->SetInitialValues(0, 10, 0, 0);
+        ModifyParticleSize_cls entry("ModifyParticleSize", "P");
+        entry.mChannelType.SetInt(c.channel);
+        entry.mDependType.SetInt(0); // index
+        StateSpec spec;
+        spec.materials = 0;
+        spec.processors.push_back(Snap(curve));
+        std::unique_ptr<ObjectStateCopy_cls> state(MakeState(spec));
+        auto snap = Snap(entry);
+        ParticleForRender_cls f;
+        MakeFrame(f, 12, [](int i) { return i; });
+        ModifyParticleSizeExe_cls(*snap).Execute(*state, f, 0.0, false);
+        for (int i : {0, 5, 11})
+            EXPECT_NEAR(f.mpApparentSize[i], c.factor, 1e-5f) << i;
+        EXPECT_EQ(log.Contains("ChannelType=9"), c.channel == 9);
+    }
+}
+
+TEST_F(ParticleModifierTest, ParticleSizeOfNaNValuesUsesTheRangeMinimum) {
+    ColorCurve_cls curve("Curve", RGBAChannelNames());
+    const double rows[10] = {0, 0.1, 0, 0, 1, 1, 0.9, 0, 0, 1}; // red from 0.1 to 0.9
+    curve.LoadKeyTable(2, rows);
+    curve.FindParamGroup("Range")->SetInitialValues(0, 10, 0, 0);
+    ModifyParticleSize_cls entry("ModifyParticleSize", "P");
+    entry.mChannelType.SetInt(0);
+    entry.mDependType.SetInt(3); // value 0
+    StateSpec spec;
+    spec.materials = 0;
+    spec.processors.push_back(Snap(curve));
+    std::unique_ptr<ObjectStateCopy_cls> state(MakeState(spec));
+    auto snap = Snap(entry);
+    ParticleForRender_cls f;
+    MakeFrame(
+        f, 3, [](int i) { return i; }, false, true);
+    f.mpValue[0][0] = std::numeric_limits<float>::quiet_NaN();
+    f.mpValue[0][1] = 0.0f;
+    f.mpValue[0][2] = 10.0f;
+    ModifyParticleSizeExe_cls(*snap).Execute(*state, f, 0.0, false);
+    EXPECT_NEAR(f.mpApparentSize[0], 0.1f, 1e-5f);
+    EXPECT_NEAR(f.mpApparentSize[1], 0.1f, 1e-5f);
+    EXPECT_NEAR(f.mpApparentSize[2], 0.1f + 0.8f * 1023.0f / 1024.0f, 1e-4f);
+    // Without the value column the entry changes nothing.
+    ParticleForRender_cls bare;
+    MakeFrame(bare, 3, [](int i) { return i; });
+    ModifyParticleSizeExe_cls(*snap).Execute(*state, bare, 0.0, false);
+    EXPECT_EQ(bare.mpApparentSize[0], 1.0f);
+}
+
+// ---------------------------------------------------------------- settings
+
+class ParticleModifierObjectTest : public testutil::GlobalsFixture {
+protected:
+    Particle_cls* AddParticle(const wxString& name) {
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", name);
+        return static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
+    }
+    static wxString Props(SceneObj_cls& o) {
+        wxString s;
+        o.WriteProperties(s);
+        return s;
+    }
+};
+
+TEST_F(ParticleModifierObjectTest, EveryEntryRoundTripsThroughTheProjectText) {
+    Particle_cls* p = AddParticle("P");
+    p->AddModifier("ParticleFiltering_cls", "ParticleFiltering");
+    p->AddModifier("ModifyApparentSize_cls", "ModifyApparentSize");
+    p->AddModifier("ModifyParticleSize_cls", "ModifyParticleSize");
+    p->AddDataProc("ParticleDownsizing_cls", "ParticleDownsizing");
+    p->AddDataProc("ParticleExclude_cls", "ParticleExclude");
+    p->AddDataProc("ParticleMerge_cls", "ParticleMerge");
+    ASSERT_EQ(p->GetDataProcCount(), 3);
+    p->FindAttributeByName("ParticleFiltering", 0)->FindItem("FilteringString=")->SetValue("1-9-2,40");
+    p->FindAttributeByName("ParticleFiltering", 0)
+        ->FindParamGroup("Distance")
+        ->SetInitialValues(7.5, 0, 0, 0);
+    p->FindAttributeByName("ModifyApparentSize", 0)->FindItem("PowerAlphaMax=")->SetValue("1");
+    p->FindAttributeByName("ModifyParticleSize", 0)->FindItem("ChannelType=")->SetValue("5");
+    p->GetDataProcAt(0)->FindItem("Downsize=")->SetValue("4");
+    p->GetDataProcAt(1)->FindItem("Target=")->SetValue("Other");
+    p->GetDataProcAt(2)->FindItem("Validity=")->SetValue("0");
+    wxString text;
+    p->WriteProject(text);
+    const wxString props = Props(*p);
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    ProjectReader_cls::ParseText(text);
+    auto* read = static_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("P"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(Props(*read), props);
+    EXPECT_EQ(read->GetDataProcCount(), 3);
+}
+
+TEST_F(ParticleModifierObjectTest, EveryPageEditIsOneUndoStep) {
+    Particle_cls* p = AddParticle("P");
+    p->AddModifier("ParticleFiltering_cls", "ParticleFiltering");
+    p->AddModifier("ModifyApparentSize_cls", "ModifyApparentSize");
+    p->AddModifier("ModifyParticleSize_cls", "ModifyParticleSize");
+    p->AddDataProc("ParticleDownsizing_cls", "ParticleDownsizing");
+    p->AddDataProc("ParticleExclude_cls", "ParticleExclude");
+    p->AddDataProc("ParticleMerge_cls", "ParticleMerge");
+    auto* filtering = static_cast<ParticleFiltering_cls*>(p->FindAttributeByName("ParticleFiltering", 0));
+    auto* apparent = static_cast<ModifyApparentSize_cls*>(p->FindAttributeByName("ModifyApparentSize", 0));
+    auto* size = static_cast<ModifyParticleSize_cls*>(p->FindAttributeByName("ModifyParticleSize", 0));
+    auto* downsizing = static_cast<ParticleDownsizing_cls*>(p->GetDataProcAt(0));
+    auto* merge = static_cast<ParticleMerge_cls*>(p->GetDataProcAt(2));
+    ParticleFilteringPanel_cls filteringPage(*filtering);
+    ModifyApparentSizePanel_cls apparentPage(*apparent);
+    ModifyParticleSizePanel_cls sizePage(*size);
+    ParticleDownsizingPanel_cls downsizingPage(*downsizing);
+    ParticleExcludePanel_cls excludePage(*static_cast<ParticleMerge_cls*>(p->GetDataProcAt(1)));
+    EXPECT_EQ(filteringPage.mCritDistance.GetDouble(), 10.0);
+    EXPECT_EQ(apparentPage.mMaxApparent.GetDouble(), 0.01);
+    struct Edit {
+        const char* name;
+        std::function<void()> edit;
+        std::function<wxString()> read;
+    };
+    const Edit edits[] = {
+        {"filter list", [&] { filteringPage.mFilteringString.SetValue("3-4"); },
+         [&] { return filtering->mFilteringString.GetValue(); }},
+        {"filter crit", [&] { filteringPage.mCritDistance.SetValue("12.5"); },
+         [&] { return filtering->FindParamGroup("Distance")->EvaluateText(0, true); }},
+        {"apparent maximum", [&] { apparentPage.mMaxApparent.SetValue("0.5"); },
+         [&] { return apparent->FindParamGroup("Parameters")->EvaluateText(0, true); }},
+        {"size channel", [&] { sizePage.mChannelType.SetValue("4"); },
+         [&] { return size->mChannelType.GetValue(); }},
+        {"downsize", [&] { downsizingPage.mDownsize.SetValue("9"); },
+         [&] { return downsizing->mDownsize.GetValue(); }},
+        {"exclusion target", [&] { excludePage.mTarget.SetValue("Q"); },
+         [&] { return p->GetDataProcAt(1)->FindItem("Target=")->GetValue(); }},
+        {"merge picker", [&] { merge->SetTargetName("Q"); }, [&] { return merge->mTarget.GetValue(); }},
+    };
+    ModifierBase_cls* pages[] = {&filteringPage,  &filteringPage, &apparentPage, &sizePage,
+                                 &downsizingPage, &excludePage,   nullptr};
+    for (size_t i = 0; i < std::size(edits); ++i) {
+        SCOPED_TRACE(edits[i].name);
+        const wxString before = edits[i].read();
+        const int count = gUndoHistory->GetCursor();
+        edits[i].edit();
+        if (pages[i]) pages[i]->ApplyPanelCopy(*p);
+        EXPECT_NE(edits[i].read(), before);
+        EXPECT_GT(gUndoHistory->GetCursor(), count);
+        // One undo takes the whole edit back.
+        gUndoHistory->Undo();
+        EXPECT_EQ(gUndoHistory->GetCursor(), count);
+        EXPECT_EQ(edits[i].read(), before);
+        if (pages[i]) pages[i]->RefreshPanelCopy();
+    }
+    // The merge never takes its own object.
+    merge->SetTargetName("P");
+    EXPECT_EQ(merge->mTarget.GetValue(), "None");
+}
+
+} // namespace
