@@ -162,3 +162,11 @@ enum NavigatorAxes : int {
     NavigatorAxes_Global = 1,
     NavigatorAxes_Parent = 2,
 };
+
+// The button of a mouse binding ("HITTEST=", "ITEM=", ...).
+enum MouseButton : int {
+    MouseButton_Left = 0,
+    MouseButton_Middle = 1,
+    MouseButton_Right = 2,
+    MouseButton_None = 3,
+};

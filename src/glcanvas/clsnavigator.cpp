@@ -11,6 +11,7 @@
 
 #include "widgetctrl/clsmousepreference.h"
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clscommandids.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsnavigator.h"
@@ -29,13 +30,13 @@ namespace {
 bool MatchPickBinding(const MouseState& s, const wxString& buttonKey, const wxString& modKey) {
     if (!s.pressed || !gMousePreference) return false;
     const int button = gMousePreference->GetButton(buttonKey);
-    if (button == 3 || !s.buttons[button]) return false;
+    if (button == MouseButton_None || !s.buttons[button]) return false;
     const ConfItem* modItem = gMousePreference->FindItemByKey(modKey);
     const std::vector<bool> flags = modItem ? modItem->GetBoolVector() : std::vector<bool>();
     const int emu = gMousePreference->GetEmulationModifier();
     for (int i = 0; i < 3; ++i) {
         bool expected = i < static_cast<int>(flags.size()) && flags[static_cast<size_t>(i)];
-        if (button == 0 && i == emu) expected = false;
+        if (button == MouseButton_Left && i == emu) expected = false;
         if (s.mods[i] != expected) return false;
     }
     return true;
