@@ -66,7 +66,7 @@ void BM_DrawFrame(benchmark::State& state) {
     Configure(state.range(0) != 0, state.range(1) != 0, static_cast<int>(state.range(2)));
     gCanvas->SetGLContext();
     for (auto _ : state) {
-        gCanvas->needsRender = true;
+        gCanvas->SetNeedsRender(true);
         gCanvas->DrawFrame();
         glFinish();
     }

@@ -127,3 +127,46 @@ enum ParticleSort : int {
     ParticleSort_Object = 6,           // view Z from another object
     ParticleSort_DistanceSkipSort = 7, // distance keys, pairs left unsorted
 };
+
+// "EyeType=" of the stereo settings and the stereo mode of a 3D view: which
+// eye a camera renders, or how a stereo pair is put together; only the
+// composing ones, from LineByLine on, make a frame draw two eyes.
+enum EyeType : int {
+    EyeType_None = 0,
+    EyeType_Left = 1,
+    EyeType_Right = 2,
+    EyeType_LineByLine = 3,
+    EyeType_RedCyan = 4,
+    EyeType_YellowBlue = 5,
+    EyeType_SideBySide = 6,
+    EyeType_QuadBuffering = 7,
+};
+
+// "StereoOutput=" of the render output: a stereo pair saved as one image or
+// as a file for each eye.
+enum StereoOutput : int {
+    StereoOutput_Composed = 0,
+    StereoOutput_SeparateFiles = 1,
+};
+
+// "GLBGAlphaType=" of the theme colours: whether the background is saved
+// opaque or transparent.
+enum BackgroundAlpha : int {
+    BackgroundAlpha_Opaque = 0,
+    BackgroundAlpha_Transparent = 1,
+};
+
+// "NavigatorCoord=" of a 3D view: the axes the manipulator is drawn along.
+enum NavigatorAxes : int {
+    NavigatorAxes_Local = 0,
+    NavigatorAxes_Global = 1,
+    NavigatorAxes_Parent = 2,
+};
+
+// The button of a mouse binding ("HITTEST=", "ITEM=", ...).
+enum MouseButton : int {
+    MouseButton_Left = 0,
+    MouseButton_Middle = 1,
+    MouseButton_Right = 2,
+    MouseButton_None = 3,
+};

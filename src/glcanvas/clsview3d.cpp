@@ -12,6 +12,7 @@
 #include <wx/stattext.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "glcanvas/clsglcanvas.h"
@@ -108,7 +109,7 @@ View3D_cls::View3D_cls(wxWindow* parent) : wxPanelEX(parent, wxID_ANY, wxDefault
         glAvailable = true;
         canvas = new GLCanvas_cls(this, GLCanvas_cls::DefaultAttributes(), "GLCanvas");
         canvas->SetBackgroundColour(wxColour(0, 0, 0, 255));
-        canvas->view = this;
+        canvas->SetView(this);
     } else {
         placeholder = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
                                   wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
@@ -222,7 +223,7 @@ void View3D_cls::OnSettingsRead() {
 bool View3D_cls::OnStepNavigation() {
     if (!canvas || !canvas->FlushViewDrag()) return false;
     ApplySettingsToCanvas();
-    canvas->needsRender = true;
+    canvas->SetNeedsRender(true);
     canvas->Refresh(false);
     numericPanel->RefreshValues();
     return true;
@@ -237,7 +238,7 @@ void View3D_cls::OnRequest(const wxString& text) {
         std::fputs("UpdateByIDLE. Not so good. Try another method if able.\n", stdout);
         std::fflush(stdout);
         ApplySettingsToCanvas();
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->Refresh(false);
         numericPanel->RefreshValues();
     }
@@ -246,7 +247,7 @@ void View3D_cls::OnRequest(const wxString& text) {
     activeCheck->SetValue(GetId() == AppHooks::GetActiveViewId());
     ApplySettingsToCanvas();
     if (canvas) {
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->Refresh(false);
     }
     ReadActiveObjectValues();
@@ -296,7 +297,8 @@ bool View3D_cls::IsStereoOutput() const {
     if (!IsCameraBound() || !canvas) return false;
     SceneObj_cls* cam = reinterpret_cast<SceneObj_cls*>(canvas->GetViewCamera());
     if (!cam) return false;
-    return CameraSetting(*cam, "StereoType=") != 0 && CameraSetting(*cam, "EyeType=") >= 3;
+    return CameraSetting(*cam, "StereoType=") != StereoType_None &&
+           CameraSetting(*cam, "EyeType=") >= EyeType_LineByLine;
 }
 
 void View3D_cls::ReadActiveObjectValues() {
@@ -336,7 +338,8 @@ void View3D_cls::ApplySettingsToCanvas() {
     // An index outside the table stays outside it: the canvas then renders 256 pixels a side.
     s.bufSizeIdx = static_cast<int>(std::clamp<long long>(bufSizeIdx.GetInt(), -1, 10));
     s.partBufSizeIdx = static_cast<int>(std::clamp<long long>(firstBufSizeIdx.GetInt(), -1, 10));
-    s.wideCameraType = static_cast<int>(std::clamp<long long>(wideCameraType.GetInt(), 0, 6));
+    s.wideCameraType = static_cast<int>(
+        std::clamp<long long>(wideCameraType.GetInt(), CameraType_Perspective, CameraType_Equirectangular));
     s.lineWidth = static_cast<double>(std::clamp<long long>(lineWidth.GetInt(), 1, 12));
     s.dispGrid = dispGrid.GetInt() != 0;
     s.pivot = pivot.GetInt() != 0;
@@ -348,7 +351,8 @@ void View3D_cls::ApplySettingsToCanvas() {
     s.displayNavigator = displayNavigator.GetInt() != 0;
     s.showSideButton = numPanelShown.GetInt() == 0;
     s.loupe = loupe.GetInt() != 0;
-    s.navigatorCoord = static_cast<int>(std::clamp<long long>(navigatorCoord.GetInt(), 0, 2));
+    s.navigatorCoord = static_cast<int>(
+        std::clamp<long long>(navigatorCoord.GetInt(), NavigatorAxes_Local, NavigatorAxes_Parent));
 }
 
 void View3D_cls::ClampReadValues() {
@@ -356,10 +360,10 @@ void View3D_cls::ClampReadValues() {
         ConfItem& item;
         long long low, high;
     };
-    const Range ranges[] = {{navigatorCoord, 0, 2},
+    const Range ranges[] = {{navigatorCoord, NavigatorAxes_Local, NavigatorAxes_Parent},
                             {bufSizeIdx, 0, 9},
                             {firstBufSizeIdx, 0, 7},
-                            {wideCameraType, 0, 6},
+                            {wideCameraType, CameraType_Perspective, CameraType_Equirectangular},
                             {lineWidth, 1, 12}};
     for (const Range& r : ranges) {
         const long long v = r.item.GetInt();

@@ -156,7 +156,7 @@ void View3D_cls::OnToggleNumericalPanel(wxCommandEvent&) {
     UpdateNumericalPanelShown();
     ApplySettingsToCanvas();
     if (canvas) {
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->Refresh(false);
     }
 }
@@ -206,12 +206,12 @@ void View3D_cls::OnNavigatorMenu(wxCommandEvent&) {
 
 void View3D_cls::OnCoordSelector(wxCommandEvent&) {
     long long n = navigatorCoord.GetInt() + 1;
-    if (n >= 3 || n < 0) n = 0;
+    if (n > NavigatorAxes_Parent || n < NavigatorAxes_Local) n = NavigatorAxes_Local;
     const wxArrayString names = GetComponentNames("COORDINATE");
     if (static_cast<size_t>(n) < names.size()) coordLabel->SetLabel(names[static_cast<size_t>(n)]);
     navigatorCoord.SetInt(n);
     if (canvas) {
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->Refresh(false);
     }
 }
@@ -228,7 +228,7 @@ void View3D_cls::OnDisplayToggle(wxCommandEvent& event) {
         if (t.button && t.button->GetId() == event.GetId()) t.item.SetInt(t.button->mStateIndex != 0 ? 1 : 0);
     ApplySettingsToCanvas();
     if (canvas) {
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->Refresh(false);
     }
 }
@@ -276,8 +276,8 @@ void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
         RecordCameraWrite("SetRot", false, true);
         break;
     case CommandId::kLookAtPivot: {
-        canvas->viewState.LookAtPivot();
-        const DirFrame frame = canvas->viewState.frame;
+        canvas->Renderer().View().LookAtPivot();
+        const DirFrame frame = canvas->Renderer().View().frame;
         WriteViewFrame(frame);
         RecordCameraWrite("LookAtPivot", false, true);
         break;
@@ -285,17 +285,18 @@ void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
     case CommandId::kLookAtActive: {
         SceneObj_cls* object = ActiveObject();
         if (!object) return;
-        float kept[3] = {canvas->viewState.pivot[0], canvas->viewState.pivot[1], canvas->viewState.pivot[2]};
+        ViewState& eye = canvas->Renderer().View();
+        float kept[3] = {eye.pivot[0], eye.pivot[1], eye.pivot[2]};
         PivotToActive(*object);
         double p[3] = {0, 0, 0};
         object->GetWorldPosition(CurrentTime(), p);
         for (int k = 0; k < 3; ++k)
-            canvas->viewState.pivot[k] = static_cast<float>(p[k]);
-        canvas->viewState.LookAtPivot();
-        const DirFrame frame = canvas->viewState.frame;
+            eye.pivot[k] = static_cast<float>(p[k]);
+        eye.LookAtPivot();
+        const DirFrame frame = eye.frame;
         WriteViewFrame(frame);
         for (int k = 0; k < 3; ++k)
-            canvas->viewState.pivot[k] = kept[k];
+            eye.pivot[k] = kept[k];
         if (follow.GetInt() != 0) RecordCameraWrite("LookAtActive", false, true);
         break;
     }
@@ -428,10 +429,9 @@ void View3D_cls::OnPivotCommand(wxCommandEvent& event) {
         break;
     case CommandId::kPivotToViewCenter: {
         if (!canvas) return;
-        const ViewState copy = canvas->viewState;
+        const ViewState copy = canvas->Renderer().View();
         const std::array<double, 3> c = GetViewCenter(copy);
-        for (int k = 0; k < 3; ++k)
-            canvas->dragPivot[k] = c[static_cast<size_t>(k)];
+        canvas->Navigator().SetDragPivot(c.data());
         WriteFloats(pivotPos, c.data());
         break;
     }

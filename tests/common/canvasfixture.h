@@ -61,7 +61,7 @@ protected:
     // One frame drawn anew; the canvas's eye image read back.
     std::vector<unsigned char> Render() {
         canvas->SetGLContext();
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->DrawFrame();
         return ReadTarget(*canvas->GetRenderOut());
     }

@@ -52,7 +52,7 @@ protected:
         if (HasFatalFailure()) return;
         frame->Show();
         frame->Layout();
-        ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->targetsReady && !canvas->needsRender; }));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->TargetsReady() && !canvas->NeedsRender(); }));
         ASSERT_TRUE(canvas->SetGLContext());
         BuildProgramMeshes();
         view->bufSizeIdx.SetValue("0");

@@ -95,7 +95,7 @@ protected:
         canvas->SetGLContext();
         gTimeCtrl->mOutputMode = true;
         gTimeCtrl->mFrameDrawn = false;
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->DrawFrame();
         gTimeCtrl->mOutputMode = false;
         EXPECT_TRUE(gTimeCtrl->mFrameDrawn) << "the view captured no frame";
@@ -190,7 +190,7 @@ TEST_F(CameraOutputTest, WidePartsTakeTheFirstBufferSizeOfTheCameraOrOfTheView) 
         camera->GetCameraProp().mBufSizeIdx.SetValue(c.cameraIndex);
         RefreshView();
         canvas->SetGLContext();
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->DrawFrame();
         ASSERT_NE(wide.GetPart(0), nullptr) << c.what;
         EXPECT_EQ(wide.GetPart(0)->GetWidth(), c.side) << c.what;

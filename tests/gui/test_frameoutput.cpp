@@ -116,7 +116,7 @@ protected:
     void RenderOutputFrame() {
         canvas->SetGLContext();
         gTimeCtrl->mOutputMode = true;
-        canvas->needsRender = true;
+        canvas->SetNeedsRender(true);
         canvas->DrawFrame();
         gImageSaveRing->WaitAll();
         gTimeCtrl->mOutputMode = false;
@@ -469,7 +469,7 @@ TEST_F(FrameOutputTest, AnEquirectangularFrameKeepsTheMaskAboveAndBelowThePanora
     canvas->Settings().wideCameraType = 6;
     canvas->Settings().partBufSizeIdx = 0;
     canvas->SetGLContext();
-    canvas->needsRender = true;
+    canvas->SetNeedsRender(true);
     canvas->DrawFrame();
     const Image px = ReadTarget(*canvas->GetRenderOut());
     const int side = canvas->GetRenderOut()->GetWidth();

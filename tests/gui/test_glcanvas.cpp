@@ -505,7 +505,7 @@ TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
     ASSERT_NE(view, nullptr);
     host->Show();
     host->Layout();
-    EXPECT_TRUE(testutil::PumpUntil([&] { return view->targetsReady && !view->needsRender; }));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return view->TargetsReady() && !view->NeedsRender(); }));
     EXPECT_EQ(view->GetSize().GetWidth() + panel->GetNumericPanel()->GetSize().GetWidth(),
               panel->GetClientSize().GetWidth());
     EXPECT_EQ(view->GetSize().GetHeight() + panel->GetBar()->GetSize().GetHeight(),
@@ -513,9 +513,9 @@ TEST_F(GLCanvasTest, TheView3DKindHoldsACanvasThatFillsItAndPaints) {
     EXPECT_GT(view->GetSize().GetWidth(), 100);
 
     root->DispatchRefresh("OUTLINER");
-    EXPECT_FALSE(view->needsRender) << "a word for another kind";
+    EXPECT_FALSE(view->NeedsRender()) << "a word for another kind";
     root->DispatchRefresh("VIEW3D");
-    EXPECT_TRUE(testutil::PumpUntil([&] { return !view->needsRender; }));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return !view->NeedsRender(); }));
     host->Destroy();
     testutil::PumpEvents(20);
 }

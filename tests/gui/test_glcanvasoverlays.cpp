@@ -123,10 +123,10 @@ TEST_F(CanvasOverlayTest, AClickOnAFaceCentreSelectsItsObjectAndEmptySpaceClears
             {Width() / 2, Height() / 2, "Box"}, {3, 3, nullptr}, {Width() / 2 + 5, Height() / 2 - 4, "Box"}};
         for (const auto& c : clicks) {
             Mouse(wxEVT_RIGHT_DOWN, c.x, c.y, false, true, true);
-            ASSERT_TRUE(canvas->pickRequest);
+            ASSERT_TRUE(canvas->Navigator().PickRequested());
             Mouse(wxEVT_RIGHT_UP, c.x, c.y, false, false, true);
             canvas->DrawFrame();
-            EXPECT_FALSE(canvas->pickRequest) << "a pick is tried once";
+            EXPECT_FALSE(canvas->Navigator().PickRequested()) << "a pick is tried once";
             if (c.selected) {
                 ASSERT_NE(Active(), nullptr) << c.x << "," << c.y;
                 EXPECT_EQ(Active()->GetName(), c.selected);
@@ -240,7 +240,7 @@ TEST_F(CanvasOverlayTest, ScaleAndRotateDragsCommitTheGuidesMeasures) {
             canvas->DrawFrame();
         }
         // The guide measured the pointer around the object; the text shows it.
-        EXPECT_GT(canvas->dragStartDistance, 0.0);
+        EXPECT_GT(canvas->Manipulator().DragStartDistance(), 0.0);
         const wxString text = canvas->DragValueText();
         EXPECT_TRUE(c.tool == 1 ? text.EndsWith("deg") : text.Contains(":")) << text;
         Mouse(wxEVT_LEFT_UP, x, y, false, false, true);
@@ -362,8 +362,8 @@ TEST_F(CanvasOverlayTest, TheMagnifierShowsTheSpotUnderThePointerEnlarged) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        canvas->mouseState.x = c.x;
-        canvas->mouseState.y = c.y;
+        canvas->Navigator().Mouse().x = c.x;
+        canvas->Navigator().Mouse().y = c.y;
         Render();
         GLFrameBuffer* loupe = canvas->GetMagnifierImage();
         ASSERT_NE(loupe, nullptr);

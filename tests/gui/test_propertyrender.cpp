@@ -101,7 +101,7 @@ protected:
     void RunOutput(int maxFrames) {
         for (int i = 0; i < maxFrames * 4 && gTimeCtrl->mOutputMode; ++i) {
             canvas->SetGLContext();
-            canvas->needsRender = true;
+            canvas->SetNeedsRender(true);
             canvas->DrawFrame();
             gImageSaveRing->WaitAll();
             gTimeCtrl->PlayStep();
@@ -152,7 +152,7 @@ TEST_F(RenderPageTest, ASavedFrameIsDrawnAnewEvenBeforeTheRunsRefresh) {
     auto snapWithoutRefresh = [&] {
         Press(5055);
         canvas->SetGLContext();
-        canvas->needsRender = false;
+        canvas->SetNeedsRender(false);
         canvas->DrawFrame();
         gImageSaveRing->WaitAll();
         gTimeCtrl->PlayStep();
@@ -160,7 +160,7 @@ TEST_F(RenderPageTest, ASavedFrameIsDrawnAnewEvenBeforeTheRunsRefresh) {
         return testutil::ReadFile(Frame(2));
     };
     canvas->SetGLContext();
-    canvas->needsRender = true;
+    canvas->SetNeedsRender(true);
     canvas->DrawFrame();
     const std::string withBox = snapWithoutRefresh();
     ASSERT_FALSE(withBox.empty());

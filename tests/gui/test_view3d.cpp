@@ -170,16 +170,16 @@ TEST_F(View3DTest, TypedMoveIsOneItemDragUndoStep) {
     ASSERT_EQ(gSceneObjCtrl->GetActiveObject(), gSceneObjCtrl->mRoot.FindByName("Box"));
     const int cursor = gUndoHistory->GetCursor();
     Key('G');
-    ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->numericEntryMode == 1; }));
-    EXPECT_EQ(canvas->numericEntryText, "G");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return canvas->Navigator().NumericEntryMode() == 1; }));
+    EXPECT_EQ(canvas->Navigator().NumericEntryText(), "G");
     EXPECT_EQ(view->transformMode, 0);
     Key('X');
     Key('2');
-    EXPECT_EQ(canvas->numericEntryText, "GX2");
+    EXPECT_EQ(canvas->Navigator().NumericEntryText(), "GX2");
     EXPECT_FALSE(view->axisX) << "the X went to the entry, not to the axis shortcut";
     Key(WXK_RETURN);
-    EXPECT_EQ(canvas->numericEntryMode, 0);
-    EXPECT_TRUE(canvas->numericEntryText.empty());
+    EXPECT_EQ(canvas->Navigator().NumericEntryMode(), 0);
+    EXPECT_TRUE(canvas->Navigator().NumericEntryText().empty());
     const std::vector<double> moved = Group("Position");
     EXPECT_DOUBLE_EQ(moved[0], 2.0);
     EXPECT_DOUBLE_EQ(moved[1], 0.0);
@@ -202,8 +202,8 @@ TEST_F(View3DTest, AnAxisLetterAfterADigitCancelsTheEntry) {
     canvas->StartNumericEntry("G");
     Key('2');
     Key('X');
-    EXPECT_EQ(canvas->numericEntryMode, 0);
-    EXPECT_TRUE(canvas->numericEntryText.empty());
+    EXPECT_EQ(canvas->Navigator().NumericEntryMode(), 0);
+    EXPECT_TRUE(canvas->Navigator().NumericEntryText().empty());
     EXPECT_DOUBLE_EQ(Group("Position")[0], 0.0);
 }
 
@@ -225,9 +225,9 @@ TEST_F(View3DTest, ClickingAnObjectSelectsItAndEmptySpaceClears) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         Mouse(wxEVT_RIGHT_DOWN, c.x, c.y, false, false, true, true);
-        EXPECT_TRUE(canvas->pickRequest);
+        EXPECT_TRUE(canvas->Navigator().PickRequested());
         Mouse(wxEVT_RIGHT_UP, c.x, c.y, false, false, false, true);
-        ASSERT_TRUE(testutil::PumpUntil([&] { return !canvas->pickRequest; }));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !canvas->Navigator().PickRequested(); }));
         SceneObj_cls* active = gSceneObjCtrl->GetActiveObject();
         if (c.selected) {
             ASSERT_NE(active, nullptr);
@@ -256,14 +256,12 @@ TEST_F(View3DTest, ASnappedRotateDragCommitsTheNearestFifteenDegrees) {
         const int x = CentreX(), y = CentreY();
         Mouse(wxEVT_RIGHT_DOWN, x, y, false, false, true, false, true);
         // The manipulator guide's measures of the pointer around the object.
-        canvas->dragStartAngle = 0.5;
-        canvas->dragAngle = 0.5 + c.angle * 3.14159 / 180.0;
-        canvas->dragTurns = 0;
+        canvas->Manipulator().SetDragAngles(0.5, 0.5 + c.angle * 3.14159 / 180.0, 0);
         Mouse(wxEVT_MOTION, x + 6, y + 2, false, false, true, false, true);
-        EXPECT_TRUE(canvas->rotationSnapped);
-        EXPECT_NE(canvas->moveOffset[0], 0.0);
+        EXPECT_TRUE(canvas->Manipulator().RotationSnapped());
+        EXPECT_NE(canvas->Manipulator().MoveOffset()[0], 0.0);
         Mouse(wxEVT_RIGHT_UP, x + 6, y + 2, false, false, false, false, true);
-        EXPECT_EQ(canvas->moveOffset[0], 0.0);
+        EXPECT_EQ(canvas->Manipulator().MoveOffset()[0], 0.0);
         const std::vector<double> r = Group("RotationEuler");
         EXPECT_NEAR(r[2] - before[2], c.committed, 1e-9);
         EXPECT_EQ(r[0], before[0]);

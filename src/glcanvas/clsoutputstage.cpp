@@ -1,5 +1,6 @@
 // The output half of a frame: stereo composition, capture for saving,
-// presentation on the window, statistics and the hand-over to the save ring.
+// presentation on the window, overlays, statistics and the hand-over to the
+// save ring.
 #include <GL/freeglut.h>
 #include <GL/glu.h>
 
@@ -10,20 +11,22 @@
 #include <wx/utils.h>
 
 #include "core/clsapphooks.h"
+#include "core/clschoicevalues.h"
 #include "core/clsrequire.h"
-#include "mygl/clsimagesavering.h"
 #include "filter/clsrenderoutputsettings.h"
+#include "glcanvas/clsframerenderer.h"
 #include "glcanvas/clsglcanvas.h"
+#include "glcanvas/clsoutputstage.h"
 #include "glsl/clsshaderlibrary.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clsimagesavering.h"
+#include "mygl/clspicknametable.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
 
 namespace {
-
-// Stereo modes as the "EyeType" enumeration numbers them.
-constexpr int kLineByLine = 3, kRedCyan = 4, kYellowBlue = 5, kSideBySide = 6;
 
 bool IsPersistentName(const wxString& name) {
     return name == "mpCFBORenderOut" || name == "mpCFBOforNavigatorLayer" || name == "mpCStereoBuffer0" ||
@@ -117,25 +120,27 @@ void CaptureFrameImages(GLFrameBuffer* const sources[2], std::unique_ptr<GLFrame
     }
 }
 
-int GLCanvas_cls::FrameStereoMode() const {
-    int mode = settings.stereoMode;
-    if ((settings.follow || settings.lockToCamera)) {
-        if (const Camera_cls* camera = GetViewCamera()) {
-            const SceneObj_cls& object = *camera;
-            if (ItemInt(object, "StereoType=") != 0) mode = static_cast<int>(ItemInt(object, "EyeType="));
-        }
-    }
-    return mode >= kLineByLine && mode <= 7 ? mode : 0;
+OutputStage_cls::OutputStage_cls(GLCanvas_cls& owner) : canvas(owner) {}
+
+OutputStage_cls::~OutputStage_cls() = default;
+
+void OutputStage_cls::CreateTargets() {
+    MakeOverlayIcon();
 }
 
-bool GLCanvas_cls::IsOutputView() const {
+void OutputStage_cls::Release() {
+    overlayButton.Release();
+    navigatorLayer.reset();
+}
+
+bool OutputStage_cls::IsOutputView() const {
     const int active = AppHooks::GetActiveViewId();
     // Without an application there is one view, and it is the output view.
     if (active == -1) return true;
-    return GetId() == active || (GetParent() && GetParent()->GetId() == active);
+    return canvas.GetId() == active || (canvas.GetParent() && canvas.GetParent()->GetId() == active);
 }
 
-void GLCanvas_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, int stereoMode) {
+void OutputStage_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, int stereoMode) {
     if (!output.Begin(true)) {
         output.End();
         return;
@@ -144,7 +149,7 @@ void GLCanvas_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, 
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     const int side = output.GetWidth();
     if (eyes[0] && eyes[1]) {
-        if (stereoMode == kRedCyan || stereoMode == kYellowBlue) {
+        if (stereoMode == EyeType_RedCyan || stereoMode == EyeType_YellowBlue) {
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
             glClear(GL_COLOR_BUFFER_BIT);
@@ -152,7 +157,7 @@ void GLCanvas_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, 
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDisable(GL_LIGHTING);
             glDisable(GL_DEPTH_TEST);
-            if (stereoMode == kRedCyan) {
+            if (stereoMode == EyeType_RedCyan) {
                 DrawMaskedEye(*eyes[0], side, GL_TRUE, GL_FALSE, GL_FALSE);
                 DrawMaskedEye(*eyes[1], side, GL_FALSE, GL_TRUE, GL_TRUE);
             } else {
@@ -161,7 +166,7 @@ void GLCanvas_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, 
             }
             glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
             glPopAttrib();
-        } else if (stereoMode == kSideBySide) {
+        } else if (stereoMode == EyeType_SideBySide) {
             glPushAttrib(GL_ALL_ATTRIB_BITS);
             glDisable(GL_LIGHTING);
             glDisable(GL_DEPTH_TEST);
@@ -175,8 +180,8 @@ void GLCanvas_cls::ComposeStereo(GLFrameBuffer* eyes[2], GLFrameBuffer& output, 
     output.End();
 }
 
-std::array<int32_t, 2> GLCanvas_cls::GetOutputImageSize() const {
-    if (const Camera_cls* camera = GetViewCamera()) {
+std::array<int32_t, 2> OutputStage_cls::GetOutputImageSize() const {
+    if (const Camera_cls* camera = canvas.GetViewCamera()) {
         const SceneObj_cls& object = *camera;
         if (ItemInt(object, "OverwriteGeometry=") != 0)
             return {static_cast<int32_t>(ItemInt(object, "Width=")),
@@ -186,7 +191,7 @@ std::array<int32_t, 2> GLCanvas_cls::GetOutputImageSize() const {
     return {static_cast<int32_t>(output.mWidth.GetInt()), static_cast<int32_t>(output.mHeight.GetInt())};
 }
 
-bool GLCanvas_cls::SaveCapture(GLFrameBuffer& capture, int variant) {
+bool OutputStage_cls::SaveCapture(GLFrameBuffer& capture, int variant) {
     RenderOutputSettings& output = REQUIRE_GLOBAL(gRenderOutputSettings);
     const wxString name = output.GetFileSequence().GetFileName(
         REQUIRE_GLOBAL(gTimeCtrl).GetCurrentSubFrameIndex(), variant, wxString());
@@ -195,13 +200,13 @@ bool GLCanvas_cls::SaveCapture(GLFrameBuffer& capture, int variant) {
         .SaveFrame(capture, size[0], size[1], name, output.mImageAlpha.GetInt() != 0);
 }
 
-void GLCanvas_cls::SaveFrameHook(int captureCount, std::unique_ptr<GLFrameBuffer> captures[2], int stereoMode,
-                                 int stereoOutput) {
+void OutputStage_cls::SaveFrameHook(int captureCount, std::unique_ptr<GLFrameBuffer> captures[2],
+                                    int stereoMode, int stereoOutput) {
     if (!captures[0]) return;
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     if (captureCount == 1) {
         SaveCapture(*captures[0], 0);
-    } else if (stereoMode != kLineByLine || stereoOutput != 0) {
+    } else if (stereoMode != EyeType_LineByLine || stereoOutput != StereoOutput_Composed) {
         SaveCapture(*captures[0], 1);
         if (captures[1]) SaveCapture(*captures[1], 2);
     } else {
@@ -217,26 +222,25 @@ void GLCanvas_cls::SaveFrameHook(int captureCount, std::unique_ptr<GLFrameBuffer
     if (time.mSingleFrameOutput) time.StopPlay();
 }
 
-void GLCanvas_cls::ReleaseFrameImage(GLFrameBuffer* image) {
-    if (!image || image == renderOut.get() || image == stereoOutput.get() ||
-        image == stereoBuffers[0].get() || image == stereoBuffers[1].get() ||
-        IsPersistentName(image->GetTargetName()))
-        return;
+void OutputStage_cls::ReleaseFrameImage(const FrameResult& frame, GLFrameBuffer* image) {
+    if (!image || IsKeptImage(frame, image)) return;
     // Unnamed images the filter stack returns belong to the frame.
     delete image;
 }
 
-void GLCanvas_cls::PresentOutput(int eyeCount, int stereoMode, int fit) {
-    const wxSize client = GetClientSize();
+void OutputStage_cls::PresentOutput(const FrameResult& frame, int fit) {
+    GLFrameBuffer* const* filteredEyes = frame.filteredEyes;
+    GLFrameBuffer* finalOutput = frame.finalOutput;
+    const wxSize client = canvas.GetClientSize();
     const int cw = client.x, ch = client.y;
-    const int vh = visibleSize[1] > 0 ? static_cast<int>(visibleSize[1]) : ch;
+    const int vh = canvas.GetVisibleHeight() > 0 ? canvas.GetVisibleHeight() : ch;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, cw, ch);
     ClearWithThemeColour("MaskBG");
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_DEPTH_TEST);
-    if (eyeCount == 2 && stereoMode == kLineByLine && filteredEyes[0] && filteredEyes[1]) {
+    if (frame.eyeCount == 2 && frame.stereoMode == EyeType_LineByLine && filteredEyes[0] && filteredEyes[1]) {
         const int shift = (ch - vh) / 2;
         filteredEyes[0]->DrawFitted(cw, ch, fit, shift);
         glEnable(GL_STENCIL_TEST);
@@ -275,16 +279,16 @@ void GLCanvas_cls::PresentOutput(int eyeCount, int stereoMode, int fit) {
     glPopAttrib();
 }
 
-bool GLCanvas_cls::IsKeptImage(const GLFrameBuffer* image) const {
-    return image == renderOut.get() || image == stereoOutput.get() || image == stereoBuffers[0].get() ||
-           image == stereoBuffers[1].get() || IsPersistentName(image->GetTargetName());
+bool OutputStage_cls::IsKeptImage(const FrameResult& frame, const GLFrameBuffer* image) const {
+    return canvas.Renderer().IsKeptTarget(image) || image == frame.stereoOutput.get() ||
+           IsPersistentName(image->GetTargetName());
 }
 
-GLFrameBuffer* GLCanvas_cls::OverlayImage(GLFrameBuffer* image) {
-    if (!image || !IsKeptImage(image)) return image;
+GLFrameBuffer* OutputStage_cls::OverlayImage(const FrameResult& frame, GLFrameBuffer* image) {
+    if (!image || !IsKeptImage(frame, image)) return image;
     // A kept target is shown again by frames that do not render the scene:
     // an overlay drawn into it would stay there, at its old place.
-    auto copy = std::make_unique<GLFrameBuffer>(image->GetWidth(), image->GetHeight(), this, "");
+    auto copy = std::make_unique<GLFrameBuffer>(image->GetWidth(), image->GetHeight(), &canvas, "");
     copy->SetRequestedSize(image->GetWidth(), image->GetHeight());
     copy->SetRequestedBits(8);
     if (!copy->MakeFBO(true, false) || !copy->Begin(true)) {
@@ -303,65 +307,74 @@ GLFrameBuffer* GLCanvas_cls::OverlayImage(GLFrameBuffer* image) {
     return copy.release();
 }
 
-void GLCanvas_cls::OutputStage(int eyeCount, int stereoMode, int wideType, int captureCount,
-                               std::unique_ptr<GLFrameBuffer> captures[2]) {
-    const int vw = visibleSize[0] > 0 ? static_cast<int>(visibleSize[0]) : GetClientSize().x;
-    const int vh = visibleSize[1] > 0 ? static_cast<int>(visibleSize[1]) : GetClientSize().y;
-    int fit = vw < vh ? 1 : 0;
-    // Circular images stay whole.
-    if (wideType == 2 || wideType == 3 || wideType == 5) fit = 1 - fit;
-    if (captures[0]) {
-        GLFrameBuffer* const sources[2] = {captureCount == 2 ? filteredEyes[0] : finalOutput,
-                                           captureCount == 2 ? filteredEyes[1] : nullptr};
-        CaptureFrameImages(sources, captures, fit, captureCount);
-    }
-    // The manipulator goes on the screen's image only, after the captures.
-    manipulatorDrawn = false;
+void OutputStage_cls::DrawManipulatorOver(FrameResult& frame) {
+    Manipulator_cls& manipulator = canvas.Manipulator();
+    manipulator.BeginFrame();
     SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
-    if (ShowsManipulator(active)) {
-        if (eyeCount == 2 && filteredEyes[0] && filteredEyes[1] && stereoOutput) {
-            for (GLFrameBuffer*& eye : filteredEyes) {
-                GLFrameBuffer* image = OverlayImage(eye);
-                if (!image) continue;
-                eye = image;
-                DrawManipulator(*eye, active, framePassAngle, frameNear, frameFar);
-            }
-            ComposeStereo(filteredEyes, *stereoOutput, stereoMode);
-            finalOutput = stereoOutput.get();
-        } else if (eyeCount == 1 && finalOutput) {
-            if (GLFrameBuffer* image = OverlayImage(finalOutput)) {
-                finalOutput = image;
-                DrawManipulator(*finalOutput, active, framePassAngle, frameNear, frameFar);
-            }
+    if (!manipulator.Shows(active)) return;
+    GLFrameBuffer** filteredEyes = frame.filteredEyes;
+    if (frame.eyeCount == 2 && filteredEyes[0] && filteredEyes[1] && frame.stereoOutput) {
+        for (int e = 0; e < 2; ++e) {
+            GLFrameBuffer* image = OverlayImage(frame, filteredEyes[e]);
+            if (!image) continue;
+            filteredEyes[e] = image;
+            manipulator.Draw(*image, active, frame.passAngle, frame.nearDist, frame.farDist);
+        }
+        ComposeStereo(filteredEyes, *frame.stereoOutput, frame.stereoMode);
+        frame.finalOutput = frame.stereoOutput.get();
+    } else if (frame.eyeCount == 1 && frame.finalOutput) {
+        if (GLFrameBuffer* image = OverlayImage(frame, frame.finalOutput)) {
+            frame.finalOutput = image;
+            manipulator.Draw(*image, active, frame.passAngle, frame.nearDist, frame.farDist);
         }
     }
-    PresentOutput(eyeCount, stereoMode, fit);
-    if (eyeCount == 2) {
-        ReleaseFrameImage(filteredEyes[0]);
-        if (filteredEyes[1] != filteredEyes[0]) ReleaseFrameImage(filteredEyes[1]);
+}
+
+void OutputStage_cls::Run(FrameResult& frame) {
+    const wxSize client = canvas.GetClientSize();
+    const int vw = canvas.GetVisibleWidth() > 0 ? canvas.GetVisibleWidth() : client.x;
+    const int vh = canvas.GetVisibleHeight() > 0 ? canvas.GetVisibleHeight() : client.y;
+    int fit = vw < vh ? 1 : 0;
+    // Circular images stay whole.
+    if (frame.wideType == CameraType_Fisheye4 || frame.wideType == CameraType_Fisheye3 ||
+        frame.wideType == CameraType_SphericalFisheye)
+        fit = 1 - fit;
+    GLFrameBuffer** filteredEyes = frame.filteredEyes;
+    if (frame.captures[0]) {
+        GLFrameBuffer* const sources[2] = {frame.captureCount == 2 ? filteredEyes[0] : frame.finalOutput,
+                                           frame.captureCount == 2 ? filteredEyes[1] : nullptr};
+        CaptureFrameImages(sources, frame.captures, fit, frame.captureCount);
     }
-    if (finalOutput != filteredEyes[0] && finalOutput != filteredEyes[1]) ReleaseFrameImage(finalOutput);
+    // The manipulator goes on the screen's image only, after the captures.
+    DrawManipulatorOver(frame);
+    PresentOutput(frame, fit);
+    if (frame.eyeCount == 2) {
+        ReleaseFrameImage(frame, filteredEyes[0]);
+        if (filteredEyes[1] != filteredEyes[0]) ReleaseFrameImage(frame, filteredEyes[1]);
+    }
+    if (frame.finalOutput != filteredEyes[0] && frame.finalOutput != filteredEyes[1])
+        ReleaseFrameImage(frame, frame.finalOutput);
     filteredEyes[0] = filteredEyes[1] = nullptr;
-    finalOutput = nullptr;
-    stereoOutput.reset();
-    CheckGLError("PAINT END");
+    frame.finalOutput = nullptr;
+    frame.stereoOutput.reset();
+    GLCheckError_cls::CheckGLError("PAINT END");
     RenderMagnifierAndPick();
-    const wxSize client = GetClientSize();
-    DrawOverlays(client.x, client.y);
-    CheckGLError("DRAW ON SCREEN");
+    const wxSize shown = canvas.GetClientSize();
+    DrawOverlays(shown.x, shown.y);
+    GLCheckError_cls::CheckGLError("DRAW ON SCREEN");
     DrawFrameStatistics();
     DrawDragValueText();
     glFlush();
-    SwapBuffers();
+    canvas.SwapBuffers();
     const RenderOutputSettings* output = gRenderOutputSettings;
-    SaveFrameHook(captureCount, captures, stereoMode,
-                  output ? static_cast<int>(output->mStereoOutput.GetInt()) : 0);
+    SaveFrameHook(frame.captureCount, frame.captures, frame.stereoMode,
+                  output ? static_cast<int>(output->mStereoOutput.GetInt()) : StereoOutput_Composed);
 }
 
-void GLCanvas_cls::WindowToImage(int x, int y, double& tx, double& ty) const {
-    const wxSize client = GetClientSize();
-    const double vw = std::max(1, visibleSize[0] > 0 ? static_cast<int>(visibleSize[0]) : client.x);
-    const double vh = std::max(1, visibleSize[1] > 0 ? static_cast<int>(visibleSize[1]) : client.y);
+void OutputStage_cls::WindowToImage(int x, int y, double& tx, double& ty) const {
+    const wxSize client = canvas.GetClientSize();
+    const double vw = std::max(1, canvas.GetVisibleWidth() > 0 ? canvas.GetVisibleWidth() : client.x);
+    const double vh = std::max(1, canvas.GetVisibleHeight() > 0 ? canvas.GetVisibleHeight() : client.y);
     const double nx = (2.0 * x - vw) / vw, ny = (vh - 2.0 * y) / vh;
     const double a = vw / vh;
     // The square image is fitted across the longer side of the view.
@@ -369,24 +382,19 @@ void GLCanvas_cls::WindowToImage(int x, int y, double& tx, double& ty) const {
     ty = ny * 0.5 * (a < 1.0 ? 1.0 : 1.0 / a) + 0.5;
 }
 
-void GLCanvas_cls::RenderMagnifierAndPick() {
-    if (pickRequest) {
-        ProcessPickRequest();
+void OutputStage_cls::RenderMagnifierAndPick() {
+    Navigator_cls& navigator = canvas.Navigator();
+    if (navigator.PickRequested()) {
+        navigator.ProcessPickRequest();
         return;
     }
-    if (!settings.loupe) return;
+    if (!canvas.Settings().loupe) return;
     double tx = 0.5, ty = 0.5;
-    WindowToImage(mouseState.x, mouseState.y, tx, ty);
-    pickTable.BeginRender(viewState, GetViewAngle(), tx, ty, false);
-    float viewMatrix[16];
-    glGetFloatv(GL_MODELVIEW_MATRIX, viewMatrix);
-    passViewState = viewState;
-    passNextViewState = nextViewState;
-    DrawGridAndObjects(0, 0, viewMatrix, nullptr, false, false);
-    pickTable.EndRender();
+    WindowToImage(navigator.Mouse().x, navigator.Mouse().y, tx, ty);
+    canvas.Renderer().RenderMagnifier(tx, ty);
 }
 
-void GLCanvas_cls::DrawFrameStatistics() {
+void OutputStage_cls::DrawFrameStatistics() {
     const long ms = statisticsWatch.Time();
     statisticsWatch.Start();
     frameTimes[frameTimeSlot] = static_cast<int32_t>(ms);
@@ -395,37 +403,81 @@ void GLCanvas_cls::DrawFrameStatistics() {
     for (int32_t t : frameTimes)
         sum += static_cast<float>(t);
     const float fps = sum > 0.0f ? 10.0f / sum * 1000.0f : 0.0f;
-    const int vw = std::max(1, static_cast<int>(visibleSize[0]));
-    const int vh = std::max(1, static_cast<int>(visibleSize[1]));
-    const wxPoint mouse = ScreenToClient(wxGetMousePosition());
+    const int vw = std::max(1, canvas.GetVisibleWidth());
+    const int vh = std::max(1, canvas.GetVisibleHeight());
+    const wxPoint mouse = canvas.ScreenToClient(wxGetMousePosition());
     const double nx = (2.0 * mouse.x - vw) / vw;
     const double ny = (vh - 2.0 * mouse.y) / vh;
     char line[160];
     std::snprintf(line, sizeof line, ":%ldms:%.2ffps::DebugInfo::::%f::%f", ms, static_cast<double>(fps), nx,
                   ny);
     // y down from the top of the client area.
-    const ScreenOverlay overlay(GetClientSize(), true);
+    const ScreenOverlay overlay(canvas.GetClientSize(), true);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawBitmapText(line, 5, 22, 24);
-    if (!numericEntryText.empty()) DrawBitmapText(numericEntryText.utf8_str().data(), 5, 37, 24);
+    const wxString& entry = canvas.Navigator().NumericEntryText();
+    if (!entry.empty()) DrawBitmapText(entry.utf8_str().data(), 5, 37, 24);
 }
 
-wxString GLCanvas_cls::DragValueText() {
-    if (!ManipulatorDragging()) return wxString();
-    char text[96] = "";
-    const int mode = TransformMode();
-    if (mode == 1)
-        std::snprintf(text, sizeof text, "%gdeg", GetDragRotation(false));
-    else if (mode == 2)
-        std::snprintf(text, sizeof text, "%g:%g", dragDistance, dragStartDistance);
-    return wxString::FromUTF8(text);
-}
-
-void GLCanvas_cls::DrawDragValueText() {
-    const wxString text = DragValueText();
+void OutputStage_cls::DrawDragValueText() {
+    const wxString text = canvas.Manipulator().DragValueText();
     if (text.empty()) return;
     // y up from the bottom of the client area: further lines go up.
-    const ScreenOverlay overlay(GetClientSize(), false);
+    const ScreenOverlay overlay(canvas.GetClientSize(), false);
     glColor3f(1.0f, 1.0f, 1.0f);
     DrawBitmapText(text.utf8_str().data(), 5, 10, 24);
 }
+
+void OutputStage_cls::DrawOverlays(int width, int height) {
+    constexpr int kNavigatorShown = 96;
+    const CanvasViewSettings& settings = canvas.Settings();
+    if (settings.displayNavigator) {
+        DrawNavigatorLayer(navigatorLayer, canvas.Renderer().View());
+        glViewport(0, 0, width, height);
+        navigatorLayer->DrawQuad(width, height, kNavigatorShown, kNavigatorShown, 0, 0, false, 0.0f, 0.0f,
+                                 GL_MODULATE);
+    }
+    GLFrameBuffer* magnifier = canvas.Renderer().GetMagnifierImage();
+    if (settings.loupe && magnifier) {
+        // The magnified spot, beside the navigator at the bottom.
+        const int vw = canvas.GetVisibleWidth() > 0 ? canvas.GetVisibleWidth() : width;
+        const int vh = canvas.GetVisibleHeight() > 0 ? canvas.GetVisibleHeight() : height;
+        glViewport(0, 0, vw, vh);
+        magnifier->DrawQuad(vw, vh, PickNameTable::kTargetSize, PickNameTable::kTargetSize, 64, 4, false,
+                            0.0f, 0.0f, GL_REPLACE);
+        glViewport(0, 0, width, height);
+    }
+    if (settings.showSideButton) {
+        PushPixelOrtho(width, height);
+        overlayButton.windowWidth = width;
+        overlayButton.windowHeight = height;
+        overlayButton.Draw();
+        glPopMatrix();
+        glMatrixMode(GL_PROJECTION);
+        glPopMatrix();
+        glMatrixMode(GL_MODELVIEW);
+    }
+}
+
+// The side-panel icon: three white bars on a transparent ground.
+void OutputStage_cls::MakeOverlayIcon() {
+    constexpr int kSide = 32;
+    std::vector<unsigned char> pixels(kSide * kSide * 4, 0);
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 6; x < kSide - 6; ++x) {
+            const int band = (y - 7) % 8;
+            if (y < 7 || y >= kSide - 6 || band > 2) continue;
+            unsigned char* p = &pixels[static_cast<size_t>(y * kSide + x) * 4];
+            p[0] = p[1] = p[2] = p[3] = 255;
+        }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kSide, kSide, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    overlayButton.SetTexture(name);
+    overlayButton.width = overlayButton.height = kSide;
+}
+
+// ---------------------------------------------------------------------------

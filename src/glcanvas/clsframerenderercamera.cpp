@@ -5,7 +5,10 @@
 #include <array>
 #include <cmath>
 
+#include "core/clschoicevalues.h"
 #include "core/clsmatrix44d.h"
+#include "glcanvas/clsframerenderer.h"
+#include "glcanvas/clsglcanvas.h"
 #include "mygl/clsdirframe.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglextention.h"
@@ -17,7 +20,6 @@
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "sceneobj/object/clsstereoprop.h"
 #include "sceneobj/object/clsworld.h"
-#include "glcanvas/clsglcanvas.h"
 
 bool WorldFogBackground(float out[4]) {
     if (!gSceneObjCtrl) return false;
@@ -36,20 +38,24 @@ bool InOutputMode() {
 double CurrentTime() {
     return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
 }
+long ItemInt(const SceneObj_cls& object, const char* key) {
+    const ConfItem* item = object.FindItem(key);
+    return item ? static_cast<long>(item->GetInt()) : 0;
+}
 } // namespace
 
-Camera_cls* GLCanvas_cls::GetBoundCamera() const {
-    return settings.follow || settings.lockToCamera ? GetViewCamera() : nullptr;
+Camera_cls* FrameRenderer_cls::GetBoundCamera() const {
+    return canvas.Settings().follow || canvas.Settings().lockToCamera ? GetViewCamera() : nullptr;
 }
 
-double GLCanvas_cls::GetViewAngle() const {
+double FrameRenderer_cls::GetViewAngle() const {
     Camera_cls* camera = GetBoundCamera();
-    if (!camera) return settings.viewAngle;
+    if (!camera) return canvas.Settings().viewAngle;
     const int type = camera->GetCameraType();
-    if (type >= 2) return camera->GetFieldAngle(CurrentTime());
+    if (type >= CameraType_Fisheye4) return camera->GetFieldAngle(CurrentTime());
     // Interactive views keep their own angle; the camera's frame shows what
     // an output image will hold.
-    if (!InOutputMode()) return settings.viewAngle;
+    if (!InOutputMode()) return canvas.Settings().viewAngle;
     double angle = camera->GetFieldAngle(CurrentTime());
     // Renders are square: a wide image takes the angle that covers its width.
     const float aspect = camera->GetAspectRatio();
@@ -58,7 +64,7 @@ double GLCanvas_cls::GetViewAngle() const {
     return static_cast<float>(angle);
 }
 
-std::array<float, 3> GLCanvas_cls::GetFrustumInfo() const {
+std::array<float, 3> FrameRenderer_cls::GetFrustumInfo() const {
     std::array<float, 3> info = {-1.0f, -1.0f, 0.0f};
     if (Camera_cls* camera = GetBoundCamera()) {
         const std::array<float, 2> half = camera->GetFrustumHalfSize();
@@ -69,17 +75,18 @@ std::array<float, 3> GLCanvas_cls::GetFrustumInfo() const {
     return info;
 }
 
-int GLCanvas_cls::FrameWideType() const {
-    if (const Camera_cls* camera = GetBoundCamera()) return std::clamp(camera->GetCameraType(), 0, 6);
-    return settings.wideCameraType;
+int FrameRenderer_cls::FrameWideType() const {
+    if (const Camera_cls* camera = GetBoundCamera())
+        return std::clamp<int>(camera->GetCameraType(), CameraType_Perspective, CameraType_Equirectangular);
+    return canvas.Settings().wideCameraType;
 }
 
-int GLCanvas_cls::FramePartSize() const {
+int FrameRenderer_cls::FramePartSize() const {
     if (const Camera_cls* camera = GetBoundCamera()) return camera->GetBufferSide();
-    return BufferSideOfIndex(settings.partBufSizeIdx);
+    return BufferSideOfIndex(canvas.Settings().partBufSizeIdx);
 }
 
-bool GLCanvas_cls::FrameClipRange(double& nearDist, double& farDist) const {
+bool FrameRenderer_cls::FrameClipRange(double& nearDist, double& farDist) const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera) return false;
     const std::array<double, 2> clip = camera->GetClipRange(CurrentTime());
@@ -90,7 +97,7 @@ bool GLCanvas_cls::FrameClipRange(double& nearDist, double& farDist) const {
     return true;
 }
 
-bool GLCanvas_cls::FrameOrthoHalfSize(double& half) const {
+bool FrameRenderer_cls::FrameOrthoHalfSize(double& half) const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera || !InOutputMode()) return false;
     const float aspect = camera->GetAspectRatio();
@@ -98,15 +105,15 @@ bool GLCanvas_cls::FrameOrthoHalfSize(double& half) const {
     return true;
 }
 
-bool GLCanvas_cls::DrawsGuides() const {
+bool FrameRenderer_cls::DrawsGuides() const {
     return !InOutputMode();
 }
 
-void GLCanvas_cls::LoadViewFromCamera() {
+void FrameRenderer_cls::LoadViewFromCamera() {
     Camera_cls* camera = GetBoundCamera();
     if (!camera || !gTimeCtrl) return;
     // A navigation drag shows its own view until the button is released.
-    if (viewChanged && !InOutputMode()) return;
+    if (canvas.Navigator().ViewChanged() && !InOutputMode()) return;
     const double t = gTimeCtrl->GetCurrentTime(false);
     const Matrix44d_cls w = camera->GetWorldMatrix(t);
     double m[4][4];
@@ -120,12 +127,12 @@ void GLCanvas_cls::LoadViewFromCamera() {
     nextViewState = viewState;
 }
 
-void GLCanvas_cls::ApplyCameraEye(const PassCoord& coord) {
+void FrameRenderer_cls::ApplyCameraEye(const PassCoord& coord) {
     Camera_cls* camera = GetBoundCamera();
     if (!camera || !gTimeCtrl) return;
     const double t = gTimeCtrl->GetCurrentTime(false);
     StereoProp_cls& stereo = camera->GetStereoProp();
-    if (stereo.mStereoType.GetInt() != 0 || stereo.mEyeType.GetInt() != 0) {
+    if (stereo.mStereoType.GetInt() != StereoType_None || stereo.mEyeType.GetInt() != EyeType_None) {
         stereo.ApplyEye(passViewState, coord.eye, t);
         stereo.ApplyEye(passNextViewState, coord.eye, t);
     }
@@ -136,20 +143,33 @@ void GLCanvas_cls::ApplyCameraEye(const PassCoord& coord) {
     camera->GetFocalBlurProp().JitterEye(passNextViewState, n, t);
 }
 
-void GLCanvas_cls::DrawCameraFrame(const PassCoord& coord) {
+void FrameRenderer_cls::DrawCameraFrame(const PassCoord& coord) {
     Camera_cls* camera = GetBoundCamera();
     // A guide for the user, never part of a saved image.
     if (!camera || coord.lightPass != 0 || !DrawsGuides()) return;
     if (camera->GetCameraProp().mPassepartout.GetInt() == 0) return;
     const int type = camera->GetCameraType();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
-    if (type == 0) {
+    if (type == CameraType_Perspective) {
         const std::array<float, 2> half = camera->GetFrustumHalfSize();
         const float c = static_cast<float>(std::tan(GetViewAngle() * 3.14159 / 180.0 / 2.0));
         camera->DrawViewFrame(half[0], half[1], c);
-    } else if (type == 1) {
+    } else if (type == CameraType_Orthographic) {
         const float size = static_cast<float>(camera->GetOrthoSize());
         camera->DrawViewFrame(camera->GetAspectRatio() * size, size, static_cast<float>(orthoHalfSize));
     }
     glPopAttrib();
+}
+
+int FrameRenderer_cls::FrameStereoMode() const {
+    int mode = canvas.Settings().stereoMode;
+    if (canvas.Settings().follow || canvas.Settings().lockToCamera) {
+        if (const Camera_cls* camera = GetViewCamera()) {
+            const SceneObj_cls& object = *camera;
+            if (ItemInt(object, "StereoType=") != StereoType_None)
+                mode = static_cast<int>(ItemInt(object, "EyeType="));
+        }
+    }
+    // Only the composing kinds make a pair; a single eye is not one.
+    return mode >= EyeType_LineByLine && mode <= EyeType_QuadBuffering ? mode : EyeType_None;
 }
