@@ -198,6 +198,25 @@ TEST(VolumeDF3, DepthChangeAtTheSameCount) {
     }
 }
 
+// A short file read into a buffer that held a longer step of the same size:
+// the voxels past its data are 0, not the earlier step's.
+TEST(VolumeDF3, ShortDataAfterAFullStepReadsAsZero) {
+    testutil::TempDir dir;
+    VolumeFormat_cls format(nullptr, "V");
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("full.df3"), Df3Bytes(8, 8, 8, 1, [](int64_t) { return 7.0; })));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("short.df3"),
+                                    Df3Bytes(8, 8, 8, 1, [](int64_t) { return 3.0; }).substr(0, 6 + 100)));
+    VolumeSnap_cls s(nullptr, 0);
+    for (const char* name : {"full.df3", "short.df3"}) {
+        s.SetFileName(dir.Path(name));
+        ASSERT_TRUE(s.SetPath(format, false));
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(s.ReadData(copy, 0));
+    }
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(s.data8[i], i < 100 ? 3 : 0) << i;
+}
+
 // Paths the program has no reader for, and "None": default data, never a
 // read left requested; freeing and destroying return at once.
 TEST(VolumeDF3, StepsWithoutAReaderShowDefaultData) {
