@@ -19,7 +19,7 @@
 namespace {
 
 // The voxels and threshold a build marches, shared read-only by its workers.
-template <class T> struct Field {
+template <class T> struct VoxelField {
     const T* v;
     int32_t nx, ny, nz;
     size_t sx, sxy;
@@ -82,7 +82,7 @@ template <class T> struct Field {
 };
 
 template <class T>
-void MarchOneBlock(const Field<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
+void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const float t = f.threshold;
@@ -278,8 +278,8 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
         if (ti < mMin[b] || mMax[b] < ti) continue;
         active.push_back(b);
     }
-    Field<T> field{v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny),
-                   t};
+    VoxelField<T> field{
+        v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
     auto job = [this, &field](int32_t b) {
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},

@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "common/logcapture.h"
+#include "common/pnghandlerscope.h"
 #include "common/tempdir.h"
 #include "common/volumefiles.h"
 #include "simdata/clsvolumeexporter.h"
@@ -17,22 +18,7 @@
 
 namespace {
 
-// The PNG handler for 8-bit slices while a test runs, as the program has it.
-class PngHandlerScope {
-public:
-    PngHandlerScope() {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
-            mAdded = new wxPNGHandler;
-            wxImage::AddHandler(mAdded);
-        }
-    }
-    ~PngHandlerScope() {
-        if (mAdded) wxImage::RemoveHandler(mAdded->GetName());
-    }
-
-private:
-    wxImageHandler* mAdded = nullptr;
-};
+using testutil::PngHandlerScope;
 
 void FillBlock(VolumeExporter& b, int nx, int ny, int nz, bool wide) {
     b.nx = nx;

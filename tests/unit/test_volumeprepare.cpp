@@ -17,8 +17,8 @@
 namespace {
 
 // A step of nx x ny x nz voxels whose value is value(x, y, z).
-std::unique_ptr<VolumeSnap_cls> Step(int nx, int ny, int nz, bool wide, const char* path,
-                                     const std::function<int(int, int, int)>& value) {
+std::unique_ptr<VolumeSnap_cls> MakeStep(int nx, int ny, int nz, bool wide, const char* path,
+                                         const std::function<int(int, int, int)>& value) {
     auto s = std::make_unique<VolumeSnap_cls>(nullptr, 0);
     s->nx = nx;
     s->ny = ny;
@@ -85,7 +85,7 @@ TEST(VolumePrepare, DownsizeTable) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        auto a = Step(c.n, c.n, c.n, false, "a", Code);
+        auto a = MakeStep(c.n, c.n, c.n, false, "a", Code);
         VolumeForRender_cls r;
         testutil::LogCapture log;
         r.Prepare(a.get(), nullptr, 0, 0.0, Downsizers(c.downsizers), false, 0.0);
@@ -102,10 +102,10 @@ TEST(VolumePrepare, DownsizeTable) {
 
 // The cache test, plain copies, blends and the pairs that do not blend.
 TEST(VolumePrepare, CacheCopyAndBlend) {
-    auto a = Step(8, 8, 8, false, "a", [](int, int, int) { return 100; });
-    auto b = Step(8, 8, 8, false, "b", [](int, int, int) { return 201; });
-    auto a16 = Step(8, 8, 8, true, "a16", [](int, int, int) { return 60000; });
-    auto small = Step(4, 8, 8, false, "small", [](int, int, int) { return 7; });
+    auto a = MakeStep(8, 8, 8, false, "a", [](int, int, int) { return 100; });
+    auto b = MakeStep(8, 8, 8, false, "b", [](int, int, int) { return 201; });
+    auto a16 = MakeStep(8, 8, 8, true, "a16", [](int, int, int) { return 60000; });
+    auto small = MakeStep(4, 8, 8, false, "small", [](int, int, int) { return 7; });
     VolumeForRender_cls r;
     r.Prepare(a.get(), b.get(), 3, 0.5, nullptr, false, 0.0);
     EXPECT_EQ(At(r, 1, 2, 3), 150); // trunc(100 * 0.5 + 201 * 0.5)
@@ -142,7 +142,7 @@ TEST(VolumePrepare, CacheCopyAndBlend) {
 // result that draws nothing.
 TEST(VolumePrepare, EmptyStepGivesAnEmptyResult) {
     VolumeSnap_cls empty(nullptr, 0);
-    auto a = Step(4, 4, 4, false, "a", Code);
+    auto a = MakeStep(4, 4, 4, false, "a", Code);
     VolumeForRender_cls r;
     r.Prepare(a.get(), nullptr, 0, 0.0, nullptr, false, 0.0);
     ASSERT_NE(r.data8, nullptr);
@@ -169,7 +169,7 @@ TEST(VolumePrepare, BooleansMaskTheVoxels) {
         return "B" + SnapText(b, "From=") + "-" + SnapText(b, "To=");
     };
     const ThreadCallBoolean_cls::Ops previous = ThreadCallBoolean_cls::SetOps(ops);
-    auto a = Step(10, 3, 2, true, "a", [](int, int, int) { return 5000; });
+    auto a = MakeStep(10, 3, 2, true, "a", [](int, int, int) { return 5000; });
     const struct {
         const char* what;
         const char* validity;
