@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -29,136 +30,165 @@ template <class T> struct VoxelField {
         return static_cast<float>(
             v[static_cast<size_t>(x) + sx * static_cast<size_t>(y) + sxy * static_cast<size_t>(z)]);
     }
-    // Trilinear value in cell (x, y, z) at fractions f; an index past the last
-    // wraps once, the +1 neighbour of the last index is 0.
-    float Sample(int32_t x, int32_t y, int32_t z, float fx, float fy, float fz) const {
-        if (x >= nx) x -= nx;
-        if (y >= ny) y -= ny;
-        if (z >= nz) z -= nz;
-        const int32_t x1 = x + 1 == nx ? 0 : x + 1, y1 = y + 1 == ny ? 0 : y + 1,
-                      z1 = z + 1 == nz ? 0 : z + 1;
-        const float c00 = At(x, y, z) * (1 - fx) + At(x1, y, z) * fx;
-        const float c10 = At(x, y1, z) * (1 - fx) + At(x1, y1, z) * fx;
-        const float c01 = At(x, y, z1) * (1 - fx) + At(x1, y, z1) * fx;
-        const float c11 = At(x, y1, z1) * (1 - fx) + At(x1, y1, z1) * fx;
-        const float c0 = c00 * (1 - fy) + c10 * fy;
-        const float c1 = c01 * (1 - fy) + c11 * fy;
-        return c0 * (1 - fz) + c1 * fz;
-    }
-    // Central difference of the trilinear field one voxel wide around the
-    // in-cell point p, in unit-cube coordinates; towards lower values.
-    void Normal(int32_t x, int32_t y, int32_t z, const float p[3], float out[3]) const {
-        const int32_t c[3] = {x, y, z};
-        const int32_t n[3] = {nx, ny, nz};
-        float g[3];
-        for (int a = 0; a < 3; ++a) {
-            int32_t lo[3] = {x, y, z}, hi[3] = {x, y, z};
-            float flo[3] = {p[0], p[1], p[2]}, fhi[3] = {p[0], p[1], p[2]};
-            if (p[a] - 0.5f < 0.0f) {
-                lo[a] = c[a] == 0 ? n[a] - 1 : c[a] - 1;
-                flo[a] = p[a] + 0.5f;
-            } else {
-                flo[a] = p[a] - 0.5f;
-            }
-            if (p[a] + 0.5f > 1.0f) {
-                hi[a] = c[a] + 1;
-                fhi[a] = p[a] - 0.5f;
-            } else {
-                fhi[a] = p[a] + 0.5f;
-            }
-            g[a] = (Sample(lo[0], lo[1], lo[2], flo[0], flo[1], flo[2]) -
-                    Sample(hi[0], hi[1], hi[2], fhi[0], fhi[1], fhi[2])) *
-                   static_cast<float>(n[a]);
-        }
-        const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
-        if (len == 0.0f) {
-            out[0] = out[1] = 0.0f;
-            out[2] = 1.0f;
-        } else {
-            for (int a = 0; a < 3; ++a)
-                out[a] = g[a] / len;
-        }
+    // Central difference at a voxel, towards lower values, in unit-cube
+    // coordinates; the neighbours of the first and last index wrap.
+    void CornerGradient(int32_t x, int32_t y, int32_t z, float g[3]) const {
+        const int32_t xm = x == 0 ? nx - 1 : x - 1, xp = x + 1 == nx ? 0 : x + 1;
+        const int32_t ym = y == 0 ? ny - 1 : y - 1, yp = y + 1 == ny ? 0 : y + 1;
+        const int32_t zm = z == 0 ? nz - 1 : z - 1, zp = z + 1 == nz ? 0 : z + 1;
+        g[0] = (At(xm, y, z) - At(xp, y, z)) * 0.5f * static_cast<float>(nx);
+        g[1] = (At(x, ym, z) - At(x, yp, z)) * 0.5f * static_cast<float>(ny);
+        g[2] = (At(x, y, zm) - At(x, y, zp)) * 0.5f * static_cast<float>(nz);
     }
 };
+
+// Visits the cells of a block that the surface crosses, with their cube
+// index: rows of cells whose four voxel rows lie wholly on one side of the
+// threshold are passed over without looking at single cells.
+template <class T, class Visit>
+void ForCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], const Visit& visit) {
+    const float t = f.threshold;
+    // Voxels at or below the threshold: v <= low (integers; t is not negative here).
+    const int64_t lowLimit = static_cast<int64_t>(std::floor(t));
+    const int64_t top = sizeof(T) == 1 ? 255 : 65535;
+    if (lowLimit < 0 || lowLimit >= top) return; // every voxel on one side
+    const T low = static_cast<T>(lowLimit);
+    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
+    const int32_t xa = range[0][0], xb = range[0][1];
+    const int32_t xWrap = xb == f.nx ? 0 : xb;
+    for (int32_t z = range[2][0]; z < range[2][1]; ++z) {
+        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
+        for (int32_t y = range[1][0]; y < range[1][1]; ++y) {
+            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
+            const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
+                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
+                             f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
+                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
+            unsigned anyLow = 0, anyHigh = 0;
+            for (const T* row : r) {
+                for (int32_t x = xa; x < xb; ++x) {
+                    const unsigned l = row[x] <= low;
+                    anyLow |= l;
+                    anyHigh |= l ^ 1u;
+                }
+                const unsigned l = row[xWrap] <= low;
+                anyLow |= l;
+                anyHigh |= l ^ 1u;
+            }
+            if (!anyLow || !anyHigh) continue;
+            // Corner bits of the left face (corners 0, 3, 4, 7) of the first cell.
+            unsigned left = (r[0][xa] <= low ? 1u : 0u) | (r[1][xa] <= low ? 8u : 0u) |
+                            (r[2][xa] <= low ? 16u : 0u) | (r[3][xa] <= low ? 128u : 0u);
+            for (int32_t x = xa; x < xb; ++x) {
+                const int32_t x1 = x + 1 == f.nx ? 0 : x + 1;
+                const unsigned right = (r[0][x1] <= low ? 2u : 0u) | (r[1][x1] <= low ? 4u : 0u) |
+                                       (r[2][x1] <= low ? 32u : 0u) | (r[3][x1] <= low ? 64u : 0u);
+                const unsigned cube = left | right;
+                left =
+                    ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
+                if (edgeTable[cube] == 0) continue;
+                visit(x, y, z, x1, y1, z1, cube, r);
+            }
+        }
+    }
+}
 
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const float t = f.threshold;
-    std::vector<float>& verts = out.vertices;
-    std::vector<float>& norms = out.normals;
-    for (int32_t z = range[2][0]; z < range[2][1]; ++z) {
-        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
-        for (int32_t y = range[1][0]; y < range[1][1]; ++y) {
-            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
-            const T* r00 = f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z);
-            const T* r10 = f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z);
-            const T* r01 = f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1);
-            const T* r11 = f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1);
-            int32_t x = range[0][0];
-            // Corners at x of the first cell; the right face becomes the next left one.
-            float l0 = r00[x], l3 = r10[x], l4 = r01[x], l7 = r11[x];
-            unsigned left =
-                (t >= l0 ? 1u : 0u) | (t >= l3 ? 8u : 0u) | (t >= l4 ? 16u : 0u) | (t >= l7 ? 128u : 0u);
-            for (; x < range[0][1]; ++x) {
-                const int32_t x1 = x + 1 == f.nx ? 0 : x + 1;
-                const float c1 = r00[x1], c2 = r10[x1], c5 = r01[x1], c6 = r11[x1];
-                const unsigned right =
-                    (t >= c1 ? 2u : 0u) | (t >= c2 ? 4u : 0u) | (t >= c5 ? 32u : 0u) | (t >= c6 ? 64u : 0u);
-                const unsigned cube = left | right;
-                const float vals[8] = {l0, c1, c2, l3, l4, c5, c6, l7};
-                l0 = c1;
-                l3 = c2;
-                l4 = c5;
-                l7 = c6;
-                left =
-                    ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
-                const uint16_t mask = edgeTable[cube];
-                if (mask == 0) continue;
-                float ev[12][3], en[12][3];
-                for (int e = 0; e < 12; ++e) {
-                    if (!(mask & (1u << e))) continue;
-                    // Interpolated from the corner with the lower coordinate,
-                    // so the cells on both sides of an edge give the same point.
-                    int a = MarchingCubesTables::kEdgeCorners[e][0],
-                        b = MarchingCubesTables::kEdgeCorners[e][1];
-                    const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
-                    const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
-                    if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
-                    const float va = vals[a], d = vals[b] - va;
-                    float mu = 0.5f;
-                    if (d != 0.0f) {
-                        mu = static_cast<float>((static_cast<double>(t) - va) / d);
-                        mu = std::min(std::max(mu, 0.02f), 0.98f);
-                    }
-                    const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
-                    const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-                    const float p[3] = {lo[0] + mu * (hi[0] - lo[0]), lo[1] + mu * (hi[1] - lo[1]),
-                                        lo[2] + mu * (hi[2] - lo[2])};
-                    ev[e][0] = (static_cast<float>(x) + p[0]) / static_cast<float>(f.nx);
-                    ev[e][1] = (static_cast<float>(y) + p[1]) / static_cast<float>(f.ny);
-                    ev[e][2] = (static_cast<float>(z) + p[2]) / static_cast<float>(f.nz);
-                    f.Normal(x, y, z, p, en[e]);
-                }
-                const int8_t* tri = triTable[cube];
-                for (int k = 0; tri[k] >= 0; ++k) {
-                    verts.insert(verts.end(), ev[tri[k]], ev[tri[k]] + 3);
-                    norms.insert(norms.end(), en[tri[k]], en[tri[k]] + 3);
-                }
-            }
-        }
-    }
-    out.floatCount = static_cast<int32_t>(verts.size());
+    // First the triangle count, so the output is made once at its size.
+    int64_t corners = 0;
+    ForCrossedCells(
+        f, range, [&](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, unsigned cube, const T* const*) {
+            const int8_t* tri = triTable[cube];
+            int k = 0;
+            while (tri[k] >= 0)
+                ++k;
+            corners += k;
+        });
+    if (corners == 0 || corners * 3 > INT32_MAX) return;
+    out.vertices.resize(static_cast<size_t>(corners) * 3);
+    out.normals.resize(static_cast<size_t>(corners) * 3);
+    float* vp = out.vertices.data();
+    float* np = out.normals.data();
+    ForCrossedCells(f, range,
+                    [&](int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, unsigned cube,
+                        const T* const* r) {
+                        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
+                                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
+                                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
+                                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
+                        const uint16_t mask = edgeTable[cube];
+                        float ev[12][3], en[12][3];
+                        // Gradients of the corners that crossed edges need, made once.
+                        float cg[8][3];
+                        unsigned have = 0;
+                        auto gradient = [&](int k) -> const float* {
+                            if (!(have & (1u << k))) {
+                                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
+                                have |= 1u << k;
+                            }
+                            return cg[k];
+                        };
+                        for (int e = 0; e < 12; ++e) {
+                            if (!(mask & (1u << e))) continue;
+                            // Interpolated from the corner with the lower coordinate, so the
+                            // cells on both sides of an edge give the same point.
+                            int a = MarchingCubesTables::kEdgeCorners[e][0],
+                                b = MarchingCubesTables::kEdgeCorners[e][1];
+                            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+                            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+                            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+                            const float va = vals[a], d = vals[b] - va;
+                            float mu = 0.5f;
+                            if (d != 0.0f) {
+                                mu = static_cast<float>((static_cast<double>(t) - va) / d);
+                                mu = std::min(std::max(mu, 0.02f), 0.98f);
+                            }
+                            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+                            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+                            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) /
+                                       static_cast<float>(f.nx);
+                            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) /
+                                       static_cast<float>(f.ny);
+                            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) /
+                                       static_cast<float>(f.nz);
+                            const float* ga = gradient(a);
+                            const float* gb = gradient(b);
+                            float g[3];
+                            for (int k = 0; k < 3; ++k)
+                                g[k] = ga[k] + mu * (gb[k] - ga[k]);
+                            const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+                            if (len == 0.0f) {
+                                en[e][0] = en[e][1] = 0.0f;
+                                en[e][2] = 1.0f;
+                            } else {
+                                for (int k = 0; k < 3; ++k)
+                                    en[e][k] = g[k] / len;
+                            }
+                        }
+                        const int8_t* tri = triTable[cube];
+                        for (int k = 0; tri[k] >= 0; ++k) {
+                            const float* v = ev[tri[k]];
+                            const float* n = en[tri[k]];
+                            vp[0] = v[0];
+                            vp[1] = v[1];
+                            vp[2] = v[2];
+                            np[0] = n[0];
+                            np[1] = n[1];
+                            np[2] = n[2];
+                            vp += 3;
+                            np += 3;
+                        }
+                    });
+    out.floatCount = static_cast<int32_t>(out.vertices.size());
     out.triangleCount = out.floatCount / 9;
     out.indices.resize(static_cast<size_t>(out.floatCount / 3));
     for (size_t i = 0; i < out.indices.size(); ++i)
         out.indices[i] = static_cast<int32_t>(i);
-    if (out.floatCount == 0) {
-        std::vector<float>().swap(verts);
-        std::vector<float>().swap(norms);
-        std::vector<int32_t>().swap(out.indices);
-    }
 }
 
 // A block worker: takes the next listed block until none is left.
@@ -190,7 +220,16 @@ IsosurfMesh_cls::IsosurfMesh_cls() {
 IsosurfMesh_cls::~IsosurfMesh_cls() = default;
 
 void IsosurfMesh_cls::ClearBlocks() {
-    mBlocks.assign(kBlocks, Block());
+    // The arrays keep their memory for the next build (the next frame's
+    // surface is much like this one's), so rebuilding does not map it anew.
+    mBlocks.resize(kBlocks);
+    for (Block& b : mBlocks) {
+        b.vertices.clear();
+        b.normals.clear();
+        b.indices.clear();
+        b.triangleCount = 0;
+        b.floatCount = 0;
+    }
 }
 
 int64_t IsosurfMesh_cls::GetTriangleCount() const {
@@ -227,60 +266,53 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
             wxMilliSleep(1);
 }
 
-template <class T> void IsosurfMesh_cls::ComputeBlockRanges(const T* v) {
-    const uint16_t top = sizeof(T) == 1 ? 255 : 65535;
-    std::fill(mMin, mMin + kBlocks, top);
-    std::fill(mMax, mMax + kBlocks, uint16_t(0));
+template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
+    const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
     const size_t sx = static_cast<size_t>(nx), sxy = sx * static_cast<size_t>(ny);
-    // The voxels a block's cells read: its cells and one beyond, which for
-    // the last part is the wrapped voxel 0.
-    auto voxels = [](int32_t b, int32_t n, std::vector<int32_t>& out) {
-        out.clear();
-        const int32_t s = PartStart(b, n), e = PartStart(b + 1, n);
-        if (s == e) return;
-        for (int32_t i = s; i <= e; ++i)
-            out.push_back(i == n ? 0 : i);
-    };
-    std::vector<int32_t> xs, ys, zs;
-    for (int32_t bz = 0; bz < 8; ++bz) {
-        voxels(bz, nz, zs);
-        for (int32_t by = 0; by < 8; ++by) {
-            voxels(by, ny, ys);
-            for (int32_t bx = 0; bx < 8; ++bx) {
-                voxels(bx, nx, xs);
-                if (xs.empty() || ys.empty() || zs.empty()) continue;
-                T lo = static_cast<T>(top), hi = 0;
-                for (int32_t z : zs)
-                    for (int32_t y : ys) {
-                        const T* row = v + sxy * static_cast<size_t>(z) + sx * static_cast<size_t>(y);
-                        for (int32_t x : xs) {
-                            lo = std::min(lo, row[x]);
-                            hi = std::max(hi, row[x]);
-                        }
-                    }
-                mMin[bz * 64 + by * 8 + bx] = lo;
-                mMax[bz * 64 + by * 8 + bx] = hi;
+    // The voxels the block's cells read: its cells and one beyond, which for
+    // the last part of an axis is the wrapped voxel 0.
+    const int32_t x0 = PartStart(bx, nx), x1 = PartStart(bx + 1, nx);
+    const int32_t y0 = PartStart(by, ny), y1 = PartStart(by + 1, ny);
+    const int32_t z0 = PartStart(bz, nz), z1 = PartStart(bz + 1, nz);
+    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
+    for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t y = y0; y <= y1; ++y) {
+            const T* row =
+                v + sxy * static_cast<size_t>(z == nz ? 0 : z) + sx * static_cast<size_t>(y == ny ? 0 : y);
+            for (int32_t x = x0; x < x1; ++x) {
+                lo = std::min(lo, row[x]);
+                hi = std::max(hi, row[x]);
             }
+            const T last = row[x1 == nx ? 0 : x1];
+            lo = std::min(lo, last);
+            hi = std::max(hi, last);
         }
-    }
+    mMin[b] = lo;
+    mMax[b] = hi;
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
     const float scale = sizeof(T) == 1 ? 255.0f : 65535.0f;
     const float t = threshold * scale;
     const int32_t ti = static_cast<int32_t>(t);
+    const uint16_t top = sizeof(T) == 1 ? 255 : 65535;
+    std::fill(mMin, mMin + kBlocks, top);
+    std::fill(mMax, mMax + kBlocks, uint16_t(0));
     std::vector<int32_t> active;
     for (int32_t b = 0; b < kBlocks; ++b) {
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         if (PartStart(bz, nz) == PartStart(bz + 1, nz) || PartStart(by, ny) == PartStart(by + 1, ny) ||
             PartStart(bx, nx) == PartStart(bx + 1, nx))
             continue;
-        if (ti < mMin[b] || mMax[b] < ti) continue;
         active.push_back(b);
     }
     VoxelField<T> field{
         v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
-    auto job = [this, &field](int32_t b) {
+    // Each worker finds its block's value range and skips a block that
+    // cannot hold the threshold.
+    auto job = [this, &field, v, ti](int32_t b) {
+        ComputeBlockRange(v, b);
+        if (ti < mMin[b] || mMax[b] < ti) return;
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
                                      {PartStart(by, ny), PartStart(by + 1, ny)},
@@ -312,10 +344,8 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     if (!source.HasVoxels()) return true; // every block stays empty
     // One depth is marched: the buffer the source has.
     if (source.data16) {
-        ComputeBlockRanges(source.data16.get());
         MarchBlocks(source.data16.get(), threshold);
     } else {
-        ComputeBlockRanges(source.data8.get());
         MarchBlocks(source.data8.get(), threshold);
     }
     if (weld) RunWeld();

@@ -57,7 +57,8 @@ public:
 
 private:
     void ClearBlocks();
-    template <class T> void ComputeBlockRanges(const T* v);
+    // The smallest and largest value a block's cells read.
+    template <class T> void ComputeBlockRange(const T* v, int32_t b);
     template <class T> void MarchBlocks(const T* v, float threshold);
     void RunWeld();
     // Runs job(b) for every listed block on at most mMaxRunning workers.
