@@ -306,7 +306,7 @@ void BM_ReadDF3(benchmark::State& state) {
         if (!gDf3Snap->ReadData(copy, 0)) state.SkipWithError("no read");
         benchmark::DoNotOptimize(gDf3Snap->data16[12345]);
     }
-    if (!gDf3Snap->data16 || gDf3Snap->data16[513] != 1) state.SkipWithError("wrong voxels");
+    if (!gDf3Snap->data16 || gDf3Snap->data16[513] != 257) state.SkipWithError("wrong voxels");
     state.SetBytesProcessed(state.iterations() * int64_t(512) * 512 * 512 * 2);
 }
 

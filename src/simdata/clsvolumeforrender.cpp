@@ -25,9 +25,16 @@ void Stamp(const VolumeSnap_cls& s) {
         record.useStamp.store(record.owner->useClock.fetch_add(1) + 1, std::memory_order_relaxed);
 }
 
-template <class T> void Blend(T* out, const T* a, const T* b, size_t n, double f) {
+template <class T>
+void Blend(T* __restrict out, const T* __restrict a, const T* __restrict b, size_t n, double f) {
     const double g = 1.0 - f;
-    for (size_t i = 0; i < n; ++i)
+    // Blocks of a fixed length, which the compiler turns into vector code.
+    constexpr size_t kBlock = 16;
+    size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (size_t k = 0; k < kBlock; ++k)
+            out[i + k] = static_cast<T>(a[i + k] * g + b[i + k] * f);
+    for (; i < n; ++i)
         out[i] = static_cast<T>(a[i] * g + b[i] * f);
 }
 
