@@ -163,9 +163,10 @@ address_stage() {
   unity_build "$dir" morvalen_tests fuzzers
   stage_begin "tests: headless under AddressSanitizer/UBSan"
   local supp="$PWD/tools/lsan.supp"
+  local ubsupp="$PWD/tools/ubsan.supp"
   (cd "$dir" && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
       LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
-      UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsupp" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
   stage_begin "fuzzing (${FUZZ_SECONDS} target-seconds in all)"
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"

@@ -9,6 +9,10 @@
 FileSequenceDual_cls::FileSequenceDual_cls() = default;
 FileSequenceDual_cls::~FileSequenceDual_cls() = default;
 
+void FileSequenceDual_cls::Assign(const FileSequenceDual_cls& other) {
+    if (this != &other) *this = other;
+}
+
 void FileSequenceDual_cls::SetFileName(wxString path) {
     mStep = 1;
     mStepZ = 1;

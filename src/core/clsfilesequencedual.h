@@ -10,6 +10,9 @@ public:
     FileSequenceDual_cls();
     ~FileSequenceDual_cls() override;
 
+    // Copies another naming whole (texts, flags, numbering); a step's read
+    // works on such a copy.
+    void Assign(const FileSequenceDual_cls& other);
     // Stores the path and finds the two numberings.
     void SetFileName(wxString path);
     // Numbering from the digits at the end of the file name's stem, given the

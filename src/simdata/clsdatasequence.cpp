@@ -13,6 +13,7 @@
 #include "param/clstimectrl.h"
 #include "simdata/clsimagesequence.h"
 #include "simdata/clsparticlesnap.h"
+#include "simdata/clsvolumesnap.h"
 
 namespace {
 
@@ -33,6 +34,9 @@ void SnapDeleter::operator()(SnapHeader* record) const {
     switch (record->kind) {
     case DataSequenceKind_Particle:
         delete static_cast<ParticleSnap_cls*>(record);
+        break;
+    case DataSequenceKind_Volume:
+        delete static_cast<VolumeSnap_cls*>(record);
         break;
     case DataSequenceKind_Image:
         delete static_cast<ImageSnap_cls*>(record);

@@ -22,7 +22,8 @@ struct SnapHeader {
     int32_t kind;
     unsigned char keep = 0;
     int32_t frameDistance = -1;
-    int32_t useStamp = -1;
+    // Written by the preparations of the current and of the next frame.
+    std::atomic<int32_t> useStamp{-1};
     int32_t step;
     unsigned char readRequested = 0;
     std::atomic<unsigned char> loaded{0};

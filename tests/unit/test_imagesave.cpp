@@ -25,6 +25,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "common/pnghandlerscope.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "filter/clsimagesavejob.h"
@@ -40,23 +41,7 @@ bool FileExists(const std::string& path) {
     return access(path.c_str(), F_OK) == 0;
 }
 
-// The PNG handler for the duration of a test, removed again when the test
-// added it.
-class PngHandlerScope {
-public:
-    PngHandlerScope() {
-        if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) {
-            handler = new wxPNGHandler;
-            wxImage::AddHandler(handler);
-        }
-    }
-    ~PngHandlerScope() {
-        if (handler) wxImage::RemoveHandler(handler->GetName());
-    }
-
-private:
-    wxPNGHandler* handler = nullptr;
-};
+using testutil::PngHandlerScope;
 
 // A w x h RGB image, rows bottom-up, whose pixel (x, y) holds (x, y, x + y).
 std::vector<unsigned char> Gradient(int w, int h) {

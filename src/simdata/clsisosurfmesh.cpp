@@ -1,0 +1,458 @@
+#include "simdata/clsisosurfmesh.h"
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "core/clsfileloader.h"
+#include "core/clsthreadinstancetypeb.h"
+#include "simdata/clsmarchingcubestables.h"
+#include "simdata/clsvolumeforrender.h"
+
+namespace {
+
+// The voxels and threshold a build marches, shared read-only by its workers.
+template <class T> struct VoxelField {
+    const T* v;
+    int32_t nx, ny, nz;
+    size_t sx, sxy;
+    float threshold;
+
+    float At(int32_t x, int32_t y, int32_t z) const {
+        return static_cast<float>(
+            v[static_cast<size_t>(x) + sx * static_cast<size_t>(y) + sxy * static_cast<size_t>(z)]);
+    }
+    // Central difference at a voxel, towards lower values, in unit-cube
+    // coordinates; the neighbours of the first and last index wrap.
+    void CornerGradient(int32_t x, int32_t y, int32_t z, float g[3]) const {
+        const int32_t xm = x == 0 ? nx - 1 : x - 1, xp = x + 1 == nx ? 0 : x + 1;
+        const int32_t ym = y == 0 ? ny - 1 : y - 1, yp = y + 1 == ny ? 0 : y + 1;
+        const int32_t zm = z == 0 ? nz - 1 : z - 1, zp = z + 1 == nz ? 0 : z + 1;
+        g[0] = (At(xm, y, z) - At(xp, y, z)) * 0.5f * static_cast<float>(nx);
+        g[1] = (At(x, ym, z) - At(x, yp, z)) * 0.5f * static_cast<float>(ny);
+        g[2] = (At(x, y, zm) - At(x, y, zp)) * 0.5f * static_cast<float>(nz);
+    }
+};
+
+// Visits the cells of a block that the surface crosses, with their cube
+// index: rows of cells whose four voxel rows lie wholly on one side of the
+// threshold are passed over without looking at single cells.
+template <class T, class Visit>
+void ForCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], const Visit& visit) {
+    const float t = f.threshold;
+    // Voxels at or below the threshold: v <= low (integers; t is not negative here).
+    const int64_t lowLimit = static_cast<int64_t>(std::floor(t));
+    const int64_t top = sizeof(T) == 1 ? 255 : 65535;
+    if (lowLimit < 0 || lowLimit >= top) return; // every voxel on one side
+    const T low = static_cast<T>(lowLimit);
+    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
+    const int32_t xa = range[0][0], xb = range[0][1];
+    const int32_t xWrap = xb == f.nx ? 0 : xb;
+    for (int32_t z = range[2][0]; z < range[2][1]; ++z) {
+        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
+        for (int32_t y = range[1][0]; y < range[1][1]; ++y) {
+            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
+            const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
+                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
+                             f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
+                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
+            unsigned anyLow = 0, anyHigh = 0;
+            for (const T* row : r) {
+                for (int32_t x = xa; x < xb; ++x) {
+                    const unsigned l = row[x] <= low;
+                    anyLow |= l;
+                    anyHigh |= l ^ 1u;
+                }
+                const unsigned l = row[xWrap] <= low;
+                anyLow |= l;
+                anyHigh |= l ^ 1u;
+            }
+            if (!anyLow || !anyHigh) continue;
+            // Corner bits of the left face (corners 0, 3, 4, 7) of the first cell.
+            unsigned left = (r[0][xa] <= low ? 1u : 0u) | (r[1][xa] <= low ? 8u : 0u) |
+                            (r[2][xa] <= low ? 16u : 0u) | (r[3][xa] <= low ? 128u : 0u);
+            for (int32_t x = xa; x < xb; ++x) {
+                const int32_t x1 = x + 1 == f.nx ? 0 : x + 1;
+                const unsigned right = (r[0][x1] <= low ? 2u : 0u) | (r[1][x1] <= low ? 4u : 0u) |
+                                       (r[2][x1] <= low ? 32u : 0u) | (r[3][x1] <= low ? 64u : 0u);
+                const unsigned cube = left | right;
+                left =
+                    ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
+                if (edgeTable[cube] == 0) continue;
+                visit(x, y, z, x1, y1, z1, cube, r);
+            }
+        }
+    }
+}
+
+template <class T>
+void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
+    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
+    const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
+    const float t = f.threshold;
+    // First the triangle count, so the output is made once at its size.
+    int64_t corners = 0;
+    ForCrossedCells(
+        f, range, [&](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, unsigned cube, const T* const*) {
+            const int8_t* tri = triTable[cube];
+            int k = 0;
+            while (tri[k] >= 0)
+                ++k;
+            corners += k;
+        });
+    if (corners == 0 || corners * 3 > INT32_MAX) return;
+    out.vertices.resize(static_cast<size_t>(corners) * 3);
+    out.normals.resize(static_cast<size_t>(corners) * 3);
+    float* vp = out.vertices.data();
+    float* np = out.normals.data();
+    ForCrossedCells(f, range,
+                    [&](int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, unsigned cube,
+                        const T* const* r) {
+                        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
+                                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
+                                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
+                                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
+                        const uint16_t mask = edgeTable[cube];
+                        float ev[12][3], en[12][3];
+                        // Gradients of the corners that crossed edges need, made once.
+                        float cg[8][3];
+                        unsigned have = 0;
+                        auto gradient = [&](int k) -> const float* {
+                            if (!(have & (1u << k))) {
+                                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
+                                have |= 1u << k;
+                            }
+                            return cg[k];
+                        };
+                        for (int e = 0; e < 12; ++e) {
+                            if (!(mask & (1u << e))) continue;
+                            // Interpolated from the corner with the lower coordinate, so the
+                            // cells on both sides of an edge give the same point.
+                            int a = MarchingCubesTables::kEdgeCorners[e][0],
+                                b = MarchingCubesTables::kEdgeCorners[e][1];
+                            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+                            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+                            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+                            const float va = vals[a], d = vals[b] - va;
+                            float mu = 0.5f;
+                            if (d != 0.0f) {
+                                mu = static_cast<float>((static_cast<double>(t) - va) / d);
+                                mu = std::min(std::max(mu, 0.02f), 0.98f);
+                            }
+                            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+                            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+                            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) /
+                                       static_cast<float>(f.nx);
+                            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) /
+                                       static_cast<float>(f.ny);
+                            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) /
+                                       static_cast<float>(f.nz);
+                            const float* ga = gradient(a);
+                            const float* gb = gradient(b);
+                            float g[3];
+                            for (int k = 0; k < 3; ++k)
+                                g[k] = ga[k] + mu * (gb[k] - ga[k]);
+                            const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+                            if (len == 0.0f) {
+                                en[e][0] = en[e][1] = 0.0f;
+                                en[e][2] = 1.0f;
+                            } else {
+                                for (int k = 0; k < 3; ++k)
+                                    en[e][k] = g[k] / len;
+                            }
+                        }
+                        const int8_t* tri = triTable[cube];
+                        for (int k = 0; tri[k] >= 0; ++k) {
+                            const float* v = ev[tri[k]];
+                            const float* n = en[tri[k]];
+                            vp[0] = v[0];
+                            vp[1] = v[1];
+                            vp[2] = v[2];
+                            np[0] = n[0];
+                            np[1] = n[1];
+                            np[2] = n[2];
+                            vp += 3;
+                            np += 3;
+                        }
+                    });
+    out.floatCount = static_cast<int32_t>(out.vertices.size());
+    out.triangleCount = out.floatCount / 9;
+    out.indices.resize(static_cast<size_t>(out.floatCount / 3));
+    for (size_t i = 0; i < out.indices.size(); ++i)
+        out.indices[i] = static_cast<int32_t>(i);
+}
+
+// A block worker: takes the next listed block until none is left.
+template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
+public:
+    BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
+                const Job& job)
+        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job) {}
+
+protected:
+    void Entry() override {
+        for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
+            mJob(mBlocks[i]);
+    }
+
+private:
+    const std::vector<int32_t>& mBlocks;
+    std::atomic<size_t>& mNext;
+    const Job& mJob;
+};
+
+} // namespace
+
+IsosurfMesh_cls::IsosurfMesh_cls() {
+    std::fill(mMin, mMin + kBlocks, uint16_t(0));
+    std::fill(mMax, mMax + kBlocks, uint16_t(0));
+}
+
+IsosurfMesh_cls::~IsosurfMesh_cls() = default;
+
+void IsosurfMesh_cls::ClearBlocks() {
+    // The arrays keep their memory for the next build (the next frame's
+    // surface is much like this one's), so rebuilding does not map it anew.
+    mBlocks.resize(kBlocks);
+    for (Block& b : mBlocks) {
+        b.vertices.clear();
+        b.normals.clear();
+        b.indices.clear();
+        b.triangleCount = 0;
+        b.floatCount = 0;
+    }
+}
+
+int64_t IsosurfMesh_cls::GetTriangleCount() const {
+    int64_t n = 0;
+    for (const Block& b : mBlocks)
+        n += b.triangleCount;
+    return n;
+}
+
+int64_t IsosurfMesh_cls::GetVertexCount() const {
+    int64_t n = 0;
+    for (const Block& b : mBlocks)
+        n += b.floatCount / 3;
+    return n;
+}
+
+template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job) {
+    std::atomic<size_t> next{0};
+    const int32_t workers =
+        static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size()));
+    if (workers <= 1) {
+        for (int32_t b : blocks)
+            job(b);
+        return;
+    }
+    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(workers));
+    for (int32_t i = 0; i < workers; ++i)
+        flags[i].store(0);
+    mFlagCount = workers;
+    for (int32_t i = 0; i < workers; ++i)
+        (new BlockWorker<Job>(&flags[i], blocks, next, job))->Launch();
+    for (int32_t i = 0; i < workers; ++i)
+        while (flags[i].load(std::memory_order_acquire) != 2)
+            wxMilliSleep(1);
+}
+
+template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
+    const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
+    const size_t sx = static_cast<size_t>(nx), sxy = sx * static_cast<size_t>(ny);
+    // The voxels the block's cells read: its cells and one beyond, which for
+    // the last part of an axis is the wrapped voxel 0.
+    const int32_t x0 = PartStart(bx, nx), x1 = PartStart(bx + 1, nx);
+    const int32_t y0 = PartStart(by, ny), y1 = PartStart(by + 1, ny);
+    const int32_t z0 = PartStart(bz, nz), z1 = PartStart(bz + 1, nz);
+    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
+    for (int32_t z = z0; z <= z1; ++z)
+        for (int32_t y = y0; y <= y1; ++y) {
+            const T* row =
+                v + sxy * static_cast<size_t>(z == nz ? 0 : z) + sx * static_cast<size_t>(y == ny ? 0 : y);
+            for (int32_t x = x0; x < x1; ++x) {
+                lo = std::min(lo, row[x]);
+                hi = std::max(hi, row[x]);
+            }
+            const T last = row[x1 == nx ? 0 : x1];
+            lo = std::min(lo, last);
+            hi = std::max(hi, last);
+        }
+    mMin[b] = lo;
+    mMax[b] = hi;
+}
+
+template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
+    const float scale = sizeof(T) == 1 ? 255.0f : 65535.0f;
+    const float t = threshold * scale;
+    const int32_t ti = static_cast<int32_t>(t);
+    const uint16_t top = sizeof(T) == 1 ? 255 : 65535;
+    std::fill(mMin, mMin + kBlocks, top);
+    std::fill(mMax, mMax + kBlocks, uint16_t(0));
+    std::vector<int32_t> active;
+    for (int32_t b = 0; b < kBlocks; ++b) {
+        const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
+        if (PartStart(bz, nz) == PartStart(bz + 1, nz) || PartStart(by, ny) == PartStart(by + 1, ny) ||
+            PartStart(bx, nx) == PartStart(bx + 1, nx))
+            continue;
+        active.push_back(b);
+    }
+    VoxelField<T> field{
+        v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
+    // Each worker finds its block's value range and skips a block that
+    // cannot hold the threshold.
+    auto job = [this, &field, v, ti](int32_t b) {
+        ComputeBlockRange(v, b);
+        if (ti < mMin[b] || mMax[b] < ti) return;
+        const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
+        const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
+                                     {PartStart(by, ny), PartStart(by + 1, ny)},
+                                     {PartStart(bz, nz), PartStart(bz + 1, nz)}};
+        MarchOneBlock(field, range, mBlocks[static_cast<size_t>(b)]);
+    };
+    RunOnWorkers(active, job);
+}
+
+bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld) {
+    mThreshold = threshold;
+    if (mSource == &source && source.GetFirstPath() == mFirstPath && source.GetSecondPath() == mSecondPath &&
+        (mSecondPath.empty() || source.GetFraction() == mFraction) &&
+        source.GetChangeCounter() == mBuiltCounter && mBuiltThreshold == threshold && mBuiltWeld == weld &&
+        !mBlocks.empty())
+        return false;
+    mSource = &source;
+    mFirstPath = source.GetFirstPath();
+    mSecondPath = source.GetSecondPath();
+    mFraction = source.GetFraction();
+    mBuiltCounter = source.GetChangeCounter();
+    mBuiltThreshold = threshold;
+    mBuiltWeld = weld;
+    ClearBlocks();
+    ++mBuildCount;
+    nx = source.nx;
+    ny = source.ny;
+    nz = source.nz;
+    if (!source.HasVoxels()) return true; // every block stays empty
+    // One depth is marched: the buffer the source has.
+    if (source.data16) {
+        MarchBlocks(source.data16.get(), threshold);
+    } else {
+        MarchBlocks(source.data8.get(), threshold);
+    }
+    if (weld) RunWeld();
+    return true;
+}
+
+void IsosurfMesh_cls::WeldBlock(Block& block) {
+    const size_t n = static_cast<size_t>(block.floatCount / 3);
+    if (n == 0) return;
+    constexpr float kTolerance = 1e-7f;
+    struct Key {
+        int64_t x, y, z;
+        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return static_cast<size_t>(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL);
+        }
+    };
+    // Cells one tolerance wide hold at most one kept vertex each: two points
+    // in one cell lie within the tolerance on every axis.
+    std::unordered_map<Key, int32_t, KeyHash> cells;
+    cells.reserve(n);
+    std::vector<float> verts, norms;
+    verts.reserve(n);
+    norms.reserve(n);
+    const float* v = block.vertices.data();
+    for (size_t i = 0; i < n; ++i) {
+        const float* p = v + 3 * i;
+        const Key k{static_cast<int64_t>(std::floor(p[0] / kTolerance)),
+                    static_cast<int64_t>(std::floor(p[1] / kTolerance)),
+                    static_cast<int64_t>(std::floor(p[2] / kTolerance))};
+        int32_t found = -1;
+        auto hit = cells.find(k);
+        if (hit != cells.end()) found = hit->second;
+        for (int dz = -1; found < 0 && dz <= 1; ++dz)
+            for (int dy = -1; found < 0 && dy <= 1; ++dy)
+                for (int dx = -1; found < 0 && dx <= 1; ++dx) {
+                    auto it = cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
+                    if (it == cells.end()) continue;
+                    const float* q = verts.data() + 3 * static_cast<size_t>(it->second);
+                    if (std::fabs(p[0] - q[0]) < kTolerance && std::fabs(p[1] - q[1]) < kTolerance &&
+                        std::fabs(p[2] - q[2]) < kTolerance)
+                        found = it->second;
+                }
+        if (found < 0) {
+            found = static_cast<int32_t>(verts.size() / 3);
+            verts.insert(verts.end(), p, p + 3);
+            norms.insert(norms.end(), block.normals.begin() + static_cast<std::ptrdiff_t>(3 * i),
+                         block.normals.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
+            cells.emplace(k, found);
+        }
+        block.indices[i] = found;
+    }
+    block.vertices.swap(verts);
+    block.normals.swap(norms);
+    block.floatCount = static_cast<int32_t>(block.vertices.size());
+}
+
+void IsosurfMesh_cls::RunWeld() {
+    std::vector<int32_t> filled;
+    for (int32_t b = 0; b < kBlocks; ++b)
+        if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
+    auto job = [this](int32_t b) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
+    RunOnWorkers(filled, job);
+}
+
+bool IsosurfMesh_cls::ExportObj(const wxString& path) const {
+    return WriteFileAtomically(path, [this](const SaveSink& sink) {
+        std::string text;
+        auto flush = [&](bool force) {
+            if (text.size() < (1u << 20) && !force) return true;
+            const bool ok = sink(text.data(), text.size());
+            text.clear();
+            return ok;
+        };
+        char buf[64];
+        auto number = [&](float value) {
+            const auto r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, 6);
+            text.append(buf, r.ptr);
+        };
+        for (const Block& b : mBlocks)
+            for (int32_t i = 0; i + 2 < b.floatCount; i += 3) {
+                text += "v ";
+                number(b.vertices[static_cast<size_t>(i)]);
+                text += ' ';
+                number(b.vertices[static_cast<size_t>(i) + 1]);
+                text += ' ';
+                number(b.vertices[static_cast<size_t>(i) + 2]);
+                text += '\n';
+                if (!flush(false)) return false;
+            }
+        int64_t base = 1;
+        for (const Block& b : mBlocks) {
+            for (int32_t t = 0; t < b.triangleCount; ++t) {
+                text += 'f';
+                for (int k = 0; k < 3; ++k) {
+                    text += ' ';
+                    const auto r = std::to_chars(buf, buf + sizeof buf,
+                                                 base + b.indices[static_cast<size_t>(3 * t + k)]);
+                    text.append(buf, r.ptr);
+                }
+                text += '\n';
+                if (!flush(false)) return false;
+            }
+            base += b.floatCount / 3;
+        }
+        return flush(true);
+    });
+}

@@ -1,0 +1,79 @@
+#pragma once
+// Turns the prepared voxels of a volume object into a triangle surface at a
+// threshold (marching cubes over a periodic volume: the cells of the last
+// index of an axis reach over to index 0), optionally welds shared vertices,
+// and keeps the result in 8 x 8 x 8 spatial blocks in unit-cube coordinates.
+// Blocks whose value range cannot hold the threshold are skipped; the others
+// are marched by at most GetMaxWorkers() workers at once. The GL buffers of
+// the blocks belong to the isosurface object that draws them.
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/clsthreadcommon.h"
+
+class VolumeForRender_cls;
+
+class IsosurfMesh_cls : public ThreadCommon_cls {
+public:
+    static constexpr int kBlocks = 512;
+    struct Block {
+        std::vector<float> vertices;  // x, y, z per vertex
+        std::vector<float> normals;   // unit normal per vertex, towards lower values
+        std::vector<int32_t> indices; // three vertex numbers per triangle
+        int32_t triangleCount = 0;
+        int32_t floatCount = 0; // 3 x vertex count; 0 for an empty block
+    };
+
+    IsosurfMesh_cls();
+    ~IsosurfMesh_cls();
+
+    // Rebuilds the blocks unless the source's data, the threshold and the
+    // weld flag are those of the last build; true when it built. A source
+    // without voxels leaves every block empty. Returns when all workers ended.
+    bool Build(const VolumeForRender_cls& source, float threshold, bool weld);
+    // Writes the blocks as Wavefront OBJ text (vertices, then 1-based faces
+    // across all blocks). False, with a log record, when it cannot be written.
+    bool ExportObj(const wxString& path) const;
+
+    const Block& GetBlock(int b) const { return mBlocks[static_cast<size_t>(b)]; }
+    uint16_t GetBlockMin(int b) const { return mMin[b]; }
+    uint16_t GetBlockMax(int b) const { return mMax[b]; }
+    int64_t GetTriangleCount() const;
+    int64_t GetVertexCount() const;
+    // Changes with every build that replaced the blocks (an emptied one too):
+    // the drawing side refills its buffers when it changes.
+    int32_t GetBuildCount() const { return mBuildCount; }
+    // Workers that may run at once (at least 1).
+    void SetMaxWorkers(int32_t n) { mMaxRunning = n < 1 ? 1 : n; }
+    int32_t GetMaxWorkers() const { return mMaxRunning; }
+
+    // Cells of part b (0 ... 7) of an axis of n voxels: [start(b), start(b + 1)).
+    static int32_t PartStart(int32_t b, int32_t n) { return static_cast<int32_t>(int64_t(b) * n / 8); }
+    // Merges vertices of one block that lie within 1e-7 of each other on
+    // every axis; each triangle keeps its place and points to shared vertices.
+    static void WeldBlock(Block& block);
+
+private:
+    void ClearBlocks();
+    // The smallest and largest value a block's cells read.
+    template <class T> void ComputeBlockRange(const T* v, int32_t b);
+    template <class T> void MarchBlocks(const T* v, float threshold);
+    void RunWeld();
+    // Runs job(b) for every listed block on at most mMaxRunning workers.
+    template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job);
+
+    std::vector<Block> mBlocks;
+    uint16_t mMin[kBlocks];
+    uint16_t mMax[kBlocks];
+    int32_t nx = 0, ny = 0, nz = 0;
+    float mThreshold = 0.0f;
+    const VolumeForRender_cls* mSource = nullptr;
+    int32_t mBuiltCounter = 0;
+    float mBuiltThreshold = 0.0f;
+    bool mBuiltWeld = false;
+    wxString mFirstPath, mSecondPath;
+    float mFraction = 0.0f;
+    int32_t mBuildCount = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+// The voxel block of a volume step or of a prepared frame: nx x ny x nz
+// samples, x fastest and z slowest, held either as 8 or as 16 bits, and the
+// writer that puts such a block on disk as DF3 or as one image per z slice.
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+class VolumeExporter {
+public:
+    // The largest axis a DF3 header can hold.
+    static constexpr int32_t kMaxDF3Axis = 65535;
+    enum ExportMode : int32_t { Export_DF3 = 0, Export_Slices = 1 };
+    enum ExportResult : int32_t {
+        Export_Written = 0,
+        Export_Nothing, // empty block or unknown mode: nothing to write
+        Export_Refused, // the block cannot be written in that form
+        Export_Exists,  // a slice file is in the way; exports never overwrite
+        Export_WriteFailed
+    };
+
+    VolumeExporter() = default;
+    VolumeExporter(const VolumeExporter&) = delete;
+    VolumeExporter& operator=(const VolumeExporter&) = delete;
+
+    // Voxels of the block as a 64-bit product; 0 when any axis is not above 0.
+    int64_t VoxelCount() const;
+    bool Is16() const { return data16 != nullptr; }
+    bool HasVoxels() const { return (data8 || data16) && VoxelCount() > 0; }
+
+    // Writes the block: mode 0 one DF3 file at the path, mode 1 one PNG per z
+    // slice named base_%04d.ext. Every failure has its log record.
+    ExportResult Export(const wxString& path, int32_t mode) const;
+    // The slice file names of mode 1 for a path.
+    static wxString SliceName(const wxString& path, int32_t z);
+
+    int32_t nx = 0, ny = 0, nz = 0;
+    int32_t ox = 0, oy = 0, oz = 0;
+    std::unique_ptr<uint8_t[]> data8;
+    std::unique_ptr<uint16_t[]> data16;
+
+private:
+    ExportResult ExportDF3(const wxString& path) const;
+    ExportResult ExportSlices(const wxString& path) const;
+};

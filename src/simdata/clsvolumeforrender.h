@@ -1,0 +1,65 @@
+#pragma once
+// The voxels drawn for one frame of a volume object: the loaded step, or a
+// blend of two steps at a fraction, reduced by the object's volume downsizers
+// and masked by its volume booleans (both read from the state copy by their
+// class names). Rebuilt only when step, fraction, size or the data processors
+// changed; consumers see a new result by the change counter.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "core/clsthreadinstance.h"
+#include "simdata/clsvolumeexporter.h"
+
+struct ObjectStateCopy_cls;
+class VolumeSnap_cls;
+
+class VolumeForRender_cls : public VolumeExporter {
+public:
+    VolumeForRender_cls();
+    ~VolumeForRender_cls();
+
+    // Frees the voxels and the mask and forgets size, step and fraction.
+    void FreeArrays();
+    // Builds the voxels from the first step (and the second at the fraction).
+    // The caller keeps both steps pinned until this returns. The state copy
+    // is deleted before it returns, on every path.
+    void Prepare(const VolumeSnap_cls* first, const VolumeSnap_cls* second, int32_t stepIndex,
+                 double fraction, std::unique_ptr<ObjectStateCopy_cls> state, bool force, double time);
+    // What the data processors of a state copy contribute to the result.
+    static wxString MakeDataProcSignature(const ObjectStateCopy_cls& state, double time);
+
+    int32_t GetStepIndex() const { return mStepIndex; }
+    float GetFraction() const { return mFraction; }
+    int32_t GetChangeCounter() const { return mChangeCounter; }
+    const wxString& GetDataProcSignature() const { return mDataProcSignature; }
+    const wxString& GetFirstPath() const { return mFirstPath; }
+    const wxString& GetSecondPath() const { return mSecondPath; }
+    double GetTime() const { return mTime; }
+    const unsigned char* GetMask() const { return mMask.get(); }
+
+    // Set by the volume object once it uploaded these voxels as a 3-D texture.
+    unsigned char textureUploaded = 0;
+    uint32_t textureName = 0;
+
+private:
+    void ApplyDownsize(const ObjectStateCopy_cls& state, int32_t& x, int32_t& y, int32_t& z);
+    void CopyOrBlend(const VolumeSnap_cls& a, const VolumeSnap_cls* b, float f);
+    void DownsampleOrBlend(const VolumeSnap_cls& a, const VolumeSnap_cls* b, float f);
+    void GatherMask();
+
+    std::unique_ptr<unsigned char[]> mMask;
+    int64_t mAllocVoxels = 0;
+    int64_t mAllocMask = 0;
+    int32_t mStepIndex = -1;
+    float mFraction = -1.0f;
+    wxString mDataProcSignature;
+    WorkerFlag mMaskDone{1};
+    wxString mFirstPath, mSecondPath;
+    double mTime = 0.0;
+    int32_t mChangeCounter = 0;
+    bool mDownsizeLogged = false;
+    bool mMismatchLogged = false;
+};

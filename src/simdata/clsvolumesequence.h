@@ -1,0 +1,39 @@
+#pragma once
+// The volume kind of data sequence: one VolumeSnap_cls per step, named by the
+// one-axis sequence (DF3, VDB files) or, for volumes stored as image slices,
+// by the two-axis sequence (step, slice).
+#include <cstdint>
+#include <memory>
+
+#include "simdata/clsdatasequence.h"
+
+class ConfListContainer_cls;
+class VolumeSnap_cls;
+struct SequenceRemapParams;
+
+class VolumeSequence_cls : public DataSequence_cls {
+public:
+    VolumeSequence_cls();
+    ~VolumeSequence_cls() override;
+
+    // Memory of all voxel buffers in MiB.
+    int32_t CalcMemoryMB() override;
+    // Steps: the two-axis count when it is set, else the primary count.
+    int32_t StepCount() const;
+    // The record of a step by the index rule, made on first use; null
+    // without slots.
+    VolumeSnap_cls* GetSnap(int32_t step);
+    // Frees one step outside the keep window; a step held by a running frame
+    // preparation is left for a later call.
+    void ReleaseOne(const SequenceRemapParams* remap);
+    // Counts the steps of a volume stored as image slices (the two-axis
+    // naming) and makes their slots.
+    void RescanSlices();
+    // Starts at most one asynchronous read of the steps ahead of the current
+    // frame. True when it started one; the settings copy then belongs to the
+    // read, else it stays with the caller.
+    bool Prefetch(std::unique_ptr<ConfListContainer_cls>& format, const SequenceRemapParams* remap,
+                  bool imageSequence);
+    // Sets the file of a step as Prefetch does (slice naming for image slices).
+    void AssignStepPath(VolumeSnap_cls& record, int32_t step, bool imageSequence);
+};

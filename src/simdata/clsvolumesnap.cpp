@@ -1,0 +1,361 @@
+#include "simdata/clsvolumesnap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+#include <string>
+#include <vector>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/utils.h>
+
+#include "core/clsconflistcontainer.h"
+#include "core/clsfileloader.h"
+#include "simdata/clsdatasequence.h"
+#include "simdata/clsreadnotice.h"
+#include "simdata/clsvolumeformat.h"
+#include "simdata/clsvolumevdb.h"
+#include "simdata/readthread/clsthreaddf3read.h"
+#include "simdata/readthread/clsthreadimgseqread.h"
+#include "simdata/readthread/clsthreadvdbread.h"
+
+const char* const VolumeSnap_cls::kNoneTag = "None";
+
+namespace {
+
+long long SettingInt(const ConfListContainer_cls& format, const char* key, long long fallback) {
+    const ConfItem* item = format.FindItem(key);
+    return item ? item->GetInt() : fallback;
+}
+
+int32_t BigEndian16(const unsigned char* b) {
+    return (int32_t(b[0]) << 8) | int32_t(b[1]);
+}
+
+template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
+    // Zeroed, so that no part of a grid is ever drawn from old memory.
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]());
+}
+
+} // namespace
+
+VolumeSnap_cls::VolumeSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
+    : SnapHeader(ownerSeq, DataSequenceKind_Volume, slot) {}
+
+VolumeSnap_cls::~VolumeSnap_cls() {
+    FreeData();
+}
+
+bool VolumeSnap_cls::AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const char* what) {
+    // Checked factor by factor: three 32-bit sizes can overflow even 64 bits.
+    const bool fits =
+        x >= 0 && y >= 0 && z >= 0 &&
+        (x == 0 || y == 0 || z == 0 || (x <= kMaxVoxels && y <= kMaxVoxels / x && z <= kMaxVoxels / (x * y)));
+    if (fits) {
+        nx = static_cast<int32_t>(x);
+        ny = static_cast<int32_t>(y);
+        nz = static_cast<int32_t>(z);
+        return true;
+    }
+    wxLogWarning(
+        "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown", path,
+        what, static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(z),
+        static_cast<long long>(kMaxVoxels));
+    nx = ny = nz = 64;
+    is16 = floatSource = 0;
+    defaultOnly = 1;
+    return false;
+}
+
+bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSequence) {
+    const unsigned char flag = isImageSequence ? 1 : 0;
+    if (describedPath == path && imageSequence == flag) return false;
+    imageSequence = flag;
+    defaultOnly = 0;
+    if (flag) {
+        ReadImageSequenceHeader();
+        return true;
+    }
+    const wxString name = wxFileName(path).GetFullName();
+    const wxString ext = name.Contains(".") ? name.AfterLast('.') : wxString();
+    if (ext == "gz" && wxFileExists(path)) {
+        ReadDF3GzHeader(format);
+        return true;
+    }
+    nx = ny = nz = 64;
+    if (ext == "df3" || ext == "DF3") {
+        ReadDF3Header();
+    } else if (ext == "vdb" || ext == "VDB") {
+        ReadVDBHeader(format);
+    } else {
+        // No reader for it: the step shows the default data.
+        sourceKind = VolumeSnapKind_None;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+        if (path != kNoneTag)
+            wxLogWarning("Volume file %s is neither DF3 nor VDB; default data is shown", path);
+    }
+    describedPath = path;
+    AllocateBuffers();
+    return true;
+}
+
+void VolumeSnap_cls::ReadDF3Header() {
+    sourceKind = VolumeSnapKind_DF3;
+    std::FILE* f = OpenFileForReading(path);
+    if (!f) {
+        // The read fills its own pattern for a missing file.
+        is16 = floatSource = 0;
+        return;
+    }
+    unsigned char header[6];
+    const size_t got = std::fread(header, 1, 6, f);
+    int64_t length = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0) length = static_cast<int64_t>(std::ftell(f));
+    std::fclose(f);
+    if (got < 6) {
+        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+        nx = ny = nz = 64;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+        return;
+    }
+    const int64_t x = BigEndian16(header), y = BigEndian16(header + 2), z = BigEndian16(header + 4);
+    if (!AcceptHeaderSize(x, y, z, "DF3 header size")) return;
+    const int64_t n = x * y * z;
+    is16 = floatSource = 0;
+    if (length == 4 * n + 6) {
+        is16 = floatSource = 1;
+    } else if (length == 2 * n + 6) {
+        is16 = 1;
+    }
+}
+
+void VolumeSnap_cls::ReadDF3GzHeader(const ConfListContainer_cls& format) {
+    sourceKind = VolumeSnapKind_DF3;
+    const long long d = SettingInt(format, "DF3GZBitType=", 0);
+    // The first chunk of the decompressed data holds the header.
+    std::string head;
+    const bool loaded = LoadGzipTextFile(head, path, 0);
+    const int got = loaded ? static_cast<int>(std::min<size_t>(head.size() - 1, 6)) : -1;
+    const unsigned char* header = reinterpret_cast<const unsigned char*>(head.data());
+    if (got < 6) {
+        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+        nx = ny = nz = 64;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+    } else if (AcceptHeaderSize(BigEndian16(header), BigEndian16(header + 2), BigEndian16(header + 4),
+                                "DF3 header size")) {
+        if (d == VolumeFormat_cls::Gz_Byte) {
+            is16 = floatSource = 0;
+        } else if (d == VolumeFormat_cls::Gz_Short) {
+            is16 = 1;
+            floatSource = 0;
+        } else if (d == VolumeFormat_cls::Gz_Float) {
+            is16 = floatSource = 1;
+        }
+    }
+    describedPath = path;
+    AllocateBuffers();
+}
+
+void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
+    sourceKind = VolumeSnapKind_VDB;
+    is16 = floatSource = 0; // VDB steps are always 8-bit
+    std::vector<int32_t> box;
+    if (const ConfItem* item = format.FindItem("VDBBoxSize=")) box = item->GetIntVector();
+    box.resize(3, 0);
+    int64_t size[3] = {box[0], box[1], box[2]};
+    if (size[0] == 0 || size[1] == 0 || size[2] == 0) {
+        const ConfItem* nameItem = format.FindItem("VDBGridName=");
+        const wxString gridName = nameItem ? nameItem->mValue : wxString("density");
+        if (openvdb::FloatGrid::Ptr grid = VolumeVdb::ReadFloatGrid(path, gridName)) {
+            // Voxels and tiles over their whole extent; min and max inclusive.
+            const openvdb::CoordBBox bounds = grid->evalActiveVoxelBoundingBox();
+            if (bounds.empty()) {
+                wxLogWarning("VDB grid \"%s\" of %s has no active value; the configured box is used",
+                             gridName, path);
+            } else {
+                bool capped = false;
+                for (int a = 0; a < 3; ++a) {
+                    size[a] = static_cast<int64_t>(bounds.max()[a]) - bounds.min()[a] + 1;
+                    if (size[a] > kMaxVdbAxis) {
+                        size[a] = kMaxVdbAxis;
+                        capped = true;
+                    }
+                }
+                if (capped)
+                    wxLogWarning(
+                        "VDB grid of %s spans more than %d voxels on an axis; the box is cut to %lld x "
+                        "%lld x %lld",
+                        path, kMaxVdbAxis, static_cast<long long>(size[0]), static_cast<long long>(size[1]),
+                        static_cast<long long>(size[2]));
+                ox = -bounds.min().x();
+                oy = -bounds.min().y();
+                oz = -bounds.min().z();
+            }
+        }
+    }
+    AcceptHeaderSize(size[0], size[1], size[2], "VDB box");
+}
+
+void VolumeSnap_cls::ReadImageSequenceHeader() {
+    wxImage high, low;
+    if (ThreadImgSeqRead::LoadSlice(path, high, low)) {
+        sliceNaming.CalcMaxOffsetZ(sliceStepIndex);
+        AcceptHeaderSize(high.GetWidth(), high.GetHeight(), std::max(sliceNaming.mFileCountZ, 0),
+                         "slice stack");
+        is16 = low.IsOk() ? 1 : 0;
+    } else {
+        wxLogWarning("Volume slice %s cannot be read", path);
+        nx = ny = nz = 128;
+        is16 = 0;
+    }
+    describedPath = path;
+    AllocateBuffers();
+}
+
+void VolumeSnap_cls::AllocateBuffers() {
+    const bool sameSize = nx == allocNx && ny == allocNy && nz == allocNz;
+    const bool sameDepth = is16 ? (data16 && !data8) : (data8 && !data16);
+    // Size or depth changed: the old buffer goes, after any read into it.
+    if (!sameSize || !sameDepth) FreeData();
+    const int64_t n = VoxelCount();
+    if (n > 0 && !data8 && !data16) {
+        if (is16)
+            data16 = MakeBuffer<uint16_t>(n);
+        else
+            data8 = MakeBuffer<uint8_t>(n);
+        if (!data8 && !data16) {
+            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz, path);
+            nx = ny = nz = 0;
+        }
+    }
+    allocNx = nx;
+    allocNy = ny;
+    allocNz = nz;
+}
+
+bool VolumeSnap_cls::Pin() {
+    int32_t v = mPins.load(std::memory_order_acquire);
+    for (;;) {
+        if (v & kFreeing) return false;
+        if (mPins.compare_exchange_weak(v, v + 1, std::memory_order_acq_rel)) return true;
+    }
+}
+
+void VolumeSnap_cls::Unpin() {
+    mPins.fetch_sub(1, std::memory_order_release);
+}
+
+void VolumeSnap_cls::FreeData() {
+    WaitForRead();
+    for (int32_t idle = 0; !mPins.compare_exchange_weak(idle, kFreeing, std::memory_order_acq_rel); idle = 0)
+        wxMilliSleep(1);
+    FreeBuffers();
+    readRequested = 0;
+    loaded.store(0, std::memory_order_relaxed);
+    mPins.store(0, std::memory_order_release);
+}
+
+void VolumeSnap_cls::FreeBuffers() {
+    data8.reset();
+    data16.reset();
+    allocNx = allocNy = allocNz = 0;
+    // The buffers' content is gone: the next read of any path must run.
+    loadedPath.clear();
+}
+
+void VolumeSnap_cls::FillDefaultData() {
+    const int64_t n = VoxelCount();
+    if (n <= 0) return;
+    const size_t w = static_cast<size_t>(nx);
+    std::vector<uint8_t> row(w);
+    for (size_t x = 0; x < w; ++x) {
+        const float f =
+            static_cast<float>(0.5 + 0.5 * std::sin(2.0 * 3.14159 * static_cast<double>(x) / nx + 1.570795));
+        row[x] = static_cast<uint8_t>(254.0f * f + 1.0f);
+    }
+    for (size_t at = 0; at < static_cast<size_t>(n); at += w)
+        for (size_t x = 0; x < w; ++x) {
+            if (data8) data8[at + x] = row[x];
+            if (data16) data16[at + x] = static_cast<uint16_t>(row[x] * 257);
+        }
+}
+
+void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t nx, int32_t ny, int32_t nz) {
+    if (nx <= 0 || ny <= 0 || nz <= 0) return;
+    const size_t slice = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    for (int32_t z = 0; z < nz; ++z) {
+        const uint8_t v = z <= 64 ? 128 : 0;
+        const size_t at = slice * static_cast<size_t>(z);
+        if (data8) std::fill(data8 + at, data8 + at + slice, v);
+        if (data16) std::fill(data16 + at, data16 + at + slice, static_cast<uint16_t>(v << 8));
+    }
+}
+
+bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
+    WaitForRead();
+    // An empty grid (no file, no active value) holds nothing and draws nothing.
+    if (VoxelCount() == 0) return false;
+    if (is16 && !data16) {
+        wxLogMessage("mpData_ushort == NULL (VolumeSnap_cls::ReadData)");
+        return false;
+    }
+    if (!is16 && !data8) {
+        wxLogMessage("mpData_uchar == NULL (VolumeSnap_cls::ReadData)");
+        return false;
+    }
+    if (IsLoaded() && loadedPath == path) return false;
+    if (path == kNoneTag || defaultOnly) {
+        // The header read has logged why.
+        if (loadedPath != path) {
+            FillDefaultData();
+            loadedPath = path;
+        }
+        return false;
+    }
+    if (path.empty() || sliceStepIndex < 0 || !format) return false;
+    if (!imageSequence && sourceKind == VolumeSnapKind_None) return false;
+    if (mode == 0) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
+
+    readRequested = 1;
+    loaded.store(0, std::memory_order_relaxed);
+    wxLogMessage("%s:: Read Start :: index = %d", path, step);
+    VolumeReadBase_cls* reader = nullptr;
+    if (imageSequence)
+        reader = new ThreadImgSeqRead(*this, std::move(format));
+    else if (sourceKind == VolumeSnapKind_DF3)
+        reader = new ThreadDF3Read(*this, std::move(format));
+    else
+        reader = new ThreadVDBRead(*this, std::move(format));
+    loadedPath = path;
+    if (mode == 1)
+        reader->Start();
+    else
+        reader->RunHere();
+    return true;
+}
+
+wxString VolumeSnap_cls::GetInfoText(int32_t x, int32_t y, int32_t z) const {
+    wxString t;
+    t << describedPath << "\n" << wxFileName(describedPath).GetFullName() << "\n";
+    t << nx << " x " << ny << " x " << nz << "\n";
+    t << (is16 ? "16bit" : "8bit") << "\n";
+    if (x < 0 || y < 0 || z < 0 || x >= allocNx || y >= allocNy || z >= allocNz) {
+        t << "-\n";
+        return t;
+    }
+    t << "raw value: ";
+    const size_t i = static_cast<size_t>(x) + static_cast<size_t>(allocNx) *
+                                                  (static_cast<size_t>(y) + static_cast<size_t>(allocNy) * z);
+    if (data16)
+        t << static_cast<int>(data16[i]) << "\n";
+    else if (data8)
+        t << static_cast<int>(data8[i]) << "\n";
+    return t;
+}

@@ -1,0 +1,90 @@
+#pragma once
+// One step of a volume sequence: its voxel grid (VolumeExporter), the source
+// kind its file was found to be (DF3, VDB or image slices), the header reads
+// that fix size and depth before any voxel is read, and the start of reads.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+
+#include <wx/string.h>
+
+#include "core/clsfilesequencedual.h"
+#include "simdata/clssnapheader.h"
+#include "simdata/clsvolumeexporter.h"
+
+class ConfListContainer_cls;
+
+enum VolumeSnapKind : int32_t { VolumeSnapKind_None = -1, VolumeSnapKind_DF3 = 0, VolumeSnapKind_VDB = 1 };
+
+class VolumeSnap_cls : public SnapHeader, public VolumeExporter {
+public:
+    // The most voxels one step holds (1024^3): a header asking for more is
+    // not trusted with memory.
+    static constexpr int64_t kMaxVoxels = int64_t(1) << 30;
+    // The largest axis of an automatic VDB box.
+    static constexpr int32_t kMaxVdbAxis = 1024;
+    // The loaded path after default data.
+    static const char* const kNoneTag;
+
+    VolumeSnap_cls(DataSequence_cls* ownerSeq, int32_t slot);
+    // Waits for a read in flight and for every pin, then frees the buffers.
+    ~VolumeSnap_cls();
+
+    void SetFileName(const wxString& newPath) { path = newPath; }
+    // Decides source kind, size and depth of the step and allocates its
+    // buffer; false when neither the path nor the image-sequence flag changed.
+    bool SetPath(const ConfListContainer_cls& format, bool isImageSequence);
+    // Makes the buffer of the step's size and depth (uninitialised); an empty
+    // grid gets none.
+    void AllocateBuffers();
+    // Waits for a started read and for the preparations holding a pin, then
+    // frees both buffers. Not to be called while holding a pin.
+    void FreeData();
+    // Mode 0 reads on this thread, mode 1 starts a read thread. True when a
+    // read ran or started: the settings copy then belongs to the reader; false
+    // leaves it with the caller.
+    bool ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode);
+    // The information page's text for the step and a probe voxel.
+    wxString GetInfoText(int32_t x, int32_t y, int32_t z) const;
+
+    // A frame preparation (possibly on the next-frame thread) pins the steps
+    // it was handed before it is started and unpins them when it has ended, so
+    // that a release or rescan on the main thread waits for it. False when the
+    // buffers are being freed right now (nothing was pinned).
+    bool Pin();
+    void Unpin();
+
+    // The default pattern: a sine over x in the 8-bit buffer (or its 16-bit
+    // equivalent), so that a step without usable data still shows something.
+    void FillDefaultData();
+    // Fill of a DF3 file that vanished after its header was read: 128 in
+    // slices 0 ... 64, 0 above (the 16-bit buffer gets the same level).
+    static void FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t nx, int32_t ny, int32_t nz);
+
+    int32_t sliceStepIndex = 0;
+    FileSequenceDual_cls sliceNaming;
+    wxString path;
+    wxString describedPath;
+    wxString loadedPath;
+    unsigned char imageSequence = 0;
+    int32_t sourceKind = VolumeSnapKind_None;
+    unsigned char is16 = 0;
+    unsigned char floatSource = 0;
+    // The header could not be used (too short, too many voxels, no reader for
+    // the extension): reads give the default data with a log record.
+    unsigned char defaultOnly = 0;
+    int32_t allocNx = 0, allocNy = 0, allocNz = 0;
+
+private:
+    void ReadDF3Header();
+    void ReadDF3GzHeader(const ConfListContainer_cls& format);
+    void ReadVDBHeader(const ConfListContainer_cls& format);
+    void ReadImageSequenceHeader();
+    // Checks a size read from a header; false (with a log record, the 64^3
+    // default size and defaultOnly set) when it cannot be used.
+    bool AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const char* what);
+    void FreeBuffers();
+
+    static constexpr int32_t kFreeing = 1 << 30;
+    std::atomic<int32_t> mPins{0};
+};

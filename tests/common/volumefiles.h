@@ -1,0 +1,83 @@
+#pragma once
+// Volume fixtures made by the tests themselves: DF3 bytes of any depth, VDB
+// files written with OpenVDB, grey PNG slice stacks.
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <openvdb/openvdb.h>
+
+#include "common/pngfixtures.h"
+
+namespace testutil {
+
+// A DF3 file: the three sizes (low 16 bits, big-endian), then every voxel of
+// index x + nx*(y + ny*z) as `bytes` (1, 2 or 4 = float) big-endian values.
+inline std::string Df3Bytes(int64_t nx, int64_t ny, int64_t nz, int bytes,
+                            const std::function<double(int64_t)>& value) {
+    std::string out;
+    for (int64_t s : {nx, ny, nz}) {
+        out.push_back(static_cast<char>((s >> 8) & 0xff));
+        out.push_back(static_cast<char>(s & 0xff));
+    }
+    const int64_t n = nx * ny * nz;
+    out.reserve(static_cast<size_t>(6 + n * bytes));
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = value(i);
+        if (bytes == 1) {
+            out.push_back(static_cast<char>(static_cast<uint8_t>(v)));
+        } else if (bytes == 2) {
+            const uint16_t u = static_cast<uint16_t>(v);
+            out.push_back(static_cast<char>(u >> 8));
+            out.push_back(static_cast<char>(u & 0xff));
+        } else {
+            const float f = static_cast<float>(v);
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            for (int k = 3; k >= 0; --k)
+                out.push_back(static_cast<char>((u >> (8 * k)) & 0xff));
+        }
+    }
+    return out;
+}
+
+// Writes one float grid named `name`; fill sets its values.
+inline void WriteVdb(const std::string& path, const std::string& name,
+                     const std::function<void(openvdb::FloatGrid&)>& fill) {
+    openvdb::initialize();
+    openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(0.0f);
+    grid->setName(name);
+    fill(*grid);
+    openvdb::GridPtrVec grids{grid};
+    openvdb::io::File(path).write(grids);
+}
+
+// A grey PNG slice of w x h, 8 or 16 bits; value(i, j) for column i and row
+// j counted from the top.
+inline bool WriteGreySlice(const std::string& path, int w, int h, int bits,
+                           const std::function<int(int, int)>& value) {
+    pngfixture::ImageFormat f;
+    f.width = w;
+    f.height = h;
+    f.bitDepth = bits;
+    f.colourType = PNG_COLOR_TYPE_GRAY;
+    std::vector<std::vector<png_byte>> rows(static_cast<size_t>(h));
+    for (int j = 0; j < h; ++j)
+        for (int i = 0; i < w; ++i) {
+            const int v = value(i, j);
+            if (bits == 16) rows[j].push_back(static_cast<png_byte>(v >> 8));
+            rows[j].push_back(static_cast<png_byte>(v & 0xff));
+        }
+    return pngfixture::Write(path, f, rows);
+}
+
+// The pattern of a step without usable data, voxel by x.
+inline uint8_t DefaultVoxel(int x, int nx) {
+    const float f = static_cast<float>(0.5 + 0.5 * std::sin(2.0 * 3.14159 * x / nx + 1.570795));
+    return static_cast<uint8_t>(254.0f * f + 1.0f);
+}
+
+} // namespace testutil

@@ -1,0 +1,256 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "common/logcapture.h"
+#include "common/tempdir.h"
+#include "sceneobj/object/clswavefrontmesh.h"
+#include "simdata/clsisosurfmesh.h"
+#include "simdata/clsmarchingcubestables.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsvolumeforrender.h"
+#include "simdata/clsvolumesnap.h"
+
+namespace {
+
+// A prepared volume of n^3 voxels whose value is value(x, y, z).
+std::unique_ptr<VolumeForRender_cls> Volume(int n, bool wide, const std::function<int(int, int, int)>& value,
+                                            const char* path = "v") {
+    VolumeSnap_cls step(nullptr, 0);
+    step.nx = step.ny = step.nz = n;
+    step.is16 = wide ? 1 : 0;
+    step.AllocateBuffers();
+    size_t i = 0;
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x, ++i) {
+                if (wide)
+                    step.data16[i] = static_cast<uint16_t>(value(x, y, z));
+                else
+                    step.data8[i] = static_cast<uint8_t>(value(x, y, z));
+            }
+    step.loadedPath = path;
+    auto r = std::make_unique<VolumeForRender_cls>();
+    r->Prepare(&step, nullptr, 0, 0.0, nullptr, false, 0.0);
+    return r;
+}
+
+// A distance field around the middle: 127.5 on the sphere of radius r,
+// rising 16 per voxel inwards.
+int Sphere(int x, int y, int z, int n, double r) {
+    const double c = n / 2.0;
+    const double d = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
+    return static_cast<int>(std::lround(std::min(255.0, std::max(0.0, 127.5 + (r - d) * 16))));
+}
+
+using Point = std::array<float, 3>;
+
+std::vector<std::array<Point, 3>> Triangles(const IsosurfMesh_cls& m) {
+    std::vector<std::array<Point, 3>> out;
+    for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+        const IsosurfMesh_cls::Block& k = m.GetBlock(b);
+        for (int t = 0; t < k.triangleCount; ++t) {
+            std::array<Point, 3> tri;
+            for (int c = 0; c < 3; ++c) {
+                const size_t v = static_cast<size_t>(k.indices[static_cast<size_t>(3 * t + c)]) * 3;
+                tri[c] = {k.vertices[v], k.vertices[v + 1], k.vertices[v + 2]};
+            }
+            out.push_back(tri);
+        }
+    }
+    return out;
+}
+
+TEST(Isosurface, TablesFollowTheCornerAndEdgeNumbering) {
+    const uint16_t* edges = MarchingCubesTables::EdgeTable();
+    const int8_t(*tris)[16] = MarchingCubesTables::TriTable();
+    EXPECT_EQ(edges[1], 0x109);
+    EXPECT_EQ(edges[0], 0);
+    EXPECT_EQ(edges[255], 0);
+    EXPECT_EQ(std::vector<int>(tris[1], tris[1] + 4), (std::vector<int>{0, 8, 3, -1}));
+    EXPECT_EQ(std::vector<int>(tris[3], tris[3] + 7), (std::vector<int>{1, 9, 8, 1, 8, 3, -1}));
+    // Every crossed edge carries a vertex, and only those; a complement
+    // cuts the same edges.
+    for (int c = 0; c < 256; ++c) {
+        uint16_t used = 0;
+        int k = 0;
+        for (; tris[c][k] >= 0; ++k)
+            used = static_cast<uint16_t>(used | (1u << tris[c][k]));
+        EXPECT_EQ(used, edges[c]) << c;
+        EXPECT_EQ(k % 3, 0) << c;
+        EXPECT_LE(k, 15) << c;
+        EXPECT_EQ(edges[c], edges[255 - c]) << c;
+    }
+}
+
+// One voxel of 255 in a 2 x 2 x 2 volume: every one of the eight cells
+// reaches it, the seven across the faces through the wrap.
+TEST(Isosurface, TwoCubedVolumeWraps) {
+    for (bool wide : {false, true}) {
+        SCOPED_TRACE(wide);
+        const int top = wide ? 65535 : 255;
+        auto v = Volume(2, wide, [top](int x, int y, int z) { return x + y + z == 0 ? top : 0; });
+        IsosurfMesh_cls m;
+        ASSERT_TRUE(m.Build(*v, 0.5f, false));
+        EXPECT_EQ(m.GetTriangleCount(), 8);
+        // The triangle of cell (0, 0, 0), in part 3 of each axis, lies near
+        // that corner.
+        const IsosurfMesh_cls::Block& first = m.GetBlock(3 * 64 + 3 * 8 + 3);
+        ASSERT_EQ(first.triangleCount, 1);
+        for (float c : first.vertices)
+            EXPECT_LE(c, 0.5f);
+    }
+}
+
+// Builds that find nothing, and builds that are skipped.
+TEST(Isosurface, NothingToBuildAndUnchangedInput) {
+    auto flat = Volume(16, false, [](int, int, int) { return 90; });
+    auto low = Volume(16, false, [](int x, int, int) { return x == 3 ? 254 : 0; });
+    const struct {
+        const char* what;
+        const VolumeForRender_cls* v;
+        float threshold;
+    } none[] = {
+        {"constant", flat.get(), 0.2f}, {"constant", flat.get(), 0.9f}, {"1.0 over 254", low.get(), 1.0f}};
+    for (const auto& c : none) {
+        IsosurfMesh_cls m;
+        m.Build(*c.v, c.threshold, false);
+        EXPECT_EQ(m.GetTriangleCount(), 0) << c.what;
+    }
+    IsosurfMesh_cls m;
+    EXPECT_TRUE(m.Build(*low, 0.5f, false));
+    EXPECT_GT(m.GetTriangleCount(), 0);
+    EXPECT_FALSE(m.Build(*low, 0.5f, false));
+    EXPECT_TRUE(m.Build(*low, 0.5f, true));
+    EXPECT_TRUE(m.Build(*low, 0.4f, true));
+    // A source without voxels empties the blocks.
+    VolumeForRender_cls empty;
+    const int32_t before = m.GetBuildCount();
+    EXPECT_TRUE(m.Build(empty, 0.4f, true));
+    EXPECT_EQ(m.GetTriangleCount(), 0);
+    EXPECT_NE(m.GetBuildCount(), before);
+}
+
+// A source holding both buffers is marched once, with the 16-bit values.
+TEST(Isosurface, OneBufferIsMarched) {
+    auto both = Volume(8, true, [](int x, int, int) { return x == 2 ? 65535 : 0; });
+    both->data8.reset(new uint8_t[512]);
+    for (int i = 0; i < 512; ++i)
+        both->data8[i] = i % 8 == 5 ? 255 : 0;
+    auto wide = Volume(8, true, [](int x, int, int) { return x == 2 ? 65535 : 0; });
+    IsosurfMesh_cls a, b;
+    a.Build(*both, 0.5f, false);
+    b.Build(*wide, 0.5f, false);
+    EXPECT_EQ(a.GetTriangleCount(), b.GetTriangleCount());
+    EXPECT_GT(a.GetTriangleCount(), 0);
+}
+
+// A sphere: vertices within half a voxel of it, normals outwards (towards
+// lower values), and once welded a closed surface with consistent winding.
+TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
+    const int n = 40;
+    const double r = 12.3;
+    auto v = Volume(n, false, [&](int x, int y, int z) { return Sphere(x, y, z, n, r); });
+    for (int workers : {1, 4}) {
+        SCOPED_TRACE(workers);
+        IsosurfMesh_cls m;
+        m.SetMaxWorkers(workers);
+        ASSERT_TRUE(m.Build(*v, 0.5f, true));
+        ASSERT_GT(m.GetTriangleCount(), 500);
+        EXPECT_LT(m.GetVertexCount(), 3 * m.GetTriangleCount()); // welding shared them
+        for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+            const IsosurfMesh_cls::Block& k = m.GetBlock(b);
+            for (int32_t i = 0; i < k.floatCount; i += 3) {
+                const double p[3] = {k.vertices[i] * n - n / 2.0, k.vertices[i + 1] * n - n / 2.0,
+                                     k.vertices[i + 2] * n - n / 2.0};
+                const double d = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+                ASSERT_LT(std::fabs(d - r), 0.5) << b << " " << i;
+                const double dot =
+                    (p[0] * k.normals[i] + p[1] * k.normals[i + 1] + p[2] * k.normals[i + 2]) / d;
+                ASSERT_GT(dot, 0.9) << b << " " << i;
+            }
+        }
+        // Directed edges over the positions of all blocks: each appears
+        // once and its reverse once, so every edge joins exactly two
+        // triangles of one winding.
+        std::map<std::pair<Point, Point>, int> directed;
+        for (const auto& t : Triangles(m))
+            for (int c = 0; c < 3; ++c)
+                ++directed[{t[c], t[(c + 1) % 3]}];
+        for (const auto& e : directed) {
+            ASSERT_EQ(e.second, 1);
+            const auto back = directed.find({e.first.second, e.first.first});
+            ASSERT_TRUE(back != directed.end());
+        }
+    }
+}
+
+// Welding merges every pair within 1e-7, also pairs that a sort by
+// coordinate sum would keep apart.
+TEST(Isosurface, WeldMergesEveryCoincidentPair) {
+    const struct {
+        const char* what;
+        std::vector<float> vertices;
+        int unique;
+    } cases[] = {
+        {"equal, another vertex of equal sum between",
+         {0.1f, 0.2f, 0.3f, 0.3f, 0.2f, 0.1f, 0.1f, 0.2f, 0.3f},
+         2},
+        {"within the tolerance", {0.5f, 0.5f, 0.5f, 0.5f + 5e-8f, 0.5f, 0.5f, 0.9f, 0.9f, 0.9f}, 2},
+        {"just outside it", {0.25f, 0.25f, 0.25f, 0.25f + 3e-7f, 0.25f, 0.25f, 0.9f, 0.9f, 0.9f}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsosurfMesh_cls::Block b;
+        b.vertices = c.vertices;
+        b.normals.assign(c.vertices.size(), 0.0f);
+        b.floatCount = static_cast<int32_t>(c.vertices.size());
+        b.triangleCount = 1;
+        b.indices = {0, 1, 2};
+        IsosurfMesh_cls::WeldBlock(b);
+        EXPECT_EQ(b.floatCount / 3, c.unique);
+        EXPECT_EQ(b.indices[0], 0);
+    }
+}
+
+// The OBJ file reads back through the program's Wavefront reader with the
+// same counts; an unwritable path is reported.
+TEST(Isosurface, ObjExportReadsBack) {
+    testutil::TempDir dir;
+    const int n = 24;
+    auto v = Volume(n, false, [&](int x, int y, int z) { return Sphere(x, y, z, n, 7.0); });
+    for (bool weld : {false, true}) {
+        SCOPED_TRACE(weld);
+        IsosurfMesh_cls m;
+        ASSERT_TRUE(m.Build(*v, 0.5f, weld));
+        const std::string path = dir.Path(weld ? "welded.obj" : "plain.obj");
+        ASSERT_TRUE(m.ExportObj(path));
+        const std::string text = testutil::ReadFile(path);
+        int64_t vLines = 0, fLines = 0;
+        for (size_t at = 0; at < text.size(); at = text.find('\n', at) + 1) {
+            vLines += text.compare(at, 2, "v ") == 0;
+            fLines += text.compare(at, 2, "f ") == 0;
+        }
+        EXPECT_EQ(vLines, m.GetVertexCount());
+        EXPECT_EQ(fLines, m.GetTriangleCount());
+        WavefrontMesh back;
+        ASSERT_TRUE(back.LoadObj(path, 0, false));
+        EXPECT_EQ(back.GetTriangleCount(), m.GetTriangleCount());
+        EXPECT_EQ(static_cast<int64_t>(back.positions.size() / 3), m.GetVertexCount());
+    }
+    IsosurfMesh_cls m;
+    m.Build(*v, 0.5f, false);
+    testutil::LogCapture log;
+    EXPECT_FALSE(m.ExportObj(dir.Path("missing/x.obj")));
+    EXPECT_FALSE(log.messages.empty());
+}
+
+} // namespace

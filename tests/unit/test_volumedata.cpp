@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <wx/filefn.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/readfinished.h"
+#include "common/tempdir.h"
+#include "common/usermessages.h"
+#include "common/volumefiles.h"
+#include "param/clstimectrl.h"
+#include "simdata/clsvolumeformat.h"
+#include "simdata/clsvolumesequence.h"
+#include "simdata/clsvolumesnap.h"
+#include "simdata/readthread/clsthreaddf3read.h"
+
+namespace {
+
+using testutil::DefaultVoxel;
+using testutil::Df3Bytes;
+
+// A record described for a file and read on this thread.
+std::unique_ptr<VolumeSnap_cls> DescribeAndRead(const wxString& file, const VolumeFormat_cls& format,
+                                                bool imageSequence = false) {
+    auto snap = std::make_unique<VolumeSnap_cls>(nullptr, 0);
+    snap->SetFileName(file);
+    EXPECT_TRUE(snap->SetPath(format, imageSequence));
+    auto copy = format.MakeCopy();
+    snap->ReadData(copy, 0);
+    return snap;
+}
+
+// The voxel of a record at index i, whichever buffer it has.
+int Voxel(const VolumeSnap_cls& s, int64_t i) {
+    return s.data16 ? s.data16[i] : s.data8[i];
+}
+
+uint16_t Float16(double v) {
+    const float f = static_cast<float>(v);
+    return static_cast<uint16_t>(f * 65535.0f);
+}
+
+int DefaultAt(int64_t i) {
+    return DefaultVoxel(static_cast<int>(i % 64), 64);
+}
+
+struct Df3Case {
+    const char* what;
+    std::string name; // file name; ".gz" names are written compressed
+    std::string bytes;
+    int gzType;
+    int nx, ny, nz;
+    bool is16, isFloat;
+    std::function<int(int64_t)> expect;
+    const char* log; // the one warning the case gives, or null
+};
+
+// Every DF3 shape the reader meets: the three lengths of a plain file, a
+// size field above 32767, files too short for a header or for their data,
+// a header whose voxel count overflows 32 bits, and gzip files of each depth.
+// Each gives its size and depth or the default data, every voxel defined.
+TEST(VolumeDF3, HeaderAndVoxelTable) {
+    testutil::TempDir dir;
+    auto ramp8 = [](int64_t i) { return static_cast<double>(i % 251); };
+    auto ramp16 = [](int64_t i) { return static_cast<double>((i * 2654435761LL) % 65536); };
+    auto unit = [](int64_t i) { return static_cast<double>(i % 100) / 99.0; };
+    const std::string header64("\xff\xff\xff\xff\xff\xff", 6);
+    const std::string short16 = Df3Bytes(4, 4, 4, 2, ramp16).substr(0, 6 + 100);
+    const std::vector<Df3Case> cases = {
+        {"64^3 8-bit (262,150 bytes)", "a.df3", Df3Bytes(64, 64, 64, 1, ramp8), 0, 64, 64, 64, false, false,
+         [&](int64_t i) { return static_cast<int>(ramp8(i)); }, nullptr},
+        {"64^3 16-bit (524,294 bytes)", "b.df3", Df3Bytes(64, 64, 64, 2, ramp16), 0, 64, 64, 64, true, false,
+         [&](int64_t i) { return static_cast<int>(ramp16(i)); }, nullptr},
+        {"64^3 float (1,048,582 bytes)", "c.DF3", Df3Bytes(64, 64, 64, 4, unit), 0, 64, 64, 64, true, true,
+         [&](int64_t i) { return static_cast<int>(Float16(unit(i))); }, nullptr},
+        {"size field 40,000 is unsigned", "d.df3", Df3Bytes(40000, 1, 2, 1, ramp8), 0, 40000, 1, 2, false,
+         false, [&](int64_t i) { return static_cast<int>(ramp8(i)); }, nullptr},
+        {"3-byte file: no header", "e.df3", std::string("\x00\x40\x00", 3), 0, 64, 64, 64, false, false,
+         DefaultAt, "shorter than the 6-byte DF3 header"},
+        {"header only: every voxel 0", "f.df3", Df3Bytes(4, 4, 4, 1, ramp8).substr(0, 6), 0, 4, 4, 4, false,
+         false, [](int64_t) { return 0; }, "ends after 0 of 64 voxels"},
+        {"65535^3 header: count beyond the limit", "g.df3", header64 + "abc", 0, 64, 64, 64, false, false,
+         DefaultAt, "cannot be used"},
+        {"gzip 8-bit", "h.df3.gz", Df3Bytes(8, 8, 8, 1, ramp8), 0, 8, 8, 8, false, false,
+         [&](int64_t i) { return static_cast<int>(ramp8(i)); }, nullptr},
+        {"gzip 16-bit", "i.df3.gz", Df3Bytes(8, 8, 8, 2, ramp16), 1, 8, 8, 8, true, false,
+         [&](int64_t i) { return static_cast<int>(ramp16(i)); }, nullptr},
+        {"gzip float", "j.df3.gz", Df3Bytes(8, 8, 8, 4, unit), 2, 8, 8, 8, true, true,
+         [&](int64_t i) { return static_cast<int>(Float16(unit(i))); }, nullptr},
+        {"gzip 16-bit truncated: read to its end, the rest 0", "k.df3.gz", short16, 1, 4, 4, 4, true, false,
+         [&](int64_t i) { return i < 50 ? static_cast<int>(ramp16(i)) : 0; }, "ends after 50 of 64 voxels"},
+        {"gzip of 3 bytes", "l.df3.gz", std::string("\x00\x40\x00", 3), 1, 64, 64, 64, false, false,
+         DefaultAt, "shorter than the 6-byte DF3 header"},
+    };
+    for (const Df3Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.Path(c.name);
+        const bool gz = c.name.size() > 3 && c.name.compare(c.name.size() - 3, 3, ".gz") == 0;
+        ASSERT_TRUE(gz ? testutil::WriteGzip(file, c.bytes) : testutil::WriteFile(file, c.bytes));
+        VolumeFormat_cls format(nullptr, "V");
+        format.mDF3GZBitType.SetInt(c.gzType);
+        testutil::LogCapture log;
+        auto s = DescribeAndRead(file, format);
+        EXPECT_EQ(s->nx, c.nx);
+        EXPECT_EQ(s->ny, c.ny);
+        EXPECT_EQ(s->nz, c.nz);
+        EXPECT_EQ(s->is16 != 0, c.is16);
+        EXPECT_EQ(s->floatSource != 0, c.isFloat);
+        ASSERT_EQ(s->data16 != nullptr, c.is16);
+        ASSERT_EQ(s->data8 != nullptr, !c.is16);
+        EXPECT_EQ(s->readRequested != 0, s->IsLoaded());
+        const int64_t n = int64_t(c.nx) * c.ny * c.nz;
+        int64_t wrong = 0;
+        for (int64_t i = 0; i < n; ++i)
+            if (Voxel(*s, i) != c.expect(i) && wrong++ < 3)
+                ADD_FAILURE() << "voxel " << i << ": " << Voxel(*s, i);
+        EXPECT_EQ(wrong, 0);
+        if (c.log) {
+            EXPECT_EQ(log.Count(c.log), 1);
+        }
+        using Plain = int (*)(int64_t);
+        const bool defaults = c.expect.target<Plain>() && *c.expect.target<Plain>() == &DefaultAt;
+        EXPECT_EQ(log.Count("default data"), defaults ? 1 : 0);
+    }
+}
+
+// Float samples outside 0 ... 1 are clamped, NaN reads as 0.
+TEST(VolumeDF3, FloatSamplesAreClamped) {
+    const struct {
+        float v;
+        int expect;
+    } cases[] = {{0.5f, 32767},
+                 {1.0f, 65535},
+                 {1.5f, 65535},
+                 {-0.1f, 0},
+                 {0.0f, 0},
+                 {std::numeric_limits<float>::quiet_NaN(), 0},
+                 {std::numeric_limits<float>::infinity(), 65535}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ThreadDF3Read::FloatTo16(c.v), c.expect) << c.v;
+}
+
+// A file deleted after its header was read: an 8-bit step gets 128 in slices
+// 0 ... 64 and 0 above; a 16-bit step fills its own buffer the same way.
+TEST(VolumeDF3, FileGoneAfterTheHeader) {
+    testutil::TempDir dir;
+    VolumeFormat_cls format(nullptr, "V");
+    for (int bytes : {1, 2}) {
+        SCOPED_TRACE(bytes);
+        const std::string file = dir.Path("gone.df3");
+        ASSERT_TRUE(testutil::WriteFile(file, Df3Bytes(3, 2, 70, bytes, [](int64_t) { return 7.0; })));
+        VolumeSnap_cls s(nullptr, 0);
+        s.SetFileName(file);
+        ASSERT_TRUE(s.SetPath(format, false));
+        wxRemoveFile(file);
+        auto copy = format.MakeCopy();
+        testutil::LogCapture log;
+        EXPECT_TRUE(s.ReadData(copy, 0));
+        ASSERT_EQ(s.data16 != nullptr, bytes == 2);
+        for (int64_t i = 0; i < 3 * 2 * 70; ++i) {
+            const int z = static_cast<int>(i / 6);
+            ASSERT_EQ(Voxel(s, i), z <= 64 ? (bytes == 2 ? 128 << 8 : 128) : 0) << i;
+        }
+        EXPECT_EQ(log.Count("cannot be opened"), 1);
+    }
+}
+
+// A step that changes depth at the same voxel count gets a buffer of the new
+// depth; its voxels are those of the new file.
+TEST(VolumeDF3, DepthChangeAtTheSameCount) {
+    testutil::TempDir dir;
+    VolumeFormat_cls format(nullptr, "V");
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("a.df3"), Df3Bytes(16, 16, 16, 1, [](int64_t) { return 9.0; })));
+    ASSERT_TRUE(
+        testutil::WriteFile(dir.Path("b.df3"), Df3Bytes(16, 16, 16, 2, [](int64_t i) { return i * 3.0; })));
+    VolumeSnap_cls s(nullptr, 0);
+    for (const char* name : {"a.df3", "b.df3", "a.df3"}) {
+        SCOPED_TRACE(name);
+        s.SetFileName(dir.Path(name));
+        ASSERT_TRUE(s.SetPath(format, false));
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(s.ReadData(copy, 0));
+        const bool wide = name[0] == 'b';
+        ASSERT_EQ(s.data16 != nullptr, wide);
+        ASSERT_EQ(s.data8 != nullptr, !wide);
+        for (int64_t i = 0; i < 4096; ++i)
+            ASSERT_EQ(Voxel(s, i), wide ? static_cast<int>(i * 3) : 9) << i;
+    }
+}
+
+// A short file read into a buffer that held a longer step of the same size:
+// the voxels past its data are 0, not the earlier step's.
+TEST(VolumeDF3, ShortDataAfterAFullStepReadsAsZero) {
+    testutil::TempDir dir;
+    VolumeFormat_cls format(nullptr, "V");
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("full.df3"), Df3Bytes(8, 8, 8, 1, [](int64_t) { return 7.0; })));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("short.df3"),
+                                    Df3Bytes(8, 8, 8, 1, [](int64_t) { return 3.0; }).substr(0, 6 + 100)));
+    VolumeSnap_cls s(nullptr, 0);
+    for (const char* name : {"full.df3", "short.df3"}) {
+        s.SetFileName(dir.Path(name));
+        ASSERT_TRUE(s.SetPath(format, false));
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(s.ReadData(copy, 0));
+    }
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(s.data8[i], i < 100 ? 3 : 0) << i;
+}
+
+// Paths the program has no reader for, and "None": default data, never a
+// read left requested; freeing and destroying return at once.
+TEST(VolumeDF3, StepsWithoutAReaderShowDefaultData) {
+    testutil::TempDir dir;
+    VolumeFormat_cls format(nullptr, "V");
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("v.Df3"), Df3Bytes(4, 4, 4, 1, [](int64_t) { return 1.0; })));
+    const struct {
+        wxString path;
+        int logs;
+    } cases[] = {{dir.Path("v.Df3"), 1}, {dir.Path("v.txt"), 1}, {dir.Path("missing.gz"), 1}, {"None", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.utf8_string());
+        testutil::LogCapture log;
+        VolumeSnap_cls s(nullptr, 0);
+        s.SetFileName(c.path);
+        ASSERT_TRUE(s.SetPath(format, false));
+        EXPECT_EQ(s.sourceKind, VolumeSnapKind_None);
+        auto copy = format.MakeCopy();
+        EXPECT_FALSE(s.ReadData(copy, 1));
+        EXPECT_TRUE(copy != nullptr); // still the caller's
+        EXPECT_EQ(s.readRequested, 0);
+        ASSERT_NE(s.data8, nullptr);
+        for (int x = 0; x < 64; ++x)
+            ASSERT_EQ(s.data8[x + 64 * 63], DefaultVoxel(x, 64)) << x;
+        EXPECT_EQ(s.data8[0], 255);
+        EXPECT_EQ(s.data8[16], 128);
+        EXPECT_EQ(log.Count("default data"), c.logs);
+        EXPECT_FALSE(s.ReadData(copy, 1)); // nothing more to do
+        s.FreeData();
+    }
+}
+
+// A VDB grid whose active values span x = -10 ... 20 and which holds an
+// active tile: the automatic box takes the true bounds (31 voxels, offset 10),
+// the tile fills its extent, values are clamped.
+TEST(VolumeVDB, AutomaticBoxTileAndValues) {
+    testutil::TempDir dir;
+    const std::string file = dir.Path("g.vdb");
+    testutil::WriteVdb(file, "density", [](openvdb::FloatGrid& g) {
+        auto acc = g.getAccessor();
+        acc.setValue(openvdb::Coord(-10, 0, 0), 1.0f);
+        acc.setValue(openvdb::Coord(20, 1, 2), 0.5f);
+        acc.setValue(openvdb::Coord(0, 0, 0), 1.5f);
+        acc.setValue(openvdb::Coord(1, 0, 0), -0.25f);
+        g.tree().addTile(1, openvdb::Coord(8, 8, 8), 0.5f, true);
+    });
+    VolumeFormat_cls format(nullptr, "V");
+    format.mVDBBoxSize.SetValue("0 100 100"); // one zero: automatic
+    auto s = DescribeAndRead(file, format);
+    EXPECT_EQ(s->sourceKind, VolumeSnapKind_VDB);
+    ASSERT_EQ(s->nx, 31);
+    ASSERT_EQ(s->ny, 16);
+    ASSERT_EQ(s->nz, 16);
+    EXPECT_EQ(s->ox, 10);
+    EXPECT_EQ(s->oy, 0);
+    EXPECT_EQ(s->oz, 0);
+    ASSERT_NE(s->data8, nullptr);
+    auto at = [&](int x, int y, int z) { return static_cast<int>(s->data8[x + 10 + 31 * (y + 16 * z)]); };
+    EXPECT_EQ(at(-10, 0, 0), 255);
+    EXPECT_EQ(at(20, 1, 2), 127); // the top plane is inside the box
+    EXPECT_EQ(at(0, 0, 0), 255);  // 1.5
+    EXPECT_EQ(at(1, 0, 0), 0);    // -0.25
+    EXPECT_EQ(at(5, 5, 5), 0);    // background
+    int tile = 0;
+    for (int z = 8; z < 16; ++z)
+        for (int y = 8; y < 16; ++y)
+            for (int x = 8; x < 16; ++x)
+                tile += at(x, y, z) == 127;
+    EXPECT_EQ(tile, 512);
+}
+
+// Boxes that are not computed from active values: a configured box, a grid
+// without active values (the configured box, here empty), a grid beyond the
+// axis limit (cut, with a record), a missing grid name.
+TEST(VolumeVDB, ConfiguredEmptyAndHugeBoxes) {
+    testutil::TempDir dir;
+    testutil::WriteVdb(dir.Path("empty.vdb"), "density", [](openvdb::FloatGrid&) {});
+    testutil::WriteVdb(dir.Path("wide.vdb"), "density", [](openvdb::FloatGrid& g) {
+        g.getAccessor().setValue(openvdb::Coord(-3000, 0, 0), 1.0f);
+        g.getAccessor().setValue(openvdb::Coord(3000, 0, 0), 1.0f);
+    });
+    const struct {
+        const char* file;
+        const char* box;
+        const char* grid;
+        int nx, ny, nz;
+        const char* log;
+    } cases[] = {
+        {"wide.vdb", "7 6 5", "density", 7, 6, 5, nullptr},
+        {"empty.vdb", "0 5 5", "density", 0, 5, 5, "has no active value"},
+        {"wide.vdb", "0 0 0", "density", VolumeSnap_cls::kMaxVdbAxis, 1, 1, "is cut to"},
+        {"wide.vdb", "0 0 0", "temperature", 0, 0, 0, "holds no grid named"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.box + " " + c.grid);
+        VolumeFormat_cls format(nullptr, "V");
+        format.mVDBBoxSize.SetValue(c.box);
+        format.mVDBGridName.SetValue(c.grid);
+        testutil::LogCapture log;
+        auto s = DescribeAndRead(dir.Path(c.file), format);
+        EXPECT_EQ(s->nx, c.nx);
+        EXPECT_EQ(s->ny, c.ny);
+        EXPECT_EQ(s->nz, c.nz);
+        EXPECT_EQ(s->data8 != nullptr, c.nx * c.ny * c.nz > 0);
+        EXPECT_EQ(s->readRequested != 0, s->IsLoaded());
+        if (c.log) {
+            EXPECT_EQ(log.Count(c.log), 1);
+        }
+    }
+}
+
+class VolumeSlices : public ::testing::Test {
+protected:
+    static constexpr int kW = 6, kH = 5, kSlices = 10;
+    static int Value8(int i, int j, int z) { return (i * 10 + j * 3 + z * 17) % 256; }
+    static int Value16(int i, int j, int z) { return (i * 4000 + j * 300 + z * 7 + 1) % 65536; }
+    // Ten slices s_0000.png ...; `special` changes one of them.
+    void WriteStack(int bits, const std::function<void(int z, int& w, int& bitsOut)>& special = nullptr) {
+        for (int z = 0; z < kSlices; ++z) {
+            int w = kW, b = bits;
+            if (special) special(z, w, b);
+            ASSERT_TRUE(testutil::WriteGreySlice(
+                dir.Path(wxString::Format("s_%04d.png", z).utf8_string()), w, kH, b,
+                [&](int i, int j) { return b == 16 ? Value16(i, j, z) : Value8(i, j, z); }));
+        }
+    }
+    std::unique_ptr<VolumeSnap_cls> Read() {
+        seq.FileSequenceDual_cls::SetFileName(dir.Path("s_0000.png"));
+        seq.RescanSlices();
+        VolumeSnap_cls* r = seq.GetSnap(0);
+        EXPECT_NE(r, nullptr);
+        seq.AssignStepPath(*r, 0, true);
+        VolumeFormat_cls format(nullptr, "V");
+        EXPECT_TRUE(r->SetPath(format, true));
+        auto copy = format.MakeCopy();
+        EXPECT_TRUE(r->ReadData(copy, 0));
+        // Handed to the caller, so the sequence can be rescanned.
+        return std::unique_ptr<VolumeSnap_cls>(static_cast<VolumeSnap_cls*>(seq.snaps[0].release()));
+    }
+    testutil::TempDir dir;
+    VolumeSequence_cls seq;
+};
+
+// 8- and 16-bit stacks: the top image row is the highest y.
+TEST_F(VolumeSlices, TenSlicesOfEachDepth) {
+    for (int bits : {8, 16}) {
+        SCOPED_TRACE(bits);
+        WriteStack(bits);
+        auto s = Read();
+        ASSERT_EQ(s->nx, kW);
+        ASSERT_EQ(s->ny, kH);
+        ASSERT_EQ(s->nz, kSlices);
+        ASSERT_EQ(s->data16 != nullptr, bits == 16);
+        for (int z = 0; z < kSlices; ++z)
+            for (int j = 0; j < kH; ++j)
+                for (int i = 0; i < kW; ++i)
+                    ASSERT_EQ(Voxel(*s, i + kW * ((kH - 1 - j) + kH * z)),
+                              bits == 16 ? Value16(i, j, z) : Value8(i, j, z))
+                        << i << " " << j << " " << z;
+    }
+}
+
+// A narrower sixth slice, or a slice of the other depth, stops the read with
+// one record; the slices before it are read, the rest stay 0.
+TEST_F(VolumeSlices, ASliceOfAnotherSizeOrDepthStopsTheRead) {
+    const struct {
+        const char* what;
+        int bits;
+        int odd;
+        bool narrower;
+        const char* log;
+    } cases[] = {{"narrower 8-bit", 8, 5, true, "is 4 x 5, not 6 x 5"},
+                 {"narrower 16-bit", 16, 5, true, "is 4 x 5, not 6 x 5"},
+                 {"16-bit among 8-bit", 8, 3, false, "is 16-bit, unlike the first slice"},
+                 {"8-bit among 16-bit", 16, 3, false, "is 8-bit, unlike the first slice"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStack(c.bits, [&](int z, int& w, int& b) {
+            if (z != c.odd) return;
+            if (c.narrower)
+                w -= 2;
+            else
+                b = c.bits == 8 ? 16 : 8;
+        });
+        testutil::LogCapture log;
+        auto s = Read();
+        EXPECT_EQ(log.Count(c.log), 1);
+        for (int z = 0; z < kSlices; ++z)
+            for (int j = 0; j < kH; ++j)
+                for (int i = 0; i < kW; ++i) {
+                    const int want = z >= c.odd ? 0 : (c.bits == 16 ? Value16(i, j, z) : Value8(i, j, z));
+                    ASSERT_EQ(Voxel(*s, i + kW * ((kH - 1 - j) + kH * z)), want) << i << " " << j << " " << z;
+                }
+    }
+}
+
+class VolumeSequenceTest : public testutil::GlobalsFixture {};
+
+// Steps of a volume stored as image slices count for memory and release.
+TEST_F(VolumeSequenceTest, SliceStepsAreCountedAndReleased) {
+    testutil::TempDir dir;
+    for (int t = 0; t < 3; ++t)
+        for (int z = 0; z < 4; ++z)
+            ASSERT_TRUE(
+                testutil::WriteGreySlice(dir.Path(wxString::Format("v%02d_%04d.png", t, z).utf8_string()),
+                                         512, 512, 8, [](int, int) { return 1; }));
+    gTimeCtrl->mFrameMax.SetValue("3");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    gPreference->mPrefetchLength.SetValue("0");
+    VolumeSequence_cls seq;
+    seq.FileSequenceDual_cls::SetFileName(dir.Path("v%02d_%04d.png"));
+    seq.RescanSlices();
+    ASSERT_EQ(seq.StepCount(), 3);
+    ASSERT_EQ(seq.GetStepCount(), -1);
+    VolumeFormat_cls format(nullptr, "V");
+    for (int t = 0; t < 3; ++t) {
+        VolumeSnap_cls* r = seq.GetSnap(t);
+        seq.AssignStepPath(*r, t, true);
+        ASSERT_TRUE(r->SetPath(format, true));
+        EXPECT_EQ(r->nz, 4);
+    }
+    EXPECT_EQ(seq.CalcMemoryMB(), 3);
+    seq.ReleaseOne(nullptr);
+    EXPECT_EQ(seq.CalcMemoryMB(), 2);
+}
+
+// Prefetch starts one read at a time on a read thread; a step pinned by a
+// running preparation is neither released nor freed under it, and release,
+// rescan and prefetch never wait without end.
+TEST_F(VolumeSequenceTest, ReleaseRescanAndPrefetchWhileReadsAndAPreparationRun) {
+    testutil::TempDir dir;
+    for (int t = 0; t < 6; ++t)
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(wxString::Format("d_%04d.df3", t).utf8_string()),
+                                        Df3Bytes(32, 32, 32, 1, [t](int64_t i) { return (i + t) % 200; })));
+    gTimeCtrl->mFrameMax.SetValue("6");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    gPreference->mPrefetchLength.SetValue("2");
+    VolumeFormat_cls format(nullptr, "V");
+    VolumeSequence_cls seq;
+    testutil::ReadFinishedReceiver receiver;
+    for (int round = 0; round < 4; ++round) {
+        seq.FileSequence_cls::SetFileName(dir.Path("d_0000.df3"), 0);
+        seq.isSequence = true;
+        seq.Rescan(true);
+        ASSERT_EQ(seq.StepCount(), 6);
+        // A preparation holding step 5 reads it on its own thread.
+        VolumeSnap_cls* held = seq.GetSnap(5);
+        seq.AssignStepPath(*held, 5, false);
+        ASSERT_TRUE(held->SetPath(format, false));
+        auto heldCopy = format.MakeCopy();
+        ASSERT_TRUE(held->ReadData(heldCopy, 0));
+        ASSERT_TRUE(held->Pin());
+        std::atomic<int64_t> sum{0};
+        std::thread preparation([held, &sum] {
+            int64_t s = 0;
+            for (int k = 0; k < 20; ++k)
+                for (int64_t i = 0; i < 32 * 32 * 32; ++i)
+                    s += held->data8[i];
+            sum = s;
+            held->Unpin();
+        });
+        for (int i = 0; i < 4; ++i) {
+            auto copy = format.MakeCopy();
+            seq.Prefetch(copy, nullptr, false);
+            seq.ReleaseOne(nullptr);
+        }
+        if (round % 2 == 0)
+            seq.ReleaseAll(); // waits for the pin and for reads in flight
+        else
+            seq.Rescan(true);
+        preparation.join();
+        EXPECT_GT(sum.load(), 0);
+    }
+    seq.ReleaseAll();
+    EXPECT_EQ(seq.readsInFlight.load(), 0);
+}
+
+} // namespace
