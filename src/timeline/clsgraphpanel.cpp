@@ -231,9 +231,11 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
             const int x = TimeToX(key.mTime);
             const int y = ValueToY(key.mValue);
             const int state = locked ? 2 : (key.mSelected ? 1 : 0);
-            dc.DrawBitmap(GetPCIcon(key.MarkIconName(), state), x - 4, y - 4, true);
+            const wxBitmap& icon = GetPCIcon(key.MarkIconName(), state);
+            if (icon.IsOk()) dc.DrawBitmap(icon, x - 4, y - 4, true);
             if (mDraggingKeys && key.mSelected && (offset.x != 0 || offset.y != 0)) {
-                dc.DrawBitmap(GetPCIcon(key.MarkIconName(), 0), x + offset.x - 4, y + offset.y - 4, true);
+                const wxBitmap& moved = GetPCIcon(key.MarkIconName(), 0);
+                if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + offset.y - 4, true);
                 if (grey) {
                     dc.SetPen(grey->penShort);
                     if (offset.y == 0) dc.DrawLine(x, y, x + offset.x, y);
@@ -426,8 +428,9 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
                 // moves its own selected keys in the same kind of block.
                 UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
                 history.OpenBlock("MoveSelectedTLKey");
+                // The group adds its own name to the owner's path.
                 if (ParamGroup* group = mEditor->GetLinkedGroup())
-                    group->MoveSelectedKeys(dt, dv, mEditor->GetLinkPath());
+                    group->MoveSelectedKeys(dt, dv, mEditor->GetLinkPath().BeforeLast(':').BeforeLast(':'));
                 history.CloseBlock("MoveSelectedTLKey");
             } else {
                 REQUIRE_GLOBAL(gSceneObjCtrl).MoveSelectedKeys(dt, dv);
