@@ -557,6 +557,19 @@ TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
     wxString sceneAfter;
     Position().WriteBlock(sceneAfter);
     EXPECT_EQ(sceneAfter, sceneBefore);
+
+    // A drag on the filter curve moves the filter's key, as one undo step.
+    const int cursor = gUndoHistory->GetCursor();
+    const wxPoint first = KeyOnScreen(0, 0);
+    const wxRect plot = editor->mPlot->GetScreenRect();
+    hands.ClickAt(wxPoint(plot.x + 8, plot.y + 8)); // no double click with the right press
+    const int dx = editor->mPlot->TimeToX(0.3) - editor->mPlot->TimeToX(0.2);
+    Drag(first, first + wxPoint(dx, 0));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return low.GetKey(0).mTime > 0.25; }));
+    EXPECT_NEAR(low.GetKey(0).mTime, 0.3, 1e-9);
+    gUndoHistory->Undo();
+    EXPECT_NEAR(low.GetKey(0).mTime, 0.2, 1e-9);
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
 }
 
 } // namespace
