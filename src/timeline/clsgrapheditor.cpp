@@ -345,6 +345,8 @@ void GraphEditor_cls::OnSettingsRead() {
         wxLogWarning("The graph editor's value range \"%s\" is not two numbers; the range is kept.",
                      mViewY.GetValue());
     ApplyNumPanelShown();
+    // The fields and channel rows follow once the whole layout is read.
+    CallAfter([this] { RefreshEditor(); });
 }
 
 void GraphEditor_cls::ApplyNumPanelShown() {
