@@ -378,6 +378,28 @@ TEST_F(GraphEditorTest, TypedEaseLandsOnTheMovedKey) {
     }
 }
 
+// The rows show six digits: entering one row leaves the numbers of the other
+// rows as the key has them, not as they were shown.
+TEST_F(GraphEditorTest, EnteringOneRowKeepsTheKeysOtherNumbers) {
+    KeyChannel(0, {{10, 1234.5678}, {50, 2.0}}, KeyType_Hermite);
+    Link();
+    Param& x = Position().mDims[0];
+    x.SelectKey(0, true, false, -1);
+    editor->mActiveParamIndex.SetInt(0);
+    editor->UpdateFields();
+    ASSERT_EQ(editor->mActiveKeyValue.GetValue(), "1234.57");
+    editor->mActiveKeyEaseFactor.SetValue("0.5");
+    editor->ApplyActiveKeyFields();
+    EXPECT_EQ(x.GetKey(0).mEase, 0.5);
+    EXPECT_DOUBLE_EQ(x.GetKey(0).mValue, 1234.5678);
+    editor->mNaviCurrent.SetValue("0.1");
+    editor->UpdateFields();
+    const int cursor = gUndoHistory->GetCursor();
+    editor->ApplyCurrentValues(true);
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "the shown value, entered again, is no edit";
+    EXPECT_DOUBLE_EQ(x.GetKey(0).mValue, 1234.5678);
+}
+
 TEST_F(GraphEditorTest, ExtrapolationCopyPasteAndChannelSwitches) {
     Position().mLinked.SetValue("0"); // channels are selected one by one
     KeyChannel(0, {{20, 2.0}, {40, 4.0}});
