@@ -132,6 +132,18 @@ inline constexpr int kObjectDropDown = 5117;
 inline constexpr int kPinToggle = 5118;
 inline constexpr int kLinkToggle = 5119;
 
+// The curve editors' buttons.
+inline constexpr int kRescaleValues = 5120;
+inline constexpr int kInsertKeyAtNavigator = 5121;
+inline constexpr int kDeleteKeyAtNavigator = 5122;
+inline constexpr int kJumpKeyPrevious = 5123;
+inline constexpr int kJumpKeyNext = 5124;
+inline constexpr int kLockChannel0 = 5125; // to 5128
+inline constexpr int kZoomValueIn = 5129;
+inline constexpr int kZoomValueOut = 5130;
+inline constexpr int kZoomValueAuto = 5131;
+inline constexpr int kGraphSnapping = 5156;
+
 // The 3D view's bar.
 inline constexpr int kView3DActive = 5135;
 inline constexpr int kView3DDataToggle = 5136;
@@ -260,6 +272,8 @@ inline constexpr int kTogglePerspective = 6127;
 
 inline constexpr int kExtrapolateOff = 6128;
 inline constexpr int kExtrapolateOn = 6129;
+inline constexpr int kExtrapolateAllOff = 6130;
+inline constexpr int kExtrapolateAllOn = 6131;
 
 // The text buttons of the panel bars.
 inline constexpr int kViewMenu = 6132;

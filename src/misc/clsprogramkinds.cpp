@@ -42,6 +42,7 @@
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clsworld.h"
+#include "timeline/clsgrapheditor.h"
 #include "timeline/clstimeline.h"
 
 namespace {
@@ -119,6 +120,7 @@ void RegisterProgramKinds() {
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
+    PanelFactory::Register<GraphEditor_cls>("GRAPH");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
