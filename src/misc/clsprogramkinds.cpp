@@ -8,6 +8,8 @@
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
+#include "panel/clsconsolectrl.h"
+#include "panel/clstextentryctrl.h"
 #include "panel/clspanelfactory.h"
 #include "property/clsproperty.h"
 #include "param/clsmodifierfactory.h"
@@ -36,6 +38,8 @@ void RegisterProgramKinds() {
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
+    PanelFactory::Register<ConsoleCtrl_cls>("CONSOLE");
+    PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
