@@ -456,16 +456,17 @@ bool TextEntryCtrl_cls::OpenTextFile(const wxString& path) {
         wxLogMessage("Read File Fails %s", path);
         return false;
     }
-    // Texts are UTF-8; a file that is not reads one byte a character.
-    wxString text = wxString::FromUTF8(buffer.get(), static_cast<size_t>(length));
-    if (text.empty() && length > 0) text = wxString::From8BitData(buffer.get(), static_cast<size_t>(length));
+    // The loader counts the terminating zero it appends. Texts are UTF-8; a
+    // file that is not reads one byte a character.
+    const size_t bytes = length > 0 ? static_cast<size_t>(length - 1) : 0;
+    wxString text = wxString::FromUTF8(buffer.get(), bytes);
+    if (text.empty() && bytes > 0) text = wxString::From8BitData(buffer.get(), bytes);
     mEditor->SetValue(text);
     return true;
 }
 
 bool TextEntryCtrl_cls::SaveTextFile(const wxString& path) {
-    const wxScopedCharBuffer utf8 = mEditor->GetValue().utf8_str();
-    const std::string bytes(utf8.data() ? utf8.data() : "", utf8.data() ? utf8.length() : 0);
+    const std::string bytes = mEditor->GetValue().utf8_string();
     wxBusyCursor busy;
     if (WriteFileAtomically(path, bytes)) return true;
     UserMessage::Tell(
