@@ -171,6 +171,7 @@ void ConsoleCtrl_cls::HistoryMove(int delta) {
 
 void ConsoleCtrl_cls::OnIdle(wxIdleEvent& event) {
     if (!mPendingCommand.empty()) RunCommand();
+    FlushOutput();
     if (mCheckRequested) {
         HighlightMatchingBracket();
         mCheckRequested = false;
@@ -181,9 +182,31 @@ void ConsoleCtrl_cls::OnIdle(wxIdleEvent& event) {
 void ConsoleCtrl_cls::RunCommand() {
     const wxString command = mPendingCommand;
     mPendingCommand.clear();
-    const wxString out = mConsole.Run(command);
+    AppendOutput(mConsole.Run(command));
+    FlushOutput();
+}
+
+void ConsoleCtrl_cls::AppendOutput(const wxString& text) {
+    mPendingOutput << text;
+}
+
+void ConsoleCtrl_cls::FlushOutput() {
+    if (mPendingOutput.empty()) return;
+    wxString text;
+    text.swap(mPendingOutput);
+    // Output is no edit of the user's: it takes no room in the control's undo list.
+    mEditor->BeginSuppressUndo();
     mEditor->SetInsertionPointEnd();
-    if (!out.empty()) mEditor->WriteText(out);
+    mEditor->WriteText(text);
+    mLinesSinceTrim += static_cast<long>(text.Freq('\n'));
+    if (mLinesSinceTrim >= kScrollBackLines / 10) {
+        mLinesSinceTrim = 0;
+        const long lines = mEditor->GetNumberOfLines();
+        // Cut by a fifth at a time, so that trimming costs little per line.
+        if (lines > kScrollBackLines)
+            mEditor->Remove(0, mEditor->XYToPosition(0, lines - kScrollBackLines * 4 / 5));
+    }
+    mEditor->EndSuppressUndo();
     mEditor->SetInsertionPointEnd();
     mEditor->ShowPosition(mEditor->GetLastPosition());
 }

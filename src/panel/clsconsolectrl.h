@@ -26,6 +26,14 @@ public:
     ~ConsoleCtrl_cls() override;
 
     ConsoleView GetView() const { return mView; }
+    // Appends output at the end of the text. Output that arrives between
+    // two idle passes is written in one go at the next (FlushOutput): each
+    // write into the text control costs about as much as a whole batch.
+    // The text keeps its newest kScrollBackLines lines or so, since that
+    // cost grows with the control's line count.
+    void AppendOutput(const wxString& text);
+    void FlushOutput();
+    static constexpr long kScrollBackLines = 5000;
     const LuaConsole& GetConsole() const { return mConsole; }
     // The line waiting to run at the next idle; empty when none waits.
     const wxString& GetPendingCommand() const { return mPendingCommand; }
@@ -61,6 +69,8 @@ private:
     ConsoleView mView = ConsoleView::LuaConsole;
     LuaConsole mConsole;
     wxString mPendingCommand;
+    long mLinesSinceTrim = 0;
+    wxString mPendingOutput;
 
     wxDECLARE_EVENT_TABLE();
 };
