@@ -2,6 +2,7 @@
 // Return, their output and errors, the history keys, and the list views.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,32 @@ TEST_F(ConsoleCtrlTest, ListViewsShowUndoRedoLayoutAndLog) {
     Enter("print(#Data.GetName('abc'))");
     EXPECT_EQ(Text(), "print(#Data.GetName('abc'))\n3 \n");
     gLogGuiEX->mHistory.Clear();
+}
+
+// Ctrl+Space completes the word before the caret: one candidate writes it,
+// none (or nothing left to add) writes a blank.
+TEST_F(ConsoleCtrlTest, CtrlSpaceCompletesLuaWords) {
+    const struct {
+        const char* typed;
+        const char* line;
+    } cases[] = {
+        {"Ops.AddC", "Ops.AddCamera("},
+        {"x = Data.Obj", "x = Data.Object("},
+        {"print", "print "},
+        {"Ops.Nothing", "Ops.Nothing "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        console->mEditor->Clear();
+        hands.Text(c.typed);
+        ASSERT_TRUE(PumpUntil([&] { return CaretLine() == c.typed; }, 3000));
+        hands.Char(WXK_SPACE, wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return CaretLine() == c.line; }, 3000)) << CaretLine();
+        long line = 0, column = 0;
+        wxString text;
+        console->CaretLine(line, column, text);
+        EXPECT_EQ(column, static_cast<long>(std::string(c.line).size()));
+    }
 }
 
 } // namespace
