@@ -73,8 +73,9 @@ void ConsoleCtrl_cls::Build() {
     mConsole.SetModules(names, tables);
 
     mEditor->SetBackgroundColour(wxColour(0, 0, 0));
+    // White text on the editor only: the bar keeps the theme's text colour,
+    // so its labels stay readable.
     mEditor->SetForegroundColour(*wxWHITE);
-    SetForegroundColour(*wxWHITE);
     // Every attribute set at its default, white text, no background of its
     // own: plain white text on the black area.
     mDefaultStyle = wxRichTextAttr();
