@@ -235,4 +235,33 @@ TEST_F(ConsoleCtrlTest, CtrlSpaceCompletesLuaWords) {
     }
 }
 
+// The opening partner of a closing bracket before the caret turns grey, and
+// gets its own style back when restored.
+TEST_F(ConsoleCtrlTest, MatchingBracketIsHighlightedAndRestored) {
+    const struct {
+        const char* text;
+        long caret;
+        long match;
+    } cases[] = {
+        {"f(a[1])", 7, 1}, {"f(a[1])", 6, 3}, {"(]", 2, -1}, {"a\n(b)", 5, 2}, {"{x = (1)}", 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        console->mEditor->SetValue(wxString::FromUTF8(c.text));
+        console->ApplyDefaultStyle();
+        console->mEditor->SetInsertionPoint(c.caret);
+        console->HighlightMatchingBracket();
+        EXPECT_EQ(console->GetHighlightPosition(), c.match);
+        if (c.match < 0) continue;
+        wxRichTextAttr style;
+        ASSERT_TRUE(console->mEditor->GetStyle(c.match, style));
+        EXPECT_EQ(style.GetBackgroundColour(), wxColour(128, 128, 128));
+        console->RestoreHighlight();
+        EXPECT_FALSE(console->IsHighlighted());
+        ASSERT_TRUE(console->mEditor->GetStyle(c.match, style));
+        EXPECT_EQ(style.GetBackgroundColour(), wxColour(0, 0, 0));
+        EXPECT_EQ(style.GetTextColour(), *wxWHITE);
+    }
+}
+
 } // namespace
