@@ -297,4 +297,23 @@ inline constexpr int kFrameOffsetPlus10 = 6182;
 inline constexpr int kFrameOffsetMinus10 = 6183;
 inline constexpr int kLuaError = 6184;
 
+// The console and the text editor.
+inline constexpr int kTextClear = 5303;
+inline constexpr int kTextUndo = 5304;
+inline constexpr int kTextRedo = 5305;
+inline constexpr int kTextCopy = 5306;
+inline constexpr int kTextCut = 5307;
+inline constexpr int kTextPaste = 5308;
+inline constexpr int kTextApply = 5309;
+inline constexpr int kTextOpen = 5310;
+inline constexpr int kTextSave = 5311;
+inline constexpr int kRenameText = 6059;
+inline constexpr int kDeleteText = 6060;
+inline constexpr int kCompletionNext = 6061;
+inline constexpr int kCompletionFirst = 6062;
+inline constexpr int kCompletionLast = 6070;
+inline constexpr int kConsoleLogMenu = 6137;
+inline constexpr int kConsoleClearLog = 6139;
+inline constexpr int kConsoleUpdateLog = 6140;
+
 } // namespace CommandId

@@ -57,6 +57,7 @@
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsworld.h"
 #include "sceneobj/clsluasceneapi.h"
+#include "widgetctrl/text/clscompletiontree.h"
 #include "script/clsluaindexscript.h"
 #include "widgetctrl/clsfiledialogex.h"
 #include "widgetctrl/clswxcolourdialogex.h"
@@ -171,6 +172,8 @@ struct ProgramObjects {
     Owned<FilterCtrl, ClearThenDelete> filters{gFilterCtrl};
     Owned<SceneObjCtrl> scene{gSceneObjCtrl};
     Owned<LuaSceneApi> luaSceneApi{gLuaSceneApi};
+    Owned<CompletionDictionary> luaCompletion{gLuaCompletion};
+    Owned<CompletionDictionary> glslCompletion{gGlslCompletion};
 };
 
 std::unique_ptr<ProgramObjects> sObjects;
@@ -260,6 +263,8 @@ void CreateGlobalObjects() {
     SceneObjCtrl& scene = o.scene.Make();
     JoinProject(ProjectOwner_SceneObjCtrl, scene, &SceneObjCtrl::ExecuteCommand, &SceneObjCtrl::WriteProject);
     o.luaSceneApi.Make().Register();
+    o.luaCompletion.Make().words.BuildLuaApi();
+    o.glslCompletion.Make().words.BuildGlsl();
     InstallHooks();
     BuildInitialScene(scene);
 }

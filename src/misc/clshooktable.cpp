@@ -82,10 +82,9 @@ void InstallHooks() {
     static ScenePickerSource pickerSource;
     SetObjectPickerSource(&pickerSource);
     ReadNotice_cls::SetStatusSink(ShowInFirstWindow);
-    // Without a console the log's last record is shown in the status bar.
-    wxLogGuiEX::SetRecordShower([](const wxString& record) {
-        if (!IsPanelKindAvailable(PanelKind_CONSOLE)) ShowInFirstWindow(record);
-    });
+    // The log's last record is shown in the status bar: a console, where
+    // the whole log can be seen, need not be in the layout.
+    wxLogGuiEX::SetRecordShower([](const wxString& record) { ShowInFirstWindow(record); });
     static MessageBoxSink messageBoxes;
     UserMessage::SetSink(&messageBoxes);
 }

@@ -25,6 +25,8 @@
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsobjectpage.h"
+#include "panel/clsconsolectrl.h"
+#include "panel/clstextentryctrl.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clsparticlepanel.h"
 #include "panel/clsprimitivepanel.h"
@@ -121,6 +123,8 @@ void RegisterProgramKinds() {
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
     PanelFactory::Register<GraphEditor_cls>("GRAPH");
+    PanelFactory::Register<ConsoleCtrl_cls>("CONSOLE");
+    PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");

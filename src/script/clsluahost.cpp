@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -38,6 +39,7 @@ struct LuaStateLimits {
     bool budgetRefused = false;                  // an allocation found the budget spent in this run
     long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
+    LuaPrintSink print; // where print writes; standard output when empty
 };
 
 namespace {
@@ -218,17 +220,29 @@ bool IsLuaName(const std::string& s) {
 }
 
 // Writes each argument (strings and numbers only) followed by a blank, then an
-// end of line, to standard output.
+// end of line, to the host's print sink, or to standard output without one.
 int HostPrint(lua_State* L) {
-    int n = lua_gettop(L);
-    for (int i = 1; i <= n; ++i) {
-        size_t len = 0;
-        const char* s = luaL_checklstring(L, i, &len);
-        std::fwrite(s, 1, len, stdout);
-        std::fputc(' ', stdout);
+    const int n = lua_gettop(L);
+    // Checked before any C++ object lives: a wrong argument leaves through lua_error.
+    for (int i = 1; i <= n; ++i)
+        luaL_checklstring(L, i, nullptr);
+    const LuaStateLimits& lim = LimitsOf(L);
+    {
+        std::string line;
+        for (int i = 1; i <= n; ++i) {
+            size_t len = 0;
+            const char* s = lua_tolstring(L, i, &len);
+            line.append(s, len);
+            line += ' ';
+        }
+        line += '\n';
+        if (lim.print) {
+            lim.print(line);
+        } else {
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fflush(stdout);
+        }
     }
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
     lua_settop(L, 0);
     return 0;
 }
@@ -364,6 +378,10 @@ wxString TextFromLua(const char* s, size_t len) {
 
 LuaHost::LuaHost(LuaLibs libs)
     : mLimits(std::make_unique<LuaStateLimits>(libs == LuaLibs::Project)), mLibs(libs) {}
+
+void LuaHost::SetPrintSink(LuaPrintSink sink) {
+    mLimits->print = std::move(sink);
+}
 
 void LuaHost::SetLimits(long long instructions, size_t bytes) {
     mLimits->budget = std::max<long long>(instructions, kHookInterval);

@@ -3,7 +3,9 @@
 // parameter expression, a particle script worker, the console). The state is
 // made on the first DoString and lives until Close or destruction.
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -23,6 +25,10 @@ class wxEvtHandler;
 constexpr long long kScriptInstructionBudget = 20'000'000;
 // ...and refuses to grow the state's memory beyond this.
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;
+
+// Takes one line that a state's print wrote (its arguments each followed by a
+// blank, then an end of line, as UTF-8). Called on the thread that runs the state.
+using LuaPrintSink = std::function<void(const std::string& line)>;
 
 // Which standard libraries a host's state opens.
 enum class LuaLibs {
@@ -72,6 +78,10 @@ public:
     // spent budget, the cap and an interrupt give an error with a message
     // that says so. Every call of a stored script goes through here.
     int PCall(int nargs, int nresults);
+
+    // Where print writes: standard output while no sink is set. The console
+    // gives its own, so its output never passes through the process's stream.
+    void SetPrintSink(LuaPrintSink sink);
 
     // Project states: the budget of a run and the memory cap (the defaults are
     // kScriptInstructionBudget and kScriptMemoryCap). Set before the state is made.

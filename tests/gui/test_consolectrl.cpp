@@ -1,0 +1,267 @@
+// The console panel under real key presses: commands typed and run with
+// Return, their output and errors, the history keys, and the list views.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/combobox.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
+#include <wx/log.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/uiaction.h>
+
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "core/clsundohistory.h"
+#include "panel/clsconsolectrl.h"
+#include "panel/clspanelbar.h"
+#include "panel/clspanelfactory.h"
+#include "panel/clssplittablewindow.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "widgetctrl/clswxlogguiex.h"
+
+namespace {
+
+using testutil::PumpEvents;
+using testutil::PumpUntil;
+
+// Other test processes share the display and may take the focus at any
+// moment; only the focus the test gives reaches the windows.
+class FocusFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
+    }
+};
+
+class ConsoleCtrlTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        gSceneObjCtrl->Clear();
+        gUndoHistory->Clear();
+        wxEvtHandler::AddFilter(&focusFilter);
+        frame = new wxFrame(nullptr, wxID_ANY, "console", wxPoint(40, 40), wxSize(640, 480));
+        root = new SplittableWindow_cls(frame, true);
+        CreatePanelByType(root, "CONSOLE", true);
+        console = static_cast<ConsoleCtrl_cls*>(root->GetPanel());
+        ASSERT_NE(console, nullptr);
+        frame->Show();
+        frame->Raise();
+        PumpEvents(50);
+        console->mEditor->SetFocus();
+        ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == console->mEditor; }, 3000));
+    }
+    void TearDown() override {
+        frame->Destroy();
+        PumpEvents(10);
+        wxEvtHandler::RemoveFilter(&focusFilter);
+        gSceneObjCtrl->Clear();
+        gUndoHistory->Clear();
+        GlobalsFixture::TearDown();
+    }
+
+    std::string Text() const { return console->mEditor->GetValue().utf8_string(); }
+    size_t Lines() const {
+        const std::string t = Text();
+        return static_cast<size_t>(std::count(t.begin(), t.end(), '\n'));
+    }
+    // A list as the editor holds it: the rich text keeps no empty last line.
+    static wxString Shown(wxString text) {
+        while (text.EndsWith("\n"))
+            text.RemoveLast();
+        return text;
+    }
+    // Types the line and Return, then waits until the command has run.
+    void Enter(const char* line) {
+        hands.Text(line);
+        ASSERT_TRUE(PumpUntil([&] { return Text().find(line) != std::string::npos; }, 3000))
+            << "typed characters did not arrive: " << line;
+        const size_t lines = Lines();
+        hands.Char(WXK_RETURN);
+        ASSERT_TRUE(PumpUntil([&] { return Lines() > lines && console->GetPendingCommand().empty(); }, 3000))
+            << "the command did not run: " << line;
+        PumpEvents(10);
+    }
+    // The text of the caret's line.
+    std::string CaretLine() const {
+        long line = 0, column = 0;
+        wxString text;
+        console->CaretLine(line, column, text);
+        return text.utf8_string();
+    }
+    void ChooseView(int index) {
+        // The drop-down list of the toolkit is not driven by simulated
+        // clicks under Xvfb: the choice is made as the list makes it.
+        wxComboBox* choice = nullptr;
+        for (wxWindow* w : console->GetBar()->GetChildren())
+            if (w->GetName() == "comboBox") choice = static_cast<wxComboBox*>(w);
+        ASSERT_NE(choice, nullptr);
+        choice->SetSelection(index);
+        wxCommandEvent pick(wxEVT_COMBOBOX, choice->GetId());
+        pick.SetEventObject(choice);
+        choice->GetEventHandler()->ProcessEvent(pick);
+        ASSERT_EQ(static_cast<int>(console->GetView()), index);
+    }
+
+    FocusFilter focusFilter;
+    wxFrame* frame = nullptr;
+    SplittableWindow_cls* root = nullptr;
+    ConsoleCtrl_cls* console = nullptr;
+    wxUIActionSimulator hands;
+};
+
+TEST_F(ConsoleCtrlTest, TypedCommandsPrintBelowTheirLineAndKeepTheirState) {
+    Enter("print(1+1)");
+    EXPECT_EQ(Text(), "print(1+1)\n2 \n");
+    Enter("x = 5");
+    Enter("print(x)");
+    EXPECT_EQ(Text(), "print(1+1)\n2 \nx = 5\nprint(x)\n5 \n");
+}
+
+TEST_F(ConsoleCtrlTest, RunTimeAndSyntaxErrorsShowLuaMessages) {
+    Enter("x = 5");
+    Enter("print('first') error('boom')");
+    EXPECT_NE(Text().find("first \n"), std::string::npos);
+    EXPECT_NE(Text().find(": boom\n"), std::string::npos) << Text();
+    Enter("print(x");
+    EXPECT_NE(Text().find("')' expected"), std::string::npos) << Text();
+    Enter("print(x)");
+    EXPECT_EQ(Text().substr(Text().size() - 12), "print(x)\n5 \n");
+}
+
+TEST_F(ConsoleCtrlTest, ReturnInsideALineRunsTheWholeLine) {
+    hands.Text("print(3)");
+    ASSERT_TRUE(PumpUntil([&] { return Text() == "print(3)"; }, 3000));
+    hands.Char(WXK_LEFT);
+    hands.Char(WXK_LEFT);
+    hands.Char(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return Text() == "print(3)\n3 \n"; }, 3000)) << Text();
+}
+
+TEST_F(ConsoleCtrlTest, CtrlUpAndDownRecallTheHistory) {
+    Enter("a = 1");
+    Enter("a = 1");
+    Enter("b = 2");
+    EXPECT_EQ(console->GetConsole().GetHistory().size(), 2u);
+    const struct {
+        int key;
+        const char* line;
+    } presses[] = {
+        {WXK_UP, "b = 2"}, {WXK_UP, "a = 1"}, {WXK_UP, "a = 1"}, {WXK_DOWN, "b = 2"}, {WXK_DOWN, ""},
+    };
+    for (const auto& p : presses) {
+        hands.Char(p.key, wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return CaretLine() == p.line; }, 3000))
+            << (p.key == WXK_UP ? "Ctrl+Up" : "Ctrl+Down") << " gave '" << CaretLine() << "'";
+    }
+    hands.Char(WXK_UP, wxMOD_CONTROL);
+    ASSERT_TRUE(PumpUntil([&] { return CaretLine() == "b = 2"; }, 3000));
+    hands.Char(WXK_RETURN);
+    ASSERT_TRUE(
+        PumpUntil([&] { return console->GetPendingCommand().empty() && Text().back() == '\n'; }, 3000));
+    EXPECT_EQ(console->GetConsole().GetHistory().size(), 2u);
+}
+
+TEST_F(ConsoleCtrlTest, ListViewsShowUndoRedoLayoutAndLog) {
+    Enter("Ops.AddEmpty('E')");
+    Enter("Ops.AddEmpty('F')");
+    gUndoHistory->Undo();
+    wxString undo, redo;
+    gUndoHistory->DumpUndoList(undo, 999999);
+    gUndoHistory->DumpRedoList(redo, 999999);
+
+    ChooseView(1);
+    EXPECT_EQ(Shown(console->mEditor->GetValue()), Shown(undo));
+    ChooseView(2);
+    EXPECT_EQ(Shown(console->mEditor->GetValue()), Shown(redo));
+    // Return in a list view runs nothing.
+    const size_t runs = console->GetConsole().GetHistory().size();
+    console->mEditor->SetInsertionPointEnd();
+    hands.Char(WXK_RETURN);
+    PumpEvents(30);
+    EXPECT_EQ(console->GetConsole().GetHistory().size(), runs);
+
+    ChooseView(3);
+    wxString layout;
+    root->WriteLayout(layout);
+    EXPECT_EQ(Shown(console->mEditor->GetValue()), Shown(layout));
+    EXPECT_NE(layout.Find("CONSOLE"), wxNOT_FOUND);
+
+    gLogGuiEX->Flush();
+    gLogGuiEX->mHistory.Clear();
+    for (int i = 0; i < 150; ++i)
+        wxLogMessage("record %d;", i);
+    ChooseView(4);
+    const std::string log = Text();
+    EXPECT_EQ(log.find("record 0;"), 0u) << log.substr(0, 40);
+    EXPECT_NE(log.find("record 99;"), std::string::npos);
+    EXPECT_EQ(log.find("record 100;"), std::string::npos);
+    EXPECT_NE(log.find(ConsoleCtrl_cls::kLogOverflowNote), std::string::npos);
+
+    ChooseView(0);
+    EXPECT_EQ(Text(), "");
+    Enter("print(#Data.GetName('abc'))");
+    EXPECT_EQ(Text(), "print(#Data.GetName('abc'))\n3 \n");
+    gLogGuiEX->mHistory.Clear();
+}
+
+// Ctrl+Space completes the word before the caret: one candidate writes it,
+// none (or nothing left to add) writes a blank.
+TEST_F(ConsoleCtrlTest, CtrlSpaceCompletesLuaWords) {
+    const struct {
+        const char* typed;
+        const char* line;
+    } cases[] = {
+        {"Ops.AddC", "Ops.AddCamera("},
+        {"x = Data.Obj", "x = Data.Object("},
+        {"print", "print "},
+        {"Ops.Nothing", "Ops.Nothing "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        console->mEditor->Clear();
+        hands.Text(c.typed);
+        ASSERT_TRUE(PumpUntil([&] { return CaretLine() == c.typed; }, 3000));
+        hands.Char(WXK_SPACE, wxMOD_CONTROL);
+        EXPECT_TRUE(PumpUntil([&] { return CaretLine() == c.line; }, 3000)) << CaretLine();
+        long line = 0, column = 0;
+        wxString text;
+        console->CaretLine(line, column, text);
+        EXPECT_EQ(column, static_cast<long>(std::string(c.line).size()));
+    }
+}
+
+// The opening partner of a closing bracket before the caret turns grey, and
+// gets its own style back when restored.
+TEST_F(ConsoleCtrlTest, MatchingBracketIsHighlightedAndRestored) {
+    const struct {
+        const char* text;
+        long caret;
+        long match;
+    } cases[] = {
+        {"f(a[1])", 7, 1}, {"f(a[1])", 6, 3}, {"(]", 2, -1}, {"a\n(b)", 5, 2}, {"{x = (1)}", 9, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        console->mEditor->SetValue(wxString::FromUTF8(c.text));
+        console->ApplyDefaultStyle();
+        console->mEditor->SetInsertionPoint(c.caret);
+        console->HighlightMatchingBracket();
+        EXPECT_EQ(console->GetHighlightPosition(), c.match);
+        if (c.match < 0) continue;
+        wxRichTextAttr style;
+        ASSERT_TRUE(console->mEditor->GetStyle(c.match, style));
+        EXPECT_EQ(style.GetBackgroundColour(), wxColour(128, 128, 128));
+        console->RestoreHighlight();
+        EXPECT_FALSE(console->IsHighlighted());
+        ASSERT_TRUE(console->mEditor->GetStyle(c.match, style));
+        EXPECT_EQ(style.GetBackgroundColour(), wxColour(0, 0, 0));
+        EXPECT_EQ(style.GetTextColour(), *wxWHITE);
+    }
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+// The console's command runner: what commands print, their errors, the
+// state kept between commands, the wrapper constructors, the history, and
+// output of other threads while a command runs.
+#include <atomic>
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "common/globalsfixture.h"
+#include "core/clsundohistory.h"
+#include "script/clsluaconsole.h"
+#include "sceneobj/clsluasceneapi.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/object/clsprimitive.h"
+
+namespace {
+
+class LuaConsoleTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        gSceneObjCtrl->Clear();
+        gSceneObjCtrl->NewPrimitive(Primitive_cls::TypeIndexOf("Box"), "Box");
+        gUndoHistory->Clear();
+        wxArrayString names;
+        std::vector<const luaL_Reg*> tables;
+        const char* const kNames[] = {"Ops",  "Ops.ActiveObj", "Ops.SelectedObject",
+                                      "Data", "ParamGroup",    "Object"};
+        for (int i = 0; i < 6; ++i) {
+            names.Add(kNames[i]);
+            tables.push_back(gLuaSceneApi->GetTable(static_cast<LuaSceneApi::Table>(i)));
+        }
+        console.SetModules(names, tables);
+    }
+    void TearDown() override {
+        gSceneObjCtrl->Clear();
+        gUndoHistory->Clear();
+        GlobalsFixture::TearDown();
+    }
+    std::string Run(const char* command) { return console.Run(wxString::FromUTF8(command)).utf8_string(); }
+
+    LuaConsole console;
+};
+
+// Commands in order, each with what the console shows after it; "~" before
+// an expectation means the output only contains it.
+TEST_F(LuaConsoleTest, CommandsPrintTheirOutputAndErrors) {
+    const struct {
+        const char* command;
+        const char* output;
+    } steps[] = {
+        {"print(1+1)", "2 \n"},
+        {"x = 5", ""},
+        {"print(x)", "5 \n"},
+        {"print('a', 2.5)", "a 2.5 \n"},
+        {"print(\"gr\xc3\xbc\xc3\x9f\")", "gr\xc3\xbc\xc3\x9f \n"},
+        {"print('before') error('boom')", "~before \n"},
+        {"print('before') error('boom')", "~boom\n"},
+        {"print(", "~unexpected symbol"},
+        {"print(x)", "5 \n"},
+        {"print(Data.ParamGroup('Box', 'Position').GetDimension())", "3 \n"},
+        {"print(Data.ParamGroup('Box', 'Scale').GetValueAt(0))", "1.0 1.0 1.0 \n"},
+        {"print(Data.Object('Box').GetAttrib('Material').GetConfItem('Shy'))", "0 \n"},
+        {"print(Data.Object('Nobody').GetVisibility())", "0 \n"},
+        {"print(type(io), type(os.execute))", "table function \n"}, // the console has every library
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.command);
+        const std::string out = Run(s.command);
+        if (s.output[0] == '~') {
+            EXPECT_NE(out.find(s.output + 1), std::string::npos) << out;
+            EXPECT_EQ(out.back(), '\n');
+        } else {
+            EXPECT_EQ(out, s.output);
+        }
+    }
+}
+
+TEST_F(LuaConsoleTest, ChangesOfACommandAreUndoneStepByStep) {
+    EXPECT_EQ(Run("Ops.AddPrimitive('Sphere', 'Ball') Object.SetVisibility('Box', 0)"), "");
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Ball"), nullptr);
+    gUndoHistory->Undo();
+    EXPECT_EQ(Run("print(Object.GetVisibility('Box'))"), "1 \n");
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Ball"), nullptr);
+    gUndoHistory->Undo();
+    EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Ball"), nullptr);
+}
+
+TEST_F(LuaConsoleTest, HistoryKeepsEachCommandOnceAndStopsAtItsEnds) {
+    for (const char* c : {"a = 1", "a = 1", "b = 2"})
+        Run(c);
+    ASSERT_EQ(console.GetHistory().size(), 2u);
+    const struct {
+        int delta;
+        const char* recalled;
+    } moves[] = {
+        {-1, "b = 2"}, {-1, "a = 1"}, {-1, "a = 1"}, // stays on the oldest entry
+        {+1, "b = 2"}, {+1, ""},      {+1, ""},      // past the newest: an empty line
+        {-1, "b = 2"},
+    };
+    for (const auto& m : moves)
+        EXPECT_EQ(console.HistoryMove(m.delta).utf8_string(), m.recalled) << m.delta;
+}
+
+// Reader threads write to the process's standard output while a command
+// runs: nothing redirects it, so neither their lines reach the console nor
+// does the command's output reach them (the thread sanitizer checks the rest).
+TEST_F(LuaConsoleTest, OutputOfOtherThreadsNeverReachesTheConsole) {
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> readers;
+    for (int t = 0; t < 3; ++t)
+        readers.emplace_back([&stop, t] {
+            for (int i = 0; i < 40 && !stop.load(); ++i) {
+                std::cout << "reader " << t << " line " << i << "\n";
+                std::printf("reader %d record %d\n", t, i);
+            }
+            std::cout.flush();
+        });
+    const std::string out = Run("for i = 1, 300 do print('n', i) end");
+    stop = true;
+    for (auto& r : readers)
+        r.join();
+    std::string expected;
+    for (int i = 1; i <= 300; ++i)
+        expected += "n " + std::to_string(i) + " \n";
+    EXPECT_EQ(out, expected);
+}
+
+} // namespace
