@@ -58,6 +58,7 @@
 #include "sceneobj/object/clsworld.h"
 #include "sceneobj/clsluasceneapi.h"
 #include "script/clsluaindexscript.h"
+#include "timeline/clsparamdialog.h"
 #include "widgetctrl/clsfiledialogex.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 #include "widgetctrl/clswxlogguiex.h"
@@ -171,6 +172,9 @@ struct ProgramObjects {
     Owned<FilterCtrl, ClearThenDelete> filters{gFilterCtrl};
     Owned<SceneObjCtrl> scene{gSceneObjCtrl};
     Owned<LuaSceneApi> luaSceneApi{gLuaSceneApi};
+    // Open their windows only while they run; made with the others.
+    Owned<ParamDialog_cls> paramDialog{gParamDialog};
+    Owned<ParamGroupDialog_cls> paramGroupDialog{gParamGroupDialog};
 };
 
 std::unique_ptr<ProgramObjects> sObjects;
@@ -260,6 +264,8 @@ void CreateGlobalObjects() {
     SceneObjCtrl& scene = o.scene.Make();
     JoinProject(ProjectOwner_SceneObjCtrl, scene, &SceneObjCtrl::ExecuteCommand, &SceneObjCtrl::WriteProject);
     o.luaSceneApi.Make().Register();
+    o.paramDialog.Make();
+    o.paramGroupDialog.Make();
     InstallHooks();
     BuildInitialScene(scene);
 }

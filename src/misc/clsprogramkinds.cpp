@@ -9,6 +9,7 @@
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
 #include "panel/clspanelfactory.h"
+#include "property/clsoutliner.h"
 #include "property/clsproperty.h"
 #include "param/clsmodifierfactory.h"
 #include "sceneobj/clssceneobjfactory.h"
@@ -36,6 +37,7 @@ void RegisterProgramKinds() {
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
+    PanelFactory::Register<Outliner_cls>("OUTLINER");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
