@@ -328,6 +328,7 @@ void OutlinerMain_cls::OnLeftDClick(wxMouseEvent& event) {
         REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject(mRowPaths[static_cast<size_t>(row)], mShift, true, false);
         BeginObjectRename(this, mOutliner);
         Refresh(false);
+        return; // the box keeps the focus
     }
     event.Skip();
 }

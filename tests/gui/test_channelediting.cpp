@@ -568,3 +568,64 @@ TEST_F(ChannelEditTest, PressesBelowTheLastRowChangeNothing) {
 }
 
 } // namespace
+
+namespace {
+
+using SceneConfigureTest = ChannelEditTest;
+
+TEST_F(SceneConfigureTest, RibbonToolChangesLengthWorkAreaAndKeysAsOneStep) {
+    const struct {
+        const char* name;
+        const char* length;
+        const char* waStart;
+        bool keepFrames; // "do not remap"
+        int frameMax, waMin, waMax;
+        double keyTime; // of the key at frame 50 of 100
+    } cases[] = {
+        {"remapped keys keep their place in the scene", "200", "0", false, 200, 0, 200, 0.5},
+        {"kept keys keep their frame", "200", "0", true, 200, 0, 200, 0.25},
+        {"a work-area start past the new length is kept inside it", "50", "70", false, 50, 50, 50, 0.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Time().SetFrameMax(100);
+        Time().SetWAMin(0);
+        Time().SetWAMax(100);
+        Param& x = Channel("Box", "Position", 0);
+        x.SetKeys({});
+        KeyChannel(x, kBoxX, {{50, 5.0}, {100, 9.0}});
+        const std::vector<KeyState> before = KeysOf(x);
+        dialogs.expected = true;
+        testutil::ModalHands modal([&](wxDialog* dialog) {
+            auto* panel =
+                dynamic_cast<MultiInputPanel_cls*>(wxWindow::FindWindowByName("Scene Config", dialog));
+            ASSERT_NE(panel, nullptr);
+            ASSERT_EQ(panel->GetRowCount(), 5u);
+            TypeInto(panel, *panel->GetRow(0).item, c.length);
+            TypeInto(panel, *panel->GetRow(2).item, c.waStart);
+            if (c.keepFrames) {
+                // Tab leaves the work area's end for the remap choice.
+                TypeInto(panel, *panel->GetRow(3).item, "-1");
+                hands.Press(WXK_TAB);
+                wxWindow* choice = panel->GetRow(4).mainControl;
+                ASSERT_TRUE(testutil::PumpUntil([&] { return wxWindow::FindFocus() == choice; }));
+                hands.Press(WXK_DOWN);
+                ASSERT_TRUE(testutil::PumpUntil([&] { return panel->GetRow(4).item->GetInt() == 1; }));
+            }
+            Press(dialog, wxID_OK);
+        });
+        hands.ClickTool(frame, 5009);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return modal.closed == 1; }));
+        dialogs.expected = false;
+        EXPECT_EQ(Time().GetFrameMax(), c.frameMax);
+        EXPECT_EQ(Time().GetWAMin(), c.waMin);
+        EXPECT_EQ(Time().GetWAMax(), c.waMax);
+        EXPECT_NEAR(x.GetKey(0).mTime, c.keyTime, 1e-9);
+        History().Undo();
+        EXPECT_EQ(Time().GetFrameMax(), 100);
+        EXPECT_EQ(Time().GetWAMax(), 100);
+        EXPECT_EQ(KeysOf(x), before);
+    }
+}
+
+} // namespace
