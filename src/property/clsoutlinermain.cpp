@@ -140,7 +140,9 @@ void OutlinerMain_cls::DrawRows(wxDC& dc, const ParentObj_cls& parent, const Sce
         const bool collapsed = mCollapsedRows.Index(name) != wxNOT_FOUND;
         // Rows out of sight are laid out for the tables but not drawn.
         const bool shown = y + rowH > 0 && y < H;
-        const int textW = mMeasureDC.GetTextExtent(name).x;
+        // Text is measured only for rows in sight; the others keep the
+        // smallest label width, which no hit test in sight depends on.
+        const int textW = shown ? mMeasureDC.GetTextExtent(name).x : 30;
         const int textH = rowH;
         if (shown && &object == active) {
             dc.SetPen(*wxTRANSPARENT_PEN);
@@ -159,12 +161,13 @@ void OutlinerMain_cls::DrawRows(wxDC& dc, const ParentObj_cls& parent, const Sce
             }
             mNameRects.emplace_back(x, y, std::max(30, textW), textH);
         }
-        const wxBitmap& eye = IconOf(object.mVisible.GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
+        // Rows out of sight read no settings: their buttons only need a place.
+        const wxBitmap& eye = IconOf(!shown || object.mVisible.GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
         if (shown) dc.DrawBitmap(eye, W - 56, y + 2, true);
         mVisibleRects.emplace_back(W - 56, y + 2, eye.GetWidth(), eye.GetHeight());
         if (object.IsLight()) {
-            const ConfItem* valid = object.FindItem("Valid=");
-            const wxBitmap& on = IconOf(valid && valid->GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
+            const ConfItem* valid = shown ? object.FindItem("Valid=") : nullptr;
+            const wxBitmap& on = IconOf(!shown || (valid && valid->GetInt() != 0) ? Icon_EyeOn : Icon_EyeOff);
             if (shown) dc.DrawBitmap(on, W - 40 + F, y + 2, true);
             mLightRects.emplace_back(W - 40 + F, y + 2, on.GetWidth(), on.GetHeight());
         } else {
