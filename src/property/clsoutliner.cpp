@@ -64,6 +64,8 @@ void Outliner_cls::Build() {
     PanelBar_cls::AddSplitButtons(bar, barRow);
     PanelBar_cls::AddHideShowButtons(bar, barRow);
     bar->SetSizer(barRow);
+    // A narrow column cuts the bar's buttons, not the tree's eye buttons.
+    bar->SetMinSize(wxSize(0, bar->GetBestSize().y));
     column->Add(bar, 0, wxEXPAND);
     mTree = new OutlinerMain_cls(this);
     column->Add(mTree, 1, wxEXPAND);
