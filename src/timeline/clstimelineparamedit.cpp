@@ -31,7 +31,7 @@
 
 namespace {
 
-const wxString kSceneFilter = "Scene Filter";
+const wxString kFilterHeader = "Scene Filter";
 const wxString kKeyRequest = "TIMELINE::GRAPH::PROPERTY_MATERIAL";
 
 wxString WithoutLastField(const wxString& path) {
@@ -95,7 +95,7 @@ void ToggleShyByPath(const wxString& rowPath) {
         return;
     }
     wxString rest = rowPath;
-    if (TakeFirstToken(rest, "::") == kSceneFilter) {
+    if (TakeFirstToken(rest, "::") == kFilterHeader) {
         if (Attribute_cls* filter = REQUIRE_GLOBAL(gFilterCtrl).FindByName(TakeFirstToken(rest, "::")))
             flip(filter->mShy);
         return;
