@@ -220,6 +220,9 @@ inline constexpr int kPanelKindLast = kPanelConsole;
 inline constexpr int kChangeSplitDirection = 6053;
 inline constexpr int kSwapPanels = 6054;
 inline constexpr int kDestroyPanel = 6055;
+// The context menus of the scene lists.
+inline constexpr int kMenuRename = 6056;
+inline constexpr int kMenuInsertKey = 6057;
 inline constexpr int kShowUndo = 6058;
 
 // The object picker: "Next", then one id per entry.

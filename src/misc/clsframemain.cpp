@@ -45,6 +45,7 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "script/clsluahost.h"
 #include "simdata/clsreadnotice.h"
+#include "timeline/clssceneconfiguredialog.h"
 #include "widgetctrl/clspostevent.h"
 
 unsigned char FirstIdlePending = 1;
@@ -137,7 +138,8 @@ const std::vector<FrameMain_cls::ToolRow>& FrameMain_cls::ToolRows() {
         {{0, 0, kToolSceneConfigure, "wxART_SCENE", kNormal, nullptr},
          [](Frame& f, Event&) {
              f.Raise();
-             LogNotAvailable("The scene configuration dialog");
+             static wxPoint position = wxDefaultPosition; // kept between openings
+             ShowSceneConfigureDialog(position);
          },
          nullptr,
          nullptr},

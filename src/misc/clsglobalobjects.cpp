@@ -59,6 +59,7 @@
 #include "sceneobj/clsluasceneapi.h"
 #include "widgetctrl/text/clscompletiontree.h"
 #include "script/clsluaindexscript.h"
+#include "timeline/clsparamdialog.h"
 #include "widgetctrl/clsfiledialogex.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 #include "widgetctrl/clswxlogguiex.h"
@@ -174,6 +175,9 @@ struct ProgramObjects {
     Owned<LuaSceneApi> luaSceneApi{gLuaSceneApi};
     Owned<CompletionDictionary> luaCompletion{gLuaCompletion};
     Owned<CompletionDictionary> glslCompletion{gGlslCompletion};
+    // Open their windows only while they run; made with the others.
+    Owned<ParamDialog_cls> paramDialog{gParamDialog};
+    Owned<ParamGroupDialog_cls> paramGroupDialog{gParamGroupDialog};
 };
 
 std::unique_ptr<ProgramObjects> sObjects;
@@ -265,6 +269,8 @@ void CreateGlobalObjects() {
     o.luaSceneApi.Make().Register();
     o.luaCompletion.Make().words.BuildLuaApi();
     o.glslCompletion.Make().words.BuildGlsl();
+    o.paramDialog.Make();
+    o.paramGroupDialog.Make();
     InstallHooks();
     BuildInitialScene(scene);
 }

@@ -32,6 +32,7 @@
 #include "panel/clsprimitivepanel.h"
 #include "panel/clstextobjpanel.h"
 #include "panel/clsworldpanel.h"
+#include "property/clsoutliner.h"
 #include "param/clsmodifierfactory.h"
 #include "property/clsproperty.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -125,6 +126,7 @@ void RegisterProgramKinds() {
     PanelFactory::Register<GraphEditor_cls>("GRAPH");
     PanelFactory::Register<ConsoleCtrl_cls>("CONSOLE");
     PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
+    PanelFactory::Register<Outliner_cls>("OUTLINER");
     FilterFactory::Register<Exposure_cls>("Exposure_cls");
     FilterFactory::Register<Blur_cls>("Blur_cls");
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");

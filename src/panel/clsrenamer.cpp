@@ -1,5 +1,7 @@
 #include "panel/clsrenamer.h"
 
+#include <algorithm>
+
 #include <wx/event.h>
 #include <wx/window.h>
 
@@ -7,6 +9,8 @@
 #include "core/clsrequire.h"
 #include "widgetctrl/clsuifonts.h"
 #include "panel/clswxpanelex.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
 
 Renamer_cls::~Renamer_cls() {
     DestroyEditor();
@@ -83,4 +87,35 @@ void Renamer_cls::BindEditorEvents(std::function<void(const wxString&)> commit) 
         e.Skip();
     });
     box->Bind(wxEVT_KEY_DOWN, [this](wxKeyEvent& e) { OnEditorKey(e); });
+}
+
+int Renamer_cls::FindRow(const wxString& name) const {
+    const int i = mRowPaths.Index(name);
+    return i == wxNOT_FOUND ? -1 : i;
+}
+
+void Renamer_cls::BeginObjectRename(wxWindow* list, wxPanelEX* panel) {
+    const SceneObj_cls* active = REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
+    if (!active || !list) return;
+    const int row = FindRow(active->GetName());
+    if (row < 0 || static_cast<size_t>(row) >= mNameRects.size()) return;
+    const wxRect r = mNameRects[static_cast<size_t>(row)];
+    mRenameTarget = active->GetName();
+    renaming = 1;
+    done = 0;
+    BeginRename(list, mRenameTarget, wxPoint(r.x - 2, r.y - 2),
+                wxSize(std::max(120, r.width + 16), r.height));
+    BindEditorEvents([this](const wxString& text) { CommitObjectRename(text); });
+    if (panel) panel->mShortcutsOff = true;
+    REQUIRE_GLOBAL(gShortcutFrame).SetSuspended(true);
+}
+
+void Renamer_cls::CommitObjectRename(const wxString& newName) {
+    done = 1;
+    const wxString target = mRenameTarget;
+    mRenameTarget.clear();
+    // The box renames the object it was opened for: a click on another
+    // object that ends the rename makes that one active first.
+    if (!target.empty() && REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(target))
+        REQUIRE_GLOBAL(gSceneObjCtrl).RenameObject(target, newName);
 }

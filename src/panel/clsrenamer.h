@@ -1,7 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <vector>
 
+#include <wx/arrstr.h>
+#include <wx/gdicmn.h>
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
@@ -38,6 +41,23 @@ public:
     // rename and never after Escape, so the focus loss that closing the box
     // may cause cannot commit a cancelled name.
     void BindEditorEvents(std::function<void(const wxString&)> commit);
+
+    // The row whose name is exactly `name` in the last paint, or -1.
+    int FindRow(const wxString& name) const;
+    // Opens the box over the active object's row of `list` (the row named by
+    // the object's name); nothing without an active object or when it has no
+    // row (filtered out, or under a collapsed parent). The box renames the
+    // object it was opened for, whichever object is active when it commits.
+    void BeginObjectRename(wxWindow* list, wxPanelEX* panel);
+    // Renames the object the box was opened for, with undo.
+    void CommitObjectRename(const wxString& newName);
+
+    // Per-paint tables of the owning list: the row names, each list ending
+    // with "End", and the name label rectangles (empty where none is drawn).
+    wxArrayString mRowPaths;
+    std::vector<wxRect> mNameRects;
+    // The object the open box renames.
+    wxString mRenameTarget;
 
     uint8_t renaming = 0;
     uint8_t done = 0;

@@ -84,8 +84,9 @@ wxEND_EVENT_TABLE()
 
     // Kinds whose own settings list is stored in layout text.
     bool KindHasSettingsBlock(int kind) {
-        return kind == PanelKind_TIMELINE || kind == PanelKind_TEXT_EDITOR || kind == PanelKind_PROPERTY ||
-               kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH || kind == PanelKind_COLOR_CURVE;
+        return kind == PanelKind_TIMELINE || kind == PanelKind_OUTLINER || kind == PanelKind_TEXT_EDITOR ||
+               kind == PanelKind_PROPERTY || kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH ||
+               kind == PanelKind_COLOR_CURVE;
     }
 
 } // namespace

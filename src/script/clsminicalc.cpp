@@ -1,5 +1,7 @@
 #include "script/clsminicalc.h"
 
+#include <cmath>
+
 extern "C" {
 #include <lua.h>
 }
@@ -16,7 +18,8 @@ bool MiniCalc::IsExpression(const wxString& text) {
 namespace {
 
 // The text as the expression of a throw-away function; 0 on any failure.
-double EvaluateText(const wxString& text) {
+double EvaluateText(const wxString& text, bool* ok = nullptr) {
+    if (ok) *ok = false;
     // Fields may be filled from stored texts as well as typed: the state opens
     // the restricted libraries of stored scripts (math stays available).
     LuaHost host(LuaLibs::Project);
@@ -33,6 +36,7 @@ double EvaluateText(const wxString& text) {
     int isNumber = 0;
     const double v = lua_tonumberx(L, -1, &isNumber);
     lua_pop(L, 1);
+    if (ok) *ok = isNumber != 0;
     return isNumber ? v : 0.0;
 }
 
@@ -44,4 +48,12 @@ float MiniCalc::Evaluate(const wxString& text) {
 
 double MiniCalc::EvaluateDouble(const wxString& text) {
     return EvaluateText(text);
+}
+
+bool MiniCalc::TryEvaluate(const wxString& text, double& value) {
+    bool ok = false;
+    const double v = EvaluateText(text, &ok);
+    if (!ok || !std::isfinite(v)) return false;
+    value = v;
+    return true;
 }

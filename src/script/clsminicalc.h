@@ -15,4 +15,7 @@ public:
     // The same evaluation without the rounding to single precision, for the
     // input rows: a typed 0.1 or 16777217 is stored as typed.
     static double EvaluateDouble(const wxString& text);
+    // The same evaluation, telling failure apart from a result of 0: false
+    // when the text does not compile, fails or yields no finite number.
+    static bool TryEvaluate(const wxString& text, double& value);
 };

@@ -21,7 +21,6 @@
 #include "timeline/clseditorbase.h"
 #include "timeline/clsgrapheditortics.h"
 #include "timeline/clsparamdialog.h"
-#include "timeline/clsparamgroupdialog.h"
 #include "widgetctrl/clsmousepreference.h"
 
 const wxColour GraphPanel_cls::kChannelColours[kSlots] = {wxColour(255, 0, 0), wxColour(0, 255, 0),
@@ -342,15 +341,17 @@ bool GraphPanel_cls::OpenKeyDialogAt(const wxPoint& point) {
             const int k = mMarkerKeys[i][r];
             if (k < 0 || k >= channel.KeyCount()) continue;
             const wxPoint at = ClientToScreen(point) + wxPoint(-20, -30);
-            const wxString path = KeyDialogPath(static_cast<int>(i));
+            wxString path = KeyDialogPath(static_cast<int>(i));
+            const KeyOwner owner =
+                path.StartsWith("Scene Filter::", &path) ? KeyOwner::SceneFilter : KeyOwner::SceneObject;
             if (channel.IsKeyAlignedInGroup(k)) {
-                ParamGroupDialog_cls& dialog = GetParamGroupDialog();
-                dialog.mOpenPosition = at;
-                dialog.ShowKeyDialog(this, channel, k, path);
+                ParamGroupDialog_cls& dialog = REQUIRE_GLOBAL(gParamGroupDialog);
+                dialog.mPosition = at;
+                dialog.ShowKeyDialog(this, channel, k, path, owner);
             } else {
-                ParamDialog_cls& dialog = GetParamDialog();
-                dialog.mOpenPosition = at;
-                dialog.ShowKeyDialog(this, channel, k, path);
+                ParamDialog_cls& dialog = REQUIRE_GLOBAL(gParamDialog);
+                dialog.mPosition = at;
+                dialog.ShowKeyDialog(this, channel, k, path, owner);
             }
             return true;
         }

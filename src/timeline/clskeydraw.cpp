@@ -1,6 +1,8 @@
 #include "timeline/clskeydraw.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/brush.h>
@@ -74,9 +76,18 @@ void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, 
         if (dragOffset != 0.0)
             for (const Key& k : channel.GetKeys())
                 if (k.mSelected) DrawKeyDragMark(k, mdc, geom, x0, h, dragOffset);
-        for (size_t i = 0; i < channel.GetKeys().size(); ++i) {
+        // Keys are in time order: only those within the visible range (and a
+        // mark's width beyond it) are looked at, however many the channel has.
+        const std::vector<Key>& keys = channel.GetKeys();
+        const double span = geom.mVisibleEnd - geom.mVisibleStart;
+        const int width = geom.DrawableWidth(x0);
+        const double pad = width > 0 ? span * 16.0 / width : span;
+        const auto byTime = [](const Key& k, double t) { return k.mTime < t; };
+        const size_t first = static_cast<size_t>(
+            std::lower_bound(keys.begin(), keys.end(), geom.mVisibleStart - pad, byTime) - keys.begin());
+        for (size_t i = first; i < keys.size() && keys[i].mTime <= geom.mVisibleEnd + pad; ++i) {
             int x = 0;
-            if (!DrawKeyMark(channel.GetKeys()[i], mdc, geom, x0, h, &x)) continue;
+            if (!DrawKeyMark(keys[i], mdc, geom, x0, h, &x)) continue;
             rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
             indices.push_back(static_cast<int>(i));
         }

@@ -9,6 +9,7 @@
 
 #include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "filter/clsfilterctrl.h"
@@ -47,12 +48,19 @@ struct TimelineParam_cls::PaintState {
     double waStart;
     double waEnd;
     double now;
+    double dragOffset = 0.0; // of the selected keys while a key drag runs
 };
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(TimelineParam_cls, TimelineBase_cls)
     EVT_PAINT(TimelineParam_cls::OnPaint)
     EVT_MOUSE_EVENTS(TimelineParam_cls::OnMouse)
+    EVT_MOUSE_CAPTURE_LOST(TimelineParam_cls::OnCaptureLost)
+    EVT_KEY_DOWN(TimelineParam_cls::OnKeyDown)
+    EVT_IDLE(TimelineParam_cls::OnIdle)
+    EVT_TEXT_ENTER(wxID_ANY, TimelineParam_cls::OnValueEnter)
+    EVT_MENU(CommandId::kMenuRename, TimelineParam_cls::OnRenameMenu)
+    EVT_MENU(CommandId::kMenuInsertKey, TimelineParam_cls::OnInsertKeyMenu)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -63,7 +71,9 @@ wxEND_EVENT_TABLE()
     SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
 }
 
-TimelineParam_cls::~TimelineParam_cls() = default;
+TimelineParam_cls::~TimelineParam_cls() {
+    CloseValueBox();
+}
 
 wxString RowPathToCommandPath(const wxString& rowPath) {
     if (rowPath.empty()) return wxString();
@@ -120,6 +130,7 @@ void TimelineParam_cls::OnPaint(wxPaintEvent&) {
 
 void TimelineParam_cls::BeginRow(const wxString& path) {
     mRowPaths.Add(path);
+    mRowIsFilter.push_back(mPaintingFilters ? 1 : 0);
     mNameRects.emplace_back();
     mValueRects.emplace_back();
     for (auto& column : mButtons)
@@ -161,6 +172,7 @@ void TimelineParam_cls::Draw(wxDC& dc) {
                  mWAStart,
                  mWAEnd,
                  time.GetCurrentTime(false)};
+    if (mKeyDrag) s.dragOffset = ClampedDragDelta();
 
     dc.SetTextForeground(*wxWHITE);
     if (UiFonts[font].IsOk()) {
@@ -173,6 +185,7 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     dc.SetBrush(wxBrush(REQUIRE_GLOBAL(gColorProvider).GetColour("Active")));
 
     mRowPaths.Clear();
+    mRowIsFilter.clear();
     mNameRects.clear();
     mValueRects.clear();
     for (auto& column : mButtons)
@@ -182,7 +195,9 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     mRowCount = 0;
 
     DrawObjectRows(s, REQUIRE_GLOBAL(gSceneObjCtrl).mRoot);
+    mPaintingFilters = true;
     DrawFilterRows(s);
+    mPaintingFilters = false;
     mContentH = s.rowH * mRowCount;
     mRowPaths.Add("End");
 
@@ -223,10 +238,13 @@ void TimelineParam_cls::DrawObjectRow(PaintState& s, SceneObj_cls& object) {
     s.top = RowTop(mRowCount);
     BeginRow(path);
     s.dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
-    std::vector<wxRect> names;
-    DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, path, s.rowH + 16, s.top,
-                 scene.GetActiveObject() == &object);
-    mNameRects.back() = names.front();
+    // The rename box is the only text on the row it is open over.
+    if (!(renaming && editor && mRenameTarget == path)) {
+        std::vector<wxRect> names;
+        DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, path, s.rowH + 16, s.top,
+                     scene.GetActiveObject() == &object);
+        mNameRects.back() = names.front();
+    }
     const int y = static_cast<int>(0.2 * s.rowH + s.top);
     AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
               static_cast<int>(14 - 0.5 * s.rowH), y);
@@ -361,8 +379,8 @@ void TimelineParam_cls::DrawChannelRows(PaintState& s, ParamGroup& group, const 
             s.dc.DrawText("E", c0 - 12, s.top);
         }
         if (RowVisible(s))
-            DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, 0.0, s.sashX, s.top, s.width - 12,
-                            s.rowH, s.waStart, s.waEnd, mKeyRects.back(), mKeyIndices.back());
+            DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, s.dragOffset, s.sashX, s.top,
+                            s.width - 12, s.rowH, s.waStart, s.waEnd, mKeyRects.back(), mKeyIndices.back());
         ++mRowCount;
     }
 }
@@ -393,8 +411,8 @@ wxString TimelineParam_cls::ButtonTipAt(const wxPoint& p) const {
         wxTRANSLATE("Expression: the values come from an expression"),
         wxTRANSLATE("The expression's text"),
         wxTRANSLATE("Key this channel over time"),
-        wxTRANSLATE("Previous key (not available yet)"),
-        wxTRANSLATE("Next key (not available yet)"),
+        wxTRANSLATE("Previous key"),
+        wxTRANSLATE("Next key"),
         wxTRANSLATE("Add or delete a key at the current time"),
     };
     const int row = RowAt(p.y);
@@ -408,7 +426,6 @@ wxString TimelineParam_cls::ButtonTipAt(const wxPoint& p) const {
 }
 
 void TimelineParam_cls::OnMouse(wxMouseEvent& event) {
-    const int W = GetClientSize().x;
     if (event.GetEventType() == wxEVT_MOUSEWHEEL) {
         if (OnWheel(event)) Refresh(false);
         return;
@@ -423,73 +440,22 @@ void TimelineParam_cls::OnMouse(wxMouseEvent& event) {
                 SetToolTip(tip);
         }
     }
-    if (event.Moving() || event.Leaving()) {
-        const bool hover = event.Moving() && event.GetX() > W - 20;
-        if (hover != mBarHover) {
-            mBarHover = hover;
-            Refresh(false);
-        }
-    }
-    if (event.LeftDown()) {
-        SetFocus();
-        mPress = event.GetPosition();
-        mCurrent = mPress;
-        mDragRef = mPress;
-        mShift = event.ShiftDown();
-        mCtrl = event.ControlDown();
-        mAlt = event.AltDown();
-        if (event.GetX() > W - 16) {
-            mBarDrag = true;
-            return;
-        }
-        // Below the last row (or above the first) there is nothing to act on.
-        const int row = RowAt(event.GetY());
-        if (row < 0 || static_cast<size_t>(row) >= mRowPaths.size()) return;
-        const wxPoint p = event.GetPosition();
-        const wxString path = mRowPaths[static_cast<size_t>(row)];
-        if (mButtons[TLRowButton_Group][static_cast<size_t>(row)].Contains(p)) {
-            ToggleOpen(path);
-            Refresh(false);
-            return;
-        }
-        if (mButtons[TLRowButton_Time][static_cast<size_t>(row)].Contains(p)) {
-            // The clock turns keying in time on or off for this channel (all
-            // channels of a linked group).
-            const Param* channel = FindParamByPath(path);
-            if (channel) SetParamFlagByPath(path, "TimeDepend=", channel->IsTimeDependent() ? 0 : 1, false);
-            AppHooks::PostRequest("TIMELINE::GRAPH::PROPERTY_MATERIAL");
-            Refresh(false);
-            return;
-        }
-        if (mButtons[TLRowButton_KeyToggle][static_cast<size_t>(row)].Contains(p)) {
-            ToggleKeyAtCurrentTime(path);
-            AppHooks::PostRequest("TIMELINE::GRAPH::PROPERTY_MATERIAL");
-            Refresh(false);
-            return;
-        }
-        const std::vector<wxRect>& keys = mKeyRects[static_cast<size_t>(row)];
-        for (size_t k = 0; k < keys.size(); ++k)
-            if (keys[k].Contains(p)) {
-                if (!mShift) DeselectKeysExceptPath(wxString());
-                SelectKeyByPath(path, mKeyIndices[static_cast<size_t>(row)][k], true, mShift, 1e-6);
-                AppHooks::PostRequest("TIMELINE::GRAPH::PROPERTY_MATERIAL");
-                Refresh(false);
-                return;
-            }
-        if (mNameRects[static_cast<size_t>(row)].Contains(p) && !path.Contains("::") && path != kSceneFilter)
-            REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject(path, mShift, true, false);
-        return;
-    }
-    if (event.Dragging() && mBarDrag) {
-        ScrollPanel_cls::OnMouse(event, false, true);
+    if (event.Leaving() && mBarHover) {
+        mBarHover = false;
         Refresh(false);
-        return;
     }
-    if (event.LeftUp()) {
-        if (HasCapture()) ReleaseMouse();
-        mBarDrag = false;
-    }
-    event.Skip();
+    if (event.LeftDown())
+        OnLeftDown(event);
+    else if (event.LeftUp())
+        OnLeftUp(event);
+    else if (event.RightDown())
+        OnRightDown(event);
+    else if (event.LeftDClick())
+        OnLeftDClick(event);
+    else if (event.Moving() || event.Dragging())
+        OnMotion(event);
+    else
+        event.Skip();
 }
 
 void TimelineParam_cls::OnNotify(const wxString& message, const wxString& arg) {

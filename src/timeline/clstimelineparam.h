@@ -4,15 +4,20 @@
 // the scene filters. Right of the sash each row shows its keys, or the load
 // state of a data object's files. Rebuilt from the scene on every paint; only
 // the set of open rows is kept.
+#include <cstdint>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/gdicmn.h>
+#include <wx/weakref.h>
 
+#include "panel/clsrenamer.h"
+#include "timeline/clsparamdialog.h"
 #include "timeline/clsscrollpanel.h"
 #include "timeline/clstimelinebase.h"
 
 class Attribute_cls;
+class Param;
 class ParamGroup;
 class ParentObj_cls;
 class SceneObj_cls;
@@ -32,7 +37,7 @@ enum TLRowButton : int {
     TLRowButton_Count,
 };
 
-class TimelineParam_cls : public TimelineBase_cls, public ScrollPanel_cls {
+class TimelineParam_cls : public TimelineBase_cls, public ScrollPanel_cls, public Renamer_cls {
 public:
     explicit TimelineParam_cls(Timeline_cls* timeline);
     ~TimelineParam_cls() override;
@@ -49,16 +54,57 @@ public:
     wxString ButtonTipAt(const wxPoint& p) const;
     void ToggleOpen(const wxString& path);
 
+    // ---- editing (clstimelineparamedit.cpp) ----
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void OnRenameMenu(wxCommandEvent& event);
+    void OnInsertKeyMenu(wxCommandEvent& event);
+    void OnValueEnter(wxCommandEvent& event);
+    // The press logic of a left press and a double click: false only when a
+    // row's key area was hit where no key is (the caller opens a band).
+    bool HandlePress(bool add, bool range);
+    // Time at the current x less time at the press x on the key axis.
+    double DragTimeDelta() const;
+    // The drag's time change, cut so that every selected key stays inside
+    // the scene (0 to 1), where the strips show and select it.
+    double ClampedDragDelta() const;
+    // Opens a key dialog for the key under the point; true when one was hit.
+    bool OpenKeyDialogAt(int row, const wxPoint& p);
+    void BeginValueEdit(int row);
+    void CommitValueEdit(const wxString& identity, bool advance);
+    // Who owns a row and its path under that owner ("Box::Position::x", or
+    // for a filter row "Glare::Strength::x").
+    KeyOwner OwnerOfRow(int row) const;
+    wxString OwnerPathOfRow(int row) const;
+    // The channel of a channel row, looked up now; null for other rows and
+    // for rows that vanished since the paint.
+    Param* ChannelOfRow(int row) const;
+
     wxArrayString mOpenRows;
-    // Per-paint tables, indexed by row from the first row of the whole list.
-    wxArrayString mRowPaths; // followed by "End"
-    std::vector<wxRect> mNameRects;
+    // Per-paint tables, indexed by row from the first row of the whole list
+    // (row paths and name rectangles are the renamer's).
+    std::vector<uint8_t> mRowIsFilter;
     std::vector<wxRect> mValueRects;
     std::vector<wxRect> mButtons[TLRowButton_Count];
     std::vector<std::vector<wxRect>> mKeyRects;
     std::vector<std::vector<int>> mKeyIndices;
     int mRowCount = 0;
     bool mSashDrag = false;
+    bool mKeyDrag = false;
+    int mAnchor = -1;
+    wxString mTextButtonPath;
+    // The value box over a channel's value.
+    wxWeakRef<wxTextCtrl> mValueBox;
+    bool mValueOpen = false;
+    bool mValueDone = false;
+    wxString mValueIdentity;
+    int mNextValueRow = -1;
 
 private:
     struct PaintState;
@@ -72,6 +118,8 @@ private:
     void BeginRow(const wxString& path);
     void AddButton(PaintState& s, int column, const char* icon, int x, int y);
     bool RowVisible(const PaintState& s) const;
+    void CloseValueBox();
+    bool mPaintingFilters = false;
 
     Timeline_cls* mTimeline; // the owning panel
     wxDECLARE_EVENT_TABLE();
@@ -84,3 +132,9 @@ wxString RowPathToCommandPath(const wxString& rowPath);
 // Deletes the key of a time-dependent channel row at the current time, or
 // inserts one there (of the default key type) when there is none.
 void ToggleKeyAtCurrentTime(const wxString& rowPath);
+// Flips "Shy=" of the first that exists: the object of that name, the
+// parameter group of that path, the object's attribute, the scene filter.
+void ToggleShyByPath(const wxString& rowPath);
+// Sets the current time to the previous (-1) or next (+1) key of the
+// channel, or to the scene's start or end when there is none.
+void JumpToAdjacentKey(int direction, const wxString& rowPath);

@@ -9,6 +9,7 @@
 #include "widgetctrl/clsshortcuttable.h"
 #include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
+#include "common/modalhands.h"
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
@@ -559,6 +560,8 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         gTimeCtrl->SetFrameCurrent(20);
     };
     auto selectBox = [] { gSceneObjCtrl->SelectObject("Box", false, false, false); };
+    std::unique_ptr<testutil::ModalHands> configure;
+    wxString configureTitle;
 
     struct Case {
         const char* what;
@@ -586,8 +589,14 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         {"save as asks for a name", false, 5008, noDialog, logged("A file dialog is already open")},
         {"save-as menu item acts as the save-as tool", true, 6005, noDialog,
          logged("A file dialog is already open")},
-        {"scene configuration", false, 5009, nothing,
-         logged("The scene configuration dialog is not available yet")},
+        {"scene configuration opens its dialog", false, 5009,
+         [&] {
+             configure = std::make_unique<testutil::ModalHands>([&](wxDialog* dialog) {
+                 configureTitle = dialog->GetTitle();
+                 dialog->EndModal(wxID_CANCEL);
+             });
+         },
+         [&] { return configure && configure->closed == 1 && configureTitle == "Scene Configure"; }},
         {"undo", false, 5010, [] { gSceneObjCtrl->NewPrimitive(1, "Undone"); },
          [] { return gSceneObjCtrl->mRoot.FindByName("Undone") == nullptr; }},
         {"redo", false, 5011,

@@ -44,6 +44,11 @@ const char* const kNestedLayout = "SplittableWindow::SeparatePanel::V::400\n"
                                   "PanelB\n"
                                   "SplittableWindow::Panel\n"
                                   "wxPanelEX::OUTLINER\n"
+                                  "ConfItemList::Begin::OUTLINERSettings\n"
+                                  "FontSize=3\n"
+                                  "Active=0\n"
+                                  "Note=plain\n"
+                                  "ConfItemList::End\n"
                                   "SplittableWindow::Close\n"
                                   "SplittableWindow::Close\n";
 

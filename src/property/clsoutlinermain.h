@@ -1,0 +1,71 @@
+#pragma once
+// The outliner's tree view: one indented row per scene object in tree order,
+// walked from the live scene on every paint, with collapse toggles, an eye
+// for visibility, a second eye for lights, selection, drag and drop to move
+// or re-parent objects, and in-place renaming.
+#include <cstdint>
+#include <vector>
+
+#include <wx/arrstr.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/panel.h>
+
+#include "panel/clsrenamer.h"
+#include "timeline/clsscrollpanel.h"
+
+class Outliner_cls;
+class ParentObj_cls;
+class SceneObj_cls;
+
+class OutlinerMain_cls : public wxPanel, public ScrollPanel_cls, public Renamer_cls {
+public:
+    explicit OutlinerMain_cls(Outliner_cls* outliner);
+    ~OutlinerMain_cls() override;
+
+    void DrawTree(wxDC& dc);
+    void OnNotify(const wxString& message, const wxString& arg);
+    // "FontSize=" of the outliner, kept to the sizes icons and fonts exist in.
+    int FontIndex() const;
+    int RowHeight() const;
+
+    void OnPaint(wxPaintEvent& event);
+    void OnRenameMenu(wxCommandEvent& event);
+    void OnLeftDown(wxMouseEvent& event);
+    void OnLeftUp(wxMouseEvent& event);
+    void OnRightDown(wxMouseEvent& event);
+    void OnMouseWheel(wxMouseEvent& event);
+    void OnMotion(wxMouseEvent& event);
+    void OnLeftDClick(wxMouseEvent& event);
+    void OnLeaveWindow(wxMouseEvent& event);
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnIdle(wxIdleEvent& event);
+    void HandlePress(bool add, bool range);
+
+    wxArrayString mCollapsedRows;
+    // Per-paint tables by row (names and name rectangles are the renamer's).
+    std::vector<int> mDepths;
+    std::vector<int> mNameEnds;
+    std::vector<wxRect> mGroupRects;
+    std::vector<wxRect> mVisibleRects;
+    std::vector<wxRect> mLightRects;
+    int mRowCount = 0;
+    bool mObjectDrag = false;
+    int mAnchor = -1;
+
+private:
+    void DrawRows(wxDC& dc, const ParentObj_cls& parent, const SceneObj_cls* active, int depth);
+    // The row under a client y from the top of the list; 0 above the first.
+    int RowUnder(int y) const;
+
+    enum Icon { Icon_GroupOpen, Icon_GroupClose, Icon_EyeOn, Icon_EyeOff, Icon_Arrow, Icon_Count };
+    const wxBitmap& IconOf(Icon icon) const { return *mIcons[icon][FontIndex()]; }
+
+    Outliner_cls* mOutliner; // the owning panel
+    // Fetched once in every size; the icon set keeps them.
+    const wxBitmap* mIcons[Icon_Count][7] = {};
+    wxBitmap mMeasureBitmap{240, 36};
+    wxMemoryDC mMeasureDC;
+    wxDECLARE_EVENT_TABLE();
+};
