@@ -6,6 +6,7 @@
 #include "filter/clsexposure.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clslegend.h"
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsparticletweak.h"
@@ -101,4 +102,5 @@ void RegisterProgramKinds() {
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
     FilterFactory::Register<RemoveAlpha_cls>("RemoveAlpha_cls");
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
+    FilterFactory::Register<Legend_cls>("Legend_cls");
 }
