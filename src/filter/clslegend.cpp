@@ -90,6 +90,13 @@ Legend_cls::Legend_cls(const wxString& name) : FilterBase_cls("Legend_cls", name
 
 Legend_cls::~Legend_cls() = default;
 
+FilterPass Legend_cls::DescribePass(int, const FilterFrame&) {
+    FilterPass p;
+    p.program = FilterProgram::Overlay;
+    p.image = FilterPassImage::Legend;
+    return p;
+}
+
 wxString Legend_cls::FormatTimeLabel(const wxString& format, double v, bool* accepted) {
     const wxScopedCharBuffer utf8 = format.ToUTF8();
     const std::string text(utf8.data(), utf8.length());

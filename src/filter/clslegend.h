@@ -1,5 +1,5 @@
 #pragma once
-#include <string>
+#include <memory>
 
 #include "filter/clsfilterbase.h"
 
@@ -32,6 +32,8 @@ public:
     explicit Legend_cls(const wxString& name);
     ~Legend_cls() override;
 
+    FilterPass DescribePass(int pass, const FilterFrame& frame) override;
+
     // The time label of value `v` under a label format. The format is project
     // text, so it is never handed to printf unchecked: it may hold literal
     // text, "%%" and exactly one floating-point conversion (flags, width and
@@ -43,6 +45,14 @@ public:
     // not on every frame.
     wxString TimeLabel(double v);
 
+    // The GL objects the legend's drawing keeps between frames (its labels'
+    // textures); the GL layer fills it, this layer only owns it.
+    struct DrawCache {
+        virtual ~DrawCache() = default;
+    };
+    std::unique_ptr<DrawCache>& GetDrawCache() { return mDrawCache; }
+
 private:
+    std::unique_ptr<DrawCache> mDrawCache;
     wxString mRejectedFormat; // the last format that was logged as rejected
 };

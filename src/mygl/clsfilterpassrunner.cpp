@@ -8,12 +8,14 @@
 #include "core/clsrequire.h"
 #include "filter/clsfilterbase.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clslegend.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsgltexture.h"
+#include "mygl/clslegendimage.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"
 
@@ -97,6 +99,11 @@ void BindPassProgram(ShaderLibrary& shaders, const FilterPass& p) {
         shaders.UseDepth(&d);
         break;
     }
+    case FilterProgram::Overlay: {
+        const OverlayParams o{p.texAlpha, p.texXScale, p.texYScale};
+        shaders.UseOverlay(&o);
+        break;
+    }
     }
 }
 
@@ -117,9 +124,10 @@ bool FilterPassRunner::HasCameraFocusReader() {
     return gCameraFocusReader != nullptr;
 }
 
-GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source, const float*,
-                                               const ViewState& view, Camera_cls* camera,
-                                               GLFrameBuffer* depthTarget, bool copy, int eye) {
+GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source,
+                                               const float* frustumInfo, const ViewState& view,
+                                               Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy,
+                                               int eye) {
     if (!source) return nullptr;
     FilterFrame frame;
     const double now = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
@@ -152,7 +160,12 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
                              filter->GetName());
                 break;
             }
-            const FilterPass pass = filter->DescribePass(k, frame);
+            FilterPass pass = filter->DescribePass(k, frame);
+            // The second image of an overlay pass, drawn before the pass's target is begun.
+            std::unique_ptr<GLFrameBuffer> second;
+            if (pass.image == FilterPassImage::Legend)
+                second = LegendImage::Draw(static_cast<Legend_cls&>(*filter), w, h, canvas, frustumInfo, now);
+            if (pass.image != FilterPassImage::None && !second) pass.program = FilterProgram::None;
             target->Begin(true);
             if (FramebuffersSupported) {
                 glClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
@@ -167,10 +180,15 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
                 ::glBindTexture(GL_TEXTURE_2D, depthCopy->GetName());
                 glActiveTexture(GL_TEXTURE0);
             }
+            if (second) {
+                glActiveTexture(GL_TEXTURE1);
+                ::glBindTexture(GL_TEXTURE_2D, second->GetName());
+                glActiveTexture(GL_TEXTURE0);
+            }
             if (shaders) BindPassProgram(*shaders, pass);
             DrawPassQuad(*drawn, w, h);
             if (shaders && shaders->GetCurrentProgram() != 0) shaders->Unbind();
-            if (pass.depth == FilterDepthUse::SecondUnit) {
+            if (pass.depth == FilterDepthUse::SecondUnit || second) {
                 glActiveTexture(GL_TEXTURE1);
                 ::glBindTexture(GL_TEXTURE_2D, 0);
                 glActiveTexture(GL_TEXTURE0);

@@ -16,6 +16,9 @@
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clslegend.h"
+#include "mygl/clslegendimage.h"
+#include "param/clstimectrl.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "misc/clsglobalobjects.h"
@@ -326,9 +329,83 @@ TEST_F(FilterPassTest, AFilterWithoutATargetIsSkippedWithOneRecord) {
     EXPECT_TRUE(log.lines[1].Contains("\"Exposure\""));
 }
 
+// The bright pixels of a target inside a rectangle, as a count.
+int BrightPixels(const GLFrameBuffer& t, int x0, int y0, int x1, int y1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
+    const std::vector<unsigned char> px = glfixture::ReadRGBA(x0, y0, x1 - x0, y1 - y0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    int n = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        if (px[i] > 128 && px[i + 1] > 128 && px[i + 2] > 128) ++n;
+    return n;
+}
+
+TEST_F(FilterPassTest, LegendLaysTheTimeLabelAtItsOffset) {
+    struct Case {
+        const char* name;
+        const char* useTime;
+        double offsetX, offsetY;
+        bool lowerLeft, upperRight; // where white label pixels are expected
+    };
+    const Case cases[] = {
+        {"default offset: lower left", "1", 0.03, 0.03, true, false},
+        {"moved to the upper right", "1", 0.55, 0.6, false, true},
+        {"label switched off", "0", 0.03, 0.03, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gFilterCtrl->Clear();
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+        legend.mFormatTime.SetValue("T=%.0f");
+        legend.mTextFontDesc.SetValue("Sans 12");
+        legend.mUseTime.SetValue(c.useTime);
+        legend.mTimeOffsetX.SetDouble(c.offsetX);
+        legend.mTimeOffsetY.SetDouble(c.offsetY);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        EXPECT_EQ(BrightPixels(*out, 0, 0, 64, 64) > 0, c.lowerLeft);
+        EXPECT_EQ(BrightPixels(*out, 64, 64, kSide, kSide) > 0, c.upperRight);
+        // The label starts at its offset: nothing left of or below it.
+        const int x = static_cast<int>(kSide * c.offsetX), y = static_cast<int>(kSide * c.offsetY);
+        EXPECT_EQ(BrightPixels(*out, 0, 0, x, kSide), 0);
+        EXPECT_EQ(BrightPixels(*out, 0, 0, kSide, y), 0);
+    }
+}
+
+TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
+    Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    gTimeCtrl->SetFrameMax(200);
+    struct Case {
+        const char* name;
+        const char* format;
+        int builds; // over 100 frames
+    };
+    const Case cases[] = {
+        {"fixed label", "Legend", 1},
+        {"label follows the time", "t=%.4f", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.mFormatTime.SetValue(c.format);
+        const int before = LegendImage::TimeLabelBuilds(legend);
+        for (int frame = 0; frame < 100; ++frame) {
+            gTimeCtrl->SetFrameCurrent(frame + 1);
+            result.reset();
+            Run();
+        }
+        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
+    }
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
 TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     glfixture::LogCapture log;
-    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth"};
+    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth", "Overlay"};
     const FocalBlurParams focal{3, 10.0f, 0.003f, 2.2f};
     gShaderLibrary->UseFocalBlur(&focal);
     gShaderLibrary->UseFocalBlurB(&focal);
@@ -340,6 +417,8 @@ TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     gShaderLibrary->UseRemoveAlpha(&alpha);
     const DepthParams depth{1.0f};
     gShaderLibrary->UseDepth(&depth);
+    const OverlayParams overlay{1.0f, 1.0f, 1.0f};
+    gShaderLibrary->UseOverlay(&overlay);
     gShaderLibrary->Unbind();
     for (const char* name : names)
         EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(name)).mBuilt) << name;

@@ -1,0 +1,20 @@
+#pragma once
+#include <memory>
+
+class GLFrameBuffer;
+class GLTargetSlot;
+class Legend_cls;
+
+// The GL drawing of a legend filter: its image of the frame's size, composed
+// by the pass runner over the picture.
+class LegendImage {
+public:
+    // A transparent w x h target holding the time label at the legend's
+    // offset; null when no target can be made. `frame` is the view frame
+    // (hx, hy, t): hx -1 when the view has no perspective camera.
+    static std::unique_ptr<GLFrameBuffer> Draw(Legend_cls& legend, int w, int h, GLTargetSlot* canvas,
+                                               const float frame[3], double time);
+    // How often the legend's time-label texture was made; it is remade only
+    // when the label's text or font changes.
+    static int TimeLabelBuilds(Legend_cls& legend);
+};
