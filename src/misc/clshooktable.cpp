@@ -11,9 +11,11 @@
 #include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
+#include "misc/clslegendbars.h"
 #include "misc/clsscenepickersource.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
+#include "mygl/clslegendimage.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsobjectpickermenu.h"
 #include "panel/clspanelfactory.h"
@@ -69,6 +71,7 @@ void InstallHooks() {
     ParamGroup::SetExpressionModules(api.GetTable(LuaSceneApi::Data), api.GetTable(LuaSceneApi::This));
     EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
+    LegendImage::SetBarPainter(DrawLegendBars);
     // A filter section dropped in the filter list moves as one undo step.
     SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
         REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
@@ -91,6 +94,7 @@ void RemoveHooks() {
     ReadNotice_cls::SetStatusSink(nullptr);
     SetObjectPickerSource(nullptr);
     SetSectionMoveHandler("FilterCtrl", nullptr);
+    LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
     EnsembleCtrl::SetFactorSource(nullptr);
     ParamGroup::SetExpressionModules(nullptr, nullptr);
@@ -123,6 +127,7 @@ std::vector<wxString> UnsetHooks() {
         {"expression modules", ParamGroup::HasExpressionModules()},
         {"ensemble factor source", EnsembleCtrl::HasFactorSource()},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
+        {"legend bar painter", LegendImage::HasBarPainter()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},
         {"object picker source", GetObjectPickerSource() != nullptr},
         {"read status sink", IsSet<ReadNotice_cls::StatusSink>([](ReadNotice_cls::StatusSink s) {

@@ -14,6 +14,8 @@
 
 namespace {
 
+LegendImage::BarPainter gBarPainter = nullptr;
+
 struct LegendTextures : Legend_cls::DrawCache {
     GLTexture_cls timeLabel;
     int width = 0, height = 0;
@@ -90,8 +92,17 @@ std::unique_ptr<GLFrameBuffer> LegendImage::Draw(Legend_cls& legend, int w, int 
         const int y = NumClamp::ToInt(h * legend.mTimeOffsetY.GetDouble(), -h, h, 0);
         t.timeLabel.DrawQuad(w, h, qw, qh, x, y, false, 0.0f, 0.0f, GL_MODULATE);
     }
+    if (gBarPainter && legend.mUseClrCurve.GetInt() != 0) gBarPainter(legend, w, h, aspect, time);
     image->End();
     return image;
+}
+
+void LegendImage::SetBarPainter(BarPainter painter) {
+    gBarPainter = painter;
+}
+
+bool LegendImage::HasBarPainter() {
+    return gBarPainter != nullptr;
 }
 
 int LegendImage::TimeLabelBuilds(Legend_cls& legend) {

@@ -17,4 +17,12 @@ public:
     // How often the legend's time-label texture was made; it is remade only
     // when the label's text or font changes.
     static int TimeLabelBuilds(Legend_cls& legend);
+
+    // The colour bars of the legend's target, drawn into the legend image in
+    // pixel units of w x h. The target and its curves live in a higher
+    // layer, so the program installs the painter; without one only the time
+    // label is drawn.
+    using BarPainter = void (*)(Legend_cls& legend, int w, int h, float aspect, double time);
+    static void SetBarPainter(BarPainter painter);
+    static bool HasBarPainter();
 };

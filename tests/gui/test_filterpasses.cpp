@@ -19,6 +19,9 @@
 #include "filter/clslegend.h"
 #include "mygl/clslegendimage.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/object/clscolorcurve.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "misc/clsglobalobjects.h"
@@ -401,6 +404,57 @@ TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
         EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
     }
     gTimeCtrl->SetFrameCurrent(0);
+}
+
+TEST_F(FilterPassTest, LegendStacksAColourBarPerCurveWithLabelsAbove) {
+    constexpr int kBig = 400;
+    GLFrameBuffer big(kBig, kBig, &canvas, "");
+    big.SetRequestedSize(kBig, kBig);
+    ASSERT_TRUE(big.MakeFBO(true, false));
+    ASSERT_TRUE(big.Begin(true));
+    PixelOrtho(kBig, kBig);
+    Rect(0, 0, kBig, kBig, 0, 0, 0, 1);
+    big.End();
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* p =
+        static_cast<Particle_cls*>(root->AppendChild(SceneObjFactory::Create("Particle_cls", root, "", "P")));
+    ASSERT_TRUE(p->AddColorCurve("Second"));
+    // Opaque blue at 0 and red at 1; the second curve green to white.
+    const double first[] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 1};
+    const double second[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 1};
+    p->GetColorCurve(0)->LoadKeyTable(2, first);
+    p->GetColorCurve(1)->LoadKeyTable(2, second);
+    Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mTarget.SetValue("P");
+    legend.mUseTime.SetValue("0");
+    const float frustum[3] = {-1, -1, -1};
+    ViewState view;
+    result.reset(
+        FilterPassRunner::RenderFilters(*gFilterCtrl, &big, frustum, view, nullptr, nullptr, false, 0));
+    ASSERT_TRUE(result);
+    // Bars 120 long and 20 thick from (240, 12), the second 40 higher.
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Case cases[] = {
+        {"first bar, low end", 242, 20, {0, 0, 255}},  {"first bar, high end", 358, 20, {255, 0, 0}},
+        {"second bar, low end", 242, 60, {0, 255, 0}}, {"second bar, high end", 358, 60, {255, 255, 255}},
+        {"left of the bars", 200, 20, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> px = Pixel(*result, c.x, c.y);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(px[static_cast<size_t>(k)], c.rgb[static_cast<size_t>(k)], 8) << k;
+    }
+    // Tic labels stand in the 20 rows above each bar, nothing below the first.
+    EXPECT_GT(BrightPixels(*result, 228, 32, 372, 52), 0);
+    EXPECT_GT(BrightPixels(*result, 228, 72, 372, 92), 0);
+    EXPECT_EQ(BrightPixels(*result, 0, 0, kBig, 11), 0);
+    result.reset();
+    root->DeleteChildren();
 }
 
 TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
