@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include <wx/string.h>
+
 // The program a filter pass draws the image through.
 enum class FilterProgram {
     None, // the image is drawn as it is
@@ -24,6 +26,7 @@ enum class FilterDepthUse {
 enum class FilterPassImage {
     None,
     Legend, // the legend filter's drawing of the frame
+    File,   // an image file through the texture cache ("None" for none)
 };
 
 // What the frame gives every pass: the time the filters are evaluated at and
@@ -52,4 +55,6 @@ struct FilterPass {
     // Overlay: the second image, its opacity and the part of the picture it covers
     FilterPassImage image = FilterPassImage::None;
     float texAlpha = 1.0f, texXScale = 1.0f, texYScale = 1.0f;
+    wxString imageFile;
+    int32_t fit = 0; // scale the file's image to keep its aspect
 };

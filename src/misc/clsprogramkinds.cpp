@@ -7,6 +7,7 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsparticletweak.h"
@@ -103,4 +104,5 @@ void RegisterProgramKinds() {
     FilterFactory::Register<RemoveAlpha_cls>("RemoveAlpha_cls");
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
     FilterFactory::Register<Legend_cls>("Legend_cls");
+    FilterFactory::Register<Overlay_cls>("Overlay_cls");
 }

@@ -17,6 +17,9 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
 #include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
+#include "common/tempdir.h"
+#include <wx/image.h>
 #include "mygl/clslegendimage.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjfactory.h"
@@ -455,6 +458,67 @@ TEST_F(FilterPassTest, LegendStacksAColourBarPerCurveWithLabelsAbove) {
     EXPECT_EQ(BrightPixels(*result, 0, 0, kBig, 11), 0);
     result.reset();
     root->DeleteChildren();
+}
+
+// A w x h image file of one colour, written by the toolkit's own PNG writer.
+void WriteImage(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    wxImage image(w, h);
+    image.SetRGB(wxRect(0, 0, w, h), r, g, b);
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(FilterPassTest, OverlayLaysItsImageOverThePicture) {
+    testutil::TempDir dir;
+    WriteImage(dir.Path("red.png"), 16, 16, 255, 0, 0);
+    WriteImage(dir.Path("wide.png"), 32, 16, 255, 0, 0);
+    for (int i = 0; i < 10; ++i)
+        WriteImage(dir.Path(wxString::Format("seq_%04d.png", i).ToStdString()), 8, 8, 0, 255, 0);
+    gTimeCtrl->SetFrameMax(30);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* sequence;
+        const char* fit;
+        double alpha;
+        int frame;
+        std::vector<int> middle, top; // RGB at (64, 64) and at (64, 8)
+    };
+    const std::string red = dir.Path("red.png"), wide = dir.Path("wide.png"), seq = dir.Path("seq_0000.png");
+    const std::vector<int> R{255, 0, 0}, half{128, 0, 0}, G{0, 255, 0}, K{0, 0, 0};
+    // In order: each row starts from the state the row before left.
+    const Case cases[] = {
+        {"opaque image replaces the picture", red, "0", "0", 1.0, 0, R, R},
+        {"half opacity mixes half", red, "0", "0", 0.5, 0, half, half},
+        {"fitted wide image keeps its aspect", wide, "0", "1", 1.0, 0, R, K},
+        {"unfitted wide image fills the picture", wide, "0", "0", 1.0, 0, R, R},
+        {"sequence of ten at frame 3", seq, "1", "0", 1.0, 3, G, G},
+        {"sequence of ten at frame 12 adds nothing", seq, "1", "0", 1.0, 12, K, K},
+        {"single image scanned as a sequence: shown at frame 12", red, "1", "0", 1.0, 12, R, R},
+        {"sequence again at frame 12", seq, "1", "0", 1.0, 12, K, K},
+        {"back to a single image: shown at frame 12", red, "0", "0", 1.0, 12, R, R},
+    };
+    Overlay_cls& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        overlay.mSequence.SetValue(c.sequence);
+        overlay.mPath.SetValue(wxString::FromUTF8(c.path));
+        overlay.mFit.SetValue(c.fit);
+        overlay.FindParamGroup("Alpha")->SetInitialValues(c.alpha, 0, 0, 0);
+        gTimeCtrl->SetFrameCurrent(c.frame);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        const std::vector<int> middle = Pixel(*out, 64, 64), top = Pixel(*out, 64, 8);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(middle[k], c.middle[k], 3) << k;
+            EXPECT_NEAR(top[k], c.top[k], 3) << k;
+        }
+    }
+    gTimeCtrl->SetFrameCurrent(0);
 }
 
 TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
