@@ -17,6 +17,8 @@
 #include "filter/clsfocalblur.h"
 #include "panel/clsfocalblurbuffer.h"
 #include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
+#include "panel/clsoverlaybuffer.h"
 #include "panel/clslegendbuffer.h"
 #include "filter/clsremovealpha.h"
 #include "panel/clsremovealphabuffer.h"
@@ -78,6 +80,13 @@ TEST_F(FilterBufferTest, CopiesMirrorTheirSourceAndBuildTheirPanels) {
     EXPECT_EQ(legendCopy.GetListName(), "FilterCtrl::Legend");
     EXPECT_EQ(legendCopy.mFormatTime.GetValue(), "t=%.1f");
 
+    auto& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    overlay.mFit.SetValue("1");
+    overlay.FindParamGroup("Alpha")->SetInitialValues(0.25, 0, 0, 0);
+    OverlayBuffer_cls overlayCopy(overlay);
+    EXPECT_EQ(overlayCopy.mFit.GetValue(), "1");
+    EXPECT_EQ(overlayCopy.mAlpha.GetValue(), "0.250000");
+
     // Each panel is named after its filter and holds the rows of its kind.
     struct Case {
         MultiInputPanel_cls* panel;
@@ -126,6 +135,18 @@ TEST_F(FilterBufferTest, EditsReachTheSourceAsUndoSteps) {
     EXPECT_EQ(legend.mFormatTime.GetValue(), "Time=%f");
     gUndoHistory->Redo();
     EXPECT_EQ(legend.mFormatTime.GetValue(), "t=%.2f s");
+
+    // The overlay's opacity becomes a key of its "Alpha" group.
+    auto& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    OverlayBuffer_cls overlayCopy(overlay);
+    overlayCopy.mAlpha.SetValue("0.8");
+    const int overlayCount = gUndoHistory->GetCount();
+    overlayCopy.ApplyPanelValues();
+    EXPECT_EQ(gUndoHistory->GetCount(), overlayCount + 1);
+    EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Overlay::Alpha::A")->ValueAt(0), 0.8);
+    gUndoHistory->Undo();
+    EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Overlay::Alpha::A")->ValueAt(0), 0.5);
+    gUndoHistory->Redo();
 
     // A changed panel value becomes a key of the source; undo takes it back.
     auto& exposure = Add<Exposure_cls>("Exposure_cls", "Exposure");

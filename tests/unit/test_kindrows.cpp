@@ -17,6 +17,7 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "panel/clsblurbuffer.h"
 #include "panel/clsexposurebuffer.h"
@@ -25,6 +26,7 @@
 #include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
 #include "panel/clslegendbuffer.h"
+#include "panel/clsoverlaybuffer.h"
 #include "panel/clsremovealphabuffer.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -239,6 +241,11 @@ TEST_F(FilterCopyTest, PageCopiesHoldTheSettingsTheirFilterDeclares) {
         {"Legend_cls", "FormatTime=", "t=%.3f",
          [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
              return std::make_unique<LegendBuffer_cls>(static_cast<Legend_cls&>(f));
+         },
+         ""},
+        {"Overlay_cls", "Fit=", "1",
+         [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
+             return std::make_unique<OverlayBuffer_cls>(static_cast<Overlay_cls&>(f));
          },
          ""},
         {"FilterDepth_cls", "Validity=", "0",
