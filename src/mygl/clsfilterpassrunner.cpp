@@ -192,7 +192,7 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
             }
             FilterPass pass = filter->DescribePass(k, frame);
             // The second image of an overlay pass, drawn before the pass's target is begun.
-            std::unique_ptr<GLFrameBuffer> second;
+            GLFrameBuffer* second = nullptr;
             if (pass.image == FilterPassImage::Legend)
                 second = LegendImage::Draw(static_cast<Legend_cls&>(*filter), w, h, canvas, frustumInfo, now);
             if (pass.image == FilterPassImage::Legend && !second) pass.program = FilterProgram::None;

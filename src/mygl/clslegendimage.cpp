@@ -22,6 +22,8 @@ struct LegendTextures : Legend_cls::DrawCache {
     wxString text, fontDesc;
     bool made = false;
     int builds = 0;
+    // Kept between frames: making a full-frame target costs more than drawing it.
+    std::unique_ptr<GLFrameBuffer> image;
 };
 
 LegendTextures& TexturesOf(Legend_cls& legend) {
@@ -68,8 +70,8 @@ void UpdateTimeText(Legend_cls& legend, LegendTextures& t, double time) {
 
 } // namespace
 
-std::unique_ptr<GLFrameBuffer> LegendImage::Draw(Legend_cls& legend, int w, int h, GLTargetSlot* canvas,
-                                                 const float frame[3], double time) {
+GLFrameBuffer* LegendImage::Draw(Legend_cls& legend, int w, int h, GLTargetSlot* canvas, const float frame[3],
+                                 double time) {
     // The camera frame's height over its width.
     float aspect = 1.0f;
     if (frame && frame[0] != -1.0f && frame[0] != 0.0f && frame[2] != 0.0f) {
@@ -79,7 +81,9 @@ std::unique_ptr<GLFrameBuffer> LegendImage::Draw(Legend_cls& legend, int w, int 
     LegendTextures& t = TexturesOf(legend);
     UpdateTimeText(legend, t, time);
 
-    auto image = std::make_unique<GLFrameBuffer>(w, h, canvas, "");
+    if (!t.image || t.image->GetCanvas() != canvas)
+        t.image = std::make_unique<GLFrameBuffer>(w, h, canvas, "");
+    GLFrameBuffer* image = t.image.get();
     image->SetRequestedSize(w, h);
     if (!image->MakeFBO(true, false) || !image->Begin(true)) return nullptr;
     ::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);

@@ -9,11 +9,11 @@ class Legend_cls;
 // by the pass runner over the picture.
 class LegendImage {
 public:
-    // A transparent w x h target holding the time label at the legend's
-    // offset; null when no target can be made. `frame` is the view frame
+    // A transparent w x h target holding the time label and the colour bars;
+    // null when no target can be made. The legend keeps the target. `frame` is the view frame
     // (hx, hy, t): hx -1 when the view has no perspective camera.
-    static std::unique_ptr<GLFrameBuffer> Draw(Legend_cls& legend, int w, int h, GLTargetSlot* canvas,
-                                               const float frame[3], double time);
+    static GLFrameBuffer* Draw(Legend_cls& legend, int w, int h, GLTargetSlot* canvas, const float frame[3],
+                               double time);
     // How often the legend's time-label texture was made; it is remade only
     // when the label's text or font changes.
     static int TimeLabelBuilds(Legend_cls& legend);
