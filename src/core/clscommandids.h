@@ -183,6 +183,8 @@ inline constexpr int kMeshFile = 5198;
 inline constexpr int kTextFont = 5199;
 inline constexpr int kTextFile = 5200;
 inline constexpr int kCustomGridFont = 5201;
+inline constexpr int kLegendClearTarget = 5202;
+inline constexpr int kLegendFont = 5203;
 inline constexpr int kParticleDataFile = 5204;
 inline constexpr int kParticleExportFile = 5205;
 inline constexpr int kAddTexture = 5206;
@@ -190,6 +192,7 @@ inline constexpr int kDeleteTexture = 5207;
 inline constexpr int kSelectTexture = 5208;
 inline constexpr int kHeightFieldFile = 5294;
 inline constexpr int kStreamlineFile = 5295;
+inline constexpr int kOverlayFile = 5296;
 
 // Section headers and the show/hide toggle of panels.
 inline constexpr int kShowHideToggle = 5297;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include <wx/string.h>
+
 // The program a filter pass draws the image through.
 enum class FilterProgram {
     None, // the image is drawn as it is
@@ -10,6 +12,7 @@ enum class FilterProgram {
     FocalBlur,
     FocalBlurB,
     Depth,
+    Overlay, // a second image over the picture
 };
 
 // Where the frame's depth copy goes in a pass.
@@ -17,6 +20,13 @@ enum class FilterDepthUse {
     None,
     SecondUnit, // bound on texture unit 1 beside the image
     AsImage,    // drawn in place of the image
+};
+
+// Where the second image of an overlay pass comes from.
+enum class FilterPassImage {
+    None,
+    Legend, // the legend filter's drawing of the frame
+    File,   // an image file through the texture cache ("None" for none)
 };
 
 // What the frame gives every pass: the time the filters are evaluated at and
@@ -42,4 +52,9 @@ struct FilterPass {
     int32_t extremeAlpha = 0, convert = 0, backgroundTile = 0;
     // Depth
     float depthMax = 1.0f;
+    // Overlay: the second image, its opacity and the part of the picture it covers
+    FilterPassImage image = FilterPassImage::None;
+    float texAlpha = 1.0f, texXScale = 1.0f, texYScale = 1.0f;
+    wxString imageFile;
+    int32_t fit = 0; // scale the file's image to keep its aspect
 };

@@ -11,10 +11,12 @@
 #include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
+#include "misc/clslegendbars.h"
 #include "misc/clsscenepickersource.h"
 #include "modifier/clsmodifierscene.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
+#include "mygl/clslegendimage.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsobjectpickermenu.h"
 #include "panel/clspanelfactory.h"
@@ -74,6 +76,7 @@ void InstallHooks() {
     SetModifierSceneAccess(MakeModifierSceneAccess());
     SetParticleFrameTargets(MakeParticleFrameTargets());
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
+    LegendImage::SetBarPainter(DrawLegendBars);
     // A filter section dropped in the filter list moves as one undo step.
     SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
         REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
@@ -95,6 +98,7 @@ void RemoveHooks() {
     ReadNotice_cls::SetStatusSink(nullptr);
     SetObjectPickerSource(nullptr);
     SetSectionMoveHandler("FilterCtrl", nullptr);
+    LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
     SetParticleFrameTargets(ParticleFrameTargets());
     SetModifierSceneAccess(ModifierSceneAccess());
@@ -131,6 +135,7 @@ std::vector<wxString> UnsetHooks() {
         {"modifier scene access", HasModifierSceneAccess()},
         {"particle frame targets", GetParticleFrameTargets().find != nullptr},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
+        {"legend bar painter", LegendImage::HasBarPainter()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},
         {"object picker source", GetObjectPickerSource() != nullptr},
         {"read status sink", IsSet<ReadNotice_cls::StatusSink>([](ReadNotice_cls::StatusSink s) {

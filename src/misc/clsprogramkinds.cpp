@@ -6,6 +6,8 @@
 #include "filter/clsexposure.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsarraycopy.h"
@@ -132,4 +134,6 @@ void RegisterProgramKinds() {
     FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
     FilterFactory::Register<RemoveAlpha_cls>("RemoveAlpha_cls");
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
+    FilterFactory::Register<Legend_cls>("Legend_cls");
+    FilterFactory::Register<Overlay_cls>("Overlay_cls");
 }

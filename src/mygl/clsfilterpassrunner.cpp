@@ -8,12 +8,15 @@
 #include "core/clsrequire.h"
 #include "filter/clsfilterbase.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clslegend.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsgltexture.h"
+#include "mygl/clslegendimage.h"
+#include "mygl/clstexturecache.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"
 
@@ -97,7 +100,41 @@ void BindPassProgram(ShaderLibrary& shaders, const FilterPass& p) {
         shaders.UseDepth(&d);
         break;
     }
+    case FilterProgram::Overlay: {
+        const OverlayParams o{p.texAlpha, p.texXScale, p.texYScale};
+        shaders.UseOverlay(&o);
+        break;
     }
+    }
+}
+
+// Binds the file of an overlay pass on unit 1 and sets the pass's scales by
+// the image's aspect; with no file the image adds nothing. False when there
+// is no texture cache to bind from.
+bool BindOverlayFile(FilterPass& p, const float* frame) {
+    if (!gTextureCache) return false;
+    float aspect = 1.0f;
+    glActiveTexture(GL_TEXTURE1);
+    if (p.imageFile != "None") {
+        const int index = gTextureCache->Bind(p.imageFile);
+        const GLTexture_cls* t = gTextureCache->Get(index);
+        if (t && t->GetWidth() > 0 && t->GetHeight() > 0)
+            aspect = static_cast<float>(t->GetWidth()) / static_cast<float>(t->GetHeight());
+        ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    } else {
+        ::glBindTexture(GL_TEXTURE_2D, 0);
+        p.texAlpha = 0.0f;
+    }
+    glActiveTexture(GL_TEXTURE0);
+    const bool perspective = frame && frame[0] != -1.0f && frame[2] != 0.0f;
+    const float sx = perspective ? frame[0] / frame[2] : 1.0f;
+    p.texXScale = sx;
+    if (p.fit == 0)
+        p.texYScale = perspective ? sx / aspect : 1.0f;
+    else
+        p.texYScale = perspective ? frame[1] / frame[2] : 1.0f / aspect;
+    return true;
 }
 
 // Draws `image` over the whole new target: a w x w quad centred vertically.
@@ -117,9 +154,10 @@ bool FilterPassRunner::HasCameraFocusReader() {
     return gCameraFocusReader != nullptr;
 }
 
-GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source, const float*,
-                                               const ViewState& view, Camera_cls* camera,
-                                               GLFrameBuffer* depthTarget, bool copy, int eye) {
+GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source,
+                                               const float* frustumInfo, const ViewState& view,
+                                               Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy,
+                                               int eye) {
     if (!source) return nullptr;
     FilterFrame frame;
     const double now = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
@@ -152,7 +190,12 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
                              filter->GetName());
                 break;
             }
-            const FilterPass pass = filter->DescribePass(k, frame);
+            FilterPass pass = filter->DescribePass(k, frame);
+            // The second image of an overlay pass, drawn before the pass's target is begun.
+            GLFrameBuffer* second = nullptr;
+            if (pass.image == FilterPassImage::Legend)
+                second = LegendImage::Draw(static_cast<Legend_cls&>(*filter), w, h, canvas, frustumInfo, now);
+            if (pass.image == FilterPassImage::Legend && !second) pass.program = FilterProgram::None;
             target->Begin(true);
             if (FramebuffersSupported) {
                 glClampColor(GL_CLAMP_READ_COLOR, GL_FALSE);
@@ -167,10 +210,20 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
                 ::glBindTexture(GL_TEXTURE_2D, depthCopy->GetName());
                 glActiveTexture(GL_TEXTURE0);
             }
+            if (second) {
+                glActiveTexture(GL_TEXTURE1);
+                ::glBindTexture(GL_TEXTURE_2D, second->GetName());
+                glActiveTexture(GL_TEXTURE0);
+            }
+            bool fileBound = false;
+            if (pass.image == FilterPassImage::File) {
+                fileBound = BindOverlayFile(pass, frustumInfo);
+                if (!fileBound) pass.program = FilterProgram::None;
+            }
             if (shaders) BindPassProgram(*shaders, pass);
             DrawPassQuad(*drawn, w, h);
             if (shaders && shaders->GetCurrentProgram() != 0) shaders->Unbind();
-            if (pass.depth == FilterDepthUse::SecondUnit) {
+            if (pass.depth == FilterDepthUse::SecondUnit || second || fileBound) {
                 glActiveTexture(GL_TEXTURE1);
                 ::glBindTexture(GL_TEXTURE_2D, 0);
                 glActiveTexture(GL_TEXTURE0);

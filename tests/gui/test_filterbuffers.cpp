@@ -16,6 +16,10 @@
 #include "panel/clsfilterdepthbuffer.h"
 #include "filter/clsfocalblur.h"
 #include "panel/clsfocalblurbuffer.h"
+#include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
+#include "panel/clsoverlaybuffer.h"
+#include "panel/clslegendbuffer.h"
 #include "filter/clsremovealpha.h"
 #include "panel/clsremovealphabuffer.h"
 #include "panel/clsmultiinputpanel.h"
@@ -70,6 +74,19 @@ TEST_F(FilterBufferTest, CopiesMirrorTheirSourceAndBuildTheirPanels) {
     auto& alpha = Add<RemoveAlpha_cls>("RemoveAlpha_cls", "Remove Alpha");
     RemoveAlphaBuffer_cls alphaCopy(alpha);
 
+    auto& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mFormatTime.SetValue("t=%.1f");
+    LegendBuffer_cls legendCopy(legend);
+    EXPECT_EQ(legendCopy.GetListName(), "FilterCtrl::Legend");
+    EXPECT_EQ(legendCopy.mFormatTime.GetValue(), "t=%.1f");
+
+    auto& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    overlay.mFit.SetValue("1");
+    overlay.FindParamGroup("Alpha")->SetInitialValues(0.25, 0, 0, 0);
+    OverlayBuffer_cls overlayCopy(overlay);
+    EXPECT_EQ(overlayCopy.mFit.GetValue(), "1");
+    EXPECT_EQ(overlayCopy.mAlpha.GetValue(), "0.250000");
+
     // Each panel is named after its filter and holds the rows of its kind.
     struct Case {
         MultiInputPanel_cls* panel;
@@ -79,7 +96,7 @@ TEST_F(FilterBufferTest, CopiesMirrorTheirSourceAndBuildTheirPanels) {
     const Case cases[] = {
         {blurCopy.CreatePanel(frame), "Blur", 5},          {exposureCopy.CreatePanel(frame), "Exposure", 4},
         {depthCopy.CreatePanel(frame), "Depth Buffer", 1}, {focalCopy.CreatePanel(frame), "FocalBlur", 3},
-        {alphaCopy.CreatePanel(frame), "Remove Alpha", 3},
+        {alphaCopy.CreatePanel(frame), "Remove Alpha", 3}, {legendCopy.CreatePanel(frame), "Legend", 13},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.panel, nullptr);
@@ -105,6 +122,31 @@ TEST_F(FilterBufferTest, EditsReachTheSourceAsUndoSteps) {
     EXPECT_EQ(alpha.mConvert.GetInt(), 0);
     gUndoHistory->Redo();
     EXPECT_EQ(alpha.mConvert.GetInt(), 1);
+
+    // A legend edit is one undo step of its source.
+    auto& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    LegendBuffer_cls legendCopy(legend);
+    legendCopy.mFormatTime.SetValue("t=%.2f s");
+    const int legendCount = gUndoHistory->GetCount();
+    legend.ApplyChangesFrom(legendCopy);
+    EXPECT_EQ(gUndoHistory->GetCount(), legendCount + 1);
+    EXPECT_EQ(legend.mFormatTime.GetValue(), "t=%.2f s");
+    gUndoHistory->Undo();
+    EXPECT_EQ(legend.mFormatTime.GetValue(), "Time=%f");
+    gUndoHistory->Redo();
+    EXPECT_EQ(legend.mFormatTime.GetValue(), "t=%.2f s");
+
+    // The overlay's opacity becomes a key of its "Alpha" group.
+    auto& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    OverlayBuffer_cls overlayCopy(overlay);
+    overlayCopy.mAlpha.SetValue("0.8");
+    const int overlayCount = gUndoHistory->GetCount();
+    overlayCopy.ApplyPanelValues();
+    EXPECT_EQ(gUndoHistory->GetCount(), overlayCount + 1);
+    EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Overlay::Alpha::A")->ValueAt(0), 0.8);
+    gUndoHistory->Undo();
+    EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Overlay::Alpha::A")->ValueAt(0), 0.5);
+    gUndoHistory->Redo();
 
     // A changed panel value becomes a key of the source; undo takes it back.
     auto& exposure = Add<Exposure_cls>("Exposure_cls", "Exposure");

@@ -16,6 +16,15 @@
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
+#include "common/tempdir.h"
+#include <wx/image.h>
+#include "mygl/clslegendimage.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/object/clscolorcurve.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "misc/clsglobalobjects.h"
@@ -326,9 +335,195 @@ TEST_F(FilterPassTest, AFilterWithoutATargetIsSkippedWithOneRecord) {
     EXPECT_TRUE(log.lines[1].Contains("\"Exposure\""));
 }
 
+// The bright pixels of a target inside a rectangle, as a count.
+int BrightPixels(const GLFrameBuffer& t, int x0, int y0, int x1, int y1) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.GetFramebuffer());
+    const std::vector<unsigned char> px = glfixture::ReadRGBA(x0, y0, x1 - x0, y1 - y0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    int n = 0;
+    for (size_t i = 0; i < px.size(); i += 4)
+        if (px[i] > 128 && px[i + 1] > 128 && px[i + 2] > 128) ++n;
+    return n;
+}
+
+TEST_F(FilterPassTest, LegendLaysTheTimeLabelAtItsOffset) {
+    struct Case {
+        const char* name;
+        const char* useTime;
+        double offsetX, offsetY;
+        bool lowerLeft, upperRight; // where white label pixels are expected
+    };
+    const Case cases[] = {
+        {"default offset: lower left", "1", 0.03, 0.03, true, false},
+        {"moved to the upper right", "1", 0.55, 0.6, false, true},
+        {"label switched off", "0", 0.03, 0.03, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gFilterCtrl->Clear();
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+        legend.mFormatTime.SetValue("T=%.0f");
+        legend.mTextFontDesc.SetValue("Sans 12");
+        legend.mUseTime.SetValue(c.useTime);
+        legend.mTimeOffsetX.SetDouble(c.offsetX);
+        legend.mTimeOffsetY.SetDouble(c.offsetY);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        EXPECT_EQ(BrightPixels(*out, 0, 0, 64, 64) > 0, c.lowerLeft);
+        EXPECT_EQ(BrightPixels(*out, 64, 64, kSide, kSide) > 0, c.upperRight);
+        // The label starts at its offset: nothing left of or below it.
+        const int x = static_cast<int>(kSide * c.offsetX), y = static_cast<int>(kSide * c.offsetY);
+        EXPECT_EQ(BrightPixels(*out, 0, 0, x, kSide), 0);
+        EXPECT_EQ(BrightPixels(*out, 0, 0, kSide, y), 0);
+    }
+}
+
+TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
+    Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    gTimeCtrl->SetFrameMax(200);
+    struct Case {
+        const char* name;
+        const char* format;
+        int builds; // over 100 frames
+    };
+    const Case cases[] = {
+        {"fixed label", "Legend", 1},
+        {"label follows the time", "t=%.4f", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        legend.mFormatTime.SetValue(c.format);
+        const int before = LegendImage::TimeLabelBuilds(legend);
+        for (int frame = 0; frame < 100; ++frame) {
+            gTimeCtrl->SetFrameCurrent(frame + 1);
+            result.reset();
+            Run();
+        }
+        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
+    }
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
+TEST_F(FilterPassTest, LegendStacksAColourBarPerCurveWithLabelsAbove) {
+    constexpr int kBig = 400;
+    GLFrameBuffer big(kBig, kBig, &canvas, "");
+    big.SetRequestedSize(kBig, kBig);
+    ASSERT_TRUE(big.MakeFBO(true, false));
+    ASSERT_TRUE(big.Begin(true));
+    PixelOrtho(kBig, kBig);
+    Rect(0, 0, kBig, kBig, 0, 0, 0, 1);
+    big.End();
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* p =
+        static_cast<Particle_cls*>(root->AppendChild(SceneObjFactory::Create("Particle_cls", root, "", "P")));
+    ASSERT_TRUE(p->AddColorCurve("Second"));
+    // Opaque blue at 0 and red at 1; the second curve green to white.
+    const double first[] = {0, 0, 0, 1, 1, 1, 1, 0, 0, 1};
+    const double second[] = {0, 0, 1, 0, 1, 1, 1, 1, 1, 1};
+    p->GetColorCurve(0)->LoadKeyTable(2, first);
+    p->GetColorCurve(1)->LoadKeyTable(2, second);
+    Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mTarget.SetValue("P");
+    legend.mUseTime.SetValue("0");
+    const float frustum[3] = {-1, -1, -1};
+    ViewState view;
+    result.reset(
+        FilterPassRunner::RenderFilters(*gFilterCtrl, &big, frustum, view, nullptr, nullptr, false, 0));
+    ASSERT_TRUE(result);
+    // Bars 120 long and 20 thick from (240, 12), the second 40 higher.
+    struct Case {
+        const char* name;
+        int x, y;
+        std::vector<int> rgb;
+    };
+    const Case cases[] = {
+        {"first bar, low end", 242, 20, {0, 0, 255}},  {"first bar, high end", 358, 20, {255, 0, 0}},
+        {"second bar, low end", 242, 60, {0, 255, 0}}, {"second bar, high end", 358, 60, {255, 255, 255}},
+        {"left of the bars", 200, 20, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<int> px = Pixel(*result, c.x, c.y);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(px[static_cast<size_t>(k)], c.rgb[static_cast<size_t>(k)], 8) << k;
+    }
+    // Tic labels stand in the 20 rows above each bar, nothing below the first.
+    EXPECT_GT(BrightPixels(*result, 228, 32, 372, 52), 0);
+    EXPECT_GT(BrightPixels(*result, 228, 72, 372, 92), 0);
+    EXPECT_EQ(BrightPixels(*result, 0, 0, kBig, 11), 0);
+    result.reset();
+    root->DeleteChildren();
+}
+
+// A w x h image file of one colour, written by the toolkit's own PNG writer.
+void WriteImage(const std::string& path, int w, int h, unsigned char r, unsigned char g, unsigned char b) {
+    wxImage image(w, h);
+    image.SetRGB(wxRect(0, 0, w, h), r, g, b);
+    ASSERT_TRUE(image.SaveFile(path, wxBITMAP_TYPE_PNG));
+}
+
+TEST_F(FilterPassTest, OverlayLaysItsImageOverThePicture) {
+    testutil::TempDir dir;
+    WriteImage(dir.Path("red.png"), 16, 16, 255, 0, 0);
+    WriteImage(dir.Path("wide.png"), 32, 16, 255, 0, 0);
+    for (int i = 0; i < 10; ++i)
+        WriteImage(dir.Path(wxString::Format("seq_%04d.png", i).ToStdString()), 8, 8, 0, 255, 0);
+    gTimeCtrl->SetFrameMax(30);
+    struct Case {
+        const char* name;
+        std::string path;
+        const char* sequence;
+        const char* fit;
+        double alpha;
+        int frame;
+        std::vector<int> middle, top; // RGB at (64, 64) and at (64, 8)
+    };
+    const std::string red = dir.Path("red.png"), wide = dir.Path("wide.png"), seq = dir.Path("seq_0000.png");
+    const std::vector<int> R{255, 0, 0}, half{128, 0, 0}, G{0, 255, 0}, K{0, 0, 0};
+    // In order: each row starts from the state the row before left.
+    const Case cases[] = {
+        {"opaque image replaces the picture", red, "0", "0", 1.0, 0, R, R},
+        {"half opacity mixes half", red, "0", "0", 0.5, 0, half, half},
+        {"fitted wide image keeps its aspect", wide, "0", "1", 1.0, 0, R, K},
+        {"unfitted wide image fills the picture", wide, "0", "0", 1.0, 0, R, R},
+        {"sequence of ten at frame 3", seq, "1", "0", 1.0, 3, G, G},
+        {"sequence of ten at frame 12 adds nothing", seq, "1", "0", 1.0, 12, K, K},
+        {"single image scanned as a sequence: shown at frame 12", red, "1", "0", 1.0, 12, R, R},
+        {"sequence again at frame 12", seq, "1", "0", 1.0, 12, K, K},
+        {"back to a single image: shown at frame 12", red, "0", "0", 1.0, 12, R, R},
+    };
+    Overlay_cls& overlay = Add<Overlay_cls>("Overlay_cls", "Overlay");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        overlay.mSequence.SetValue(c.sequence);
+        overlay.mPath.SetValue(wxString::FromUTF8(c.path));
+        overlay.mFit.SetValue(c.fit);
+        overlay.FindParamGroup("Alpha")->SetInitialValues(c.alpha, 0, 0, 0);
+        gTimeCtrl->SetFrameCurrent(c.frame);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        const std::vector<int> middle = Pixel(*out, 64, 64), top = Pixel(*out, 64, 8);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(middle[k], c.middle[k], 3) << k;
+            EXPECT_NEAR(top[k], c.top[k], 3) << k;
+        }
+    }
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
 TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     glfixture::LogCapture log;
-    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth"};
+    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth", "Overlay"};
     const FocalBlurParams focal{3, 10.0f, 0.003f, 2.2f};
     gShaderLibrary->UseFocalBlur(&focal);
     gShaderLibrary->UseFocalBlurB(&focal);
@@ -340,6 +535,8 @@ TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     gShaderLibrary->UseRemoveAlpha(&alpha);
     const DepthParams depth{1.0f};
     gShaderLibrary->UseDepth(&depth);
+    const OverlayParams overlay{1.0f, 1.0f, 1.0f};
+    gShaderLibrary->UseOverlay(&overlay);
     gShaderLibrary->Unbind();
     for (const char* name : names)
         EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(name)).mBuilt) << name;

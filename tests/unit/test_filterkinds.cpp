@@ -14,6 +14,7 @@
 #include "filter/clsfilterctrl.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
@@ -55,6 +56,7 @@ TEST_F(FilterKindsTest, NewFiltersWriteTheirDefaultsAfterValidity) {
         {"FilterDepth_cls", "Validity=1\nConfItemList::End\n"},
         {"FocalBlur_cls", "Validity=1\nQuality=3\nType=1\nUseGamma=1\nConfItemList::End\n"},
         {"RemoveAlpha_cls", "Validity=1\nExtremeAlpha=0\nConvert=0\nBackgroundTile=0\nConfItemList::End\n"},
+        {"Overlay_cls", "Validity=1\nstrPath=NONE\nsequenceOffset=0\nSequence=0\nFit=0\nConfItemList::End\n"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(gFilterCtrl->NewFilter(c.className, "F")) << c.className;
@@ -142,6 +144,22 @@ TEST_F(FilterKindsTest, PassesFollowTheKindsSettings) {
     frame.time = 0.5f;
     EXPECT_NEAR(Get("Depth Buffer").DescribePass(0, frame).depthMax, 3.0f, 1.0f);
     EXPECT_GT(Get("Depth Buffer").DescribePass(0, frame).depthMax, 1.0f);
+}
+
+TEST_F(FilterKindsTest, OverlayScansAChangedPathOnce) {
+    ASSERT_TRUE(gFilterCtrl->NewFilter("Overlay_cls", "Overlay"));
+    auto& overlay = static_cast<Overlay_cls&>(Get("Overlay"));
+    FilterFrame frame;
+    EXPECT_EQ(overlay.DescribePass(0, frame).imageFile, "NONE");
+    EXPECT_EQ(overlay.GetRescanCount(), 1);
+    overlay.mPath.SetValue("/nowhere/logo.png");
+    for (int i = 0; i < 3; ++i) {
+        const FilterPass p = overlay.DescribePass(0, frame);
+        EXPECT_EQ(p.program, FilterProgram::Overlay);
+        EXPECT_EQ(p.imageFile, "/nowhere/logo.png");
+        EXPECT_FLOAT_EQ(p.texAlpha, 0.5f);
+    }
+    EXPECT_EQ(overlay.GetRescanCount(), 2);
 }
 
 TEST_F(FilterKindsTest, ValuesFromProjectTextAreClamped) {

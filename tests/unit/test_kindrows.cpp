@@ -16,6 +16,8 @@
 #include "filter/clsfilterctrl.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clslegend.h"
+#include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "panel/clsblurbuffer.h"
 #include "panel/clsexposurebuffer.h"
@@ -23,6 +25,8 @@
 #include "panel/clsfocalblurbuffer.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
+#include "panel/clslegendbuffer.h"
+#include "panel/clsoverlaybuffer.h"
 #include "panel/clsremovealphabuffer.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -232,6 +236,16 @@ TEST_F(FilterCopyTest, PageCopiesHoldTheSettingsTheirFilterDeclares) {
         {"Exposure_cls", "Validity=", "0",
          [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
              return std::make_unique<ExposureBuffer_cls>(static_cast<Exposure_cls&>(f));
+         },
+         ""},
+        {"Legend_cls", "FormatTime=", "t=%.3f",
+         [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
+             return std::make_unique<LegendBuffer_cls>(static_cast<Legend_cls&>(f));
+         },
+         ""},
+        {"Overlay_cls", "Fit=", "1",
+         [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
+             return std::make_unique<OverlayBuffer_cls>(static_cast<Overlay_cls&>(f));
          },
          ""},
         {"FilterDepth_cls", "Validity=", "0",
