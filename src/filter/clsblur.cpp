@@ -6,7 +6,7 @@
 #include "core/clsnumclamp.h"
 
 namespace {
-const char* const kRefresh = "VIEW3D::PROPERTY_SCENE";
+const char* const kBlurRefresh = "VIEW3D::PROPERTY_SCENE";
 } // namespace
 
 void BlurSettings::AddSettings(ConfListContainer_cls& list, const wxString& refresh) {
@@ -17,7 +17,7 @@ void BlurSettings::AddSettings(ConfListContainer_cls& list, const wxString& refr
 }
 
 Blur_cls::Blur_cls(const wxString& name) : FilterBase_cls("Blur_cls", name) {
-    AddSettings(*this, kRefresh);
+    AddSettings(*this, kBlurRefresh);
     AddScalarParamGroup(kWidthGroup, "W", kWidthInitial);
 }
 

@@ -9,7 +9,7 @@
 
 namespace {
 
-const char* const kRefresh = "VIEW3D::PROPERTY_SCENE";
+const char* const kLegendRefresh = "VIEW3D::PROPERTY_SCENE";
 
 // Widths and precisions past this only make a label absurdly long.
 constexpr int kMaxFieldDigits = 2;
@@ -85,7 +85,7 @@ void LegendSettings::AddSettings(ConfListContainer_cls& list, const wxString& re
 }
 
 Legend_cls::Legend_cls(const wxString& name) : FilterBase_cls("Legend_cls", name) {
-    AddSettings(*this, kRefresh);
+    AddSettings(*this, kLegendRefresh);
 }
 
 Legend_cls::~Legend_cls() = default;

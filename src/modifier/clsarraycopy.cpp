@@ -12,15 +12,15 @@
 #include "param/clstimectrl.h"
 
 namespace {
-const char* const kRefresh = "VIEW3D::PROPERTY_MODIFIER";
+const char* const kArrayCopyRefresh = "VIEW3D::PROPERTY_MODIFIER";
 const char* const kRanges[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
 const char* const kAxes[3] = {"X' Axis", "Y' Axis", "Z' Axis"};
 } // namespace
 
 ArrayCopy_cls::ArrayCopy_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ArrayCopy_cls", name) {
-    AddItem(&mTarget, "Target=", "None", kRefresh);
-    AddItem(&mCoord, "Coord=", "0", kRefresh);
+    AddItem(&mTarget, "Target=", "None", kArrayCopyRefresh);
+    AddItem(&mCoord, "Coord=", "0", kArrayCopyRefresh);
     SetPropPath(name, objectName);
     for (const char* range : kRanges)
         AddParamGroup(CreateParamGroup(range, "Min", "Max"), 0.0, 1.0, 0.0);

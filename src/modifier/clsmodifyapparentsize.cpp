@@ -9,18 +9,18 @@
 #include "simdata/clsobjectstatecopy.h"
 
 namespace {
-const char* const kData = "VIEW3D::PROPERTY_DATAPROC";
+const char* const kApparentSizeData = "VIEW3D::PROPERTY_DATAPROC";
 } // namespace
 
 ModifyApparentSize_cls::ModifyApparentSize_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ModifyApparentSize_cls", name) {
-    AddItem(&mLimitApparentMin, "LimitApparentMin=", "1", kData);
-    AddItem(&mModifyAlphaMin, "ModifyAlphaMin=", "1", kData);
-    AddItem(&mPowerAlphaMin, "PowerAlphaMin=", "2", kData);
-    AddItem(&mLimitApparentMax, "LimitApparentMax=", "0", kData);
-    AddItem(&mModifyAlphaMax, "ModifyAlphaMax=", "0", kData);
-    AddItem(&mPowerAlphaMax, "PowerAlphaMax=", "3", kData);
-    AddItem(&mTargetType, "TargetType=", "0", kData);
+    AddItem(&mLimitApparentMin, "LimitApparentMin=", "1", kApparentSizeData);
+    AddItem(&mModifyAlphaMin, "ModifyAlphaMin=", "1", kApparentSizeData);
+    AddItem(&mPowerAlphaMin, "PowerAlphaMin=", "2", kApparentSizeData);
+    AddItem(&mLimitApparentMax, "LimitApparentMax=", "0", kApparentSizeData);
+    AddItem(&mModifyAlphaMax, "ModifyAlphaMax=", "0", kApparentSizeData);
+    AddItem(&mPowerAlphaMax, "PowerAlphaMax=", "3", kApparentSizeData);
+    AddItem(&mTargetType, "TargetType=", "0", kApparentSizeData);
     SetPropPath(name, objectName);
     AddParamGroup(CreateParamGroup("Parameters", "Min", "Max"), 0.001, 0.01, 0.0);
 }

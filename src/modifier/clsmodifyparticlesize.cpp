@@ -3,16 +3,16 @@
 #include "modifier/clsmodifyparticlesizeexe.h"
 
 namespace {
-const char* const kData = "VIEW3D::PROPERTY_DATAPROC";
+const char* const kParticleSizeData = "VIEW3D::PROPERTY_DATAPROC";
 } // namespace
 
 ModifyParticleSize_cls::ModifyParticleSize_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ModifyParticleSize_cls", name) {
-    AddItem(&mTargetType, "TargetType=", "0", kData);
-    AddItem(&mTargetAttrib, "TargetAttrib=", "0", kData);
-    AddItem(&mDependType, "DependType=", "3", kData);
-    AddItem(&mColorCurveIndex, "ColorCurveIndex=", "0", kData);
-    AddItem(&mChannelType, "ChannelType=", "3", kData);
+    AddItem(&mTargetType, "TargetType=", "0", kParticleSizeData);
+    AddItem(&mTargetAttrib, "TargetAttrib=", "0", kParticleSizeData);
+    AddItem(&mDependType, "DependType=", "3", kParticleSizeData);
+    AddItem(&mColorCurveIndex, "ColorCurveIndex=", "0", kParticleSizeData);
+    AddItem(&mChannelType, "ChannelType=", "3", kParticleSizeData);
     SetPropPath(name, objectName);
 }
 

@@ -4,13 +4,13 @@
 #include <limits>
 
 namespace {
-const char* const kData = "VIEW3D::PROPERTY_DATAPROC";
+const char* const kDownsizingData = "VIEW3D::PROPERTY_DATAPROC";
 } // namespace
 
 ParticleDownsizing_cls::ParticleDownsizing_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ParticleDownsizing_cls", name) {
-    AddItem(&mDownsizeType, "DownsizeType=", "0", kData);
-    AddItem(&mDownsize, "Downsize=", "1", kData);
+    AddItem(&mDownsizeType, "DownsizeType=", "0", kDownsizingData);
+    AddItem(&mDownsize, "Downsize=", "1", kDownsizingData);
     mDownsize.SetIntRange(1, std::numeric_limits<int32_t>::max());
     SetPropPath(name, objectName);
 }

@@ -5,13 +5,13 @@
 #include "modifier/clsparticlefilteringpanel.h"
 
 namespace {
-const char* const kData = "VIEW3D::PROPERTY_DATAPROC";
+const char* const kFilteringData = "VIEW3D::PROPERTY_DATAPROC";
 } // namespace
 
 ParticleFiltering_cls::ParticleFiltering_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ParticleFiltering_cls", name) {
-    AddItem(&mFilteringType, "FilteringType=", "0", kData);
-    AddItem(&mDistanceType, "DistanceType=", "0", kData);
+    AddItem(&mFilteringType, "FilteringType=", "0", kFilteringData);
+    AddItem(&mDistanceType, "DistanceType=", "0", kFilteringData);
     AddItem(&mIndexType, "IndexType=", "0", "VIEW3D");
     AddItem(&mFilteringString, "FilteringString=", "0", "VIEW3D");
     AddItem(&mCritDistance, "CritDistance=", "30", "VIEW3D");

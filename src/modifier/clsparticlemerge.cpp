@@ -5,7 +5,7 @@
 #include "modifier/clsparticlemergeexe.h"
 
 namespace {
-const char* const kData = "VIEW3D::PROPERTY_DATAPROC";
+const char* const kMergeData = "VIEW3D::PROPERTY_DATAPROC";
 } // namespace
 
 ParticleMerge_cls::ParticleMerge_cls(const wxString& name, const wxString& objectName)
@@ -14,7 +14,7 @@ ParticleMerge_cls::ParticleMerge_cls(const wxString& name, const wxString& objec
 ParticleMerge_cls::ParticleMerge_cls(const wxString& className, const wxString& name,
                                      const wxString& objectName)
     : ModifierBase_cls(className, name), mObjectName(objectName) {
-    AddItem(&mTarget, "Target=", "None", kData);
+    AddItem(&mTarget, "Target=", "None", kMergeData);
     SetPropPath(name, objectName);
 }
 

@@ -6,7 +6,7 @@
 #include "param/clsparamgroup.h"
 
 namespace {
-const char* const kRefresh = "VIEW3D::PROPERTY_MODIFIER";
+const char* const kTweakRefresh = "VIEW3D::PROPERTY_MODIFIER";
 
 int32_t AtLeastOne(long long v) {
     if (v < 1) return 1;
@@ -16,11 +16,11 @@ int32_t AtLeastOne(long long v) {
 
 ParticleTweak_cls::ParticleTweak_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("ParticleTweak_cls", name) {
-    AddItem(&mBillboardRotOrder, "BillboardRotOrder=", "0", kRefresh);
-    AddItem(&mStoreValue, "StoreValue=", "0", kRefresh);
-    AddItem(&mStoreIDLongLong, "StoreIDLongLong=", "0", kRefresh);
-    AddItem(&mTexAtrasX, "TexAtrasX=", "1", kRefresh);
-    AddItem(&mTexAtrasY, "TexAtrasY=", "1", kRefresh);
+    AddItem(&mBillboardRotOrder, "BillboardRotOrder=", "0", kTweakRefresh);
+    AddItem(&mStoreValue, "StoreValue=", "0", kTweakRefresh);
+    AddItem(&mStoreIDLongLong, "StoreIDLongLong=", "0", kTweakRefresh);
+    AddItem(&mTexAtrasX, "TexAtrasX=", "1", kTweakRefresh);
+    AddItem(&mTexAtrasY, "TexAtrasY=", "1", kTweakRefresh);
     SetPropPath(name, objectName);
     AddParamGroup(CreateParamGroup("BillboardFocus", "Y", "P", "R"), 0.0, -60.0, 0.0);
     AddParamGroup(CreateParamGroup("ShadowClip", "max"), -1.0, 0.0, 0.0);

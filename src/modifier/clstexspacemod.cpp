@@ -11,8 +11,8 @@
 
 namespace {
 
-const char* const kRefresh = "VIEW3D::PROPERTY_MODIFIER";
-constexpr double kPi = 3.14159265358979323846;
+const char* const kTexSpaceRefresh = "VIEW3D::PROPERTY_MODIFIER";
+constexpr double kTexSpacePi = 3.14159265358979323846;
 
 // current := current x op, both in OpenGL's column-major memory layout
 // (the transposed row-vector form of Matrix44d_cls).
@@ -40,7 +40,7 @@ void Translate(Matrix44d_cls& m, double x, double y, double z) {
 
 // As glRotated about one axis (0 x, 1 y, 2 z).
 void Rotate(Matrix44d_cls& m, double degrees, int axis) {
-    const double a = degrees * kPi / 180.0;
+    const double a = degrees * kTexSpacePi / 180.0;
     const double c = std::cos(a), s = std::sin(a);
     const int i = (axis + 1) % 3, j = (axis + 2) % 3;
     Matrix44d_cls op;
@@ -61,7 +61,7 @@ std::vector<double> Values(ParamGroup* g, double t, double fallback) {
 
 TexSpaceMod_cls::TexSpaceMod_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("TexSpaceMod_cls", name) {
-    AddItem(&mAdjustScale, "AdjustScale=", "1", kRefresh);
+    AddItem(&mAdjustScale, "AdjustScale=", "1", kTexSpaceRefresh);
     SetPropPath(name, objectName);
     AddParamGroup(CreateParamGroup("translate", "x", "y", "z"), 0.0, 0.0, 0.0);
     AddParamGroup(CreateParamGroup("rotate", "x", "y", "z"), 0.0, 0.0, 0.0);

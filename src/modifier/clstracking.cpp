@@ -14,8 +14,8 @@
 
 namespace {
 
-const char* const kRefresh = "VIEW3D::PROPERTY_MODIFIER";
-constexpr double kPi = 3.1415926;
+const char* const kTrackingRefresh = "VIEW3D::PROPERTY_MODIFIER";
+constexpr double kTrackingPi = 3.1415926;
 
 // The orientation frame of the tracking: target (local X), top (local Z)
 // and right (local -Y), with the frame operations of the view maths.
@@ -70,7 +70,7 @@ struct Frame {
         right[2] = t[0] * u[1] - t[1] * u[0];
     }
     static void RotatePair(double a[3], double b[3], double angle, double signA, double signB) {
-        const double phi = angle * kPi / 180.0;
+        const double phi = angle * kTrackingPi / 180.0;
         const double c = std::cos(phi), s = std::sin(phi);
         for (int k = 0; k < 3; ++k) {
             const double oa = a[k], ob = b[k];
@@ -103,11 +103,11 @@ struct BusyGuard {
 
 Tracking_cls::Tracking_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("Tracking_cls", name) {
-    AddItem(&mTarget, "Target=", "None", kRefresh);
-    AddItem(&mBaseDirection, "BaseDirection=", "4", kRefresh);
-    AddItem(&mBaseTopDirection, "BaseTopDirection=", "1", kRefresh);
-    AddItem(&mParticleTarget, "ParticleTarget=", "0", kRefresh);
-    AddItem(&mParticleTargetType, "ParticleTargetType=", "0", kRefresh);
+    AddItem(&mTarget, "Target=", "None", kTrackingRefresh);
+    AddItem(&mBaseDirection, "BaseDirection=", "4", kTrackingRefresh);
+    AddItem(&mBaseTopDirection, "BaseTopDirection=", "1", kTrackingRefresh);
+    AddItem(&mParticleTarget, "ParticleTarget=", "0", kTrackingRefresh);
+    AddItem(&mParticleTargetType, "ParticleTargetType=", "0", kTrackingRefresh);
     SetPropPath(name, objectName);
     AddScalarParamGroup("Influence", "I", 1.0);
     AddScalarParamGroup("Rotate", "R", 0.0);

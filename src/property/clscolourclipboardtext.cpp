@@ -2,9 +2,6 @@
 
 #include <cmath>
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
-
 wxString FormatColourClipboardText(float red, float green, float blue) {
     wxString out = "COLOR=";
     const float c[3] = {red, green, blue};
@@ -55,21 +52,4 @@ bool ParseColourClipboardText(const wxString& text, int minCount, int maxCount, 
     out = values;
     if (why) why->clear();
     return true;
-}
-
-wxString ReadClipboardText() {
-    wxString text;
-    wxClipboardLocker lock;
-    if (!lock) return text;
-    if (!wxTheClipboard->IsSupported(wxDF_UNICODETEXT) && !wxTheClipboard->IsSupported(wxDF_TEXT))
-        return text;
-    wxTextDataObject data;
-    if (wxTheClipboard->GetData(data)) text = data.GetText();
-    return text;
-}
-
-bool WriteClipboardText(const wxString& text) {
-    wxClipboardLocker lock;
-    if (!lock) return false;
-    return wxTheClipboard->SetData(new wxTextDataObject(text));
 }

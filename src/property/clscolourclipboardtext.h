@@ -5,6 +5,8 @@
 
 #include <wx/string.h>
 
+#include "widgetctrl/clsclipboardtext.h"
+
 // "COLOR=" and red, green and blue, each with six decimals, no line end.
 wxString FormatColourClipboardText(float red, float green, float blue);
 
@@ -14,8 +16,3 @@ wxString FormatColourClipboardText(float red, float green, float blue);
 // out left empty. The components read come back in out.
 bool ParseColourClipboardText(const wxString& text, int minCount, int maxCount, std::vector<float>& out,
                               wxString* why = nullptr);
-
-// The clipboard's text, or an empty text when it cannot be opened or holds none.
-wxString ReadClipboardText();
-// Puts the text on the clipboard; false when the clipboard cannot be opened.
-bool WriteClipboardText(const wxString& text);

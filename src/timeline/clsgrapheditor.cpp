@@ -8,8 +8,6 @@
 #include <wx/bmpcbox.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -36,6 +34,7 @@
 #include "timeline/clsgraphpanel.h"
 #include "timeline/clstimelineaa.h"
 #include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clstextbutton.h"
 #include "widgetctrl/clsvcenter.h"
 
@@ -79,17 +78,6 @@ wxEND_EVENT_TABLE()
     wxWindow* MakeArtButton(wxWindow * parent, int id, const wxString& art) {
         const wxBitmap bitmap = wxArtProvider::GetBitmap(art, "wxART_OTHER_C", wxSize(24, 24));
         return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxSize(40, 28));
-    }
-
-    wxString GraphClipboardText() {
-        wxString text;
-        if (!wxTheClipboard->Open()) return text;
-        if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
-            wxTextDataObject data;
-            if (wxTheClipboard->GetData(data)) text = data.GetText();
-        }
-        wxTheClipboard->Close();
-        return text;
     }
 
     // Parses "ViewY=": two finite numbers in the C locale.
@@ -462,9 +450,7 @@ void GraphEditor_cls::OnCopyKeys(wxCommandEvent& event) {
     wxString keys;
     const double earliest = group->CopySelectedKeys(keys, mLinkedParamGroup.GetValue());
     const wxString text = "CopySelectedKeys::Offset::" + wxString(NumText::FormatG(earliest)) + "\n" + keys;
-    if (!wxTheClipboard->Open()) return;
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
+    WriteClipboardText(text);
 }
 
 bool GraphEditor_cls::PasteKeyText(const wxString& text) {
@@ -501,7 +487,7 @@ bool GraphEditor_cls::PasteKeyText(const wxString& text) {
 }
 
 void GraphEditor_cls::OnPasteKeys(wxCommandEvent&) {
-    const wxString text = GraphClipboardText();
+    const wxString text = ReadClipboardText();
     if (!text.empty()) PasteKeyText(text);
 }
 

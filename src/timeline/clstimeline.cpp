@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include <wx/intl.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
 #include <wx/menu.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -36,6 +34,7 @@
 #include "timeline/clstimelinewa.h"
 #include "widgetctrl/clsatostextctrl.h"
 #include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clstextbutton.h"
 #include "widgetctrl/clsvcenter.h"
 
@@ -466,21 +465,8 @@ bool Timeline_cls::PasteKeyText(const wxString& text) {
     return true;
 }
 
-namespace {
-wxString ClipboardText() {
-    wxString text;
-    if (!wxTheClipboard->Open()) return text;
-    if (wxTheClipboard->IsSupported(wxDF_UNICODETEXT) || wxTheClipboard->IsSupported(wxDF_TEXT)) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText();
-    }
-    wxTheClipboard->Close();
-    return text;
-}
-} // namespace
-
 void Timeline_cls::OnPasteKeys(wxCommandEvent&) {
-    const wxString text = ClipboardText();
+    const wxString text = ReadClipboardText();
     if (text.empty()) return;
     PasteKeyText(text);
     mChannels->Refresh(false);
@@ -499,7 +485,7 @@ void Timeline_cls::OnPasteCVS(wxCommandEvent&) {
             if (object->GetGroup(g) == group) owner = object;
     }
     if (!owner) return;
-    const wxString text = ClipboardText();
+    const wxString text = ReadClipboardText();
     if (text.empty()) return;
     const int n = group->DimCount();
     std::vector<double> values(static_cast<size_t>(n), 0.0);

@@ -173,7 +173,8 @@ TEST_F(KindRowTest, APageComesFromItsKindsRow) {
     impostor.SetClassName("TestSky_cls");
     std::unique_ptr<ObjectPage> plain = ObjectPage::Create(impostor);
     ASSERT_NE(plain, nullptr);
-    EXPECT_TRUE(typeid(*plain) == typeid(ObjectPage));
+    const ObjectPage& made = *plain;
+    EXPECT_TRUE(typeid(made) == typeid(ObjectPage));
 }
 
 // ---------------------------------------------------------------- panel kinds

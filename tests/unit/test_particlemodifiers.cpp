@@ -321,7 +321,7 @@ TEST_F(ParticleModifierTest, ExclusionHidesExactlyTheSharedIds) {
 
 // Frames of other objects for merge and exclusion targets.
 ParticleForRender_cls* gTargetFrame = nullptr;
-bool FindTarget(const wxString& name, ParticleFrameTargets::Target& out) {
+bool FindModifierTarget(const wxString& name, ParticleFrameTargets::Target& out) {
     if (name != "T" || !gTargetFrame) return false;
     out.frame = gTargetFrame;
     return true;
@@ -336,7 +336,7 @@ TEST_F(ParticleModifierTest, EditingAnExclusionAloneChangesTheNextFrame) {
     gTargetFrame = &target;
     const ParticleFrameTargets saved = GetParticleFrameTargets();
     ParticleFrameTargets targets;
-    targets.find = FindTarget;
+    targets.find = FindModifierTarget;
     SetParticleFrameTargets(targets);
     ParticleExclude_cls exclude("ParticleExclude", "P");
     ParticleForRender_cls frame;

@@ -16,42 +16,13 @@
 
 ParticleReadBase_cls::ParticleReadBase_cls(ParticleSnap_cls* record, const wxString& file,
                                            std::unique_ptr<ParticleFormatDesc_cls> formatCopy)
-    : wxThread(wxTHREAD_DETACHED), loadedFlag(&record->loaded), sequence(record->owner), count(record->count),
+    : ReadThreadBase_cls(&record->loaded, record->owner, file), count(record->count),
       trueCount(record->trueCount), snap(record), xyz(record->xyz.get()), velocity(record->velocity.get()),
       type(record->type.get()), id(record->id.get()), id64(record->id64.get()), size(record->size.get()),
       value0(record->value[0].get()), value1(record->value[1].get()), value2(record->value[2].get()),
-      path(file), format(std::move(formatCopy)) {}
+      format(std::move(formatCopy)) {}
 
 ParticleReadBase_cls::~ParticleReadBase_cls() = default;
-
-void ParticleReadBase_cls::Start() {
-    if (sequence) sequence->readsInFlight.fetch_add(1);
-    if (Create() != wxTHREAD_NO_ERROR || Run() != wxTHREAD_NO_ERROR) {
-        // No thread to be had: the same protocol on this thread.
-        Entry();
-        delete this;
-    }
-}
-
-void ParticleReadBase_cls::RunHere() {
-    ReadBody();
-    std::atomic<unsigned char>* flag = loadedFlag;
-    delete this;
-    flag->store(1, std::memory_order_release);
-}
-
-wxThread::ExitCode ParticleReadBase_cls::Entry() {
-    wxStopWatch watch;
-    ReadBody();
-    // Logged before the record is handed back: whoever sees it loaded also
-    // sees everything this thread did, the log's own locks included.
-    wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));
-    if (sequence) sequence->readsInFlight.fetch_sub(1);
-    // From here on the record and the sequence belong to the main thread again.
-    loadedFlag->store(1, std::memory_order_release);
-    ReadNotice_cls::PostReadFinished();
-    return nullptr;
-}
 
 void ParticleReadBase_cls::StoreCount() {
     snap->count = count;

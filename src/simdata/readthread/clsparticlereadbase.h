@@ -1,38 +1,22 @@
 #pragma once
-// What the particle readers share: the destinations copied from the record,
-// the read-thread protocol around the body, and the ID pass run after parsing
+// What the particle readers share: the destinations copied from the record
+// and the ID pass run after parsing
 // (optional sort by ID, optional removal of duplicated IDs, sortedness check).
-#include <atomic>
 #include <cstdint>
 #include <memory>
-
-#include <wx/string.h>
-#include <wx/thread.h>
 
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
+#include "simdata/readthread/clsreadthreadbase.h"
 
-class DataSequence_cls;
-
-class ParticleReadBase_cls : public wxThread {
+class ParticleReadBase_cls : public ReadThreadBase_cls {
 public:
     ParticleReadBase_cls(ParticleSnap_cls* record, const wxString& file,
                          std::unique_ptr<ParticleFormatDesc_cls> formatCopy);
     ~ParticleReadBase_cls() override;
 
-    // Asynchronous start: counts the read in the sequence's reads in flight
-    // and runs the detached thread, which deletes itself. When no thread can
-    // be started the whole protocol runs here and the object is deleted.
-    // Either way the object must not be touched afterwards.
-    void Start();
-    // Synchronous read: the body on the caller's thread, then the object is
-    // deleted and the record marked loaded.
-    void RunHere();
-
-    // The body: parse the file into the destinations, then the ID pass.
-    // Callable on any thread.
-    virtual void ReadBody() = 0;
+    // ReadBody parses the file into the destinations, then runs the ID pass.
 
     void SortDataByID(bool sort, bool removeDuplicates);
     bool IdsNeedSort() const;
@@ -51,8 +35,6 @@ public:
     // such fields are passed over).
     bool HasDestination(int32_t code) const;
 
-    std::atomic<unsigned char>* loadedFlag;
-    DataSequence_cls* sequence;
     int32_t count;
     int32_t trueCount;
     ParticleSnap_cls* snap;
@@ -65,13 +47,11 @@ public:
     float* value0;
     float* value1;
     float* value2;
-    wxString path;
     std::unique_ptr<ParticleFormatDesc_cls> format;
 
 protected:
     ParticleSnap_cls::WrittenExtent mWritten;
 
-    ExitCode Entry() override;
     // Opens the file for the body; when it cannot be opened the record gets
     // default data, the format copy is dropped and false is returned.
     bool OpenForBody(ReadFileStream_cls& in, ReadFileStream_cls::Content content);
