@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "sceneobj/clssceneobjfactory.h"
+
 namespace {
 // Null while no scene is installed behind the panels (a panel made on its
 // own): the lists then hold only their fixed entries, so every use checks it.
@@ -60,28 +62,32 @@ void ObjectPickerMenu::BuildFromClasses(wxWindow* window, const wxArrayString& c
     PopupAtMouse(window);
 }
 
+namespace {
+// The role a picker category asks of a kind; 0 for a list of class names.
+unsigned CategoryRole(const wxString& kindText) {
+    if (kindText == "SOLID") return SceneObjRole_Solid;
+    if (kindText == "VOLUME") return SceneObjRole_Volume;
+    if (kindText == "PARTICLE") return SceneObjRole_Particle;
+    return 0;
+}
+
+bool KindHasRole(const wxString& className, unsigned role) {
+    const SceneObjKind* kind = SceneObjFactory::FindFlags(className);
+    return kind && (kind->roles & role) != 0;
+}
+} // namespace
+
 void ObjectPickerMenu::Build(wxWindow* window, const wxString& forPurpose, const wxString& kindText,
                              const wxString& excluded) {
-    wxArrayString classes;
-    if (kindText == "SOLID") {
-        classes.Add("Primitive_cls");
-        classes.Add("MeshObj_cls");
-        classes.Add("Isosurface_cls");
-        classes.Add("VolumeBox_cls");
-    } else if (kindText == "VOLUME") {
-        classes.Add("VolumeBox_cls");
-    } else if (kindText == "PARTICLE") {
-        classes.Add("Particle_cls");
-    }
-    if (!classes.empty()) {
-        BuildFromClasses(window, classes, forPurpose, excluded);
-        return;
-    }
     Reset(window, 0);
     purpose = forPurpose;
-    const bool all = kindText == "ALL";
-    FillObjects([&](const wxString& cls) { return all || (!cls.empty() && kindText.Contains(cls)); },
-                excluded);
+    if (const unsigned role = CategoryRole(kindText)) {
+        FillObjects([role](const wxString& cls) { return KindHasRole(cls, role); }, excluded);
+    } else {
+        const bool all = kindText == "ALL";
+        FillObjects([&](const wxString& cls) { return all || (!cls.empty() && kindText.Contains(cls)); },
+                    excluded);
+    }
     PopupAtMouse(window);
 }
 
@@ -101,10 +107,7 @@ void ObjectPickerMenu::BuildDataObjectList(wxWindow* window) {
     Reset(window, 2);
     if (gPickerSource) {
         for (const auto& obj : gPickerSource->ListObjects()) {
-            const wxString& c = obj.second;
-            if (c != "VolumeBox_cls" && c != "Particle_cls" && c != "HeightField_cls" &&
-                c != "Streamline_cls")
-                continue;
+            if (!KindHasRole(obj.second, SceneObjRole_DataSequence)) continue;
             labels.Add(obj.first + " >");
             paths.Add(obj.first + "::");
         }

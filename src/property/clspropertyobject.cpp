@@ -186,8 +186,9 @@ void PropertyObject_cls::OnPickObject(wxCommandEvent& event) {
     wxString requester = event.GetString();
     if (requester.empty())
         if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()))
-            if (w->GetName() == "FocalBlurObj" || w->GetName() == "Isosurface_cls") requester = w->GetName();
-    const wxString kind = requester == "Isosurface_cls" ? "VolumeBox_cls" : "ALL";
+            if (w->GetName() == "FocalBlurObj" || w->GetName() == "VolumeLink") requester = w->GetName();
+    // A volume link lists only the objects that hold voxels.
+    const wxString kind = requester == "VolumeLink" ? "VOLUME" : "ALL";
     mPicker.Build(this, requester, kind, wxString());
 }
 

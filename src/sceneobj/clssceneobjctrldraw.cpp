@@ -16,11 +16,7 @@
 #include "sceneobj/clssceneobj.h"
 
 namespace {
-// Classes drawn by draw priority against each other; everything else is one
-// further group after them.
-const char* const kPriorityClasses[] = {"LightSource_cls", "VolumeBox_cls", "Particle_cls",
-                                        "Streamline_cls",  "World_cls",     "TextObj_cls"};
-constexpr int kGroupCount = 7;
+constexpr int kGroupCount = static_cast<int>(SceneObjDrawGroup::Count);
 
 int SelectionState(const SceneObjCtrl& ctrl, const SceneObj_cls* object) {
     if (ctrl.GetActiveObject() == object) return 2;
@@ -36,9 +32,7 @@ double DistanceKey(double d) {
 } // namespace
 
 int SceneObjCtrl::DrawOrderGroup(const SceneObj_cls& object) {
-    for (int g = 0; g < kGroupCount - 1; ++g)
-        if (object.IsClass(kPriorityClasses[g])) return g;
-    return kGroupCount - 1;
+    return static_cast<int>(object.GetKind().drawGroup);
 }
 
 bool SceneObjCtrl::CompareDrawOrder(const DrawItem& a, const DrawItem& b, const int* groupPriority) {

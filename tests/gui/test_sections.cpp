@@ -15,7 +15,9 @@
 #include "panel/clsinserttarget.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "misc/clsprogramkinds.h"
 #include "panel/clsobjectpickermenu.h"
+#include "sceneobj/clssceneobjfactory.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -256,6 +258,7 @@ public:
 class PickerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        RegisterProgramKinds(); // the categories are the kinds' rows, as at start-up
         kept = GetObjectPickerSource();
         SetObjectPickerSource(&source);
         picker.presentMenu = [this](wxMenu* menu) {
@@ -299,6 +302,25 @@ TEST_F(PickerTest, ElevenCamerasArePagedNinePlusTwo) {
     EXPECT_EQ(picker.labels.size(), 13u);
     EXPECT_EQ(shown[0], "Cam left");
     EXPECT_EQ(picker.GetPickedPath(6072), "Cam (left)");
+}
+
+// The categories follow the kinds' rows: a kind registered as a solid and a
+// volume is offered by both pickers, and the particle picker keeps to
+// particles.
+TEST_F(PickerTest, CategoriesFollowTheKindsRows) {
+    SceneObjKind voxels;
+    voxels.roles = SceneObjRole_Solid | SceneObjRole_Volume | SceneObjRole_DataSequence;
+    SceneObjFactory::Register("TestVoxels_cls", nullptr, voxels);
+    source.objects.emplace_back("Cloud", "TestVoxels_cls");
+    picker.Build(nullptr, "Target", "SOLID", "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Box", "Cloud"}));
+    picker.Build(nullptr, "Target", "VOLUME", "");
+    EXPECT_EQ(shown, (std::vector<std::string>{"Cloud"}));
+    picker.Build(nullptr, "Target", "PARTICLE", "Stars");
+    EXPECT_EQ(shown, (std::vector<std::string>{"No Item"}));
+    picker.BuildDataObjectList(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Stars >", "Cloud >"}));
+    SceneObjFactory::Unregister("TestVoxels_cls");
 }
 
 TEST_F(PickerTest, DrillDownIntoObjectsAndDataObjects) {

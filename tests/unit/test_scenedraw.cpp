@@ -9,6 +9,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
+#include "misc/clsprogramkinds.h"
 #include "mygl/clspicknametable.h"
 #include "mygl/clsglinfo.h"
 #include "mygl/clsviewstate.h"
@@ -42,7 +43,14 @@ DrawItem Item(SceneObj_cls* o, double distance) {
     return item;
 }
 
-TEST(DrawOrder, KindsByPriorityAndOneKindByDistance) {
+// The draw groups are the kinds' rows, registered as at start-up
+// (registering again changes nothing).
+class DrawOrder : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterProgramKinds(); }
+};
+
+TEST_F(DrawOrder, KindsByPriorityAndOneKindByDistance) {
     struct Side {
         const char* cls;
         int priority;
@@ -90,10 +98,30 @@ TEST(DrawOrder, KindsByPriorityAndOneKindByDistance) {
     }
 }
 
+// A kind's draw group is its registration row's: a kind registered as a
+// volume draws between lights and particles, whatever its class name says.
+TEST_F(DrawOrder, GroupComesFromTheKindsRow) {
+    SceneObjKind volume;
+    volume.drawGroup = SceneObjDrawGroup::Volume;
+    SceneObjFactory::Register("TestVoxels_cls", nullptr, volume);
+    auto voxels = Plain("TestVoxels_cls", 1);
+    auto light = Plain("LightSource_cls", 1);
+    auto particles = Plain("Particle_cls", 1);
+    auto unknown = Plain("TestNothing_cls", 1);
+    EXPECT_EQ(SceneObjCtrl::DrawOrderGroup(*voxels), static_cast<int>(SceneObjDrawGroup::Volume));
+    EXPECT_EQ(SceneObjCtrl::DrawOrderGroup(*unknown), static_cast<int>(SceneObjDrawGroup::Other));
+    std::vector<DrawItem> items{Item(particles.get(), 9), Item(voxels.get(), 1), Item(light.get(), 1)};
+    SceneObjCtrl::SortDrawItems(items);
+    EXPECT_EQ(items[0].mObject, light.get());
+    EXPECT_EQ(items[1].mObject, voxels.get());
+    EXPECT_EQ(items[2].mObject, particles.get());
+    SceneObjFactory::Unregister("TestVoxels_cls");
+}
+
 // The comparison is a strict weak ordering over a mixed scene of many kinds
 // whose priorities vary within a kind and tie across kinds, so any sort of
 // the items is well defined; each kind stays together, farther first.
-TEST(DrawOrder, StrictWeakOrderingOverMixedKinds) {
+TEST_F(DrawOrder, StrictWeakOrderingOverMixedKinds) {
     const char* classes[] = {"LightSource_cls", "VolumeBox_cls", "Particle_cls", "Streamline_cls",
                              "World_cls",       "TextObj_cls",   "Camera_cls",   "Primitive_cls"};
     std::mt19937 rng(7);
