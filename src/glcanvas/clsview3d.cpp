@@ -137,17 +137,45 @@ View3D_cls::~View3D_cls() {
     closedItems.mStringList = nullptr;
 }
 
-BitmapPanel_cls* View3D_cls::MakeToggle(wxWindow* bar, int id, const wxString& off, const wxString& on,
-                                        const wxString& offPressed, const wxString& onPressed,
-                                        const wxString& tip) {
-    auto* b = new BitmapPanel_cls(bar, id, wxDefaultPosition, wxSize(20, 20));
-    b->AddImageNames(off, &offPressed);
-    b->AddImageNames(on, &onPressed);
-    b->mSendsCommands = 1;
-    b->mMargin = wxSize(2, 2);
-    b->mStateIndex = 1;
-    if (!tip.empty()) b->SetToolTip(tip);
-    return b;
+const std::array<View3D_cls::ToggleRow, 7>& View3D_cls::ToggleRows() {
+    static const std::array<ToggleRow, 7> rows = {{
+        {&View3D_cls::dataToggle,
+         &View3D_cls::displayData,
+         CommandId::kView3DDataToggle,
+         {"wxART_EYE_S_N", "wxART_EYE_S_P", "wxART_EYE_S_N", "wxART_EYE_S_P"},
+         wxTRANSLATE("Show data")},
+        {&View3D_cls::navigatorToggle,
+         &View3D_cls::displayNavigator,
+         CommandId::kView3DNavigatorToggle,
+         {"wxART_NAVI_N", "wxART_NAVI_P", "wxART_NAVI_H_N", "wxART_NAVI_H_P"},
+         wxTRANSLATE("Show navigator")},
+        {&View3D_cls::gridToggle,
+         &View3D_cls::dispGrid,
+         CommandId::kView3DGridToggle,
+         {"wxART_GRID_N", "wxART_GRID_P", "wxART_GRID_H_N", "wxART_GRID_H_P"},
+         wxTRANSLATE("Show grid")},
+        {&View3D_cls::guideToggle,
+         &View3D_cls::dispGuideObj,
+         CommandId::kView3DGuideToggle,
+         {"wxART_GUIDE_N", "wxART_GUIDE_P", "wxART_GUIDE_H_N", "wxART_GUIDE_H_P"},
+         wxTRANSLATE("Show guide object")},
+        {&View3D_cls::lightToggle,
+         &View3D_cls::dispLightCam,
+         CommandId::kView3DLightToggle,
+         {"wxART_LIGHT_N", "wxART_LIGHT_P", "wxART_LIGHT_H_N", "wxART_LIGHT_H_P"},
+         wxTRANSLATE("Show light and camera")},
+        {&View3D_cls::pivotToggle,
+         &View3D_cls::pivot,
+         CommandId::kView3DPivotToggle,
+         {"wxART_PIVOT_N", "wxART_PIVOT_P", "wxART_PIVOT_H_N", "wxART_PIVOT_H_P"},
+         wxTRANSLATE("Show pivot")},
+        {&View3D_cls::loupeToggle,
+         &View3D_cls::loupe,
+         CommandId::kView3DLoupeToggle,
+         {"wxART_LOUPE_N", "wxART_LOUPE_P", "wxART_LOUPE_H_N", "wxART_LOUPE_H_P"},
+         wxTRANSLATE("Show loupe")},
+    }};
+    return rows;
 }
 
 void View3D_cls::BuildBar() {
@@ -178,25 +206,18 @@ void View3D_cls::BuildBar() {
     coordLabel = new wxStaticText(bar, wxID_ANY, "local", wxDefaultPosition, wxSize(50, 16), 0, "staticText");
     add(coordLabel);
     sizer->AddSpacer(2);
-    dataToggle = MakeToggle(bar, CommandId::kView3DDataToggle, "wxART_EYE_S_N", "wxART_EYE_S_P",
-                            "wxART_EYE_S_N", "wxART_EYE_S_P", _("Show data"));
-    navigatorToggle = MakeToggle(bar, CommandId::kView3DNavigatorToggle, "wxART_NAVI_N", "wxART_NAVI_P",
-                                 "wxART_NAVI_H_N", "wxART_NAVI_H_P", _("Show navigator"));
-    gridToggle = MakeToggle(bar, CommandId::kView3DGridToggle, "wxART_GRID_N", "wxART_GRID_P",
-                            "wxART_GRID_H_N", "wxART_GRID_H_P", _("Show grid"));
-    guideToggle = MakeToggle(bar, CommandId::kView3DGuideToggle, "wxART_GUIDE_N", "wxART_GUIDE_P",
-                             "wxART_GUIDE_H_N", "wxART_GUIDE_H_P", _("Show guide object"));
-    lightToggle = MakeToggle(bar, CommandId::kView3DLightToggle, "wxART_LIGHT_N", "wxART_LIGHT_P",
-                             "wxART_LIGHT_H_N", "wxART_LIGHT_H_P", _("Show light and camera"));
-    pivotToggle = MakeToggle(bar, CommandId::kView3DPivotToggle, "wxART_PIVOT_N", "wxART_PIVOT_P",
-                             "wxART_PIVOT_H_N", "wxART_PIVOT_H_P", _("Show pivot"));
-    loupeToggle = MakeToggle(bar, CommandId::kView3DLoupeToggle, "wxART_LOUPE_N", "wxART_LOUPE_P",
-                             "wxART_LOUPE_H_N", "wxART_LOUPE_H_P", _("Show loupe"));
-    for (wxWindow* w : {static_cast<wxWindow*>(dataToggle), static_cast<wxWindow*>(navigatorToggle),
-                        static_cast<wxWindow*>(gridToggle), static_cast<wxWindow*>(guideToggle),
-                        static_cast<wxWindow*>(lightToggle), static_cast<wxWindow*>(pivotToggle),
-                        static_cast<wxWindow*>(loupeToggle)})
-        add(w);
+    for (const ToggleRow& row : ToggleRows()) {
+        auto* b = new BitmapPanel_cls(bar, row.id, wxDefaultPosition, wxSize(20, 20));
+        const wxString offPressed = row.images[2], onPressed = row.images[3];
+        b->AddImageNames(row.images[0], &offPressed);
+        b->AddImageNames(row.images[1], &onPressed);
+        b->mSendsCommands = 1;
+        b->mMargin = wxSize(2, 2);
+        b->mStateIndex = 1;
+        b->SetToolTip(wxGetTranslation(row.tip));
+        this->*row.button = b;
+        add(b);
+    }
     sizer->AddStretchSpacer(1);
     activeCheck = new wxCheckBox(bar, CommandId::kView3DActive, _("Active"), wxDefaultPosition, wxDefaultSize,
                                  0, wxDefaultValidator, "check");
@@ -261,15 +282,10 @@ void View3D_cls::SetActiveView() {
 }
 
 void View3D_cls::UpdateToolbar() {
-    const struct {
-        BitmapPanel_cls* toggle;
-        const ConfItem& item;
-    } toggles[] = {{dataToggle, displayData},          {gridToggle, dispGrid}, {guideToggle, dispGuideObj},
-                   {lightToggle, dispLightCam},        {loupeToggle, loupe},   {pivotToggle, pivot},
-                   {navigatorToggle, displayNavigator}};
-    for (const auto& t : toggles) {
-        t.toggle->mStateIndex = t.item.GetInt() != 0 ? 1 : 0;
-        t.toggle->Refresh();
+    for (const ToggleRow& row : ToggleRows()) {
+        BitmapPanel_cls* toggle = this->*row.button;
+        toggle->mStateIndex = (this->*row.item).GetInt() != 0 ? 1 : 0;
+        toggle->Refresh();
     }
     const wxArrayString names = GetComponentNames("COORDINATE");
     const long long n = navigatorCoord.GetInt();

@@ -121,8 +121,16 @@ protected:
 
 private:
     void BuildBar();
-    BitmapPanel_cls* MakeToggle(wxWindow* bar, int id, const wxString& off, const wxString& on,
-                                const wxString& offPressed, const wxString& onPressed, const wxString& tip);
+    // The display toggles of the bar: button, the setting it switches, its
+    // command id, images and tip, in bar order.
+    struct ToggleRow {
+        BitmapPanel_cls* View3D_cls::*button;
+        ConfItem View3D_cls::*item;
+        int id;
+        const char* images[4]; // off, on, off pressed, on pressed
+        const char* tip;
+    };
+    static const std::array<ToggleRow, 7>& ToggleRows();
     // Values read from a layout outside their range are clamped, with a log record.
     void ClampReadValues();
     void PlaceEyeOnAxis(const double direction[3]);

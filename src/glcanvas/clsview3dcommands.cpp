@@ -217,15 +217,10 @@ void View3D_cls::OnCoordSelector(wxCommandEvent&) {
 }
 
 void View3D_cls::OnDisplayToggle(wxCommandEvent& event) {
-    struct Toggle {
-        BitmapPanel_cls* button;
-        ConfItem& item;
-    } const toggles[] = {
-        {dataToggle, displayData},          {gridToggle, dispGrid}, {guideToggle, dispGuideObj},
-        {lightToggle, dispLightCam},        {loupeToggle, loupe},   {pivotToggle, pivot},
-        {navigatorToggle, displayNavigator}};
-    for (const Toggle& t : toggles)
-        if (t.button && t.button->GetId() == event.GetId()) t.item.SetInt(t.button->mStateIndex != 0 ? 1 : 0);
+    for (const ToggleRow& row : ToggleRows()) {
+        BitmapPanel_cls* button = this->*row.button;
+        if (button && row.id == event.GetId()) (this->*row.item).SetInt(button->mStateIndex != 0 ? 1 : 0);
+    }
     ApplySettingsToCanvas();
     if (canvas) {
         canvas->SetNeedsRender(true);

@@ -1,5 +1,7 @@
 #include "panel/clspanelbar.h"
 
+#include <algorithm>
+
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
@@ -71,6 +73,66 @@ void PanelBar_cls::AddHideShowButtons(PanelBar_cls* bar, wxSizer* sizer) {
     sizer->AddSpacer(4);
     sizer->Add(hide, 0, 0);
     sizer->Add(show, 0, 0);
+}
+
+bool PanelBar_cls::Layout() {
+    const bool laidOut = wxPanelEX::Layout();
+    KeepManagementButtonsInView();
+    return laidOut;
+}
+
+// A bar narrower than its controls (a split panel, a small window) would cut
+// off the buttons at its end, and with them the only way to close or split
+// the panel again. They stay at the right edge; the panel's own controls that
+// they would cover move out of view until the bar is wide enough again.
+size_t PanelBar_cls::FirstManagementItem() const {
+    wxSizer* sizer = GetSizer();
+    const size_t count = sizer ? sizer->GetItemCount() : 0;
+    for (size_t i = 0; i < count; ++i)
+        if (wxWindow* w = sizer->GetItem(i)->GetWindow())
+            if (IsManagementId(w->GetId()) || w->GetId() == kShowId) return i;
+    return count;
+}
+
+wxSize PanelBar_cls::DoGetBestSize() const {
+    wxSize best = wxPanelEX::DoGetBestSize();
+    wxSizer* sizer = GetSizer();
+    if (!sizer) return best;
+    const size_t count = sizer->GetItemCount();
+    int width = 0;
+    for (size_t i = FirstManagementItem(); i < count; ++i)
+        if (sizer->GetItem(i)->IsShown()) width += sizer->GetItem(i)->CalcMin().x;
+    if (width > 0) best.x = std::min(best.x, width);
+    return best;
+}
+
+void PanelBar_cls::KeepManagementButtonsInView() {
+    wxSizer* sizer = GetSizer();
+    if (!sizer) return;
+    const size_t count = sizer->GetItemCount();
+    const size_t first = FirstManagementItem();
+    int right = 0;
+    for (size_t i = first; i < count; ++i)
+        if (sizer->GetItem(i)->IsShown())
+            right = std::max(right, sizer->GetItem(i)->GetRect().GetRight() + 1);
+    const int width = GetClientSize().x;
+    const int shift = right - width;
+    if (first == count || shift <= 0) return;
+    int left = width;
+    for (size_t i = first; i < count; ++i) {
+        wxSizerItem* item = sizer->GetItem(i);
+        if (!item->IsShown()) continue;
+        wxRect r = item->GetRect();
+        r.x -= shift;
+        item->SetDimension(r.GetPosition(), r.GetSize());
+        left = std::min(left, r.x);
+    }
+    for (size_t i = 0; i < first; ++i) {
+        wxSizerItem* item = sizer->GetItem(i);
+        const wxRect r = item->GetRect();
+        if (item->IsShown() && r.GetRight() >= left)
+            item->SetDimension(wxPoint(width + r.x, r.y), r.GetSize());
+    }
 }
 
 void PanelBar_cls::Collapse() {

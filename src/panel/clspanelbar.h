@@ -16,8 +16,20 @@ public:
 
     void Collapse();
     void Expand();
+    bool Layout() override;
 
     bool expanded = true;
+
+protected:
+    // Only the management buttons need room: the bar may be narrower than
+    // its controls (see KeepManagementButtonsInView).
+    wxSize DoGetBestSize() const override;
+
+private:
+    // Index of the first management button in the bar's sizer, or the item
+    // count when there is none.
+    size_t FirstManagementItem() const;
+    void KeepManagementButtonsInView();
 };
 
 // Inserts a square spacer of size by size pixels at the index.

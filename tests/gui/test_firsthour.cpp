@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -29,7 +30,9 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "common/userhands.h"
+#include "core/clscommandids.h"
 #include "mygl/clsimagesavering.h"
+#include "panel/clspanelbar.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "param/clsparamgroup.h"
@@ -308,3 +311,69 @@ TEST(FirstHourTest, OpenTypeRenderThroughTheCameraSaveAndFindTheChange) {
 }
 
 } // namespace
+
+namespace {
+
+template <class T> void CollectWindows(wxWindow* root, std::vector<T*>& out) {
+    if (auto* w = dynamic_cast<T*>(root)) out.push_back(w);
+    for (wxWindow* child : root->GetChildren())
+        CollectWindows(child, out);
+}
+
+// The part of a window's screen rectangle that its parents leave visible.
+wxRect VisiblePart(wxWindow* window) {
+    wxRect r = window->GetScreenRect();
+    for (wxWindow* p = window->GetParent(); p && !p->IsTopLevel(); p = p->GetParent())
+        r.Intersect(wxRect(p->ClientToScreen(wxPoint(0, 0)), p->GetClientSize()));
+    return r;
+}
+
+std::vector<View3D_cls*> Views(wxWindow* frame) {
+    std::vector<View3D_cls*> views;
+    CollectWindows(frame, views);
+    return views;
+}
+
+} // namespace
+
+// However narrow a panel gets, the buttons that split and close it stay whole
+// on its bar: after start-up in a small window, and after the user splits the
+// 3D view side by side, where the close button of the new view must still
+// take a click.
+TEST(FirstHourTest, PanelButtonsStayInReachAfterASplit) {
+    testutil::TempDir settings;
+    testutil::RunningProgram run(settings.Root());
+    ASSERT_TRUE(run.started);
+    auto expectButtonsWhole = [&](const char* when) {
+        std::vector<PanelBar_cls*> bars;
+        CollectWindows(run.frame, bars);
+        ASSERT_FALSE(bars.empty());
+        for (PanelBar_cls* bar : bars) {
+            // A panel that scrolls sideways (the property panel) scrolls
+            // its bar with its pages: the buttons are reached by scrolling.
+            if (!bar->IsShownOnScreen() || bar->GetParent()->HasScrollbar(wxHORIZONTAL)) continue;
+            for (int id : {CommandId::kSplitSideBySide, CommandId::kClosePanel}) {
+                wxWindow* button = bar->FindWindow(id);
+                ASSERT_NE(button, nullptr);
+                EXPECT_EQ(VisiblePart(button), button->GetScreenRect())
+                    << when << ": button " << id << " of a bar " << bar->GetClientSize().x
+                    << " pixels wide in " << bar->GetParent()->GetName() << " is cut off";
+            }
+        }
+    };
+    expectButtonsWhole("at start-up");
+
+    ASSERT_EQ(Views(run.frame).size(), 1u);
+    ASSERT_TRUE(
+        testutil::RunningProgram::ClickOn(run.view->GetBar()->FindWindow(CommandId::kSplitSideBySide)));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Views(run.frame).size() == 2; }, 5000))
+        << "the click split nothing";
+    testutil::PumpEvents(20);
+    expectButtonsWhole("after the split");
+
+    std::vector<View3D_cls*> views = Views(run.frame);
+    View3D_cls* added = views[0] == run.view ? views[1] : views[0];
+    ASSERT_TRUE(testutil::RunningProgram::ClickOn(added->GetBar()->FindWindow(CommandId::kClosePanel)));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return Views(run.frame).size() == 1; }, 5000))
+        << "the close button of the new view took no click";
+}
