@@ -41,12 +41,6 @@ const char* const kPath = "SceneObjCtrl::Obj::Box::Position";
 FrameMain_cls* gFrame = nullptr;
 GraphEditor_cls* gEditor = nullptr;
 
-void Settle() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-}
-
 // Every channel of the box's position gets `keys` linear keys spread over
 // the scene; the editor shows the first 20 of them.
 void Prepare(int keys) {
@@ -69,7 +63,7 @@ void Prepare(int keys) {
     gEditor->mAAMax.SetInt(static_cast<long long>(spacing) * (kVisibleKeys - 1));
     gEditor->mValueRuler->SetValueRange(-1.0, 11.0);
     gEditor->RefreshEditor();
-    Settle();
+    benchwindow::Settle();
 }
 
 void Paint(wxMemoryDC& dc) {
@@ -130,20 +124,12 @@ BENCHMARK(BM_DragOneKey)->Arg(100)->Arg(100000)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     if (!benchwindow::Start(argc, argv)) return 1;
     {
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        auto controller = std::make_unique<MainController>();
-        std::atomic<bool> done{false};
-        gFrame = MyApp::StartProgram(*controller, done);
-        wxStopWatch watch;
-        while (FirstIdlePending && watch.Time() < 20000) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(2);
-        }
-        wxLog::SetLogLevel(wxLOG_Warning);
+        benchwindow::Program program;
+        gFrame = program.frame;
         gTimeCtrl->SetFrameMax(kFrames);
         ProjectReader_cls::ParseText("FrameMain::0::1200::900\nSplittableWindow::Panel\nwxPanelEX::GRAPH\n"
                                      "SplittableWindow::Close\nFrameMain::Close\n");
-        Settle();
+        benchwindow::Settle();
         gEditor = dynamic_cast<GraphEditor_cls*>(wxWindow::FindWindowByName("GRAPH", gFrame));
         if (!gEditor || gEditor->mPlot->GetClientSize().y < 50) {
             std::fprintf(stderr, "the layout gave no graph editor\n");
@@ -154,10 +140,6 @@ int main(int argc, char** argv) {
         reporter.PrintRatio("BM_PaintPlot/100000", "BM_PaintPlot/100", "time at most 2");
         reporter.PrintRatio("BM_DragOneKey/100000", "BM_PaintPlot/100", "time at most 2");
         reporter.PrintRatio("BM_DragOneKey/100000", "BM_DragOneKey/100", "time at most 2");
-        gFrame->Destroy();
-        Settle();
-        DeleteGlobalObjects();
-        controller.reset();
     }
     benchmark::Shutdown();
     wxEntryCleanup();

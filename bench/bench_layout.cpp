@@ -65,15 +65,9 @@ const std::string& SingleLayout() {
 
 // Runs what the layout change queued (fits, size events, paints), as the
 // main loop does before the window is ready again.
-void Settle() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-}
-
 void Apply(const std::string& text) {
     ProjectReader_cls::ParseText(wxString::FromUTF8(text));
-    Settle();
+    benchwindow::Settle();
 }
 
 void BM_OpenLayout(benchmark::State& state) {
@@ -110,18 +104,8 @@ BENCHMARK(BM_CloseLayout)->RangeMultiplier(2)->Range(16, 128)->Unit(benchmark::k
 int main(int argc, char** argv) {
     if (!benchwindow::Start(argc, argv)) return 1;
     {
-        // Records go to the terminal: a message box would wait for a click.
-        delete wxLog::SetActiveTarget(new wxLogStderr);
-        auto controller = std::make_unique<MainController>();
-        std::atomic<bool> done{false};
-        gFrame = MyApp::StartProgram(*controller, done);
-        // The first idle of the window loads its start-up layout.
-        wxStopWatch watch;
-        while (FirstIdlePending && watch.Time() < 20000) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(2);
-        }
-        wxLog::SetLogLevel(wxLOG_Warning);
+        benchwindow::Program program;
+        gFrame = program.frame;
         // The first panels of each kind load their shaders and art: not part of the figures.
         Apply(WideLayout(16));
         Apply(SingleLayout());
@@ -129,10 +113,6 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatio("BM_OpenLayout/128", "BM_OpenLayout/16", "8 (linear: per panel flat)");
         reporter.PrintRatio("BM_CloseLayout/128", "BM_CloseLayout/16", "8 (linear: per panel flat)");
-        gFrame->Destroy();
-        Settle();
-        DeleteGlobalObjects();
-        controller.reset();
     }
     benchmark::Shutdown();
     wxEntryCleanup();

@@ -120,28 +120,14 @@ BENCHMARK(BM_OutlinerPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ChannelListBarePaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ChannelListPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void Settle() {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->Yield(true);
-    wxTheApp->ProcessPendingEvents();
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
     if (!benchwindow::Start(argc, argv)) return 1;
     {
-        delete wxLog::SetActiveTarget(new wxLogStderr);
         wxInitAllImageHandlers(); // the row icons
-        auto controller = std::make_unique<MainController>();
-        std::atomic<bool> done{false};
-        gFrame = MyApp::StartProgram(*controller, done);
-        wxStopWatch watch;
-        while (FirstIdlePending && watch.Time() < 20000) {
-            wxTheApp->Yield(true);
-            wxMilliSleep(2);
-        }
-        wxLog::SetLogLevel(wxLOG_Warning);
+        benchwindow::Program program;
+        gFrame = program.frame;
         auto* outliner = dynamic_cast<Outliner_cls*>(wxWindow::FindWindowByName("OUTLINER", gFrame));
         gTimeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", gFrame));
         if (!outliner || !gTimeline) {
@@ -152,15 +138,11 @@ int main(int argc, char** argv) {
         gList = gTimeline->mChannels;
         BuildWideScene();
         KeyTheBox();
-        Settle();
+        benchwindow::Settle();
         benchratio::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatio("BM_OutlinerPaint", "BM_OutlinerBarePaint", "5");
         reporter.PrintRatio("BM_ChannelListPaint", "BM_ChannelListBarePaint", "5");
-        gFrame->Destroy();
-        Settle();
-        DeleteGlobalObjects();
-        controller.reset();
     }
     benchmark::Shutdown();
     wxEntryCleanup();
