@@ -14,7 +14,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
-#include "common/globalsfixture.h"
+#include "common/mainwindowfixture.h"
 #include "common/guitestutil.h"
 #include "common/modalhands.h"
 #include "common/userhands.h"
@@ -67,19 +67,16 @@ public:
     int unexpected = 0;
 };
 
-class ChannelEditTest : public testutil::GlobalsFixture {
+class ChannelEditTest : public testutil::MainWindowFixture {
 protected:
     void SetUp() override {
-        GlobalsFixture::SetUp();
-        FirstIdlePending = 1;
-        frame = new FrameMain_cls();
-        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
-        timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+        MainWindowFixture::SetUp();
+        StartFrame();
+        timeline = FindPanel<Timeline_cls>("TIMELINE");
         ASSERT_NE(timeline, nullptr);
         list = timeline->mChannels;
         // Room for the rows: the 3D view above the timeline gives way.
-        if (auto* split = dynamic_cast<wxSplitterWindow*>(timeline->GetParentSplitter()->GetParent()))
-            split->SetSashPosition(60);
+        MoveSash(timeline->GetParentSplitter(), 1, 60);
         frame->Raise();
         ASSERT_TRUE(testutil::PumpUntil([this] { return list->GetClientSize().y > 300; }))
             << list->GetClientSize().y;
@@ -88,13 +85,10 @@ protected:
     }
     void TearDown() override {
         EXPECT_EQ(dialogs.unexpected, 0) << "a gesture opened a dialog";
-        if (frame) frame->Destroy();
-        testutil::PumpEvents(30);
-        GlobalsFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
     static TimeCtrl& Time() { return *gTimeCtrl; }
     static UndoHistory_cls& History() { return *gUndoHistory; }
-    static SceneObj_cls* Object(const wxString& name) { return gSceneObjCtrl->mRoot.FindByName(name); }
     static Param& Channel(const wxString& object, const char* group, int dim) {
         return Object(object)->FindParamGroup(group, "")->mDims[static_cast<size_t>(dim)];
     }
@@ -203,7 +197,6 @@ protected:
         hands.Click(button);
     }
 
-    FrameMain_cls* frame = nullptr;
     Timeline_cls* timeline = nullptr;
     TimelineParam_cls* list = nullptr;
     testutil::UserHands hands;

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "misc/clsframemain.h"
-#include "common/globalsfixture.h"
+#include "common/mainwindowfixture.h"
 #include "common/guitestutil.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
@@ -15,22 +15,18 @@
 
 namespace {
 
-class DamagedProjectTest : public testutil::GlobalsFixture {
+class DamagedProjectTest : public testutil::MainWindowFixture {
 protected:
     void SetUp() override {
-        GlobalsFixture::SetUp();
+        MainWindowFixture::SetUp();
         failures = testutil::RecordFailures([this](const wxString& t) { reports.push_back(t); });
-        FirstIdlePending = 1;
-        frame = new FrameMain_cls();
-        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
+        StartFrame();
     }
     void TearDown() override {
-        if (frame) frame->Destroy();
-        testutil::PumpEvents(30);
+        CloseFrame();
         failures.reset();
-        GlobalsFixture::TearDown();
+        MainWindowFixture::TearDown();
     }
-    FrameMain_cls* frame = nullptr;
     std::vector<wxString> reports;
     std::unique_ptr<testutil::UserMessages> failures;
 };

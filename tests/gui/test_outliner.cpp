@@ -8,7 +8,7 @@
 #include <wx/splitter.h>
 #include <wx/uiaction.h>
 
-#include "common/globalsfixture.h"
+#include "common/mainwindowfixture.h"
 #include "common/guitestutil.h"
 #include "common/userhands.h"
 #include "core/clsundohistory.h"
@@ -24,24 +24,19 @@
 
 namespace {
 
-class OutlinerTest : public testutil::GlobalsFixture {
+class OutlinerTest : public testutil::MainWindowFixture {
 protected:
     void SetUp() override {
-        GlobalsFixture::SetUp();
-        FirstIdlePending = 1;
-        frame = new FrameMain_cls();
-        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
-        outliner = dynamic_cast<Outliner_cls*>(wxWindow::FindWindowByName("OUTLINER", frame));
+        MainWindowFixture::SetUp();
+        StartFrame();
+        outliner = FindPanel<Outliner_cls>("OUTLINER");
         ASSERT_NE(outliner, nullptr);
         tree = outliner->GetTree();
         // Room for the outliner's buttons and the timeline's rows.
-        if (auto* columns =
-                dynamic_cast<wxSplitterWindow*>(outliner->GetParentSplitter()->GetParent()->GetParent()))
-            columns->SetSashPosition(700);
-        auto* timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+        MoveSash(outliner->GetParentSplitter(), 2, 700);
+        auto* timeline = FindPanel<Timeline_cls>("TIMELINE");
         ASSERT_NE(timeline, nullptr);
-        if (auto* split = dynamic_cast<wxSplitterWindow*>(timeline->GetParentSplitter()->GetParent()))
-            split->SetSashPosition(60);
+        MoveSash(timeline->GetParentSplitter(), 1, 60);
         frame->Raise();
         ASSERT_TRUE(testutil::PumpUntil(
             [&] { return outliner->GetSize().x > 400 && timeline->mChannels->GetClientSize().y > 300; }));
@@ -56,11 +51,6 @@ protected:
         scene.SelectObject("", false, false, false);
         gUndoHistory->Clear();
         Paint();
-    }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        testutil::PumpEvents(30);
-        GlobalsFixture::TearDown();
     }
     void Paint() {
         tree->Refresh(false);
@@ -81,7 +71,6 @@ protected:
         return tree->ClientToScreen(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     }
     wxPoint NameOf(const wxString& name) { return At(tree->mNameRects[Row(name)]); }
-    static SceneObj_cls* Object(const wxString& name) { return gSceneObjCtrl->mRoot.FindByName(name); }
     void Drag(const wxPoint& a, const wxPoint& b, int modifierKey = 0) {
         if (modifierKey) hands.sim.KeyDown(modifierKey);
         hands.sim.MouseMove(a);
@@ -105,7 +94,6 @@ protected:
         ASSERT_TRUE(testutil::UserHands::Shows(tree->editor.get(), text));
     }
 
-    FrameMain_cls* frame = nullptr;
     Outliner_cls* outliner = nullptr;
     OutlinerMain_cls* tree = nullptr;
     testutil::UserHands hands;

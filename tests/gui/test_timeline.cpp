@@ -16,7 +16,7 @@
 
 #include "sceneobj/clskeypath.h"
 #include "misc/clsframemain.h"
-#include "common/globalsfixture.h"
+#include "common/mainwindowfixture.h"
 #include "common/guitestutil.h"
 #include "core/clsundohistory.h"
 #include "param/clsparam.h"
@@ -45,21 +45,14 @@ public:
     ParticleSequence_cls sequence;
 };
 
-class TimelineTest : public testutil::GlobalsFixture {
+class TimelineTest : public testutil::MainWindowFixture {
 protected:
     void SetUp() override {
-        GlobalsFixture::SetUp();
-        FirstIdlePending = 1; // the new window reads the start-up layout at its first idle
-        frame = new FrameMain_cls();
-        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
-        timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+        MainWindowFixture::SetUp();
+        StartFrame();
+        timeline = FindPanel<Timeline_cls>("TIMELINE");
         ASSERT_NE(timeline, nullptr);
         testutil::PumpEvents(30);
-    }
-    void TearDown() override {
-        if (frame) frame->Destroy();
-        testutil::PumpEvents(30);
-        GlobalsFixture::TearDown();
     }
     static TimeCtrl& Time() { return *gTimeCtrl; }
     static UndoHistory_cls& History() { return *gUndoHistory; }
@@ -122,7 +115,6 @@ protected:
         return out;
     }
 
-    FrameMain_cls* frame = nullptr;
     Timeline_cls* timeline = nullptr;
 };
 
