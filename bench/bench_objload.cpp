@@ -2,12 +2,15 @@
 // closed sphere OBJ of about 1M triangles is loaded from memory (parse,
 // normals, vertices, adjacency) against std::from_chars over every number of
 // the same bytes; then the quadtree inside test on that mesh in points per
-// second. The program prints the load's ratio to its baseline.
+// second. The program prints the load's ratio to its baseline. A single face
+// of 100k and 1M corners (a flat disc) is loaded beside the number pass over
+// its own text: adjacency stays near-linear however large one face is.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -61,8 +64,68 @@ std::string MakeSphere() {
     return s;
 }
 
+// A flat disc of n corners written as one "f" line.
+std::string MakeDisc(int n) {
+    std::string s;
+    char buf[80];
+    for (int i = 0; i < n; ++i) {
+        const double a = 6.283185307179586 * i / n;
+        std::snprintf(buf, sizeof buf, "v %.7f %.7f 0\n", std::cos(a), std::sin(a));
+        s += buf;
+    }
+    s += "f";
+    for (int i = 1; i <= n; ++i)
+        s += " " + std::to_string(i);
+    s += "\n";
+    return s;
+}
+
+const std::string& Disc(int n) {
+    static std::map<int, std::string> texts;
+    std::string& text = texts[n];
+    if (text.empty()) text = MakeDisc(n);
+    return text;
+}
+
 // Every number of the text through std::from_chars: the least any reader
 // of these bytes has to do.
+double NumberPass(const std::string& text) {
+    double sum = 0;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char c = *p;
+        if ((c >= '0' && c <= '9') || c == '-') {
+            float v = 0;
+            const auto r = std::from_chars(p, end, v);
+            sum += v;
+            p = r.ptr > p ? r.ptr : p + 1;
+        } else {
+            ++p;
+        }
+    }
+    return sum;
+}
+
+void BM_DiscFromChars(benchmark::State& state) {
+    const std::string& text = Disc(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(NumberPass(text));
+}
+BENCHMARK(BM_DiscFromChars)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_LoadDisc(benchmark::State& state) {
+    const std::string& text = Disc(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        WavefrontMesh mesh;
+        mesh.LoadObjText(text, "", 0, false);
+        benchmark::DoNotOptimize(mesh.adjacency.data());
+    }
+    state.counters["corners/s"] = benchmark::Counter(static_cast<double>(state.range(0)),
+                                                     benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LoadDisc)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 void BM_FromCharsPass(benchmark::State& state) {
     for (auto _ : state) {
         double sum = 0;
@@ -131,6 +194,9 @@ int main(int argc, char** argv) {
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_LoadObj", "BM_FromCharsPass", "speed at least 0.3");
+    for (const char* n : {"/100000", "/1000000"})
+        reporter.PrintRatio(std::string("BM_LoadDisc") + n, std::string("BM_DiscFromChars") + n,
+                            "time per corner flat as the face grows");
     benchmark::Shutdown();
     return 0;
 }

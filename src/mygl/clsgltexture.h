@@ -5,6 +5,7 @@
 
 #include <wx/string.h>
 
+#include "filter/clsstatedimagesize.h"
 #include "mygl/clsgltexturebase.h"
 
 class wxBitmap;
@@ -48,16 +49,6 @@ private:
     wxString mFileName;
     bool mPathReplaced = false;
 };
-
-// The size an image file states in its header, before anything is decoded.
-struct StatedImageSize {
-    int64_t width = 0;
-    int64_t height = 0;
-    int64_t bytesPerTexel = 3; // as decoded: 3 or 4, twice that at 16 bits
-};
-// Reads it for PNG, JPEG, BMP and GIF files; false for other formats (they
-// are checked once decoded). Leaves the file at an unspecified position.
-bool ReadStatedImageSize(std::FILE* file, StatedImageSize& size);
 
 // What one texture may take: the GL limit per side (0 unknown) and the
 // texture memory limit in bytes (the "MemoryLimitTexMB=" preference).

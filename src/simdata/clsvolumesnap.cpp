@@ -204,6 +204,18 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
 }
 
 void VolumeSnap_cls::ReadImageSequenceHeader() {
+    // A stack whose first slice states a size beyond the voxel limit is
+    // refused before anything is decoded: unpacking it only to refuse it
+    // would stall the program and take gigabytes.
+    int64_t statedW = 0, statedH = 0;
+    if (ThreadImgSeqRead::ReadStatedSlice(path, statedW, statedH)) {
+        sliceNaming.CalcMaxOffsetZ(sliceStepIndex);
+        if (!AcceptHeaderSize(statedW, statedH, std::max(sliceNaming.mFileCountZ, 0), "slice stack")) {
+            describedPath = path;
+            AllocateBuffers();
+            return;
+        }
+    }
     wxImage high, low;
     if (ThreadImgSeqRead::LoadSlice(path, high, low)) {
         sliceNaming.CalcMaxOffsetZ(sliceStepIndex);

@@ -2,7 +2,9 @@
 // Writes PNG fixture files of any colour type straight through libpng, so the
 // reader is tested against files it did not write itself.
 #include <png.h>
+#include <zlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -69,6 +71,34 @@ template <class F> bool WriteRGBA8(const std::string& path, int w, int h, F texe
                 rows[static_cast<size_t>(y)][static_cast<size_t>(x) * 4 + k] = c[k];
         }
     return Write(path, s, rows);
+}
+
+// A PNG that states a size and holds no image data: its header, then its
+// end. Any size can be stated in a few bytes; decoding it fails.
+inline bool WriteStatedPng(const std::string& path, uint32_t w, uint32_t h, unsigned char colourType) {
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    auto put32 = [&bytes](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
+    };
+    auto chunk = [&](const char* type, const std::string& data) {
+        put32(static_cast<uint32_t>(data.size()));
+        const std::string body = std::string(type, 4) + data;
+        bytes += body;
+        put32(static_cast<uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    };
+    std::string ihdr;
+    for (uint32_t v : {w, h})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            ihdr.push_back(static_cast<char>((v >> shift) & 0xFF));
+    ihdr += std::string{8, static_cast<char>(colourType), 0, 0, 0};
+    chunk("IHDR", ihdr);
+    chunk("IEND", "");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    return std::fclose(f) == 0 && written;
 }
 
 } // namespace pngfixture

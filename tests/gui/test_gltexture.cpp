@@ -55,31 +55,8 @@ protected:
         ASSERT_TRUE(pngfixture::Write(PathS(name), s, rows));
     }
 
-    // A PNG that states a size and holds no image data: its header, then its end.
     void WriteStatedPng(const std::string& name, uint32_t w, uint32_t h, unsigned char colourType) {
-        std::string bytes("\x89PNG\r\n\x1a\n", 8);
-        auto chunk = [&bytes](const char* type, const std::string& data) {
-            auto put32 = [&bytes](uint32_t v) {
-                for (int shift = 24; shift >= 0; shift -= 8)
-                    bytes.push_back(static_cast<char>((v >> shift) & 0xFF));
-            };
-            put32(static_cast<uint32_t>(data.size()));
-            const std::string body = std::string(type, 4) + data;
-            bytes += body;
-            put32(static_cast<uint32_t>(
-                crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
-        };
-        std::string ihdr;
-        for (uint32_t v : {w, h})
-            for (int shift = 24; shift >= 0; shift -= 8)
-                ihdr.push_back(static_cast<char>((v >> shift) & 0xFF));
-        ihdr += std::string{8, static_cast<char>(colourType), 0, 0, 0};
-        chunk("IHDR", ihdr);
-        chunk("IEND", "");
-        std::FILE* f = std::fopen(PathS(name).c_str(), "wb");
-        ASSERT_NE(f, nullptr);
-        ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        std::fclose(f);
+        ASSERT_TRUE(pngfixture::WriteStatedPng(PathS(name), w, h, colourType));
     }
 
     Preference_cls pref;

@@ -14,6 +14,7 @@
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/pngfixtures.h"
 #include "common/readfinished.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
@@ -410,6 +411,46 @@ TEST_F(VolumeSlices, ASliceOfAnotherSizeOrDepthStopsTheRead) {
                     const int want = z >= c.odd ? 0 : (c.bits == 16 ? Value16(i, j, z) : Value8(i, j, z));
                     ASSERT_EQ(Voxel(*s, i + kW * ((kH - 1 - j) + kH * z)), want) << i << " " << j << " " << z;
                 }
+    }
+}
+
+// A slice may state any size in a few bytes, and decoding a huge one takes
+// gigabytes and a long stall. The stated size is checked first: a stack whose
+// first slice passes the voxel limit is refused and shows the default data, a
+// later slice of another size stops the read; each record names the size
+// (the fixture slices state it and hold no pixels, so a decode fails).
+TEST_F(VolumeSlices, StatedSizesAreCheckedBeforeDecoding) {
+    const struct {
+        const char* what;
+        int odd;
+        const char* log;
+        int nx;
+    } cases[] = {
+        {"first slice beyond the voxel limit", 0,
+         "slice stack 40000 x 40000 x 10 cannot be used (at most 1073741824 voxels)", 64},
+        {"sixth slice of another size", 5, "is 40000 x 40000, not 6 x 5; slices from 5 on are not read", kW},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteStack(8);
+        ASSERT_TRUE(pngfixture::WriteStatedPng(dir.Path(wxString::Format("s_%04d.png", c.odd).utf8_string()),
+                                               40000, 40000, PNG_COLOR_TYPE_GRAY));
+        testutil::LogCapture log;
+        seq.FileSequenceDual_cls::SetFileName(dir.Path("s_0000.png"));
+        seq.RescanSlices();
+        VolumeSnap_cls* r = seq.GetSnap(0);
+        ASSERT_NE(r, nullptr);
+        seq.AssignStepPath(*r, 0, true);
+        VolumeFormat_cls format(nullptr, "V");
+        r->SetPath(format, true);
+        auto copy = format.MakeCopy();
+        r->ReadData(copy, 0);
+        std::unique_ptr<VolumeSnap_cls> s(static_cast<VolumeSnap_cls*>(seq.snaps[0].release()));
+        EXPECT_EQ(log.Count(c.log), 1) << (log.messages.empty() ? "" : log.messages[0]);
+        EXPECT_EQ(log.Count("cannot be read"), 0);
+        EXPECT_EQ(s->nx, c.nx);
+        for (int z = 0; z < c.odd; ++z)
+            EXPECT_EQ(Voxel(*s, kW * ((kH - 1) + kH * z)), Value8(0, 0, z)) << z;
     }
 }
 

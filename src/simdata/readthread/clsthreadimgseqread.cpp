@@ -9,6 +9,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "filter/clspngfile.h"
+#include "filter/clsstatedimagesize.h"
 #include "simdata/clsvolumesnap.h"
 
 ThreadImgSeqRead::ThreadImgSeqRead(VolumeSnap_cls& record, std::unique_ptr<ConfListContainer_cls> formatCopy)
@@ -33,12 +34,32 @@ bool ThreadImgSeqRead::LoadSlice(const wxString& name, wxImage& high, wxImage& l
     return high.LoadFile(in, wxBITMAP_TYPE_ANY) && high.IsOk();
 }
 
+bool ThreadImgSeqRead::ReadStatedSlice(const wxString& name, int64_t& width, int64_t& height) {
+    std::FILE* f = OpenFileForReading(name);
+    if (!f) return false;
+    StatedImageSize stated;
+    const bool known = ReadStatedImageSize(f, stated);
+    std::fclose(f);
+    if (!known) return false;
+    width = stated.width;
+    height = stated.height;
+    return true;
+}
+
 void ThreadImgSeqRead::ReadSlices() {
     naming.CalcMaxOffsetZ(sliceStepIndex);
     const int32_t count = naming.mFileCountZ;
     const size_t w = static_cast<size_t>(nx), h = static_cast<size_t>(ny);
     for (int32_t z = 0; z < nz && z < count; ++z) {
         const wxString name = naming.GetFileName(sliceStepIndex, z, wxString());
+        // A slice is measured by the size it states before it is decoded: one
+        // that states a huge size would otherwise be unpacked only to be refused.
+        int64_t statedW = 0, statedH = 0;
+        if (ReadStatedSlice(name, statedW, statedH) && (statedW != nx || statedH != ny)) {
+            wxLogWarning("Volume slice %s is %lld x %lld, not %d x %d; slices from %d on are not read", name,
+                         static_cast<long long>(statedW), static_cast<long long>(statedH), nx, ny, z);
+            return;
+        }
         wxImage high, low;
         if (!LoadSlice(name, high, low)) {
             wxLogWarning("Volume slice %s cannot be read; slices from %d on are not read", name, z);

@@ -20,6 +20,9 @@ public:
     // high and low bytes), else the GUI library's loaders. False when the
     // file gives no image.
     static bool LoadSlice(const wxString& name, wxImage& high, wxImage& low);
+    // The size the file states in its header, read without decoding it.
+    // False when the file cannot be opened or its format states none.
+    static bool ReadStatedSlice(const wxString& name, int64_t& width, int64_t& height);
 
     FileSequenceDual_cls naming;
     int32_t sliceStepIndex;
