@@ -16,6 +16,7 @@
 #include "modifier/clsmodifierscene.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
+#include "mygl/clsimagesavering.h"
 #include "mygl/clslegendimage.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsobjectpickermenu.h"
@@ -33,6 +34,7 @@
 #include "sceneobj/object/clsworld.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsreadnotice.h"
+#include "simdata/clsvolumeexporter.h"
 #include "widgetctrl/clswxlogguiex.h"
 
 namespace {
@@ -90,9 +92,13 @@ void InstallHooks() {
     wxLogGuiEX::SetRecordShower([](const wxString& record) { ShowInFirstWindow(record); });
     static MessageBoxSink messageBoxes;
     UserMessage::SetSink(&messageBoxes);
+    // Volume slices are saved like rendered frames, on the ring's threads.
+    static ImageSaveRingSliceSink ringSlices;
+    VolumeExporter::SetSliceSink(&ringSlices);
 }
 
 void RemoveHooks() {
+    VolumeExporter::SetSliceSink(nullptr);
     UserMessage::SetSink(nullptr);
     wxLogGuiEX::SetRecordShower(nullptr);
     ReadNotice_cls::SetStatusSink(nullptr);
@@ -147,6 +153,7 @@ std::vector<wxString> UnsetHooks() {
         {"read notice target", ReadNotice_cls::GetTarget() != nullptr},
         {"script error receiver", GetLuaErrorReceiver() != nullptr},
         {"user message sink", UserMessage::GetSink() != nullptr},
+        {"volume slice sink", VolumeExporter::GetSliceSink() != nullptr},
     };
     std::vector<wxString> unset;
     for (const auto& hook : hooks)

@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "filter/clsthreadhdrisave.h"
 #include "filter/clsthreadimagesave.h"
@@ -292,4 +293,26 @@ bool ImageSaveRing::SaveRGB16(const uint16_t* pixels, int32_t width, int32_t hei
     }
     std::memcpy(thread->Job().sourceColour.get(), pixels, static_cast<size_t>(bytes));
     return Launch(imageThreads[p], thread, path);
+}
+
+void ImageSaveRingSliceSink::Begin(int32_t) {
+    ImageSaveRing& ring = REQUIRE_GLOBAL(gImageSaveRing);
+    ring.WaitAll();
+    writtenBefore = ring.GetWrittenCount();
+}
+
+bool ImageSaveRingSliceSink::Save8(const unsigned char* rgb, int32_t width, int32_t height,
+                                   const wxString& path) {
+    return REQUIRE_GLOBAL(gImageSaveRing).SaveRGB8(rgb, width, height, path);
+}
+
+bool ImageSaveRingSliceSink::Save16(const uint16_t* rgb, int32_t width, int32_t height,
+                                    const wxString& path) {
+    return REQUIRE_GLOBAL(gImageSaveRing).SaveRGB16(rgb, width, height, path);
+}
+
+int32_t ImageSaveRingSliceSink::Finish() {
+    ImageSaveRing& ring = REQUIRE_GLOBAL(gImageSaveRing);
+    ring.WaitAll();
+    return static_cast<int32_t>(ring.GetWrittenCount() - writtenBefore);
 }

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "filter/clsimagesavejob.h"
+#include "simdata/clsvolumeexporter.h"
 
 class GLFrameBuffer;
 class ThreadHDRISave_cls;
@@ -99,3 +100,16 @@ private:
 
 // Owned by the program-wide objects.
 extern ImageSaveRing* gImageSaveRing;
+
+// Volume slice exports through the program's ring: each slice is saved on a
+// save thread, 16-bit slices as 16-bit PNG.
+class ImageSaveRingSliceSink : public VolumeSliceSink {
+public:
+    void Begin(int32_t count) override;
+    bool Save8(const unsigned char* rgb, int32_t width, int32_t height, const wxString& path) override;
+    bool Save16(const uint16_t* rgb, int32_t width, int32_t height, const wxString& path) override;
+    int32_t Finish() override;
+
+private:
+    int64_t writtenBefore = 0;
+};

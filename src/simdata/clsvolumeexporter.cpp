@@ -13,6 +13,18 @@
 #include "core/clsfileloader.h"
 #include "filter/clspngfile.h"
 
+namespace {
+VolumeSliceSink* gSliceSink = nullptr; // main thread only
+} // namespace
+
+void VolumeExporter::SetSliceSink(VolumeSliceSink* sink) {
+    gSliceSink = sink;
+}
+
+VolumeSliceSink* VolumeExporter::GetSliceSink() {
+    return gSliceSink;
+}
+
 int64_t VolumeExporter::VoxelCount() const {
     if (nx <= 0 || ny <= 0 || nz <= 0) return 0;
     return static_cast<int64_t>(nx) * ny * nz;
@@ -79,6 +91,7 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlices(const wxString& path) 
             return Export_Exists;
         }
     }
+    if (gSliceSink) return ExportSlicesTo(*gSliceSink, path);
     const size_t w = static_cast<size_t>(nx), h = static_cast<size_t>(ny);
     PNGFile_cls png;
     for (int32_t z = 0; z < nz; ++z) {
@@ -113,6 +126,38 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlices(const wxString& path) 
                          name, static_cast<int>(z), static_cast<int>(nz));
             return Export_WriteFailed;
         }
+    }
+    return Export_Written;
+}
+
+VolumeExporter::ExportResult VolumeExporter::ExportSlicesTo(VolumeSliceSink& sink,
+                                                            const wxString& path) const {
+    const size_t w = static_cast<size_t>(nx), h = static_cast<size_t>(ny);
+    sink.Begin(nz);
+    int32_t handed = 0;
+    if (data16) {
+        std::vector<uint16_t> rgb(w * h * 3);
+        for (; handed < nz; ++handed) {
+            const uint16_t* slice = data16.get() + static_cast<size_t>(handed) * w * h;
+            for (size_t i = 0; i < w * h; ++i)
+                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = slice[i];
+            if (!sink.Save16(rgb.data(), nx, ny, SliceName(path, handed))) break;
+        }
+    } else {
+        std::vector<unsigned char> rgb(w * h * 3);
+        for (; handed < nz; ++handed) {
+            const uint8_t* slice = data8.get() + static_cast<size_t>(handed) * w * h;
+            for (size_t i = 0; i < w * h; ++i)
+                rgb[3 * i] = rgb[3 * i + 1] = rgb[3 * i + 2] = slice[i];
+            if (!sink.Save8(rgb.data(), nx, ny, SliceName(path, handed))) break;
+        }
+    }
+    // Slices already handed over are written before the result is known.
+    const int32_t written = sink.Finish();
+    if (handed < nz || written < nz) {
+        wxLogWarning("Volume slices %s could not be written: %d of %d were written; the export stopped",
+                     SliceName(path, 0), static_cast<int>(std::min(handed, written)), static_cast<int>(nz));
+        return Export_WriteFailed;
     }
     return Export_Written;
 }

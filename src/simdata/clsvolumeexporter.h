@@ -7,6 +7,23 @@
 
 #include <wx/string.h>
 
+// Where the slice images of an export go. The program hands them to its
+// image-save ring, which writes them on its save threads like rendered
+// frames; without a sink the exporter writes them itself, one after another.
+class VolumeSliceSink {
+public:
+    virtual ~VolumeSliceSink() = default;
+    // Starts an export of `count` slices.
+    virtual void Begin(int32_t count) = 0;
+    // One slice of RGB pixels, rows bottom-up (the first row is the image's
+    // bottom row). False when the slice could not be handed over.
+    virtual bool Save8(const unsigned char* rgb, int32_t width, int32_t height, const wxString& path) = 0;
+    virtual bool Save16(const uint16_t* rgb, int32_t width, int32_t height, const wxString& path) = 0;
+    // Waits until every slice handed over is on disk or failed; the number
+    // of slices of this export that were written completely.
+    virtual int32_t Finish() = 0;
+};
+
 class VolumeExporter {
 public:
     // The largest axis a DF3 header can hold.
@@ -34,6 +51,9 @@ public:
     ExportResult Export(const wxString& path, int32_t mode) const;
     // The slice file names of mode 1 for a path.
     static wxString SliceName(const wxString& path, int32_t z);
+    // The sink of every slice export from now on; null: written here.
+    static void SetSliceSink(VolumeSliceSink* sink);
+    static VolumeSliceSink* GetSliceSink();
 
     int32_t nx = 0, ny = 0, nz = 0;
     int32_t ox = 0, oy = 0, oz = 0;
@@ -43,4 +63,5 @@ public:
 private:
     ExportResult ExportDF3(const wxString& path) const;
     ExportResult ExportSlices(const wxString& path) const;
+    ExportResult ExportSlicesTo(VolumeSliceSink& sink, const wxString& path) const;
 };
