@@ -128,20 +128,7 @@ BENCHMARK(BM_LoadDisc)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
 
 void BM_FromCharsPass(benchmark::State& state) {
     for (auto _ : state) {
-        double sum = 0;
-        const char* p = gText.data();
-        const char* end = p + gText.size();
-        while (p < end) {
-            const char c = *p;
-            if ((c >= '0' && c <= '9') || c == '-') {
-                float v = 0;
-                const auto r = std::from_chars(p, end, v);
-                sum += v;
-                p = r.ptr > p ? r.ptr : p + 1;
-            } else {
-                ++p;
-            }
-        }
+        const double sum = NumberPass(gText);
         benchmark::DoNotOptimize(sum);
     }
 }

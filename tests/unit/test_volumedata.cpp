@@ -344,16 +344,22 @@ protected:
                 [&](int i, int j) { return b == 16 ? Value16(i, j, z) : Value8(i, j, z); }));
         }
     }
-    std::unique_ptr<VolumeSnap_cls> Read() {
+    // Reads the stack's first step; `readable`: the stack is expected to read.
+    std::unique_ptr<VolumeSnap_cls> Read(bool readable = true) {
         seq.FileSequenceDual_cls::SetFileName(dir.Path("s_0000.png"));
         seq.RescanSlices();
         VolumeSnap_cls* r = seq.GetSnap(0);
         EXPECT_NE(r, nullptr);
+        if (!r) return nullptr;
         seq.AssignStepPath(*r, 0, true);
         VolumeFormat_cls format(nullptr, "V");
-        EXPECT_TRUE(r->SetPath(format, true));
+        const bool described = r->SetPath(format, true);
         auto copy = format.MakeCopy();
-        EXPECT_TRUE(r->ReadData(copy, 0));
+        const bool read = r->ReadData(copy, 0);
+        if (readable) {
+            EXPECT_TRUE(described);
+            EXPECT_TRUE(read);
+        }
         // Handed to the caller, so the sequence can be rescanned.
         return std::unique_ptr<VolumeSnap_cls>(static_cast<VolumeSnap_cls*>(seq.snaps[0].release()));
     }
@@ -436,16 +442,8 @@ TEST_F(VolumeSlices, StatedSizesAreCheckedBeforeDecoding) {
         ASSERT_TRUE(pngfixture::WriteStatedPng(dir.Path(wxString::Format("s_%04d.png", c.odd).utf8_string()),
                                                40000, 40000, PNG_COLOR_TYPE_GRAY));
         testutil::LogCapture log;
-        seq.FileSequenceDual_cls::SetFileName(dir.Path("s_0000.png"));
-        seq.RescanSlices();
-        VolumeSnap_cls* r = seq.GetSnap(0);
-        ASSERT_NE(r, nullptr);
-        seq.AssignStepPath(*r, 0, true);
-        VolumeFormat_cls format(nullptr, "V");
-        r->SetPath(format, true);
-        auto copy = format.MakeCopy();
-        r->ReadData(copy, 0);
-        std::unique_ptr<VolumeSnap_cls> s(static_cast<VolumeSnap_cls*>(seq.snaps[0].release()));
+        std::unique_ptr<VolumeSnap_cls> s = Read(false);
+        ASSERT_NE(s, nullptr);
         EXPECT_EQ(log.Count(c.log), 1) << (log.messages.empty() ? "" : log.messages[0]);
         EXPECT_EQ(log.Count("cannot be read"), 0);
         EXPECT_EQ(s->nx, c.nx);
