@@ -26,6 +26,7 @@
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
+#include "panel/clsmodifiersection.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clsconsolectrl.h"
 #include "panel/clstextentryctrl.h"
@@ -122,6 +123,7 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    RegisterModifierSections();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
