@@ -26,6 +26,7 @@
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
+#include "panel/clsfiltersection.h"
 #include "panel/clsmodifiersection.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clsconsolectrl.h"
@@ -138,4 +139,5 @@ void RegisterProgramKinds() {
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
     FilterFactory::Register<Legend_cls>("Legend_cls");
     FilterFactory::Register<Overlay_cls>("Overlay_cls");
+    RegisterFilterSections();
 }

@@ -11,6 +11,7 @@
 #include "panel/clssplittablewindow.h"
 #include "property/clspropertymodifier.h"
 #include "property/clspropertyobject.h"
+#include "property/clspropertyscene.h"
 #include "property/clspropertyrender.h"
 #include "widgetctrl/clsiconselector.h"
 #include "widgetctrl/clstextbutton.h"
@@ -70,6 +71,7 @@ void Property_cls::Build() {
     // The pages in slot order.
     mRenderPage = new PropertyRender_cls(this);
     mPages[Slot_Render] = mRenderPage;
+    mPages[Slot_Scene] = new PropertyScene_cls(this);
     mObjectPage = new PropertyObject_cls(this);
     mPages[Slot_Object] = mObjectPage;
     mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
