@@ -58,3 +58,7 @@ bool MeshObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
 void MeshObjPage::ReloadOwnData() {
     mObj.Reload();
 }
+
+wxString MeshObjPage::InfoText() {
+    return mObj.GetInfoText();
+}

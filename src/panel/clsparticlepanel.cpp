@@ -438,10 +438,31 @@ bool ParticlePage::RunPageCommand(int buttonId) {
     case kCmdExportFormat:
         ShowExportFormat();
         return true;
+    case kCmdInfoSearch:
+        SearchInfoID();
+        return true;
     case kCmdEditClassify:
         AppHooks::Broadcast("SelectExpression", "SceneObjCtrl::Obj::" + mObj.GetName() + "::Classify");
         return true;
     default:
         return false;
     }
+}
+
+void ParticlePage::CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInfoIndexPanel(parent), "Particle.InfoIndex", {}});
+}
+
+wxString ParticlePage::InfoText() {
+    return mObj.GetInfoText();
+}
+
+void ParticlePage::SearchInfoID() {
+    const int64_t id = mObj.mInfoID.GetInt();
+    // Before the first frame is prepared the frame holds no particles.
+    const int64_t index = mObj.GetCurrentFrame().FindIndexByID(id);
+    const wxString text = index < 0 ? _("Not Found")
+                                    : wxString::Format("index:%lld ID:%lld", static_cast<long long>(index),
+                                                       static_cast<long long>(id));
+    UserMessage::Tell(UserMessage::Kind::Information, _("ID Search"), text);
 }

@@ -34,6 +34,11 @@ public:
     void ShowExportFormat();
     void EditDependScript(int materialIndex);
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    wxString InfoText() override;
+    // Tells the index of the particle whose ID is "InfoID=" in the current
+    // frame, or that there is none.
+    void SearchInfoID();
     bool UpdatePageRows(MNumPainBase_cls& sections) override;
     void AfterPageRefresh(MNumPainBase_cls& sections) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;

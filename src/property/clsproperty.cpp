@@ -9,6 +9,7 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "property/clspropertyinfo.h"
 #include "property/clspropertymodifier.h"
 #include "property/clspropertyobject.h"
 #include "property/clspropertyscene.h"
@@ -76,6 +77,7 @@ void Property_cls::Build() {
     mPages[Slot_Object] = mObjectPage;
     mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
     mPages[Slot_DataProc] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
+    mPages[Slot_Info] = new PropertyInfo_cls(this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(bar, 0, wxEXPAND);
