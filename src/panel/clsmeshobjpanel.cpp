@@ -62,3 +62,7 @@ void MeshObjPage::ReloadOwnData() {
 wxString MeshObjPage::InfoText() {
     return mObj.GetInfoText();
 }
+
+void MeshObjPage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateWavefrontFormatPanel(parent), "Format.Wavefront", {}});
+}

@@ -14,6 +14,7 @@ public:
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
     wxString InfoText() override;
+    void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
 private:
     MeshObj_cls& mObj;

@@ -9,6 +9,7 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "property/clspropertyformat.h"
 #include "property/clspropertyinfo.h"
 #include "property/clspropertymodifier.h"
 #include "property/clspropertyobject.h"
@@ -77,6 +78,7 @@ void Property_cls::Build() {
     mPages[Slot_Object] = mObjectPage;
     mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
     mPages[Slot_DataProc] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
+    mPages[Slot_Format] = new PropertyFormat_cls(this);
     mPages[Slot_Info] = new PropertyInfo_cls(this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
