@@ -198,6 +198,11 @@ inline constexpr int kOverlayFile = 5296;
 inline constexpr int kShowHideToggle = 5297;
 inline constexpr int kSectionClose = 5298;
 inline constexpr int kSectionEye = 5299;
+// The modifier and data-processor pages: the add button and the "Edit"
+// button of a text setting.
+inline constexpr int kAddEntry = 5301;
+inline constexpr int kAddFilter = 5302;
+inline constexpr int kEditConfItem = 5312;
 
 // The preference window's search path fields.
 inline constexpr int kSearchPathFrom = 5314;
@@ -321,5 +326,11 @@ inline constexpr int kCompletionLast = 6070;
 inline constexpr int kConsoleLogMenu = 6137;
 inline constexpr int kConsoleClearLog = 6139;
 inline constexpr int kConsoleUpdateLog = 6140;
+// The add menu of the modifier and data-processor pages, one id per kind.
+inline constexpr int kAddKindFirst = 6141;
+inline constexpr int kAddKindLast = 6161;
+// The add menu of the scene filter page, one id per filter kind.
+inline constexpr int kAddFilterKindFirst = 6162;
+inline constexpr int kAddFilterKindLast = 6170;
 
 } // namespace CommandId

@@ -83,6 +83,11 @@ void InstallHooks() {
     SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
         REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
     });
+    // A modifier or data-processor section dropped in its list moves the
+    // entry as one undo step.
+    SetSectionMoveHandler("SceneObjCtrl", [](const wxString& path, int index) {
+        REQUIRE_GLOBAL(gSceneObjCtrl).MoveAttributeTo(path, index);
+    });
     // The pickers of the panels list the objects and texts of this scene.
     static ScenePickerSource pickerSource;
     SetObjectPickerSource(&pickerSource);
@@ -104,6 +109,7 @@ void RemoveHooks() {
     ReadNotice_cls::SetStatusSink(nullptr);
     SetObjectPickerSource(nullptr);
     SetSectionMoveHandler("FilterCtrl", nullptr);
+    SetSectionMoveHandler("SceneObjCtrl", nullptr);
     LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
     SetParticleFrameTargets(ParticleFrameTargets());
@@ -143,6 +149,7 @@ std::vector<wxString> UnsetHooks() {
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
         {"legend bar painter", LegendImage::HasBarPainter()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},
+        {"modifier section mover", HasSectionMoveHandler("SceneObjCtrl")},
         {"object picker source", GetObjectPickerSource() != nullptr},
         {"read status sink", IsSet<ReadNotice_cls::StatusSink>([](ReadNotice_cls::StatusSink s) {
              return ReadNotice_cls::SetStatusSink(std::move(s));

@@ -26,6 +26,8 @@
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
+#include "panel/clsfiltersection.h"
+#include "panel/clsmodifiersection.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clsconsolectrl.h"
 #include "panel/clstextentryctrl.h"
@@ -128,6 +130,7 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    RegisterModifierSections();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
@@ -142,4 +145,5 @@ void RegisterProgramKinds() {
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
     FilterFactory::Register<Legend_cls>("Legend_cls");
     FilterFactory::Register<Overlay_cls>("Overlay_cls");
+    RegisterFilterSections();
 }

@@ -33,14 +33,18 @@ MultiInputPanel_cls* LegendBuffer_cls::CreatePanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, mSource.GetName(), 0);
     panel->Hide();
     panel->AddLineLabel(3, _("Target"));
-    panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    // The page finds the filter of each button by its name.
+    const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    panel->GetRow(picker).eventText = mSource.GetName();
     panel->AddInputRow(&mTarget, "");
     const int clear = panel->AddBitmapButton(CommandId::kLegendClearTarget, _("Clear"), 24);
+    panel->GetRow(clear).eventText = mSource.GetName();
     SetArt(*panel, clear, "wxART_CLOSE_PANEL", "wxART_CLOSE_PANEL_P", "wxART_CLOSE_PANEL_D");
     panel->AddLineLabel(3, _("Time"));
     panel->AddInputRow(&mUseTime, _("Display"));
     panel->AddInputRow(&mFormatTime, "");
     const int font = panel->AddBitmapButton(CommandId::kLegendFont, _("Font"), 24);
+    panel->GetRow(font).eventText = mSource.GetName();
     SetArt(*panel, font, "wxART_FONT", "wxART_FONT_P", "");
     panel->AddLineLabel(2, _("Offset"));
     FilterPanelRows::AddNumber(*panel, mTimeOffsetX, "", 0.0, 1.0, 0.1);

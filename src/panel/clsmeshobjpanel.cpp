@@ -58,3 +58,11 @@ bool MeshObjPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
 void MeshObjPage::ReloadOwnData() {
     mObj.Reload();
 }
+
+wxString MeshObjPage::InfoText() {
+    return mObj.GetInfoText();
+}
+
+void MeshObjPage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateWavefrontFormatPanel(parent), "Format.Wavefront", {}});
+}

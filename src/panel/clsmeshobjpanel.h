@@ -13,6 +13,8 @@ public:
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
+    wxString InfoText() override;
+    void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
 private:
     MeshObj_cls& mObj;

@@ -17,6 +17,14 @@ MultiInputPanel_cls* ObjectPage::CreateInterpolatePanel(wxWindow* parent) {
 
 // A class that shows nothing on the object page keeps these.
 void ObjectPage::CreatePageSections(wxWindow*, std::vector<ObjectPageSection>&) {}
+
+void ObjectPage::CreateFormatSections(wxWindow*, std::vector<ObjectPageSection>&) {}
+
+void ObjectPage::CreateInfoSections(wxWindow*, std::vector<ObjectPageSection>&) {}
+
+wxString ObjectPage::InfoText() {
+    return "Empty";
+}
 void ObjectPage::PullPageValues(double) {}
 bool ObjectPage::UpdatePageRows(MNumPainBase_cls&) {
     return false;

@@ -54,6 +54,17 @@ public:
 
     // The sections of the class, in page order; none by default.
     virtual void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
+    // The sections of the information page; none by default.
+    virtual void CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
+    // The information page's text about the object's data.
+    virtual wxString InfoText();
+    // The sections of the format page; none by default.
+    virtual void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
+    // Whether the format sections still fit the object's description; the
+    // page builds them again when not.
+    virtual bool FormatSectionsMatch() { return true; }
+    // Re-reads rows of the format sections that are not bound to settings.
+    virtual void FillFormatRows() {}
     // Copies animated values at normalised time t into the texts the rows show.
     virtual void PullPageValues(double t);
     // Shows the rows that the current settings use; true when any changed.

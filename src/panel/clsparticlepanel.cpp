@@ -438,10 +438,78 @@ bool ParticlePage::RunPageCommand(int buttonId) {
     case kCmdExportFormat:
         ShowExportFormat();
         return true;
+    case kCmdInfoSearch:
+        SearchInfoID();
+        return true;
     case kCmdEditClassify:
         AppHooks::Broadcast("SelectExpression", "SceneObjCtrl::Obj::" + mObj.GetName() + "::Classify");
         return true;
     default:
         return false;
     }
+}
+
+void ParticlePage::CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInfoIndexPanel(parent), "Particle.InfoIndex", {}});
+}
+
+wxString ParticlePage::InfoText() {
+    return mObj.GetInfoText();
+}
+
+void ParticlePage::SearchInfoID() {
+    const int64_t id = mObj.mInfoID.GetInt();
+    // Before the first frame is prepared the frame holds no particles.
+    const int64_t index = mObj.GetCurrentFrame().FindIndexByID(id);
+    const wxString text = index < 0 ? _("Not Found")
+                                    : wxString::Format("index:%lld ID:%lld", static_cast<long long>(index),
+                                                       static_cast<long long>(id));
+    UserMessage::Tell(UserMessage::Kind::Information, _("ID Search"), text);
+}
+
+void ParticlePage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    mFormatPanel = std::make_unique<ParticleFormatPanel>(
+        mObj.GetFormat(),
+        [this](bool body, ParticleFormatPanel::FieldOp op, int row) { EditFormatFields(body, op, row); });
+    out.push_back({CreateInterpolationPanel(parent), "Interpolate", {}});
+    out.push_back({mFormatPanel->CreateMainPage(parent), "Format.Main", {}});
+    out.push_back({mFormatPanel->CreateHeaderPage(parent), "Header", {}});
+    out.push_back({mFormatPanel->CreateBodyPage(parent), "Body", {}});
+}
+
+bool ParticlePage::FormatSectionsMatch() {
+    return !mFormatPanel || mFormatPanel->MatchesFormat();
+}
+
+void ParticlePage::FillFormatRows() {
+    if (mFormatPanel) mFormatPanel->FillRows();
+}
+
+void ParticlePage::EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, int row) {
+    using Op = ParticleFormatPanel::FieldOp;
+    ParticleFormat_cls& format = mObj.GetFormat();
+    const wxString name = mObj.GetName();
+    bool changed = false;
+    switch (op) {
+    case Op::Insert:
+        changed = body ? format.InsertBodyField(row, name) : format.InsertHeaderField(row, name);
+        break;
+    case Op::Delete:
+        changed = body ? format.DeleteBodyField(row, name) : format.DeleteHeaderField(row, name);
+        break;
+    case Op::Up:
+    case Op::Down: {
+        const int delta = op == Op::Up ? -1 : 1;
+        changed = body ? format.MoveBodyField(row, name, delta) : format.MoveHeaderField(row, name, delta);
+        break;
+    }
+    case Op::SetFromRows:
+        if (mFormatPanel && mFormatPanel->MatchesFormat())
+            changed = body ? format.SetBodyFields(mFormatPanel->BodyFromRows(), name)
+                           : format.SetHeaderFields(mFormatPanel->HeaderFromRows(), name);
+        break;
+    }
+    // The page rebuilds or re-reads its rows at the request, after the
+    // button's event is over.
+    if (changed) AppHooks::PostRequest("PROPERTY_FORMAT::VIEW3D");
 }

@@ -2,10 +2,13 @@
 // The particle object's page: its data, exporter, common material,
 // information, colour curve and interpolation sections, and how they follow
 // the object's state.
+#include <memory>
+
 #include <wx/string.h>
 
 #include "panel/clsdataviewerbasepanel.h"
 #include "panel/clsexporterbasepanel.h"
+#include "panel/clsparticleformatpanel.h"
 
 class Particle_cls;
 
@@ -34,6 +37,16 @@ public:
     void ShowExportFormat();
     void EditDependScript(int materialIndex);
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    wxString InfoText() override;
+    // Tells the index of the particle whose ID is "InfoID=" in the current
+    // frame, or that there is none.
+    void SearchInfoID();
+    void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool FormatSectionsMatch() override;
+    void FillFormatRows() override;
+    // A field row's button or choice, as one undo step of the description.
+    void EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, int row);
     bool UpdatePageRows(MNumPainBase_cls& sections) override;
     void AfterPageRefresh(MNumPainBase_cls& sections) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
@@ -58,4 +71,5 @@ public:
 
 private:
     Particle_cls& mObj;
+    std::unique_ptr<ParticleFormatPanel> mFormatPanel;
 };

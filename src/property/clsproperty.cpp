@@ -9,7 +9,11 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "property/clspropertyformat.h"
+#include "property/clspropertyinfo.h"
+#include "property/clspropertymodifier.h"
 #include "property/clspropertyobject.h"
+#include "property/clspropertyscene.h"
 #include "property/clspropertyrender.h"
 #include "widgetctrl/clsiconselector.h"
 #include "widgetctrl/clstextbutton.h"
@@ -69,8 +73,13 @@ void Property_cls::Build() {
     // The pages in slot order.
     mRenderPage = new PropertyRender_cls(this);
     mPages[Slot_Render] = mRenderPage;
+    mPages[Slot_Scene] = new PropertyScene_cls(this);
     mObjectPage = new PropertyObject_cls(this);
     mPages[Slot_Object] = mObjectPage;
+    mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
+    mPages[Slot_DataProc] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
+    mPages[Slot_Format] = new PropertyFormat_cls(this);
+    mPages[Slot_Info] = new PropertyInfo_cls(this);
 
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(bar, 0, wxEXPAND);
@@ -125,7 +134,11 @@ void Property_cls::OnNotifyPages(const wxString& message, const wxString& arg, i
     }
     if (message == "FilterChange" || message == "DeleteFilter")
         if (PropertyBase_cls* page = mPages[Slot_Scene]) page->BuildForObject();
-    if (message == "ModifierChange" || message == "FilterChange" || message == "DeleteFilter") {
+    if (message == "ModifierChange" || message == "DataProcChange")
+        for (PropertyBase_cls* page : mPages)
+            if (page) page->OnEntryListChange(message, arg);
+    if (message == "ModifierChange" || message == "DataProcChange" || message == "FilterChange" ||
+        message == "DeleteFilter") {
         Layout();
         Refresh();
     }

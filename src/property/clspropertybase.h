@@ -35,6 +35,9 @@ public:
     virtual void RefreshPage(const wxString& request) = 0;
     // The page's window, for the host's sizer and show/hide.
     virtual wxWindow* PageWindow() = 0;
+    // "ModifierChange" and "DataProcChange" with the object's name; pages
+    // that show one of those lists rebuild when it is their object's.
+    virtual void OnEntryListChange(const wxString&, const wxString&) {}
 
     // "DeleteObject", "RenameObject" and "SelectObject" as they reach a page.
     void OnNotify(const wxString& message, const wxString& arg, int force);

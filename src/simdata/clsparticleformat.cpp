@@ -160,6 +160,75 @@ bool ParticleFormat_cls::SwapListFields(ConfItem& item, wxArrayString& list, int
     return true;
 }
 
+bool ParticleFormat_cls::ReplaceList(ConfItem& item, wxArrayString& list, const wxArrayString& entries,
+                                     const wxString& objectName) {
+    if (entries == list) return false;
+    SetOwnerName(objectName);
+    wxString undo, redo;
+    item.WriteBlock(undo);
+    list = entries;
+    ++item.mChangeCounter;
+    item.WriteBlock(redo);
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(undo, redo);
+    history.AdvanceCursor();
+    return true;
+}
+
+bool ParticleFormat_cls::InsertField(ConfItem& item, wxArrayString& list, int row, const wxString& first,
+                                     const wxString& objectName) {
+    wxArrayString entries = list;
+    if (entries.empty()) {
+        entries.Add(first);
+    } else {
+        if (row < 0 || row >= static_cast<int>(entries.size())) return false;
+        entries.Insert(entries[static_cast<size_t>(row)], static_cast<size_t>(row));
+    }
+    return ReplaceList(item, list, entries, objectName);
+}
+
+bool ParticleFormat_cls::DeleteField(ConfItem& item, wxArrayString& list, int row,
+                                     const wxString& objectName) {
+    if (row < 0 || row >= static_cast<int>(list.size())) return false;
+    wxArrayString entries = list;
+    entries.RemoveAt(static_cast<size_t>(row));
+    return ReplaceList(item, list, entries, objectName);
+}
+
+bool ParticleFormat_cls::InsertHeaderField(int row, const wxString& objectName) {
+    return InsertField(mHeaderItem, mHeaderList, row, "Time", objectName);
+}
+
+bool ParticleFormat_cls::DeleteHeaderField(int row, const wxString& objectName) {
+    return DeleteField(mHeaderItem, mHeaderList, row, objectName);
+}
+
+bool ParticleFormat_cls::SetHeaderFields(const wxArrayString& names, const wxString& objectName) {
+    return ReplaceList(mHeaderItem, mHeaderList, names, objectName);
+}
+
+const wxArrayString& ParticleFormat_cls::CurrentBodyList() const {
+    return mDataType.GetInt() == kParticleDataBinary ? mBodyBinaryList : mBodyAsciiList;
+}
+
+bool ParticleFormat_cls::InsertBodyField(int row, const wxString& objectName) {
+    if (mDataType.GetInt() == kParticleDataBinary)
+        return InsertField(mBodyBinaryItem, mBodyBinaryList, row, "XYZ(float)", objectName);
+    return InsertField(mBodyAsciiItem, mBodyAsciiList, row, "XYZ", objectName);
+}
+
+bool ParticleFormat_cls::DeleteBodyField(int row, const wxString& objectName) {
+    if (mDataType.GetInt() == kParticleDataBinary)
+        return DeleteField(mBodyBinaryItem, mBodyBinaryList, row, objectName);
+    return DeleteField(mBodyAsciiItem, mBodyAsciiList, row, objectName);
+}
+
+bool ParticleFormat_cls::SetBodyFields(const wxArrayString& names, const wxString& objectName) {
+    if (mDataType.GetInt() == kParticleDataBinary)
+        return ReplaceList(mBodyBinaryItem, mBodyBinaryList, names, objectName);
+    return ReplaceList(mBodyAsciiItem, mBodyAsciiList, names, objectName);
+}
+
 bool ParticleFormat_cls::BodyHasField(const wxString& name, int32_t dataType) const {
     if (dataType == kParticleDataBinary) return mBodyBinaryList.Index(name, true) != wxNOT_FOUND;
     if (dataType == kParticleDataText) return mBodyAsciiList.Index(name, true) != wxNOT_FOUND;

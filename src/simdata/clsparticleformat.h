@@ -77,6 +77,18 @@ public:
     // would leave the list changes nothing and records nothing.
     bool MoveHeaderField(int row, const wxString& objectName, int delta);
     bool MoveBodyField(int row, const wxString& objectName, int delta);
+    // Undoable inserts (a copy of the field at row before it; the default
+    // first field into an empty list) and deletes at row, and the whole list
+    // replaced by names; each is one undo step, and an edit that would change
+    // nothing records nothing.
+    bool InsertHeaderField(int row, const wxString& objectName);
+    bool DeleteHeaderField(int row, const wxString& objectName);
+    bool SetHeaderFields(const wxArrayString& names, const wxString& objectName);
+    bool InsertBodyField(int row, const wxString& objectName);
+    bool DeleteBodyField(int row, const wxString& objectName);
+    bool SetBodyFields(const wxArrayString& names, const wxString& objectName);
+    // The body list of the current "DataType=".
+    const wxArrayString& CurrentBodyList() const;
 
     Particle_cls* mpOwner; // not owned
     wxArrayString mHeaderList;
@@ -93,4 +105,10 @@ public:
 
 private:
     bool SwapListFields(ConfItem& item, wxArrayString& list, int row, const wxString& objectName, int delta);
+    // Records the list's block before and after it took the new entries.
+    bool ReplaceList(ConfItem& item, wxArrayString& list, const wxArrayString& entries,
+                     const wxString& objectName);
+    bool InsertField(ConfItem& item, wxArrayString& list, int row, const wxString& first,
+                     const wxString& objectName);
+    bool DeleteField(ConfItem& item, wxArrayString& list, int row, const wxString& objectName);
 };

@@ -1,0 +1,135 @@
+#include "panel/clsparticleformatpanel.h"
+
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "core/clsconfitem.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "simdata/clsparticleformat.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+ParticleFormatPanel::ParticleFormatPanel(ParticleFormat_cls& format, FieldAction action)
+    : mFormat(format), mAction(std::move(action)) {}
+
+ParticleFormatPanel::~ParticleFormatPanel() = default;
+
+MultiInputPanel_cls* ParticleFormatPanel::CreateMainPage(wxWindow* parent) {
+    // Type and direction are settings of the description: undoable as they are.
+    auto* panel = new MultiInputPanel_cls(parent, "Format.Main", 0);
+    panel->labelWidth = 100;
+    panel->AddLineLabel(2, _("Type/Direction"));
+    panel->pendingChoices.Add(_("Ascii"));
+    panel->pendingChoices.Add(_("Binary"));
+    panel->AddInputRow(&mFormat.mDataType, "");
+    panel->pendingChoices.Add(_("Horizontal"));
+    panel->pendingChoices.Add(_("Vertical"));
+    panel->AddInputRow(&mFormat.mArrayDirection, "");
+    panel->AddLineLabel(2, "");
+    panel->AddInputRow(&mFormat.mPreSortByID, _("Do Sort by ID"));
+    panel->AddInputRow(&mFormat.mRemoveDupli, _("Remove Dupli ID"));
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* ParticleFormatPanel::CreateHeaderPage(wxWindow* parent) {
+    return CreateFieldPage(parent, false);
+}
+
+MultiInputPanel_cls* ParticleFormatPanel::CreateBodyPage(wxWindow* parent) {
+    return CreateFieldPage(parent, true);
+}
+
+MultiInputPanel_cls* ParticleFormatPanel::CreateFieldPage(wxWindow* parent, bool body) {
+    const int dataType = static_cast<int>(mFormat.mDataType.GetInt());
+    if (body) mBuiltDataType = dataType;
+    const wxArrayString& list = body ? mFormat.CurrentBodyList() : mFormat.mHeaderList;
+    const int codes =
+        body ? (dataType == kParticleDataBinary ? ParticleBodyField_Dummyx10 + 1 : ParticleBodyField_Count)
+             : ParticleHeaderField_Count;
+    auto name = [&](int code) { return body ? BodyFieldName(code, dataType) : HeaderFieldName(code); };
+    std::vector<std::unique_ptr<ConfItem>>& rows = body ? mBodyRows : mHeaderRows;
+    rows.clear();
+    auto* panel = new MultiInputPanel_cls(parent, body ? "Body" : "Header", 1);
+    panel->labelWidth = 80;
+    struct Button {
+        int id;
+        FieldOp op;
+        int row;
+    };
+    std::vector<Button> buttons;
+    // Each button gets an id of its own, so a row's buttons act on that row
+    // however long the list is.
+    auto addButton = [&](FieldOp op, int row, bool bitmap, const wxString& label, int width) {
+        const int id = wxWindow::NewControlId();
+        const int r = bitmap ? panel->AddBitmapButton(id, label, width) : panel->AddButton(id, label, width);
+        buttons.push_back({id, op, row});
+        return r;
+    };
+    std::vector<int> ups, downs, deletes;
+    for (size_t i = 0; i < list.size(); ++i) {
+        const int code = body ? BodyFieldCode(list[i], dataType) : HeaderFieldCode(list[i]);
+        rows.push_back(std::make_unique<ConfItem>(ConfItemKind_Choice));
+        rows.back()->SetKeyAndValue("", wxString::Format("%d", code < 0 ? 0 : code));
+        const wxString number = wxString::Format("%d", static_cast<int>(i));
+        panel->AddLineLabel(5, number);
+        for (int c = 0; c < codes; ++c)
+            panel->pendingChoices.Add(name(c));
+        panel->AddInputRow(rows.back().get(), number);
+        addButton(FieldOp::Insert, static_cast<int>(i), false, "+", 30);
+        ups.push_back(addButton(FieldOp::Up, static_cast<int>(i), true, "", 22));
+        downs.push_back(addButton(FieldOp::Down, static_cast<int>(i), true, "", 22));
+        deletes.push_back(addButton(FieldOp::Delete, static_cast<int>(i), true, "", 24));
+    }
+    if (list.empty()) addButton(FieldOp::Insert, 0, false, "+", 30);
+    panel->BuildLayout();
+    for (const Button& b : buttons)
+        panel->Bind(
+            wxEVT_BUTTON, [this, body, b](wxCommandEvent&) { mAction(body, b.op, b.row); }, b.id);
+    auto dress = [&](const std::vector<int>& which, const char* art, int disabledRow) {
+        for (size_t k = 0; k < which.size(); ++k)
+            if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(which[k]).mainControl)) {
+                const wxString pressed = wxString(art) + "_P";
+                button->SetImageNames(art, &pressed);
+                button->SetDisabledArt(wxString(art) + "_D");
+                if (static_cast<int>(k) == disabledRow) button->Enable(false);
+            }
+    };
+    dress(ups, "wxART_ARROW_UP", 0);
+    dress(downs, "wxART_ARROW_DOWN", static_cast<int>(downs.size()) - 1);
+    dress(deletes, "wxART_CLOSE_PANEL", -1);
+    panel->AddChangeHook(this, body ? &HookItem_cls::OnHook2 : &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1,
+                         body ? "Body" : "Header");
+    return panel;
+}
+
+wxArrayString ParticleFormatPanel::HeaderFromRows() const {
+    wxArrayString names;
+    for (const auto& row : mHeaderRows)
+        names.Add(HeaderFieldName(static_cast<int32_t>(row->GetInt())));
+    return names;
+}
+
+wxArrayString ParticleFormatPanel::BodyFromRows() const {
+    wxArrayString names;
+    for (const auto& row : mBodyRows)
+        names.Add(BodyFieldName(static_cast<int32_t>(row->GetInt()), mBuiltDataType));
+    return names;
+}
+
+bool ParticleFormatPanel::MatchesFormat() const {
+    return mBuiltDataType == mFormat.mDataType.GetInt() && mHeaderRows.size() == mFormat.mHeaderList.size() &&
+           mBodyRows.size() == mFormat.CurrentBodyList().size();
+}
+
+void ParticleFormatPanel::FillRows() {
+    if (!MatchesFormat()) return;
+    for (size_t i = 0; i < mHeaderRows.size(); ++i) {
+        const int code = HeaderFieldCode(mFormat.mHeaderList[i]);
+        mHeaderRows[i]->SetInt(code < 0 ? 0 : code);
+    }
+    for (size_t i = 0; i < mBodyRows.size(); ++i) {
+        const int code = BodyFieldCode(mFormat.CurrentBodyList()[i], mBuiltDataType);
+        mBodyRows[i]->SetInt(code < 0 ? 0 : code);
+    }
+}

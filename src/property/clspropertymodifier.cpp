@@ -1,0 +1,332 @@
+#include "property/clspropertymodifier.h"
+
+#include <wx/button.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "core/clsapphooks.h"
+#include "core/clscommandids.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmodifiersection.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "panel/clspanelkind.h"
+#include "param/clsattribute.h"
+#include "property/clsproperty.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PropertyModifier_cls, wxPanelEX)
+    EVT_BUTTON(CommandId::kPinToggle, PropertyModifier_cls::OnPin)
+    EVT_BUTTON(CommandId::kObjectDropDown, PropertyModifier_cls::OnPickObject)
+    EVT_BUTTON(CommandId::kAddEntry, PropertyModifier_cls::OnAddMenu)
+    EVT_BUTTON(CommandId::kSectionClose, PropertyModifier_cls::OnDeleteEntry)
+    EVT_BUTTON(CommandId::kSectionEye, PropertyModifier_cls::OnToggleValidity)
+    EVT_BUTTON(CommandId::kEditConfItem, PropertyModifier_cls::OnEditConfItem)
+    EVT_MENU_RANGE(CommandId::kAddKindFirst, CommandId::kAddKindLast, PropertyModifier_cls::OnAddKind)
+    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyModifier_cls::OnObjectPicked)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    PropertyModifier_cls::PropertyModifier_cls(Property_cls* host, Mode mode)
+    : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host),
+      mMode(mode) {
+    const bool dataProc = mode == Mode_DataProc;
+    SetPanelKind(dataProc ? PanelKind_PROPERTY_DATAPROC : PanelKind_PROPERTY_MODIFIER, -1);
+    SetName(PanelKindKey(dataProc ? PanelKind_PROPERTY_DATAPROC : PanelKind_PROPERTY_MODIFIER));
+    SetClassName("PropertyModifier_cls");
+    mSettings.SetListName("PropertyModifier");
+    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
+    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
+
+    mPageSizer = new wxBoxSizer(wxVERTICAL);
+    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    mAddButton = new wxButton(this, CommandId::kAddEntry, dataProc ? _("Add Processor") : _("Add Modifier"));
+    mPageSizer->Add(mAddButton, 0, wxALL, 2);
+    SetSizer(mPageSizer);
+
+    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    if (active) {
+        SetLink(ObjectLinkPath(active->GetName()));
+        BuildForObject();
+    } else {
+        SetLink("None");
+        ClearPage();
+        mAddButton->Disable();
+        LayOutPage();
+    }
+}
+
+PropertyModifier_cls::~PropertyModifier_cls() {
+    ClearPage();
+}
+
+void PropertyModifier_cls::ClearPage() {
+    ClearSectionPanel(this);
+    // The panels went with the section panel; the copies follow.
+    mSections.clear();
+}
+
+void PropertyModifier_cls::LayOutPage() {
+    Layout();
+    if (wxWindow* parent = GetParent()) {
+        parent->Layout();
+        parent->FitInside();
+    }
+}
+
+std::vector<Attribute_cls*> PropertyModifier_cls::ShownEntries(const SceneObj_cls& object) const {
+    std::vector<Attribute_cls*> out;
+    const bool dataProc = mMode == Mode_DataProc;
+    const int n = dataProc ? object.GetDataProcCount() : object.GetAttributeCount();
+    for (int i = 0; i < n; ++i) {
+        Attribute_cls* entry = dataProc ? object.GetDataProcAt(i) : object.GetAttributeAt(i);
+        // Materials, parameter sets and curves before the modifiers, and kinds
+        // without a section, get none.
+        if (entry && ModifierSectionFactory::IsRegistered(entry->GetClassName())) out.push_back(entry);
+    }
+    return out;
+}
+
+void PropertyModifier_cls::BuildForObject() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) {
+        ClearPage();
+        mAddButton->Disable();
+        LayOutPage();
+        return;
+    }
+    Freeze();
+    MNumPainBase_cls* previous = mSectionPanel;
+    if (previous) mPageSizer->Detach(previous);
+    std::vector<Section> previousSections = std::move(mSections);
+    mSections.clear();
+    const wxString path = ObjectLinkPath(object->GetName());
+    // Sections carry over only within one object.
+    const bool reuse = previous && previous->dragPrefix == path;
+
+    mSectionPanel = MakeSectionPanel(this, 1);
+    mSectionPanel->dragReorder = 1;
+    mSectionPanel->eyeAndClose = 1;
+    mClosedSections.clear();
+    for (Attribute_cls* entry : ShownEntries(*object)) {
+        Section section;
+        if (reuse) {
+            // The same entry object under the same name: its copy still refers
+            // to a live entry, so its controls and hooks can stay.
+            for (Section& old : previousSections)
+                if (old.panel && old.entry == entry && old.name == entry->GetName() &&
+                    old.className == entry->GetClassName()) {
+                    section = std::move(old);
+                    old.panel = nullptr;
+                    if (wxSizer* oldSizer = previous->GetSizer()) oldSizer->Detach(section.panel);
+                    section.panel->Reparent(mSectionPanel);
+                    break;
+                }
+        }
+        if (!section.panel) {
+            section.kind = ModifierSectionFactory::Create(entry->GetClassName(), *entry);
+            if (!section.kind) continue;
+            section.panel = section.kind->CreateControls(mSectionPanel, *object);
+            if (!section.panel) continue;
+            // The rows edit the copy; the change reaches the entry as one undo
+            // step through the hook, not as a record of its own.
+            section.panel->skipUndo = 1;
+            for (int type : {static_cast<int>(wxEVT_TEXT_ENTER), static_cast<int>(wxEVT_COMBOBOX),
+                             static_cast<int>(wxEVT_CHECKBOX)})
+                section.panel->AddChangeHook(this, &HookItem_cls::OnHook1, type, -1, entry->GetName());
+            section.name = entry->GetName();
+            section.className = entry->GetClassName();
+            section.entry = entry;
+        }
+        mSectionPanel->AddSection(section.panel, mClosedSections, section.name, entry->IsSwitchedOn(), true);
+        mSections.push_back(std::move(section));
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    mSectionPanel->BuildLayout(sizer);
+    mSectionPanel->SetSizer(sizer);
+    // A carried-over section that the user had closed opens with its header.
+    mSectionPanel->ApplySectionStates(false);
+    mAddButton->Enable();
+    if (previous) previous->Destroy();
+    previousSections.clear();
+    for (Section& s : mSections)
+        if (s.kind) s.kind->UpdateRowVisibility(*s.panel, *object);
+    mSectionPanel->RefreshValues();
+    mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
+    Thaw();
+    SetMinSize(wxDefaultSize);
+    LayOutPage();
+}
+
+bool PropertyModifier_cls::OrderDiffers(const SceneObj_cls& object) const {
+    const std::vector<Attribute_cls*> entries = ShownEntries(object);
+    if (entries.size() != mSections.size()) return true;
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (entries[i] != mSections[i].entry || entries[i]->GetName() != mSections[i].name) return true;
+    return false;
+}
+
+void PropertyModifier_cls::RefreshPage(const wxString& request) {
+    if (request != GetName() && request != "ALL") return;
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) {
+        if (mSectionPanel) BuildForObject();
+        return;
+    }
+    // Moves, undo and redo reach the page here; a section whose entry is gone
+    // must not be read, so the check compares identities first.
+    if (!mSectionPanel || OrderDiffers(*object)) BuildForObject();
+    bool changed = false;
+    std::vector<bool> eyes;
+    for (Section& s : mSections) {
+        s.kind->RefreshCopy();
+        if (s.kind->UpdateRowVisibility(*s.panel, *object)) {
+            s.panel->Layout();
+            changed = true;
+        }
+        eyes.push_back(s.entry && s.kind->GetEntry().IsSwitchedOn());
+    }
+    if (changed) LayOutPage();
+    if (mSectionPanel) {
+        mSectionPanel->SetEyeStates(eyes);
+        mSectionPanel->RefreshValues();
+    }
+}
+
+void PropertyModifier_cls::OnEntryListChange(const wxString& message, const wxString& objectName) {
+    if (message != (mMode == Mode_DataProc ? "DataProcChange" : "ModifierChange")) return;
+    const SceneObj_cls* object = GetLinkedObject();
+    if (object && object->GetName() == objectName) BuildForObject();
+}
+
+PropertyModifier_cls::Section* PropertyModifier_cls::FindSection(const wxString& entryName) {
+    for (Section& s : mSections)
+        if (s.name == entryName) return &s;
+    return nullptr;
+}
+
+MultiInputPanel_cls* PropertyModifier_cls::FindSectionPanel(const wxString& entryName) const {
+    for (const Section& s : mSections)
+        if (s.name == entryName) return s.panel;
+    return nullptr;
+}
+
+std::vector<wxString> PropertyModifier_cls::SectionNames() const {
+    std::vector<wxString> names;
+    for (const Section& s : mSections)
+        names.push_back(s.name);
+    return names;
+}
+
+void PropertyModifier_cls::OnSectionChanged(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    Section* section = FindSection(event.GetString());
+    if (!object || !section || OrderDiffers(*object)) return;
+    section->kind->ApplyCopy(*object);
+}
+
+std::vector<wxString> PropertyModifier_cls::AddMenuClasses() const {
+    const SceneObj_cls* object = GetLinkedObject();
+    if (!object) return {};
+    return AddableEntryClasses(object->GetClassName(), mMode == Mode_DataProc);
+}
+
+void PropertyModifier_cls::OnAddMenu(wxCommandEvent&) {
+    if (!GetLinkedObject()) return;
+    wxMenu menu;
+    for (const wxString& className : AddMenuClasses()) {
+        const ModifierSectionFlags* flags = ModifierSectionFactory::FindFlags(className);
+        menu.Append(flags->menuId, wxGetTranslation(flags->menuLabel));
+    }
+    PopupMenu(&menu);
+}
+
+void PropertyModifier_cls::OnAddKind(wxCommandEvent& event) {
+    AddEntry(EntryClassOfMenuId(event.GetId()));
+}
+
+void PropertyModifier_cls::AddEntry(const wxString& className) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || className.empty()) return;
+    // Only what the menu offers this object, on this page.
+    bool offered = false;
+    for (const wxString& c : AddMenuClasses())
+        offered = offered || c == className;
+    if (!offered) return;
+    const wxString base = ModifierSectionFactory::FindFlags(className)->baseName;
+    if (mMode == Mode_DataProc)
+        object->AddDataProc(className, base);
+    else
+        object->AddModifier(className, base);
+}
+
+// The header buttons sit on the section panel that a list change replaces:
+// the change runs once their event is over.
+void PropertyModifier_cls::OnDeleteEntry(wxCommandEvent& event) {
+    const wxString name = event.GetString();
+    CallAfter([this, name] { DeleteEntry(name); });
+}
+
+void PropertyModifier_cls::DeleteEntry(const wxString& name) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !FindSection(name)) return;
+    if (mMode == Mode_DataProc)
+        object->DeleteDataProc(name);
+    else
+        object->DeleteModifier(name);
+}
+
+void PropertyModifier_cls::OnToggleValidity(wxCommandEvent& event) {
+    const wxString name = event.GetString();
+    const bool on = event.GetInt() == 1;
+    CallAfter([this, name, on] { SetEntryEnabled(name, on); });
+}
+
+void PropertyModifier_cls::SetEntryEnabled(const wxString& name, bool on) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !FindSection(name)) return;
+    if (mMode == Mode_DataProc)
+        object->SetDataProcEnabled(name, on);
+    else
+        object->SetModifierEnabled(name, on);
+    RefreshPage("ALL");
+}
+
+void PropertyModifier_cls::OnPickObject(wxCommandEvent& event) {
+    const SceneObj_cls* object = GetLinkedObject();
+    // The page's own object is never offered: no entry may target itself.
+    const wxString self = object ? object->GetName() : wxString();
+    const wxString context = event.GetString();
+    wxString kind = "ALL";
+    if (!context.empty()) {
+        const Section* section = FindSection(context);
+        const ModifierSectionFlags* flags =
+            section ? ModifierSectionFactory::FindFlags(section->className) : nullptr;
+        if (!flags || !flags->pickKind) return;
+        kind = flags->pickKind;
+    }
+    mPicker.Build(this, context, kind, self);
+}
+
+void PropertyModifier_cls::OnObjectPicked(wxCommandEvent& event) {
+    const wxString path = mPicker.GetPickedPath(event.GetId());
+    if (path.empty()) return;
+    const wxString context = mPicker.purpose;
+    Section* section = context.empty() ? nullptr : FindSection(context);
+    SceneObj_cls* object = GetLinkedObject();
+    if (section && object && !OrderDiffers(*object)) {
+        if (section->kind->ApplyPickedTarget(path)) RefreshPage("ALL");
+        return;
+    }
+    // Re-linking rebuilds the page: let the menu's event end first.
+    Property_cls* host = GetHost();
+    if (host) CallAfter([host, path] { host->SelectObject(path); });
+}
+
+void PropertyModifier_cls::OnEditConfItem(wxCommandEvent& event) {
+    AppHooks::Broadcast("SelectConfItem", event.GetString());
+}

@@ -1,0 +1,262 @@
+#include "property/clspropertyscene.h"
+
+#include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/fontdlg.h>
+#include <wx/intl.h>
+#include <wx/menu.h>
+#include <wx/sizer.h>
+#include <wx/textctrl.h>
+
+#include "core/clscommandids.h"
+#include "core/clsrequire.h"
+#include "filter/clsfilterctrl.h"
+#include "panel/clsfiltersection.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clspanelkind.h"
+#include "param/clsattribute.h"
+#include "property/clsproperty.h"
+#include "widgetctrl/clsfiledialogex.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(PropertyScene_cls, wxPanelEX)
+    EVT_BUTTON(CommandId::kAddFilter, PropertyScene_cls::OnAddMenu)
+    EVT_BUTTON(CommandId::kSectionClose, PropertyScene_cls::OnDeleteEntry)
+    EVT_BUTTON(CommandId::kSectionEye, PropertyScene_cls::OnToggleValidity)
+    EVT_BUTTON(CommandId::kObjectDropDown, PropertyScene_cls::OnPickObject)
+    EVT_BUTTON(CommandId::kLegendClearTarget, PropertyScene_cls::OnClearLegendTarget)
+    EVT_BUTTON(CommandId::kLegendFont, PropertyScene_cls::OnChooseLegendFont)
+    EVT_BUTTON(CommandId::kOverlayFile, PropertyScene_cls::OnChooseOverlayImage)
+    EVT_MENU_RANGE(CommandId::kAddFilterKindFirst, CommandId::kAddFilterKindLast, PropertyScene_cls::OnAddKind)
+    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyScene_cls::OnObjectPicked)
+wxEND_EVENT_TABLE()
+    // clang-format on
+
+    PropertyScene_cls::PropertyScene_cls(Property_cls* host)
+    : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
+    SetPanelKind(PanelKind_PROPERTY_SCENE, -1);
+    SetName(PanelKindKey(PanelKind_PROPERTY_SCENE));
+    SetClassName("PropertyScene_cls");
+    mSettings.SetListName("PropertyScene");
+    mPageSizer = new wxBoxSizer(wxVERTICAL);
+    mAddButton = new wxButton(this, CommandId::kAddFilter, _("Add Filter"));
+    mPageSizer->Add(mAddButton, 0, wxALL, 2);
+    SetSizer(mPageSizer);
+    // A project read before the panel was made already has its filters.
+    BuildForObject();
+}
+
+PropertyScene_cls::~PropertyScene_cls() {
+    ClearSectionPanel(this);
+    mSections.clear();
+}
+
+void PropertyScene_cls::LayOutPage() {
+    Layout();
+    if (wxWindow* parent = GetParent()) {
+        parent->Layout();
+        parent->FitInside();
+    }
+}
+
+std::vector<Attribute_cls*> PropertyScene_cls::ShownFilters() const {
+    std::vector<Attribute_cls*> out;
+    if (!gFilterCtrl) return out;
+    for (int i = 0; i < gFilterCtrl->GetCount(); ++i) {
+        Attribute_cls* filter = gFilterCtrl->GetFilter(i);
+        if (filter && FilterSectionFactory::IsRegistered(filter->GetClassName())) out.push_back(filter);
+    }
+    return out;
+}
+
+void PropertyScene_cls::BuildForObject() {
+    Freeze();
+    MNumPainBase_cls* previous = mSectionPanel;
+    if (previous) mPageSizer->Detach(previous);
+    std::vector<Section> previousSections = std::move(mSections);
+    mSections.clear();
+
+    mSectionPanel = MakeSectionPanel(this, 0);
+    mSectionPanel->dragPrefix = "FilterCtrl::";
+    mSectionPanel->dragReorder = 1;
+    mSectionPanel->eyeAndClose = 1;
+    mClosedSections.clear();
+    for (Attribute_cls* filter : ShownFilters()) {
+        Section section;
+        // The same filter under the same name keeps its controls and hooks.
+        for (Section& old : previousSections)
+            if (old.panel && old.filter == filter && old.name == filter->GetName()) {
+                section = std::move(old);
+                old.panel = nullptr;
+                if (wxSizer* oldSizer = previous->GetSizer()) oldSizer->Detach(section.panel);
+                section.panel->Reparent(mSectionPanel);
+                break;
+            }
+        if (!section.panel) {
+            section.kind = FilterSectionFactory::Create(filter->GetClassName(), *filter);
+            if (!section.kind) continue;
+            section.panel = section.kind->CreatePanel(mSectionPanel);
+            if (!section.panel) continue;
+            // The rows edit the copy; the hook writes the change into the
+            // filter as the undo step.
+            section.panel->skipUndo = 1;
+            for (int type : {static_cast<int>(wxEVT_TEXT_ENTER), static_cast<int>(wxEVT_COMBOBOX),
+                             static_cast<int>(wxEVT_CHECKBOX)})
+                section.panel->AddChangeHook(this, &HookItem_cls::OnHook1, type, -1, filter->GetName());
+            section.name = filter->GetName();
+            section.filter = filter;
+        }
+        mSectionPanel->AddSection(section.panel, mClosedSections, section.name, filter->IsSwitchedOn(), true);
+        mSections.push_back(std::move(section));
+    }
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    mSectionPanel->BuildLayout(sizer);
+    mSectionPanel->SetSizer(sizer);
+    mSectionPanel->ApplySectionStates(false);
+    if (previous) previous->Destroy();
+    // Each copy goes through its own class's destructor.
+    previousSections.clear();
+    mSectionPanel->RefreshValues();
+    mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
+    Thaw();
+    SetMinSize(wxDefaultSize);
+    LayOutPage();
+}
+
+bool PropertyScene_cls::OrderDiffers() const {
+    const std::vector<Attribute_cls*> filters = ShownFilters();
+    if (filters.size() != mSections.size()) return true;
+    for (size_t i = 0; i < filters.size(); ++i)
+        if (filters[i] != mSections[i].filter || filters[i]->GetName() != mSections[i].name) return true;
+    return false;
+}
+
+void PropertyScene_cls::RefreshPage(const wxString& request) {
+    if (request != GetName() && request != "ALL") return;
+    // Moves, undo and redo reach the page here; a copy whose filter is gone
+    // must not be read, so the check compares identities first.
+    if (OrderDiffers()) BuildForObject();
+    std::vector<bool> eyes;
+    for (Section& s : mSections) {
+        s.kind->SyncFromFilter();
+        eyes.push_back(s.kind->GetFilter().IsSwitchedOn());
+    }
+    if (mSectionPanel) {
+        mSectionPanel->SetEyeStates(eyes);
+        mSectionPanel->RefreshValues();
+    }
+}
+
+MultiInputPanel_cls* PropertyScene_cls::FindSectionPanel(const wxString& filterName) const {
+    for (const Section& s : mSections)
+        if (s.name == filterName) return s.panel;
+    return nullptr;
+}
+
+std::vector<wxString> PropertyScene_cls::SectionNames() const {
+    std::vector<wxString> names;
+    for (const Section& s : mSections)
+        names.push_back(s.name);
+    return names;
+}
+
+Attribute_cls* PropertyScene_cls::FindFilter(const wxString& name) const {
+    if (!gFilterCtrl || name.empty() || OrderDiffers()) return nullptr;
+    return gFilterCtrl->FindByName(name);
+}
+
+void PropertyScene_cls::OnSectionChanged(wxCommandEvent& event) {
+    if (OrderDiffers()) return;
+    for (Section& s : mSections)
+        if (s.name == event.GetString()) s.kind->ApplyToFilter();
+}
+
+void PropertyScene_cls::OnAddMenu(wxCommandEvent&) {
+    wxMenu menu;
+    for (const wxString& className : AddableFilterClasses()) {
+        const FilterSectionFlags* flags = FilterSectionFactory::FindFlags(className);
+        menu.Append(flags->menuId, wxGetTranslation(flags->menuLabel));
+    }
+    PopupMenu(&menu);
+}
+
+void PropertyScene_cls::OnAddKind(wxCommandEvent& event) {
+    const wxString className = FilterClassOfMenuId(event.GetId());
+    if (className.empty()) return;
+    REQUIRE_GLOBAL(gFilterCtrl).CommandNew(className, FilterSectionFactory::FindFlags(className)->baseName);
+}
+
+// The header buttons sit on the section panel that a list change replaces:
+// the change runs once their event is over.
+void PropertyScene_cls::OnDeleteEntry(wxCommandEvent& event) {
+    const wxString name = event.GetString();
+    CallAfter([this, name] {
+        if (FindFilter(name)) REQUIRE_GLOBAL(gFilterCtrl).CommandDelete(name);
+    });
+}
+
+void PropertyScene_cls::OnToggleValidity(wxCommandEvent& event) {
+    const wxString name = event.GetString();
+    const bool on = event.GetInt() == 1;
+    CallAfter([this, name, on] {
+        if (!FindFilter(name)) return;
+        REQUIRE_GLOBAL(gFilterCtrl).CommandSetValidity(name, on);
+        RefreshPage("ALL");
+    });
+}
+
+void PropertyScene_cls::OnPickObject(wxCommandEvent& event) {
+    if (!FindFilter(event.GetString())) return;
+    mPicker.Build(this, event.GetString(), "Particle_cls||VolumeBox_cls||HeightField_cls||Streamline_cls",
+                  wxString());
+}
+
+void PropertyScene_cls::OnObjectPicked(wxCommandEvent& event) {
+    const wxString path = mPicker.GetPickedPath(event.GetId());
+    Attribute_cls* filter = path.empty() ? nullptr : FindFilter(mPicker.purpose);
+    ConfItem* target = filter ? filter->FindItem("Target=") : nullptr;
+    if (!target) return;
+    target->SetValueUndoable(path);
+    RefreshPage("ALL");
+}
+
+void PropertyScene_cls::OnClearLegendTarget(wxCommandEvent& event) {
+    Attribute_cls* filter = FindFilter(event.GetString());
+    ConfItem* target = filter ? filter->FindItem("Target=") : nullptr;
+    if (!target) return;
+    target->SetValueUndoable("None");
+    RefreshPage("ALL");
+}
+
+void PropertyScene_cls::OnChooseLegendFont(wxCommandEvent& event) {
+    Attribute_cls* filter = FindFilter(event.GetString());
+    ConfItem* desc = filter ? filter->FindItem("TextFontDesc=") : nullptr;
+    if (!desc) return;
+    wxFont start;
+    start.SetNativeFontInfoUserDesc(desc->GetValue());
+    const wxFont chosen = wxGetFontFromUser(this, start, wxString());
+    if (!chosen.IsOk()) return;
+    desc->SetValueUndoable(chosen.GetNativeFontInfoUserDesc());
+    RefreshPage("ALL");
+}
+
+void PropertyScene_cls::OnChooseOverlayImage(wxCommandEvent& event) {
+    Attribute_cls* filter = FindFilter(event.GetString());
+    ConfItem* path = filter ? filter->FindItem("strPath=") : nullptr;
+    if (!path) return;
+    FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+    if (files.showing || !files.Create(this, 1)) return;
+    files.dialog->SetMessage(_("Select Image File (Sequence)"));
+    files.SetWildcard("IMAGE");
+    const wxString current = path->GetValue();
+    if (!current.empty() && current.CmpNoCase("None") != 0) {
+        const wxString dir = wxPathOnly(current);
+        if (!dir.empty()) files.SetStartPath(dir, wxFileNameFromPath(current));
+    }
+    // An OK without a chosen file keeps the image the filter shows.
+    if (files.RunModal() == wxID_OK && !files.GetPath().empty()) path->SetValueUndoable(files.GetPath());
+    files.Finish();
+    RefreshPage("ALL");
+}

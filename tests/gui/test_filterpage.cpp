@@ -1,0 +1,268 @@
+// The scene filter page under Xvfb: filters added from the add menu,
+// switched, edited, reordered and deleted, each one undo step, with the other
+// filters' controls kept, and a page made over a list that already has
+// filters.
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/button.h>
+#include <wx/menu.h>
+#include <wx/timer.h>
+
+#include "common/propertyframefixture.h"
+#include "common/userhands.h"
+#include "core/clscommandids.h"
+#include "core/clsundohistory.h"
+#include "filter/clsfilterctrl.h"
+#include "panel/clsfiltersection.h"
+#include "panel/clsinserttarget.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputpanel.h"
+#include "param/clsattribute.h"
+#include "property/clspropertyscene.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+namespace {
+
+std::vector<wxString> FilterNames() {
+    std::vector<wxString> names;
+    for (int i = 0; i < gFilterCtrl->GetCount(); ++i)
+        names.push_back(gFilterCtrl->GetFilter(i)->GetName());
+    return names;
+}
+
+class FilterPageTest : public testutil::PropertyFrameTest {
+protected:
+    void SetUp() override {
+        PropertyFrameTest::SetUp();
+        if (HasFatalFailure()) return;
+        scene = static_cast<PropertyScene_cls*>(host->GetPage(Property_cls::Slot_Scene));
+        ASSERT_NE(scene, nullptr);
+        scene->Bind(wxEVT_MENU_OPEN, &FilterPageTest::OnMenuOpen, this);
+        closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { hands.Press(WXK_ESCAPE); });
+        hands.ShowPage(host, Property_cls::Slot_Scene);
+    }
+    void TearDown() override {
+        closer.Stop();
+        PropertyFrameTest::TearDown();
+    }
+
+    // Once the add menu is up, its item at the index is chosen with the
+    // keys; Escape closes a menu the keys missed, so the test fails instead
+    // of waiting.
+    void OnMenuOpen(wxMenuEvent& event) {
+        event.Skip();
+        if (menuIndex < 0) return;
+        const int index = menuIndex;
+        menuIndex = -1;
+        closer.StartOnce(10000);
+        wxTheApp->CallAfter([this, index] {
+            for (int i = 0; i <= index; ++i)
+                hands.Press(WXK_DOWN);
+            hands.Press(WXK_RETURN);
+        });
+    }
+    void ChooseFromAddMenu(int index) {
+        menuIndex = index;
+        hands.Click(scene->GetAddButton());
+        closer.Stop();
+    }
+    BitmapPanel_cls* HeaderButton(int id, const wxString& filter) const {
+        if (!scene->GetSectionPanel()) return nullptr;
+        for (wxWindow* w : scene->GetSectionPanel()->GetChildren())
+            if (auto* b = dynamic_cast<BitmapPanel_cls*>(w))
+                if (b->GetId() == id && b->mEventText == filter) return b;
+        return nullptr;
+    }
+    static MultiInputRow* RowByKey(MultiInputPanel_cls* panel, const wxString& key) {
+        if (!panel) return nullptr;
+        for (size_t i = 0; i < panel->GetRowCount(); ++i) {
+            MultiInputRow& row = panel->GetRow(static_cast<int>(i));
+            if (row.item && row.item->GetKey() == key) return &row;
+        }
+        return nullptr;
+    }
+    static wxString Setting(const wxString& filter, const wxString& key) {
+        Attribute_cls* f = gFilterCtrl->FindByName(filter);
+        const ConfItem* item = f ? f->FindItem(key) : nullptr;
+        return item ? item->GetValue() : wxString("(none)");
+    }
+
+    testutil::UserHands hands;
+    wxTimer closer;
+    int menuIndex = -1;
+    PropertyScene_cls* scene = nullptr;
+};
+
+// Every kind of the menu is added through it as one undo step, named after
+// its kind, and leaves the sections already there alone.
+TEST_F(FilterPageTest, EveryKindOfTheMenuIsAddedAsOneUndoStep) {
+    struct Case {
+        const char* className;
+        const char* name;
+    };
+    const Case cases[] = {
+        {"Exposure_cls", "Exposure"},        {"Blur_cls", "Blur"},       {"FocalBlur_cls", "FocalBlur"},
+        {"RemoveAlpha_cls", "Remove Alpha"}, {"Overlay_cls", "Overlay"}, {"Legend_cls", "Legend"},
+        {"FilterDepth_cls", "Depth Buffer"},
+    };
+    const std::vector<wxString> menu = AddableFilterClasses();
+    ASSERT_EQ(menu.size(), std::size(cases));
+    UndoHistory_cls& history = *gUndoHistory;
+    std::vector<MultiInputPanel_cls*> kept;
+    for (size_t i = 0; i < menu.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.className);
+        ASSERT_EQ(menu[i], c.className);
+        const int before = history.GetCursor();
+        ChooseFromAddMenu(static_cast<int>(i));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return scene->SectionNames().size() == i + 1; }))
+            << "the menu item made no section";
+        EXPECT_EQ(scene->SectionNames().back(), c.name);
+        EXPECT_EQ(gFilterCtrl->FindByName(c.name)->GetClassName(), c.className);
+        history.Undo();
+        EXPECT_EQ(history.GetCursor(), before);
+        EXPECT_EQ(scene->SectionNames().size(), i) << "the undo left the section";
+        history.Redo();
+        ASSERT_EQ(scene->SectionNames().size(), i + 1);
+        for (size_t k = 0; k < kept.size(); ++k)
+            EXPECT_EQ(scene->FindSectionPanel(cases[k].name), kept[k]) << "section " << k << " was rebuilt";
+        kept.push_back(scene->FindSectionPanel(c.name));
+    }
+    ChooseFromAddMenu(1);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return scene->FindSectionPanel("Blur.001") != nullptr; }));
+}
+
+// A typed value, the eye and the close button each make one undo step; the
+// deleted filter comes back at its place with its settings.
+TEST_F(FilterPageTest, EditSwitchAndDeleteAreOneUndoStepEach) {
+    for (const char* c : {"Exposure_cls", "Blur_cls", "Legend_cls"})
+        gFilterCtrl->CommandNew(c, FilterSectionFactory::FindFlags(c)->baseName);
+    ASSERT_EQ(scene->SectionNames(), (std::vector<wxString>{"Exposure", "Blur", "Legend"}));
+    MultiInputPanel_cls* first = scene->FindSectionPanel("Exposure");
+    MultiInputPanel_cls* last = scene->FindSectionPanel("Legend");
+    UndoHistory_cls& history = *gUndoHistory;
+
+    MultiInputRow* quality = RowByKey(scene->FindSectionPanel("Blur"), "Quality=");
+    ASSERT_NE(quality, nullptr);
+    int before = history.GetCursor();
+    hands.TypeAndReturn(dynamic_cast<wxTextCtrl*>(quality->mainControl), "7");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Setting("Blur", "Quality=") == "7"; }));
+    history.Undo();
+    EXPECT_EQ(Setting("Blur", "Quality="), "3");
+    EXPECT_EQ(history.GetCursor(), before);
+    history.Redo();
+    ASSERT_EQ(Setting("Blur", "Quality="), "7");
+
+    for (const char* on : {"0", "1"}) {
+        SCOPED_TRACE(on);
+        before = history.GetCursor();
+        hands.Click(HeaderButton(CommandId::kSectionEye, "Blur"));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return Setting("Blur", "Validity=") == on; }));
+        history.Undo();
+        EXPECT_EQ(history.GetCursor(), before);
+        history.Redo();
+    }
+
+    before = history.GetCursor();
+    hands.Click(HeaderButton(CommandId::kSectionClose, "Blur"));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return scene->SectionNames().size() == 2; }));
+    EXPECT_EQ(scene->FindSectionPanel("Exposure"), first);
+    EXPECT_EQ(scene->FindSectionPanel("Legend"), last);
+    history.Undo();
+    EXPECT_EQ(history.GetCursor(), before);
+    controller->ProcessRequests();
+    EXPECT_EQ(FilterNames(), (std::vector<wxString>{"Exposure", "Blur", "Legend"}));
+    EXPECT_EQ(scene->SectionNames(), FilterNames());
+    EXPECT_EQ(Setting("Blur", "Quality="), "7");
+    EXPECT_EQ(scene->FindSectionPanel("Exposure"), first);
+}
+
+// A dropped section moves its filter; a drop next to its own place changes
+// nothing, and the page follows at its refresh.
+TEST_F(FilterPageTest, DroppedSectionsReorderTheList) {
+    for (const char* c : {"Exposure_cls", "Blur_cls", "Legend_cls"})
+        gFilterCtrl->CommandNew(c, FilterSectionFactory::FindFlags(c)->baseName);
+    ASSERT_EQ(scene->GetSectionPanel()->insertTargets.size(), 4u);
+    struct Case {
+        const char* name;
+        const char* filter;
+        int target;
+        std::vector<wxString> order;
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"just above itself", "Blur", 1, {"Exposure", "Blur", "Legend"}, false},
+        {"just below itself", "Blur", 2, {"Exposure", "Blur", "Legend"}, false},
+        {"to the end", "Exposure", 3, {"Blur", "Legend", "Exposure"}, true},
+        {"to the front", "Exposure", 0, {"Exposure", "Blur", "Legend"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = gUndoHistory->GetCursor();
+        const wxString dragged = "DraggingPanel::" + scene->GetSectionPanel()->dragPrefix + "::" + c.filter;
+        AcceptDropPanel_cls drop(scene->GetSectionPanel()->insertTargets[static_cast<size_t>(c.target)]);
+        drop.OnDropText(0, 0, dragged);
+        controller->ProcessRequests();
+        EXPECT_EQ(gUndoHistory->GetCursor() > before, c.recorded);
+        EXPECT_EQ(FilterNames(), c.order);
+        EXPECT_EQ(scene->SectionNames(), c.order);
+    }
+}
+
+// The legend's target picker offers data objects only; its clear button
+// sets "None". Both are one undo step.
+TEST_F(FilterPageTest, TheLegendTargetIsPickedAndCleared) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    root->AppendChild(std::make_unique<Particle_cls>(root, "Dots"));
+    gFilterCtrl->CommandNew("Legend_cls", "Legend");
+    MultiInputPanel_cls* legend = scene->FindSectionPanel("Legend");
+    ASSERT_NE(legend, nullptr);
+    wxArrayString offered;
+    scene->mPicker.presentMenu = [&offered, this](wxMenu*) { offered = scene->mPicker.labels; };
+    hands.Click(legend->FindRowById(CommandId::kObjectDropDown).mainControl);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !offered.empty(); }));
+    EXPECT_EQ(offered, wxArrayString(1, "Dots")) << "the box and the camera are no data objects";
+    int before = gUndoHistory->GetCursor();
+    wxCommandEvent pick(wxEVT_MENU, CommandId::kPickerFirstEntry);
+    scene->GetEventHandler()->ProcessEvent(pick);
+    EXPECT_EQ(Setting("Legend", "Target="), "Dots");
+    gUndoHistory->Undo();
+    EXPECT_EQ(gUndoHistory->GetCursor(), before);
+    gUndoHistory->Redo();
+
+    before = gUndoHistory->GetCursor();
+    hands.Click(legend->FindRowById(CommandId::kLegendClearTarget).mainControl);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Setting("Legend", "Target=") == "None"; }));
+    gUndoHistory->Undo();
+    EXPECT_EQ(gUndoHistory->GetCursor(), before);
+    EXPECT_EQ(Setting("Legend", "Target="), "Dots");
+}
+
+// A page made over a list that already holds filters of every kind shows
+// them at once, and is closed cleanly.
+class FilterPageOnLoadedProjectTest : public FilterPageTest {
+protected:
+    void BeforePropertyFrame() override {
+        for (const wxString& c : AddableFilterClasses())
+            gFilterCtrl->NewFilter(c, FilterSectionFactory::FindFlags(c)->baseName);
+    }
+};
+
+TEST_F(FilterPageOnLoadedProjectTest, ShowsTheSectionsAtOnce) {
+    ASSERT_EQ(FilterNames().size(), AddableFilterClasses().size());
+    EXPECT_EQ(scene->SectionNames(), FilterNames());
+    for (const wxString& name : FilterNames())
+        EXPECT_NE(HeaderButton(CommandId::kSectionEye, name), nullptr) << name;
+    // Refreshes of other pages leave it as it is.
+    MNumPainBase_cls* panel = scene->GetSectionPanel();
+    host->DispatchRefresh("PROPERTY_OBJECT");
+    EXPECT_EQ(scene->GetSectionPanel(), panel);
+    ClosePropertyFrame();
+}
+
+} // namespace
