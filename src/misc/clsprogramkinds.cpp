@@ -40,6 +40,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -96,10 +97,11 @@ void RegisterSceneObjKinds() {
          Particle_cls::Create,
          {SceneObjRole_Particle, nullptr},
          &MakeObjectPage<ParticlePage, Particle_cls>},
+        {"VolumeBox_cls", VolumeBox_cls::Create, {SceneObjRole_Volume, nullptr}, nullptr},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
-        ObjectPageFactory::Register(row.className, row.page);
+        if (row.page) ObjectPageFactory::Register(row.className, row.page);
     }
 }
 

@@ -7,6 +7,7 @@ enum SceneObjRole : unsigned {
     SceneObjRole_Light = 1u << 1,    // counted as a light; drawn even while hidden
     SceneObjRole_World = 1u << 2,    // fog, background and render settings of the scene
     SceneObjRole_Particle = 1u << 3, // particle data: merge targets and material sources
+    SceneObjRole_Volume = 1u << 4,   // volume data: nesting targets and linked volumes
 };
 
 // What other code asks of a scene-object kind, known before an object of it
