@@ -13,6 +13,7 @@
 #include "modifier/clsarraycopy.h"
 #include "modifier/clsmodifyapparentsize.h"
 #include "modifier/clsmodifyparticlesize.h"
+#include "modifier/clsnestedvolume.h"
 #include "modifier/clsparticledownsizing.h"
 #include "modifier/clsparticleexclude.h"
 #include "modifier/clsparticlefiltering.h"
@@ -22,6 +23,7 @@
 #include "modifier/clssequenceremap.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
+#include "modifier/clsvolumedownsize.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
@@ -124,6 +126,8 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", ModifierFlags{});
+    ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

@@ -24,6 +24,7 @@
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clspicknametable.h"
 #include "mygl/clsviewstate.h"
+#include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
@@ -31,6 +32,7 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscolorcurve.h"
+#include "simdata/clsvolumeforrender.h"
 
 namespace {
 
@@ -226,6 +228,104 @@ TEST_F(VolumeBoxDrawTest, GridOverTheTextureLimitIsToldOnceAndNotDrawn) {
     EXPECT_TRUE(log.Contains("VolumeDownsize"));
     EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+
+namespace {
+
+class VolumeNestTest : public VolumeBoxDrawTest {
+protected:
+    VolumeBox_cls* AddNamed(const wxString& name, int n) {
+        const std::string path = dir.Path(std::string(name.utf8_str()) + ".df3");
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(n, n, n, 1, [](int64_t) { return 100; })));
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        auto* v = static_cast<VolumeBox_cls*>(
+            root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", name)));
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        return v;
+    }
+    static void Nest(VolumeBox_cls& outer, const wxString& inner) {
+        outer.AddModifier("NestedVolume_cls", "NestedVolume");
+        Attribute_cls* link = outer.FindAttributeByName("NestedVolume", 0);
+        ASSERT_NE(link, nullptr);
+        link->FindItem("Target=")->SetValue(inner);
+    }
+    static GLint Bound3D(int unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_3D, &name);
+        glActiveTexture(GL_TEXTURE0);
+        return name;
+    }
+};
+
+TEST_F(VolumeNestTest, ThreeLevelsBindUnitsOneToThree) {
+    VolumeBox_cls* a = AddNamed("A", 8);
+    VolumeBox_cls* b = AddNamed("B", 6);
+    VolumeBox_cls* c = AddNamed("C", 4);
+    Nest(*a, "B");
+    Nest(*b, "C");
+    Render();
+    ASSERT_EQ(a->GetNestedVolumes(), std::vector<VolumeBox_cls*>{b});
+    EXPECT_EQ(b->GetCurrentRecord().nx, 6) << "the inner volumes are prepared through the outer one";
+    EXPECT_EQ(c->GetCurrentRecord().nx, 4);
+    float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
+    ASSERT_TRUE(a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims));
+    VolumeBox_cls* levels[3] = {a, b, c};
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        EXPECT_NE(levels[unit - 1]->GetCurrentRecord().textureName, 0u);
+        EXPECT_EQ(Bound3D(unit), static_cast<GLint>(levels[unit - 1]->GetCurrentRecord().textureName));
+    }
+    EXPECT_EQ(sizes[0], 0.5f);
+    EXPECT_EQ(sizes[1], 0.5f);
+    EXPECT_EQ(sizes[2], 0.0f);
+    EXPECT_EQ(rims[0], 0.01f);
+    glActiveTexture(GL_TEXTURE0);
+    for (int unit = 0; unit <= 4; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_3D);
+        glDisable(GL_TEXTURE_1D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Volumes nested in each other, or in themselves, are visited once per
+// draw; the cycle is told once.
+TEST_F(VolumeNestTest, NestingCyclesDrawWithoutHangAndAreToldOnce) {
+    const struct {
+        const char* what;
+        bool self;
+    } cases[] = {{"A in B and B in A", false}, {"A in itself", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* a = AddNamed("A", 8);
+        VolumeBox_cls* b = AddNamed("B", 6);
+        Nest(*a, c.self ? "A" : "B");
+        if (!c.self) Nest(*b, "A");
+        testutil::LogCapture log;
+        Render();
+        Render();
+        a->PrepareDraw(0, 0, false);
+        float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
+        a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims);
+        a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims);
+        std::vector<float> s, r;
+        a->CollectNestParams(s, r);
+        EXPECT_LE(s.size(), 2u);
+        EXPECT_EQ(log.Count("nested in itself"), 1);
+        for (int unit = 0; unit <= 4; ++unit) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+            glDisable(GL_TEXTURE_3D);
+            glDisable(GL_TEXTURE_1D);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 } // namespace

@@ -312,6 +312,39 @@ TEST_F(VolumeBoxTest, AutoScaleFollowsTheGridOnceAndInfoShowsTheProbedVoxel) {
     EXPECT_NE(five.Find("256"), wxNOT_FOUND) << five;
 }
 
+// The downsizing entries reach the prepared grid through the state copy.
+TEST_F(VolumeBoxTest, DownsizingEntriesDivideThePreparedGrid) {
+    const std::string path = dir.Path("d.df3");
+    ASSERT_TRUE(
+        testutil::WriteFile(path, testutil::Df3Bytes(100, 100, 7, 1, [](int64_t i) { return i % 200; })));
+    const struct {
+        const char* what;
+        std::vector<bool> entries; // on or off, each with the defaults
+        int nx, nz;
+    } cases[] = {
+        {"none", {}, 100, 7},
+        {"defaults: 50 x 50 x 3", {true}, 50, 3},
+        {"two entries divide by 4", {true, true}, 25, 1},
+        {"an entry that is off", {false}, 100, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const wxString name = wxString::Format("D%d", static_cast<int>(i));
+            v->AddDataProc("VolumeDownsize_cls", name);
+            ASSERT_NE(v->FindDataProcByName(name), nullptr);
+            v->FindDataProcByName(name)->FindItem("Validity=")->SetValue(c.entries[i] ? "1" : "0");
+        }
+        DrawOnce(*v);
+        EXPECT_EQ(v->GetCurrentRecord().nx, c.nx);
+        EXPECT_EQ(v->GetCurrentRecord().nz, c.nz);
+    }
+}
+
 // Reload, release and deletion while the worker may still be building the
 // next record: each waits for it (run under ThreadSanitizer too).
 TEST_F(VolumeBoxTest, WorkerIsWaitedForByReloadReleaseAndDeletion) {
@@ -391,6 +424,10 @@ TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) 
     f.mVDBBoxSize.SetValue("64 32 16");
     f.mVDBUseInactive.SetValue("1");
     v->AddModifier("SequenceRemap_cls", "SequenceRemap");
+    v->AddModifier("NestedVolume_cls", "NestedVolume");
+    v->FindAttributeByName("NestedVolume", 0)->FindItem("Target=")->SetValue("Inner");
+    v->AddDataProc("VolumeDownsize_cls", "VolumeDownsize");
+    v->FindDataProcByName("VolumeDownsize")->FindItem("DownsizeY=")->SetValue("3");
 
     for (const char* name : {"V", "Renamed"}) {
         SCOPED_TRACE(name);
@@ -407,7 +444,9 @@ TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) 
         EXPECT_EQ(read->GetFormat().mVDBBoxSize.GetValue(), "64 32 16");
         EXPECT_EQ(read->GetFormat().mDF3GZBitType.GetValue(), "1");
         EXPECT_EQ(read->GetFormat().mVDBUseInactive.GetValue(), "1");
-        EXPECT_EQ(AttributeNames(*read), "Material,ColorCurve,SequenceRemap");
+        EXPECT_EQ(AttributeNames(*read), "Material,ColorCurve,SequenceRemap,NestedVolume");
+        ASSERT_NE(read->FindDataProcByName("VolumeDownsize"), nullptr);
+        EXPECT_EQ(read->FindDataProcByName("VolumeDownsize")->FindItem("DownsizeY=")->GetValue(), "3");
         EXPECT_EQ(Project(*read), text);
         v = read;
     }

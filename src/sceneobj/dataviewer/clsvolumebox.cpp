@@ -284,7 +284,8 @@ void VolumeBox_cls::CollectNestParams(std::vector<float>& sizes, std::vector<flo
         if (!IsVolumeBox(target) || !IsSettingOn(*target, "Visible=")) continue;
         const auto* inner = static_cast<const VolumeBox_cls*>(target);
         if (std::find(seen.begin(), seen.end(), inner) != seen.end()) {
-            LogCycleOnce();
+            // The volume met again tells of the cycle, whichever began the walk.
+            inner->LogCycleOnce();
             continue;
         }
         sizes.push_back(static_cast<float>(SettingOf(*a, "NestSize=")));

@@ -250,7 +250,7 @@ void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
     const std::vector<VolumeBox_cls*> nested = GetNestedVolumes();
     if (nested.empty()) return;
     if (std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) {
-        LogCycleOnce();
+        nested.front()->LogCycleOnce();
         return;
     }
     nested.front()->UploadVolumeTexture(level + 1, seen);
