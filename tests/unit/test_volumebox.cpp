@@ -11,15 +11,19 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filefn.h>
 
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
+#include "common/pnghandlerscope.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
 #include "core/clsundohistory.h"
+#include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clsparamgroup.h"
@@ -342,6 +346,57 @@ TEST_F(VolumeBoxTest, DownsizingEntriesDivideThePreparedGrid) {
         DrawOnce(*v);
         EXPECT_EQ(v->GetCurrentRecord().nx, c.nx);
         EXPECT_EQ(v->GetCurrentRecord().nz, c.nz);
+    }
+}
+
+// Each sub-frame of an export run writes one file; a frame that cannot be
+// written ends the run with a warning, and the frame still counts.
+TEST_F(VolumeBoxTest, ExportWritesEachFrameAndAFailedWriteStopsTheRun) {
+    const testutil::PngHandlerScope png;
+    std::vector<wxString> shown;
+    testutil::UserMessages warnings;
+    warnings.takes = [](UserMessage::Kind kind, const wxString&, const wxString&) {
+        return kind == UserMessage::Kind::Warning;
+    };
+    warnings.onTell = [&shown](UserMessage::Kind, const wxString&, const wxString& text) {
+        shown.push_back(text);
+    };
+    const struct {
+        const char* what;
+        const char* fileType;
+        bool blocked; // a slice file of the frame is in the way
+    } cases[] = {
+        {"DF3 written", "0", false}, {"slices written", "1", false}, {"a slice in the way", "1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        testutil::TempDir out;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(WriteSeries("e_", 2, 4));
+        SetFrame(0);
+        DrawOnce(*v);
+        v->mPathExporter.SetValue(out.Path(c.fileType[0] == '0' ? "x_0000.df3" : "x_0000.png"));
+        v->mExportFileType.SetValue(c.fileType);
+        ASSERT_TRUE(v->ToggleExport());
+        const wxString name = v->ExportFileName(gTimeCtrl->GetCurrentSubFrameIndex());
+        if (c.blocked) {
+            ASSERT_TRUE(testutil::WriteFile(VolumeExporter::SliceName(name, 0).utf8_string(), "x"));
+        }
+        gTimeCtrl->mExportStepDone = false;
+        v->Draw(true, false, 0, 0, 0);
+        EXPECT_TRUE(gTimeCtrl->mExportStepDone);
+        EXPECT_EQ(v->mRunning, !c.blocked);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        if (c.blocked) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].Find("Could not write"), wxNOT_FOUND) << shown[0];
+        } else {
+            EXPECT_TRUE(shown.empty());
+            const wxString written = c.fileType[0] == '0' ? name : VolumeExporter::SliceName(name, 3);
+            EXPECT_TRUE(wxFileExists(written)) << written;
+        }
+        if (v->mRunning) v->ToggleExport();
     }
 }
 
