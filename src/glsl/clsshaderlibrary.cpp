@@ -310,6 +310,28 @@ void ShaderLibrary::ReleaseAll() {
     Unbind();
     for (ShaderItem_cls& p : mPrograms)
         p.Release();
+    for (auto& v : mVariants)
+        v.second->Release();
+    mVariants.clear();
+}
+
+ShaderItem_cls* ShaderLibrary::VolumeVariant(int index, const wxString& key,
+                                             const std::function<void(ShaderItem_cls&)>& inject) {
+    if (index < 0 || index >= static_cast<int>(mPrograms.size())) return nullptr;
+    if (key.empty()) return &mPrograms[static_cast<size_t>(index)];
+    std::unique_ptr<ShaderItem_cls>& slot = mVariants[std::make_pair(index, key)];
+    if (!slot) {
+        // A copy of the pristine record: sources and uniform names, no program.
+        slot = std::make_unique<ShaderItem_cls>(mPrograms[static_cast<size_t>(index)]);
+        slot->mProgram = 0;
+        slot->mBuilt = slot->mAttempted = false;
+        slot->mUniformLocations.clear();
+        slot->mWorkVertexSource = slot->mVertexSource;
+        slot->mWorkGeometrySource = slot->mGeometrySource;
+        slot->mWorkFragmentSource = slot->mFragmentSource;
+        if (inject) inject(*slot);
+    }
+    return slot.get();
 }
 
 void InverseProjectionTerms(const double m[16], float& inv11, float& inv15) {
@@ -515,14 +537,14 @@ void ShaderLibrary::BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head
 }
 
 void ShaderLibrary::UseVolumeCrossSection(const VolumeCrossSectionParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumeCrossSection];
+    ShaderItem_cls& r = Pick(kVolumeCrossSection);
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, nullptr, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms{r}.I("ignoreAlpha", p->ignoreAlpha);
 }
 
 void ShaderLibrary::UseVolumeBasic(const VolumeBasicParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumeBasic];
+    ShaderItem_cls& r = Pick(kVolumeBasic);
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u{r};
@@ -559,7 +581,7 @@ template <class P> void SetVolumeShadow(const Uniforms& u, const P* p) {
 } // namespace
 
 void ShaderLibrary::UseVolumePhong(const VolumePhongParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumePhong];
+    ShaderItem_cls& r = Pick(kVolumePhong);
     if (!Bind(r) || !p) return;
     SetShadowMapUniforms(r);
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
@@ -567,7 +589,7 @@ void ShaderLibrary::UseVolumePhong(const VolumePhongParams* p) {
 }
 
 void ShaderLibrary::UseVolumePhongShadow(const VolumePhongShadowParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumePhongShadow];
+    ShaderItem_cls& r = Pick(kVolumePhongShadow);
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u = SetLitVolume(r, p);
@@ -576,14 +598,14 @@ void ShaderLibrary::UseVolumePhongShadow(const VolumePhongShadowParams* p) {
 }
 
 void ShaderLibrary::UseVolumeScatter(const VolumeScatterParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumeScatter];
+    ShaderItem_cls& r = Pick(kVolumeScatter);
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     SetLitVolume(r, p).F("scatterFactor", p->scatterFactor);
 }
 
 void ShaderLibrary::UseVolumeScatterShadow(const VolumeScatterShadowParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumeScatterShadow];
+    ShaderItem_cls& r = Pick(kVolumeScatterShadow);
     if (!Bind(r) || !p) return;
     BindVolumeCommon(r, p, p->nestType, p->nestSize, p->nestRim, p->clipBoxMin, p->clipBoxMax);
     Uniforms u = SetLitVolume(r, p);
@@ -592,7 +614,7 @@ void ShaderLibrary::UseVolumeScatterShadow(const VolumeScatterShadowParams* p) {
 }
 
 void ShaderLibrary::UseVolumeShadowMap(const VolumeShadowMapParams* p) {
-    ShaderItem_cls& r = mPrograms[kVolumeShadowMap];
+    ShaderItem_cls& r = Pick(kVolumeShadowMap);
     if (!Bind(r) || !p) return;
     SetEnsembleDitherUniforms(r, p->ensembleSample);
     SetShadowMapUniforms(r);

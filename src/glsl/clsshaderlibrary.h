@@ -1,4 +1,8 @@
 #pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -80,6 +84,17 @@ public:
     // Fills the include markers of one record's source texts.
     void FillMarkers(ShaderItem_cls& record) const;
 
+    // A volume program with code injected for one injected state (the key;
+    // empty: the program itself). Each distinct state keeps a GL program of
+    // its own until ReleaseAll, so objects with different coordinate or mask
+    // code neither rebuild each other's program nor draw with it. `inject`
+    // edits the working sources of a new variant.
+    ShaderItem_cls* VolumeVariant(int index, const wxString& key,
+                                  const std::function<void(ShaderItem_cls&)>& inject);
+    int VolumeVariantCount() const { return static_cast<int>(mVariants.size()); }
+    // While set, the volume binders bind this record instead of their own.
+    void SetProgramOverride(ShaderItem_cls* record) { mOverride = record; }
+
 private:
     GLuint mCurrentProgram = 0;
     FunctionTexts mFunctionTexts;
@@ -87,6 +102,10 @@ private:
     float mFogObjColor[3] = {0.0f, 0.0f, 0.0f};
     float mProjInv11 = 0.0f, mProjInv15 = 0.0f, mProjMatrix10 = 0.0f, mProjMatrix14 = 0.0f;
     std::vector<ShaderItem_cls> mPrograms;
+    std::map<std::pair<int, wxString>, std::unique_ptr<ShaderItem_cls>> mVariants;
+    ShaderItem_cls* mOverride = nullptr;
+
+    ShaderItem_cls& Pick(int index) { return mOverride ? *mOverride : mPrograms[static_cast<size_t>(index)]; }
 
     void BindVolumeCommon(ShaderItem_cls& r, const VolumeParams* head, int nestType, const float* nestSize,
                           const float* nestRim, const float* clipMin, const float* clipMax);

@@ -13,6 +13,7 @@
 #include "modifier/clsarraycopy.h"
 #include "modifier/clsmodifyapparentsize.h"
 #include "modifier/clsmodifyparticlesize.h"
+#include "modifier/clsnestedvolume.h"
 #include "modifier/clsparticledownsizing.h"
 #include "modifier/clsparticleexclude.h"
 #include "modifier/clsparticlefiltering.h"
@@ -22,6 +23,7 @@
 #include "modifier/clssequenceremap.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
+#include "modifier/clsvolumedownsize.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
@@ -42,6 +44,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -104,10 +107,15 @@ void RegisterSceneObjKinds() {
          Particle_cls::Create,
          {SceneObjRole_Particle | SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Particle},
          &MakeObjectPage<ParticlePage, Particle_cls>},
+        {"VolumeBox_cls",
+         VolumeBox_cls::Create,
+         {SceneObjRole_Volume | SceneObjRole_Solid | SceneObjRole_DataSequence, nullptr,
+          SceneObjDrawGroup::Volume},
+         nullptr},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
-        ObjectPageFactory::Register(row.className, row.page);
+        if (row.page) ObjectPageFactory::Register(row.className, row.page);
     }
 }
 
@@ -130,6 +138,8 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", ModifierFlags{});
+    ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
     RegisterModifierSections();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");

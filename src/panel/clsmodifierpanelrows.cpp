@@ -7,6 +7,7 @@
 #include "modifier/clsarraycopypanel.h"
 #include "modifier/clsmodifyapparentsizepanel.h"
 #include "modifier/clsmodifyparticlesizepanel.h"
+#include "modifier/clsnestedvolumepanel.h"
 #include "modifier/clsparticledownsizingpanel.h"
 #include "modifier/clsparticleexcludepanel.h"
 #include "modifier/clsparticlefilteringpanel.h"
@@ -322,5 +323,35 @@ MultiInputPanel_cls* TexSpaceModPanel_cls::CreateControls(wxWindow* parent) {
     panel->BuildLayout();
     for (int row : {move, turn, scale})
         panel->SetAxisColours(row);
+    return panel;
+}
+
+MultiInputPanel_cls* NestedVolumePanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->AddLineLabel(2, _("Target"));
+    const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    panel->GetRow(picker).eventText = GetName();
+    panel->AddInputRow(&mTarget, "");
+    panel->AddLineLabel(2, _("Size/Rim"));
+    panel->AddInputRow(&mNestSize, "");
+    panel->AddInputRow(&mNestRim, "");
+    panel->pendingChoices.Add(_("Box"));
+    panel->pendingChoices.Add(_("Sphere"));
+    panel->AddInputRow(&mNestType, _("Nest Type"));
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* VolumeDownsizePanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->AddLineLabel(3, _("Downsize"));
+    for (ConfItem& item : mDownsize) {
+        panel->pendingClamp = 1;
+        panel->pendingMin = 1;
+        panel->pendingMax = 1e9;
+        panel->pendingStep = 3;
+        panel->AddInputRow(&item, "");
+    }
+    panel->BuildLayout();
     return panel;
 }

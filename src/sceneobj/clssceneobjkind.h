@@ -8,7 +8,7 @@ enum SceneObjRole : unsigned {
     SceneObjRole_World = 1u << 2,        // fog, background and render settings of the scene
     SceneObjRole_Particle = 1u << 3,     // particle data: merge targets and material sources
     SceneObjRole_Solid = 1u << 4,        // has a surface: offered where a shape is picked
-    SceneObjRole_Volume = 1u << 5,       // voxel data: offered where a volume is picked
+    SceneObjRole_Volume = 1u << 5,       // voxel data: nesting targets, linked volumes
     SceneObjRole_DataSequence = 1u << 6, // shows a time series of data files
 };
 

@@ -638,7 +638,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
              gSceneObjCtrl->SelectObject("Doomed", false, false, false);
          },
          [] { return gSceneObjCtrl->mRoot.FindByName("Doomed") == nullptr; }},
-        {"volume box", false, 5034, nothing, logged("The volume box is not available yet")},
+        {"volume box", false, 5034, nothing, added("VolumeBox_cls", -1)},
         {"isosurface", false, 5035, nothing, logged("The isosurface is not available yet")},
         {"particle", false, 5036, nothing, added("Particle_cls", -1)},
         {"streamline", false, 5037, nothing, logged("The streamline object is not available yet")},

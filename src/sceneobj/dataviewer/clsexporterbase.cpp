@@ -64,6 +64,10 @@ bool ExporterBase_cls::CheckFileFree(const wxString& fileName) {
     return false;
 }
 
+void ExporterBase_cls::StopOnWriteFailure(const wxString& fileName) {
+    StopWithWarning(wxString::Format(_("Could not write \"%s\".\nThe export is stopped."), fileName));
+}
+
 wxString ExporterBase_cls::ExportFileName(int subFrameIndex) {
     return mExportSequence->GetFileName(subFrameIndex, 0, wxString());
 }

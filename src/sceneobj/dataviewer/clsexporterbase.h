@@ -33,6 +33,8 @@ public:
     // False when a regular file of that name exists: the export stops and a
     // warning is posted. Exports never overwrite.
     bool CheckFileFree(const wxString& fileName);
+    // A frame that could not be written: the export stops with a warning.
+    void StopOnWriteFailure(const wxString& fileName);
     // The name of the file for an absolute sub-frame number.
     wxString ExportFileName(int subFrameIndex);
 

@@ -1,0 +1,45 @@
+#version 330 compatibility
+// The volume's opacity for the shadow maps: what the curve makes opaque casts
+// a shadow.
+uniform sampler1D textureCC;
+uniform sampler3D texVol_1;
+uniform vec3 clipBoxMin;
+uniform vec3 clipBoxMax;
+uniform int forceDiscard0;
+uniform int trim;
+uniform int subQuality;
+uniform int blend;
+uniform float intervalGlobal;
+uniform float scaleZdash;
+uniform float intervalFactor;
+in vec3 volCoord;
+in vec3 eyePosition;
+in vec4 sliceColor;
+
+// The voxel value at a point of texture space, and its colour through the
+// curve; false where the point is trimmed away or an empty voxel is dropped.
+bool Sample(vec3 p, out float value, out vec4 colour) {
+    value = 0.0;
+    colour = vec4(0.0);
+    if (trim == 1 && (any(lessThan(p, clipBoxMin)) || any(greaterThan(p, clipBoxMax)))) return false;
+    value = texture(texVol_1, p).r;
+    if (forceDiscard0 == 1 && value <= 0.0) return false;
+    colour = texture(textureCC, value);
+    return true;
+}
+
+// Premultiplied output of a slice with its weight.
+vec4 SliceOutput(vec3 rgb, float curveAlpha) {
+    float a = clamp(curveAlpha * sliceColor.a, 0.0, 1.0);
+    return vec4(rgb * sliceColor.rgb * a, a);
+}
+uniform int dissolveMode;
+
+void main() {
+    float v;
+    vec4 c;
+    if (!Sample(volCoord, v, c)) discard;
+    vec4 o = SliceOutput(c.rgb, c.a);
+    if (dissolveMode == 2 && o.a < 0.01) discard;
+    gl_FragColor = o;
+}

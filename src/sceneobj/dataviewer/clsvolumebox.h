@@ -1,0 +1,171 @@
+#pragma once
+// The scene object that shows a time series of voxel grids inside a box that
+// its transform places: the numbered volume files and their steps, the
+// volume file format, two per-frame voxel records (the one drawn now and the
+// one a worker prepares for the next sample time during forward playback),
+// their 3-D textures, and the view-aligned slices that draw them through the
+// object's first colour curve.
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/clsconfitem.h"
+#include "core/clsthreadcommon.h"
+#include "sceneobj/dataviewer/clsdataviewerbase.h"
+#include "sceneobj/dataviewer/clsexporterbase.h"
+
+class Attribute_cls;
+class Material_cls;
+class SequenceRemap_cls;
+class ShaderItem_cls;
+class VolumeForRender_cls;
+class VolumeFormat_cls;
+class VolumeSequence_cls;
+class VolumeSlices;
+class VolumeSnap_cls;
+
+class VolumeBox_cls : public DataViewerBase_cls, public ExporterBase_cls, public ThreadCommon_cls {
+public:
+    // The programs of "Shader=".
+    enum ShaderKind { Shader_Original = 0, Shader_Basic, Shader_Phong, Shader_Scatter, Shader_ShadowMap };
+    // Deepest level of nested volumes that gets a texture unit.
+    static constexpr int kMaxTextureLevel = 4;
+
+    VolumeBox_cls(ParentObj_cls* parent, const wxString& name);
+    // Waits for a running next-frame worker before anything goes.
+    ~VolumeBox_cls() override;
+    static std::unique_ptr<SceneObj_cls> Create(ParentObj_cls* parent, const wxString& type,
+                                                const wxString& name);
+
+    Attribute_cls* GetMaterial() override;
+    Material_cls& GetSurfaceMaterial() { return *mMaterial; }
+    // The format block follows the object's own settings, named after it.
+    void WriteClassBlock(wxString& out) override;
+    bool ReadClassBlock(LineSource& lines, const wxString& first, const wxString& rest) override;
+    void SetClassPropertyPaths() override;
+
+    // ---- data settings, lookups, info (clsvolumebox.cpp) ----
+    // Applies "Path=", "SeqOffset=", "DataSequence=" and "ZStack=" to the
+    // sequence; waits for the next-frame worker first.
+    void ReloadSequence();
+    void SetSnapPath(VolumeSnap_cls& snap, int step, bool zStack);
+    wxString GetInfoText();
+    // The first valid coordinate / mask modifier, or null.
+    Attribute_cls* GetVolumeCoord() const;
+    Attribute_cls* GetVolumeMask() const;
+    // Visible volume boxes that valid nested-volume links name, in list order.
+    std::vector<VolumeBox_cls*> GetNestedVolumes() const;
+    void CollectNestParams(std::vector<float>& sizes, std::vector<float>& rims) const;
+    int GetNestedVolumeMode() const;
+    // "Scale" from the proportions of the current step's grid; undoable.
+    void ApplyAutoScale();
+    VolumeSnap_cls* GetCurrentSnap();
+
+    // ---- preparation and textures (clsvolumeboxprepare.cpp) ----
+    void PrepareDraw(int sample, int composite, bool background);
+    void StartPrepareNext();
+    void PrefetchSnapshots();
+    // Uploads (when the record changed) and binds the 3-D textures of this
+    // volume and its nested ones, and the colour-curve texture on unit 0;
+    // fills the first three nest sizes and rims. False when the volume
+    // cannot be shown (too large for a 3-D texture).
+    bool BindVolumeTextures(Material_cls& material, float sizes[3], float rims[3]);
+    bool IsPreparingNext() const { return mPrepared.load(std::memory_order_acquire) == 0; }
+    void WaitForPrepareNext() const;
+    // 3-D texture uploads of all volume boxes since the program started.
+    static int64_t TextureUploadCount();
+
+    // ---- drawing (clsvolumeboxdraw.cpp) ----
+    void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
+    void Draw(bool drawData, bool guide, int lightCount, int sample, int selection);
+    // Binds the program of the kind with its uniforms; false when none is
+    // bound ("Original", or a program that failed to build).
+    bool UseVolumeShader(int kind, Material_cls& linked, int lightCount, const float trimMin[3],
+                         const float trimMax[3], float alpha, float interval, float length,
+                         const float sizes[3], const float rims[3], int nestType, int sample);
+    // The volume program of a kind for this object's injected state (its
+    // coordinate and mask code): shared by every object of the same state.
+    ShaderItem_cls* PrepareProgram(int kind, bool selfShadow);
+    const VolumeSlices& GetSlices() const { return *mSlices; }
+
+    // ---- the scene's per-frame and idle hooks ----
+    void ResetOwnDrawFlags() override;
+    void FlagOwnLinkedTargets() override;
+    int GetDataMemoryMB() override;
+    int GetDataStepMB() override;
+    void PrefetchOwnData() override;
+    void ReleaseOwnData() override;
+    DataSequence_cls* GetDataSequence() override;
+
+    VolumeSequence_cls& GetSequence() { return *mSequence; }
+    VolumeFormat_cls& GetFormat() { return *mFormat; }
+    VolumeForRender_cls& GetCurrentRecord() { return *mCurrent; }
+
+    // Settings (after the base's and the common items, in this order).
+    ConfItem mSeqOffsetZ{ConfItemKind_Int};
+    ConfItem mQuality{ConfItemKind_Int};
+    ConfItem mSubQuality{ConfItemKind_Int};
+    ConfItem mEnsembleMod{ConfItemKind_Bool};
+    ConfItem mThinOutType{ConfItemKind_Choice};
+    ConfItem mThinOutFactor{ConfItemKind_Int};
+    ConfItem mThinOutCrit{ConfItemKind_Real};
+    ConfItem mZStack{ConfItemKind_Bool};
+    ConfItem mExportType{ConfItemKind_Choice};
+    ConfItem mExportFileType{ConfItemKind_Choice};
+    ConfItem mShader{ConfItemKind_Choice};
+    ConfItem mDiscard0{ConfItemKind_Bool};
+    ConfItem mSelfShadow{ConfItemKind_Bool};
+    ConfItem mShadowFactor{ConfItemKind_Real};
+    ConfItem mShaderQuality{ConfItemKind_Int};
+    ConfItem mShaderFactor{ConfItemKind_Real};
+    ConfItem mShaderDelta{ConfItemKind_Real};
+    ConfItem mRepeatCC{ConfItemKind_Bool};
+    ConfItem mInfoIndex{ConfItemKind_IntVector};
+
+    // Set by the scene before each drawing: seen only through another
+    // volume (its own draw is skipped), and allowed to prepare in the background.
+    unsigned char mThroughOther = 0;
+    unsigned char mBackgroundPrep = 0;
+    bool mAppliedZStack = false;
+
+private:
+    void ExportInsteadOfDraw();
+    int CurrentSlot(bool remap);
+    SequenceRemap_cls* FindRemapByName() const;
+    SequenceRemap_cls* FindEnabledRemap() const;
+    bool ReadSnap(VolumeSnap_cls& snap, int step, bool refresh);
+    void UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen);
+    void BindVolumeTextureUnit(int level, Material_cls& material, std::vector<const VolumeBox_cls*>& seen);
+    void CollectNestParams(std::vector<float>& sizes, std::vector<float>& rims,
+                           std::vector<const VolumeBox_cls*>& seen) const;
+    void BindColourCurve();
+    void LogCycleOnce() const;
+    // "Original" draws without a program: the voxels go through the colour
+    // curve here, into an RGBA texture on unit 0.
+    void PrepareFixedFunction();
+
+    std::unique_ptr<VolumeSequence_cls> mSequence;
+    std::unique_ptr<VolumeSlices> mSlices;
+    std::unique_ptr<VolumeFormat_cls> mFormat;
+    std::unique_ptr<VolumeForRender_cls> mCurrent;
+    std::unique_ptr<VolumeForRender_cls> mNext;
+    Material_cls* mMaterial = nullptr; // in the attribute list
+    // 1 while no worker runs; the worker sets it (release) as its last act.
+    std::atomic<unsigned char> mPrepared{1};
+    // Guards the recursions through nested volumes against cycles.
+    bool mInPrepare = false;
+    mutable bool mCycleLogged = false;
+    // The 1-D texture bound when the object has no colour curve.
+    uint32_t mDefaultRamp = 0;
+    // The curve-coloured texture of "Original" and what it was made from.
+    uint32_t mClassified = 0;
+    const VolumeForRender_cls* mClassifiedRecord = nullptr;
+    int32_t mClassifiedChange = -1;
+    wxString mClassifiedCurve;
+    // The record whose voxels could not become a texture, logged once.
+    bool mTooLargeLogged = false;
+    bool mTooLarge = false;
+};

@@ -1,0 +1,372 @@
+// The volume box's draw: the guide, the export that replaces drawing while
+// it runs, the slicing axes from the view, the volume programs and the
+// blended slices.
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include <wx/intl.h>
+#include <wx/log.h>
+
+#include "core/clsmatrix44d.h"
+#include "core/clsrequire.h"
+#include "glsl/clsshaderitem.h"
+#include "glsl/clsshaderlibrary.h"
+#include "glsl/clsshaderparams.h"
+#include "modifier/clssequenceremap.h"
+#include "mygl/clsbuiltinmeshes.h"
+#include "mygl/clsensemblectrl.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clslinemesh.h"
+#include "mygl/clsshadowmapctrl.h"
+#include "param/clsattribute.h"
+#include "param/clscolorprovider.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clsdrawpass.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/dataviewer/clsvolumeslices.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterial.h"
+#include "simdata/clsvolumeforrender.h"
+#include "simdata/clsvolumesequence.h"
+#include "simdata/clsvolumesnap.h"
+
+namespace {
+
+bool RenderingShadowMaps() {
+    return gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
+}
+
+// The trim range in 0 ... 1 box coordinates: every trimming entry that is on
+// narrows it to its ranges at the current time, in list order.
+void TrimRange(SceneObj_cls& object, double t, float lo[3], float hi[3]) {
+    static const char* const kGroups[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
+    for (int i = 0; i < object.GetAttributeCount(); ++i) {
+        Attribute_cls* a = object.GetAttributeAt(i);
+        if (!a->IsValidClass("Trimming_cls")) continue;
+        for (int k = 0; k < 3; ++k)
+            if (ParamGroup* g = a->FindParamGroup(kGroups[k])) {
+                std::vector<double> v = g->Evaluate(t, true);
+                v.resize(2, 0.0);
+                lo[k] = static_cast<float>(v[0]);
+                hi[k] = static_cast<float>(v[1]);
+            }
+    }
+}
+
+bool AllFinite(const double* v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!std::isfinite(v[i])) return false;
+    return true;
+}
+
+template <class P>
+void FillHead(P& p, float interval, int subQuality, float length, int blend, int nestType,
+              const float sizes[3], const float rims[3], const float lo[3], const float hi[3]) {
+    p.intervalGlobal = interval;
+    p.blend = blend;
+    p.subQuality = subQuality;
+    p.scaleZdash = length;
+    p.nestType = nestType;
+    for (int i = 0; i < 3; ++i) {
+        p.nestSize[i] = sizes[i];
+        p.nestRim[i] = rims[i];
+        p.clipBoxMin[i] = lo[i];
+        p.clipBoxMax[i] = hi[i];
+    }
+}
+
+template <class P> void FillLit(P& p, Material_cls& m, int lightCount) {
+    float shininess = 0.0f;
+    m.GetColours(p.ambient, p.diffuse, p.specular, shininess);
+    p.shininess = shininess;
+    p.lightNumber = lightCount;
+}
+
+} // namespace
+
+void VolumeBox_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
+    // An inner volume is seen only through the programs of its outer one.
+    if (mThroughOther) return;
+    if (showData) PrepareDraw(pass.sampleIndex, pass.compositePass, true);
+    Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.selection);
+}
+
+void VolumeBox_cls::ExportInsteadOfDraw() {
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    VolumeSnap_cls* snap = GetCurrentSnap();
+    if (snap && CheckExportFolder()) {
+        const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
+        if (CheckFileFree(fileName)) {
+            const VolumeExporter& source =
+                mExportType.GetInt() == 1 ? static_cast<const VolumeExporter&>(*mCurrent) : *snap;
+            const VolumeExporter::ExportResult result =
+                source.Export(fileName, static_cast<int32_t>(mExportFileType.GetInt()));
+            // A frame that could not be written ends the run: the output
+            // would otherwise have a hole the user learns about too late.
+            if (result == VolumeExporter::Export_WriteFailed || result == VolumeExporter::Export_Refused ||
+                result == VolumeExporter::Export_Exists)
+                StopOnWriteFailure(fileName);
+        }
+    }
+    // Output playback advances only once this is set, written or not.
+    time.mExportStepDone = true;
+}
+
+void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, int selection) {
+    if (guide) {
+        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_TEXTURE_1D);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_TEXTURE_3D);
+        glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
+        if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+        if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
+        if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+            gBoxEdgeLines->Draw();
+            glBindBuffer(GL_ARRAY_BUFFER, 0);
+            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+            glPopClientAttrib();
+        }
+        glPopAttrib();
+    }
+    if (!drawData) return;
+    if (mRunning) {
+        ExportInsteadOfDraw();
+        return;
+    }
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
+    Matrix44d_cls modelview;
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelview.m);
+    std::vector<double> s = FindParamGroup("Scale", "")->Evaluate(t, true);
+    s.resize(3, 1.0);
+    Matrix44d_cls inv;
+    // A box scaled to nothing on an axis has no inverse view: only its
+    // guide is drawn.
+    if (!AllFinite(modelview.m, 16) || !AllFinite(s.data(), 3) || s[0] == 0.0 || s[1] == 0.0 || s[2] == 0.0 ||
+        !InvertMatrix(modelview, inv) || !AllFinite(inv.m, 16))
+        return;
+    const double* I = inv.m;
+    const double sx = s[0] * s[0], sy = s[1] * s[1], sz = s[2] * s[2];
+    const double axes[10] = {0,         -I[8] * sx, -I[9] * sy, -I[10] * sz, I[4] * sx,
+                             I[5] * sy, I[6] * sz,  I[0] * sx,  I[1] * sy,   I[2] * sz};
+    const double length = std::sqrt(axes[1] * axes[1] + axes[2] * axes[2] + axes[3] * axes[3]);
+    if (!AllFinite(axes, 10) || !std::isfinite(length)) return;
+
+    Material_cls& linked = *mMaterial->GetLinkedMaterial("VolumeBox_cls");
+    const float alpha = linked.GetAlpha();
+    float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+    TrimRange(*this, t, lo, hi);
+    const int samples = std::max(1, REQUIRE_GLOBAL(gEnsembleCtrl).GetSampleCount());
+    const float offset = static_cast<float>(sample) / samples - 0.5f + 0.5f / samples;
+    int count = static_cast<int>(mQuality.GetInt());
+    if (mEnsembleMod.GetInt() != 0) count = std::max(4, count / samples);
+    const float interval =
+        mSlices->Build(axes, length, count, lo, hi, offset, static_cast<int>(mThinOutType.GetInt()),
+                       static_cast<int>(mThinOutFactor.GetInt()), mThinOutCrit.GetDouble());
+    const int kind = RenderingShadowMaps() ? Shader_ShadowMap : static_cast<int>(mShader.GetInt());
+
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    glDepthMask(mMaterial->mOption.mDepthMask.GetInt() != 0 ? GL_TRUE : GL_FALSE);
+    glPushMatrix();
+    float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
+    if (BindVolumeTextures(linked, sizes, rims)) {
+        const int nestType = GetNestedVolumeMode();
+        const bool programBound = UseVolumeShader(kind, linked, lightCount, lo, hi, alpha, interval,
+                                                  static_cast<float>(length), sizes, rims, nestType, sample);
+        if (!programBound) PrepareFixedFunction();
+        glScaled(2, 2, 2);
+        LoadTextureMatrix();
+        glEnable(GL_BLEND);
+        if (programBound) {
+            mMaterial->mOption.SetBlendFunc();
+        } else if (glBlendFuncSeparate) {
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        } else {
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        }
+        mSlices->Draw(count, alpha);
+        if (programBound && gShaderLibrary && gShaderLibrary->GetCurrentProgram() != 0)
+            gShaderLibrary->Unbind();
+        glMatrixMode(GL_TEXTURE);
+        glLoadIdentity();
+        glMatrixMode(GL_MODELVIEW);
+        glScaled(0.5, 0.5, 0.5);
+        glDisable(GL_TEXTURE_3D);
+    }
+    glPopMatrix();
+    glPopAttrib();
+    glActiveTexture(GL_TEXTURE0);
+    // The worker this frame's preparation started is done before the next.
+    WaitForPrepareNext();
+    GLCheckError_cls::CheckGLError("VolumeBox::End");
+}
+
+bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCount, const float lo[3],
+                                    const float hi[3], float alpha, float interval, float length,
+                                    const float sizes[3], const float rims[3], int nestType, int sample) {
+    if (kind == Shader_Original || !gShaderLibrary) return false;
+    ShaderLibrary& library = *gShaderLibrary;
+    const int blend = static_cast<int>(mMaterial->mOption.mBlendType.GetInt());
+    const int subQuality = static_cast<int>(mSubQuality.GetInt());
+    const int discard0 = static_cast<int>(mDiscard0.GetInt());
+    const int trim = linked.mVolumeTrim.GetInt() != 0 ? 1 : 0;
+    const bool selfShadow = mSelfShadow.GetInt() != 0;
+    const int shadowQuality = static_cast<int>(mShaderQuality.GetInt());
+    const float shadowFactor = static_cast<float>(mShadowFactor.GetDouble());
+    ShaderItem_cls* record = PrepareProgram(kind, selfShadow);
+    if (!record) return false;
+    library.SetProgramOverride(record);
+    switch (kind) {
+    case Shader_Basic: {
+        VolumeBasicParams p{};
+        FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+        p.forceDiscard0 = discard0;
+        p.trim = trim;
+        library.UseVolumeBasic(&p);
+        break;
+    }
+    case Shader_Phong:
+        if (selfShadow) {
+            VolumePhongShadowParams p{};
+            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+            FillLit(p, linked, lightCount);
+            p.forceDiscard0 = discard0;
+            p.trim = trim;
+            p.shadowQuality = shadowQuality;
+            p.shadowFactor = shadowFactor;
+            p.alpha = alpha;
+            p.delta = static_cast<float>(mShaderDelta.GetDouble());
+            library.UseVolumePhongShadow(&p);
+        } else {
+            VolumePhongParams p{};
+            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+            FillLit(p, linked, lightCount);
+            p.forceDiscard0 = discard0;
+            p.trim = trim;
+            p.delta = static_cast<float>(mShaderDelta.GetDouble());
+            library.UseVolumePhong(&p);
+        }
+        break;
+    case Shader_Scatter:
+        if (selfShadow) {
+            VolumeScatterShadowParams p{};
+            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+            FillLit(p, linked, lightCount);
+            p.forceDiscard0 = discard0;
+            p.trim = trim;
+            p.shadowQuality = shadowQuality;
+            p.shadowFactor = shadowFactor;
+            p.alpha = alpha;
+            p.scatterFactor = static_cast<float>(mShaderFactor.GetDouble());
+            library.UseVolumeScatterShadow(&p);
+        } else {
+            VolumeScatterParams p{};
+            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+            FillLit(p, linked, lightCount);
+            p.forceDiscard0 = discard0;
+            p.trim = trim;
+            p.scatterFactor = static_cast<float>(mShaderFactor.GetDouble());
+            library.UseVolumeScatter(&p);
+        }
+        break;
+    default: {
+        VolumeShadowMapParams p{};
+        FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
+        p.forceDiscard0 = discard0;
+        p.trim = trim;
+        p.ensembleSample = sample;
+        library.UseVolumeShadowMap(&p);
+        break;
+    }
+    }
+    library.SetProgramOverride(nullptr);
+    return library.GetCurrentProgram() != 0 && library.GetCurrentProgram() == record->mProgram;
+}
+
+ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
+    if (!gShaderLibrary) return nullptr;
+    const char* name = "VolumeShadowMap";
+    switch (kind) {
+    case Shader_Basic:
+        name = "VolumeBasic";
+        break;
+    case Shader_Phong:
+        name = selfShadow ? "VolumePhongShadow" : "VolumePhong";
+        break;
+    case Shader_Scatter:
+        name = selfShadow ? "VolumeScatterShadow" : "VolumeScatter";
+        break;
+    default:
+        break;
+    }
+    // No coordinate or mask code is injected yet: every object shares the
+    // program itself.
+    return gShaderLibrary->VolumeVariant(gShaderLibrary->IndexOf(name), wxString(), nullptr);
+}
+
+void VolumeBox_cls::PrepareFixedFunction() {
+    const VolumeForRender_cls& record = *mCurrent;
+    // Unit 0 holds the colour curve's 1-D texture, bound just now.
+    GLint curveTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &curveTexture);
+    wxString curveKey = wxString::Format("%d", curveTexture);
+    if (ColorCurve_cls* curve = GetColorCurve(0)) curveKey << curve->GetTextureSignature();
+    const bool stale = mClassified == 0 || mClassifiedRecord != &record ||
+                       mClassifiedChange != record.GetChangeCounter() || mClassifiedCurve != curveKey;
+    if (stale && record.HasVoxels()) {
+        std::vector<unsigned char> curve(1025 * 4, 0);
+        glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, curve.data());
+        const int width = curveTexture == static_cast<GLint>(mDefaultRamp) ? 256 : 1025;
+        unsigned char table[256][4];
+        for (int v = 0; v < 256; ++v) {
+            const int i = std::min(width - 1, static_cast<int>(v / 255.0 * width));
+            for (int c = 0; c < 4; ++c)
+                table[v][c] = curve[static_cast<size_t>(4 * i + c)];
+        }
+        const size_t n = static_cast<size_t>(record.VoxelCount());
+        std::vector<unsigned char> rgba;
+        try {
+            rgba.resize(n * 4);
+        } catch (const std::bad_alloc&) {
+            wxLogWarning("Volume \"%s\": no memory for the coloured texture of \"Original\".", GetName());
+            return;
+        }
+        for (size_t i = 0; i < n; ++i) {
+            const int v = record.data16 ? record.data16[i] >> 8 : record.data8[i];
+            std::copy(table[v], table[v] + 4, &rgba[4 * i]);
+        }
+        if (mClassified == 0) {
+            GLuint id = 0;
+            glGenTextures(1, &id);
+            mClassified = id;
+        }
+        glBindTexture(GL_TEXTURE_3D, mClassified);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, record.nx, record.ny, record.nz, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     rgba.data());
+        mClassifiedRecord = &record;
+        mClassifiedChange = record.GetChangeCounter();
+        mClassifiedCurve = curveKey;
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glDisable(GL_TEXTURE_3D);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_TEXTURE_1D);
+    if (!record.HasVoxels()) return;
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, mClassified);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const GLint filter = mMaterial->GetLinkedMaterial("VolumeBox_cls")->mTexture.mTexFilter.GetInt() == 1
+                             ? GL_LINEAR
+                             : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
+    for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+        glTexParameteri(GL_TEXTURE_3D, axis, GL_CLAMP_TO_EDGE);
+}

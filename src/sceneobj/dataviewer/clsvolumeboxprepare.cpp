@@ -1,0 +1,338 @@
+// The volume box's step selection, per-frame record, background preparation
+// of the next frame, read-ahead and 3-D textures.
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "core/clsapphooks.h"
+#include "core/clsrequire.h"
+#include "modifier/clssequenceremap.h"
+#include "mygl/clsglextention.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/dataviewer/clsthreadvolumepreparenext.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterial.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsvolumeformat.h"
+#include "simdata/clsvolumeforrender.h"
+#include "simdata/clsvolumesequence.h"
+#include "simdata/clsvolumesnap.h"
+
+namespace {
+
+std::atomic<int64_t> gTextureUploads{0};
+
+bool PlaysForward() {
+    return REQUIRE_GLOBAL(gTimeCtrl).mPlayDirection > 0;
+}
+
+bool InterpolateComposite() {
+    return REQUIRE_GLOBAL(gTimeCtrl).mInterpolateComposite.GetInt() != 0;
+}
+
+// A step index past the ends: wrapped when the remap repeats, else clamped.
+int FitStep(int v, int n, bool wrap) {
+    const int m = n > 0 ? n : 1;
+    if (v >= n) v = wrap ? v % m : n - 1;
+    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
+    return v;
+}
+
+bool Loaded(const VolumeSnap_cls* s) {
+    return s && s->IsLoaded();
+}
+
+bool SameFraction(float stored, double fraction) {
+    return stored > fraction - 1e-5 && stored < fraction + 1e-5;
+}
+
+GLint UnpackAlignment(int32_t nx) {
+    if (nx % 8 == 0) return 8;
+    if (nx % 4 == 0) return 4;
+    if (nx % 2 == 1) return 1;
+    return 2;
+}
+
+} // namespace
+
+int64_t VolumeBox_cls::TextureUploadCount() {
+    return gTextureUploads.load();
+}
+
+void VolumeBox_cls::WaitForPrepareNext() const {
+    while (mPrepared.load(std::memory_order_acquire) == 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+bool VolumeBox_cls::ReadSnap(VolumeSnap_cls& snap, int step, bool refresh) {
+    const bool zStack = mZStack.GetInt() != 0;
+    // A prefetch of this step may still run; its read comes first.
+    if (snap.readRequested && !snap.IsLoaded()) snap.WaitForRead();
+    SetSnapPath(snap, step, zStack);
+    std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
+    snap.SetPath(*format, zStack);
+    const bool read = snap.ReadData(format, 0);
+    if (read && refresh) AppHooks::PostRequest("PROPERTY_INFO");
+    return read;
+}
+
+void VolumeBox_cls::PrefetchSnapshots() {
+    SequenceRemap_cls* remap = FindRemapByName();
+    SequenceRemapParams params;
+    if (remap) params = remap->GetParams();
+    std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
+    // Without a started read the copy goes with `format` here.
+    mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0);
+}
+
+void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
+    // Volumes whose nesting leads back here would prepare forever.
+    if (mInPrepare) {
+        LogCycleOnce();
+        return;
+    }
+    struct Guard {
+        bool& flag;
+        explicit Guard(bool& f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(mInPrepare);
+
+    const bool interp = mUseImageInterp.GetInt() != 0;
+    for (VolumeBox_cls* inner : GetNestedVolumes())
+        inner->PrepareDraw(sample, interp ? composite : 0, false);
+
+    // The worker of the previous frame owns the next record and its steps; a
+    // reload, a read or the swap must not race with it.
+    WaitForPrepareNext();
+    const bool firstDraw = sample == 0 && mDrawn == 0;
+    if (firstDraw && (mAppliedPath != mPath.GetValue() || mAppliedZStack != (mZStack.GetInt() != 0)))
+        ReloadSequence();
+
+    const int n =
+        mSequence->GetDualStepCount() != -1 ? mSequence->GetDualStepCount() : mSequence->GetStepCount();
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double t = time.GetCurrentTime(false);
+    int frame = 0, subFrame = 0;
+    double r = time.SplitTime(t, frame, subFrame);
+    bool wrap = false;
+    if (SequenceRemap_cls* remap = FindEnabledRemap()) {
+        frame = remap->RemapIndex(t, frame, n);
+        r = remap->RemapFraction(t, r);
+        wrap = remap->IsRepeat();
+    }
+    if (r < 1e-8) r = 0.0;
+    int c = FitStep(frame, n, wrap);
+    const int x = FitStep(frame + 1, n, wrap);
+    if (composite == 1 && interp) time.mCompositeFraction = r;
+    if (interp && InterpolateComposite()) {
+        if (composite == 1) c = x;
+        r = 0.0;
+    }
+
+    VolumeSnap_cls* current = nullptr;
+    VolumeSnap_cls* next = nullptr;
+    if (!mSequence->isSequence || (c >= 0 && c < n)) {
+        current = mSequence->GetSnap(c);
+        if (!current) return;
+        if (mSequence->isSequence && r != 0.0) {
+            next = mSequence->GetSnap(x);
+            if (!next) return;
+        }
+    } else {
+        return;
+    }
+    ReadSnap(*current, c, true);
+    if (next) ReadSnap(*next, x, false);
+    PrefetchSnapshots();
+
+    if (!firstDraw) return;
+    if (PlaysForward() && mNext->GetStepIndex() == c && SameFraction(mNext->GetFraction(), r))
+        std::swap(mCurrent, mNext);
+    auto state = std::make_unique<ObjectStateCopy_cls>();
+    TakeSnapshot(*state, t);
+    const wxString signature = VolumeForRender_cls::MakeDataProcSignature(*state, t);
+    const bool force = signature != mCurrent->GetDataProcSignature();
+    if (force) {
+        wxLogMessage("%s\n", signature);
+        wxLogMessage("%s\n", mCurrent->GetDataProcSignature());
+    }
+    if (force || mCurrent->GetStepIndex() != c || !SameFraction(mCurrent->GetFraction(), r)) {
+        if (!mSequence->isSequence || r == 0.0) {
+            next = nullptr;
+            r = 0.0;
+        }
+        mCurrent->Prepare(current, next, c, r, std::move(state), force, t);
+    }
+    if (background && mBackgroundPrep && PlaysForward()) StartPrepareNext();
+}
+
+void VolumeBox_cls::StartPrepareNext() {
+    WaitForPrepareNext();
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double s = time.GetNextSampleTime(false);
+    const bool zStack = mZStack.GetInt() != 0;
+    const int n = zStack ? mSequence->GetDualStepCount() : mSequence->GetStepCount();
+    int frame = 0, subFrame = 0;
+    double r = time.SplitTime(s, frame, subFrame);
+    bool wrap = false;
+    if (SequenceRemap_cls* remap = FindEnabledRemap()) {
+        frame = remap->RemapIndex(s, frame, -1);
+        r = remap->RemapFraction(s, r);
+        if (frame < 0 || frame >= n) return;
+        wrap = remap->IsRepeat();
+    }
+    const int c = FitStep(frame, n, wrap);
+    const int x = FitStep(frame + 1, n, wrap);
+    if (mUseImageInterp.GetInt() != 0 && InterpolateComposite()) r = 0.0;
+    // The worker never waits for a file: only loaded steps are handed over.
+    VolumeSnap_cls* current = mSequence->GetSnap(c);
+    if (!Loaded(current) || !current->HasVoxels()) return;
+    VolumeSnap_cls* next = nullptr;
+    if (mSequence->isSequence && r != 0.0) {
+        next = mSequence->GetSnap(x);
+        if (!Loaded(next)) return;
+    }
+    if (mNext->GetStepIndex() == c && SameFraction(mNext->GetFraction(), r)) return;
+    if (!current->Pin()) return;
+    if (next && !next->Pin()) {
+        current->Unpin();
+        return;
+    }
+    auto state = std::make_unique<ObjectStateCopy_cls>();
+    TakeSnapshot(*state, s);
+    mPrepared.store(0, std::memory_order_release);
+    auto* worker = new ThreadVolumePrepareNext_cls(&mPrepared);
+    worker->record = mNext.get();
+    worker->first = current;
+    worker->second = next;
+    worker->step = c;
+    worker->fraction = static_cast<float>(r);
+    worker->time = s;
+    worker->state = std::move(state);
+    worker->Launch();
+}
+
+// ---------------------------------------------------------------- textures
+
+void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen) {
+    if (level > kMaxTextureLevel) return;
+    seen.push_back(this);
+    VolumeForRender_cls& record = *mCurrent;
+    // Only a record that changed since its last upload goes to GL again.
+    if (!record.textureUploaded || record.textureName == 0) {
+        if (record.textureName == 0) {
+            GLuint id = 0;
+            glGenTextures(1, &id);
+            record.textureName = id;
+        }
+        glBindTexture(GL_TEXTURE_3D, record.textureName);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (record.HasVoxels()) {
+            glPixelStorei(GL_UNPACK_ALIGNMENT, UnpackAlignment(record.nx));
+            if (record.data16)
+                glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE16, record.nx, record.ny, record.nz, 0,
+                             GL_LUMINANCE, GL_UNSIGNED_SHORT, record.data16.get());
+            else
+                glTexImage3D(GL_TEXTURE_3D, 0, GL_LUMINANCE, record.nx, record.ny, record.nz, 0, GL_LUMINANCE,
+                             GL_UNSIGNED_BYTE, record.data8.get());
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            gTextureUploads.fetch_add(1);
+        }
+        record.textureUploaded = 1;
+    }
+    const std::vector<VolumeBox_cls*> nested = GetNestedVolumes();
+    if (nested.empty()) return;
+    if (std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) {
+        nested.front()->LogCycleOnce();
+        return;
+    }
+    nested.front()->UploadVolumeTexture(level + 1, seen);
+}
+
+void VolumeBox_cls::BindVolumeTextureUnit(int level, Material_cls& material,
+                                          std::vector<const VolumeBox_cls*>& seen) {
+    if (level > kMaxTextureLevel) return;
+    seen.push_back(this);
+    glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + level));
+    glEnable(GL_TEXTURE_3D);
+    glBindTexture(GL_TEXTURE_3D, mCurrent->textureName);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    const GLint filter = material.mTexture.mTexFilter.GetInt() == 1 ? GL_LINEAR : GL_NEAREST;
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
+    const long long wrapType = material.mTexture.mTexWrap.GetInt();
+    const GLint wrapModes[3] = {GL_CLAMP_TO_EDGE, GL_REPEAT, GL_CLAMP};
+    if (wrapType >= 0 && wrapType <= 2)
+        for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
+            glTexParameteri(GL_TEXTURE_3D, axis, wrapModes[wrapType]);
+    const std::vector<VolumeBox_cls*> nested = GetNestedVolumes();
+    if (nested.empty() || std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) return;
+    nested.front()->BindVolumeTextureUnit(level + 1, material, seen);
+}
+
+void VolumeBox_cls::BindColourCurve() {
+    glActiveTexture(GL_TEXTURE0);
+    if (ColorCurve_cls* curve = GetColorCurve(0)) {
+        curve->UpdateTexture(mRepeatCC.GetInt() != 0, 1.0f, true);
+        glBindTexture(GL_TEXTURE_1D, curve->GetTextureId());
+    } else {
+        // The material page can delete the last curve: a grey ramp, from
+        // transparent to opaque, stands in.
+        if (mDefaultRamp == 0) {
+            GLuint id = 0;
+            glGenTextures(1, &id);
+            mDefaultRamp = id;
+            std::vector<unsigned char> ramp(256 * 4);
+            for (size_t i = 0; i < 256; ++i)
+                std::fill(ramp.begin() + static_cast<std::ptrdiff_t>(4 * i),
+                          ramp.begin() + static_cast<std::ptrdiff_t>(4 * i + 4),
+                          static_cast<unsigned char>(i));
+            glBindTexture(GL_TEXTURE_1D, id);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA, 256, 0, GL_RGBA, GL_UNSIGNED_BYTE, ramp.data());
+        }
+        glBindTexture(GL_TEXTURE_1D, mDefaultRamp);
+    }
+    glEnable(GL_TEXTURE_1D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+}
+
+bool VolumeBox_cls::BindVolumeTextures(Material_cls& material, float sizes[3], float rims[3]) {
+    // A grid over the 3-D texture limit fails only at GL's error check
+    // otherwise; it is told once and the guide is all that is drawn.
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &maxSize);
+    const VolumeForRender_cls& record = *mCurrent;
+    mTooLarge = maxSize > 0 && (record.nx > maxSize || record.ny > maxSize || record.nz > maxSize);
+    if (mTooLarge) {
+        if (!mTooLargeLogged)
+            wxLogWarning("Volume \"%s\": %d x %d x %d voxels exceed the 3-D texture limit of %d; add a "
+                         "VolumeDownsize modifier to draw it.",
+                         GetName(), record.nx, record.ny, record.nz, maxSize);
+        mTooLargeLogged = true;
+        return false;
+    }
+    glEnable(GL_TEXTURE_3D);
+    std::vector<const VolumeBox_cls*> seen;
+    UploadVolumeTexture(1, seen);
+    seen.clear();
+    BindVolumeTextureUnit(1, material, seen);
+    std::vector<float> s, r;
+    CollectNestParams(s, r);
+    for (size_t i = 0; i < std::min<size_t>(3, s.size()); ++i)
+        sizes[i] = s[i];
+    for (size_t i = 0; i < std::min<size_t>(3, r.size()); ++i)
+        rims[i] = r[i];
+    BindColourCurve();
+    return true;
+}

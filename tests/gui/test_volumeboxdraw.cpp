@@ -1,0 +1,331 @@
+// A volume box over generated volumes, drawn by the real scene draw and read
+// back: the programs and the fixed-function path, lighting from one side,
+// uploads only of changed records, degenerate boxes and slice counts, a
+// removed colour curve and a grid over the 3-D texture limit.
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/clspreference.h"
+#include "common/glfixture.h"
+#include "common/glreadback.h"
+#include "common/glscenefixture.h"
+#include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/tempdir.h"
+#include "common/usermessages.h"
+#include "common/volumefiles.h"
+#include "fileio/clsprojectreader.h"
+#include "mygl/clsglframebuffer.h"
+#include "mygl/clspicknametable.h"
+#include "mygl/clsviewstate.h"
+#include "param/clsattribute.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "simdata/clsvolumeforrender.h"
+
+namespace {
+
+constexpr int kSize = 64;
+constexpr double kHalf = glfixture::kLookDownHalf;
+constexpr int kGrid = 32;
+
+class VolumeBoxDrawTest : public glfixture::GLSceneTest {
+protected:
+    void SetUp() override {
+        GLSceneTest::SetUp();
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
+        gTimeCtrl->mFrameMax.SetValue("2");
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        gTimeCtrl->mFrameCurrent.SetValue("0");
+        gPreference->mPrefetchLength.SetValue("0");
+    }
+    void TearDown() override {
+        openFailures.reset();
+        GLSceneTest::TearDown();
+    }
+
+    // A sphere blob of radius 0.4 box units, 255 at its centre falling to 0
+    // at its rim, in a volume box 6 units wide whose curve is opaque red from
+    // a tenth of the range on.
+    VolumeBox_cls* AddBlob(const wxString& shader) {
+        const std::string path = dir.Path("blob.df3");
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t i) {
+                                            const double x = (i % kGrid + 0.5) / kGrid - 0.5,
+                                                         y = ((i / kGrid) % kGrid + 0.5) / kGrid - 0.5,
+                                                         z = (i / (kGrid * kGrid) + 0.5) / kGrid - 0.5;
+                                            const double r = std::sqrt(x * x + y * y + z * z) / 0.4;
+                                            return r >= 1.0 ? 0.0 : 255.0 * (1.0 - r * r);
+                                        })));
+        VolumeBox_cls* v = AddVolume(path);
+        v->mShader.SetValue(shader);
+        const double keys[15] = {0, 1, 0, 0, 0, 0.1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+        v->GetColorCurve(0)->LoadKeyTable(3, keys);
+        v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+        return v;
+    }
+    VolumeBox_cls* AddVolume(const std::string& path) {
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("VolumeBox_cls", root, "ANY", "V");
+        auto* v = static_cast<VolumeBox_cls*>(root->AppendChild(std::move(made)));
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        return v;
+    }
+    static void DrawScene() {
+        int lightCounter = GL_LIGHT0;
+        DrawPass pass;
+        pass.lightCounter = &lightCounter;
+        float view[16];
+        glGetFloatv(GL_MODELVIEW_MATRIX, view);
+        pass.viewMatrix = view;
+        pass.orthographic = true;
+        ViewState state;
+        state.position[2] = 10;
+        PickNameTable table;
+        gSceneObjCtrl->GLDraw(pass, state, state, table);
+    }
+    // The scene from (0, 0, 10) looking down -z over -4..4, lit by GL_LIGHT0
+    // from +x.
+    std::vector<unsigned char> Render() {
+        GLFrameBuffer target(kSize, kSize, nullptr, "");
+        EXPECT_TRUE(target.MakeFBO(true, false));
+        glClearColor(0, 0, 0, 0);
+        return glfixture::RenderAndRead(target, [&] {
+            glfixture::LookDownZ();
+            const GLfloat fromRight[4] = {1, 0, 0, 0}, white[4] = {1, 1, 1, 1}, black[4] = {0, 0, 0, 1};
+            glPushMatrix();
+            glLoadIdentity();
+            glEnable(GL_LIGHT0);
+            glLightfv(GL_LIGHT0, GL_POSITION, fromRight);
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+            glPopMatrix();
+            glEnable(GL_DEPTH_TEST);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            DrawScene();
+            glDisable(GL_DEPTH_TEST);
+        });
+    }
+    static const unsigned char* At(const std::vector<unsigned char>& px, double x, double y) {
+        const int ix = static_cast<int>((x + kHalf) / (2 * kHalf) * kSize);
+        const int iy = static_cast<int>((y + kHalf) / (2 * kHalf) * kSize);
+        return &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+    }
+    static int Sum(const unsigned char* p) { return p[0] + p[1] + p[2]; }
+
+    testutil::TempDir dir;
+    std::unique_ptr<testutil::UserMessages> openFailures;
+};
+
+TEST_F(VolumeBoxDrawTest, BlobShowsRedAtTheCentreAndBackgroundAtTheBoxCorners) {
+    const struct {
+        const char* what;
+        const char* shader;
+    } cases[] = {{"Volume Basic", "1"}, {"Original", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        AddBlob(c.shader);
+        const std::vector<unsigned char> px = Render();
+        const unsigned char* centre = At(px, 0.05, 0.05);
+        EXPECT_GT(centre[0], 120);
+        EXPECT_LT(centre[1], 40);
+        EXPECT_LT(centre[2], 40);
+        for (double x : {-2.8, 2.8})
+            for (double y : {-2.8, 2.8})
+                EXPECT_EQ(Sum(At(px, x, y)), 0) << x << " " << y;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(VolumeBoxDrawTest, PhongIsBrighterOnTheLitSide) {
+    AddBlob("2");
+    const std::vector<unsigned char> px = Render();
+    EXPECT_GT(At(px, 1.2, 0.05)[0], At(px, -1.2, 0.05)[0] + 20);
+}
+
+// A still frame uploads nothing; a changed record is uploaded once.
+TEST_F(VolumeBoxDrawTest, StillFramesUploadNoTexture) {
+    VolumeBox_cls* v = AddBlob("1");
+    Render();
+    const int64_t first = VolumeBox_cls::TextureUploadCount();
+    Render();
+    Render();
+    EXPECT_EQ(VolumeBox_cls::TextureUploadCount(), first);
+    v->ReloadSequence();
+    Render();
+    EXPECT_EQ(VolumeBox_cls::TextureUploadCount(), first + 1);
+}
+
+TEST_F(VolumeBoxDrawTest, DegenerateBoxesAndSliceCountsDrawWithoutErrors) {
+    const struct {
+        const char* what;
+        double sx;
+        const char* quality;
+        bool shows;
+    } cases[] = {
+        {"scale 0 on x: the guide only", 0.0, "128", false},
+        {"scale 0 from a project and 0 slices", 0.0, "0", false},
+        {"0 slices are one slice", 3.0, "0", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddBlob("1");
+        v->FindParamGroup("Scale", "")->SetInitialValues(c.sx, 3, 3, 0);
+        v->mQuality.SetValue(c.quality);
+        const std::vector<unsigned char> px = Render();
+        if (c.shows) {
+            EXPECT_GT(At(px, 0.05, 0.05)[0], 0);
+        } else {
+            EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The material page can delete the last colour curve: a grey ramp stands in.
+TEST_F(VolumeBoxDrawTest, WithoutAColourCurveAGreyRampIsBound) {
+    for (const char* shader : {"1", "0"}) {
+        SCOPED_TRACE(shader);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddBlob(shader);
+        v->mAttributes.erase(v->mAttributes.begin() + 1);
+        ASSERT_EQ(v->GetColorCurve(0), nullptr);
+        const std::vector<unsigned char> px = Render();
+        const unsigned char* centre = At(px, 0.05, 0.05);
+        EXPECT_GT(centre[0], 40);
+        EXPECT_NEAR(centre[0], centre[1], 8);
+        EXPECT_NEAR(centre[1], centre[2], 8);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+TEST_F(VolumeBoxDrawTest, GridOverTheTextureLimitIsToldOnceAndNotDrawn) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const std::string path = dir.Path("long.df3");
+    ASSERT_TRUE(
+        testutil::WriteFile(path, testutil::Df3Bytes(limit + 1, 2, 2, 1, [](int64_t) { return 200; })));
+    VolumeBox_cls* v = AddVolume(path);
+    v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+    testutil::LogCapture log;
+    const std::vector<unsigned char> px = Render();
+    Render();
+    EXPECT_EQ(log.Count("3-D texture limit"), 1);
+    EXPECT_TRUE(log.Contains("VolumeDownsize"));
+    EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
+
+namespace {
+
+class VolumeNestTest : public VolumeBoxDrawTest {
+protected:
+    VolumeBox_cls* AddNamed(const wxString& name, int n) {
+        const std::string path = dir.Path(std::string(name.utf8_str()) + ".df3");
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(n, n, n, 1, [](int64_t) { return 100; })));
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        auto* v = static_cast<VolumeBox_cls*>(
+            root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", name)));
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        return v;
+    }
+    static void Nest(VolumeBox_cls& outer, const wxString& inner) {
+        outer.AddModifier("NestedVolume_cls", "NestedVolume");
+        Attribute_cls* link = outer.FindAttributeByName("NestedVolume", 0);
+        ASSERT_NE(link, nullptr);
+        link->FindItem("Target=")->SetValue(inner);
+    }
+    static GLint Bound3D(int unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        GLint name = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_3D, &name);
+        glActiveTexture(GL_TEXTURE0);
+        return name;
+    }
+};
+
+TEST_F(VolumeNestTest, ThreeLevelsBindUnitsOneToThree) {
+    VolumeBox_cls* a = AddNamed("A", 8);
+    VolumeBox_cls* b = AddNamed("B", 6);
+    VolumeBox_cls* c = AddNamed("C", 4);
+    Nest(*a, "B");
+    Nest(*b, "C");
+    Render();
+    ASSERT_EQ(a->GetNestedVolumes(), std::vector<VolumeBox_cls*>{b});
+    EXPECT_EQ(b->GetCurrentRecord().nx, 6) << "the inner volumes are prepared through the outer one";
+    EXPECT_EQ(c->GetCurrentRecord().nx, 4);
+    float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
+    ASSERT_TRUE(a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims));
+    VolumeBox_cls* levels[3] = {a, b, c};
+    for (int unit = 1; unit <= 3; ++unit) {
+        SCOPED_TRACE(unit);
+        EXPECT_NE(levels[unit - 1]->GetCurrentRecord().textureName, 0u);
+        EXPECT_EQ(Bound3D(unit), static_cast<GLint>(levels[unit - 1]->GetCurrentRecord().textureName));
+    }
+    EXPECT_EQ(sizes[0], 0.5f);
+    EXPECT_EQ(sizes[1], 0.5f);
+    EXPECT_EQ(sizes[2], 0.0f);
+    EXPECT_EQ(rims[0], 0.01f);
+    glActiveTexture(GL_TEXTURE0);
+    for (int unit = 0; unit <= 4; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_3D);
+        glDisable(GL_TEXTURE_1D);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Volumes nested in each other, or in themselves, are visited once per
+// draw; the cycle is told once.
+TEST_F(VolumeNestTest, NestingCyclesDrawWithoutHangAndAreToldOnce) {
+    const struct {
+        const char* what;
+        bool self;
+    } cases[] = {{"A in B and B in A", false}, {"A in itself", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* a = AddNamed("A", 8);
+        VolumeBox_cls* b = AddNamed("B", 6);
+        Nest(*a, c.self ? "A" : "B");
+        if (!c.self) Nest(*b, "A");
+        testutil::LogCapture log;
+        Render();
+        Render();
+        a->PrepareDraw(0, 0, false);
+        float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
+        a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims);
+        a->BindVolumeTextures(a->GetSurfaceMaterial(), sizes, rims);
+        std::vector<float> s, r;
+        a->CollectNestParams(s, r);
+        EXPECT_LE(s.size(), 2u);
+        EXPECT_EQ(log.Count("nested in itself"), 1);
+        for (int unit = 0; unit <= 4; ++unit) {
+            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+            glDisable(GL_TEXTURE_3D);
+            glDisable(GL_TEXTURE_1D);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+} // namespace

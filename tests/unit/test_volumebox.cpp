@@ -1,0 +1,510 @@
+// The volume box: its parts and settings, the slice geometry, step selection
+// through the real preparation over generated DF3 series, auto scale and the
+// info text, the next-frame worker against reload, release and deletion, and
+// the project text with the volume format, also after a rename.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filefn.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/pnghandlerscope.h"
+#include "common/tempdir.h"
+#include "common/usermessages.h"
+#include "common/volumefiles.h"
+#include "core/clsundohistory.h"
+#include "core/clsusermessage.h"
+#include "fileio/clsprojectreader.h"
+#include "modifier/clssequenceremap.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/dataviewer/clsvolumeslices.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "simdata/clsvolumeformat.h"
+#include "simdata/clsvolumeforrender.h"
+#include "simdata/clsvolumesequence.h"
+#include "simdata/clsvolumesnap.h"
+
+namespace {
+
+// ---------------------------------------------------------------- slices
+
+// Slicing axes of a box seen along -z with the eye's right x and up y.
+struct Axes {
+    double a[10] = {0, 0, 0, -1, 0, 1, 0, 1, 0, 0};
+};
+
+TEST(VolumeSliceGeometry, PolygonCountsAndWeightsByThinning) {
+    const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+    struct Case {
+        const char* what;
+        int type, factor;
+        size_t polygons; // 0: only checked against the unthinned count
+        float maxWeight;
+    };
+    const Case cases[] = {
+        {"no thinning: b = -31 ... 31 cut the box, +-32 touch its faces", 0, 1, 63, 1.0f},
+        {"factor 1 disables thinning of type 1", 1, 1, 63, 1.0f},
+        {"factor 1 disables thinning of type 2", 2, 4, 63, 1.0f},
+        {"type 0, factor 4: outer slices merged", 0, 4, 0, 4.0f},
+        {"type 1, factor 4: far slices merged after the first hit", 1, 4, 0, 4.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VolumeSlices s;
+        Axes axes;
+        const float interval = s.Build(axes.a, 1.0, 128, lo, hi, 0.0f, c.type, c.factor, 0.15);
+        EXPECT_FLOAT_EQ(interval, 2.0f / 128);
+        ASSERT_EQ(s.Polygons().size(), s.Weights().size());
+        if (c.polygons) {
+            EXPECT_EQ(s.Polygons().size(), c.polygons);
+        } else {
+            EXPECT_LT(s.Polygons().size(), 63u);
+        }
+        EXPECT_EQ(*std::max_element(s.Weights().begin(), s.Weights().end()), c.maxWeight);
+        for (size_t k = 0; k < s.Polygons().size(); ++k) {
+            // Squares at z = b / 64, far (negative z) first, the corners in order around.
+            ASSERT_EQ(s.Polygons()[k].size(), 4u) << k;
+            const auto& p = s.Polygons()[k];
+            for (const auto& q : p)
+                EXPECT_NEAR(q[2], p[0][2], 1e-9);
+            if (k > 0) {
+                EXPECT_GT(p[0][2], s.Polygons()[k - 1][0][2]);
+            }
+            for (int i = 0; i < 4; ++i) {
+                const auto& u = p[static_cast<size_t>(i)];
+                const auto& v = p[static_cast<size_t>((i + 1) % 4)];
+                EXPECT_TRUE(u[0] == v[0] || u[1] == v[1]) << "edge " << i << " is a side, not a diagonal";
+            }
+        }
+    }
+    // Type 0 keeps every slice of the central band alone.
+    VolumeSlices s;
+    Axes axes;
+    s.Build(axes.a, 1.0, 128, lo, hi, 0.0f, 0, 4, 0.15);
+    for (size_t k = 0; k < s.Polygons().size(); ++k)
+        if (std::fabs(s.Polygons()[k][0][2] * 64.0) <= 8.0) {
+            EXPECT_EQ(s.Weights()[k], 1.0f);
+        }
+}
+
+TEST(VolumeSliceGeometry, DegenerateInputsDrawNothingAndStayFinite) {
+    const float lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+    const double nan = std::nan("");
+    struct Case {
+        const char* what;
+        std::array<double, 10> a;
+        double length;
+        int count;
+        size_t polygons;
+    };
+    const Case cases[] = {
+        {"normal of length 0", {0, 0, 0, 0, 0, 1, 0, 1, 0, 0}, 0.0, 128, 0},
+        {"normal not finite", {0, nan, nan, nan, 0, 1, 0, 1, 0, 0}, nan, 128, 0},
+        {"slice count 0 is taken as 1", {0, 0, 0, -1, 0, 1, 0, 1, 0, 0}, 1.0, 0, 1},
+        {"slice count -5 is taken as 1", {0, 0, 0, -1, 0, 1, 0, 1, 0, 0}, 1.0, -5, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        VolumeSlices s;
+        const float interval = s.Build(c.a.data(), c.length, c.count, lo, hi, 0.0f, 0, 1, 0.15);
+        EXPECT_TRUE(std::isfinite(interval));
+        EXPECT_EQ(s.Polygons().size(), c.polygons);
+        for (const auto& p : s.Polygons())
+            for (const auto& q : p)
+                for (double v : q)
+                    EXPECT_TRUE(std::isfinite(v));
+    }
+}
+
+// ---------------------------------------------------------------- the object
+
+constexpr int kSteps = 10;
+
+class VolumeBoxTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
+        gTimeCtrl->mFrameMax.SetValue("20");
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        gTimeCtrl->mFrameCurrent.SetValue("0");
+        gPreference->mPrefetchLength.SetValue("0");
+    }
+    void TearDown() override {
+        gTimeCtrl->mPlayDirection = 0;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        openFailures.reset();
+        GlobalsFixture::TearDown();
+    }
+    VolumeBox_cls* AddVolume(const wxString& name) {
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("VolumeBox_cls", root, "ANY", name);
+        if (!made) return nullptr;
+        EXPECT_EQ(made->GetClassName(), "VolumeBox_cls");
+        return static_cast<VolumeBox_cls*>(root->AppendChild(std::move(made)));
+    }
+    // Steps "<stem>0000.df3" ... of n^3 8-bit voxels, each step filled with
+    // 10 * step + 5; returns the first path.
+    std::string WriteSeries(const std::string& stem, int steps, int n) {
+        for (int s = 0; s < steps; ++s) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%04d.df3", stem.c_str(), s);
+            EXPECT_TRUE(testutil::WriteFile(
+                dir.Path(name), testutil::Df3Bytes(n, n, n, 1, [s](int64_t) { return 10 * s + 5; })));
+        }
+        char first[64];
+        std::snprintf(first, sizeof first, "%s%04d.df3", stem.c_str(), 0);
+        return dir.Path(first);
+    }
+    static void SetFrame(int frame) { gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", frame)); }
+    static void DrawOnce(VolumeBox_cls& v) {
+        gSceneObjCtrl->mRoot.ClearDrawnFlags();
+        gSceneObjCtrl->mRoot.ResetDrawFlags();
+        gSceneObjCtrl->mRoot.FlagLinkedTargets();
+        v.PrepareDraw(0, 0, true);
+        v.mDrawn = 1;
+    }
+    // The step the current record shows, told by its voxel value.
+    static int ShownStep(VolumeBox_cls& v) {
+        const VolumeForRender_cls& r = v.GetCurrentRecord();
+        if (!r.data8 || r.VoxelCount() == 0) return -100;
+        return (r.data8[0] - 5) / 10;
+    }
+    static wxString Project(SceneObj_cls& o) {
+        wxString s;
+        o.WriteProject(s);
+        return s;
+    }
+    static wxString AttributeNames(const SceneObj_cls& o) {
+        wxString s;
+        for (int i = 0; i < o.GetAttributeCount(); ++i)
+            s << (i ? "," : "") << o.GetAttributeAt(i)->GetName();
+        return s;
+    }
+
+    testutil::TempDir dir;
+    std::unique_ptr<testutil::UserMessages> openFailures;
+};
+
+TEST_F(VolumeBoxTest, NewObjectHasItsMaterialCurveAndBoundedSlices) {
+    VolumeBox_cls* v = AddVolume("V");
+    ASSERT_NE(v, nullptr);
+    EXPECT_TRUE(v->HasRole(SceneObjRole_Volume));
+    EXPECT_EQ(AttributeNames(*v), "Material,ColorCurve");
+    ColorCurve_cls* curve = v->GetColorCurve(0);
+    ASSERT_NE(curve, nullptr);
+    const std::vector<double> at0 = curve->Evaluate(0.0, true), at1 = curve->Evaluate(1.0, true);
+    EXPECT_EQ(at0, (std::vector<double>{0, 1, 0, 0}));
+    EXPECT_EQ(at1, (std::vector<double>{1, 0, 0, 1}));
+    EXPECT_EQ(v->mQuality.GetInt(), 128);
+    EXPECT_EQ(v->GetFormat().GetListName(), "SceneObj::V::Format");
+
+    // Slice counts from a project are divisors and loop bounds.
+    const wxString project = Project(*v);
+    const struct {
+        const char* from;
+        const char* to;
+        long long quality, sub, shadow;
+    } cases[] = {
+        {"Quality=128", "Quality=0", 1, 4, 16},
+        {"Quality=128", "Quality=-20", 1, 4, 16},
+        {"Quality=128", "Quality=99999999", 4096, 4, 16},
+        {"SubQuality=4", "SubQuality=0", 128, 1, 16},
+        {"ShaderQuality=16", "ShaderQuality=0", 128, 4, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        wxString text = project;
+        ASSERT_EQ(text.Replace(wxString(c.from) + "\n", wxString(c.to) + "\n"), 1u);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        testutil::LogCapture log;
+        ProjectReader_cls::ParseText(text);
+        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->mQuality.GetInt(), c.quality);
+        EXPECT_EQ(read->mSubQuality.GetInt(), c.sub);
+        EXPECT_EQ(read->mShaderQuality.GetInt(), c.shadow);
+        EXPECT_TRUE(log.Contains("is outside the range"));
+    }
+}
+
+// Current step by the rules at the ends of the series, driven through the
+// preparation the draw runs.
+TEST_F(VolumeBoxTest, PreparationPicksTheStepAtTheEndsWithAndWithoutRepeat) {
+    const std::string series = WriteSeries("s_", kSteps, 4);
+    const std::string single = WriteSeries("one_", 1, 4);
+    struct Case {
+        const char* what;
+        const std::string* path;
+        bool sequence;
+        int frame;
+        double remap; // -1000: no remap
+        bool repeat;
+        int step;
+    };
+    const Case cases[] = {
+        {"inside the series", &series, true, 3, -1000, false, 3},
+        {"frame 12 of 10 steps: the last", &series, true, 12, -1000, false, 9},
+        {"remapped to 12 with repeat: 2", &series, true, 0, 12, true, 2},
+        {"remapped to -1 with repeat, not clamped: 9", &series, true, 0, -1, true, 9},
+        {"remapped to 12 without repeat: the last", &series, true, 0, 12, false, 9},
+        {"single file at any frame: step 0", &single, false, 7, -1000, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(*c.path);
+        v->mDataSequence.SetValue(c.sequence ? "1" : "0");
+        if (c.remap != -1000) {
+            v->AddModifier("SequenceRemap_cls", "SequenceRemap");
+            auto* remap = static_cast<SequenceRemap_cls*>(v->FindAttributeByName("SequenceRemap", 0));
+            ASSERT_NE(remap, nullptr);
+            remap->FindParamGroup("Remap")->SetInitialValues(c.remap, 0, 0, 0);
+            remap->mRepeat.SetValue(c.repeat ? "1" : "0");
+            remap->mClamp.SetValue(c.remap < 0 ? "0" : "1");
+        }
+        SetFrame(c.frame);
+        DrawOnce(*v);
+        EXPECT_EQ(v->GetCurrentRecord().GetStepIndex(), c.step);
+        EXPECT_EQ(ShownStep(*v), c.step);
+    }
+}
+
+TEST_F(VolumeBoxTest, AutoScaleFollowsTheGridOnceAndInfoShowsTheProbedVoxel) {
+    const std::string path = dir.Path("wide.df3");
+    ASSERT_TRUE(
+        testutil::WriteFile(path, testutil::Df3Bytes(256, 128, 64, 1, [](int64_t i) { return i % 7; })));
+    VolumeBox_cls* v = AddVolume("V");
+    v->mPath.SetValue(path);
+    v->mDataSequence.SetValue("0");
+    DrawOnce(*v);
+    UndoHistory_cls& history = *gUndoHistory;
+    const int before = history.GetCount();
+    v->ApplyAutoScale();
+    const std::vector<double> scale = v->FindParamGroup("Scale", "")->Evaluate(0.0, true);
+    ASSERT_GE(scale.size(), 3u);
+    EXPECT_EQ(scale[0], 1.0);
+    EXPECT_EQ(scale[1], 0.5);
+    EXPECT_EQ(scale[2], 0.25);
+    const int after = history.GetCount();
+    EXPECT_GT(after, before);
+    v->ApplyAutoScale();
+    EXPECT_EQ(history.GetCount(), after) << "a second press records nothing";
+
+    // Voxel (3, 1, 0) has index 3 + 256 = 259, value 259 % 7 = 0; (5, 0, 0) holds 5.
+    v->mInfoIndex.SetValue("5 0 0");
+    const wxString five = v->GetInfoText();
+    v->mInfoIndex.SetValue("3 1 0");
+    const wxString zero = v->GetInfoText();
+    EXPECT_NE(five, zero);
+    EXPECT_NE(five.Find("256"), wxNOT_FOUND) << five;
+}
+
+// The downsizing entries reach the prepared grid through the state copy.
+TEST_F(VolumeBoxTest, DownsizingEntriesDivideThePreparedGrid) {
+    const std::string path = dir.Path("d.df3");
+    ASSERT_TRUE(
+        testutil::WriteFile(path, testutil::Df3Bytes(100, 100, 7, 1, [](int64_t i) { return i % 200; })));
+    const struct {
+        const char* what;
+        std::vector<bool> entries; // on or off, each with the defaults
+        int nx, nz;
+    } cases[] = {
+        {"none", {}, 100, 7},
+        {"defaults: 50 x 50 x 3", {true}, 50, 3},
+        {"two entries divide by 4", {true, true}, 25, 1},
+        {"an entry that is off", {false}, 100, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        for (size_t i = 0; i < c.entries.size(); ++i) {
+            const wxString name = wxString::Format("D%d", static_cast<int>(i));
+            v->AddDataProc("VolumeDownsize_cls", name);
+            ASSERT_NE(v->FindDataProcByName(name), nullptr);
+            v->FindDataProcByName(name)->FindItem("Validity=")->SetValue(c.entries[i] ? "1" : "0");
+        }
+        DrawOnce(*v);
+        EXPECT_EQ(v->GetCurrentRecord().nx, c.nx);
+        EXPECT_EQ(v->GetCurrentRecord().nz, c.nz);
+    }
+}
+
+// Each sub-frame of an export run writes one file; a frame that cannot be
+// written ends the run with a warning, and the frame still counts.
+TEST_F(VolumeBoxTest, ExportWritesEachFrameAndAFailedWriteStopsTheRun) {
+    const testutil::PngHandlerScope png;
+    std::vector<wxString> shown;
+    testutil::UserMessages warnings;
+    warnings.takes = [](UserMessage::Kind kind, const wxString&, const wxString&) {
+        return kind == UserMessage::Kind::Warning;
+    };
+    warnings.onTell = [&shown](UserMessage::Kind, const wxString&, const wxString& text) {
+        shown.push_back(text);
+    };
+    const struct {
+        const char* what;
+        const char* fileType;
+        bool blocked; // a slice file of the frame is in the way
+    } cases[] = {
+        {"DF3 written", "0", false}, {"slices written", "1", false}, {"a slice in the way", "1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        testutil::TempDir out;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(WriteSeries("e_", 2, 4));
+        SetFrame(0);
+        DrawOnce(*v);
+        v->mPathExporter.SetValue(out.Path(c.fileType[0] == '0' ? "x_0000.df3" : "x_0000.png"));
+        v->mExportFileType.SetValue(c.fileType);
+        ASSERT_TRUE(v->ToggleExport());
+        const wxString name = v->ExportFileName(gTimeCtrl->GetCurrentSubFrameIndex());
+        if (c.blocked) {
+            ASSERT_TRUE(testutil::WriteFile(VolumeExporter::SliceName(name, 0).utf8_string(), "x"));
+        }
+        gTimeCtrl->mExportStepDone = false;
+        v->Draw(true, false, 0, 0, 0);
+        EXPECT_TRUE(gTimeCtrl->mExportStepDone);
+        EXPECT_EQ(v->mRunning, !c.blocked);
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        if (c.blocked) {
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].Find("Could not write"), wxNOT_FOUND) << shown[0];
+        } else {
+            EXPECT_TRUE(shown.empty());
+            const wxString written = c.fileType[0] == '0' ? name : VolumeExporter::SliceName(name, 3);
+            EXPECT_TRUE(wxFileExists(written)) << written;
+        }
+        if (v->mRunning) v->ToggleExport();
+    }
+}
+
+// Reload, release and deletion while the worker may still be building the
+// next record: each waits for it (run under ThreadSanitizer too).
+TEST_F(VolumeBoxTest, WorkerIsWaitedForByReloadReleaseAndDeletion) {
+    const std::string a = WriteSeries("w_", kSteps, 48);
+    const std::string b = WriteSeries("v_", kSteps, 4);
+    gTimeCtrl->mPlayDirection = 1;
+    gPreference->mMemoryLimitMB.SetInt(0);
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(a);
+        // Both steps loaded, so the worker starts for frame 1.
+        SetFrame(1);
+        DrawOnce(*v);
+        SetFrame(0);
+        DrawOnce(*v);
+        switch (round) {
+        case 0:
+            gSceneObjCtrl->mRoot.ReleaseData();
+            break;
+        case 1:
+            v->mPath.SetValue(b);
+            SetFrame(1);
+            DrawOnce(*v);
+            EXPECT_EQ(v->GetCurrentRecord().nx, 4);
+            break;
+        case 2:
+            v->ReloadSequence();
+            SetFrame(1);
+            DrawOnce(*v);
+            EXPECT_EQ(ShownStep(*v), 1);
+            break;
+        default:
+            break;
+        }
+        gSceneObjCtrl->DeleteByName("V", wxString());
+        ASSERT_EQ(gSceneObjCtrl->mRoot.FindByName("V"), nullptr);
+    }
+}
+
+TEST_F(VolumeBoxTest, NextRecordIsPreparedInTheBackgroundAndSwappedIn) {
+    VolumeBox_cls* v = AddVolume("V");
+    v->mPath.SetValue(WriteSeries("n_", kSteps, 8));
+    // Every step read before playback, so each worker finds its step loaded.
+    for (int f = 0; f < kSteps; ++f) {
+        SetFrame(f);
+        DrawOnce(*v);
+    }
+    gTimeCtrl->mPlayDirection = 1;
+    const VolumeForRender_cls* shown = nullptr;
+    for (int frame = 0; frame < 5; ++frame) {
+        SetFrame(frame);
+        DrawOnce(*v);
+        EXPECT_EQ(ShownStep(*v), frame);
+        if (frame > 0) {
+            EXPECT_NE(&v->GetCurrentRecord(), shown) << "the worker's record is swapped in";
+        }
+        shown = &v->GetCurrentRecord();
+        v->WaitForPrepareNext();
+    }
+    gTimeCtrl->mPlayDirection = 0;
+    SetFrame(2);
+    DrawOnce(*v);
+    EXPECT_FALSE(v->IsPreparingNext());
+    EXPECT_EQ(ShownStep(*v), 2);
+}
+
+TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) {
+    VolumeBox_cls* v = AddVolume("V");
+    v->mPath.SetValue("/data/run/v_0000.df3");
+    v->mQuality.SetValue("64");
+    v->mShader.SetValue("2");
+    v->mInfoIndex.SetValue("1 2 3");
+    VolumeFormat_cls& f = v->GetFormat();
+    f.mDF3GZBitType.SetValue("1");
+    f.mVDBGridName.SetValue("temperature");
+    f.mVDBBoxSize.SetValue("64 32 16");
+    f.mVDBUseInactive.SetValue("1");
+    v->AddModifier("SequenceRemap_cls", "SequenceRemap");
+    v->AddModifier("NestedVolume_cls", "NestedVolume");
+    v->FindAttributeByName("NestedVolume", 0)->FindItem("Target=")->SetValue("Inner");
+    v->AddDataProc("VolumeDownsize_cls", "VolumeDownsize");
+    v->FindDataProcByName("VolumeDownsize")->FindItem("DownsizeY=")->SetValue("3");
+
+    for (const char* name : {"V", "Renamed"}) {
+        SCOPED_TRACE(name);
+        if (wxString(name) != "V") v->SetName(name);
+        EXPECT_EQ(v->GetFormat().GetListName(), wxString("SceneObj::") + name + "::Format");
+        const wxString text = Project(*v);
+        EXPECT_NE(text.Find("VDBGridName=temperature"), wxNOT_FOUND) << text;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        ProjectReader_cls::ParseText(text);
+        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName(name));
+        ASSERT_NE(read, nullptr);
+        ASSERT_EQ(read->GetClassName(), "VolumeBox_cls");
+        EXPECT_EQ(read->GetFormat().mVDBGridName.GetValue(), "temperature");
+        EXPECT_EQ(read->GetFormat().mVDBBoxSize.GetValue(), "64 32 16");
+        EXPECT_EQ(read->GetFormat().mDF3GZBitType.GetValue(), "1");
+        EXPECT_EQ(read->GetFormat().mVDBUseInactive.GetValue(), "1");
+        EXPECT_EQ(AttributeNames(*read), "Material,ColorCurve,SequenceRemap,NestedVolume");
+        ASSERT_NE(read->FindDataProcByName("VolumeDownsize"), nullptr);
+        EXPECT_EQ(read->FindDataProcByName("VolumeDownsize")->FindItem("DownsizeY=")->GetValue(), "3");
+        EXPECT_EQ(Project(*read), text);
+        v = read;
+    }
+}
+
+} // namespace
