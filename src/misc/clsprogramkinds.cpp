@@ -22,6 +22,7 @@
 #include "modifier/clssequenceremap.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
+#include "modifier/clstrimming.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
 #include "panel/clslightsourcepanel.h"
@@ -122,6 +123,7 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    ModifierFactory::Register<Trimming_cls>("Trimming_cls", ModifierFlags{});
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

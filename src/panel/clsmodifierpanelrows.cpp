@@ -15,6 +15,7 @@
 #include "modifier/clstexspacemodpanel.h"
 #include "modifier/clstrackingpanel.h"
 #include "modifier/clssequenceremappanel.h"
+#include "modifier/clstrimming.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "param/clsmodifierfactory.h"
@@ -324,3 +325,35 @@ MultiInputPanel_cls* TexSpaceModPanel_cls::CreateControls(wxWindow* parent) {
         panel->SetAxisColours(row);
     return panel;
 }
+
+MultiInputPanel_cls* TrimmingPanel_cls::CreateControls(wxWindow* parent, bool streamline) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    int rows[3] = {0, 0, 0};
+    ConfItem* ranges[3] = {&mXRange, &mYRange, &mZRange};
+    const char* labels[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
+    for (int a = 0; a < 3; ++a) {
+        panel->pendingStep = 0.1;
+        if (!streamline) {
+            // A volume box is trimmed by fractions of its size.
+            panel->pendingClamp = 1;
+            panel->pendingMin = 0.0;
+            panel->pendingMax = 1.0;
+        }
+        rows[a] = panel->AddInputRow(ranges[a], labels[a]);
+    }
+    if (streamline) {
+        panel->AddLineLabel(2, _("Option"));
+        panel->AddInputRow(&mGlobal, _("Global"));
+        panel->AddInputRow(&mSmooth, _("Smooth"));
+        for (const char* c : {"Box", "Sphere", "Cylinder"})
+            panel->pendingChoices.Add(c);
+        panel->AddInputRow(&mTrimType, _("Type"));
+        panel->AddLineLabel(2, _("Width/Factor"));
+        panel->AddInputRow(&mSmoothWidth, _("Smooth"));
+        panel->AddInputRow(&mThinningFactor, _("Smooth"));
+    }
+    panel->BuildLayout();
+    panel->SetAxisColoursAt(rows[0], rows[1], rows[2]);
+    return panel;
+}
+
