@@ -20,6 +20,9 @@
 #include "modifier/clsparticlemerge.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
+#include "modifier/clsstreamfiltering.h"
+#include "modifier/clsstreamsetalpha.h"
+#include "modifier/clsstreamtransform.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
 #include "modifier/clstrimming.h"
@@ -124,6 +127,9 @@ void RegisterProgramKinds() {
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
     ModifierFactory::Register<Trimming_cls>("Trimming_cls", ModifierFlags{});
+    ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
+    ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
+    ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

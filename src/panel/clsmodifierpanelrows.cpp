@@ -15,6 +15,9 @@
 #include "modifier/clstexspacemodpanel.h"
 #include "modifier/clstrackingpanel.h"
 #include "modifier/clssequenceremappanel.h"
+#include "modifier/clsstreamfiltering.h"
+#include "modifier/clsstreamsetalpha.h"
+#include "modifier/clsstreamtransform.h"
 #include "modifier/clstrimming.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -357,3 +360,40 @@ MultiInputPanel_cls* TrimmingPanel_cls::CreateControls(wxWindow* parent, bool st
     return panel;
 }
 
+MultiInputPanel_cls* StreamFilteringPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    for (const char* c : {"Show following Streams", "Hide following Streams", "Force showing"})
+        panel->pendingChoices.Add(wxGetTranslation(c));
+    panel->AddInputRow(&mFilteringType, _("FilteringType"));
+    panel->AddInputRow(&mFilteringString, _("Streams"));
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* StreamSetAlphaPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->pendingChoices.Add("Larger than crit");
+    panel->pendingChoices.Add("Less than crit");
+    panel->AddInputRow(&mSetAlphaType, "SetAlphaType");
+    panel->pendingStep = 1.0;
+    panel->AddInputRow(&mCrit, "Crit");
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* StreamTransformPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->pendingStep = 1.0;
+    const int move = panel->AddInputRow(&mOffset, "Offset");
+    panel->pendingStep = 3.0;
+    const int turn = panel->AddInputRow(&mRotate, "Rotate");
+    for (const char* c : {"Z-Y-X", "Z-X-Y", "X-Y-Z", "X-Z-Y", "Y-X-Z", "Y-Z-X"})
+        panel->pendingChoices.Add(c);
+    panel->AddInputRow(&mRotateOrder, "Rotate Order");
+    panel->pendingStep = 1.0;
+    const int scale = panel->AddInputRow(&mScale, "Scale");
+    panel->BuildLayout();
+    for (int row : {move, turn, scale})
+        panel->SetAxisColours(row);
+    return panel;
+}
