@@ -28,6 +28,7 @@
 #include "modifier/clstrimming.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
+#include "panel/clsstreamlinepanel.h"
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsobjectpage.h"
@@ -44,6 +45,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -100,6 +102,10 @@ void RegisterSceneObjKinds() {
          Particle_cls::Create,
          {SceneObjRole_Particle, nullptr},
          &MakeObjectPage<ParticlePage, Particle_cls>},
+        {"Streamline_cls",
+         Streamline_cls::Create,
+         {0, nullptr},
+         &MakeObjectPage<StreamlinePage, Streamline_cls>},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
