@@ -57,18 +57,21 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     cachedSignature = signature;
     if (!rebuild) return;
 
-    FreeArrays();
     const int32_t n = a->xyz ? std::min(a->vertexCount, a->allocatedCount) : 0;
-    if (n <= 0) return;
-    xyz = MakeArray<float>(3 * int64_t(n));
-    u = MakeArray<float>(n);
-    value = MakeArray<float>(n);
-    lineIndex = MakeArray<int32_t>(n);
-    alpha = MakeArray<float>(n);
-    if (!xyz || !u || !value || !lineIndex || !alpha) {
-        wxLogWarning("Not enough memory for the %d vertices of the streamline frame", n);
+    // Arrays of the same length are reused: every element is written below.
+    if (n != vertexCount || !xyz) {
         FreeArrays();
-        return;
+        if (n <= 0) return;
+        xyz = MakeArray<float>(3 * int64_t(n));
+        u = MakeArray<float>(n);
+        value = MakeArray<float>(n);
+        lineIndex = MakeArray<int32_t>(n);
+        alpha = MakeArray<float>(n);
+        if (!xyz || !u || !value || !lineIndex || !alpha) {
+            wxLogWarning("Not enough memory for the %d vertices of the streamline frame", n);
+            FreeArrays();
+            return;
+        }
     }
     vertexCount = n;
 
@@ -89,7 +92,9 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
         job->u = u.get();
         job->value = value.get();
         job->lineIndex = lineIndex.get();
-        if (workers == 1)
+        job->alpha = alpha.get();
+        // The last range runs here while the others run on their threads.
+        if (w == workers - 1)
             job->RunHere();
         else
             job->Launch();
@@ -101,7 +106,6 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     }
     ++version;
 
-    std::fill(alpha.get(), alpha.get() + n, 1.0f);
     if (!state) return;
     for (const auto& s : state->attributes)
         if (s && s->IsClass(kFiltering))
@@ -152,4 +156,6 @@ void ThreadStreamlineInterp_cls::Entry() {
         }
     }
     std::memcpy(lineIndex + s, a->lineIndex.get() + s, sizeof(int32_t) * (e - s));
+    // Every vertex is shown until the processors run.
+    std::fill(alpha + s, alpha + e, 1.0f);
 }

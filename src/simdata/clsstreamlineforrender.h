@@ -58,6 +58,7 @@ public:
     float* u = nullptr;
     float* value = nullptr;
     int32_t* lineIndex = nullptr;
+    float* alpha = nullptr; // set to 1
 
 protected:
     void Entry() override;

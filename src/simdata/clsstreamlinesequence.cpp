@@ -75,3 +75,11 @@ bool StreamlineSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& fo
     }
     return false;
 }
+
+void StreamlineSequence_cls::ReleaseOne(const SequenceRemapParams* remap) {
+    MarkKeepWindow(remap ? remap->remap : nullptr, remap ? remap->repeat : false);
+    const int32_t s = ChooseRelease();
+    if (s < 0 || snaps.empty()) return;
+    const int32_t slot = SlotIndex(s, GetStepCount());
+    if (slot >= 0 && snaps[slot]) snaps[slot].reset();
+}

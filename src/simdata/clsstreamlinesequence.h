@@ -28,6 +28,8 @@ public:
     // frame. True when it started one; the settings copy then belongs to the
     // read, else it stays with the caller.
     bool Prefetch(std::unique_ptr<ConfListContainer_cls>& format, const SequenceRemapParams* remap);
+    // Frees one record outside the keep window.
+    void ReleaseOne(const SequenceRemapParams* remap);
     // The file of a step: the numbered name, or the single file, with the
     // preference's path replacement.
     wxString StepFileName(int32_t step);

@@ -19,6 +19,7 @@
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsdrawstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
@@ -278,6 +279,11 @@ void Streamline_cls::PrepareDraw(int sample, int composite) {
 }
 
 void Streamline_cls::PrefetchSnapshots() {
+    // No read ahead beyond the memory limit: the steps a frame needs are read
+    // whatever the limit, and the idle release makes room again.
+    if (gSceneObjCtrl &&
+        !gSceneObjCtrl->mRoot.HasRoomForStep(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)))
+        return;
     auto format = mFormat->MakeCopy();
     auto* remap = dynamic_cast<SequenceRemap_cls*>(FindAttributeByName("SequenceRemap", 0));
     SequenceRemapParams params;
@@ -305,12 +311,15 @@ void Streamline_cls::PrefetchOwnData() {
 }
 
 void Streamline_cls::ReleaseOwnData() {
-    mSequence->ReleaseAll();
-    mAppliedPath.clear();
+    auto* remap = dynamic_cast<SequenceRemap_cls*>(FindAttributeByName("SequenceRemap", 0));
+    SequenceRemapParams params;
+    if (remap) params = remap->GetParams();
+    mSequence->ReleaseOne(remap ? &params : nullptr);
 }
 
 void Streamline_cls::ReloadOwnData() {
-    ReleaseOwnData();
+    mSequence->ReleaseAll();
+    mAppliedPath.clear();
     // The frame is prepared again even where its inputs look unchanged.
     mRenderSet->cachedSignature.clear();
     mRenderSet->FreeArrays();
