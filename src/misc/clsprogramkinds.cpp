@@ -21,11 +21,16 @@
 #include "modifier/clsparticlemerge.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
+#include "modifier/clsstreamfiltering.h"
+#include "modifier/clsstreamsetalpha.h"
+#include "modifier/clsstreamtransform.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
 #include "modifier/clsvolumedownsize.h"
+#include "modifier/clstrimming.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
+#include "panel/clsstreamlinepanel.h"
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsfiltersection.h"
@@ -45,6 +50,7 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
@@ -112,6 +118,10 @@ void RegisterSceneObjKinds() {
          {SceneObjRole_Volume | SceneObjRole_Solid | SceneObjRole_DataSequence, nullptr,
           SceneObjDrawGroup::Volume},
          nullptr},
+        {"Streamline_cls",
+         Streamline_cls::Create,
+         {SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Streamline},
+         &MakeObjectPage<StreamlinePage, Streamline_cls>},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
@@ -140,6 +150,10 @@ void RegisterProgramKinds() {
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
     ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", ModifierFlags{});
     ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
+    ModifierFactory::Register<Trimming_cls>("Trimming_cls", ModifierFlags{});
+    ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
+    ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
+    ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});
     RegisterModifierSections();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");

@@ -83,10 +83,12 @@ ParticleFilteringExe_cls::ParticleFilteringExe_cls(const AttributeSnapshot& entr
     }
 }
 
-std::unique_ptr<uint8_t[]> ParticleFilteringExe_cls::MakeFlagArray(int64_t count) {
-    mFlagLength = 0;
-    mRefused = false;
-    const std::vector<Field> fields = ReadFields(mFilteringString);
+std::unique_ptr<uint8_t[]> BuildListFlags(const wxString& list, int64_t limit, int64_t& length,
+                                          bool& refused) {
+    constexpr int64_t kFlagCap = ParticleFilteringExe_cls::kFlagCap;
+    length = 0;
+    refused = false;
+    const std::vector<Field> fields = ReadFields(list);
     // First pass: one past the highest end (kept below the cap, so no sum
     // overflows).
     int64_t n = 0;
@@ -94,23 +96,36 @@ std::unique_ptr<uint8_t[]> ParticleFilteringExe_cls::MakeFlagArray(int64_t count
         const int64_t e = f.hasEnd ? f.end : f.start;
         if (e >= 0) n = std::max(n, std::min(e, kFlagCap) + 1);
     }
-    const int64_t length = mIndexType == 1 ? n : std::min(n, std::max<int64_t>(count, 0));
-    if (length >= kFlagCap) {
-        LogRefused(mTold, mEntryPath, mFilteringString, length);
-        mRefused = true;
+    const int64_t wanted = limit < 0 ? n : std::min(n, limit);
+    if (wanted >= kFlagCap) {
+        refused = true;
+        length = wanted;
         return nullptr;
     }
-    if (length == 0) return nullptr;
-    std::unique_ptr<uint8_t[]> flags(new uint8_t[static_cast<size_t>(length)]());
+    if (wanted == 0) return nullptr;
+    std::unique_ptr<uint8_t[]> flags(new uint8_t[static_cast<size_t>(wanted)]());
     // Second pass: the listed bytes, in 64-bit steps that stop at the end.
     for (const Field& f : fields) {
         const int64_t s = std::max<int64_t>(f.start, 0);
-        const int64_t e = std::min(f.hasEnd ? f.end : s, length - 1);
+        const int64_t e = std::min(f.hasEnd ? f.end : s, wanted - 1);
         const int64_t t = std::max<int64_t>(f.step, 1);
         for (int64_t k = s; k <= e; k += t) {
             flags[k] = 1;
             if (t > e - k) break;
         }
+    }
+    length = wanted;
+    return flags;
+}
+
+std::unique_ptr<uint8_t[]> ParticleFilteringExe_cls::MakeFlagArray(int64_t count) {
+    int64_t length = 0;
+    std::unique_ptr<uint8_t[]> flags = BuildListFlags(
+        mFilteringString, mIndexType == 1 ? -1 : std::max<int64_t>(count, 0), length, mRefused);
+    mFlagLength = 0;
+    if (mRefused) {
+        LogRefused(mTold, mEntryPath, mFilteringString, length);
+        return nullptr;
     }
     mFlagLength = length;
     return flags;

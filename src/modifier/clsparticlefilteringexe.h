@@ -14,6 +14,14 @@ class ParticleForRender_cls;
 struct AttributeSnapshot;
 struct ParticleModifierRun;
 
+// The flag array of a filtering list ("a", "a-c", "a-b-c" fields split by
+// ","): byte k is 1 when k is listed. Its length is one past the highest
+// listed end, lowered to limit when limit is 0 or more. Null with length 0
+// when nothing is listed; null with refused set when the length would reach
+// ParticleFilteringExe_cls::kFlagCap.
+std::unique_ptr<uint8_t[]> BuildListFlags(const wxString& list, int64_t limit, int64_t& length,
+                                          bool& refused);
+
 class ParticleFilteringExe_cls {
 public:
     // Flag arrays of this many bytes or more are not made.

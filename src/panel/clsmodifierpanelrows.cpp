@@ -16,6 +16,10 @@
 #include "modifier/clstexspacemodpanel.h"
 #include "modifier/clstrackingpanel.h"
 #include "modifier/clssequenceremappanel.h"
+#include "modifier/clsstreamfiltering.h"
+#include "modifier/clsstreamsetalpha.h"
+#include "modifier/clsstreamtransform.h"
+#include "modifier/clstrimming.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "param/clsmodifierfactory.h"
@@ -353,5 +357,74 @@ MultiInputPanel_cls* VolumeDownsizePanel_cls::CreateControls(wxWindow* parent) {
         panel->AddInputRow(&item, "");
     }
     panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* TrimmingPanel_cls::CreateControls(wxWindow* parent, bool streamline) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    int rows[3] = {0, 0, 0};
+    ConfItem* ranges[3] = {&mXRange, &mYRange, &mZRange};
+    const char* labels[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
+    for (int a = 0; a < 3; ++a) {
+        panel->pendingStep = 0.1;
+        if (!streamline) {
+            // A volume box is trimmed by fractions of its size.
+            panel->pendingClamp = 1;
+            panel->pendingMin = 0.0;
+            panel->pendingMax = 1.0;
+        }
+        rows[a] = panel->AddInputRow(ranges[a], labels[a]);
+    }
+    if (streamline) {
+        panel->AddLineLabel(2, _("Option"));
+        panel->AddInputRow(&mGlobal, _("Global"));
+        panel->AddInputRow(&mSmooth, _("Smooth"));
+        for (const char* c : {"Box", "Sphere", "Cylinder"})
+            panel->pendingChoices.Add(c);
+        panel->AddInputRow(&mTrimType, _("Type"));
+        panel->AddLineLabel(2, _("Width/Factor"));
+        panel->AddInputRow(&mSmoothWidth, _("Smooth"));
+        panel->AddInputRow(&mThinningFactor, _("Smooth"));
+    }
+    panel->BuildLayout();
+    panel->SetAxisColoursAt(rows[0], rows[1], rows[2]);
+    return panel;
+}
+
+MultiInputPanel_cls* StreamFilteringPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    for (const char* c : {"Show following Streams", "Hide following Streams", "Force showing"})
+        panel->pendingChoices.Add(wxGetTranslation(c));
+    panel->AddInputRow(&mFilteringType, _("FilteringType"));
+    panel->AddInputRow(&mFilteringString, _("Streams"));
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* StreamSetAlphaPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->pendingChoices.Add("Larger than crit");
+    panel->pendingChoices.Add("Less than crit");
+    panel->AddInputRow(&mSetAlphaType, "SetAlphaType");
+    panel->pendingStep = 1.0;
+    panel->AddInputRow(&mCrit, "Crit");
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* StreamTransformPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->pendingStep = 1.0;
+    const int move = panel->AddInputRow(&mOffset, "Offset");
+    panel->pendingStep = 3.0;
+    const int turn = panel->AddInputRow(&mRotate, "Rotate");
+    for (const char* c : {"Z-Y-X", "Z-X-Y", "X-Y-Z", "X-Z-Y", "Y-X-Z", "Y-Z-X"})
+        panel->pendingChoices.Add(c);
+    panel->AddInputRow(&mRotateOrder, "Rotate Order");
+    panel->pendingStep = 1.0;
+    const int scale = panel->AddInputRow(&mScale, "Scale");
+    panel->BuildLayout();
+    for (int row : {move, turn, scale})
+        panel->SetAxisColours(row);
     return panel;
 }

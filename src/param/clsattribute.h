@@ -30,8 +30,9 @@ enum class AttributeFamily {
 // Materials whose users need the members of their own class.
 enum class MaterialKind {
     Other,
-    Surface,  // the surface material of shapes, meshes and texts
-    Particle, // a material of a particle object
+    Surface,    // the surface material of shapes, meshes and texts
+    Particle,   // a material of a particle object
+    Streamline, // a material of a streamline object
 };
 
 // The common base of everything an object, the scene's filter list or a colour

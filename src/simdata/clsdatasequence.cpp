@@ -13,6 +13,7 @@
 #include "param/clstimectrl.h"
 #include "simdata/clsimagesequence.h"
 #include "simdata/clsparticlesnap.h"
+#include "simdata/clsstreamlinesnap.h"
 #include "simdata/clsvolumesnap.h"
 
 namespace {
@@ -40,6 +41,9 @@ void SnapDeleter::operator()(SnapHeader* record) const {
         break;
     case DataSequenceKind_Image:
         delete static_cast<ImageSnap_cls*>(record);
+        break;
+    case DataSequenceKind_Streamline:
+        delete static_cast<StreamlineSnap_cls*>(record);
         break;
     default:
         delete record;

@@ -641,7 +641,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
         {"volume box", false, 5034, nothing, added("VolumeBox_cls", -1)},
         {"isosurface", false, 5035, nothing, logged("The isosurface is not available yet")},
         {"particle", false, 5036, nothing, added("Particle_cls", -1)},
-        {"streamline", false, 5037, nothing, logged("The streamline object is not available yet")},
+        {"streamline", false, 5037, nothing, added("Streamline_cls", -1)},
         {"height field", false, 5038, nothing, logged("The height field is not available yet")},
         {"height field menu item", true, 6035, nothing, logged("The height field is not available yet")},
         {"about", false, 5039, nothing, boxShown("About Morvalen4", "Morvalen4 ver ")},

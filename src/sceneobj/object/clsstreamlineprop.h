@@ -10,6 +10,8 @@ public:
     ~StreamlineProp_cls() override;
 
     AttributeFamily GetFamily() const override { return AttributeFamily::ParamSet; }
+    // The streamline object makes it and writes it in its class block.
+    bool IsWrittenByObject() const override { return true; }
 
     // Refreshes "LineWidth=" from its group at t.
     void UpdateParamTexts(double t);

@@ -1,0 +1,46 @@
+// The streamline material's section of the material page.
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "core/clscommandids.h"
+#include "core/clsenumnametable.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "sceneobj/object/clsmaterialstreamline.h"
+#include "widgetctrl/clsbitmappanel.h"
+
+MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
+                                                                 int materialIndex, bool showAddButton,
+                                                                 bool showDeleteButton) {
+    mPanelName = panelName;
+    auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
+    panel->labelWidth = 90;
+    panel->AddLineLabel(3, "");
+    panel->AddInputRow(&mCustomName, "");
+    if (showAddButton) panel->AddButton(CommandId::kMaterialAdd, "+", 30);
+    int deleteRow = -1;
+    if (showDeleteButton) deleteRow = panel->AddBitmapButton(CommandId::kMaterialDelete, "Delete", 24);
+
+    mEmitLine = panel->AddLineLabel(2, _("Emit"));
+    panel->pendingClamp = 1;
+    panel->pendingMin = 0.0;
+    panel->pendingMax = 1.0;
+    panel->pendingStep = 0.1;
+    panel->AddInputRow(&mEmit, "");
+    mEmitButton = panel->AddBitmapButton(CommandId::kMaterialEmitColour + materialIndex, " ", 30);
+
+    panel->AddLineLabel(2, _("Alpha Factor"));
+    panel->AddInputRow(&mAlphaFactor, "");
+    panel->pendingChoices.Add("Alpha Blend");
+    panel->pendingChoices.Add("Additive");
+    panel->AddInputRow(&mOwnBlendType, "");
+    panel->BuildLayout();
+    if (deleteRow >= 0) {
+        if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(deleteRow).mainControl)) {
+            const wxString pressed = "wxART_CLOSE_PANEL_P";
+            button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
+            button->SetDisabledArt("wxART_CLOSE_PANEL_D");
+        }
+    }
+    return panel;
+}

@@ -1,0 +1,161 @@
+#include "simdata/clsstreamlineforrender.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include <wx/log.h>
+
+#include "modifier/clsmodifierbase.h"
+#include "modifier/clsstreamfilteringexe.h"
+#include "modifier/clsstreamtransformexe.h"
+#include "simdata/clsdatasequence.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsstreamlinesnap.h"
+
+namespace {
+
+const char* const kFiltering = "StreamFiltering_cls";
+const char* const kSetAlpha = "StreamSetAlpha_cls";
+const char* const kTransform = "StreamTransform_cls";
+
+bool IsStreamProcessor(const AttributeSnapshot& s) {
+    return s.IsClass(kFiltering) || s.IsClass(kSetAlpha) || s.IsClass(kTransform);
+}
+
+template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]);
+}
+
+} // namespace
+
+StreamlineForRender_cls::StreamlineForRender_cls() = default;
+StreamlineForRender_cls::~StreamlineForRender_cls() = default;
+
+void StreamlineForRender_cls::FreeArrays() {
+    xyz.reset();
+    u.reset();
+    value.reset();
+    lineIndex.reset();
+    alpha.reset();
+    vertexCount = 0;
+}
+
+void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls* b, int32_t step, double t,
+                                      std::unique_ptr<ObjectStateCopy_cls> state, double time) {
+    if (!a) return;
+    wxString signature = a->preparedPath + "::";
+    if (state)
+        for (const auto& s : state->attributes)
+            if (s && IsStreamProcessor(*s)) signature += s->GetSignature();
+    const float fraction = static_cast<float>(t);
+    const bool rebuild =
+        step != cachedStep || fraction != cachedFraction || signature != cachedSignature || !xyz;
+    cachedStep = step;
+    cachedFraction = fraction;
+    cachedSignature = signature;
+    if (!rebuild) return;
+
+    const int32_t n = a->xyz ? std::min(a->vertexCount, a->allocatedCount) : 0;
+    // Arrays of the same length are reused: every element is written below.
+    if (n != vertexCount || !xyz) {
+        FreeArrays();
+        if (n <= 0) return;
+        xyz = MakeArray<float>(3 * int64_t(n));
+        u = MakeArray<float>(n);
+        value = MakeArray<float>(n);
+        lineIndex = MakeArray<int32_t>(n);
+        alpha = MakeArray<float>(n);
+        if (!xyz || !u || !value || !lineIndex || !alpha) {
+            wxLogWarning("Not enough memory for the %d vertices of the streamline frame", n);
+            FreeArrays();
+            return;
+        }
+    }
+    vertexCount = n;
+
+    // Steps of different vertex counts are not interpolated: a shows as it is.
+    const StreamlineSnap_cls* next =
+        (b && b->xyz && b->vertexCount == a->vertexCount && b->allocatedCount == a->allocatedCount) ? b
+                                                                                                    : nullptr;
+    int32_t workers = 0;
+    std::unique_ptr<WorkerFlag[]> flags = CreateWorkerFlags(workers, n, false);
+    for (int32_t w = 0; w < workers; ++w) {
+        int32_t s = 0, e = 0;
+        GetWorkerRange(w, workers, n, s, e);
+        auto* job = new ThreadStreamlineInterp_cls(&flags[w], s, e);
+        job->a = a;
+        job->b = next;
+        job->t = t;
+        job->xyz = xyz.get();
+        job->u = u.get();
+        job->value = value.get();
+        job->lineIndex = lineIndex.get();
+        job->alpha = alpha.get();
+        // The last range runs here while the others run on their threads.
+        if (w == workers - 1)
+            job->RunHere();
+        else
+            job->Launch();
+    }
+    WaitForWorkerFlags(flags.get(), workers, 3);
+    if (a->owner) {
+        a->useStamp.store(a->owner->useClock.load(), std::memory_order_relaxed);
+        a->owner->useClock.fetch_add(1);
+    }
+    ++version;
+
+    if (!state) return;
+    for (const auto& s : state->attributes)
+        if (s && s->IsClass(kFiltering))
+            StreamFilteringExe_cls(*s).Apply(lineIndex.get(), alpha.get(), n, &mTold);
+    for (const auto& s : state->attributes) {
+        if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
+        const long long type = SnapInt(*s, "SetAlphaType=");
+        const float crit = static_cast<float>(SnapDouble(*s, "Crit="));
+        const float* v = value.get();
+        float* al = alpha.get();
+        if (type == 0) {
+            for (int32_t i = 0; i < n; ++i)
+                if (v[i] > crit) al[i] = 0.0f;
+        } else if (type == 1) {
+            for (int32_t i = 0; i < n; ++i)
+                if (v[i] < crit) al[i] = 0.0f;
+        }
+    }
+    for (const auto& s : state->attributes)
+        if (s && s->IsClass(kTransform)) StreamTransformExe_cls(*s, time).Execute(xyz.get(), n);
+}
+
+ThreadStreamlineInterp_cls::ThreadStreamlineInterp_cls(WorkerFlag* flag, int32_t start, int32_t end)
+    : ThreadInstance_cls(flag, start, end) {}
+
+ThreadStreamlineInterp_cls::~ThreadStreamlineInterp_cls() = default;
+
+void ThreadStreamlineInterp_cls::Entry() {
+    const int64_t s = mStart, e = mEnd;
+    if (e <= s) return;
+    if (!b) {
+        std::memcpy(xyz + 3 * s, a->xyz.get() + 3 * s, sizeof(float) * 3 * (e - s));
+        std::memcpy(u + s, a->u.get() + s, sizeof(float) * (e - s));
+        std::memcpy(value + s, a->value.get() + s, sizeof(float) * (e - s));
+    } else {
+        const float tb = static_cast<float>(t), ta = static_cast<float>(1.0 - t);
+        const float* pa = a->xyz.get();
+        const float* pb = b->xyz.get();
+        for (int64_t i = 3 * s; i < 3 * e; ++i)
+            xyz[i] = pb[i] * tb + pa[i] * ta;
+        const float* ua = a->u.get();
+        const float* ub = b->u.get();
+        const float* va = a->value.get();
+        const float* vb = b->value.get();
+        for (int64_t i = s; i < e; ++i) {
+            u[i] = ub[i] * tb + ua[i] * ta;
+            value[i] = vb[i] * tb + va[i] * ta;
+        }
+    }
+    std::memcpy(lineIndex + s, a->lineIndex.get() + s, sizeof(int32_t) * (e - s));
+    // Every vertex is shown until the processors run.
+    std::fill(alpha + s, alpha + e, 1.0f);
+}

@@ -1,0 +1,152 @@
+#include "simdata/clsstreamlinesnap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <new>
+
+#include <wx/filefn.h>
+#include <wx/filename.h>
+#include <wx/log.h>
+
+#include "core/clsconflistcontainer.h"
+#include "simdata/clsdatasequence.h"
+#include "simdata/readthread/clsreadfilestream.h"
+#include "simdata/readthread/clsthreadstreamlineasciiread.h"
+
+const char* const StreamlineSnap_cls::kNoneTag = "None";
+
+namespace {
+
+template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
+    // Zeroed: no vertex is ever drawn from old memory.
+    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]());
+}
+
+} // namespace
+
+StreamlineSnap_cls::StreamlineSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
+    : SnapHeader(ownerSeq, DataSequenceKind_Streamline, slot) {}
+
+StreamlineSnap_cls::~StreamlineSnap_cls() {
+    FreeData();
+}
+
+void StreamlineSnap_cls::SetPath(const wxString& newPath) {
+    path = newPath;
+    if (wxFileExists(path)) return;
+    wxString alt;
+    if (path.AfterLast('.') != "gz" || !path.Contains("."))
+        alt = path + ".gz";
+    else
+        alt = path.Left(path.length() - 3);
+    if (wxFileExists(alt)) path = alt;
+}
+
+int64_t StreamlineSnap_cls::VerticesForLines(int64_t lines) {
+    if (lines < 0 || lines > int64_t(kMaxVertices) - 2) return -1;
+    return lines + 2;
+}
+
+bool StreamlineSnap_cls::Allocate() {
+    if (preparedPath == path) return false;
+    int64_t lines = 0;
+    {
+        ReadFileStream_cls in;
+        const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
+        if (r == ReadFileStream_cls::Open_Ok)
+            lines = in.CountRemainingLines();
+        else if (r != ReadFileStream_cls::Open_GzipFailed)
+            std::fputs("Read Header Fails!!\n", stdout);
+    }
+    preparedPath = path;
+    fileValid = 1;
+    if (lines <= 1) {
+        fileValid = 0;
+        lines = kDefaultVertices - 2;
+    }
+    int64_t n = VerticesForLines(lines);
+    if (n < 0) {
+        wxLogWarning(
+            "Streamline file %s has %lld lines, more than the %d vertices a step can hold; the first "
+            "%d are read",
+            path, static_cast<long long>(lines), kMaxVertices - 2, kMaxVertices - 2);
+        n = kMaxVertices;
+    }
+    vertexCount = static_cast<int32_t>(n);
+    if (vertexCount != allocatedCount) FreeData();
+    if (xyz) return true;
+    xyz = MakeArray<float>(3 * int64_t(vertexCount));
+    u = MakeArray<float>(vertexCount);
+    value = MakeArray<float>(vertexCount);
+    lineIndex = MakeArray<int32_t>(vertexCount);
+    if (!xyz || !u || !value || !lineIndex) {
+        wxLogWarning("Not enough memory for the %d vertices of %s; default data is shown", vertexCount, path);
+        fileValid = 0;
+        vertexCount = kDefaultVertices;
+        xyz = MakeArray<float>(3 * int64_t(vertexCount));
+        u = MakeArray<float>(vertexCount);
+        value = MakeArray<float>(vertexCount);
+        lineIndex = MakeArray<int32_t>(vertexCount);
+    }
+    allocatedCount = vertexCount;
+    maxIndex = -1;
+    return true;
+}
+
+void StreamlineSnap_cls::FreeData() {
+    WaitForRead();
+    xyz.reset();
+    u.reset();
+    value.reset();
+    lineIndex.reset();
+    allocatedCount = 0;
+    readRequested = 0;
+    loaded.store(0, std::memory_order_relaxed);
+    // The arrays' content is gone: the next read of any path must run.
+    contentTag.clear();
+}
+
+void StreamlineSnap_cls::FillDefaultData() {
+    const int32_t n = std::min(vertexCount, allocatedCount);
+    for (int32_t j = 0; j < n; ++j) {
+        const double a = 0.1 * j;
+        xyz[3 * j] = static_cast<float>(std::sin(a));
+        xyz[3 * j + 1] = static_cast<float>(std::cos(a));
+        xyz[3 * j + 2] = static_cast<float>(0.25 * a);
+        u[j] = static_cast<float>(j / 10.0);
+        value[j] = static_cast<float>(j / 10.0);
+        lineIndex[j] = j / 10;
+    }
+}
+
+bool StreamlineSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, bool asynchronous) {
+    // A read already running fills these arrays: it finishes first, so that
+    // no two reads write them at once and the frame sees a complete step.
+    WaitForRead();
+    if (!xyz || !u || !value || !lineIndex) return false;
+    if (IsLoaded() && contentTag == path) return false;
+    if (!fileValid) {
+        if (contentTag == kNoneTag) return false;
+        FillDefaultData();
+        contentTag = kNoneTag;
+        return false;
+    }
+    readRequested = 1;
+    loaded.store(0, std::memory_order_relaxed);
+    auto* reader = new ThreadStreamlineAsciiRead(*this, std::move(format));
+    contentTag = path;
+    if (asynchronous)
+        reader->Start();
+    else
+        reader->RunHere();
+    return true;
+}
+
+wxString StreamlineSnap_cls::GetInfoText() const {
+    wxString t;
+    t << preparedPath << "\n" << wxFileName(preparedPath).GetFullName() << "\n";
+    t << "vertexNum = " << vertexCount << "\n";
+    t << "maxIndex = " << maxIndex << "\n";
+    return t;
+}

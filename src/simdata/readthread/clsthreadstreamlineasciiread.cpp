@@ -1,0 +1,178 @@
+#include "simdata/readthread/clsthreadstreamlineasciiread.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+#include <wx/log.h>
+
+#include "core/clsconflistcontainer.h"
+#include "simdata/clsstreamlinesnap.h"
+#include "simdata/readthread/clsreadfilestream.h"
+#include "simdata/readthread/clstextnumber.h"
+
+namespace {
+
+inline bool StartsPlainNumber(char c) {
+    return (c >= '0' && c <= '9') || c == '-' || c == '.';
+}
+
+// A cursor over one line read as if one space were appended to it: a value is
+// converted at the cursor, then the cursor moves just past the next space, so
+// values stand one space apart. Past the line's end values read 0.
+class FieldCursor {
+public:
+    FieldCursor(const char* begin, const char* end) : mP(begin), mEnd(end) {}
+
+    double Real() {
+        if (mP >= mEnd) return 0.0;
+        double v = 0.0;
+        if (StartsPlainNumber(*mP)) {
+            const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
+            if (r.ec == std::errc()) {
+                Advance(r.ptr);
+                return v;
+            }
+        }
+        const char* stop = mP;
+        v = TextNumber::ParseReal(mP, mEnd, &stop);
+        NoteIfNotNumber(stop);
+        Advance(mP);
+        return v;
+    }
+    int64_t Int() {
+        if (mP >= mEnd) return 0;
+        int64_t v = 0;
+        if (StartsPlainNumber(*mP)) {
+            const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
+            if (r.ec == std::errc()) {
+                Advance(r.ptr);
+                return v;
+            }
+        }
+        const char* stop = mP;
+        v = TextNumber::ParseInt64(mP, mEnd, &stop);
+        NoteIfNotNumber(stop);
+        Advance(mP);
+        return v;
+    }
+    // A value that holds no number at all (text, or a number too large).
+    bool malformed = false;
+
+private:
+    void NoteIfNotNumber(const char* stop) {
+        // A blank at the cursor is the separator of an empty field, which
+        // reads 0 as a missing column does.
+        if (stop == mP && *mP != ' ' && *mP != '\r') malformed = true;
+    }
+    void Advance(const char* q) {
+        const void* sp = std::memchr(q, ' ', static_cast<size_t>(mEnd - q));
+        mP = sp ? static_cast<const char*>(sp) + 1 : mEnd;
+    }
+    const char* mP;
+    const char* mEnd;
+};
+
+} // namespace
+
+ThreadStreamlineAsciiRead::ThreadStreamlineAsciiRead(StreamlineSnap_cls& record,
+                                                     std::unique_ptr<ConfListContainer_cls> formatCopy)
+    : ReadThreadBase_cls(&record.loaded, record.owner, record.path), format(std::move(formatCopy)),
+      vertexCount(record.vertexCount), xyz(record.xyz.get()), u(record.u.get()), value(record.value.get()),
+      lineIndex(record.lineIndex.get()), maxIndex(&record.maxIndex) {}
+
+ThreadStreamlineAsciiRead::~ThreadStreamlineAsciiRead() = default;
+
+void ThreadStreamlineAsciiRead::ReadBody() {
+    const ConfItem* versionItem = format ? format->FindItem("Version=") : nullptr;
+    const long long version = versionItem ? versionItem->GetInt() : 0;
+    format.reset();
+    const int64_t n = vertexCount;
+    if (n < 3 || !xyz || !u || !value || !lineIndex) return;
+    const int64_t last = n - 2; // the last vertex read from the file
+
+    ReadFileStream_cls in;
+    const ReadFileStream_cls::OpenResult opened = in.Open(path, true, ReadFileStream_cls::Content::Text);
+    int64_t done = 0; // vertices 1 ... done hold a line of the file
+    int64_t malformedLines = 0;
+    int64_t firstMalformed = 0;
+    if (opened != ReadFileStream_cls::Open_Ok) {
+        if (opened != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
+    } else if (version == 0 || version == 1) {
+        const bool withValue = version == 1;
+        int64_t running = 0;
+        const char* line = nullptr;
+        size_t length = 0;
+        for (int64_t i = 1; i <= last && in.ReadLine(line, length); ++i) {
+            FieldCursor c(line, line + length);
+            float* p = xyz + 3 * i;
+            p[0] = static_cast<float>(c.Real());
+            p[1] = static_cast<float>(c.Real());
+            p[2] = static_cast<float>(c.Real());
+            u[i] = static_cast<float>(c.Real());
+            value[i] = withValue ? static_cast<float>(c.Real()) : 0.0f;
+            int64_t k = c.Int();
+            if (k < -1 || k > INT32_MAX) {
+                c.malformed = true;
+                k = 0;
+            }
+            if (k == -1) {
+                lineIndex[i] = -1;
+                ++running;
+            } else {
+                if (k != 0) running = k;
+                lineIndex[i] = static_cast<int32_t>(std::min<int64_t>(running, INT32_MAX));
+            }
+            if (c.malformed && malformedLines++ == 0) firstMalformed = i;
+            done = i;
+        }
+    } else {
+        wxLogWarning("Streamline file %s: format version %lld is not known; no line is read", path, version);
+    }
+
+    if (malformedLines > 0)
+        wxLogWarning("Streamline file %s: %lld lines hold values that are not numbers (first: line %lld); "
+                     "they read as 0",
+                     path, static_cast<long long>(malformedLines), static_cast<long long>(firstMalformed));
+    if (done < last) {
+        if (opened == ReadFileStream_cls::Open_Ok && (version == 0 || version == 1))
+            wxLogWarning(
+                "Streamline file %s ends after %lld of %lld lines (it changed since it was counted); "
+                "the rest repeat the last vertex",
+                path, static_cast<long long>(done), static_cast<long long>(last));
+        // Nothing is left unwritten: the missing vertices repeat the last one
+        // read, or lie at the origin when none was.
+        for (int64_t i = done + 1; i <= last; ++i) {
+            if (done >= 1) {
+                std::memcpy(xyz + 3 * i, xyz + 3 * done, 3 * sizeof(float));
+                u[i] = u[done];
+                value[i] = value[done];
+                lineIndex[i] = lineIndex[done];
+            } else {
+                xyz[3 * i] = xyz[3 * i + 1] = xyz[3 * i + 2] = 0.0f;
+                u[i] = value[i] = 0.0f;
+                lineIndex[i] = -1;
+            }
+        }
+    }
+
+    // Ghost vertices continue the first and last segment; they belong to no
+    // line.
+    for (int a = 0; a < 3; ++a) {
+        xyz[a] = 2.0f * xyz[3 + a] - xyz[6 + a];
+        xyz[3 * (n - 1) + a] = 2.0f * xyz[3 * (n - 2) + a] - xyz[3 * (n - 3) + a];
+    }
+    u[0] = u[1];
+    value[0] = value[1];
+    u[n - 1] = u[n - 2];
+    value[n - 1] = value[n - 2];
+    lineIndex[0] = -1;
+    lineIndex[n - 1] = -1;
+
+    int32_t m = *maxIndex;
+    for (int64_t i = 1; i <= last; ++i)
+        m = std::max(m, lineIndex[i]);
+    *maxIndex = m;
+}
