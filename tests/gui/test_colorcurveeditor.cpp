@@ -329,3 +329,49 @@ TEST_F(ColorCurveEditorTest, TemplatesFillTheCurveAndFlipAndSwapGoRoundTrip) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ColorCurveEditorTest, TypedRangeRescalesTheCurveAndKeepsItsColours) {
+    RedToBlue(Curve("Dust"));
+    Link("Dust");
+    ShowSidePanel();
+    std::vector<wxColour> before;
+    for (double t : {0.0, 0.3, 0.7, 1.0})
+        before.push_back(Curve("Dust").EvaluateColour(t));
+    wxTextCtrl* maxField =
+        testutil::UserHands::TextAt(editor->mNumPanel->parameterSection, editor->mXRangeMax);
+    ASSERT_NE(maxField, nullptr);
+    hands.TypeAndReturn(maxField, "250");
+    ParamGroup& range = *Curve("Dust").GetRangeGroup();
+    ASSERT_TRUE(testutil::PumpUntil(
+        [&] { return range.Evaluate(gTimeCtrl->GetCurrentTime(false), false)[1] == 250; }));
+    EXPECT_EQ(range.Evaluate(gTimeCtrl->GetCurrentTime(false), false)[0], 0.0) << "min untouched";
+    size_t i = 0;
+    for (double t : {0.0, 0.3, 0.7, 1.0})
+        EXPECT_EQ(Curve("Dust").EvaluateColour(t), before[i++]) << "at " << t;
+    gUndoHistory->Undo();
+    EXPECT_EQ(range.Evaluate(gTimeCtrl->GetCurrentTime(false), false)[1], 1.0) << "one undo step";
+}
+
+TEST_F(ColorCurveEditorTest, UnlinkedStripShowsWhereTheInputRangeLies) {
+    Link("Dust");
+    editor->FullRefresh();
+    ASSERT_TRUE(testutil::PumpUntil([this] { return !editor->mStrip->GetPaintedSignature().empty(); }));
+    editor->DispatchNotify("DeleteObject", "Dust");
+    ASSERT_EQ(editor->GetLinkPath(), "None");
+    editor->SetRefreshInterval(0);
+    editor->DispatchRefresh("COLOR_CURVE");
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mStrip->GetPaintedSignature().empty(); }))
+        << "one repaint turns the painted curve into the unlinked state";
+    const wxImage image = PaintStrip();
+    const GraphColorCurve_cls& strip = *editor->mStrip;
+    const wxColour weak = gColorProvider->GetColour("TextWeak");
+    const int x0 = strip.TimeToX(0.0, 0);
+    EXPECT_EQ(wxColour(image.GetRed(x0, 12), image.GetGreen(x0, 12), image.GetBlue(x0, 12)), weak)
+        << "outline at the input's start";
+    EXPECT_EQ(wxColour(image.GetRed(x0 + 3, 23), image.GetGreen(x0 + 3, 23), image.GetBlue(x0 + 3, 23)), weak)
+        << "outline's lower edge";
+}
+
+} // namespace
