@@ -34,6 +34,7 @@
 #include "timeline/clscolorcurveeditor.h"
 #include "timeline/clsgraphcolorcurve.h"
 #include "timeline/clsgraphnumericalpanel.h"
+#include "timeline/clsgraphpanel.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clsiconselector.h"
@@ -372,6 +373,103 @@ TEST_F(ColorCurveEditorTest, UnlinkedStripShowsWhereTheInputRangeLies) {
         << "outline at the input's start";
     EXPECT_EQ(wxColour(image.GetRed(x0 + 3, 23), image.GetGreen(x0 + 3, 23), image.GetBlue(x0 + 3, 23)), weak)
         << "outline's lower edge";
+}
+
+} // namespace
+
+namespace {
+
+// Red's middle key lies apart from every other channel's keys.
+void ThreeStops(ColorCurve_cls& curve) {
+    const double rows[] = {0, 1, 0, 0, 0.2, 0.5, 0.25, 1, 0, 0.6, 1, 0, 0, 1, 1};
+    curve.LoadKeyTable(3, rows);
+}
+
+TEST_F(ColorCurveEditorTest, DraggingAKeyInThePlotRepaintsTheStrip) {
+    ThreeStops(Curve("Dust"));
+    Link("Dust");
+    editor->SetRefreshInterval(200);
+    {
+        const wxSize size = editor->mPlot->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        wxMemoryDC dc(bitmap);
+        editor->mPlot->Draw(dc);
+    }
+    const auto& rects = editor->mPlot->GetMarkerRects()[0];
+    const auto& keys = editor->mPlot->GetMarkerKeys()[0];
+    wxPoint key;
+    for (size_t r = 0; r < rects.size(); ++r)
+        if (keys[r] == 1) key = editor->mPlot->ClientToScreen(wxPoint(rects[r].x + 3, rects[r].y + 3));
+    ASSERT_NE(key, wxPoint());
+    const int dy = editor->mPlot->ValueToY(0.75) - editor->mPlot->ValueToY(0.25);
+    hands.sim.MouseMove(key);
+    testutil::PumpEvents(20);
+    hands.sim.MouseDown();
+    testutil::PumpEvents(20);
+    hands.sim.MouseMove(key + wxPoint(0, dy / 2));
+    testutil::PumpEvents(20);
+    hands.sim.MouseMove(key + wxPoint(0, dy));
+    testutil::PumpEvents(20);
+    hands.sim.MouseUp();
+    ColorCurve_cls& curve = Curve("Dust");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return curve.mDims[0].GetKey(1).mValue > 0.6; }));
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        return editor->mStrip->GetPaintedSignature().StartsWith(curve.GetRevisionText());
+    })) << "the strip was not repainted after the drag";
+    const wxImage image = PaintStrip();
+    const int x = editor->mStrip->TimeToX(0.5, 0);
+    editor->mColorCurveMode.SetInt(0);
+    const wxImage opaque = PaintStrip();
+    EXPECT_EQ(opaque.GetRed(x, 5), curve.EvaluateColour(0.5).Red());
+    EXPECT_GT(opaque.GetRed(x, 5), 150);
+    EXPECT_TRUE(image.IsOk());
+}
+
+TEST_F(ColorCurveEditorTest, KeysTravelOnlyIntoTheCurveTheyCameFrom) {
+    ThreeStops(Curve("Dust"));
+    ThreeStops(Curve("Smoke"));
+    Link("Dust");
+    Curve("Dust").mDims[0].SelectKey(0, true, false, -1);
+    Menu(CommandId::kCopyKey);
+    const wxString copied = ReadClipboardText();
+    EXPECT_TRUE(copied.StartsWith("CopyColorCurveSelectedKeys::Offset::0\nCopyParamGroup::" + PathOf("Dust")))
+        << copied;
+
+    Link("Smoke");
+    const wxString smoke = Block(Curve("Smoke"));
+    Menu(CommandId::kPasteKey);
+    EXPECT_EQ(Block(Curve("Smoke")), smoke) << "keys of another curve are not pasted";
+
+    Link("Dust");
+    editor->mNaviCurrent.SetValue("0.75");
+    Menu(CommandId::kPasteKey);
+    EXPECT_EQ(Curve("Dust").mDims[0].KeyCount(), 4);
+    EXPECT_DOUBLE_EQ(Curve("Dust").mDims[0].ValueAt(0.75), 1.0);
+
+    // The graph editor's key text is not this panel's.
+    WriteClipboardText(wxString(copied).Mid(wxString("CopyColorCurve").length()).Prepend("Copy"));
+    const wxString dust = Block(Curve("Dust"));
+    Menu(CommandId::kPasteKey);
+    EXPECT_EQ(Block(Curve("Dust")), dust);
+}
+
+TEST_F(ColorCurveEditorTest, TicModeAndPinFollowClicks) {
+    Link("Dust");
+    wxWindow* selector = editor->FindWindow(CommandId::kTimelineTicMode);
+    ASSERT_NE(selector, nullptr);
+    hands.Click(selector);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mTicMode.GetInt() == 3; }));
+    EXPECT_EQ(editor->mTicModeText->GetLabel(), "[Min, Max]");
+    hands.Click(selector);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mTicMode.GetInt() == 2; }));
+    EXPECT_EQ(editor->mTicModeText->GetLabel(), "Clamped [0-1]");
+
+    hands.Click(editor->mPinButton);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 1; }));
+    AppHooks::Broadcast("SelectColorCurve", PathOf("Smoke"));
+    EXPECT_EQ(editor->GetLinkPath(), PathOf("Dust")) << "a pinned editor keeps its curve";
+    editor->SelectColorCurve(PathOf("Smoke"), true); // what its own picker does
+    EXPECT_EQ(editor->GetLinkPath(), PathOf("Smoke"));
 }
 
 } // namespace

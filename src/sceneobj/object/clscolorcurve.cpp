@@ -178,6 +178,12 @@ bool ColorCurve_cls::ReadFromText(const wxString& text, bool requireName) {
     while (lines.ReadLine(line)) {
         wxString rest = line;
         const wxString first = TakeFirstToken(rest, "::");
+        if (first == "ReadColorCurve") {
+            // Only an opening line "ReadColorCurve::<name>::Begin" starts a
+            // curve; the bare word or an end line is no curve.
+            wxString opening = rest;
+            if (TakeFirstToken(opening, "::").empty() || opening != "Begin") continue;
+        }
         if (ReadBlock(lines, first, rest, requireName) && first == "ReadColorCurve") read = true;
     }
     return read;
