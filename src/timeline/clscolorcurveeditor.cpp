@@ -294,7 +294,9 @@ void ColorCurveEditor_cls::Build() {
     buttons->Add(DefaultKey_cls::Create(this), 0, wxEXPAND);
     buttons->Add(mCombo, 0, wxALIGN_CENTER_VERTICAL);
     buttons->AddSpacer(12);
-    mSwatch = new wxButton(this, CommandId::kColourSwatch, wxEmptyString, wxDefaultPosition, wxSize(40, 28));
+    // A blank, not an empty, label: the id is also a stock id, whose stock
+    // label an empty one would show.
+    mSwatch = new wxButton(this, CommandId::kColourSwatch, " ", wxDefaultPosition, wxSize(40, 28));
     buttons->Add(mSwatch, 0, 0);
     buttons->AddStretchSpacer();
     buttons->Add(

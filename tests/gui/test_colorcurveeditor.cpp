@@ -176,6 +176,8 @@ TEST_F(ColorCurveEditorTest, BurstOfChangesEndsShowingTheLast) {
     })) << "the strip shows "
         << editor->mStrip->GetPaintedSignature() << ", the curve is at " << last;
     EXPECT_EQ(editor->mSwatch->GetBackgroundColour().Red(), 255);
+    EXPECT_TRUE(editor->mSwatch->GetLabel().Strip(wxString::both).empty())
+        << "the swatch shows only its colour";
 }
 
 TEST_F(ColorCurveEditorTest, WholeCurveTravelsBetweenObjectsAndOtherTextsChangeNothing) {
