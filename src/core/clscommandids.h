@@ -144,6 +144,13 @@ inline constexpr int kZoomValueOut = 5130;
 inline constexpr int kZoomValueAuto = 5131;
 inline constexpr int kGraphSnapping = 5156;
 
+// The colour-curve editor's swatch, mirror and channel rotation, and the
+// side panel's twelve template buttons.
+inline constexpr int kColourSwatch = 5132;
+inline constexpr int kFlipColour = 5133;
+inline constexpr int kSwapRGB = 5134;
+inline constexpr int kColourTemplate0 = 5144; // to 5155
+
 // The 3D view's bar.
 inline constexpr int kView3DActive = 5135;
 inline constexpr int kView3DDataToggle = 5136;
@@ -290,6 +297,7 @@ inline constexpr int kExtrapolateAllOn = 6131;
 inline constexpr int kViewMenu = 6132;
 inline constexpr int kSelectMenu = 6133;
 inline constexpr int kChannelMenu = 6134;
+inline constexpr int kEditMenu = 6135;
 inline constexpr int kKeyMenu = 6136;
 inline constexpr int kTimelineMenu = 6138;
 

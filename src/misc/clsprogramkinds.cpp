@@ -58,6 +58,7 @@
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clsworld.h"
+#include "timeline/clscolorcurveeditor.h"
 #include "timeline/clsgrapheditor.h"
 #include "timeline/clstimeline.h"
 
@@ -159,6 +160,7 @@ void RegisterProgramKinds() {
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
     PanelFactory::Register<GraphEditor_cls>("GRAPH");
+    PanelFactory::Register<ColorCurveEditor_cls>("COLOR_CURVE");
     PanelFactory::Register<ConsoleCtrl_cls>("CONSOLE");
     PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
     PanelFactory::Register<Outliner_cls>("OUTLINER");

@@ -8,8 +8,10 @@
 #include <wx/stattext.h>
 
 #include "core/clscommandids.h"
+#include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clsrequire.h"
+#include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "panel/clspanelbar.h"
 #include "param/clsparam.h"
@@ -218,6 +220,8 @@ void EditorBase_cls::UpdateChannelButtons() {
 void EditorBase_cls::ApplyCurrentValues(bool openBlock) {
     ParamGroup* group = GetLinkedGroup();
     if (!group) return;
+    // The side panel's range rows are written first.
+    ApplyRangeValues();
     const double p = GetNaviPosition();
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     bool opened = false;
@@ -367,4 +371,37 @@ void EditorBase_cls::OnKeyMenu(wxCommandEvent&) {
     AppendFrameItem(*menu, CommandId::kPasteKey, "Paste Key");
     AppendFrameItem(*menu, CommandId::kMenuDelete, "Delete");
     PopupBelow(CommandId::kKeyMenu, menu);
+}
+
+bool EditorBase_cls::PasteKeyBlocks(const wxString& text, const wxString& headerWord) {
+    LineSource lines(text);
+    wxString line, header;
+    bool found = false;
+    while (!found && lines.ReadLine(line)) {
+        header = line;
+        found = TakeFirstToken(header, "::") == headerWord;
+    }
+    if (!found) return false;
+    double offset = 0.0;
+    if (TakeFirstToken(header, "::") == "Offset" && !TakeFirstToken(header, "::").ToCDouble(&offset))
+        offset = 0.0;
+    ParamGroup* linked = GetLinkedGroup();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("PasteKey");
+    while (lines.ReadLine(line)) {
+        wxString path = line;
+        if (TakeFirstToken(path, "::") != "CopyParamGroup") continue;
+        ParamGroup* target = FindParamGroupByPath(path);
+        if (linked && target == linked) {
+            target->PasteBlockLines(lines, GetNaviPosition(), offset, path);
+            continue;
+        }
+        // Keys of another group are not pasted here: their block is skipped.
+        while (lines.ReadLine(line)) {
+            wxString rest = line;
+            if (TakeFirstToken(rest, "::") == "EndCopyParamGroup") break;
+        }
+    }
+    history.CloseBlock("PasteKey");
+    return true;
 }

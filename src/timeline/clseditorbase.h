@@ -9,6 +9,7 @@
 #include "timeline/clstimeline.h"
 
 class BitmapPanel_cls;
+class ColorCurve_cls;
 class GraphEditorTics_cls;
 class GraphNaviCurrent_cls;
 class GraphNumericalPanel_cls;
@@ -58,6 +59,18 @@ public:
     void OnViewMenu(wxCommandEvent& event);
     void OnKeyMenu(wxCommandEvent& event);
     void OnEditorSize(wxSizeEvent& event);
+
+    // The colour curve that owns the linked group; null in the graph editor.
+    virtual ColorCurve_cls* GetLinkedCurve() const { return nullptr; }
+    // Writes the edited data range into the linked curve; the graph editor
+    // has none.
+    virtual void ApplyRangeValues() {}
+    // The data values the curve input 0 and 1 stand for; false without them.
+    virtual bool GetDataRange(double&, double&) const { return false; }
+    // Pastes the key blocks of a key clipboard text under the header word at
+    // the navigator, into the linked group only; false when no line carries
+    // the header.
+    bool PasteKeyBlocks(const wxString& text, const wxString& headerWord);
 
     ConfItem mLinkedParamGroup{ConfItemKind_Text};
     ConfItem mPinned{ConfItemKind_Bool};

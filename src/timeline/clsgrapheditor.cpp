@@ -454,36 +454,7 @@ void GraphEditor_cls::OnCopyKeys(wxCommandEvent& event) {
 }
 
 bool GraphEditor_cls::PasteKeyText(const wxString& text) {
-    LineSource lines(text);
-    wxString line, header;
-    bool found = false;
-    while (!found && lines.ReadLine(line)) {
-        header = line;
-        found = TakeFirstToken(header, "::") == "CopySelectedKeys";
-    }
-    if (!found) return false;
-    double offset = 0.0;
-    if (TakeFirstToken(header, "::") == "Offset" && !TakeFirstToken(header, "::").ToCDouble(&offset))
-        offset = 0.0;
-    ParamGroup* linked = GetLinkedGroup();
-    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
-    history.OpenBlock("PasteKey");
-    while (lines.ReadLine(line)) {
-        wxString path = line;
-        if (TakeFirstToken(path, "::") != "CopyParamGroup") continue;
-        ParamGroup* target = FindParamGroupByPath(path);
-        if (linked && target == linked) {
-            target->PasteBlockLines(lines, mNaviCurrent.GetDouble(), offset, path);
-            continue;
-        }
-        // Keys of another group are not pasted here: their block is skipped.
-        while (lines.ReadLine(line)) {
-            wxString rest = line;
-            if (TakeFirstToken(rest, "::") == "EndCopyParamGroup") break;
-        }
-    }
-    history.CloseBlock("PasteKey");
-    return true;
+    return PasteKeyBlocks(text, "CopySelectedKeys");
 }
 
 void GraphEditor_cls::OnPasteKeys(wxCommandEvent&) {

@@ -96,6 +96,14 @@ void GraphEditorTics_cls::UpdateRange() {
         lo = mVisibleStart;
         hi = mVisibleEnd;
         break;
+    case 3: {
+        // The curve's data values over the visible part of its input.
+        double dataLo = 0.0, dataHi = 1.0;
+        if (!mEditor->GetDataRange(dataLo, dataHi)) return;
+        lo = dataLo + (dataHi - dataLo) * static_cast<double>(a) / 1024.0;
+        hi = dataLo + (dataHi - dataLo) * static_cast<double>(b) / 1024.0;
+        break;
+    }
     default:
         return;
     }

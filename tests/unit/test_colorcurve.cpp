@@ -306,4 +306,26 @@ TEST_F(ColorCurveTest, ApplyTextLoadsACurveOfAnotherName) {
     EXPECT_DOUBLE_EQ(target->Evaluate(1.0, false)[0], 0.0);
 }
 
+TEST_F(ColorCurveTest, ApplyTextWithoutACurveBlockChangesAndRecordsNothing) {
+    auto* holder = gSceneObjCtrl->mRoot.AppendChild(
+        std::make_unique<testkinds::TestBox>(&gSceneObjCtrl->mRoot, "Holder"));
+    auto* target = holder->AttachAttribute(MakeHeat());
+    const wxString before = Block(*target);
+    const int steps = gUndoHistory->GetCount();
+    const char* texts[] = {
+        "A plain sentence on the clipboard.",
+        "ReadColorCurve",                                      // the word alone
+        "ReadParamGroup::Heat\nName=R\nReadParamGroup::End\n", // a group block, no curve block
+        "",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(target->ApplyText(text, "SceneObjCtrl::Obj::Holder"));
+        EXPECT_EQ(Block(*target), before);
+        EXPECT_EQ(gUndoHistory->GetCount(), steps);
+    }
+    EXPECT_TRUE(target->ApplyText(Block(*MakeHeat("Cold")), "SceneObjCtrl::Obj::Holder"));
+    EXPECT_EQ(gUndoHistory->GetCount(), steps + 1);
+}
+
 } // namespace

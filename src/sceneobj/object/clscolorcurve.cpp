@@ -171,14 +171,22 @@ bool ColorCurve_cls::ReadBlock(LineSource& lines, const wxString& first, const w
     return true;
 }
 
-void ColorCurve_cls::ReadFromText(const wxString& text, bool requireName) {
+bool ColorCurve_cls::ReadFromText(const wxString& text, bool requireName) {
     LineSource lines(text);
     wxString line;
+    bool read = false;
     while (lines.ReadLine(line)) {
         wxString rest = line;
         const wxString first = TakeFirstToken(rest, "::");
-        ReadBlock(lines, first, rest, requireName);
+        if (first == "ReadColorCurve") {
+            // Only an opening line "ReadColorCurve::<name>::Begin" starts a
+            // curve; the bare word or an end line is no curve.
+            wxString opening = rest;
+            if (TakeFirstToken(opening, "::").empty() || opening != "Begin") continue;
+        }
+        if (ReadBlock(lines, first, rest, requireName) && first == "ReadColorCurve") read = true;
     }
+    return read;
 }
 
 void ColorCurve_cls::CopyFrom(ColorCurve_cls& source) {
@@ -242,8 +250,9 @@ void ColorCurve_cls::ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool
     source.mNameItem.SetValue(savedName);
 }
 
-void ColorCurve_cls::ApplyText(const wxString& text, const wxString& ownerPath) {
+bool ColorCurve_cls::ApplyText(const wxString& text, const wxString& ownerPath) {
     ColorCurve_cls temporary(GetName(), RGBAChannelNames());
-    temporary.ReadFromText(text, false);
+    if (!temporary.ReadFromText(text, false)) return false;
     ApplyCurve(temporary, ownerPath, true);
+    return true;
 }

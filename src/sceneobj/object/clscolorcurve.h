@@ -37,7 +37,8 @@ public:
     // refused (false, nothing read); without it the curve takes the block's name.
     bool ReadBlock(LineSource& lines, const wxString& first, const wxString& rest, bool requireName);
     void WriteBlock(wxString& out);
-    void ReadFromText(const wxString& text, bool requireName);
+    // True when the text held a curve block that was read.
+    bool ReadFromText(const wxString& text, bool requireName);
     // Copies only between curves of the same name.
     void CopyFrom(ColorCurve_cls& source);
     // Makes this curve equal to `source` as one undoable step; `ownerPath` is
@@ -45,7 +46,9 @@ public:
     // the applied curve is opaque. The source is left as it was, except that
     // it takes this curve's range and name.
     void ApplyCurve(ColorCurve_cls& source, wxString ownerPath, bool applyAlpha);
-    void ApplyText(const wxString& text, const wxString& ownerPath);
+    // Applies the curve block of the text; false, and nothing recorded or
+    // changed, when the text holds none.
+    bool ApplyText(const wxString& text, const wxString& ownerPath);
 
     ParamGroup* GetRangeGroup() const { return GetGroup(0); }
 
