@@ -13,6 +13,7 @@
 #include "filter/clsfilterctrl.h"
 #include "misc/clslegendbars.h"
 #include "misc/clsscenepickersource.h"
+#include "modifier/clsbooleanmodifier.h"
 #include "modifier/clsmodifierscene.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
@@ -33,6 +34,7 @@
 #include "sceneobj/object/clsworld.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsreadnotice.h"
+#include "simdata/clsthreadcallboolean.h"
 #include "widgetctrl/clswxlogguiex.h"
 
 namespace {
@@ -75,6 +77,7 @@ void InstallHooks() {
     EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
     SetModifierSceneAccess(MakeModifierSceneAccess());
     SetParticleFrameTargets(MakeParticleFrameTargets());
+    ThreadCallBoolean_cls::SetOps({BooleanModifier_cls::ApplyVolumeMask, BooleanModifier_cls::GetSignature});
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     LegendImage::SetBarPainter(DrawLegendBars);
     // A filter section dropped in the filter list moves as one undo step.
@@ -100,6 +103,7 @@ void RemoveHooks() {
     SetSectionMoveHandler("FilterCtrl", nullptr);
     LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
+    ThreadCallBoolean_cls::SetOps({});
     SetParticleFrameTargets(ParticleFrameTargets());
     SetModifierSceneAccess(ModifierSceneAccess());
     EnsembleCtrl::SetFactorSource(nullptr);
@@ -134,6 +138,7 @@ std::vector<wxString> UnsetHooks() {
         {"ensemble factor source", EnsembleCtrl::HasFactorSource()},
         {"modifier scene access", HasModifierSceneAccess()},
         {"particle frame targets", GetParticleFrameTargets().find != nullptr},
+        {"volume boolean masks", static_cast<bool>(ThreadCallBoolean_cls::GetOps().applyMask)},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
         {"legend bar painter", LegendImage::HasBarPainter()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},

@@ -11,6 +11,7 @@
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsarraycopy.h"
+#include "modifier/clsbooleanmodifier.h"
 #include "modifier/clsmodifyapparentsize.h"
 #include "modifier/clsmodifyparticlesize.h"
 #include "modifier/clsparticledownsizing.h"
@@ -122,6 +123,10 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
+    ModifierFactory::Register("ParticleBoolean_cls", BooleanModifier_cls::CreateParticle,
+                              BooleanModifier_cls::ParticleFlags());
+    ModifierFactory::Register("VolumeBoolean_cls", BooleanModifier_cls::CreateVolume,
+                              BooleanModifier_cls::VolumeFlags());
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
