@@ -6,11 +6,11 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
-#include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
-#include "modifier/clsparticlerangeworker.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparamgroup.h"
 #include "simdata/clsbooleantarget.h"
@@ -21,18 +21,29 @@ namespace {
 constexpr float kVoxelsPerStep = 1048576.0f;
 
 // Runs k workers over the slabs of nz slices, each on a thread of its own,
-// and returns when all are done.
+// and returns when all are done. The threads are joined rather than polled,
+// so the caller wakes as soon as the last slab is done; a thread that cannot
+// be started leaves its slab to this thread.
 void RunSlabs(int32_t k, int32_t nz, const std::function<void(int32_t z0, int32_t z1)>& kernel) {
     k = std::max(k, 1);
-    std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(k)]);
-    for (int32_t i = 0; i < k; ++i)
-        flags[i].store(0, std::memory_order_relaxed);
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<size_t>(k));
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joinAll{pool};
     for (int32_t i = 0; i < k; ++i) {
         const auto z0 = static_cast<int32_t>(int64_t(i) * nz / k);
         const auto z1 = static_cast<int32_t>(int64_t(i + 1) * nz / k);
-        (new ParticleRangeWorker_cls(&flags[i], z0, z1, kernel))->Launch();
+        try {
+            pool.emplace_back(kernel, z0, z1);
+        } catch (const std::system_error&) {
+            kernel(z0, z1);
+        }
     }
-    WaitForWorkerFlags(flags.get(), k, 3);
 }
 
 bool ValidGrid(const unsigned char* mask, int32_t nx, int32_t ny, int32_t nz) {
@@ -149,14 +160,36 @@ void BooleanModifier_cls::MaskSphere(const AttributeSnapshot& entry, unsigned ch
     std::vector<double> v = g ? g->Evaluate(time, true) : std::vector<double>();
     v.resize(1, 0.0);
     const auto r = static_cast<float>(v[0]);
-    const double r2 = static_cast<double>(r * r);
+    // r^2 in single precision; single values compare the same in double.
+    const float r2 = r * r;
+    // The squared column centres once per call; the sum keeps the order
+    // sx^2 + sy^2 + sz^2 of the per-voxel test, so the rounding is the same.
+    auto columns = std::make_shared<std::vector<float>>(static_cast<size_t>(nx));
+    for (int32_t x = 0; x < nx; ++x) {
+        const float sx = Signed(x, nx);
+        (*columns)[static_cast<size_t>(x)] = sx * sx;
+    }
     auto kernel = [=](int32_t z0, int32_t z1) {
-        // Only voxels strictly inside count as inside, for every type.
-        ApplyInside(type, mask, nx, ny, z0, z1, [=](int32_t x, int32_t y, int32_t z) {
-            const float sx = Signed(x, nx), sy = Signed(y, ny), sz = Signed(z, nz);
-            const float d2 = sx * sx + sy * sy + sz * sz;
-            return static_cast<double>(d2) < r2;
-        });
+        const float* sx2 = columns->data();
+        for (int32_t z = z0; z < z1; ++z) {
+            const float sz = Signed(z, nz), sz2 = sz * sz;
+            for (int32_t y = 0; y < ny; ++y) {
+                const float sy = Signed(y, ny), sy2 = sy * sy;
+                unsigned char* row = mask + (int64_t(z) * ny + y) * nx;
+                // Mask bytes are 0 or 1, so these are the clear and set of
+                // each type without a branch per voxel. Only voxels strictly
+                // inside count as inside.
+                if (type == BooleanType_Intersect)
+                    for (int32_t x = 0; x < nx; ++x)
+                        row[x] &= static_cast<unsigned char>((sx2[x] + sy2) + sz2 < r2);
+                else if (type == BooleanType_Difference)
+                    for (int32_t x = 0; x < nx; ++x)
+                        row[x] &= static_cast<unsigned char>(!((sx2[x] + sy2) + sz2 < r2));
+                else
+                    for (int32_t x = 0; x < nx; ++x)
+                        row[x] |= static_cast<unsigned char>((sx2[x] + sy2) + sz2 < r2);
+            }
+        }
     };
     RunSlabs(VolumeBooleanWorkerCount(int64_t(nx) * ny * nz, nz, 1.0f), nz, kernel);
 }
