@@ -165,9 +165,11 @@ void BooleanModifier_cls::MaskSphere(const AttributeSnapshot& entry, unsigned ch
     // The squared column centres once per call; the sum keeps the order
     // sx^2 + sy^2 + sz^2 of the per-voxel test, so the rounding is the same.
     auto columns = std::make_shared<std::vector<float>>(static_cast<size_t>(nx));
+    int32_t middle = 0;
     for (int32_t x = 0; x < nx; ++x) {
         const float sx = Signed(x, nx);
         (*columns)[static_cast<size_t>(x)] = sx * sx;
+        if (sx * sx < (*columns)[static_cast<size_t>(middle)]) middle = x;
     }
     auto kernel = [=](int32_t z0, int32_t z1) {
         const float* sx2 = columns->data();
@@ -175,19 +177,40 @@ void BooleanModifier_cls::MaskSphere(const AttributeSnapshot& entry, unsigned ch
             const float sz = Signed(z, nz), sz2 = sz * sz;
             for (int32_t y = 0; y < ny; ++y) {
                 const float sy = Signed(y, ny), sy2 = sy * sy;
+                // Only voxels strictly inside count. Along a row the test
+                // falls to its lowest at the middle column and rises after it
+                // (rounding keeps that order), so the inside columns are one
+                // run [lo, hi), found by two binary searches.
+                auto inside = [&](int32_t x) { return (sx2[x] + sy2) + sz2 < r2; };
+                int32_t lo = 0, hi = 0;
+                if (inside(middle)) {
+                    int32_t a = 0, b = middle;
+                    while (a < b) {
+                        const int32_t m = a + (b - a) / 2;
+                        if (inside(m))
+                            b = m;
+                        else
+                            a = m + 1;
+                    }
+                    lo = a;
+                    a = middle + 1;
+                    b = nx;
+                    while (a < b) {
+                        const int32_t m = a + (b - a) / 2;
+                        if (inside(m))
+                            a = m + 1;
+                        else
+                            b = m;
+                    }
+                    hi = a;
+                }
                 unsigned char* row = mask + (int64_t(z) * ny + y) * nx;
-                // Mask bytes are 0 or 1, so these are the clear and set of
-                // each type without a branch per voxel. Only voxels strictly
-                // inside count as inside.
-                if (type == BooleanType_Intersect)
-                    for (int32_t x = 0; x < nx; ++x)
-                        row[x] &= static_cast<unsigned char>((sx2[x] + sy2) + sz2 < r2);
-                else if (type == BooleanType_Difference)
-                    for (int32_t x = 0; x < nx; ++x)
-                        row[x] &= static_cast<unsigned char>(!((sx2[x] + sy2) + sz2 < r2));
-                else
-                    for (int32_t x = 0; x < nx; ++x)
-                        row[x] |= static_cast<unsigned char>((sx2[x] + sy2) + sz2 < r2);
+                if (type == BooleanType_Intersect) {
+                    std::memset(row, 0, static_cast<size_t>(lo));
+                    std::memset(row + hi, 0, static_cast<size_t>(nx - hi));
+                } else {
+                    std::memset(row + lo, type == BooleanType_Add ? 1 : 0, static_cast<size_t>(hi - lo));
+                }
             }
         }
     };

@@ -353,6 +353,43 @@ TEST_F(VolumeBooleanTest, BoxColumnsRowsAndSlices) {
     }
 }
 
+// The sphere masks whole runs of columns; each voxel must still get the
+// result of its own test, d^2 = sx^2 + sy^2 + sz^2 < r^2 in single precision.
+TEST_F(VolumeBooleanTest, SphereRunsEqualThePerVoxelTest) {
+    const int32_t sizes[][3] = {{7, 5, 9}, {1, 1, 1}, {2, 3, 4}, {16, 16, 16}};
+    const double radii[] = {0.0, 0.3, 0.7071, 0.9999, 1.0, 1.2, 2.0, std::nan("")};
+    for (const auto& n : sizes)
+        for (double r : radii)
+            for (int type = 0; type < 3; ++type) {
+                SCOPED_TRACE(testing::Message()
+                             << n[0] << "x" << n[1] << "x" << n[2] << " r " << r << " type " << type);
+                const size_t count = size_t(n[0]) * n[1] * n[2];
+                std::vector<unsigned char> start(count);
+                for (size_t i = 0; i < count; ++i)
+                    start[i] = (i * 5) % 3 ? 1 : 0;
+                std::vector<unsigned char> mask = start;
+                BooleanModifier_cls::MaskSphere(*VolumeEntry(type, 1, {}, r), mask.data(), n[0], n[1], n[2],
+                                                0.0);
+                const float rf = static_cast<float>(r), r2 = rf * rf;
+                auto s = [](int i, int k) {
+                    return 2.0f * ((static_cast<float>(i) + 0.5f) / static_cast<float>(k)) - 1.0f;
+                };
+                size_t i = 0, wrong = 0;
+                for (int z = 0; z < n[2]; ++z)
+                    for (int y = 0; y < n[1]; ++y)
+                        for (int x = 0; x < n[0]; ++x, ++i) {
+                            const float sx = s(x, n[0]), sy = s(y, n[1]), sz = s(z, n[2]);
+                            const bool in =
+                                static_cast<double>(sx * sx + sy * sy + sz * sz) < static_cast<double>(r2);
+                            const unsigned char want = type == 0   ? (in ? start[i] : 0)
+                                                       : type == 1 ? (in ? 0 : start[i])
+                                                                   : (in ? 1 : start[i]);
+                            wrong += mask[i] != want;
+                        }
+                EXPECT_EQ(wrong, 0u);
+            }
+}
+
 TEST_F(VolumeBooleanTest, SphereIsStrictAndEntriesActInListOrder) {
     // On 3 voxels per axis the centre lies at s = 0 and the face centres at
     // d^2 = s^2 with s computed as the workers do; a radius of |s| puts the
