@@ -13,6 +13,7 @@
 #include "filter/clsfilterctrl.h"
 #include "misc/clslegendbars.h"
 #include "misc/clsscenepickersource.h"
+#include "modifier/clsbooleanmodifier.h"
 #include "modifier/clsmodifierscene.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsensemblectrl.h"
@@ -35,6 +36,7 @@
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/clsvolumeexporter.h"
+#include "simdata/clsthreadcallboolean.h"
 #include "widgetctrl/clswxlogguiex.h"
 
 namespace {
@@ -77,6 +79,7 @@ void InstallHooks() {
     EnsembleCtrl::SetFactorSource(WorldEnsembleFactor);
     SetModifierSceneAccess(MakeModifierSceneAccess());
     SetParticleFrameTargets(MakeParticleFrameTargets());
+    ThreadCallBoolean_cls::SetOps({BooleanModifier_cls::ApplyVolumeMask, BooleanModifier_cls::GetSignature});
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     LegendImage::SetBarPainter(DrawLegendBars);
     // A filter section dropped in the filter list moves as one undo step.
@@ -112,6 +115,7 @@ void RemoveHooks() {
     SetSectionMoveHandler("SceneObjCtrl", nullptr);
     LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
+    ThreadCallBoolean_cls::SetOps({});
     SetParticleFrameTargets(ParticleFrameTargets());
     SetModifierSceneAccess(ModifierSceneAccess());
     EnsembleCtrl::SetFactorSource(nullptr);
@@ -146,6 +150,7 @@ std::vector<wxString> UnsetHooks() {
         {"ensemble factor source", EnsembleCtrl::HasFactorSource()},
         {"modifier scene access", HasModifierSceneAccess()},
         {"particle frame targets", GetParticleFrameTargets().find != nullptr},
+        {"volume boolean masks", static_cast<bool>(ThreadCallBoolean_cls::GetOps().applyMask)},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
         {"legend bar painter", LegendImage::HasBarPainter()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},

@@ -11,6 +11,7 @@
 #include "filter/clsremovealpha.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsarraycopy.h"
+#include "modifier/clsbooleanmodifier.h"
 #include "modifier/clsmodifyapparentsize.h"
 #include "modifier/clsmodifyparticlesize.h"
 #include "modifier/clsnestedvolume.h"
@@ -155,6 +156,10 @@ void RegisterProgramKinds() {
     ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});
+    ModifierFactory::Register("ParticleBoolean_cls", BooleanModifier_cls::CreateParticle,
+                              BooleanModifier_cls::ParticleFlags());
+    ModifierFactory::Register("VolumeBoolean_cls", BooleanModifier_cls::CreateVolume,
+                              BooleanModifier_cls::VolumeFlags());
     RegisterModifierSections();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");

@@ -14,5 +14,6 @@ const ModifierSceneAccess& GetModifierSceneAccess() {
 
 bool HasModifierSceneAccess() {
     const ModifierSceneAccess& a = gSceneAccess;
-    return a.worldMatrix && a.applyRotation && a.swapCopyOffset && a.isParticle && a.particlePosition;
+    return a.worldMatrix && a.applyRotation && a.swapCopyOffset && a.isParticle && a.particlePosition &&
+           a.shapeTarget;
 }

@@ -2,9 +2,14 @@
 // What the modifiers that act on whole scene objects (array copy, tracking)
 // read of the objects, which live in a higher layer. The scene installs it at
 // start-up; everything here runs on the main thread.
+#include <memory>
+
+#include <wx/string.h>
+
 #include "core/clsmatrix44d.h"
 
 class SceneObj_cls;
+struct BooleanTarget_cls;
 
 struct ModifierSceneAccess {
     // The object's world matrix at normalised time t.
@@ -19,6 +24,9 @@ struct ModifierSceneAccess {
     // own coordinates, from its current frame prepared now; false when there
     // is no such particle.
     bool (*particlePosition)(SceneObj_cls& object, long long k, bool byId, double out[3]) = nullptr;
+    // The boolean target named `name` at normalised time t, resolved for
+    // workers (never null).
+    std::shared_ptr<const BooleanTarget_cls> (*shapeTarget)(const wxString& name, double t) = nullptr;
 };
 
 void SetModifierSceneAccess(const ModifierSceneAccess& access);

@@ -8,6 +8,8 @@
 #include "core/clsconflistcontainer.h"
 #include "param/clsparamgroup.h"
 
+struct BooleanTarget_cls;
+
 // A by-value copy of an attribute for background work: owning copies of the
 // settings items and the groups (a colour curve's channel group last), so a
 // worker may read it while the attribute itself changes.
@@ -27,4 +29,7 @@ struct AttributeSnapshot {
     ConfListContainer_cls mSettings;
     std::vector<std::unique_ptr<ParamGroup>> mGroups;
     ConfItem mClassName{ConfItemKind_Text};
+    // The scene object a boolean entry names, resolved when the copy was
+    // taken (null for other entries).
+    std::shared_ptr<const BooleanTarget_cls> target;
 };

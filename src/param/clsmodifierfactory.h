@@ -40,6 +40,9 @@ struct ModifierFlags {
     // Reads the colour curve its "ColorCurveIndex=" names, so that editing
     // that curve rebuilds the frame.
     bool particleCurve = false;
+    // Reads the scene object named by "BooleanObject=": the state copy
+    // carries it resolved.
+    bool shapeTarget = false;
 };
 
 // Modifiers and data processors by class name: (attribute name, object name)

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <wx/log.h>
+
 #include "modifier/clsmodifierscene.h"
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
@@ -9,6 +11,7 @@
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsbooleantarget.h"
 #include "simdata/clsparticleforrender.h"
 
 namespace {
@@ -48,6 +51,33 @@ bool FindFrameTarget(const wxString& name, ParticleFrameTargets::Target& out) {
 
 } // namespace
 
+std::shared_ptr<BooleanTarget_cls> ResolveShapeTarget(const wxString& name, double t) {
+    auto target = std::make_shared<BooleanTarget_cls>();
+    SceneObj_cls* object = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(name) : nullptr;
+    if (!object) {
+        target->signature = MatrixSignature(target->inverse);
+        return target;
+    }
+    target->found = true;
+    const Matrix44d_cls world = object->GetWorldMatrix(t);
+    if (!InvertMatrix(world, target->inverse)) {
+        target->singular = true;
+        target->inverse.SetIdentity();
+        if (!object->mSingularTargetTold)
+            wxLogWarning("Boolean target \"%s\" cannot be inverted (a scale of 0); it contains nothing",
+                         name);
+        object->mSingularTargetTold = true;
+        target->signature = object->GetInsideTestSignature() + " singular";
+        return target;
+    }
+    object->mSingularTargetTold = false;
+    target->inside = object->MakeInsideTest();
+    const wxString shape = object->GetInsideTestSignature();
+    target->signature =
+        shape.empty() ? MatrixSignature(target->inverse) : shape + " " + MatrixSignature(target->inverse);
+    return target;
+}
+
 ModifierSceneAccess MakeModifierSceneAccess() {
     ModifierSceneAccess a;
     a.worldMatrix = [](SceneObj_cls& object, double t) { return object.GetWorldMatrix(t); };
@@ -58,6 +88,9 @@ ModifierSceneAccess MakeModifierSceneAccess() {
     };
     a.isParticle = IsParticle;
     a.particlePosition = ParticlePosition;
+    a.shapeTarget = [](const wxString& name, double t) -> std::shared_ptr<const BooleanTarget_cls> {
+        return ResolveShapeTarget(name, t);
+    };
     return a;
 }
 

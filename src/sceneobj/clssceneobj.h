@@ -13,6 +13,7 @@
 
 class Attribute_cls;
 class DataSequence_cls;
+class InsideTest_cls;
 class LineSource;
 class ParamGroup;
 struct DrawPass;
@@ -44,6 +45,15 @@ public:
     bool HasRole(SceneObjRole role) const { return (GetKind().roles & role) != 0; }
     // The material shown on the material page and written in the class block.
     virtual Attribute_cls* GetMaterial() { return nullptr; }
+    // Boolean targets (main thread): an inside test in the object's own
+    // coordinates that stays valid while the object changes, and the text
+    // that changes with it (file path or shape); null and empty for objects
+    // that are no boolean targets.
+    virtual std::shared_ptr<const InsideTest_cls> MakeInsideTest() { return nullptr; }
+    virtual wxString GetInsideTestSignature() const { return wxString(); }
+    // Whether the log told that this object, as a boolean target, cannot be
+    // inverted; cleared once it can again.
+    bool mSingularTargetTold = false;
     int GetGroupCount() const { return static_cast<int>(mGroups.size()); }
     ParamGroup* GetGroup(int i) const { return mGroups[static_cast<size_t>(i)].get(); }
 

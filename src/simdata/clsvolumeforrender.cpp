@@ -6,6 +6,7 @@
 
 #include <wx/log.h>
 
+#include "modifier/clsbooleanmodifier.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
@@ -206,14 +207,7 @@ void VolumeForRender_cls::DownsampleOrBlend(const VolumeSnap_cls& a, const Volum
 }
 
 void VolumeForRender_cls::GatherMask() {
-    const size_t n = static_cast<size_t>(VoxelCount());
-    const unsigned char* m = mMask.get();
-    if (data16)
-        for (size_t i = 0; i < n; ++i)
-            data16[i] = static_cast<uint16_t>(data16[i] * m[i]);
-    else if (data8)
-        for (size_t i = 0; i < n; ++i)
-            data8[i] = static_cast<uint8_t>(data8[i] * m[i]);
+    GatherVolumeBoolean(data8.get(), data16.get(), mMask.get(), nx, ny, nz);
 }
 
 wxString VolumeForRender_cls::MakeDataProcSignature(const ObjectStateCopy_cls& state, double time) {

@@ -1,10 +1,14 @@
 #include "sceneobj/dataviewer/clsdataviewerbase.h"
 
 #include <memory>
+#include <utility>
 
 #include "param/clsattributesnapshot.h"
+#include "param/clsmodifierfactory.h"
+#include "sceneobj/clsscenemodifieraccess.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
+#include "simdata/clsbooleantarget.h"
 #include "simdata/clsobjectstatecopy.h"
 
 namespace {
@@ -33,6 +37,15 @@ ColorCurve_cls* DataViewerBase_cls::GetColorCurve(int n) const {
 
 void DataViewerBase_cls::TakeSnapshot(ObjectStateCopy_cls& copy, double t) {
     copy.settings.CopyFrom(*this);
+    copy.worldMatrix = GetWorldMatrix(t);
+    // Boolean entries carry their target resolved here, so that workers
+    // never read the live target object.
+    auto resolve = [t, &copy](AttributeSnapshot& snap) {
+        if (!ModifierFlagsOf(snap.mClassName.GetValue()).shapeTarget) return;
+        std::shared_ptr<BooleanTarget_cls> target = ResolveShapeTarget(SnapText(snap, "BooleanObject="), t);
+        target->ownerWorld = copy.worldMatrix;
+        snap.target = std::move(target);
+    };
     for (auto& a : mAttributes) {
         auto snap = std::make_unique<AttributeSnapshot>();
         // The copy carries the material's values at the copy's time, not
@@ -40,12 +53,13 @@ void DataViewerBase_cls::TakeSnapshot(ObjectStateCopy_cls& copy, double t) {
         if (a->GetMaterialKind() == MaterialKind::Particle)
             static_cast<MaterialParticle_cls&>(*a).UpdateParamTexts(t);
         a->MakeSnapshot(*snap);
+        resolve(*snap);
         copy.attributes.push_back(std::move(snap));
     }
     for (auto& d : mDataProcs) {
         auto snap = std::make_unique<AttributeSnapshot>();
         d->MakeSnapshot(*snap);
+        resolve(*snap);
         copy.attributes.push_back(std::move(snap));
     }
-    copy.worldMatrix = GetWorldMatrix(t);
 }

@@ -1,7 +1,10 @@
 #include "sceneobj/object/clsmeshobj.h"
 
 #include <array>
+#include <algorithm>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <wx/intl.h>
@@ -18,6 +21,7 @@
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialtexture.h"
+#include "simdata/clsbooleantarget.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
@@ -80,6 +84,37 @@ void MeshObj_cls::UpdateMesh() {
     mMissingPath.clear();
     if (loaded) AppHooks::SetLastFile("LastFileMESH=", path);
     AppHooks::PostRequest("PROPERTY_INFO");
+}
+
+namespace {
+
+// The inside test of a shared copy of the mesh; each caller's scratch holds
+// one flag per vertex.
+class MeshInsideTest : public InsideTest_cls {
+public:
+    explicit MeshInsideTest(std::shared_ptr<const WavefrontMesh> mesh) : mMesh(std::move(mesh)) {}
+    int32_t ScratchCount() const override {
+        return std::max(mMesh->GetVertexCount(), mMesh->GetWeldedCount());
+    }
+    bool Contains(float x, float y, float z, int32_t* scratch) const override {
+        return mMesh->Contains(x, y, z, ScratchCount(), scratch);
+    }
+
+private:
+    std::shared_ptr<const WavefrontMesh> mMesh;
+};
+
+} // namespace
+
+std::shared_ptr<const InsideTest_cls> MeshObj_cls::MakeInsideTest() {
+    UpdateMesh();
+    if (!mInsideMesh || mInsideRevision != mMesh.GetRevision()) {
+        auto copy = std::make_shared<WavefrontMesh>();
+        copy->CopyShapeFrom(mMesh);
+        mInsideMesh = std::move(copy);
+        mInsideRevision = mMesh.GetRevision();
+    }
+    return std::make_shared<MeshInsideTest>(mInsideMesh);
 }
 
 void MeshObj_cls::Reload() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 
 #include <wx/string.h>
@@ -42,6 +43,10 @@ public:
     Attribute_cls* GetMaterial() override;
     void WriteClassBlock(wxString& out) override;
     WavefrontMesh& GetMesh() { return mMesh; }
+    // Loads the file when needed and shares a copy of the shape with its
+    // inside test, remade only when the mesh changed.
+    std::shared_ptr<const InsideTest_cls> MakeInsideTest() override;
+    wxString GetInsideTestSignature() const override { return mLastLoadedPath; }
     const wxString& GetLoadedPath() const { return mLastLoadedPath; }
 
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
@@ -65,4 +70,6 @@ private:
     wxString mMissingPath;
     Material_cls* mMaterial = nullptr; // owned by the attribute list
     WavefrontMesh mMesh;
+    std::shared_ptr<const WavefrontMesh> mInsideMesh;
+    uint64_t mInsideRevision = ~0ULL;
 };

@@ -18,6 +18,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/object/clsmaterial.h"
+#include "simdata/clsbooleantarget.h"
 #include "simdata/clsimagesequence.h"
 
 namespace {
@@ -71,8 +72,36 @@ void Primitive_cls::WriteClassBlock(wxString& out) {
 }
 
 bool Primitive_cls::Contains(float x, float y, float z) const {
+    return ShapeContains(mType.GetInt(), x, y, z);
+}
+
+namespace {
+
+// A copy of the shape, so that workers never read the live "Type=".
+class PrimitiveInsideTest : public InsideTest_cls {
+public:
+    explicit PrimitiveInsideTest(long long type) : mType(type) {}
+    bool Contains(float x, float y, float z, int32_t*) const override {
+        return Primitive_cls::ShapeContains(mType, x, y, z);
+    }
+
+private:
+    long long mType;
+};
+
+} // namespace
+
+std::shared_ptr<const InsideTest_cls> Primitive_cls::MakeInsideTest() {
+    return std::make_shared<PrimitiveInsideTest>(mType.GetInt());
+}
+
+wxString Primitive_cls::GetInsideTestSignature() const {
+    return wxString::Format("%lld", mType.GetInt());
+}
+
+bool Primitive_cls::ShapeContains(long long type, float x, float y, float z) {
     const float r2 = x * x + y * y;
-    switch (mType.GetInt()) {
+    switch (type) {
     case PrimitiveType_Box:
         return x >= -1 && x <= 1 && y >= -1 && y <= 1 && z >= -1 && z <= 1;
     case PrimitiveType_Sphere:

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include <wx/arrstr.h>
 #include <wx/string.h>
@@ -25,6 +26,10 @@ public:
     // Inside test in the object's own coordinates, bounds included. Reads
     // only "Type=", so worker threads may call it while settings stay put.
     bool Contains(float x, float y, float z) const;
+    // The same for a shape by its "Type=" index.
+    static bool ShapeContains(long long type, float x, float y, float z);
+    std::shared_ptr<const InsideTest_cls> MakeInsideTest() override;
+    wxString GetInsideTestSignature() const override;
 
     // One draw in the current pass: guide lets an "Empty" show its axes;
     // selection is 0, 1 (selected) or 2 (active); proxy asks for the bare

@@ -800,6 +800,15 @@ void WavefrontMesh::ComputeBounds() {
         }
 }
 
+void WavefrontMesh::CopyShapeFrom(const WavefrontMesh& other) {
+    ClearData();
+    positions = other.positions;
+    indices = other.indices;
+    path = other.path;
+    ++revision;
+    BuildQuadtree();
+}
+
 void WavefrontMesh::BuildQuadtree() {
     if (quadtreeRevision == revision) return;
     quadtreeRevision = revision;

@@ -70,6 +70,13 @@ public:
     // calling thread; its contents on entry do not matter.
     bool Contains(float x, float y, float z, int flagCount, int32_t* vertexFlags) const;
 
+    // Takes the positions and triangles of another mesh (no normals,
+    // materials or GL buffers) and builds the inside test over them: a copy
+    // that workers may test while the original reloads.
+    void CopyShapeFrom(const WavefrontMesh& other);
+    // Bumped by every change of the arrays.
+    uint64_t GetRevision() const { return revision; }
+
     int32_t GetVertexCount() const { return static_cast<int32_t>(positions.size() / 3); }
     int32_t GetTriangleCount() const { return static_cast<int32_t>(indices.size() / 3); }
     // Number of distinct positions (the size the inside test's flags need).

@@ -1,0 +1,58 @@
+// The property rows of the particle and volume booleans: both forms build in
+// a window, and the range, radius and object lines follow the shape.
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+
+#include "common/globalsfixture.h"
+#include "modifier/clsbooleanmodifier.h"
+#include "modifier/clsbooleanmodifierpanel.h"
+#include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+
+namespace {
+
+class BooleanPanelTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        frame = new wxFrame(nullptr, wxID_ANY, "booleans", wxDefaultPosition, wxSize(500, 900));
+        frame->Show();
+    }
+    void TearDown() override {
+        delete frame;
+        GlobalsFixture::TearDown();
+    }
+    static bool Shown(MultiInputPanel_cls& panel, int row) {
+        for (wxWindow* w : panel.GetRow(row).Controls())
+            if (w->IsShown()) return true;
+        return false;
+    }
+    wxFrame* frame = nullptr;
+};
+
+TEST_F(BooleanPanelTest, RowsFollowTheShapeInBothForms) {
+    for (const char* form : {"ParticleBoolean_cls", "VolumeBoolean_cls"}) {
+        SCOPED_TRACE(form);
+        BooleanModifier_cls entry(form, "Boolean", "P");
+        BooleanModifierPanel_cls page(entry);
+        MultiInputPanel_cls* panel = page.CreateControls(frame);
+        ASSERT_NE(panel, nullptr);
+        const struct {
+            int shape;
+            bool ranges, radius, object;
+        } cases[] = {{1, false, true, true}, {2, false, false, true}, {0, true, false, false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.shape);
+            page.mBooleanShape.SetInt(c.shape);
+            EXPECT_TRUE(page.UpdateRowVisibility(*panel));
+            for (int r = 1; r < 9; r += 3) // the first input of each range line
+                EXPECT_EQ(Shown(*panel, page.mRangeRow + r), c.ranges);
+            EXPECT_EQ(Shown(*panel, page.mRadiusRow), c.radius);
+            EXPECT_EQ(Shown(*panel, page.mObjectRow + 2), c.object);
+            EXPECT_FALSE(page.UpdateRowVisibility(*panel)); // nothing more to change
+        }
+    }
+}
+
+} // namespace
