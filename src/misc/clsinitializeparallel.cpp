@@ -16,8 +16,9 @@ InitializeParallel_cls::~InitializeParallel_cls() = default;
 
 void InitializeParallel_cls::InitializeParallel(MainController& controller) {
     CreateGlobalObjects(); // stores ProcessorCount first
-    // The sphere meshes' data is worked out here; the GL start only uploads it.
-    REQUIRE_GLOBAL(gBuiltinMeshes).PrepareSphereData();
+    // The sphere meshes' data is worked out while the window is laid out; the
+    // GL start only uploads it.
+    REQUIRE_GLOBAL(gBuiltinMeshes).PrepareSphereDataAhead();
     controller.ReadRecentFiles(controller.GetRecentPath());
     // No such values on this platform: both stay undefined (-1).
     controller.mHungAppTimeout = static_cast<int>(

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 BuiltinMeshes::BuiltinMeshes() {
@@ -170,15 +173,26 @@ struct SphereBuilder {
 };
 } // namespace
 
-BuiltinMeshes::~BuiltinMeshes() = default;
+BuiltinMeshes::~BuiltinMeshes() {
+    if (mPreparing.joinable()) mPreparing.join();
+}
 
 void BuiltinMeshes::PrepareSphereData() {
     for (int level = 0; level < kLevels; ++level)
-        if (!mPrepared[level])
-            mPrepared[level] = std::make_unique<SphereData>(ComputeSphereData(*this, level));
+        mPrepared[level] = std::make_unique<SphereData>(ComputeSphereData(*this, level));
+}
+
+void BuiltinMeshes::PrepareSphereDataAhead() {
+    if (mPreparing.joinable()) return;
+    try {
+        mPreparing = std::thread([this] { PrepareSphereData(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the meshes are worked out where they are built.
+    }
 }
 
 std::unique_ptr<BuiltinMeshes::SphereData> BuiltinMeshes::TakePreparedSphereData(int level) {
+    if (mPreparing.joinable()) mPreparing.join();
     if (level < 0 || level >= kLevels) return nullptr;
     return std::move(mPrepared[level]);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "mygl/clsprimitivemesh.h"
@@ -23,10 +24,11 @@ public:
         std::vector<uint32_t> triangles;
         std::vector<int32_t> adjacency;
     };
-    // Works out the data of every level now, off the thread that makes the
-    // GL context, so that only the uploads wait for it there. Call it before
-    // the meshes are built, from the thread that owns the object meanwhile.
-    void PrepareSphereData();
+    // Works out the data of every level on a thread of its own, so that the
+    // thread that makes the GL context only uploads it. Call it once, before
+    // the meshes are built; taking the data or destroying the object waits
+    // for that thread.
+    void PrepareSphereDataAhead();
     // The prepared data of a level, taken out of the object; null when it was
     // not prepared (or taken already).
     std::unique_ptr<SphereData> TakePreparedSphereData(int level);
@@ -36,7 +38,10 @@ public:
     uint32_t baseTriangles[20][3];
 
 private:
+    void PrepareSphereData();
+
     std::unique_ptr<SphereData> mPrepared[kLevels];
+    std::thread mPreparing;
 };
 
 // The data of the unit sphere of the level (20 x 4^level triangles).

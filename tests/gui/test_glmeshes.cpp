@@ -126,12 +126,17 @@ TEST_F(GLTest, ShapesHaveTheirCountsAndNeighbours) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
-// The start-up thread works the sphere data out ahead of the GL context; the
-// meshes built from it hold the same buffers as those built on the spot, and
-// the data is used once.
-TEST_F(GLTest, SpheresFromDataPreparedOnAnotherThreadAreTheSame) {
+// The start-up thread has the sphere data worked out ahead of the GL
+// context; the meshes built from it hold the same buffers as those built on
+// the spot, and the data is used once. A set destroyed before its meshes are
+// built waits for its preparation.
+TEST_F(GLTest, SpheresFromDataPreparedAheadAreTheSame) {
+    {
+        BuiltinMeshes unused;
+        unused.PrepareSphereDataAhead();
+    }
     BuiltinMeshes direct, prepared;
-    std::thread startUp([&prepared] { prepared.PrepareSphereData(); });
+    std::thread startUp([&prepared] { prepared.PrepareSphereDataAhead(); });
     startUp.join();
     for (int level = 0; level < BuiltinMeshes::kLevels; ++level) {
         SCOPED_TRACE(level);
