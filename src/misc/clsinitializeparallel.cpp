@@ -4,7 +4,9 @@
 #include <wx/utils.h>
 
 #include "app/clsmaincontroller.h"
+#include "core/clsrequire.h"
 #include "misc/clsglobalobjects.h"
+#include "mygl/clsbuiltinmeshes.h"
 #include "platform/clsplatform.h"
 
 InitializeParallel_cls::InitializeParallel_cls(MainController& controller, std::atomic<bool>& done)
@@ -14,6 +16,9 @@ InitializeParallel_cls::~InitializeParallel_cls() = default;
 
 void InitializeParallel_cls::InitializeParallel(MainController& controller) {
     CreateGlobalObjects(); // stores ProcessorCount first
+    // The sphere meshes' data is worked out while the window is laid out; the
+    // GL start only uploads it.
+    REQUIRE_GLOBAL(gBuiltinMeshes).PrepareSphereDataAhead();
     controller.ReadRecentFiles(controller.GetRecentPath());
     // No such values on this platform: both stay undefined (-1).
     controller.mHungAppTimeout = static_cast<int>(

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 BuiltinMeshes::BuiltinMeshes() {
@@ -170,10 +173,32 @@ struct SphereBuilder {
 };
 } // namespace
 
-void BuildSphereMesh(const BuiltinMeshes& set, PrimitiveMesh& mesh, int level) {
+BuiltinMeshes::~BuiltinMeshes() {
+    if (mPreparing.joinable()) mPreparing.join();
+}
+
+void BuiltinMeshes::PrepareSphereData() {
+    for (int level = 0; level < kLevels; ++level)
+        mPrepared[level] = std::make_unique<SphereData>(ComputeSphereData(*this, level));
+}
+
+void BuiltinMeshes::PrepareSphereDataAhead() {
+    if (mPreparing.joinable()) return;
+    try {
+        mPreparing = std::thread([this] { PrepareSphereData(); });
+    } catch (const std::system_error&) {
+        // No thread to be had: the meshes are worked out where they are built.
+    }
+}
+
+std::unique_ptr<BuiltinMeshes::SphereData> BuiltinMeshes::TakePreparedSphereData(int level) {
+    if (mPreparing.joinable()) mPreparing.join();
+    if (level < 0 || level >= kLevels) return nullptr;
+    return std::move(mPrepared[level]);
+}
+
+BuiltinMeshes::SphereData ComputeSphereData(const BuiltinMeshes& set, int level) {
     level = std::clamp(level, 0, BuiltinMeshes::kLevels - 1);
-    mesh.ReleaseBuffers();
-    mesh.GenerateBuffers(4);
     SphereBuilder b;
     const size_t quads = static_cast<size_t>(1) << (2 * level);
     b.pos.reserve(2 * (10 * quads + 2) * 3);
@@ -188,17 +213,33 @@ void BuildSphereMesh(const BuiltinMeshes& set, PrimitiveMesh& mesh, int level) {
             b.Subdivide(a, bb, c, level);
     }
     b.Weld();
-    const int n = static_cast<int>(b.pos.size() / 3);
-    const float* sets[4] = {b.tex[0].data(), b.tex[1].data(), b.tex[2].data(), b.tex[3].data()};
-    mesh.UploadVertexData(b.pos.data(), b.pos.data(), sets, n);
+    BuiltinMeshes::SphereData d;
     const int32_t T = static_cast<int32_t>(b.tri.size() / 3);
+    d.adjacency.assign(static_cast<size_t>(T) * 6, -1);
+    BuildTriangleAdjacency(b.pos.data(), b.tri.data(), d.adjacency.data(), T, 2, 999);
+    d.positions.swap(b.pos);
+    for (int k = 0; k < 4; ++k)
+        d.tex[k].swap(b.tex[k]);
+    d.triangles.swap(b.tri);
+    return d;
+}
+
+void BuildSphereMesh(BuiltinMeshes& set, PrimitiveMesh& mesh, int level) {
+    level = std::clamp(level, 0, BuiltinMeshes::kLevels - 1);
+    std::unique_ptr<BuiltinMeshes::SphereData> d = set.TakePreparedSphereData(level);
+    if (!d) d = std::make_unique<BuiltinMeshes::SphereData>(ComputeSphereData(set, level));
+    mesh.ReleaseBuffers();
+    mesh.GenerateBuffers(4);
+    const int n = static_cast<int>(d->positions.size() / 3);
+    const float* sets[4] = {d->tex[0].data(), d->tex[1].data(), d->tex[2].data(), d->tex[3].data()};
+    // Positions double as normals on the unit sphere.
+    mesh.UploadVertexData(d->positions.data(), d->positions.data(), sets, n);
+    const int32_t T = static_cast<int32_t>(d->triangles.size() / 3);
     mesh.triangleIndexCount = 3 * T;
     mesh.adjacencyIndexCount = 6 * T;
-    std::vector<int32_t> adj(static_cast<size_t>(T) * 6, -1);
-    BuildTriangleAdjacency(b.pos.data(), b.tri.data(), adj.data(), T, 2, 999);
     mesh.CreateIndexBuffers();
-    mesh.UploadTriangleIndices(b.tri.data());
-    mesh.UploadAdjacencyIndices(reinterpret_cast<const uint32_t*>(adj.data()));
+    mesh.UploadTriangleIndices(d->triangles.data());
+    mesh.UploadAdjacencyIndices(reinterpret_cast<const uint32_t*>(d->adjacency.data()));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "common/glfixture.h"
@@ -122,6 +123,33 @@ TEST_F(GLTest, ShapesHaveTheirCountsAndNeighbours) {
     EXPECT_EQ(ReadBuffer<float>(GL_ARRAY_BUFFER, box.vertexBuffer).size(), 24u);
     EXPECT_EQ(ReadBuffer<uint32_t>(GL_ELEMENT_ARRAY_BUFFER, cross.indexBuffer),
               (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The start-up thread has the sphere data worked out ahead of the GL
+// context; the meshes built from it hold the same buffers as those built on
+// the spot, and the data is used once. A set destroyed before its meshes are
+// built waits for its preparation.
+TEST_F(GLTest, SpheresFromDataPreparedAheadAreTheSame) {
+    {
+        BuiltinMeshes unused;
+        unused.PrepareSphereDataAhead();
+    }
+    BuiltinMeshes direct, prepared;
+    std::thread startUp([&prepared] { prepared.PrepareSphereDataAhead(); });
+    startUp.join();
+    for (int level = 0; level < BuiltinMeshes::kLevels; ++level) {
+        SCOPED_TRACE(level);
+        BuildSphereMesh(direct, direct.spheres[level], level);
+        BuildSphereMesh(prepared, prepared.spheres[level], level);
+        EXPECT_EQ(prepared.TakePreparedSphereData(level), nullptr);
+        const MeshData a = Read(direct.spheres[level]), b = Read(prepared.spheres[level]);
+        ASSERT_FALSE(a.tri.empty());
+        EXPECT_EQ(a.pos, b.pos);
+        EXPECT_EQ(a.tri, b.tri);
+        EXPECT_EQ(a.adj, b.adj);
+        EXPECT_EQ(direct.spheres[level].triangleIndexCount, prepared.spheres[level].triangleIndexCount);
+    }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
