@@ -30,6 +30,7 @@
 #include "filter/clsremovealpha.h"
 #include "panel/clsremovealphabuffer.h"
 #include "panel/clsmultiinputpanel.h"
+#include "param/clskey.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 
@@ -327,6 +328,9 @@ TEST_F(FilterBufferTest, PickedOcclusionColourKeysOnlyTheChannelsThatChange) {
                           {"3", KeyType_Step, 1.0},
                           {"7", KeyType_Linear, 1.0},
                           {"-3", KeyType_Linear, 1.0}};
+    // The key before is a step key, so a key that took the type before it
+    // would be a step key too.
+    channels[0]->EditKey(0, [](Key& k) { k.mType = KeyType_Step; });
     ConfItem* defaultKey = gTimeCtrl->FindItem("DefaultKey=");
     ASSERT_NE(defaultKey, nullptr);
     const wxString oldDefault = defaultKey->GetValue();
