@@ -1,6 +1,7 @@
-// The legend and overlay filters at their default settings on a 1920 x 1080
-// target, beside a pass that copies the same target through the same pass
-// runner in the same run. Run under Xvfb.
+// The legend, overlay, glare and ambient-occlusion filters at their default
+// settings on a 1920 x 1080 target, beside a pass that copies the same target
+// through the same pass runner in the same run; and how often the legend's
+// time label is remade over 100 frames. Run under Xvfb.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,13 +17,17 @@
 #include "benchratio.h"
 #include "benchwindow.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "glcanvas/clsglcanvas.h"
+#include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"
+#include "mygl/clslegendimage.h"
 #include "mygl/clsviewstate.h"
+#include "param/clstimectrl.h"
 
 namespace {
 
@@ -36,6 +41,7 @@ public:
 
 GLTargetSlot gSlot;
 std::unique_ptr<GLFrameBuffer> gSource;
+std::unique_ptr<GLFrameBuffer> gDepth; // a slanted plane's depth, for the filters that read it
 std::string gImagePath;
 
 void RunFilter(benchmark::State& state, const char* className) {
@@ -48,9 +54,11 @@ void RunFilter(benchmark::State& state, const char* className) {
         static_cast<Overlay_cls*>(gFilterCtrl->FindByName("F"))->mPath.SetValue(gImagePath);
     const float frame[3] = {-1, -1, -1};
     ViewState view;
+    // As the view does: a depth target only while a filter reads it.
+    GLFrameBuffer* depth = gFilterCtrl->HasValidDepthFilter() ? gDepth.get() : nullptr;
     for (auto _ : state) {
         GLFrameBuffer* out = FilterPassRunner::RenderFilters(*gFilterCtrl, gSource.get(), frame, view,
-                                                             nullptr, nullptr, false, 0);
+                                                             nullptr, depth, false, 0);
         glFinish();
         if (out != gSource.get()) delete out;
     }
@@ -66,12 +74,67 @@ void BM_Legend(benchmark::State& state) {
 void BM_Overlay(benchmark::State& state) {
     RunFilter(state, "Overlay_cls");
 }
+void BM_Glare(benchmark::State& state) {
+    RunFilter(state, "Glare_cls");
+}
+void BM_SSAO(benchmark::State& state) {
+    RunFilter(state, "SSAO_cls");
+}
+
+// A plane tilted away from the eye over the whole view, so every pixel of
+// the ambient occlusion runs its full sampling.
+void DrawDepthScene() {
+    gDepth = std::make_unique<GLFrameBuffer>(kWidth, kHeight, &gSlot, "");
+    gDepth->SetRequestedSize(kWidth, kHeight);
+    if (!gDepth->MakeFBO(true, true) || !gDepth->Begin(true)) return;
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.28, 0.28, 1.0, 50.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gShaderLibrary->CaptureProjection();
+    glEnable(GL_DEPTH_TEST);
+    glBegin(GL_QUADS);
+    glVertex3f(-20, -20, -2);
+    glVertex3f(20, -20, -2);
+    glVertex3f(20, 20, -30);
+    glVertex3f(-20, 20, -30);
+    glEnd();
+    glDisable(GL_DEPTH_TEST);
+    gDepth->End();
+}
+
+// Time-label builds over 100 frames of a label that follows the time and of
+// a fixed one.
+void PrintLegendBuilds() {
+    gTimeCtrl->SetFrameMax(200);
+    for (const char* format : {"Time=%f", "Legend"}) {
+        gFilterCtrl->Clear();
+        gFilterCtrl->NewFilter("Legend_cls", "L");
+        auto* legend = static_cast<Legend_cls*>(gFilterCtrl->FindByName("L"));
+        legend->mFormatTime.SetValue(format);
+        const float frame[3] = {-1, -1, -1};
+        ViewState view;
+        for (int i = 1; i <= 100; ++i) {
+            gTimeCtrl->SetFrameCurrent(i);
+            GLFrameBuffer* out = FilterPassRunner::RenderFilters(*gFilterCtrl, gSource.get(), frame, view,
+                                                                 nullptr, nullptr, false, 0);
+            if (out != gSource.get()) delete out;
+        }
+        std::printf("legend \"%s\": time label made %d times over 100 frames\n", format,
+                    LegendImage::TimeLabelBuilds(*legend));
+    }
+    gFilterCtrl->Clear();
+    gTimeCtrl->SetFrameCurrent(0);
+}
 
 } // namespace
 
 BENCHMARK(BM_CopyPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Legend)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Overlay)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Glare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SSAO)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (!benchwindow::Start(argc, argv)) return 1;
@@ -93,12 +156,17 @@ int main(int argc, char** argv) {
         gSource = std::make_unique<GLFrameBuffer>(kWidth, kHeight, &gSlot, "mpCFBORenderOut");
         gSource->SetRequestedSize(kWidth, kHeight);
         gSource->MakeFBO(true, false);
+        DrawDepthScene();
         benchratio::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatio("BM_Legend", "BM_CopyPass", "within 2x");
         reporter.PrintRatio("BM_Overlay", "BM_CopyPass", "within 2x");
+        reporter.PrintRatio("BM_Glare", "BM_CopyPass", "within 8x");
+        reporter.PrintRatio("BM_SSAO", "BM_CopyPass", "within 8x");
+        PrintLegendBuilds();
         canvas->SetGLContext();
         gSource.reset();
+        gDepth.reset();
         ReleaseGlobalGLObjects();
         DeleteGlobalObjects();
         wxRemoveFile(gImagePath);

@@ -200,6 +200,7 @@ inline constexpr int kSelectTexture = 5208;
 inline constexpr int kHeightFieldFile = 5294;
 inline constexpr int kStreamlineFile = 5295;
 inline constexpr int kOverlayFile = 5296;
+inline constexpr int kSSAOColour = 5313;
 
 // Section headers and the show/hide toggle of panels.
 inline constexpr int kShowHideToggle = 5297;

@@ -136,7 +136,24 @@ void ConfItem::SetIntRange(long long min, long long max) {
     KeepInRange();
 }
 
+void ConfItem::SetRealRange(double min, double max) {
+    mHasRealRange = true;
+    mRealMin = min;
+    mRealMax = std::max(min, max);
+    KeepInRange();
+}
+
 void ConfItem::KeepInRange() {
+    if (mHasRealRange) {
+        const double v = NumText::ParseDouble(NumText::ToAscii(mValue).c_str());
+        const double kept = std::isnan(v) ? mRealMin : std::clamp(v, mRealMin, mRealMax);
+        if (kept == v) return;
+        wxLogWarning("%s%s is outside the range %s to %s; %s is used", mKey, mValue,
+                     wxString(NumText::FormatG(mRealMin)), wxString(NumText::FormatG(mRealMax)),
+                     wxString(NumText::FormatG(kept)));
+        mValue = wxString(NumText::FormatG(kept));
+        return;
+    }
     if (!mHasRange) return;
     const std::string text = NumText::ToAscii(mValue);
     const long long v = NumText::ParseLongLong(text.c_str());
@@ -148,7 +165,9 @@ void ConfItem::KeepInRange() {
 }
 
 double ConfItem::GetDouble() const {
-    return NumText::ParseDouble(NumText::ToAscii(mValue).c_str());
+    const double v = NumText::ParseDouble(NumText::ToAscii(mValue).c_str());
+    if (!mHasRealRange) return v;
+    return std::isnan(v) ? mRealMin : std::clamp(v, mRealMin, mRealMax);
 }
 
 std::vector<float> ConfItem::GetFloatVector() const {

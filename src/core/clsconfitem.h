@@ -70,6 +70,9 @@ public:
     bool HasIntRange() const { return mHasRange; }
     long long GetIntMin() const { return mRangeMin; }
     long long GetIntMax() const { return mRangeMax; }
+    // The same for a real row (a span, a strength); an unreadable value
+    // becomes the minimum.
+    void SetRealRange(double min, double max);
 
     // fields
     ConfListContainer_cls* mOwner = nullptr;
@@ -91,6 +94,9 @@ private:
     bool mHasRange = false;
     long long mRangeMin = 0;
     long long mRangeMax = 0;
+    bool mHasRealRange = false;
+    double mRealMin = 0.0;
+    double mRealMax = 0.0;
 };
 
 // Reversible escaping of values in settings lines: a value written and read

@@ -26,6 +26,9 @@ public:
     // image unchanged.
     virtual int GetPassCount() const { return 1; }
     virtual FilterPass DescribePass(int pass, const FilterFrame& frame);
+    // True for a kind whose passes read the scene's depth: while one is
+    // valid the view keeps a depth texture for the frame.
+    virtual bool NeedsDepth() const { return false; }
 
     // The first value of a group at a time, expression applied; `fallback`
     // when the filter has no such group.

@@ -350,3 +350,9 @@ bool FilterCtrl::HasValidFilter(const wxString& className) const {
         if (f->IsValidClass(className)) return true;
     return false;
 }
+
+bool FilterCtrl::HasValidDepthFilter() const {
+    for (const FilterPtr& f : mFilters)
+        if (f->IsValid() && f->NeedsDepth()) return true;
+    return false;
+}

@@ -78,6 +78,8 @@ public:
     // ---- frame filtering ----
     // True when a filter of the class is in the list with "Validity=" on.
     bool HasValidFilter(const wxString& className) const;
+    // True when a filter with "Validity=" on reads the scene's depth.
+    bool HasValidDepthFilter() const;
     // The filters with "Validity=" on, in list order.
     std::vector<FilterBase_cls*> GetValidFilters() const;
     std::unique_ptr<FrameCache>& GetFrameCache() { return mFrameCache; }

@@ -12,4 +12,5 @@ public:
     ~FilterDepth_cls() override;
 
     FilterPass DescribePass(int pass, const FilterFrame& frame) override;
+    bool NeedsDepth() const override { return true; }
 };

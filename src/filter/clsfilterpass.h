@@ -13,6 +13,8 @@ enum class FilterProgram {
     FocalBlurB,
     Depth,
     Overlay, // a second image over the picture
+    Glare,
+    SSAO,
 };
 
 // Where the frame's depth copy goes in a pass.
@@ -48,6 +50,12 @@ struct FilterPass {
     int32_t type = 0, kernel = 1, quality = 1;
     float width = 0.0f;
     float focalDistance = 10.0f, widthBase = 0.003f;
+    // Glare (type, quality and width above)
+    int32_t rayNum = 3;
+    float offset = 0.0f, crit = 0.7f, enhance = 1.0f, fade = 0.9f;
+    // Ambient occlusion (type and quality above)
+    float factor = 0.5f, radius = 1.0f;
+    float baseColor[3] = {0.0f, 0.0f, 0.0f};
     // Alpha removal
     int32_t extremeAlpha = 0, convert = 0, backgroundTile = 0;
     // Depth

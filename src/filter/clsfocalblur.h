@@ -19,6 +19,7 @@ public:
     ~FocalBlur_cls() override;
 
     FilterPass DescribePass(int pass, const FilterFrame& frame) override;
+    bool NeedsDepth() const override { return true; }
 
     static constexpr int kMaxQuality = 32;
 };

@@ -186,9 +186,7 @@ void FrameRenderer_cls::SetUpFrame(FrameContext& frame) {
     MotionBlurCtrl& blur = frame.blur;
     FilterCtrl* filters = gFilterCtrl;
     frame.filters = filters;
-    frame.depthFilter =
-        filters && (filters->HasValidFilter("FocalBlur_cls") || filters->HasValidFilter("SSAO_cls") ||
-                    filters->HasValidFilter("FilterDepth_cls"));
+    frame.depthFilter = filters && filters->HasValidDepthFilter();
     frame.bufferSize = BufferSideOfIndex(settings.bufSizeIdx);
     frame.wideType = FrameWideType();
     frame.viewAngle = GetViewAngle();

@@ -6,9 +6,11 @@
 #include "filter/clsexposure.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clsglare.h"
 #include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clsssao.h"
 #include "glcanvas/clsglcanvaspanel.h"
 #include "modifier/clsarraycopy.h"
 #include "modifier/clsbooleanmodifier.h"
@@ -176,5 +178,7 @@ void RegisterProgramKinds() {
     FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
     FilterFactory::Register<Legend_cls>("Legend_cls");
     FilterFactory::Register<Overlay_cls>("Overlay_cls");
+    FilterFactory::Register<Glare_cls>("Glare_cls");
+    FilterFactory::Register<SSAO_cls>("SSAO_cls");
     RegisterFilterSections();
 }

@@ -105,6 +105,17 @@ void BindPassProgram(ShaderLibrary& shaders, const FilterPass& p) {
         shaders.UseOverlay(&o);
         break;
     }
+    case FilterProgram::Glare: {
+        const GlareParams g{p.type, p.quality, p.rayNum, p.width, p.offset, p.crit, p.enhance, p.fade};
+        shaders.UseGlare(&g);
+        break;
+    }
+    case FilterProgram::SSAO: {
+        const SSAOParams a{
+            p.quality, p.type, p.factor, p.radius, {p.baseColor[0], p.baseColor[1], p.baseColor[2]}};
+        shaders.UseSSAO(&a);
+        break;
+    }
     }
 }
 

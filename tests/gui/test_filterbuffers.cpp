@@ -2,7 +2,9 @@
 // source, the panels they build, and edits that reach the source as undo steps.
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/frame.h>
+#include <wx/uiaction.h>
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
@@ -16,6 +18,11 @@
 #include "panel/clsfilterdepthbuffer.h"
 #include "filter/clsfocalblur.h"
 #include "panel/clsfocalblurbuffer.h"
+#include "filter/clsglare.h"
+#include "panel/clsglarebuffer.h"
+#include "filter/clsssao.h"
+#include "panel/clsssaobuffer.h"
+#include "param/clstimectrl.h"
 #include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "panel/clsoverlaybuffer.h"
@@ -23,6 +30,7 @@
 #include "filter/clsremovealpha.h"
 #include "panel/clsremovealphabuffer.h"
 #include "panel/clsmultiinputpanel.h"
+#include "param/clskey.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 
@@ -87,6 +95,25 @@ TEST_F(FilterBufferTest, CopiesMirrorTheirSourceAndBuildTheirPanels) {
     EXPECT_EQ(overlayCopy.mFit.GetValue(), "1");
     EXPECT_EQ(overlayCopy.mAlpha.GetValue(), "0.250000");
 
+    auto& glare = Add<Glare_cls>("Glare_cls", "Glare");
+    glare.mNumber.SetValue("5");
+    glare.FindParamGroup("Enh./Fade")->SetInitialValues(2.0, 0.5, 0, 0);
+    GlareBuffer_cls glareCopy(glare);
+    EXPECT_EQ(glareCopy.GetListName(), "FilterCtrl::Glare");
+    EXPECT_EQ(glareCopy.mNumber.GetValue(), "5");
+    EXPECT_EQ(glareCopy.mWidth.GetValue(), "0.010000");
+    EXPECT_EQ(glareCopy.mCrit.GetValue(), "0.700000");
+    EXPECT_EQ(glareCopy.mEnhance.GetValue(), "2.000000");
+    EXPECT_EQ(glareCopy.mFade.GetValue(), "0.500000");
+
+    auto& ssao = Add<SSAO_cls>("SSAO_cls", "SSAO");
+    ssao.mRadius.SetValue("3");
+    ssao.FindParamGroup("BaseColor")->SetInitialValues(0.25, 0.5, 1.0, 0);
+    SSAOBuffer_cls ssaoCopy(ssao);
+    EXPECT_EQ(ssaoCopy.GetListName(), "FilterCtrl::SSAO");
+    EXPECT_EQ(ssaoCopy.mRadius.GetValue(), "3");
+    EXPECT_EQ(ssaoCopy.mBaseColor.GetValue(), "0.250000 0.500000 1.000000");
+
     // Each panel is named after its filter and holds the rows of its kind.
     struct Case {
         MultiInputPanel_cls* panel;
@@ -97,6 +124,7 @@ TEST_F(FilterBufferTest, CopiesMirrorTheirSourceAndBuildTheirPanels) {
         {blurCopy.CreatePanel(frame), "Blur", 5},          {exposureCopy.CreatePanel(frame), "Exposure", 4},
         {depthCopy.CreatePanel(frame), "Depth Buffer", 1}, {focalCopy.CreatePanel(frame), "FocalBlur", 3},
         {alphaCopy.CreatePanel(frame), "Remove Alpha", 3}, {legendCopy.CreatePanel(frame), "Legend", 13},
+        {glareCopy.CreatePanel(frame), "Glare", 8},        {ssaoCopy.CreatePanel(frame), "SSAO", 5},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.panel, nullptr);
@@ -162,6 +190,165 @@ TEST_F(FilterBufferTest, EditsReachTheSourceAsUndoSteps) {
     EXPECT_DOUBLE_EQ(gamma->ValueAt(0), 1.0);
     exposureCopy.SyncFromFilter();
     EXPECT_EQ(exposureCopy.mGamma.GetValue(), "1.000000");
+}
+
+TEST_F(FilterBufferTest, GlarePanelShowsTheRayLineForStreaksOnly) {
+    frame->Show();
+    auto& glare = Add<Glare_cls>("Glare_cls", "Glare");
+    GlareBuffer_cls copy(glare);
+    MultiInputPanel_cls* panel = copy.CreatePanel(frame);
+    frame->Layout();
+    testutil::PumpEvents(20);
+    MultiInputRow* typeRow = nullptr;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i)
+        if (panel->GetRow(static_cast<int>(i)).item == &copy.mType)
+            typeRow = &panel->GetRow(static_cast<int>(i));
+    ASSERT_NE(typeRow, nullptr);
+    auto* combo = dynamic_cast<wxComboBox*>(typeRow->mainControl);
+    ASSERT_NE(combo, nullptr);
+    wxWindow* number = nullptr;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i)
+        if (panel->GetRow(static_cast<int>(i)).item == &copy.mNumber)
+            number = panel->GetRow(static_cast<int>(i)).mainControl;
+    ASSERT_NE(number, nullptr);
+    EXPECT_TRUE(number->IsShown());
+    struct Case {
+        const char* choice;
+        int key; // the arrow key that moves to it
+        const char* type;
+        bool numberShown;
+    };
+    const Case cases[] = {{"Fog glow", WXK_DOWN, "1", false}, {"Streaks", WXK_UP, "0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        combo->SetFocus();
+        ASSERT_TRUE(testutil::PumpUntil([&] { return combo->HasFocus(); }, 3000));
+        wxUIActionSimulator sim;
+        ASSERT_TRUE(sim.Char(c.key));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return copy.mType.GetValue() == c.type; }, 3000));
+        EXPECT_EQ(number->IsShown(), c.numberShown);
+    }
+    panel->Destroy();
+}
+
+TEST_F(FilterBufferTest, GlareAndOcclusionEditsAreOneUndoStepEach) {
+    gTimeCtrl->SetFrameMax(100);
+    gTimeCtrl->SetFrameCurrent(10);
+    const double t = gTimeCtrl->GetCurrentTime(false);
+    auto& glare = Add<Glare_cls>("Glare_cls", "Glare");
+    GlareBuffer_cls copy(glare);
+    Param* width = gFilterCtrl->FindParam("Glare::Width::W");
+    ASSERT_NE(width, nullptr);
+    struct Case {
+        const char* name;
+        const char* width;
+        int steps, keys;
+    };
+    const Case cases[] = {
+        {"a new width keys the group at frame 10", "0.05", 1, 1},
+        {"the width it already has adds nothing", "0.05", 0, 1},
+        {"another width moves that key", "0.08", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        copy.SyncFromFilter();
+        copy.mWidth.SetValue(c.width);
+        const int before = gUndoHistory->GetCursor();
+        copy.ApplyPanelValues();
+        EXPECT_EQ(gUndoHistory->GetCursor(), before + c.steps);
+        EXPECT_EQ(width->KeyCount(), c.keys);
+        EXPECT_NEAR(width->ValueAt(t), wxAtof(c.width), 1e-6);
+    }
+    gUndoHistory->Undo();
+    EXPECT_NEAR(width->ValueAt(t), 0.05, 1e-6);
+    // A settings edit of the copy is one undo step of the source.
+    copy.SyncFromFilter();
+    copy.mNumber.SetValue("6");
+    const int before = gUndoHistory->GetCursor();
+    copy.ApplyPanelValues();
+    EXPECT_EQ(gUndoHistory->GetCursor(), before + 1);
+    EXPECT_EQ(glare.mNumber.GetInt(), 6);
+    gUndoHistory->Undo();
+    EXPECT_EQ(glare.mNumber.GetInt(), 3);
+
+    auto& ssao = Add<SSAO_cls>("SSAO_cls", "SSAO");
+    SSAOBuffer_cls ssaoCopy(ssao);
+    ssaoCopy.mFactor.SetValue("2");
+    const int settingsBefore = gUndoHistory->GetCursor();
+    ssaoCopy.ApplyPanelValues();
+    EXPECT_EQ(gUndoHistory->GetCursor(), settingsBefore + 1);
+    EXPECT_DOUBLE_EQ(ssao.mFactor.GetDouble(), 2.0);
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
+TEST_F(FilterBufferTest, PickedOcclusionColourKeysOnlyTheChannelsThatChange) {
+    gTimeCtrl->SetFrameMax(100);
+    gTimeCtrl->SetFrameCurrent(20);
+    auto& ssao = Add<SSAO_cls>("SSAO_cls", "SSAO");
+    ssao.FindParamGroup("BaseColor")->SetInitialValues(0.25, 0.5, 0.75, 0);
+    const double t = gTimeCtrl->GetCurrentTime(false);
+    Param* channels[3] = {gFilterCtrl->FindParam("SSAO::BaseColor::R"),
+                          gFilterCtrl->FindParam("SSAO::BaseColor::G"),
+                          gFilterCtrl->FindParam("SSAO::BaseColor::B")};
+    for (Param* p : channels)
+        ASSERT_NE(p, nullptr);
+    // Animated channels, each with its one initial key at time 0; a pick
+    // adds the key after it.
+    for (Param* p : channels)
+        p->mTimeDepend.SetValue("1");
+    const auto keyAtT = [](const Param* p) { return p->KeyCount() > 1 ? p->KeyCount() - 1 : -1; };
+
+    // The colour it already has: no key and no undo step.
+    const int count = gUndoHistory->GetCount();
+    SSAOBuffer_cls::ApplyBaseColor(ssao, 0.25f, 0.5f, 0.75f);
+    EXPECT_EQ(gUndoHistory->GetCount(), count);
+    for (Param* p : channels)
+        EXPECT_EQ(keyAtT(p), -1);
+
+    // Only green differs: G is keyed (the group keeps its keys together, so
+    // R and B get keys holding their values), taken back by one undo.
+    SSAOBuffer_cls::ApplyBaseColor(ssao, 0.25f, 0.1f, 0.75f);
+    EXPECT_GE(keyAtT(channels[1]), 0);
+    const float after[3] = {0.25f, 0.1f, 0.75f};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FLOAT_EQ(static_cast<float>(channels[i]->ValueAt(t)), after[i]) << i;
+    gUndoHistory->Undo();
+    for (Param* p : channels)
+        EXPECT_EQ(keyAtT(p), -1);
+    EXPECT_FLOAT_EQ(static_cast<float>(channels[1]->ValueAt(t)), 0.5f);
+
+    // The key type follows "DefaultKey="; a value the selector does not offer makes it linear.
+    struct Case {
+        const char* defaultKey;
+        int keyType;
+        double ease;
+    };
+    const Case cases[] = {{"0", KeyType_Linear, 1.0},
+                          {"2", KeyType_Hermite, 0.0},
+                          {"3", KeyType_Step, 1.0},
+                          {"7", KeyType_Linear, 1.0},
+                          {"-3", KeyType_Linear, 1.0}};
+    // The key before is a step key, so a key that took the type before it
+    // would be a step key too.
+    channels[0]->EditKey(0, [](Key& k) { k.mType = KeyType_Step; });
+    ConfItem* defaultKey = gTimeCtrl->FindItem("DefaultKey=");
+    ASSERT_NE(defaultKey, nullptr);
+    const wxString oldDefault = defaultKey->GetValue();
+    float red = 0.3f;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultKey);
+        defaultKey->SetValue(c.defaultKey);
+        red += 0.1f;
+        SSAOBuffer_cls::ApplyBaseColor(ssao, red, 0.5f, 0.75f);
+        const int k = keyAtT(channels[0]);
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(channels[0]->GetKey(k).mType, c.keyType);
+        EXPECT_DOUBLE_EQ(channels[0]->GetKey(k).mEase, c.ease);
+        gUndoHistory->Undo(); // the next row makes a new key
+        ASSERT_EQ(keyAtT(channels[0]), -1);
+    }
+    defaultKey->SetValue(oldDefault);
+    gTimeCtrl->SetFrameCurrent(0);
 }
 
 } // namespace

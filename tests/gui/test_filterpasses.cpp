@@ -3,6 +3,8 @@
 // filters, kept copies and targets that cannot be made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clsglare.h"
+#include "filter/clsssao.h"
 #include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "common/tempdir.h"
@@ -521,9 +525,138 @@ TEST_F(FilterPassTest, OverlayLaysItsImageOverThePicture) {
     gTimeCtrl->SetFrameCurrent(0);
 }
 
+// The brightest red of a 3 x 3 window around (x, y).
+int PeakRed(const GLFrameBuffer& t, int x, int y) {
+    int peak = 0;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            peak = std::max(peak, Pixel(t, x + dx, y + dy)[0]);
+    return peak;
+}
+
+TEST_F(FilterPassTest, GlareStreaksAlongItsRaysOrGlowsAround) {
+    struct Case {
+        const char* name;
+        const char* type;
+        const char* number;
+        bool at0, at45, at60; // glare 12 pixels from the point at these angles
+    };
+    const Case cases[] = {
+        {"streaks on two lines: 0 and 90 degrees", "0", "2", true, false, false},
+        {"streaks on three lines: 0, 60 and 120 degrees", "0", "3", true, false, true},
+        {"fog glow: every direction", "1", "2", true, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gFilterCtrl->Clear();
+        // One white pixel on black.
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        Rect(64, 64, 65, 65, 1, 1, 1, 1);
+        source->End();
+        Glare_cls& glare = Add<Glare_cls>("Glare_cls", "Glare");
+        glare.mType.SetValue(c.type);
+        glare.mNumber.SetValue(c.number);
+        glare.mQuality.SetValue("32");
+        glare.FindParamGroup("Width")->SetInitialValues(32.0 / kSide, 0, 0, 0);
+        glare.FindParamGroup("Enh./Fade")->SetInitialValues(100.0, 0.97, 0, 0);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        ASSERT_NE(out, source.get());
+        const auto at = [&](double degrees) {
+            const double r = 12.0, a = degrees * 3.14159265358979 / 180.0;
+            return PeakRed(*out, 64 + static_cast<int>(std::lround(r * std::cos(a))),
+                           64 + static_cast<int>(std::lround(r * std::sin(a))));
+        };
+        EXPECT_EQ(at(0) > 20, c.at0) << at(0);
+        EXPECT_EQ(at(45) > 20, c.at45) << at(45);
+        EXPECT_EQ(at(60) > 20, c.at60) << at(60);
+        // Streaks: a pixel on a ray is brighter than one between rays at the same distance.
+        if (!c.at45) {
+            EXPECT_GT(at(0), at(45) + 20);
+        }
+        // Far beyond the reach nothing is added.
+        EXPECT_LE(Pixel(*out, 120, 120)[0], 2);
+    }
+}
+
+TEST_F(FilterPassTest, AmbientOcclusionDarkensACreaseAndTintsItWithTheBaseColour) {
+    // Two planes meeting in a crease that runs up the middle of the view, the
+    // crease farther from the eye than the planes' outer edges.
+    GLFrameBuffer scene(kSide, kSide, &canvas, "");
+    ASSERT_TRUE(scene.MakeFBO(true, true));
+    ASSERT_NE(scene.GetDepthTexture(), nullptr);
+    ASSERT_TRUE(scene.Begin(true));
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glFrustum(-0.5, 0.5, -0.5, 0.5, 1.0, 20.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    gShaderLibrary->CaptureProjection();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_BLEND);
+    glBegin(GL_QUADS);
+    glVertex3f(-3, -3, -2);
+    glVertex3f(0, -3, -3.5f);
+    glVertex3f(0, 3, -3.5f);
+    glVertex3f(-3, 3, -2);
+    glVertex3f(0, -3, -3.5f);
+    glVertex3f(3, -3, -2);
+    glVertex3f(3, 3, -2);
+    glVertex3f(0, 3, -3.5f);
+    glEnd();
+    scene.End();
+    glDisable(GL_DEPTH_TEST);
+    struct Case {
+        const char* name;
+        const char* valid;
+        double red, green, blue; // base colour
+        bool darker;             // the crease against the flat part
+    };
+    const Case cases[] = {
+        {"on, black base: the crease is darker", "1", 0, 0, 0, true},
+        {"on, red base: the crease turns red", "1", 1, 0, 0, true},
+        {"off: crease and flat part alike", "0", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gFilterCtrl->Clear();
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0.8f, 0.8f, 0.8f, 1);
+        source->End();
+        SSAO_cls& ssao = Add<SSAO_cls>("SSAO_cls", "SSAO");
+        ssao.mValidity.SetValue(c.valid);
+        ssao.mRadius.SetValue("8");
+        ssao.mFactor.SetValue("2");
+        ssao.FindParamGroup("BaseColor")->SetInitialValues(c.red, c.green, c.blue, 0);
+        EXPECT_EQ(gFilterCtrl->HasValidDepthFilter(), c.darker);
+        result.reset();
+        GLFrameBuffer* out = Run(&scene);
+        const std::vector<int> crease = Pixel(*out, 64, 64), flat = Pixel(*out, 32, 64);
+        EXPECT_NEAR(flat[1], 204, 3) << "flat ground sees no crease";
+        if (c.darker) {
+            EXPECT_LT(crease[1], flat[1] - 40);
+        } else {
+            EXPECT_EQ(crease, flat);
+        }
+        // The base colour tints what is occluded: red stays, green and blue go.
+        if (c.red > 0) {
+            EXPECT_GT(crease[0], crease[1] + 40);
+        } else {
+            EXPECT_EQ(crease[0], crease[1]);
+        }
+        EXPECT_EQ(crease[1], crease[2]);
+    }
+}
+
 TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     glfixture::LogCapture log;
-    const char* names[] = {"Exposure", "Blur", "RemoveAlpha", "FocalBlur", "FocalBlurB", "Depth", "Overlay"};
+    const char* names[] = {"Exposure", "Blur",    "RemoveAlpha", "FocalBlur", "FocalBlurB",
+                           "Depth",    "Overlay", "Glare",       "SSAO"};
     const FocalBlurParams focal{3, 10.0f, 0.003f, 2.2f};
     gShaderLibrary->UseFocalBlur(&focal);
     gShaderLibrary->UseFocalBlurB(&focal);
@@ -537,6 +670,10 @@ TEST_F(FilterPassTest, EveryFilterProgramBuilds) {
     gShaderLibrary->UseDepth(&depth);
     const OverlayParams overlay{1.0f, 1.0f, 1.0f};
     gShaderLibrary->UseOverlay(&overlay);
+    const GlareParams glare{0, 3, 3, 0.01f, 0.0f, 0.7f, 1.0f, 0.9f};
+    gShaderLibrary->UseGlare(&glare);
+    const SSAOParams ssao{3, 0, 0.5f, 1.0f, {0.0f, 0.0f, 0.0f}};
+    gShaderLibrary->UseSSAO(&ssao);
     gShaderLibrary->Unbind();
     for (const char* name : names)
         EXPECT_TRUE(gShaderLibrary->GetProgram(gShaderLibrary->IndexOf(name)).mBuilt) << name;

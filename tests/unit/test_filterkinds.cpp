@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
+#include "common/logcapture.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsblur.h"
@@ -14,8 +15,10 @@
 #include "filter/clsfilterctrl.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clsglare.h"
 #include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clsssao.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 
@@ -57,6 +60,8 @@ TEST_F(FilterKindsTest, NewFiltersWriteTheirDefaultsAfterValidity) {
         {"FocalBlur_cls", "Validity=1\nQuality=3\nType=1\nUseGamma=1\nConfItemList::End\n"},
         {"RemoveAlpha_cls", "Validity=1\nExtremeAlpha=0\nConvert=0\nBackgroundTile=0\nConfItemList::End\n"},
         {"Overlay_cls", "Validity=1\nstrPath=NONE\nsequenceOffset=0\nSequence=0\nFit=0\nConfItemList::End\n"},
+        {"Glare_cls", "Validity=1\nType=0\nQuality=3\nNumber=3\nConfItemList::End\n"},
+        {"SSAO_cls", "Validity=1\nQuality=3\nFactor=0.5\nRadius=1\nType=0\nConfItemList::End\n"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(gFilterCtrl->NewFilter(c.className, "F")) << c.className;
@@ -196,6 +201,115 @@ TEST_F(FilterKindsTest, ValuesFromProjectTextAreClamped) {
     }
 }
 
+TEST_F(FilterKindsTest, GlareAndOcclusionPassesCarryTheirValues) {
+    FilterFrame frame;
+    ASSERT_TRUE(gFilterCtrl->NewFilter("Glare_cls", "Glare"));
+    FilterBase_cls& glare = Get("Glare");
+    FilterPass p = glare.DescribePass(0, frame);
+    EXPECT_EQ(p.program, FilterProgram::Glare);
+    EXPECT_EQ(p.depth, FilterDepthUse::None);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_EQ(p.quality, 3);
+    EXPECT_EQ(p.rayNum, 3);
+    EXPECT_FLOAT_EQ(p.width, 0.01f);
+    EXPECT_FLOAT_EQ(p.offset, 0.0f);
+    EXPECT_FLOAT_EQ(p.crit, 0.7f);
+    EXPECT_FLOAT_EQ(p.enhance, 1.0f);
+    EXPECT_FLOAT_EQ(p.fade, 0.9f);
+    glare.FindParamGroup("Enh./Fade")->SetInitialValues(2.0, 0.5, 0, 0);
+    glare.FindParamGroup("Offset")->SetInitialValues(30.0, 0, 0, 0);
+    static_cast<Glare_cls&>(glare).mType.SetValue("1");
+    p = glare.DescribePass(0, frame);
+    EXPECT_EQ(p.type, 1);
+    EXPECT_FLOAT_EQ(p.enhance, 2.0f);
+    EXPECT_FLOAT_EQ(p.fade, 0.5f);
+    EXPECT_FLOAT_EQ(p.offset, 30.0f);
+
+    ASSERT_TRUE(gFilterCtrl->NewFilter("SSAO_cls", "SSAO"));
+    FilterBase_cls& ssao = Get("SSAO");
+    ssao.FindParamGroup("BaseColor")->SetInitialValues(0.25, 0.5, 2.0, 0);
+    p = ssao.DescribePass(0, frame);
+    EXPECT_EQ(p.program, FilterProgram::SSAO);
+    EXPECT_EQ(p.depth, FilterDepthUse::SecondUnit);
+    EXPECT_EQ(p.quality, 3);
+    EXPECT_EQ(p.type, 0);
+    EXPECT_FLOAT_EQ(p.factor, 0.5f);
+    EXPECT_FLOAT_EQ(p.radius, 1.0f);
+    EXPECT_FLOAT_EQ(p.baseColor[0], 0.25f);
+    EXPECT_FLOAT_EQ(p.baseColor[1], 0.5f);
+    EXPECT_FLOAT_EQ(p.baseColor[2], 1.0f); // a component is 0 to 1
+}
+
+TEST_F(FilterKindsTest, TheViewKeepsDepthWhileAFilterThatReadsItIsValid) {
+    struct Case {
+        const char* className;
+        bool needsDepth;
+    };
+    const Case cases[] = {
+        {"SSAO_cls", true},     {"FocalBlur_cls", true}, {"FilterDepth_cls", true},
+        {"Glare_cls", false},   {"Blur_cls", false},     {"Legend_cls", false},
+        {"Overlay_cls", false}, {"Exposure_cls", false}, {"RemoveAlpha_cls", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.className);
+        ASSERT_TRUE(gFilterCtrl->NewFilter(c.className, "F"));
+        EXPECT_EQ(gFilterCtrl->HasValidDepthFilter(), c.needsDepth);
+        Get("F").mValidity.SetValue("0");
+        EXPECT_FALSE(gFilterCtrl->HasValidDepthFilter());
+        gFilterCtrl->Clear();
+    }
+}
+
+TEST_F(FilterKindsTest, LoopCountsAndSpansFromProjectTextStayInTheirRowsRanges) {
+    struct Case {
+        const char* name;
+        const char* className;
+        const char* line; // a hand-edited settings line
+        const char* key;
+        const char* kept; // the value the filter holds after reading
+        bool logged;
+    };
+    const Case cases[] = {
+        {"glare quality in range", "Glare_cls", "Quality=12", "Quality=", "12", false},
+        {"glare quality huge", "Glare_cls", "Quality=2000000000", "Quality=", "32", true},
+        {"glare quality zero", "Glare_cls", "Quality=0", "Quality=", "1", true},
+        {"glare ray count huge", "Glare_cls", "Number=99999", "Number=", "32", true},
+        {"glare ray count negative", "Glare_cls", "Number=-4", "Number=", "1", true},
+        {"occlusion quality in range", "SSAO_cls", "Quality=64", "Quality=", "64", false},
+        {"occlusion quality huge", "SSAO_cls", "Quality=100000", "Quality=", "64", true},
+        {"occlusion quality negative", "SSAO_cls", "Quality=-1", "Quality=", "1", true},
+        {"occlusion radius in range", "SSAO_cls", "Radius=2.5", "Radius=", "2.5", false},
+        {"occlusion radius huge", "SSAO_cls", "Radius=1e30", "Radius=", "100", true},
+        {"occlusion radius negative", "SSAO_cls", "Radius=-3", "Radius=", "0", true},
+        {"occlusion radius not a number", "SSAO_cls", "Radius=nan", "Radius=", "0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The project text of a new filter with the one line edited by hand.
+        ASSERT_TRUE(gFilterCtrl->NewFilter(c.className, "F"));
+        ConfItem* item = Get("F").FindItem(c.key);
+        ASSERT_NE(item, nullptr);
+        wxString text = Written();
+        ASSERT_EQ(
+            text.Replace("\n" + item->GetKey() + item->GetValue() + "\n", wxString("\n") + c.line + "\n"),
+            1u);
+        gFilterCtrl->Clear();
+        testutil::LogCapture log;
+        ProjectReader_cls::ParseText(text);
+        ASSERT_EQ(gFilterCtrl->GetCount(), 1);
+        EXPECT_EQ(Get("F").FindItem(c.key)->GetValue(), c.kept);
+        EXPECT_EQ(log.Contains(c.key), c.logged);
+        gFilterCtrl->Clear();
+    }
+    // The pass never hands the program more than the rows allow.
+    ProjectReader_cls::ParseText("FilterCtrl::New::Glare_cls::G\nFilterCtrl::New::SSAO_cls::S\n");
+    Get("G").FindItem("Quality=")->mValue = "5000"; // past the setters, as a panel's text would be
+    Get("S").FindItem("Radius=")->mValue = "1e9";
+    FilterFrame frame;
+    EXPECT_EQ(Get("G").DescribePass(0, frame).quality, 32);
+    EXPECT_FLOAT_EQ(Get("S").DescribePass(0, frame).radius, 100.0f);
+}
+
 TEST_F(FilterKindsTest, NewAndDeleteAreUndoable) {
     gFilterCtrl->CommandNew("Blur_cls", "Blur");
     gFilterCtrl->CommandNew("Blur_cls", "Blur");
@@ -266,19 +380,31 @@ TEST_F(FilterKindsTest, StackRoundTripsThroughProjectText) {
     gFilterCtrl->CommandNew("RemoveAlpha_cls", "Remove Alpha");
     gFilterCtrl->CommandNew("FocalBlur_cls", "FocalBlur");
     gFilterCtrl->CommandNew("FilterDepth_cls", "Depth Buffer");
+    gFilterCtrl->CommandNew("Glare_cls", "Glare");
+    gFilterCtrl->CommandNew("SSAO_cls", "SSAO");
     gFilterCtrl->CommandMove("Blur", 0);
     gFilterCtrl->CommandSetValidity("Remove Alpha", false);
     static_cast<Blur_cls&>(Get("Blur")).mType.SetValue("2");
     static_cast<RemoveAlpha_cls&>(Get("Remove Alpha")).mConvert.SetValue("1");
     const double keys[] = {0, 0.01, 0, 0, 0, 1, 0.05, 0, 0, 0};
     Get("Blur").FindParamGroup("Width")->LoadKeyTable(2, keys);
+    static_cast<Glare_cls&>(Get("Glare")).mType.SetValue("1");
+    static_cast<Glare_cls&>(Get("Glare")).mNumber.SetValue("6");
+    Get("Glare").FindParamGroup("Enh./Fade")->SetInitialValues(3.0, 0.75, 0, 0);
+    static_cast<SSAO_cls&>(Get("SSAO")).mRadius.SetValue("2.5");
+    static_cast<SSAO_cls&>(Get("SSAO")).mType.SetValue("2");
+    Get("SSAO").FindParamGroup("BaseColor")->LoadKeyTable(2, keys);
     const wxString text = Written();
 
     gFilterCtrl->Clear();
     ProjectReader_cls::ParseText(text);
-    EXPECT_EQ(Names(),
-              (std::vector<wxString>{"Blur", "Exposure", "Remove Alpha", "FocalBlur", "Depth Buffer"}));
+    EXPECT_EQ(Names(), (std::vector<wxString>{"Blur", "Exposure", "Remove Alpha", "FocalBlur", "Depth Buffer",
+                                              "Glare", "SSAO"}));
     EXPECT_EQ(Written(), text);
+    EXPECT_EQ(static_cast<Glare_cls&>(Get("Glare")).mNumber.GetInt(), 6);
+    EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Glare::Enh./Fade::Fa")->ValueAt(0), 0.75);
+    EXPECT_EQ(static_cast<SSAO_cls&>(Get("SSAO")).mRadius.GetValue(), "2.5");
+    EXPECT_EQ(gFilterCtrl->FindParam("SSAO::BaseColor::R")->KeyCount(), 2);
     EXPECT_FALSE(Get("Remove Alpha").IsValid());
     EXPECT_EQ(static_cast<Blur_cls&>(Get("Blur")).GetPassCount(), 4);
     EXPECT_EQ(gFilterCtrl->FindParam("Blur::Width::W")->KeyCount(), 2);

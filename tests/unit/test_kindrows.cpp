@@ -16,13 +16,17 @@
 #include "filter/clsfilterctrl.h"
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
+#include "filter/clsglare.h"
 #include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clsssao.h"
 #include "panel/clsblurbuffer.h"
 #include "panel/clsexposurebuffer.h"
 #include "panel/clsfilterdepthbuffer.h"
 #include "panel/clsfocalblurbuffer.h"
+#include "panel/clsglarebuffer.h"
+#include "panel/clsssaobuffer.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
 #include "panel/clslegendbuffer.h"
@@ -254,6 +258,16 @@ TEST_F(FilterCopyTest, PageCopiesHoldTheSettingsTheirFilterDeclares) {
              return std::make_unique<FilterDepthBuffer_cls>(static_cast<FilterDepth_cls&>(f));
          },
          "DepthMax="},
+        {"Glare_cls", "Number=", "7",
+         [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
+             return std::make_unique<GlareBuffer_cls>(static_cast<Glare_cls&>(f));
+         },
+         ""},
+        {"SSAO_cls", "Radius=", "4",
+         [](FilterBase_cls& f) -> std::unique_ptr<FilterBase_cls> {
+             return std::make_unique<SSAOBuffer_cls>(static_cast<SSAO_cls&>(f));
+         },
+         ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.className);

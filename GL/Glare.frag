@@ -1,0 +1,56 @@
+#version 150 compatibility
+// Glare around the parts brighter than a criterion: streaks along rayNum
+// lines through each bright point (type 0) or a round glow (type 1). A sample
+// i steps out is weighted by fade to the power i.
+uniform sampler2D textureImage;
+uniform int type;
+uniform float width; // reach, a fraction of the image side
+uniform int quality; // samples along the reach
+uniform int rayNum;  // lines through each point
+uniform float offset; // angle of the first line, degrees
+uniform float crit;
+uniform float enhance;
+uniform float fade;
+in vec2 texCoord;
+in vec4 color;
+
+// The brightness above the criterion of the texel under uv. The texel is
+// taken whole: the criterion cut after filtering would lose a bright point
+// that a sample passes off its centre. Nothing outside the picture.
+vec3 Excess(vec2 uv) {
+    ivec2 size = textureSize(textureImage, 0);
+    ivec2 texel = ivec2(floor(uv * vec2(size)));
+    if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, size))) return vec3(0.0);
+    return max(texelFetch(textureImage, texel, 0).rgb - vec3(crit), vec3(0.0));
+}
+
+void main() {
+    vec4 c = texture(textureImage, texCoord);
+    int q = clamp(quality, 1, 32);
+    float stepLength = max(width, 0.0) / float(q);
+    vec3 sum = vec3(0.0);
+    if (type == 1) {
+        // Rings of 6 i samples, so the samples stay about one step apart
+        // on every ring; each ring adds its mean.
+        for (int i = 1; i <= q; ++i) {
+            int count = 6 * i;
+            float w = pow(fade, float(i)) / float(count);
+            float r = stepLength * float(i);
+            for (int k = 0; k < count; ++k) {
+                float angle = 6.2831853 * float(k) / float(count);
+                sum += Excess(texCoord + vec2(cos(angle), sin(angle)) * r) * w;
+            }
+        }
+    } else {
+        int n = clamp(rayNum, 1, 32);
+        for (int k = 0; k < n; ++k) {
+            float angle = radians(offset) + float(k) * 3.14159265 / float(n);
+            vec2 dir = vec2(cos(angle), sin(angle)) * stepLength;
+            for (int i = 1; i <= q; ++i) {
+                float w = pow(fade, float(i));
+                sum += (Excess(texCoord + dir * float(i)) + Excess(texCoord - dir * float(i))) * w;
+            }
+        }
+    }
+    gl_FragColor = vec4(c.rgb + sum * enhance, c.a);
+}
