@@ -34,6 +34,7 @@
 #include "panel/clspanelfactory.h"
 #include "panel/clsparticlepanel.h"
 #include "panel/clsprimitivepanel.h"
+#include "panel/clsvolumeboxpanel.h"
 #include "panel/clstextobjpanel.h"
 #include "panel/clsworldpanel.h"
 #include "property/clsoutliner.h"
@@ -99,11 +100,14 @@ void RegisterSceneObjKinds() {
          Particle_cls::Create,
          {SceneObjRole_Particle, nullptr},
          &MakeObjectPage<ParticlePage, Particle_cls>},
-        {"VolumeBox_cls", VolumeBox_cls::Create, {SceneObjRole_Volume, nullptr}, nullptr},
+        {"VolumeBox_cls",
+         VolumeBox_cls::Create,
+         {SceneObjRole_Volume, nullptr},
+         &MakeObjectPage<VolumeBoxPage, VolumeBox_cls>},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
-        if (row.page) ObjectPageFactory::Register(row.className, row.page);
+        ObjectPageFactory::Register(row.className, row.page);
     }
 }
 
