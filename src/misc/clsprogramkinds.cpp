@@ -44,6 +44,7 @@
 #include "panel/clspanelfactory.h"
 #include "panel/clsparticlepanel.h"
 #include "panel/clsprimitivepanel.h"
+#include "panel/clsvolumeboxpanel.h"
 #include "panel/clstextobjpanel.h"
 #include "panel/clsworldpanel.h"
 #include "property/clsoutliner.h"
@@ -121,7 +122,7 @@ void RegisterSceneObjKinds() {
          VolumeBox_cls::Create,
          {SceneObjRole_Volume | SceneObjRole_Solid | SceneObjRole_DataSequence, nullptr,
           SceneObjDrawGroup::Volume},
-         nullptr},
+         &MakeObjectPage<VolumeBoxPage, VolumeBox_cls>},
         {"Streamline_cls",
          Streamline_cls::Create,
          {SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Streamline},
@@ -129,7 +130,7 @@ void RegisterSceneObjKinds() {
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);
-        if (row.page) ObjectPageFactory::Register(row.className, row.page);
+        ObjectPageFactory::Register(row.className, row.page);
     }
 }
 

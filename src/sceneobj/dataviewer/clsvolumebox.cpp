@@ -168,6 +168,12 @@ void VolumeBox_cls::ReloadSequence() {
         AppHooks::SetLastFile("LastFileVOLUME=", path);
 }
 
+void VolumeBox_cls::ReleaseSnapshots() {
+    WaitForPrepareNext();
+    mSequence->ReleaseAll();
+    mAppliedPath.clear();
+}
+
 void VolumeBox_cls::SetSnapPath(VolumeSnap_cls& snap, int step, bool zStack) {
     mSequence->AssignStepPath(snap, step, zStack);
     snap.step = step;

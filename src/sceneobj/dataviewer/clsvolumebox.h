@@ -51,6 +51,9 @@ public:
     // Applies "Path=", "SeqOffset=", "DataSequence=" and "ZStack=" to the
     // sequence; waits for the next-frame worker first.
     void ReloadSequence();
+    // The page's "Reload": frees every snapshot once the worker is done, and
+    // the next preparation applies the data settings again.
+    void ReleaseSnapshots();
     void SetSnapPath(VolumeSnap_cls& snap, int step, bool zStack);
     wxString GetInfoText();
     // The first valid coordinate / mask modifier, or null.

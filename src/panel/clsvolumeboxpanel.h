@@ -1,0 +1,35 @@
+#pragma once
+// The volume box's pages: the quality and data rows and the exporter rows of
+// the object page, and the shader, texture and option rows that the
+// material page shows.
+#include <vector>
+
+#include "panel/clsdataviewerbasepanel.h"
+#include "panel/clsexporterbasepanel.h"
+
+class MultiInputPanel_cls;
+class VolumeBox_cls;
+class wxWindow;
+
+class VolumeBoxPage : public DataViewerPage, public ExporterPage {
+public:
+    explicit VolumeBoxPage(VolumeBox_cls& volume);
+
+    MultiInputPanel_cls* CreateQualityDataPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateExporterPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateShaderPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateTexturePanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateOptionPanel(wxWindow* parent);
+
+    void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void AfterPageRefresh(MNumPainBase_cls& sections) override;
+    bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
+    void ReloadOwnData() override;
+    bool RunPageCommand(int buttonId) override;
+
+    // Row of the data "File Path" line of the last build, -1 before one.
+    int mPathLine = -1;
+
+private:
+    VolumeBox_cls& mObj;
+};
