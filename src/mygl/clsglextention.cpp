@@ -65,6 +65,7 @@ void LoadGLBufferEntryPoints() {
     LoadIf(pglGenBuffers, "glGenBuffers", gl15);
     LoadIf(pglDeleteBuffers, "glDeleteBuffers", gl15);
     LoadIf(pglBufferData, "glBufferData", gl15);
+    LoadIf(pglBufferSubData, "glBufferSubData", gl15);
     LoadIf(pglGenFramebuffers, "glGenFramebuffers", fbo);
     LoadIf(pglDeleteFramebuffers, "glDeleteFramebuffers", fbo);
     LoadIf(pglBindFramebuffer, "glBindFramebuffer", fbo);

@@ -113,6 +113,7 @@ struct DirFrame;
     X(PFNGLGENBUFFERSPROC, glGenBuffers)                                                                     \
     X(PFNGLDELETEBUFFERSPROC, glDeleteBuffers)                                                               \
     X(PFNGLBUFFERDATAPROC, glBufferData)                                                                     \
+    X(PFNGLBUFFERSUBDATAPROC, glBufferSubData)                                                               \
     X(PFNGLGENFRAMEBUFFERSPROC, glGenFramebuffers)                                                           \
     X(PFNGLDELETEFRAMEBUFFERSPROC, glDeleteFramebuffers)                                                     \
     X(PFNGLBINDFRAMEBUFFERPROC, glBindFramebuffer)                                                           \
@@ -239,6 +240,7 @@ MORVALEN_GL_GROUP_B(MORVALEN_GL_DECLARE)
 #define glGenBuffers pglGenBuffers
 #define glDeleteBuffers pglDeleteBuffers
 #define glBufferData pglBufferData
+#define glBufferSubData pglBufferSubData
 #define glGenFramebuffers pglGenFramebuffers
 #define glDeleteFramebuffers pglDeleteFramebuffers
 #define glBindFramebuffer pglBindFramebuffer

@@ -626,6 +626,45 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
     glPopMatrix();
 }
 
+// A drawer keeps its instance buffer from frame to frame: a frame drawn after
+// a larger one, or after a smaller one, looks as when drawn by a new drawer.
+TEST_F(ParticleDrawTest, SpheresDrawnAfterAnotherFrameLookAsDrawnAlone) {
+    struct Case {
+        const char* what;
+        int before; // spheres of the frame drawn first by the same drawer
+    };
+    const Case cases[] = {{"after a larger frame", 40}, {"after a smaller frame", 3}};
+    auto frameOf = [](int n, float shift) {
+        std::vector<P> ps;
+        for (int k = 0; k < n; ++k)
+            ps.push_back({-3.0f + 0.8f * static_cast<float>(k % 8) + shift,
+                          -3.0f + 0.8f * static_cast<float>(k / 8) + shift, 0.1f * static_cast<float>(k % 3),
+                          0.2f + 0.05f * static_cast<float>(k % 4), k % 3, 1.0f, 0, k});
+        return ps;
+    };
+    for (int s = 0; s < 3; ++s)
+        SetMaterial(s, 2, 1);
+    ParticleForRender_cls& shown = Keep(WithLitRows(MakeFrame(frameOf(12, 0.3f), {kRed, kGreen, kBlue})));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleForRender_cls& first =
+            Keep(WithLitRows(MakeFrame(frameOf(c.before, 0.0f), {kRed, kGreen, kBlue})));
+        DrawParticle kept;
+        Render([&] { kept.DrawSphere(first, 1, 0, 0, 2, false, slots); });
+        const std::vector<unsigned char> again =
+            Render([&] { kept.DrawSphere(shown, 1, 0, 0, 2, false, slots); });
+        DrawParticle fresh;
+        const std::vector<unsigned char> alone =
+            Render([&] { fresh.DrawSphere(shown, 1, 0, 0, 2, false, slots); });
+        int lit = 0;
+        for (size_t o = 0; o < alone.size(); o += 4)
+            if (alone[o] + alone[o + 1] + alone[o + 2] > 0) ++lit;
+        EXPECT_GT(lit, 100) << "the spheres are drawn at all";
+        EXPECT_TRUE(again == alone);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Twist angles of large IDs: the products leave 32 bits, the angles must not.
 TEST(ParticleTwist, AnglesOfLargeAndNegativeIds) {
     struct Case {

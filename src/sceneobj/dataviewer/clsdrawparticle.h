@@ -110,6 +110,7 @@ private:
     // Rebuilt per draw in drawing order; kept to reuse its memory.
     std::vector<SphereInstance> mSphereInstances;
     GLuint mVBOSphereInstance = 0;
+    size_t mSphereInstanceBytes = 0; // storage of that buffer
 
     // Stands in for an empty material slot.
     std::unique_ptr<MaterialParticle_cls> mDefaultMaterial;

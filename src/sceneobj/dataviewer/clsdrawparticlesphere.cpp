@@ -461,10 +461,21 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
         mSphereInstances.push_back(inst);
     }
     if (mSphereInstances.empty()) return;
-    if (mVBOSphereInstance == 0) glGenBuffers(1, &mVBOSphereInstance);
+    if (mVBOSphereInstance == 0) {
+        glGenBuffers(1, &mVBOSphereInstance);
+        mSphereInstanceBytes = 0;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mSphereInstances.size() * sizeof(SphereInstance)),
-                 mSphereInstances.data(), GL_STREAM_DRAW);
+    // The buffer keeps its storage from frame to frame: new storage for every
+    // frame would fault in fresh pages each time.
+    const size_t instanceBytes = mSphereInstances.size() * sizeof(SphereInstance);
+    if (instanceBytes > mSphereInstanceBytes || !glBufferSubData) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data(),
+                     GL_STREAM_DRAW);
+        mSphereInstanceBytes = instanceBytes;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data());
+    }
     int previousSlot = -1;
     for (const Run& run : runs) {
         const ShadingRecord& r = records[static_cast<size_t>(run.slot)];
