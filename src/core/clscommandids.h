@@ -184,7 +184,8 @@ inline constexpr int kReloadData = 5191;
 inline constexpr int kExport = 5192;
 inline constexpr int kExportFormat = 5193;
 inline constexpr int kEditClassify = 5194;
-inline constexpr int kVolumeAutoScale = 5195;
+// A volume's "Auto Scale" on the object page.
+inline constexpr int kAutoScale = 5195;
 inline constexpr int kVolumeBoxFile = 5196;
 inline constexpr int kExporterFile = 5197;
 inline constexpr int kMeshFile = 5198;

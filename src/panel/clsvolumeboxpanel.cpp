@@ -59,7 +59,7 @@ MultiInputPanel_cls* VolumeBoxPage::CreateQualityDataPanel(wxWindow* parent) {
     panel->AddInputRow(&mObj.mSeqOffset, "");
     panel->AddInputRow(&mObj.mSeqOffsetZ, "");
     panel->AddLineLabel(2, "");
-    panel->AddButton(CommandId::kVolumeAutoScale, _("Auto Scale"), -1);
+    panel->AddButton(CommandId::kAutoScale, _("Auto Scale"), -1);
     panel->AddButton(CommandId::kReloadData, _("Reload"), -1);
     panel->BuildLayout();
     return panel;
@@ -181,7 +181,7 @@ bool VolumeBoxPage::RunPageCommand(int buttonId) {
         // A second press while an export runs stops it.
         if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
         return true;
-    case CommandId::kVolumeAutoScale:
+    case CommandId::kAutoScale:
         mObj.ApplyAutoScale();
         return true;
     default:
