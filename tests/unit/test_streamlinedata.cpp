@@ -131,7 +131,11 @@ TEST(StreamlineRead, UnusableFilesGiveTheDefaultSpiral) {
     testutil::TempDir dir;
     const std::string one = dir.Path("one.txt");
     ASSERT_TRUE(testutil::WriteFile(one, "1 2 3 4 0\n"));
-    for (const std::string& path : {one, dir.Path("missing.txt")}) {
+    // A gzip file cut short after its header.
+    const std::string whole = dir.Path("whole.txt.gz"), cut = dir.Path("cut.txt.gz");
+    ASSERT_TRUE(testutil::WriteGzip(whole, "1 2 3 4 0\n5 6 7 8 0\n9 9 9 9 0\n"));
+    ASSERT_TRUE(testutil::WriteFile(cut, testutil::ReadFile(whole).substr(0, 14)));
+    for (const std::string& path : {one, dir.Path("missing.txt"), cut}) {
         SCOPED_TRACE(path);
         auto s = ReadStep(path, 0);
         EXPECT_EQ(s->fileValid, 0);
