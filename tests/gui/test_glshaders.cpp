@@ -201,11 +201,11 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
 
 TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     glfixture::LogCapture log;
-    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("Glare"));
-    const GlareParams gp{0, 1, 4, 1.0f, 0.0f, 0.5f, 1.0f, 0.5f};
-    lib.UseGlare(&gp); // no stage files yet
+    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("VolumeCrossSection"));
+    const VolumeCrossSectionParams vp{0, 0, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
+    lib.UseVolumeCrossSection(&vp); // no stage files yet
     EXPECT_FALSE(none.mAttempted);
-    EXPECT_TRUE(log.Contains("Glare::Try"));
+    EXPECT_TRUE(log.Contains("VolumeCrossSection::Try"));
     EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 
     ShaderItem_cls broken("Broken");
