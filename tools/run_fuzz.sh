@@ -47,7 +47,9 @@ seconds=$((total / count))
 echo "fuzzing: $count targets, $jobs at a time, ${seconds} s each"
 
 # UBSan reports end the run like any other finding.
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(cd "$(dirname "$0")" && pwd)/ubsan.supp"
+# Leaks inside third-party libraries are listed, narrowly, in tools/lsan.supp.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 # run_target NAME DISPLAY: prints one summary (and the finding's key lines);
 # returns non-zero on a finding or failure.

@@ -9,7 +9,7 @@
 #include "core/clsmatrix44d.h"
 #include "glcanvas/clsframerenderer.h"
 #include "glcanvas/clsglcanvas.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglextention.h"
 #include "param/clstimectrl.h"

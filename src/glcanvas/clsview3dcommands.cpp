@@ -18,7 +18,7 @@
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "glcanvas/clsview3d.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsviewstate.h"
 #include "panel/clspanelbar.h"
 #include "param/clsparamgroup.h"

@@ -5,6 +5,7 @@
 
 #include <wx/thread.h>
 
+#include "core/clsdirframe.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsrequire.h"
 #include "modifier/clsmodifierscene.h"
@@ -15,72 +16,32 @@
 namespace {
 
 const char* const kTrackingRefresh = "VIEW3D::PROPERTY_MODIFIER";
-constexpr double kTrackingPi = 3.1415926;
 
 // The orientation frame of the tracking: target (local X), top (local Z)
-// and right (local -Y), with the frame operations of the view maths.
+// and right (local -Y) of a local matrix, with its position.
 struct Frame {
     double position[3] = {0, 0, 0};
-    double target[3] = {1, 0, 0};
-    double top[3] = {0, 0, 1};
-    double right[3] = {0, -1, 0};
+    DirFrame axes;
 
     static Frame FromMatrix(const Matrix44d_cls& m) {
+        double rows[4][4];
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                rows[r][c] = m.At(r, c);
         Frame f;
-        for (int k = 0; k < 3; ++k) {
-            f.position[k] = m.At(3, k);
-            f.target[k] = m.At(0, k);
-            f.top[k] = m.At(2, k);
-            f.right[k] = -m.At(1, k);
-        }
+        FrameFromMatrix(rows, false, f.position, f.axes);
         return f;
     }
     void ToMatrix(Matrix44d_cls& m) const {
         for (int k = 0; k < 3; ++k) {
-            m.At(0, k) = target[k];
-            m.At(1, k) = -right[k];
-            m.At(2, k) = top[k];
+            m.At(0, k) = axes.target[k];
+            m.At(1, k) = -axes.right[k];
+            m.At(2, k) = axes.top[k];
             m.At(3, k) = position[k];
         }
         m.At(0, 3) = m.At(1, 3) = m.At(2, 3) = 0.0;
         m.At(3, 3) = 1.0;
     }
-    void Orthonormalize() {
-        double* t = target;
-        double* u = top;
-        const double lt = std::sqrt(t[0] * t[0] + t[1] * t[1] + t[2] * t[2]);
-        if (lt > 0.0)
-            for (int k = 0; k < 3; ++k)
-                t[k] /= lt;
-        const double d = static_cast<float>(t[0] * u[0] + t[1] * u[1] + t[2] * u[2]);
-        for (int k = 0; k < 3; ++k)
-            u[k] -= d * t[k];
-        bool degenerate = true;
-        for (int k = 0; k < 3; ++k)
-            if (u[k] > 1e-12 || u[k] < -1e-12) degenerate = false;
-        if (degenerate) {
-            t[0] = 0.0, t[1] = 0.0, t[2] = -1.0;
-            u[0] = 0.0, u[1] = 1.0, u[2] = 0.0;
-        }
-        const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-        for (int k = 0; k < 3; ++k)
-            u[k] /= lu;
-        right[0] = t[1] * u[2] - t[2] * u[1];
-        right[1] = t[2] * u[0] - t[0] * u[2];
-        right[2] = t[0] * u[1] - t[1] * u[0];
-    }
-    static void RotatePair(double a[3], double b[3], double angle, double signA, double signB) {
-        const double phi = angle * kTrackingPi / 180.0;
-        const double c = std::cos(phi), s = std::sin(phi);
-        for (int k = 0; k < 3; ++k) {
-            const double oa = a[k], ob = b[k];
-            a[k] = c * oa + signA * s * ob;
-            b[k] = c * ob + signB * s * oa;
-        }
-    }
-    void RotateAroundTop(double a) { RotatePair(target, right, a, -1.0, 1.0); }
-    void RotateAroundRight(double a) { RotatePair(target, top, a, -1.0, 1.0); }
-    void RotateAroundTarget(double a) { RotatePair(top, right, a, 1.0, -1.0); }
 };
 
 double Length(const double v[3]) {
@@ -161,18 +122,18 @@ void Tracking_cls::ComputeRotation(Matrix44d_cls& local, const Matrix44d_cls& pa
     const float pivot[3] = {static_cast<float>(q[0]), static_cast<float>(q[1]), static_cast<float>(q[2])};
     if (aimed.position[0] != pivot[0] || aimed.position[1] != pivot[1] || aimed.position[2] != pivot[2]) {
         for (int k = 0; k < 3; ++k)
-            aimed.target[k] = pivot[k] - aimed.position[k];
-        aimed.Orthonormalize();
+            aimed.axes.target[k] = pivot[k] - aimed.position[k];
+        aimed.axes.Orthonormalize();
     }
     switch (mBaseTopDirection.GetInt()) {
     case 1:
         for (int k = 0; k < 3; ++k)
-            aimed.top[k] = z[k];
-        aimed.Orthonormalize();
+            aimed.axes.top[k] = z[k];
+        aimed.axes.Orthonormalize();
         break;
     case 2:
-        aimed.top[0] = 0.0, aimed.top[1] = 0.0, aimed.top[2] = 1.0;
-        aimed.Orthonormalize();
+        aimed.axes.top[0] = 0.0, aimed.axes.top[1] = 0.0, aimed.axes.top[2] = 1.0;
+        aimed.axes.Orthonormalize();
         break;
     default:
         break;
@@ -180,32 +141,32 @@ void Tracking_cls::ComputeRotation(Matrix44d_cls& local, const Matrix44d_cls& pa
     Frame blended;
     for (int k = 0; k < 3; ++k) {
         blended.position[k] = influence * aimed.position[k] + (1.0 - influence) * own.position[k];
-        blended.target[k] = influence * aimed.target[k] + (1.0 - influence) * own.target[k];
-        blended.top[k] = influence * aimed.top[k] + (1.0 - influence) * own.top[k];
-        blended.right[k] = influence * aimed.right[k] + (1.0 - influence) * own.right[k];
+        blended.axes.target[k] = influence * aimed.axes.target[k] + (1.0 - influence) * own.axes.target[k];
+        blended.axes.top[k] = influence * aimed.axes.top[k] + (1.0 - influence) * own.axes.top[k];
+        blended.axes.right[k] = influence * aimed.axes.right[k] + (1.0 - influence) * own.axes.right[k];
     }
     // Opposite directions blended half and half cancel: no direction to
     // aim along, so the object keeps its own frame.
-    if (!(Length(blended.target) > 1e-12) || !std::isfinite(Length(blended.top))) return;
-    blended.Orthonormalize();
-    blended.RotateAroundTarget(roll);
+    if (!(Length(blended.axes.target) > 1e-12) || !std::isfinite(Length(blended.axes.top))) return;
+    blended.axes.Orthonormalize();
+    blended.axes.RotateAroundTarget(roll);
     switch (mBaseDirection.GetInt()) {
     case 1:
-        blended.RotateAroundTop(180.0);
+        blended.axes.RotateAroundTop(180.0);
         break;
     case 2:
-        blended.RotateAroundTop(90.0);
+        blended.axes.RotateAroundTop(90.0);
         break;
     case 3:
-        blended.RotateAroundTop(-90.0);
+        blended.axes.RotateAroundTop(-90.0);
         break;
     case 4:
-        blended.RotateAroundRight(90.0);
-        blended.RotateAroundTop(90.0);
+        blended.axes.RotateAroundRight(90.0);
+        blended.axes.RotateAroundTop(90.0);
         break;
     case 5:
-        blended.RotateAroundRight(-90.0);
-        blended.RotateAroundTop(-90.0);
+        blended.axes.RotateAroundRight(-90.0);
+        blended.axes.RotateAroundTop(-90.0);
         break;
     default:
         break;

@@ -9,7 +9,7 @@
 
 #include <GL/glu.h>
 
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "platform/clsplatform.h"
 
 #define MORVALEN_GL_DEFINE(type, name) type p##name = nullptr;

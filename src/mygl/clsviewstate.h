@@ -1,5 +1,5 @@
 #pragma once
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 
 // The smallest factor one zoom step scales the eye's distance to the pivot by.
 constexpr float kMinZoomFactor = 0.01f;

@@ -8,7 +8,7 @@
 #include <GL/glu.h>
 
 #include "core/clsrequire.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "param/clscolorprovider.h"
 
 WideCamera* gWideCamera = nullptr;

@@ -90,19 +90,26 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, W, H);
 
-    mRowPaths.Clear();
-    mNameRects.clear();
-    mDepths.clear();
-    mNameEnds.clear();
-    mGroupRects.clear();
-    mVisibleRects.clear();
-    mLightRects.clear();
-    mRowCount = 0;
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    DrawRows(dc, scene.mRoot, scene.GetActiveObject(), 0);
-    mRowPaths.Add("End");
-
+    if (!UpdateLayout()) {
+        // Only the rows of the last paint hold rectangles.
+        for (int r = mShownFirst; r < mShownEnd && r < mRowCount; ++r) {
+            const size_t i = static_cast<size_t>(r);
+            mNameRects[i] = mVisibleRects[i] = mLightRects[i] = mGroupRects[i] = wxRect();
+        }
+    }
+    // Only the rows in sight are drawn and measured, however many there are.
+    const int offset = static_cast<int>(mOffset);
+    int first = std::max(0, -offset / rowH - 1);
+    while (first < mRowCount && first * rowH + offset + rowH <= 0)
+        ++first;
+    int end = first;
     const SceneObj_cls* active = scene.GetActiveObject();
+    while (end < mRowCount && end * rowH + offset < H)
+        DrawRow(dc, end++, active);
+    mShownFirst = first;
+    mShownEnd = end;
+
     if (mObjectDrag && active) {
         const int r = RowUnder(mCurrent.y);
         const int y = r * rowH + static_cast<int>(mOffset);
@@ -124,69 +131,87 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     mContentH = rowH * mRowCount;
 }
 
-void OutlinerMain_cls::DrawRows(wxDC& dc, const ParentObj_cls& parent, const SceneObj_cls* active,
-                                int depth) {
+bool OutlinerMain_cls::UpdateLayout() {
+    const ParentObj_cls& root = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
+    if (mLaidOut && mLaidOutRevision == ParentObj_cls::TreeRevision() && mLaidOutRoot == &root &&
+        mLaidOutCollapsed == mCollapsedRows)
+        return false;
+    mLaidOut = true;
+    mLaidOutRevision = ParentObj_cls::TreeRevision();
+    mLaidOutRoot = &root;
+    mLaidOutCollapsed = mCollapsedRows;
+    mRowObjects.clear();
+    mRowPaths.Clear();
+    mDepths.clear();
+    LayOutRows(root, 0);
+    mRowPaths.Add("End");
+    mRowCount = static_cast<int>(mRowObjects.size());
+    const size_t n = mRowObjects.size();
+    for (auto* table : {&mNameRects, &mVisibleRects, &mLightRects, &mGroupRects})
+        table->assign(n, wxRect());
+    mNameEnds.resize(n);
+    for (size_t i = 0; i < n; ++i)
+        mNameEnds[i] = 30 + 24 * mDepths[i] + 61;
+    mShownFirst = mShownEnd = 0;
+    return true;
+}
+
+void OutlinerMain_cls::LayOutRows(const ParentObj_cls& parent, int depth) {
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        const SceneObj_cls& object = *parent.GetChild(i);
+        mRowObjects.push_back(&object);
+        mRowPaths.Add(object.GetName());
+        mDepths.push_back(depth);
+        if (object.GetChildCount() > 0 && mCollapsedRows.Index(object.GetName()) == wxNOT_FOUND)
+            LayOutRows(object, depth + 1);
+    }
+}
+
+void OutlinerMain_cls::DrawRow(wxDC& dc, int row, const SceneObj_cls* active) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
     ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
     const int W = GetClientSize().x;
-    const int H = GetClientSize().y;
     const int F = FontIndex();
     const int rowH = RowHeight();
-    for (int i = 0; i < parent.GetChildCount(); ++i) {
-        SceneObj_cls& object = *parent.GetChild(i);
-        const wxString& name = object.GetName();
-        const int x = 24 * depth + 53;
-        const int y = mRowCount * rowH + static_cast<int>(mOffset);
-        const bool collapsed = mCollapsedRows.Index(name) != wxNOT_FOUND;
-        // Rows out of sight are laid out for the tables but not drawn.
-        const bool shown = y + rowH > 0 && y < H;
-        // Text is measured only for rows in sight; the others keep the
-        // smallest label width, which no hit test in sight depends on.
-        const int textW = shown ? mMeasureDC.GetTextExtent(name).x : 30;
-        const int textH = rowH;
-        if (shown && &object == active) {
-            dc.SetPen(*wxTRANSPARENT_PEN);
-            dc.SetBrush(wxBrush(colours.GetColour("BasePanel")));
-            dc.DrawRectangle(0, y, W, rowH);
-            dc.SetBrush(wxBrush(colours.GetColour("Active")));
-            dc.DrawRectangle(x - 4, y, textW + 8, rowH);
-        }
-        mRowPaths.Add(name);
-        if (renaming && editor && name == mRenameTarget) {
-            mNameRects.emplace_back();
-        } else {
-            if (shown) {
-                dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
-                dc.DrawText(name, x, y);
-            }
-            mNameRects.emplace_back(x, y, std::max(30, textW), textH);
-        }
-        // Rows out of sight read no settings: their buttons only need a place.
-        const wxBitmap& eye = IconOf(!shown || object.mVisible.GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
-        if (shown) dc.DrawBitmap(eye, W - 56, y + 2, true);
-        mVisibleRects.emplace_back(W - 56, y + 2, eye.GetWidth(), eye.GetHeight());
-        if (object.IsLight()) {
-            const ConfItem* valid = shown ? object.FindItem("Valid=") : nullptr;
-            const wxBitmap& on = IconOf(!shown || (valid && valid->GetInt() != 0) ? Icon_EyeOn : Icon_EyeOff);
-            if (shown) dc.DrawBitmap(on, W - 40 + F, y + 2, true);
-            mLightRects.emplace_back(W - 40 + F, y + 2, on.GetWidth(), on.GetHeight());
-        } else {
-            mLightRects.emplace_back();
-        }
-        if (object.GetChildCount() > 0) {
-            const wxBitmap& toggle = IconOf(collapsed ? Icon_GroupClose : Icon_GroupOpen);
-            const int gx = static_cast<int>(x - 2 - 0.5 * rowH);
-            const int gy = static_cast<int>(0.2 * rowH + y);
-            if (shown) dc.DrawBitmap(toggle, gx, gy, true);
-            mGroupRects.emplace_back(gx, gy, toggle.GetWidth(), toggle.GetHeight());
-        } else {
-            mGroupRects.emplace_back();
-        }
-        mDepths.push_back(depth);
-        mNameEnds.push_back(textW + 24 * depth + 61);
-        ++mRowCount;
-        if (!collapsed) DrawRows(dc, object, active, depth + 1);
+    const size_t r = static_cast<size_t>(row);
+    const SceneObj_cls& object = *mRowObjects[r];
+    const wxString& name = object.GetName();
+    const int depth = mDepths[r];
+    const int x = 24 * depth + 53;
+    const int y = row * rowH + static_cast<int>(mOffset);
+    const int textW = mMeasureDC.GetTextExtent(name).x;
+    if (&object == active) {
+        dc.SetPen(*wxTRANSPARENT_PEN);
+        dc.SetBrush(wxBrush(colours.GetColour("BasePanel")));
+        dc.DrawRectangle(0, y, W, rowH);
+        dc.SetBrush(wxBrush(colours.GetColour("Active")));
+        dc.DrawRectangle(x - 4, y, textW + 8, rowH);
     }
+    if (renaming && editor && name == mRenameTarget) {
+        mNameRects[r] = wxRect();
+    } else {
+        dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
+        dc.DrawText(name, x, y);
+        mNameRects[r] = wxRect(x, y, std::max(30, textW), rowH);
+    }
+    const wxBitmap& eye = IconOf(object.mVisible.GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
+    dc.DrawBitmap(eye, W - 56, y + 2, true);
+    mVisibleRects[r] = wxRect(W - 56, y + 2, eye.GetWidth(), eye.GetHeight());
+    if (object.IsLight()) {
+        const ConfItem* valid = object.FindItem("Valid=");
+        const wxBitmap& on = IconOf(valid && valid->GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);
+        dc.DrawBitmap(on, W - 40 + F, y + 2, true);
+        mLightRects[r] = wxRect(W - 40 + F, y + 2, on.GetWidth(), on.GetHeight());
+    }
+    if (object.GetChildCount() > 0) {
+        const bool collapsed = mCollapsedRows.Index(name) != wxNOT_FOUND;
+        const wxBitmap& toggle = IconOf(collapsed ? Icon_GroupClose : Icon_GroupOpen);
+        const int gx = static_cast<int>(x - 2 - 0.5 * rowH);
+        const int gy = static_cast<int>(0.2 * rowH + y);
+        dc.DrawBitmap(toggle, gx, gy, true);
+        mGroupRects[r] = wxRect(gx, gy, toggle.GetWidth(), toggle.GetHeight());
+    }
+    mNameEnds[r] = textW + 24 * depth + 61;
 }
 
 void OutlinerMain_cls::OnLeftDown(wxMouseEvent& event) {

@@ -1,6 +1,6 @@
 #pragma once
 // The outliner's tree view: one indented row per scene object in tree order,
-// walked from the live scene on every paint, with collapse toggles, an eye
+// laid out from the live scene whenever the tree changed, with collapse toggles, an eye
 // for visibility, a second eye for lights, selection, drag and drop to move
 // or re-parent objects, and in-place renaming.
 #include <cstdint>
@@ -44,7 +44,9 @@ public:
     void HandlePress(bool add, bool range);
 
     wxArrayString mCollapsedRows;
-    // Per-paint tables by row (names and name rectangles are the renamer's).
+    // Tables by row (names and name rectangles are the renamer's). Names and
+    // depths hold every row; the rectangles are those of the last paint and
+    // empty for rows out of sight.
     std::vector<int> mDepths;
     std::vector<int> mNameEnds;
     std::vector<wxRect> mGroupRects;
@@ -55,7 +57,11 @@ public:
     int mAnchor = -1;
 
 private:
-    void DrawRows(wxDC& dc, const ParentObj_cls& parent, const SceneObj_cls* active, int depth);
+    // Lays the rows out again when the tree, a name or the collapsed rows
+    // changed since the last layout; true when it did.
+    bool UpdateLayout();
+    void LayOutRows(const ParentObj_cls& parent, int depth);
+    void DrawRow(wxDC& dc, int row, const SceneObj_cls* active);
     // The row under a client y from the top of the list; 0 above the first.
     int RowUnder(int y) const;
 
@@ -63,6 +69,15 @@ private:
     const wxBitmap& IconOf(Icon icon) const { return *mIcons[icon][FontIndex()]; }
 
     Outliner_cls* mOutliner; // the owning panel
+    // The object of every row, valid while the tree revision is unchanged.
+    std::vector<const SceneObj_cls*> mRowObjects;
+    bool mLaidOut = false;
+    uint64_t mLaidOutRevision = 0;
+    const ParentObj_cls* mLaidOutRoot = nullptr;
+    wxArrayString mLaidOutCollapsed;
+    // The rows whose rectangles the last paint filled.
+    int mShownFirst = 0;
+    int mShownEnd = 0;
     // Fetched once in every size; the icon set keeps them.
     const wxBitmap* mIcons[Icon_Count][7] = {};
     wxBitmap mMeasureBitmap{240, 36};

@@ -12,6 +12,8 @@ bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
     return item && item->GetInt() != 0;
 }
 
+std::atomic<uint64_t> ParentObj_cls::sTreeRevision{0};
+
 ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
 
 ParentObj_cls::~ParentObj_cls() {
@@ -22,6 +24,7 @@ void ParentObj_cls::DeleteChildren() {
     while (!mChildren.empty()) {
         std::unique_ptr<SceneObj_cls> child = std::move(mChildren.back());
         mChildren.pop_back();
+        BumpTreeRevision();
         // Objects held outside a scene (no scene controller in tools and
         // tests) have no selection to leave: the child simply goes.
         if (gSceneObjCtrl) gSceneObjCtrl->DeleteObject(std::move(child));
@@ -37,6 +40,7 @@ int ParentObj_cls::IndexOfChild(const SceneObj_cls* child) const {
 void ParentObj_cls::InsertChild(std::unique_ptr<SceneObj_cls> child, int position) {
     if (!child) return;
     child->mParent = this;
+    BumpTreeRevision();
     if (position < 0 || position >= GetChildCount())
         mChildren.push_back(std::move(child));
     else
@@ -48,6 +52,7 @@ std::unique_ptr<SceneObj_cls> ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
     if (i < 0) return nullptr;
     std::unique_ptr<SceneObj_cls> out = std::move(mChildren[static_cast<size_t>(i)]);
     mChildren.erase(mChildren.begin() + i);
+    BumpTreeRevision();
     return out;
 }
 

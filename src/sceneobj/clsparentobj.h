@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -41,6 +43,11 @@ public:
 
     bool IsSceneObject() const { return mIsSceneObject != 0; }
 
+    // Changes with every change of any object's child list or name, so that
+    // views laid out from the tree can tell when to lay it out again.
+    static uint64_t TreeRevision() { return sTreeRevision.load(std::memory_order_relaxed); }
+    static void BumpTreeRevision() { sTreeRevision.fetch_add(1, std::memory_order_relaxed); }
+
     // ---- subtree walks ----
     void Flatten(std::vector<SceneObj_cls*>& out) const;
     void CollectNames(wxArrayString& out) const;
@@ -79,6 +86,8 @@ protected:
     std::vector<std::unique_ptr<SceneObj_cls>> mChildren;
 
 private:
+    static std::atomic<uint64_t> sTreeRevision;
+
     void OrderByTreeVisit(const wxString& name, const std::vector<SceneObj_cls*>& list,
                           std::vector<SceneObj_cls*>& out) const;
     void CountLightsVisit(bool shadowOnly, int& count) const;

@@ -76,6 +76,7 @@ void SceneObj_cls::InitCommonSettings(wxString name) {
 
 void SceneObj_cls::SetName(const wxString& name) {
     mName.SetValue(name);
+    BumpTreeRevision();
     SetPropertyPaths();
 }
 

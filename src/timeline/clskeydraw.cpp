@@ -54,6 +54,38 @@ void DrawKeyDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int 
     DrawMarkAt(dc, geom, x0, h, dragged, key.MarkIconName(), 0, nullptr);
 }
 
+namespace {
+struct KeyWindow {
+    size_t first;
+    size_t end;
+};
+// Keys are in time order: only those within the visible range (and a mark's
+// width beyond it) are looked at, however many the channel has.
+KeyWindow KeysInSight(const std::vector<Key>& keys, const TLPanelGeom_cls& geom, int x0) {
+    const double span = geom.mVisibleEnd - geom.mVisibleStart;
+    const int width = geom.DrawableWidth(x0);
+    const double pad = width > 0 ? span * 16.0 / width : span;
+    const auto byTime = [](const Key& k, double t) { return k.mTime < t; };
+    const auto from = std::lower_bound(keys.begin(), keys.end(), geom.mVisibleStart - pad, byTime);
+    const auto to = std::upper_bound(from, keys.end(), geom.mVisibleEnd + pad,
+                                     [](double t, const Key& k) { return t < k.mTime; });
+    return {static_cast<size_t>(from - keys.begin()), static_cast<size_t>(to - keys.begin())};
+}
+} // namespace
+
+void ChannelKeyRects(const Param& channel, const TLPanelGeom_cls& geom, int x0, int y, int h,
+                     std::vector<wxRect>& rects, std::vector<int>& indices) {
+    if (!channel.IsTimeDependent()) return;
+    const std::vector<Key>& keys = channel.GetKeys();
+    const KeyWindow window = KeysInSight(keys, geom, x0);
+    for (size_t i = window.first; i < window.end; ++i) {
+        const int x = geom.TimeToX(keys[i].mTime, x0);
+        if (x < 5 || x + 4 >= geom.mWidth) continue; // as DrawKeyMark
+        rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
+        indices.push_back(static_cast<int>(i));
+    }
+}
+
 void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, wxBitmap& rowBitmap,
                      double dragOffset, int x0, int y, int w, int h, double ta, double tb,
                      std::vector<wxRect>& rects, std::vector<int>& indices) {
@@ -76,16 +108,9 @@ void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, 
         if (dragOffset != 0.0)
             for (const Key& k : channel.GetKeys())
                 if (k.mSelected) DrawKeyDragMark(k, mdc, geom, x0, h, dragOffset);
-        // Keys are in time order: only those within the visible range (and a
-        // mark's width beyond it) are looked at, however many the channel has.
         const std::vector<Key>& keys = channel.GetKeys();
-        const double span = geom.mVisibleEnd - geom.mVisibleStart;
-        const int width = geom.DrawableWidth(x0);
-        const double pad = width > 0 ? span * 16.0 / width : span;
-        const auto byTime = [](const Key& k, double t) { return k.mTime < t; };
-        const size_t first = static_cast<size_t>(
-            std::lower_bound(keys.begin(), keys.end(), geom.mVisibleStart - pad, byTime) - keys.begin());
-        for (size_t i = first; i < keys.size() && keys[i].mTime <= geom.mVisibleEnd + pad; ++i) {
+        const KeyWindow window = KeysInSight(keys, geom, x0);
+        for (size_t i = window.first; i < window.end; ++i) {
             int x = 0;
             if (!DrawKeyMark(keys[i], mdc, geom, x0, h, &x)) continue;
             rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);

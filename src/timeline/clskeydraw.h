@@ -23,6 +23,11 @@ bool DrawKeyMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, 
 // The mark of a selected key at its dragged time (whole frames), unselected.
 void DrawKeyDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset);
 
+// The hit rectangles (target coordinates) and indices DrawChannelKeys adds
+// for a row at y of height h, without drawing: for rows out of sight.
+void ChannelKeyRects(const Param& channel, const TLPanelGeom_cls& geom, int x0, int y, int h,
+                     std::vector<wxRect>& rects, std::vector<int>& indices);
+
 // Draws the channel's row of width w and height h at (x0, y) of the target
 // through the row bitmap (re-created when its size differs): the row colours
 // and span ta..tb, the expression value of the group, the dragged marks of

@@ -140,9 +140,29 @@ void TimelineParam_cls::BeginRow(const wxString& path) {
 }
 
 void TimelineParam_cls::AddButton(PaintState& s, int column, const char* icon, int x, int y) {
+    const wxBitmap& bitmap = GetPCIcon(icon, s.font);
+    if (!RowVisible(s)) {
+        // Out of sight: the button keeps its place for hit tests, undrawn.
+        mButtons[column].back() =
+            bitmap.IsOk() ? wxRect(x, y, bitmap.GetWidth(), bitmap.GetHeight()) : wxRect(x, y, 0, 0);
+        return;
+    }
     std::vector<wxRect> one;
-    DrawRowIcon(one, s.dc, GetPCIcon(icon, s.font), x, y);
+    DrawRowIcon(one, s.dc, bitmap, x, y);
     mButtons[column].back() = one.front();
+}
+
+int TimelineParam_cls::AddLabel(PaintState& s, const wxString& text, int x, bool highlight, wxRect& rect) {
+    if (!RowVisible(s)) {
+        // Out of sight: measured for its hit rectangle, not drawn.
+        const wxSize size = mTimeline->mMeasureDC.GetTextExtent(text);
+        rect = wxRect(x, s.top, std::max(30, size.x), size.y);
+        return size.x;
+    }
+    std::vector<wxRect> one;
+    const int width = DrawRowLabel(one, s.dc, mTimeline->mMeasureDC, text, x, s.top, highlight);
+    rect = one.front();
+    return width;
 }
 
 bool TimelineParam_cls::RowVisible(const PaintState& s) const {
@@ -239,12 +259,8 @@ void TimelineParam_cls::DrawObjectRow(PaintState& s, SceneObj_cls& object) {
     BeginRow(path);
     s.dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
     // The rename box is the only text on the row it is open over.
-    if (!(renaming && editor && mRenameTarget == path)) {
-        std::vector<wxRect> names;
-        DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, path, s.rowH + 16, s.top,
-                     scene.GetActiveObject() == &object);
-        mNameRects.back() = names.front();
-    }
+    if (!(renaming && editor && mRenameTarget == path))
+        AddLabel(s, path, s.rowH + 16, scene.GetActiveObject() == &object, mNameRects.back());
     const int y = static_cast<int>(0.2 * s.rowH + s.top);
     AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
               static_cast<int>(14 - 0.5 * s.rowH), y);
@@ -295,9 +311,7 @@ void TimelineParam_cls::DrawAttributeRow(PaintState& s, Attribute_cls& attribute
     s.top = RowTop(mRowCount);
     BeginRow(path);
     s.dc.SetTextForeground(*wxBLACK);
-    std::vector<wxRect> names;
-    DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, attribute.GetName(), s.rowH + 32, s.top, false);
-    mNameRects.back() = names.front();
+    AddLabel(s, attribute.GetName(), s.rowH + 32, false, mNameRects.back());
     const int y = static_cast<int>(0.2 * s.rowH + s.top);
     AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
               static_cast<int>(30 - 0.5 * s.rowH), y);
@@ -317,10 +331,7 @@ void TimelineParam_cls::DrawGroupRow(PaintState& s, ParamGroup& group, const wxS
     s.top = RowTop(mRowCount);
     BeginRow(path);
     s.dc.SetTextForeground(*wxBLACK);
-    std::vector<wxRect> names;
-    const int textW =
-        DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, group.GetName(), s.rowH + b, s.top, false);
-    mNameRects.back() = names.front();
+    const int textW = AddLabel(s, group.GetName(), s.rowH + b, false, mNameRects.back());
     const int a = b + textW + s.rowH + 4;
     const int y = static_cast<int>(0.2 * s.rowH + s.top);
     AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
@@ -353,10 +364,10 @@ void TimelineParam_cls::DrawChannelRows(PaintState& s, ParamGroup& group, const 
         const wxString path = groupPath + "::" + channel.GetName();
         s.top = RowTop(mRowCount);
         BeginRow(path);
-        s.dc.SetTextForeground(channel.HasSelectedKey() ? wxColour(255, 255, 0) : *wxBLACK);
-        std::vector<wxRect> names;
-        DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, channel.GetName(), 30, s.top, false);
-        mNameRects.back() = names.front();
+        // Looking for a selected key reads every key: only rows in sight need the colour.
+        const bool shown = RowVisible(s);
+        if (shown) s.dc.SetTextForeground(channel.HasSelectedKey() ? wxColour(255, 255, 0) : *wxBLACK);
+        AddLabel(s, channel.GetName(), 30, false, mNameRects.back());
 
         const bool animated = channel.IsTimeDependent();
         const bool keyHere = channel.HasKeyAt(s.now);
@@ -364,9 +375,7 @@ void TimelineParam_cls::DrawChannelRows(PaintState& s, ParamGroup& group, const 
             !animated ? wxColour(64, 64, 64) : (keyHere ? *wxBLACK : wxColour(0, 128, 0));
         s.dc.SetTextForeground(valueColour);
         const wxString value = wxString::Format("%g", channel.ValueAt(s.now));
-        std::vector<wxRect> values;
-        DrawRowLabel(values, s.dc, mTimeline->mMeasureDC, value, 2 * F + 58, s.top, false);
-        mValueRects.back() = values.front();
+        AddLabel(s, value, 2 * F + 58, false, mValueRects.back());
 
         const int c0 = static_cast<int>(std::max(s.sashX - 180, 0) + 154 - s.rowH - 2 * F);
         const int b = static_cast<int>(0.8 * s.rowH);
@@ -374,13 +383,15 @@ void TimelineParam_cls::DrawChannelRows(PaintState& s, ParamGroup& group, const 
         AddButton(s, TLRowButton_PrevKey, animated ? "LEFT_P" : "LEFT_N", c0, s.top);
         AddButton(s, TLRowButton_KeyToggle, animated && keyHere ? "CHECK" : "UNCHECK", c0 + b, s.top);
         AddButton(s, TLRowButton_NextKey, animated ? "RIGHT_P" : "RIGHT_N", c0 + 2 * b, s.top);
-        if (animated && channel.IsExtrapolated()) {
+        if (shown && animated && channel.IsExtrapolated()) {
             s.dc.SetTextForeground(*wxBLACK);
             s.dc.DrawText("E", c0 - 12, s.top);
         }
-        if (RowVisible(s))
+        if (shown)
             DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, s.dragOffset, s.sashX, s.top,
                             s.width - 12, s.rowH, s.waStart, s.waEnd, mKeyRects.back(), mKeyIndices.back());
+        else if (s.width - 12 > 0 && s.rowH > 0)
+            ChannelKeyRects(channel, *this, s.sashX, s.top, s.rowH, mKeyRects.back(), mKeyIndices.back());
         ++mRowCount;
     }
 }
@@ -391,9 +402,7 @@ void TimelineParam_cls::DrawFilterRows(PaintState& s) {
     s.top = RowTop(mRowCount);
     BeginRow(kSceneFilter);
     s.dc.SetTextForeground(REQUIRE_GLOBAL(gColorProvider).GetColour("Text"));
-    std::vector<wxRect> names;
-    DrawRowLabel(names, s.dc, mTimeline->mMeasureDC, kSceneFilter, 16, s.top, false);
-    mNameRects.back() = names.front();
+    AddLabel(s, kSceneFilter, 16, false, mNameRects.back());
     AddButton(s, TLRowButton_Group, IsOpen(kSceneFilter) ? "GROUP_OPEN" : "GROUP_CLOSE",
               static_cast<int>(14 - 0.5 * s.rowH), static_cast<int>(0.2 * s.rowH + s.top));
     ++mRowCount;

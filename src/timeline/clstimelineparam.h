@@ -117,6 +117,9 @@ private:
     // Starts a row: the path and empty entries in every table.
     void BeginRow(const wxString& path);
     void AddButton(PaintState& s, int column, const char* icon, int x, int y);
+    // A row label at x: drawn when the row is in sight, measured either way;
+    // sets its hit rectangle and returns the text width.
+    int AddLabel(PaintState& s, const wxString& text, int x, bool highlight, wxRect& rect);
     bool RowVisible(const PaintState& s) const;
     void CloseValueBox();
     bool mPaintingFilters = false;

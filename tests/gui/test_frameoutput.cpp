@@ -24,7 +24,7 @@
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"

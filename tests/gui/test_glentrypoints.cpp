@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "common/glfixture.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglinfo.h"
 

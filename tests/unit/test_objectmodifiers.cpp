@@ -9,6 +9,8 @@
 
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/tempdir.h"
 #include "common/testkinds.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsundohistory.h"
@@ -22,7 +24,12 @@
 #include "modifier/clstrackingpanel.h"
 #include "param/clsdrawitem.h"
 #include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticleformatdesc.h"
 
 namespace {
 
@@ -312,6 +319,69 @@ TEST_F(ObjectModifierTest, TrackingAimsAtAParticleByIndexOrId) {
         gSceneObjCtrl->mRoot.DeleteChildren();
     }
     SetModifierSceneAccess(saved);
+}
+
+// A real particle object over a generated series of two steps: the tracking
+// aims at the chosen particle of the step the current frame shows, through
+// the scene access the program installs.
+TEST_F(ObjectModifierTest, TrackingFollowsAParticleOfARealSeries) {
+    testutil::TempDir dir;
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    std::vector<testutil::ParticleData> series;
+    for (int s = 0; s < 2; ++s) {
+        series.push_back(testutil::RandomParticles(8, 40u + static_cast<unsigned>(s), static_cast<float>(s)));
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(s == 0 ? "t_0000.dat" : "t_0001.dat"),
+                                        testutil::BinaryParticleFile(desc, series.back())));
+    }
+    const wxString savedFrameMax = gTimeCtrl->mFrameMax.GetValue();
+    const wxString savedFrame = gTimeCtrl->mFrameCurrent.GetValue();
+    const wxString savedSub = gTimeCtrl->mSubFrameMax.GetValue();
+    gTimeCtrl->mFrameMax.SetValue("1");
+    gTimeCtrl->mSubFrameMax.SetValue("1");
+    struct Case {
+        const char* name;
+        int frame;
+        int type; // 0 as an object, 1 by index
+        long long target;
+        int particle; // the particle aimed at; -1 the object's origin
+    };
+    const Case cases[] = {
+        {"index at frame 0", 0, 1, 5, 5},
+        {"index at frame 1", 1, 1, 5, 5},
+        {"index beyond the count: the object's origin", 1, 1, 8, -1},
+        {"as object", 0, 0, 5, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "P");
+        ASSERT_TRUE(made);
+        auto* particles = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
+        particles->mPath.SetValue(dir.Path("t_0000.dat"));
+        particles->FindParamGroup("Position", "")->SetInitialValues(1, -2, 3, 0);
+        TestBox* a = AddBox("A", 20, 20, 20);
+        auto* track = Add<Tracking_cls>(*a, "Tracking_cls", "Tracking");
+        track->mTarget.SetValue("P");
+        track->mBaseDirection.SetInt(0);
+        track->mParticleTargetType.SetInt(c.type);
+        track->mParticleTarget.SetInt(c.target);
+        gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", c.frame));
+
+        double aim[3] = {1 - 20.0, -2 - 20.0, 3 - 20.0};
+        if (c.particle >= 0)
+            for (int k = 0; k < 3; ++k)
+                aim[k] += series[static_cast<size_t>(c.frame)].xyz[3 * static_cast<size_t>(c.particle) + k];
+        const double length = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
+        const Matrix44d_cls w = a->GetWorldMatrix(0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(w.At(0, k), aim[k] / length, 1e-5) << k;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+    }
+    gTimeCtrl->mFrameMax.SetValue(savedFrameMax);
+    gTimeCtrl->mSubFrameMax.SetValue(savedSub);
+    gTimeCtrl->mFrameCurrent.SetValue(savedFrame);
 }
 
 // ---------------------------------------------------------------- texture space

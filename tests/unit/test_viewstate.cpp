@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsviewstate.h"
 
 namespace {

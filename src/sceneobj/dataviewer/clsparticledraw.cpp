@@ -14,7 +14,7 @@
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "modifier/clsparticletweak.h"
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "param/clstimectrl.h"

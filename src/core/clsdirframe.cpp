@@ -1,4 +1,4 @@
-#include "mygl/clsdirframe.h"
+#include "core/clsdirframe.h"
 
 #include <cmath>
 
