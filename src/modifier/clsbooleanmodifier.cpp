@@ -18,7 +18,7 @@ const char* const kBooleanRefresh = "VIEW3D::PROPERTY_DATAPROC";
 const char* const kRangeGroups[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
 
 // A group's values at t joined by blanks.
-wxString GroupText(ParamGroup* g, double t) {
+wxString BooleanGroupText(ParamGroup* g, double t) {
     wxString s;
     if (!g) return s;
     for (double v : g->Evaluate(t, true))
@@ -33,10 +33,10 @@ wxString ShapeSignature(long long shape, const std::function<ParamGroup*(const c
     switch (shape) {
     case BooleanShape_Box:
         for (const char* g : kRangeGroups)
-            s << GroupText(group(g), t);
+            s << BooleanGroupText(group(g), t);
         break;
     case BooleanShape_Sphere:
-        s << GroupText(group("Radius"), t) << target;
+        s << BooleanGroupText(group("Radius"), t) << target;
         break;
     case BooleanShape_Object:
         s << MatrixSignature(owner) << ' ' << target;

@@ -18,7 +18,8 @@ namespace {
 
 // One fixed test per loop: the type's action on the particles the
 // predicate calls inside.
-template <class Inside> void ApplyType(int32_t type, const Inside& inside, float* w, int32_t s, int32_t e) {
+template <class Inside>
+void ApplyBooleanType(int32_t type, const Inside& inside, float* w, int32_t s, int32_t e) {
     switch (type) {
     case BooleanType_Intersect:
         for (int32_t i = s; i < e; ++i)
@@ -38,7 +39,7 @@ template <class Inside> void ApplyType(int32_t type, const Inside& inside, float
 }
 
 // p' = p x m (row vector, translation in the bottom row).
-inline void Carry(const double* m, const float* p, double out[3]) {
+inline void CarryPoint(const double* m, const float* p, double out[3]) {
     const double x = p[0], y = p[1], z = p[2];
     for (int j = 0; j < 3; ++j)
         out[j] = x * m[j] + y * m[4 + j] + z * m[8 + j] + m[12 + j];
@@ -79,7 +80,7 @@ void ParticleBooleanExe_cls::ExecuteRange(float* w, const float* xyz, int32_t s,
     case BooleanShape_Box:
         if (mType == BooleanType_Intersect) {
             // A particle on a face stays.
-            ApplyType(
+            ApplyBooleanType(
                 mType,
                 [=](int32_t i) {
                     const float* p = xyz + 3 * int64_t(i);
@@ -88,7 +89,7 @@ void ParticleBooleanExe_cls::ExecuteRange(float* w, const float* xyz, int32_t s,
                 },
                 w, s, e);
         } else {
-            ApplyType(
+            ApplyBooleanType(
                 mType,
                 [=](int32_t i) {
                     const float* p = xyz + 3 * int64_t(i);
@@ -100,28 +101,28 @@ void ParticleBooleanExe_cls::ExecuteRange(float* w, const float* xyz, int32_t s,
         break;
     case BooleanShape_Sphere: {
         if (singular) {
-            ApplyType(mType, nothing, w, s, e);
+            ApplyBooleanType(mType, nothing, w, s, e);
             break;
         }
         const float r2 = mRadius * mRadius;
         auto distance2 = [=](int32_t i) {
             double q[3];
-            Carry(m, xyz + 3 * int64_t(i), q);
+            CarryPoint(m, xyz + 3 * int64_t(i), q);
             return static_cast<float>(q[0] * q[0] + q[1] * q[1] + q[2] * q[2]);
         };
         // The surface counts as inside for "Intersect" only.
         if (mType == BooleanType_Intersect)
-            ApplyType(
+            ApplyBooleanType(
                 mType, [&](int32_t i) { return !(r2 < distance2(i)); }, w, s, e);
         else
-            ApplyType(
+            ApplyBooleanType(
                 mType, [&](int32_t i) { return distance2(i) < r2; }, w, s, e);
         break;
     }
     case BooleanShape_Object: {
         if (!mTarget || !mTarget->found) break;
         if (singular) {
-            ApplyType(mType, nothing, w, s, e);
+            ApplyBooleanType(mType, nothing, w, s, e);
             break;
         }
         const InsideTest_cls* inside = mTarget->inside.get();
@@ -129,11 +130,11 @@ void ParticleBooleanExe_cls::ExecuteRange(float* w, const float* xyz, int32_t s,
         // One flag per vertex of the mesh, owned by this worker.
         std::vector<int32_t> scratch(static_cast<size_t>(std::max(inside->ScratchCount(), 1)));
         int32_t* flags = scratch.data();
-        ApplyType(
+        ApplyBooleanType(
             mType,
             [=](int32_t i) {
                 double q[3];
-                Carry(m, xyz + 3 * int64_t(i), q);
+                CarryPoint(m, xyz + 3 * int64_t(i), q);
                 return inside->Contains(static_cast<float>(q[0]), static_cast<float>(q[1]),
                                         static_cast<float>(q[2]), flags);
             },

@@ -50,7 +50,7 @@ bool ValidGrid(const unsigned char* mask, int32_t nx, int32_t ny, int32_t nz) {
     return mask && nx > 0 && ny > 0 && nz > 0;
 }
 
-std::vector<double> Pair(const AttributeSnapshot& entry, const char* group, double time) {
+std::vector<double> RangePair(const AttributeSnapshot& entry, const char* group, double time) {
     ParamGroup* g = entry.FindParamGroup(group);
     std::vector<double> v = g ? g->Evaluate(time, true) : std::vector<double>();
     v.resize(2, 0.0);
@@ -58,7 +58,7 @@ std::vector<double> Pair(const AttributeSnapshot& entry, const char* group, doub
 }
 
 // Normalised centre of voxel i of n, signed: -1 ... 1.
-inline float Signed(int32_t i, int32_t n) {
+inline float SignedCentre(int32_t i, int32_t n) {
     return 2.0f * ((static_cast<float>(i) + 0.5f) / static_cast<float>(n)) - 1.0f;
 }
 
@@ -113,8 +113,9 @@ void BooleanModifier_cls::MaskBox(const AttributeSnapshot& entry, unsigned char*
     if (!ValidGrid(mask, nx, ny, nz)) return;
     const auto type = static_cast<int32_t>(SnapInt(entry, "BooleanType="));
     if (type < BooleanType_Intersect || type > BooleanType_Add) return;
-    const std::vector<double> xr = Pair(entry, "X Min/Max", time), yr = Pair(entry, "Y Min/Max", time),
-                              zr = Pair(entry, "Z Min/Max", time);
+    const std::vector<double> xr = RangePair(entry, "X Min/Max", time),
+                              yr = RangePair(entry, "Y Min/Max", time),
+                              zr = RangePair(entry, "Z Min/Max", time);
     auto column = [nx](double v) { return static_cast<int32_t>(std::clamp(v, 0.0, 1.0) * nx); };
     const int32_t c0 = column(xr[0]), c1 = column(xr[1]);
     const int64_t sliceSize = int64_t(nx) * ny;
@@ -167,16 +168,16 @@ void BooleanModifier_cls::MaskSphere(const AttributeSnapshot& entry, unsigned ch
     auto columns = std::make_shared<std::vector<float>>(static_cast<size_t>(nx));
     int32_t middle = 0;
     for (int32_t x = 0; x < nx; ++x) {
-        const float sx = Signed(x, nx);
+        const float sx = SignedCentre(x, nx);
         (*columns)[static_cast<size_t>(x)] = sx * sx;
         if (sx * sx < (*columns)[static_cast<size_t>(middle)]) middle = x;
     }
     auto kernel = [=](int32_t z0, int32_t z1) {
         const float* sx2 = columns->data();
         for (int32_t z = z0; z < z1; ++z) {
-            const float sz = Signed(z, nz), sz2 = sz * sz;
+            const float sz = SignedCentre(z, nz), sz2 = sz * sz;
             for (int32_t y = 0; y < ny; ++y) {
-                const float sy = Signed(y, ny), sy2 = sy * sy;
+                const float sy = SignedCentre(y, ny), sy2 = sy * sy;
                 // Only voxels strictly inside count. Along a row the test
                 // falls to its lowest at the middle column and rises after it
                 // (rounding keeps that order), so the inside columns are one
@@ -232,7 +233,7 @@ void BooleanModifier_cls::MaskInside(const AttributeSnapshot& entry, unsigned ch
         int32_t* flags = scratch.data();
         const double* m = ab.m;
         ApplyInside(type, mask, nx, ny, z0, z1, [=](int32_t x, int32_t y, int32_t z) {
-            const double p[3] = {Signed(x, nx), Signed(y, ny), Signed(z, nz)};
+            const double p[3] = {SignedCentre(x, nx), SignedCentre(y, ny), SignedCentre(z, nz)};
             float q[3];
             for (int j = 0; j < 3; ++j)
                 q[j] = static_cast<float>(p[0] * m[j] + p[1] * m[4 + j] + p[2] * m[8 + j] + m[12 + j]);
