@@ -124,6 +124,7 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
         line = panel->AddLineLabel(2, label);
         NextRange(panel, 0, 1, 0.1);
         panel->AddInputRow(&item, "");
+        panel->pendingMenu = 0;
         button = panel->AddBitmapButton(command, " ", 30);
     };
     colourLine(_("Emit Script"), mEmit, kCmdEmitColour, mLineEmit, mRowEmitButton);

@@ -231,6 +231,7 @@ MultiInputPanel_cls* ParticlePage::CreateColorCurvePanel(wxWindow* parent) {
         panel->AddLineLabel(3, curve.GetName());
         // Every curve's button sends the same command; the page knows the
         // curve by the button, which draws it.
+        panel->pendingMenu = 1;
         const int send = panel->AddBitmapButton(kCmdSendCurve, "Send to Editor", -1);
         panel->AddButton(kCmdAddCurve, "+", 30, last && count < 9);
         const int remove = panel->AddBitmapButton(kCmdDeleteCurve, "Delete", 24, last && count >= 2);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "core/clsapphooks.h"
@@ -17,7 +18,9 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clsmaterialparticle.h"
+#include "timeline/clscolorcurveeditor.h"
 #include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clsclipboardtext.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PropertyMaterial_cls, wxPanelEX)
@@ -32,6 +35,10 @@ wxBEGIN_EVENT_TABLE(PropertyMaterial_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kSendCurve, PropertyMaterial_cls::OnSendCurveToEditor)
     EVT_BUTTON(CommandId::kMaterialAdd, PropertyMaterial_cls::OnNewMaterial)
     EVT_BUTTON(CommandId::kMaterialDelete, PropertyMaterial_cls::OnDeleteMaterial)
+    EVT_MENU(CommandId::kCopyColour, PropertyMaterial_cls::OnCopyColour)
+    EVT_MENU(CommandId::kPasteColour, PropertyMaterial_cls::OnPasteColour)
+    EVT_MENU(CommandId::kCopyColourCurve, PropertyMaterial_cls::OnCopyColorCurve)
+    EVT_MENU(CommandId::kPasteColourCurve, PropertyMaterial_cls::OnPasteColorCurve)
 wxEND_EVENT_TABLE()
     // clang-format on
 
@@ -188,12 +195,74 @@ void PropertyMaterial_cls::OnMaterialColour(wxCommandEvent& event) {
     const std::vector<float> colour = PickColour(item->GetColour());
     if (colour.empty()) return;
     item->SetFloatVector(colour);
+    ApplyMaterialColours(*material);
+}
+
+void PropertyMaterial_cls::ApplyMaterialColours(MaterialParticle_cls& material) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
     // Every key the colour sets is one step of the history.
     UndoHistory_cls& history = *gUndoHistory;
     history.OpenBlock("ClrChange");
-    material->LinkParamFields(object->GetName());
+    material.LinkParamFields(object->GetName());
     history.CloseBlock("ClrChange");
     RefreshPage("ALL");
+}
+
+void PropertyMaterial_cls::OnCopyColour(wxCommandEvent& event) {
+    if (ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetInt()))
+        WriteClipboardText("COLOR=" + item->GetValue() + "\n");
+}
+
+void PropertyMaterial_cls::OnPasteColour(wxCommandEvent& event) {
+    MaterialParticle_cls* material = MaterialOfButton(event.GetEventObject());
+    ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetInt());
+    if (!material || !item) return;
+    const wxString text = ReadClipboardText();
+    double rgb[3];
+    wxString why;
+    if (!ParsePastedColour(text, rgb, &why)) {
+        if (text.StartsWith("COLOR=")) wxLogWarning("The pasted colour is not taken: %s.", why);
+        return;
+    }
+    item->SetFloatVector(
+        {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])});
+    ApplyMaterialColours(*material);
+}
+
+ColorCurve_cls* PropertyMaterial_cls::CurveOfButton(wxObject* button) const {
+    auto* face = dynamic_cast<BitmapPanel_cls*>(button);
+    auto* data = dynamic_cast<DataViewerBase_cls*>(GetLinkedObject());
+    if (!face || !face->mColorCurve || !data) return nullptr;
+    // The button draws the very curve it stands for; it must still be the object's.
+    for (int n = 0; ColorCurve_cls* curve = data->GetColorCurve(n); ++n)
+        if (curve == face->mColorCurve) return curve;
+    return nullptr;
+}
+
+void PropertyMaterial_cls::OnCopyColorCurve(wxCommandEvent& event) {
+    if (ColorCurve_cls* curve = CurveOfButton(event.GetEventObject())) {
+        wxString text;
+        curve->WriteBlock(text);
+        WriteClipboardText(text);
+    }
+}
+
+bool PropertyMaterial_cls::PasteCurveText(wxObject* button, const wxString& text) {
+    ColorCurve_cls* curve = CurveOfButton(button);
+    if (!curve || text.empty()) return false;
+    // ApplyText refuses a text without the block's header line, so a stray
+    // sentence on the clipboard neither replaces the curve nor records a step.
+    if (!curve->ApplyText(text, GetLinkedObject()->GetCommandPath())) {
+        wxLogWarning("The pasted text holds no readable colour curve; the curve is kept.");
+        return false;
+    }
+    RefreshPage("ALL");
+    return true;
+}
+
+void PropertyMaterial_cls::OnPasteColorCurve(wxCommandEvent& event) {
+    PasteCurveText(event.GetEventObject(), ReadClipboardText());
 }
 
 void PropertyMaterial_cls::OnEditDependScript(wxCommandEvent& event) {

@@ -11,6 +11,7 @@
 #include "panel/clswxpanelex.h"
 #include "property/clspropertybase.h"
 
+class ColorCurve_cls;
 class ConfItem;
 class MaterialParticle_cls;
 class ObjectPage;
@@ -33,6 +34,15 @@ public:
     void OnSendCurveToEditor(wxCommandEvent& event);
     void OnNewMaterial(wxCommandEvent& event);
     void OnDeleteMaterial(wxCommandEvent& event);
+    // The clipboard menu of a colour or colour-curve button; the event
+    // object is the button the menu was opened on.
+    void OnCopyColour(wxCommandEvent& event);
+    void OnPasteColour(wxCommandEvent& event);
+    void OnCopyColorCurve(wxCommandEvent& event);
+    void OnPasteColorCurve(wxCommandEvent& event);
+    // Takes a clipboard text for the curve drawn on the button: only a whole
+    // curve block changes it; false (the curve and history kept) otherwise.
+    bool PasteCurveText(wxObject* button, const wxString& text);
 
     // The particle material whose section holds the window, or null.
     MaterialParticle_cls* MaterialOfButton(wxObject* button, int* index = nullptr) const;
@@ -46,6 +56,9 @@ protected:
 
 private:
     ObjectPage* CurrentPage() const;
+    ColorCurve_cls* CurveOfButton(wxObject* button) const;
+    // Writes a material's changed colours as keys in one undo step.
+    void ApplyMaterialColours(MaterialParticle_cls& material);
     // Whether the built sections still fit the object (materials and curves).
     bool SectionsMatch() const;
     std::unique_ptr<ObjectPage> mPage;

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/app.h>
 #include <wx/dialog.h>
+#include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "common/guitestutil.h"
@@ -22,6 +24,7 @@
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
+#include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 
 namespace {
@@ -84,6 +87,40 @@ protected:
     }
     MultiInputPanel_cls* SectionOf(PropertyMaterial_cls* material, const wxString& name) {
         return material->GetSectionPanel() ? material->GetSectionPanel()->FindSection(name) : nullptr;
+    }
+
+    // Right-clicks the button and picks the menu's entry (0 the first) with
+    // the keyboard once the menu is open.
+    void PickFromMenu(MultiInputPanel_cls* panel, wxWindow* button, int entry) {
+        bool opened = false;
+        auto onOpen = [&](wxMenuEvent& event) {
+            event.Skip();
+            if (opened) return;
+            opened = true;
+            wxTheApp->CallAfter([this, entry] {
+                for (int i = 0; i <= entry; ++i)
+                    hands.Press(WXK_DOWN);
+                hands.Press(WXK_RETURN);
+            });
+        };
+        panel->Bind(wxEVT_MENU_OPEN, onOpen);
+        testutil::UserHands::ScrollTo(host, button);
+        const wxRect r = button->GetScreenRect();
+        // A left click beside the row first, so that two right clicks on one
+        // button in a row are not taken for a double click.
+        hands.ClickAt(wxPoint(panel->GetScreenRect().x + 2, r.y + r.height / 2));
+        hands.sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+        testutil::PumpEvents(10);
+        hands.sim.MouseClick(wxMOUSE_BTN_RIGHT);
+        EXPECT_TRUE(testutil::PumpUntil([&] { return opened; }, 3000)) << "no menu opened";
+        testutil::PumpEvents(100);
+        panel->Unbind(wxEVT_MENU_OPEN, onOpen);
+    }
+    static wxString BlockOf(ColorCurve_cls* curve) {
+        wxString text;
+        curve->WriteBlock(text);
+        text.Replace(curve->GetName(), "<name>");
+        return text;
     }
 
     testutil::UserHands hands;
@@ -151,6 +188,45 @@ TEST_F(PropertyMaterialTest, EveryEmitButtonOpensTheColourOfItsOwnMaterial) {
         ASSERT_TRUE(testutil::PumpUntil([&] { return dialogHands.closed > 0; }, 5000));
         EXPECT_EQ(shown, particle->GetMaterial(n)->mEmit.GetColour());
         EXPECT_EQ(gUndoHistory->GetCount(), 0) << "Cancel changes nothing";
+    }
+}
+
+TEST_F(PropertyMaterialTest, PasteColorCurveTakesOnlyAWholeCurve) {
+    PropertyMaterial_cls* material = ShowPage({"ColorCurve"});
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* curves = SectionOf(material, "ColorCurve");
+    ASSERT_NE(curves, nullptr);
+    ColorCurve_cls* target = particle->GetColorCurve(11);
+    // A curve unlike the target, on the clipboard through the first curve's menu.
+    ASSERT_TRUE(particle->GetColorCurve(0)->ApplyText(
+        "ReadColorCurve::Curve::Begin\nReadColorCurve::Curve::End\n", particle->GetCommandPath()));
+    PickFromMenu(curves, curves->GetRow(1).mainControl, 0);
+    const wxString copied = ReadClipboardText();
+    ASSERT_TRUE(copied.StartsWith("ReadColorCurve")) << copied;
+
+    const struct {
+        const char* name;
+        wxString clipboard;
+        bool taken;
+    } cases[] = {
+        {"a sentence", "Buy milk and bread.", false},
+        {"a colour", "COLOR=1 0 0\n", false},
+        {"a whole curve", copied, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const wxString before = BlockOf(target);
+        const int steps = gUndoHistory->GetCount();
+        ASSERT_TRUE(WriteClipboardText(c.clipboard));
+        PickFromMenu(curves, curves->GetRow(4 * 11 + 1).mainControl, 1);
+        if (c.taken) {
+            EXPECT_EQ(BlockOf(target), BlockOf(particle->GetColorCurve(0)));
+            EXPECT_EQ(gUndoHistory->GetCount(), steps + 1);
+            gUndoHistory->Undo();
+        } else {
+            EXPECT_EQ(gUndoHistory->GetCount(), steps) << "nothing recorded";
+        }
+        EXPECT_EQ(BlockOf(target), before);
     }
 }
 
