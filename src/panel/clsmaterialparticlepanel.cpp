@@ -148,6 +148,10 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
     panel->AddInputRow(&mTextureIndex, "");
 
     panel->RebuildLayout();
+    // The colour buttons show only their colour.
+    for (int row : {mRowEmitButton, mRowAmbientButton, mRowDiffuseButton, mRowSpecularButton})
+        if (ValidRow(panel, row) && panel->GetRow(row).mainControl)
+            panel->GetRow(row).mainControl->SetToolTip(_("Choose a colour; right-click to copy or paste it"));
     if (deleteRow >= 0) {
         if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(deleteRow).mainControl)) {
             const wxString pressed = "wxART_CLOSE_PANEL_P";
