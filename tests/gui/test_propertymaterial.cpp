@@ -143,6 +143,32 @@ TEST_F(PropertyMaterialTest, ParticleShowsItsMaterialCurveAndInterpolationSectio
     EXPECT_NE(SectionOf(material, wxString::Format("Material.%d", kCount)), nullptr);
 }
 
+TEST_F(PropertyMaterialTest, SurfacesShowTheirMaterialSections) {
+    const struct {
+        const char* kind;
+        const char* name;
+        std::vector<wxString> sections;
+    } cases[] = {
+        {"Primitive_cls", "Box", {"Texture", "Option"}},
+        {"MeshObj_cls", "Mesh", {"Option"}},
+    };
+    auto* material = dynamic_cast<PropertyMaterial_cls*>(host->GetPage(Property_cls::Slot_Material));
+    ASSERT_NE(material, nullptr);
+    hands.ShowPage(host, Property_cls::Slot_Material);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create(c.kind, root, "ANY", c.name);
+        ASSERT_NE(made, nullptr);
+        root->AppendChild(std::move(made));
+        host->DispatchNotify("SelectObject", ObjectLinkPath(c.name));
+        testutil::PumpEvents(20);
+        for (const wxString& name : c.sections)
+            EXPECT_NE(SectionOf(material, name), nullptr) << name;
+        EXPECT_EQ(SectionOf(material, "Material.Common"), nullptr);
+    }
+}
+
 TEST_F(PropertyMaterialTest, EverySendToEditorSendsItsOwnCurve) {
     PropertyMaterial_cls* material = ShowPage({"ColorCurve"});
     ASSERT_NE(material, nullptr);
