@@ -17,8 +17,8 @@
 
 namespace {
 
-// Command ids; the colour and script ids are offset by the material index so
-// that one handler serves every material of the page.
+// Command ids, the same for every material: the page knows the material by
+// the section that holds the pressed button.
 constexpr int kCmdAddMaterial = CommandId::kMaterialAdd;
 constexpr int kCmdDeleteMaterial = CommandId::kMaterialDelete;
 constexpr int kCmdEmitColour = CommandId::kMaterialEmitColour;
@@ -26,9 +26,6 @@ constexpr int kCmdDiffuseColour = CommandId::kMaterialDiffuseColour;
 constexpr int kCmdAmbientColour = CommandId::kMaterialAmbientColour;
 constexpr int kCmdSpecularColour = CommandId::kMaterialSpecularColour;
 constexpr int kCmdEditScript = CommandId::kMaterialEditScript;
-// Each offset range holds ten ids; a later material would send the id of the
-// next range and edit another material's colour.
-constexpr int kIndexedMaterials = 10;
 
 void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
     for (const wxString& t : texts)
@@ -68,12 +65,10 @@ void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
 } // namespace
 
 MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
-                                                               int materialIndex, bool showAddButton,
+                                                               int, bool showAddButton,
                                                                bool showDeleteButton) {
     mPanelName = panelName;
     auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
-    const bool indexed = materialIndex >= 0 && materialIndex < kIndexedMaterials;
-    auto indexedId = [&](int base) { return indexed ? base + materialIndex : wxID_ANY; };
 
     panel->labelWidth = 120;
     panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
@@ -94,7 +89,7 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
 
     panel->labelWidth = 80;
     mLineScript = panel->AddLineLabel(2, "Lua Script");
-    panel->AddButton(indexedId(kCmdEditScript), _("Edit"), 60, indexed);
+    panel->AddButton(kCmdEditScript, _("Edit"), 60);
 
     mLineShader = panel->AddLineLabel(4, _("Shader"));
     AddEnumChoices(panel, "ShaderParticlePoint", 4);
@@ -129,7 +124,8 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
         line = panel->AddLineLabel(2, label);
         NextRange(panel, 0, 1, 0.1);
         panel->AddInputRow(&item, "");
-        button = panel->AddBitmapButton(indexedId(command), " ", 30, indexed);
+        panel->pendingMenu = 0;
+        button = panel->AddBitmapButton(command, " ", 30);
     };
     colourLine(_("Emit Script"), mEmit, kCmdEmitColour, mLineEmit, mRowEmitButton);
     colourLine(_("Ambient"), mAmbient, kCmdAmbientColour, mLineAmbient, mRowAmbientButton);
@@ -152,6 +148,10 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
     panel->AddInputRow(&mTextureIndex, "");
 
     panel->RebuildLayout();
+    // The colour buttons show only their colour.
+    for (int row : {mRowEmitButton, mRowAmbientButton, mRowDiffuseButton, mRowSpecularButton})
+        if (ValidRow(panel, row) && panel->GetRow(row).mainControl)
+            panel->GetRow(row).mainControl->SetToolTip(_("Choose a colour; right-click to copy or paste it"));
     if (deleteRow >= 0) {
         if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(deleteRow).mainControl)) {
             const wxString pressed = "wxART_CLOSE_PANEL_P";

@@ -246,6 +246,7 @@ void MultiInputPanel_cls::OnRowRightDown(wxMouseEvent& event) {
     wxMenu* menu = BuildRowMenu(row);
     if (!menu) return;
     menuRowId = event.GetId();
+    menuRowWindow = dynamic_cast<wxWindow*>(event.GetEventObject());
     wxPoint pos = event.GetPosition();
     if (auto* w = dynamic_cast<wxWindow*>(event.GetEventObject()))
         pos = ScreenToClient(w->ClientToScreen(pos));
@@ -258,6 +259,9 @@ void MultiInputPanel_cls::OnColourMenu(wxCommandEvent& event) {
     if (!parent) return;
     wxCommandEvent copy(event);
     copy.SetInt(menuRowId);
+    // Rows of several materials or curves share ids: the page tells them
+    // apart by the control the menu was opened on.
+    copy.SetEventObject(menuRowWindow);
     wxPostEvent(parent->GetEventHandler(), copy);
 }
 

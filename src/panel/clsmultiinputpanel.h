@@ -71,6 +71,7 @@ public:
     std::vector<MultiInputRow> rows;
     wxArrayString pendingChoices;
     int32_t menuRowId = 0;
+    wxWindow* menuRowWindow = nullptr; // the control the menu was opened on; not owned
 
 protected:
     // As tall and wide as its rows: the scrolled window would otherwise ask

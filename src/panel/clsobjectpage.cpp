@@ -2,6 +2,8 @@
 
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/object/clsmaterial.h"
+#include "sceneobj/object/clsmaterialcustomgrid.h"
 
 ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(object), mKind(object.GetClassName()) {}
 
@@ -25,6 +27,24 @@ void ObjectPage::CreateInfoSections(wxWindow*, std::vector<ObjectPageSection>&) 
 wxString ObjectPage::InfoText() {
     return "Empty";
 }
+
+// The surface material's sections, for every kind whose material is one:
+// the texture of primitives and height fields, the options of all; a grid
+// material shows its own rows and options.
+void ObjectPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    Attribute_cls* attribute = mObject.GetMaterial();
+    if (auto* material = dynamic_cast<Material_cls*>(attribute)) {
+        if (mKind == "Primitive_cls" || mKind == "HeightField_cls") {
+            int pathLine = -1;
+            out.push_back({material->mTexture.CreateTexturePanel(parent, pathLine), "Texture", {}});
+        }
+        out.push_back({material->mOption.CreateOptionPanel(parent, true), "Option", {}});
+    } else if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(attribute)) {
+        out.push_back({grid->CreateMaterialPanel(parent, "Material"), "Material", {}});
+        out.push_back({grid->mOption.CreateOptionPanel(parent, true), "Option", {}});
+    }
+}
+
 void ObjectPage::PullPageValues(double) {}
 bool ObjectPage::UpdatePageRows(MNumPainBase_cls&) {
     return false;

@@ -58,6 +58,8 @@ public:
     virtual void CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
     // The information page's text about the object's data.
     virtual wxString InfoText();
+    // The sections of the material page; none by default.
+    virtual void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
     // The sections of the format page; none by default.
     virtual void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out);
     // Whether the format sections still fit the object's description; the

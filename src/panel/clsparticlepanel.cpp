@@ -45,7 +45,6 @@ constexpr int kCmdAddTexture = CommandId::kAddTexture;
 constexpr int kCmdDeleteTexture = CommandId::kDeleteTexture;
 constexpr int kCmdSelectTexture = CommandId::kSelectTexture;
 // The curve buttons' ids run up to the delete button's.
-constexpr int kMaxCurves = kCmdDeleteCurve - kCmdSendCurve - 1;
 
 void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
     for (const wxString& t : texts)
@@ -230,9 +229,10 @@ MultiInputPanel_cls* ParticlePage::CreateColorCurvePanel(wxWindow* parent) {
         const bool last = i == count - 1;
         const Attribute_cls& curve = *mObj.GetColorCurve(i);
         panel->AddLineLabel(3, curve.GetName());
-        // Curves past the id range would send the add or delete command.
-        const int send = panel->AddBitmapButton(i < kMaxCurves ? kCmdSendCurve + i : wxID_ANY,
-                                                "Send to Editor", -1, i < kMaxCurves);
+        // Every curve's button sends the same command; the page knows the
+        // curve by the button, which draws it.
+        panel->pendingMenu = 1;
+        const int send = panel->AddBitmapButton(kCmdSendCurve, "Send to Editor", -1);
         panel->AddButton(kCmdAddCurve, "+", 30, last && count < 9);
         const int remove = panel->AddBitmapButton(kCmdDeleteCurve, "Delete", 24, last && count >= 2);
         faces.push_back({send, remove});
@@ -372,6 +372,21 @@ void ParticlePage::EditDependScript(int materialIndex) {
 void ParticlePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateDataPanel(parent), "Particle", {}});
     out.push_back({CreateExporterPanel(parent), "Exporter", {}});
+}
+
+void ParticlePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateMaterialCommonPanel(parent), "Material.Common", {}});
+    const int count = mObj.CountMaterials();
+    for (int n = 0; n < count; ++n) {
+        MaterialParticle_cls* material = mObj.GetMaterial(n);
+        if (!material) continue;
+        material->UpdateParamTexts();
+        const wxString name = wxString::Format("Material.%d", n);
+        const bool last = n == count - 1;
+        out.push_back({material->CreateMaterialPanel(parent, name, n, last, last && count > 1), name, {}});
+    }
+    out.push_back({CreateColorCurvePanel(parent), "ColorCurve", {}});
+    out.push_back({CreateInterpolationPanel(parent), "Interpolate", {}});
 }
 
 bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {

@@ -43,6 +43,9 @@ public:
     // frame, or that there is none.
     void SearchInfoID();
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    // The common material rows, one section per material, the colour curves
+    // and the interpolation rows.
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool FormatSectionsMatch() override;
     void FillFormatRows() override;
     // A field row's button or choice, as one undo step of the description.

@@ -11,6 +11,7 @@
 #include "panel/clssplittablewindow.h"
 #include "property/clspropertyformat.h"
 #include "property/clspropertyinfo.h"
+#include "property/clspropertymaterial.h"
 #include "property/clspropertymodifier.h"
 #include "property/clspropertyobject.h"
 #include "property/clspropertyscene.h"
@@ -76,6 +77,7 @@ void Property_cls::Build() {
     mPages[Slot_Scene] = new PropertyScene_cls(this);
     mObjectPage = new PropertyObject_cls(this);
     mPages[Slot_Object] = mObjectPage;
+    mPages[Slot_Material] = new PropertyMaterial_cls(this);
     mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
     mPages[Slot_DataProc] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
     mPages[Slot_Format] = new PropertyFormat_cls(this);

@@ -95,7 +95,7 @@ TEST_F(ParticleMaterialPanelTest, RowsShowTheMaterialsValues) {
     EXPECT_EQ(RowOf(panel, material.mAlphaModMax)->maxValue, 4.0);
 }
 
-TEST_F(ParticleMaterialPanelTest, ButtonsCarryTheMaterialIndex) {
+TEST_F(ParticleMaterialPanelTest, EveryMaterialsButtonsSendTheSameCommands) {
     const struct {
         const char* name;
         int index;
@@ -104,6 +104,7 @@ TEST_F(ParticleMaterialPanelTest, ButtonsCarryTheMaterialIndex) {
         {"single material: no delete", 0, true, false},
         {"third of three: add and delete", 2, true, true},
         {"first of three: neither", 0, false, false},
+        {"thirteenth of thirteen: add and delete", 12, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +115,7 @@ TEST_F(ParticleMaterialPanelTest, ButtonsCarryTheMaterialIndex) {
         EXPECT_EQ(panel->FindWindow(5300) != nullptr, c.add);
         EXPECT_EQ(panel->FindWindow(5190) != nullptr, c.del);
         for (int base : {5062, 5072, 5082, 5092, 5102}) {
-            wxWindow* button = panel->FindWindow(base + c.index);
+            wxWindow* button = panel->FindWindow(base);
             ASSERT_NE(button, nullptr) << base;
             EXPECT_TRUE(button->IsEnabled());
         }
@@ -122,13 +123,14 @@ TEST_F(ParticleMaterialPanelTest, ButtonsCarryTheMaterialIndex) {
     }
 }
 
-TEST_F(ParticleMaterialPanelTest, MaterialsPastTheTenthSendNoOtherMaterialsCommand) {
-    // Index 12 would send 5074, the diffuse colour of material 2.
+TEST_F(ParticleMaterialPanelTest, MaterialsPastTheTenthSendNoOtherRangesCommand) {
+    // Index 12 must not send 5074, the diffuse colour command, from its emit
+    // button; every button keeps its own command and stays usable.
     MultiInputPanel_cls* panel = Build(12);
     for (int id : {5074, 5084, 5094, 5104, 5114})
         EXPECT_EQ(panel->FindWindow(id), nullptr) << id;
-    EXPECT_FALSE(Enabled(RowOf(panel, material.mEmit) + 1)) << "the emit colour button";
-    EXPECT_TRUE(Enabled(RowOf(panel, material.mEmit))) << "the values stay editable";
+    EXPECT_TRUE(Enabled(RowOf(panel, material.mEmit) + 1)) << "the emit colour button";
+    EXPECT_EQ((RowOf(panel, material.mEmit) + 1)->mainControl->GetId(), 5062);
 }
 
 TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {

@@ -319,7 +319,7 @@ TEST_F(ParticlePanelTest, CurveLinesAllowAddingUpToNineAndDeletingDownToOne) {
         ASSERT_EQ(curves->GetRowCount(), static_cast<size_t>(4 * c.curves));
         for (int i = 0; i < c.curves; ++i) {
             const bool last = i == c.curves - 1;
-            EXPECT_EQ(curves->GetRow(4 * i + 1).mainControl->GetId(), 5178 + i);
+            EXPECT_EQ(curves->GetRow(4 * i + 1).mainControl->GetId(), 5178);
             EXPECT_EQ(curves->GetRow(4 * i + 2).mainControl->IsEnabled(), last && c.add) << i;
             EXPECT_EQ(curves->GetRow(4 * i + 3).mainControl->IsEnabled(), last && c.del) << i;
         }

@@ -54,10 +54,10 @@ TEST_F(PropertyPanelTest, StartsOnTheRenderPageAndShowsThePickedOne) {
     wxString layout;
     host->WriteSettings(layout);
     EXPECT_NE(layout.Find("Selector=2\n"), wxNOT_FOUND) << layout;
-    // A slot no page fills shows none rather than a stale one.
+    // The material page fills its slot like the others.
     host->GetSelector()->mSelected = Property_cls::Slot_Material;
     host->ShowSelectedPage();
-    EXPECT_EQ(host->GetShownSlot(), -1);
+    EXPECT_EQ(host->GetShownSlot(), Property_cls::Slot_Material);
 }
 
 TEST_F(PropertyPanelTest, SelectingTheBoxShowsItsObjectPage) {

@@ -28,8 +28,8 @@ public:
     void LinkParamFields(const wxString& objectPath);
 
     // The material's section of the material page, named panelName. Its
-    // colour, script and delete buttons send commands offset by the material
-    // index, so that one handler serves every material of the page.
+    // colour, script and delete buttons send the same commands for every
+    // material; the page finds the material by the section's name.
     MultiInputPanel_cls* CreateMaterialPanel(wxWindow* parent, const wxString& panelName, int materialIndex,
                                              bool showAddButton, bool showDeleteButton);
     // Shows, hides, enables and disables the rows of that section after a
