@@ -276,6 +276,18 @@ void Streamline_cls::PrepareDraw(int sample, int composite) {
         GetStreamlineMaterial(i)->UpdateParamTexts(t);
     TakeSnapshot(*state, t);
     mRenderSet->Prepare(now, after, step, f, std::move(state), t);
+    RequestNextSnapshots();
+}
+
+void Streamline_cls::RequestNextSnapshots() {
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (time.mPlayDirection <= 0) return;
+    double f = 0.0;
+    int next = 0;
+    const int step = CurrentStep(time.GetNextSampleTime(false), f, next);
+    if (time.mInterpolateComposite.GetInt() != 0 || !mSequence->isSequence) f = 0.0;
+    mSequence->GetSnap(step);
+    if (f != 0.0) mSequence->GetSnap(next);
 }
 
 void Streamline_cls::PrefetchSnapshots() {
@@ -304,6 +316,11 @@ wxString Streamline_cls::GetInfoText() {
 
 int Streamline_cls::GetDataMemoryMB() {
     return mSequence->CalcMemoryMB();
+}
+
+int Streamline_cls::GetDataStepMB() {
+    mSequence->CalcMemoryMB();
+    return mSequence->stepMB;
 }
 
 void Streamline_cls::PrefetchOwnData() {
