@@ -14,8 +14,11 @@
 #include "core/clsundohistory.h"
 #include "modifier/clssequenceremap.h"
 #include "modifier/clstrimming.h"
+#include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsglextention.h"
+#include "mygl/clslinemesh.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
@@ -56,6 +59,26 @@ int FitStep(int v, int n, bool wrap) {
     if (v >= m) v = wrap ? v % m : m - 1;
     if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
     return v;
+}
+
+// The object's box outline, in the theme colour of a selected or active
+// object, else green.
+void DrawOutline(int selection) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
+    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
+    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        gBoxEdgeLines->Draw();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glPopClientAttrib();
+    }
+    glPopAttrib();
 }
 
 } // namespace
@@ -365,6 +388,7 @@ void Streamline_cls::GetTrimming(double t, StreamlineDrawParams& p) {
 }
 
 void Streamline_cls::DrawOwn(const DrawPass& pass, int, bool showData) {
+    if (pass.guide) DrawOutline(pass.selection);
     if (!showData) return;
     PrepareDraw(pass.sampleIndex, pass.compositePass);
     DrawLines(pass.sampleIndex);
