@@ -1,8 +1,12 @@
 #include "simdata/clsstreamlineforrender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -23,6 +27,44 @@ const char* const kTransform = "StreamTransform_cls";
 bool IsStreamProcessor(const AttributeSnapshot& s) {
     return s.IsClass(kFiltering) || s.IsClass(kSetAlpha) || s.IsClass(kTransform);
 }
+
+// Vertices handed out at a time. Chunks are taken as threads ask for them, so
+// the caller works on until none is left and never waits for a helper the
+// system has not yet run; with fixed shares it slept until the slowest
+// helper had done its whole share.
+constexpr int32_t kInterpChunk = 1 << 16;
+
+struct InterpJob {
+    const StreamlineSnap_cls* a = nullptr;
+    const StreamlineSnap_cls* b = nullptr;
+    double t = 0.0;
+    float* xyz = nullptr;
+    float* u = nullptr;
+    float* value = nullptr;
+    int32_t* lineIndex = nullptr;
+    float* alpha = nullptr;
+    int32_t n = 0;
+    int32_t chunks = 0;
+    std::unique_ptr<WorkerFlag[]> done;
+    std::atomic<int32_t> next{0};
+
+    void Run() {
+        for (int32_t c = next.fetch_add(1, std::memory_order_relaxed); c < chunks;
+             c = next.fetch_add(1, std::memory_order_relaxed)) {
+            const int32_t s = c * kInterpChunk;
+            auto* range = new ThreadStreamlineInterp_cls(&done[c], s, std::min(n, s + kInterpChunk));
+            range->a = a;
+            range->b = b;
+            range->t = t;
+            range->xyz = xyz;
+            range->u = u;
+            range->value = value;
+            range->lineIndex = lineIndex;
+            range->alpha = alpha;
+            range->RunHere();
+        }
+    }
+};
 
 template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]);
@@ -79,27 +121,37 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     const StreamlineSnap_cls* next =
         (b && b->xyz && b->vertexCount == a->vertexCount && b->allocatedCount == a->allocatedCount) ? b
                                                                                                     : nullptr;
+    auto job = std::make_shared<InterpJob>();
+    job->a = a;
+    job->b = next;
+    job->t = t;
+    job->xyz = xyz.get();
+    job->u = u.get();
+    job->value = value.get();
+    job->lineIndex = lineIndex.get();
+    job->alpha = alpha.get();
+    job->n = n;
+    job->chunks = static_cast<int32_t>((int64_t(n) + kInterpChunk - 1) / kInterpChunk);
+    job->done.reset(new WorkerFlag[static_cast<size_t>(job->chunks)]);
+    for (int32_t c = 0; c < job->chunks; ++c)
+        job->done[c].store(0, std::memory_order_relaxed);
     int32_t workers = 0;
-    std::unique_ptr<WorkerFlag[]> flags = CreateWorkerFlags(workers, n, false);
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s = 0, e = 0;
-        GetWorkerRange(w, workers, n, s, e);
-        auto* job = new ThreadStreamlineInterp_cls(&flags[w], s, e);
-        job->a = a;
-        job->b = next;
-        job->t = t;
-        job->xyz = xyz.get();
-        job->u = u.get();
-        job->value = value.get();
-        job->lineIndex = lineIndex.get();
-        job->alpha = alpha.get();
-        // The last range runs here while the others run on their threads.
-        if (w == workers - 1)
-            job->RunHere();
-        else
-            job->Launch();
+    CreateWorkerFlags(workers, n, false);
+    workers = std::min(workers, job->chunks);
+    // The helpers share the job: one that starts after the last chunk was
+    // taken finds nothing to do and touches nothing but the job.
+    for (int32_t w = 1; w < workers; ++w) {
+        try {
+            std::thread([job] { job->Run(); }).detach();
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this thread takes the chunks
+        }
     }
-    WaitForWorkerFlags(flags.get(), workers, 3);
+    job->Run();
+    // Only chunks still being worked on remain.
+    for (int32_t c = 0; c < job->chunks; ++c)
+        while (job->done[c].load(std::memory_order_acquire) == 0)
+            std::this_thread::yield();
     if (a->owner) {
         a->useStamp.store(a->owner->useClock.load(), std::memory_order_relaxed);
         a->owner->useClock.fetch_add(1);
