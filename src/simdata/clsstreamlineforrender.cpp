@@ -43,6 +43,7 @@ struct InterpJob {
     float* value = nullptr;
     int32_t* lineIndex = nullptr;
     float* alpha = nullptr;
+    const std::vector<StreamlineVertexPass>* passes = nullptr;
     int32_t n = 0;
     int32_t chunks = 0;
     std::unique_ptr<WorkerFlag[]> done;
@@ -61,6 +62,7 @@ struct InterpJob {
             range->value = value;
             range->lineIndex = lineIndex;
             range->alpha = alpha;
+            range->passes = passes;
             range->RunHere();
         }
     }
@@ -121,7 +123,33 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     const StreamlineSnap_cls* next =
         (b && b->xyz && b->vertexCount == a->vertexCount && b->allocatedCount == a->allocatedCount) ? b
                                                                                                     : nullptr;
+    // Filters, then transparency by value, each in entry order: every vertex
+    // on its own, so they run in the chunks right after the interpolation.
+    std::vector<StreamlineVertexPass> passes;
+    if (state) {
+        for (const auto& s : state->attributes) {
+            if (!s || !s->IsClass(kFiltering)) continue;
+            StreamFilteringExe_cls exe(*s);
+            if (!exe.IsOn() || exe.GetFilteringType() < 0 || exe.GetFilteringType() > 2) continue;
+            StreamlineVertexPass pass;
+            pass.type = exe.GetFilteringType();
+            pass.flags = exe.BuildFlags(&mTold);
+            if (exe.WasRefused()) continue;
+            pass.flagCount = exe.GetFlagCount();
+            passes.push_back(std::move(pass));
+        }
+        for (const auto& s : state->attributes) {
+            if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
+            StreamlineVertexPass pass;
+            pass.isFilter = false;
+            pass.type = static_cast<int32_t>(SnapInt(*s, "SetAlphaType="));
+            if (pass.type != 0 && pass.type != 1) continue;
+            pass.crit = static_cast<float>(SnapDouble(*s, "Crit="));
+            passes.push_back(std::move(pass));
+        }
+    }
     auto job = std::make_shared<InterpJob>();
+    job->passes = &passes;
     job->a = a;
     job->b = next;
     job->t = t;
@@ -160,23 +188,6 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
 
     if (!state) return;
     for (const auto& s : state->attributes)
-        if (s && s->IsClass(kFiltering))
-            StreamFilteringExe_cls(*s).Apply(lineIndex.get(), alpha.get(), n, &mTold);
-    for (const auto& s : state->attributes) {
-        if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
-        const long long type = SnapInt(*s, "SetAlphaType=");
-        const float crit = static_cast<float>(SnapDouble(*s, "Crit="));
-        const float* v = value.get();
-        float* al = alpha.get();
-        if (type == 0) {
-            for (int32_t i = 0; i < n; ++i)
-                if (v[i] > crit) al[i] = 0.0f;
-        } else if (type == 1) {
-            for (int32_t i = 0; i < n; ++i)
-                if (v[i] < crit) al[i] = 0.0f;
-        }
-    }
-    for (const auto& s : state->attributes)
         if (s && s->IsClass(kTransform)) StreamTransformExe_cls(*s, time).Execute(xyz.get(), n);
 }
 
@@ -210,4 +221,32 @@ void ThreadStreamlineInterp_cls::Entry() {
     std::memcpy(lineIndex + s, a->lineIndex.get() + s, sizeof(int32_t) * (e - s));
     // Every vertex is shown until the processors run.
     std::fill(alpha + s, alpha + e, 1.0f);
+    if (passes)
+        for (const StreamlineVertexPass& pass : *passes)
+            pass.Apply(lineIndex, value, alpha, s, e);
+}
+
+void StreamlineVertexPass::Apply(const int32_t* lineIndex, const float* value, float* alpha, int64_t start,
+                                 int64_t end) const {
+    if (!isFilter) {
+        for (int64_t i = start; i < end; ++i)
+            if (type == 0 ? value[i] > crit : value[i] < crit) alpha[i] = 0.0f;
+        return;
+    }
+    const uint8_t* listed = flags.get();
+    for (int64_t i = start; i < end; ++i) {
+        const int64_t k = lineIndex[i];
+        const bool on = k >= 0 && k < flagCount && listed[k] != 0;
+        switch (type) {
+        case 0:
+            if (!on) alpha[i] = 0.0f;
+            break;
+        case 1:
+            if (on) alpha[i] = 0.0f;
+            break;
+        default:
+            if (on) alpha[i] = 1.0f;
+            break;
+        }
+    }
 }
