@@ -1,13 +1,36 @@
 // The streamline material's section of the material page.
 #include <wx/intl.h>
+#include <wx/stattext.h>
 #include <wx/window.h>
 
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "widgetctrl/clsbitmappanel.h"
+
+namespace {
+
+bool ValidRow(MultiInputPanel_cls* panel, int index) {
+    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
+}
+
+bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
+    return ValidRow(panel, index) && panel->GetRow(index).Show(show);
+}
+
+void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
+    if (!ValidRow(panel, index)) return;
+    MultiInputRow& row = panel->GetRow(index);
+    row.enabled = enable ? 1 : 0;
+    for (wxWindow* w : row.Controls())
+        w->Enable(enable);
+    if (row.labelControl) row.labelControl->Enable(enable);
+}
+
+} // namespace
 
 MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
                                                                  int materialIndex, bool showAddButton,
@@ -43,4 +66,19 @@ MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* paren
         }
     }
     return panel;
+}
+
+bool Streamline_cls::UpdateMaterialPanelState(MultiInputPanel_cls* panel, int pathLine) {
+    MaterialStreamline_cls* material = GetStreamlineMaterial(0);
+    if (!panel || !material) return false;
+    const bool texture = material->mTexturePath.GetValue() != "None";
+    // The clear button three rows below the path line; the offset and the
+    // filtering only matter with an image, and the lines bring their own
+    // coordinates, so the texture's axis mapping never applies.
+    EnableRow(panel, pathLine + 3, texture);
+    bool changed = ShowRow(panel, material->mOffsetLine, texture);
+    changed |= ShowRow(panel, material->mInterpolateLine, texture);
+    changed |= ShowRow(panel, material->mMappingRow, false);
+    if (changed) panel->Layout();
+    return changed;
 }

@@ -1,8 +1,12 @@
 #include "simdata/clsstreamlineforrender.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -23,6 +27,46 @@ const char* const kTransform = "StreamTransform_cls";
 bool IsStreamProcessor(const AttributeSnapshot& s) {
     return s.IsClass(kFiltering) || s.IsClass(kSetAlpha) || s.IsClass(kTransform);
 }
+
+// Vertices handed out at a time. Chunks are taken as threads ask for them, so
+// the caller works on until none is left and never waits for a helper the
+// system has not yet run; with fixed shares it slept until the slowest
+// helper had done its whole share.
+constexpr int32_t kInterpChunk = 1 << 16;
+
+struct InterpJob {
+    const StreamlineSnap_cls* a = nullptr;
+    const StreamlineSnap_cls* b = nullptr;
+    double t = 0.0;
+    float* xyz = nullptr;
+    float* u = nullptr;
+    float* value = nullptr;
+    int32_t* lineIndex = nullptr;
+    float* alpha = nullptr;
+    const std::vector<StreamlineVertexPass>* passes = nullptr;
+    int32_t n = 0;
+    int32_t chunks = 0;
+    std::unique_ptr<WorkerFlag[]> done;
+    std::atomic<int32_t> next{0};
+
+    void Run() {
+        for (int32_t c = next.fetch_add(1, std::memory_order_relaxed); c < chunks;
+             c = next.fetch_add(1, std::memory_order_relaxed)) {
+            const int32_t s = c * kInterpChunk;
+            auto* range = new ThreadStreamlineInterp_cls(&done[c], s, std::min(n, s + kInterpChunk));
+            range->a = a;
+            range->b = b;
+            range->t = t;
+            range->xyz = xyz;
+            range->u = u;
+            range->value = value;
+            range->lineIndex = lineIndex;
+            range->alpha = alpha;
+            range->passes = passes;
+            range->RunHere();
+        }
+    }
+};
 
 template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]);
@@ -79,27 +123,63 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     const StreamlineSnap_cls* next =
         (b && b->xyz && b->vertexCount == a->vertexCount && b->allocatedCount == a->allocatedCount) ? b
                                                                                                     : nullptr;
-    int32_t workers = 0;
-    std::unique_ptr<WorkerFlag[]> flags = CreateWorkerFlags(workers, n, false);
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s = 0, e = 0;
-        GetWorkerRange(w, workers, n, s, e);
-        auto* job = new ThreadStreamlineInterp_cls(&flags[w], s, e);
-        job->a = a;
-        job->b = next;
-        job->t = t;
-        job->xyz = xyz.get();
-        job->u = u.get();
-        job->value = value.get();
-        job->lineIndex = lineIndex.get();
-        job->alpha = alpha.get();
-        // The last range runs here while the others run on their threads.
-        if (w == workers - 1)
-            job->RunHere();
-        else
-            job->Launch();
+    // Filters, then transparency by value, each in entry order: every vertex
+    // on its own, so they run in the chunks right after the interpolation.
+    std::vector<StreamlineVertexPass> passes;
+    if (state) {
+        for (const auto& s : state->attributes) {
+            if (!s || !s->IsClass(kFiltering)) continue;
+            StreamFilteringExe_cls exe(*s);
+            if (!exe.IsOn() || exe.GetFilteringType() < 0 || exe.GetFilteringType() > 2) continue;
+            StreamlineVertexPass pass;
+            pass.type = exe.GetFilteringType();
+            pass.flags = exe.BuildFlags(&mTold);
+            if (exe.WasRefused()) continue;
+            pass.flagCount = exe.GetFlagCount();
+            passes.push_back(std::move(pass));
+        }
+        for (const auto& s : state->attributes) {
+            if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
+            StreamlineVertexPass pass;
+            pass.isFilter = false;
+            pass.type = static_cast<int32_t>(SnapInt(*s, "SetAlphaType="));
+            if (pass.type != 0 && pass.type != 1) continue;
+            pass.crit = static_cast<float>(SnapDouble(*s, "Crit="));
+            passes.push_back(std::move(pass));
+        }
     }
-    WaitForWorkerFlags(flags.get(), workers, 3);
+    auto job = std::make_shared<InterpJob>();
+    job->passes = &passes;
+    job->a = a;
+    job->b = next;
+    job->t = t;
+    job->xyz = xyz.get();
+    job->u = u.get();
+    job->value = value.get();
+    job->lineIndex = lineIndex.get();
+    job->alpha = alpha.get();
+    job->n = n;
+    job->chunks = static_cast<int32_t>((int64_t(n) + kInterpChunk - 1) / kInterpChunk);
+    job->done.reset(new WorkerFlag[static_cast<size_t>(job->chunks)]);
+    for (int32_t c = 0; c < job->chunks; ++c)
+        job->done[c].store(0, std::memory_order_relaxed);
+    int32_t workers = 0;
+    CreateWorkerFlags(workers, n, false);
+    workers = std::min(workers, job->chunks);
+    // The helpers share the job: one that starts after the last chunk was
+    // taken finds nothing to do and touches nothing but the job.
+    for (int32_t w = 1; w < workers; ++w) {
+        try {
+            std::thread([job] { job->Run(); }).detach();
+        } catch (const std::system_error&) {
+            break; // no thread to be had: this thread takes the chunks
+        }
+    }
+    job->Run();
+    // Only chunks still being worked on remain.
+    for (int32_t c = 0; c < job->chunks; ++c)
+        while (job->done[c].load(std::memory_order_acquire) == 0)
+            std::this_thread::yield();
     if (a->owner) {
         a->useStamp.store(a->owner->useClock.load(), std::memory_order_relaxed);
         a->owner->useClock.fetch_add(1);
@@ -107,23 +187,6 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     ++version;
 
     if (!state) return;
-    for (const auto& s : state->attributes)
-        if (s && s->IsClass(kFiltering))
-            StreamFilteringExe_cls(*s).Apply(lineIndex.get(), alpha.get(), n, &mTold);
-    for (const auto& s : state->attributes) {
-        if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
-        const long long type = SnapInt(*s, "SetAlphaType=");
-        const float crit = static_cast<float>(SnapDouble(*s, "Crit="));
-        const float* v = value.get();
-        float* al = alpha.get();
-        if (type == 0) {
-            for (int32_t i = 0; i < n; ++i)
-                if (v[i] > crit) al[i] = 0.0f;
-        } else if (type == 1) {
-            for (int32_t i = 0; i < n; ++i)
-                if (v[i] < crit) al[i] = 0.0f;
-        }
-    }
     for (const auto& s : state->attributes)
         if (s && s->IsClass(kTransform)) StreamTransformExe_cls(*s, time).Execute(xyz.get(), n);
 }
@@ -158,4 +221,32 @@ void ThreadStreamlineInterp_cls::Entry() {
     std::memcpy(lineIndex + s, a->lineIndex.get() + s, sizeof(int32_t) * (e - s));
     // Every vertex is shown until the processors run.
     std::fill(alpha + s, alpha + e, 1.0f);
+    if (passes)
+        for (const StreamlineVertexPass& pass : *passes)
+            pass.Apply(lineIndex, value, alpha, s, e);
+}
+
+void StreamlineVertexPass::Apply(const int32_t* lineIndex, const float* value, float* alpha, int64_t start,
+                                 int64_t end) const {
+    if (!isFilter) {
+        for (int64_t i = start; i < end; ++i)
+            if (type == 0 ? value[i] > crit : value[i] < crit) alpha[i] = 0.0f;
+        return;
+    }
+    const uint8_t* listed = flags.get();
+    for (int64_t i = start; i < end; ++i) {
+        const int64_t k = lineIndex[i];
+        const bool on = k >= 0 && k < flagCount && listed[k] != 0;
+        switch (type) {
+        case 0:
+            if (!on) alpha[i] = 0.0f;
+            break;
+        case 1:
+            if (on) alpha[i] = 0.0f;
+            break;
+        default:
+            if (on) alpha[i] = 1.0f;
+            break;
+        }
+    }
 }

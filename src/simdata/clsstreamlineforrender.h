@@ -4,6 +4,7 @@
 // object's streamline filters, transparency by value and transforms.
 #include <cstdint>
 #include <memory>
+#include <vector>
 #include <set>
 
 #include <wx/string.h>
@@ -45,7 +46,19 @@ private:
     std::set<wxString> mTold;
 };
 
-// Interpolates the vertices [start, end) of a frame between two steps.
+// A per-vertex processor of a frame, ready to run on any vertex range: a
+// filter by listed line indices, or transparency by value.
+struct StreamlineVertexPass {
+    bool isFilter = true;
+    int32_t type = 0;
+    std::unique_ptr<uint8_t[]> flags; // filter: listed line indices
+    int64_t flagCount = 0;
+    float crit = 0.0f; // transparency by value
+    void Apply(const int32_t* lineIndex, const float* value, float* alpha, int64_t start, int64_t end) const;
+};
+
+// Interpolates the vertices [start, end) of a frame between two steps, then
+// runs the per-vertex processors over them.
 class ThreadStreamlineInterp_cls : public ThreadInstance_cls {
 public:
     ThreadStreamlineInterp_cls(WorkerFlag* flag, int32_t start, int32_t end);
@@ -59,6 +72,7 @@ public:
     float* value = nullptr;
     int32_t* lineIndex = nullptr;
     float* alpha = nullptr; // set to 1
+    const std::vector<StreamlineVertexPass>* passes = nullptr;
 
 protected:
     void Entry() override;

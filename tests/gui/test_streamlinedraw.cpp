@@ -1,6 +1,7 @@
 // A streamline object over a generated file, drawn by the real scene draw and
 // read back: both line programs in the colour-curve colours, hidden lines,
 // trimming, and a paused frame that uploads nothing.
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -19,6 +20,7 @@
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clspicknametable.h"
 #include "mygl/clsviewstate.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
@@ -212,5 +214,58 @@ TEST_F(StreamlineDrawTest, SetsOfFewerThanThreeVerticesDrawNothing) {
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << kind;
             EXPECT_FALSE(log.Contains("error = ")) << kind << (log.messages.empty() ? "" : log.messages[0]);
         }
+    }
+}
+
+TEST_F(StreamlineDrawTest, TheOutlineBoxShowsTheSelectionState) {
+    Streamline_cls* s = AddObject();
+    const wxColour selected = gColorProvider->GetColour("Selected");
+    const wxColour active = gColorProvider->GetColour("Active");
+    const struct {
+        const char* what;
+        bool guide;
+        int selection;
+        int r, g, b; // -1: background
+    } cases[] = {
+        {"no guides", false, 1, -1, -1, -1},
+        {"other", true, 0, 51, 178, 51},
+        {"selected", true, 1, selected.Red(), selected.Green(), selected.Blue()},
+        {"active", true, 2, active.Red(), active.Green(), active.Blue()},
+    };
+    for (const auto& c : cases) {
+        GLFrameBuffer target(kSize, kSize, nullptr, "");
+        ASSERT_TRUE(target.MakeFBO(true, false));
+        glClearColor(0, 0, 0, 0);
+        const std::vector<unsigned char> px = glfixture::RenderAndRead(target, [&] {
+            glfixture::LookDownZ();
+            glDisable(GL_LIGHTING);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            int lightCounter = GL_LIGHT0;
+            DrawPass pass;
+            pass.lightCounter = &lightCounter;
+            pass.guide = c.guide;
+            pass.selection = c.selection;
+            gSceneObjCtrl->mRoot.ClearDrawnFlags();
+            s->Draw(pass);
+        });
+        // The box spans -1 to 1; its right edge passes x = 1 between the
+        // lines, which lie at y = -2 and 2.
+        const int iy = static_cast<int>((0.5 + kHalf) / (2 * kHalf) * kSize);
+        bool found = false;
+        for (int ix = 38; ix <= 41; ++ix) {
+            const unsigned char* p = &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+            if (c.r < 0) {
+                EXPECT_TRUE(IsBackground(p)) << c.what << " at " << ix;
+            } else if (std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2) {
+                found = true;
+            }
+        }
+        if (c.r >= 0) {
+            EXPECT_TRUE(found) << c.what;
+        }
+        // Inside the box the background stays.
+        EXPECT_TRUE(IsBackground(At(px, 0.1, 0.5))) << c.what;
+        // The lines are drawn with it.
+        EXPECT_TRUE(IsRed(At(px, 0.1, -2))) << c.what;
     }
 }

@@ -418,6 +418,38 @@ TEST(StreamlineFrame, TransparencyByValue) {
     }
 }
 
+TEST(StreamlineFrame, ProcessorsCoverEveryVertexOfAFrameSplitOverWorkers) {
+    // Enough vertices for several workers and many handed-out ranges.
+    const int32_t n = 250000;
+    std::vector<float> values(static_cast<size_t>(n));
+    for (int32_t i = 0; i < n; ++i)
+        values[static_cast<size_t>(i)] = static_cast<float>(i % 7) / 7.0f;
+    auto a = MakeStep(n, 0.0f, values);
+    auto b = MakeStep(n, 2.0f, values);
+    std::vector<std::unique_ptr<Attribute_cls>> entries;
+    auto filter = std::make_unique<StreamFiltering_cls>("StreamFiltering", "S");
+    filter->mFilteringType.SetValue("1");
+    filter->mFilteringString.SetValue("0-2-30000");
+    filter->mValidity.SetValue("1");
+    entries.push_back(std::move(filter));
+    auto alpha = std::make_unique<StreamSetAlpha_cls>("StreamSetAlpha", "S");
+    alpha->mCrit.SetValue("0.5");
+    alpha->mSetAlphaType.SetValue("0");
+    alpha->mValidity.SetValue("1");
+    entries.push_back(std::move(alpha));
+    StreamlineForRender_cls r;
+    r.Prepare(a.get(), b.get(), 0, 0.5, StateOf(entries), 0.0);
+    ASSERT_EQ(r.vertexCount, n);
+    int32_t wrong = 0, firstWrong = -1;
+    for (int32_t i = 0; i < n; ++i) {
+        // Even lines are hidden, and values above 0.5.
+        const float want = ((i / 10) % 2 == 1 && values[static_cast<size_t>(i)] <= 0.5f) ? 1.0f : 0.0f;
+        const bool ok = r.alpha[i] == want && r.xyz[3 * i] == a->xyz[3 * i] + 1.0f;
+        if (!ok && wrong++ == 0) firstWrong = i;
+    }
+    EXPECT_EQ(wrong, 0) << "first at vertex " << firstWrong;
+}
+
 class StreamlineTransform : public testutil::GlobalsFixture {};
 
 TEST_F(StreamlineTransform, OffsetScaleAndRotationInOrder) {

@@ -20,6 +20,8 @@
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "simdata/clsstreamlineforrender.h"
 #include "simdata/clsstreamlineformat.h"
+#include "simdata/clsstreamlinesequence.h"
+#include "simdata/clsstreamlinesnap.h"
 
 namespace {
 
@@ -152,4 +154,77 @@ TEST_F(StreamlineObjectTest, MaterialsAreCreatedAndDeletedWithUndoAndTheLastStay
     EXPECT_EQ(s->CountMaterials(), 1);
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
     EXPECT_TRUE(log.Contains("last streamline material"));
+}
+
+TEST_F(StreamlineObjectTest, PlayingForwardMakesTheRecordsOfTheNextSampleTime) {
+    testutil::TempDir dir;
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(wxString::Format("lines_%04d.txt", i).ToStdString()),
+                                        "0 0 0 0 0\n1 0 0 0 0\n"));
+    Streamline_cls* s = Add("S");
+    StreamlineSequence_cls& seq = s->GetSequence();
+    seq.FileSequence_cls::SetFileName(dir.Path("lines_0000.txt"), 0);
+    seq.Rescan(true);
+    seq.isSequence = true;
+    ASSERT_EQ(seq.GetStepCount(), 4);
+    gTimeCtrl->mFrameMax.SetValue("4");
+    const struct {
+        const char* what;
+        int direction, frame, subFrames;
+        bool composite;
+        const char* made; // steps whose records exist afterwards
+    } cases[] = {
+        {"stopped", 0, 1, 1, false, ""},
+        {"backward", -1, 1, 1, false, ""},
+        {"forward by whole frames", 1, 1, 1, false, "2"},
+        {"forward between frames", 1, 1, 2, false, "1,2"},
+        {"composite images never interpolate", 1, 1, 2, true, "1"},
+        {"held at the last step", 1, 3, 1, false, "3"},
+    };
+    for (const auto& c : cases) {
+        seq.Rescan(true);
+        seq.isSequence = true;
+        gTimeCtrl->mSubFrameMax.SetValue(wxString::Format("%d", c.subFrames));
+        gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", c.frame));
+        gTimeCtrl->mSubFrameCurrent.SetValue("0");
+        gTimeCtrl->mInterpolateComposite.SetValue(c.composite ? "1" : "0");
+        gTimeCtrl->mPlayDirection = c.direction;
+        s->RequestNextSnapshots();
+        gTimeCtrl->mPlayDirection = 0;
+        wxString made;
+        for (int i = 0; i < 4; ++i)
+            if (seq.PeekStreamSnap(i)) made << (made.empty() ? "" : ",") << i;
+        EXPECT_EQ(made, c.made) << c.what;
+    }
+    gTimeCtrl->mInterpolateComposite.SetValue("0");
+}
+
+TEST_F(StreamlineObjectTest, TheLargestStepIsWhatTheMemoryLimitCountsPerStep) {
+    testutil::TempDir dir;
+    // 20 bytes a vertex: 60,002 vertices take 1.14 MiB, 120,002 take 2.29.
+    const int lines[2] = {60000, 120000};
+    for (int i = 0; i < 2; ++i) {
+        std::string text;
+        for (int k = 0; k < lines[i]; ++k)
+            text += "0\n";
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(wxString::Format("big_%04d.txt", i).ToStdString()), text));
+    }
+    Streamline_cls* s = Add("S");
+    EXPECT_EQ(s->GetDataStepMB(), 0);
+    StreamlineSequence_cls& seq = s->GetSequence();
+    seq.FileSequence_cls::SetFileName(dir.Path("big_0000.txt"), 0);
+    seq.Rescan(true);
+    seq.isSequence = true;
+    ASSERT_EQ(seq.GetStepCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        StreamlineSnap_cls* snap = seq.GetSnap(i);
+        ASSERT_NE(snap, nullptr);
+        snap->SetPath(seq.StepFileName(i));
+        ASSERT_TRUE(snap->Allocate());
+    }
+    EXPECT_EQ(s->GetDataMemoryMB(), 3);
+    EXPECT_EQ(s->GetDataStepMB(), 3);
+    int stepMB = 0;
+    gSceneObjCtrl->mRoot.MaxDataStepMB(stepMB);
+    EXPECT_EQ(stepMB, 3);
 }

@@ -14,8 +14,11 @@
 #include "core/clsundohistory.h"
 #include "modifier/clssequenceremap.h"
 #include "modifier/clstrimming.h"
+#include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clscolortablecache.h"
 #include "mygl/clsglextention.h"
+#include "mygl/clslinemesh.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
@@ -56,6 +59,26 @@ int FitStep(int v, int n, bool wrap) {
     if (v >= m) v = wrap ? v % m : m - 1;
     if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
     return v;
+}
+
+// The object's box outline, in the theme colour of a selected or active
+// object, else green.
+void DrawOutline(int selection) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
+    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
+    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        gBoxEdgeLines->Draw();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glPopClientAttrib();
+    }
+    glPopAttrib();
 }
 
 } // namespace
@@ -276,6 +299,18 @@ void Streamline_cls::PrepareDraw(int sample, int composite) {
         GetStreamlineMaterial(i)->UpdateParamTexts(t);
     TakeSnapshot(*state, t);
     mRenderSet->Prepare(now, after, step, f, std::move(state), t);
+    RequestNextSnapshots();
+}
+
+void Streamline_cls::RequestNextSnapshots() {
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (time.mPlayDirection <= 0) return;
+    double f = 0.0;
+    int next = 0;
+    const int step = CurrentStep(time.GetNextSampleTime(false), f, next);
+    if (time.mInterpolateComposite.GetInt() != 0 || !mSequence->isSequence) f = 0.0;
+    mSequence->GetSnap(step);
+    if (f != 0.0) mSequence->GetSnap(next);
 }
 
 void Streamline_cls::PrefetchSnapshots() {
@@ -304,6 +339,11 @@ wxString Streamline_cls::GetInfoText() {
 
 int Streamline_cls::GetDataMemoryMB() {
     return mSequence->CalcMemoryMB();
+}
+
+int Streamline_cls::GetDataStepMB() {
+    mSequence->CalcMemoryMB();
+    return mSequence->stepMB;
 }
 
 void Streamline_cls::PrefetchOwnData() {
@@ -348,6 +388,7 @@ void Streamline_cls::GetTrimming(double t, StreamlineDrawParams& p) {
 }
 
 void Streamline_cls::DrawOwn(const DrawPass& pass, int, bool showData) {
+    if (pass.guide) DrawOutline(pass.selection);
     if (!showData) return;
     PrepareDraw(pass.sampleIndex, pass.compositePass);
     DrawLines(pass.sampleIndex);

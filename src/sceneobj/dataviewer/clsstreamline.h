@@ -12,6 +12,7 @@
 
 class DrawStreamline;
 class MaterialStreamline_cls;
+class MultiInputPanel_cls;
 class StreamlineFormat_cls;
 class StreamlineForRender_cls;
 class StreamlineSequence_cls;
@@ -41,7 +42,13 @@ public:
     void PrepareDraw(int sample, int composite);
     void DrawLines(int sample);
     void PrefetchSnapshots();
+    // While playing forward: makes the records of the steps the next sample
+    // time shows, so the read-ahead and the release see them coming.
+    void RequestNextSnapshots();
     wxString GetInfoText();
+    // The texture rows of the first material's texture section whose path
+    // line is row pathLine; true when a row was shown or hidden.
+    bool UpdateMaterialPanelState(MultiInputPanel_cls* panel, int pathLine);
     // The trimming values at time t from the object's "Trimming_cls" entries.
     void GetTrimming(double t, StreamlineDrawParams& p);
     // Writes the material and line-width panel fields into their groups.
@@ -49,6 +56,7 @@ public:
 
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
     int GetDataMemoryMB() override;
+    int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     DataSequence_cls* GetDataSequence() override;
