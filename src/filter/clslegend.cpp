@@ -11,6 +11,8 @@ namespace {
 
 const char* const kLegendRefresh = "VIEW3D::PROPERTY_SCENE";
 
+Legend_cls::LabelTimeSource gLabelTimeSource = nullptr;
+
 // Widths and precisions past this only make a label absurdly long.
 constexpr int kMaxFieldDigits = 2;
 
@@ -121,4 +123,16 @@ wxString Legend_cls::TimeLabel(double v) {
         mRejectedFormat = format;
     }
     return label;
+}
+
+void Legend_cls::SetLabelTimeSource(LabelTimeSource source) {
+    gLabelTimeSource = source;
+}
+
+bool Legend_cls::HasLabelTimeSource() {
+    return gLabelTimeSource != nullptr;
+}
+
+std::optional<double> Legend_cls::LabelTime(double t) {
+    return gLabelTimeSource ? gLabelTimeSource(*this, t) : std::optional<double>(t);
 }

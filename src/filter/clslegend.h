@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 
 #include "filter/clsfilterbase.h"
 
@@ -44,6 +45,15 @@ public:
     // The label of "FormatTime=" at `v`; a rejected format is logged once,
     // not on every frame.
     wxString TimeLabel(double v);
+
+    // The value the time label shows at normalised time `t`: `t` itself,
+    // unless the installed source reads the data's own time from the
+    // target. No value means the label stays as it is. The target's data
+    // lives in a higher layer, so the program installs the source.
+    using LabelTimeSource = std::optional<double> (*)(Legend_cls& legend, double t);
+    static void SetLabelTimeSource(LabelTimeSource source);
+    static bool HasLabelTimeSource();
+    std::optional<double> LabelTime(double t);
 
     // The GL objects the legend's drawing keeps between frames (its labels'
     // textures); the GL layer fills it, this layer only owns it.

@@ -11,6 +11,7 @@
 #include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clslegend.h"
 #include "misc/clslegendbars.h"
 #include "misc/clsscenepickersource.h"
 #include "modifier/clsbooleanmodifier.h"
@@ -82,6 +83,7 @@ void InstallHooks() {
     ThreadCallBoolean_cls::SetOps({BooleanModifier_cls::ApplyVolumeMask, BooleanModifier_cls::GetSignature});
     FilterPassRunner::SetCameraFocusReader(Camera_cls::ReadFocus);
     LegendImage::SetBarPainter(DrawLegendBars);
+    Legend_cls::SetLabelTimeSource(LegendLabelTime);
     // A filter section dropped in the filter list moves as one undo step.
     SetSectionMoveHandler("FilterCtrl", [](const wxString& name, int index) {
         REQUIRE_GLOBAL(gFilterCtrl).CommandMove(name, index);
@@ -113,6 +115,7 @@ void RemoveHooks() {
     SetObjectPickerSource(nullptr);
     SetSectionMoveHandler("FilterCtrl", nullptr);
     SetSectionMoveHandler("SceneObjCtrl", nullptr);
+    Legend_cls::SetLabelTimeSource(nullptr);
     LegendImage::SetBarPainter(nullptr);
     FilterPassRunner::SetCameraFocusReader(nullptr);
     ThreadCallBoolean_cls::SetOps({});
@@ -153,6 +156,7 @@ std::vector<wxString> UnsetHooks() {
         {"volume boolean masks", static_cast<bool>(ThreadCallBoolean_cls::GetOps().applyMask)},
         {"camera focus reader", FilterPassRunner::HasCameraFocusReader()},
         {"legend bar painter", LegendImage::HasBarPainter()},
+        {"legend label time source", Legend_cls::HasLabelTimeSource()},
         {"filter section mover", HasSectionMoveHandler("FilterCtrl")},
         {"modifier section mover", HasSectionMoveHandler("SceneObjCtrl")},
         {"object picker source", GetObjectPickerSource() != nullptr},

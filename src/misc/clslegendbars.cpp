@@ -1,5 +1,6 @@
 #include "misc/clslegendbars.h"
 
+#include <optional>
 #include <vector>
 
 #include <wx/dcmemory.h>
@@ -10,9 +11,12 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clsgltexture.h"
 #include "param/clsparamgroup.h"
+#include "simdata/clsparticlesequence.h"
+#include "simdata/clsparticlesnap.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjkind.h"
+#include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "widgetctrl/clstics.h"
 
@@ -87,7 +91,31 @@ void DrawTicLabels(ColorCurve_cls& curve, const BarLayout& b, double time) {
     ::glDisable(GL_TEXTURE_2D);
 }
 
+// The time of a step's snapshot; none while it is not made or not read.
+std::optional<double> SnapTime(const DataSequence_cls& sequence, int step) {
+    const SnapHeader* snap = sequence.PeekSnap(step);
+    if (!snap || !snap->IsLoaded()) return std::nullopt;
+    return static_cast<const ParticleSnap_cls*>(snap)->time;
+}
+
 } // namespace
+
+std::optional<double> LegendLabelTime(Legend_cls& legend, double t) {
+    SceneObj_cls* target = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(legend.mTarget.GetValue());
+    auto* particle = dynamic_cast<Particle_cls*>(target);
+    if (!particle) return t;
+    int prev = 0, current = 0, next = 0, next2 = 0, subFrame = 0;
+    const double f = particle->GetStepIndices(prev, current, next, next2, subFrame, t);
+    const ParticleSequence_cls& sequence = particle->GetSequence();
+    if (!sequence.HasSlots()) return std::nullopt;
+    // PeekSnap clamps the step to the last one, and reads step 0 of a single file.
+    const std::optional<double> now = SnapTime(sequence, current);
+    if (!now) return std::nullopt;
+    if (!sequence.isSequence || f == 0.0) return now;
+    const std::optional<double> later = SnapTime(sequence, next);
+    if (!later) return now;
+    return (1.0 - f) * *now + f * *later;
+}
 
 void DrawLegendBars(Legend_cls& legend, int w, int h, float aspect, double time) {
     SceneObj_cls* target = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(legend.mTarget.GetValue());

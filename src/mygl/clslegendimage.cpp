@@ -1,6 +1,7 @@
 #include "mygl/clslegendimage.h"
 
 #include <cmath>
+#include <optional>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -40,7 +41,9 @@ wxFont FontOf(const wxString& desc) {
 
 // Remakes the time-label texture when its text or font changed.
 void UpdateTimeText(Legend_cls& legend, LegendTextures& t, double time) {
-    const wxString text = legend.TimeLabel(time);
+    const std::optional<double> value = legend.LabelTime(time);
+    if (!value) return;
+    const wxString text = legend.TimeLabel(*value);
     const wxString desc = legend.mTextFontDesc.GetValue();
     if (t.made && text == t.text && desc == t.fontDesc) return;
     t.made = true;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/clsmaincontroller.h"
@@ -410,6 +411,40 @@ TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
         }
         EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
     }
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
+// The time the label source hands the legend; none while the target's time is unknown.
+std::optional<double> gSourceTime;
+
+TEST_F(FilterPassTest, LegendKeepsItsTimeLabelWhileTheTargetTimeIsUnknown) {
+    Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mFormatTime.SetValue("T=%.0f");
+    legend.mTextFontDesc.SetValue("Sans 12");
+    Legend_cls::SetLabelTimeSource([](Legend_cls&, double) { return gSourceTime; });
+    struct Case {
+        const char* name;
+        std::optional<double> time;
+        int frame;
+        int builds; // label remakes on this frame
+    };
+    const Case cases[] = {
+        {"a known time makes the label", 5.0, 1, 1},
+        {"an unknown time keeps it", std::nullopt, 2, 0},
+        {"and on the next frame too", std::nullopt, 3, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gSourceTime = c.time;
+        gTimeCtrl->SetFrameCurrent(c.frame);
+        const int before = LegendImage::TimeLabelBuilds(legend);
+        result.reset();
+        GLFrameBuffer* out = Run();
+        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
+        EXPECT_GT(BrightPixels(*out, 0, 0, 64, 64), 0) << "the label is shown";
+    }
+    Legend_cls::SetLabelTimeSource(nullptr);
+    gSourceTime.reset();
     gTimeCtrl->SetFrameCurrent(0);
 }
 

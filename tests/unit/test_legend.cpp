@@ -1,13 +1,28 @@
 // The legend filter's settings: the time label's format taken from project
 // text, the tic sizes read into their rows' ranges, and the round trip of its
-// settings through the project text.
+// settings through the project text, and the time the label shows for a
+// particle target: the time its step files carry.
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/particlefiles.h"
+#include "common/tempdir.h"
 #include "fileio/clsprojectreader.h"
 #include "filter/clsfilterctrl.h"
 #include "filter/clslegend.h"
+#include "misc/clslegendbars.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
+#include "simdata/clsparticleformat.h"
+#include "simdata/clsparticleformatdesc.h"
 
 namespace {
 
@@ -128,6 +143,108 @@ TEST_F(LegendTest, DefaultsAndEditsRoundTripThroughProjectText) {
     EXPECT_EQ(Written(), text);
     EXPECT_EQ(Legend("Legend").mFormatTime.GetValue(), "t = %.3f s");
     EXPECT_EQ(Legend("Legend").mClrCurveTicScale.GetInt(), 3);
+}
+
+} // namespace
+
+namespace {
+
+// A legend over a particle object whose three step files carry the times
+// 1, 2 and 4 in their headers; frames step through them in quarters.
+class LegendTimeTest : public LegendTest {
+protected:
+    void SetUp() override {
+        LegendTest::SetUp();
+        Legend_cls::SetLabelTimeSource(LegendLabelTime);
+        gTimeCtrl->mFrameMax.SetValue("3");
+        gTimeCtrl->mSubFrameMax.SetValue("4");
+        ASSERT_TRUE(gFilterCtrl->NewFilter("Legend_cls", "Legend"));
+    }
+    void TearDown() override {
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        Legend_cls::SetLabelTimeSource(nullptr);
+        LegendTest::TearDown();
+    }
+    // The particle object "P" reading the series; null when a file could not be written.
+    Particle_cls* AddSeries() {
+        ParticleFormat_cls format(nullptr, "F");
+        ParticleFormatDesc_cls desc;
+        desc.Assign(format, false);
+        const float times[] = {1.0f, 2.0f, 4.0f};
+        for (int s = 0; s < 3; ++s) {
+            char name[32];
+            std::snprintf(name, sizeof name, "t_%04d.dat", s);
+            const std::string bytes = testutil::BinaryParticleFile(
+                desc, testutil::RandomParticles(8, static_cast<unsigned>(s), times[s]));
+            if (!testutil::WriteFile(dir.Path(name), bytes)) return nullptr;
+        }
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "P");
+        if (!made) return nullptr;
+        auto* p = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
+        p->mPath.SetValue(dir.Path("t_0000.dat"));
+        return p;
+    }
+    static double SetTime(int frame, int subFrame) {
+        gTimeCtrl->mFrameCurrent.SetInt(frame);
+        gTimeCtrl->mSubFrameCurrent.SetInt(subFrame);
+        return gTimeCtrl->GetCurrentTime(false);
+    }
+    // The object's draw of the current frame reads the steps it needs.
+    static void Draw(Particle_cls& p) {
+        gSceneObjCtrl->mRoot.ClearDrawnFlags();
+        gSceneObjCtrl->mRoot.ResetDrawFlags();
+        gSceneObjCtrl->mRoot.FlagLinkedTargets();
+        p.PrepareDraw(0, 0, 1);
+        p.mDrawn = 1;
+        p.WaitForPrepareNext();
+    }
+    testutil::TempDir dir;
+};
+
+TEST_F(LegendTimeTest, AParticleTargetShowsItsStepTimesBlendedBetweenSteps) {
+    Particle_cls* p = AddSeries();
+    ASSERT_NE(p, nullptr);
+    Legend_cls& legend = Legend("Legend");
+    legend.mTarget.SetValue("P");
+    const struct {
+        int frame, subFrame;
+        double time;
+        const char* label;
+    } cases[] = {
+        {0, 0, 1.0, "Time=1.000000"},                                // on a step: its time
+        {0, 1, 1.25, "Time=1.250000"},                               // a quarter from 1 towards 2
+        {1, 0, 2.0, "Time=2.000000"},  {1, 2, 3.0, "Time=3.000000"}, // half way from 2 to 4
+        {2, 3, 4.0, "Time=4.000000"}, // past the last step: the next is the last
+    };
+    for (const auto& c : cases) {
+        const double t = SetTime(c.frame, c.subFrame);
+        Draw(*p);
+        const std::optional<double> v = legend.LabelTime(t);
+        ASSERT_TRUE(v.has_value()) << c.frame << ":" << c.subFrame;
+        EXPECT_NEAR(*v, c.time, 1e-6) << c.frame << ":" << c.subFrame;
+        EXPECT_EQ(legend.TimeLabel(*v).utf8_string(), c.label);
+    }
+}
+
+TEST_F(LegendTimeTest, WithoutParticleTargetOrReadStepsTheLabelFollowsTheRules) {
+    Particle_cls* p = AddSeries();
+    ASSERT_NE(p, nullptr);
+    Legend_cls& legend = Legend("Legend");
+    const double t = SetTime(1, 2);
+    // No particle target: the normalised time.
+    for (const char* target : {"None", "Legend"}) {
+        legend.mTarget.SetValue(target);
+        const std::optional<double> v = legend.LabelTime(t);
+        ASSERT_TRUE(v.has_value()) << target;
+        EXPECT_DOUBLE_EQ(*v, t) << target;
+    }
+    // A particle target whose steps are not read yet leaves the label as it is.
+    legend.mTarget.SetValue("P");
+    EXPECT_FALSE(legend.LabelTime(t).has_value()) << "nothing read";
+    // Without the source installed the label shows the normalised time.
+    Legend_cls::SetLabelTimeSource(nullptr);
+    EXPECT_EQ(legend.LabelTime(t), std::optional<double>(t));
 }
 
 } // namespace
