@@ -18,7 +18,7 @@ const char* const StreamlineSnap_cls::kNoneTag = "None";
 
 namespace {
 
-template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
+template <class T> std::unique_ptr<T[]> MakeStreamArray(int64_t n) {
     // Zeroed: no vertex is ever drawn from old memory.
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]());
 }
@@ -76,18 +76,18 @@ bool StreamlineSnap_cls::Allocate() {
     vertexCount = static_cast<int32_t>(n);
     if (vertexCount != allocatedCount) FreeData();
     if (xyz) return true;
-    xyz = MakeArray<float>(3 * int64_t(vertexCount));
-    u = MakeArray<float>(vertexCount);
-    value = MakeArray<float>(vertexCount);
-    lineIndex = MakeArray<int32_t>(vertexCount);
+    xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
+    u = MakeStreamArray<float>(vertexCount);
+    value = MakeStreamArray<float>(vertexCount);
+    lineIndex = MakeStreamArray<int32_t>(vertexCount);
     if (!xyz || !u || !value || !lineIndex) {
         wxLogWarning("Not enough memory for the %d vertices of %s; default data is shown", vertexCount, path);
         fileValid = 0;
         vertexCount = kDefaultVertices;
-        xyz = MakeArray<float>(3 * int64_t(vertexCount));
-        u = MakeArray<float>(vertexCount);
-        value = MakeArray<float>(vertexCount);
-        lineIndex = MakeArray<int32_t>(vertexCount);
+        xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
+        u = MakeStreamArray<float>(vertexCount);
+        value = MakeStreamArray<float>(vertexCount);
+        lineIndex = MakeStreamArray<int32_t>(vertexCount);
     }
     allocatedCount = vertexCount;
     maxIndex = -1;
