@@ -6,9 +6,11 @@
 #include <wx/utils.h>
 
 #include "core/clscommandids.h"
+#include "core/clsconflistcontainer.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "panel/clsmnumpainbase.h"
+#include "panel/clsobjectpage.h"
 #include "widgetctrl/clsuifonts.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -117,4 +119,24 @@ std::vector<float> PickColour(const wxColour& start) {
     if (dialog.ShowModal() == wxID_CANCEL) return {};
     const wxColour c = dialog.GetColourData().GetColour();
     return {c.Red() / 255.0f, c.Green() / 255.0f, c.Blue() / 255.0f};
+}
+
+void PropertyBase_cls::StartLinkedPage(ConfListContainer_cls& settings, const char* listName,
+                                       wxWindow* page) {
+    settings.SetListName(listName);
+    settings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
+    settings.AddItem(&mPinned, "Pinned=", "0", "");
+    mPageSizer = new wxBoxSizer(wxVERTICAL);
+    mPageSizer->Add(MakeHeaderRow(page), 0, wxEXPAND);
+}
+
+wxString PropertyBase_cls::ActiveObjectLink() {
+    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    return active ? ObjectLinkPath(active->GetName()) : wxString("None");
+}
+
+ObjectPage* PropertyBase_cls::PageOfLinkedObject(const std::unique_ptr<ObjectPage>& page) const {
+    const SceneObj_cls* object = GetLinkedObject();
+    if (!page || object != &page->GetObject() || object->GetClassName() != page->GetKind()) return nullptr;
+    return page.get();
 }

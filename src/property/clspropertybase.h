@@ -3,6 +3,7 @@
 // linked to a scene object shares: the link and pin settings, the header row
 // with the pin toggle and the object drop-down, the section panel, and the
 // page's side of the object notifications.
+#include <memory>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -13,7 +14,9 @@
 #include "panel/clsobjectpickermenu.h"
 #include "param/clsclassprovider.h"
 
+class ConfListContainer_cls;
 class MNumPainBase_cls;
+class ObjectPage;
 class Property_cls;
 class SceneObj_cls;
 class wxBoxSizer;
@@ -52,6 +55,14 @@ public:
     void ClearSectionPanel(wxWindow* page);
     // Links the page to the path and shows it in the header.
     void SetLink(const wxString& path);
+    // The start every linked page shares: "LinkedObject=" and "Pinned=" in
+    // its settings list of that name, and its sizer begun with the header row.
+    void StartLinkedPage(ConfListContainer_cls& settings, const char* listName, wxWindow* page);
+    // The active object's path, or "None" without one.
+    static wxString ActiveObjectLink();
+    // The kind page built for the linked object while it still belongs to
+    // it (the object may have been replaced or changed kind); else null.
+    ObjectPage* PageOfLinkedObject(const std::unique_ptr<ObjectPage>& page) const;
 
     Property_cls* GetHost() const { return mHost; }
     MNumPainBase_cls* GetSectionPanel() const { return mSectionPanel; }

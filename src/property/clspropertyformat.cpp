@@ -26,14 +26,9 @@ wxEND_EVENT_TABLE()
     SetPanelKind(PanelKind_PROPERTY_FORMAT, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_FORMAT));
     SetClassName("PropertyFormat_cls");
-    mSettings.SetListName("PropertyFormat");
-    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
-    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
-    mPageSizer = new wxBoxSizer(wxVERTICAL);
-    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    StartLinkedPage(mSettings, "PropertyFormat", this);
     SetSizer(mPageSizer);
-    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
-    SetLink(active ? ObjectLinkPath(active->GetName()) : wxString("None"));
+    SetLink(ActiveObjectLink());
     BuildForObject();
 }
 
@@ -42,9 +37,7 @@ PropertyFormat_cls::~PropertyFormat_cls() {
 }
 
 ObjectPage* PropertyFormat_cls::CurrentPage() const {
-    const SceneObj_cls* object = GetLinkedObject();
-    if (!mPage || object != &mPage->GetObject() || object->GetClassName() != mPage->GetKind()) return nullptr;
-    return mPage.get();
+    return PageOfLinkedObject(mPage);
 }
 
 void PropertyFormat_cls::ClearPage() {

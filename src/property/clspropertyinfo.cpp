@@ -28,16 +28,11 @@ wxEND_EVENT_TABLE()
     SetPanelKind(PanelKind_PROPERTY_INFO, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_INFO));
     SetClassName("PropertyInfo_cls");
-    mSettings.SetListName("PropertyInfo");
-    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
-    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
-    mPageSizer = new wxBoxSizer(wxVERTICAL);
-    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    StartLinkedPage(mSettings, "PropertyInfo", this);
     mInfo = new wxStaticText(this, wxID_ANY, "Info", wxDefaultPosition, wxDefaultSize, 0, "staticText");
     mPageSizer->Add(mInfo, 1, wxEXPAND | wxALL, 2);
     SetSizer(mPageSizer);
-    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
-    SetLink(active ? ObjectLinkPath(active->GetName()) : wxString("None"));
+    SetLink(ActiveObjectLink());
     BuildForObject();
     RefreshPage("ALL");
 }
@@ -47,9 +42,7 @@ PropertyInfo_cls::~PropertyInfo_cls() {
 }
 
 ObjectPage* PropertyInfo_cls::CurrentPage() const {
-    const SceneObj_cls* object = GetLinkedObject();
-    if (!mPage || object != &mPage->GetObject() || object->GetClassName() != mPage->GetKind()) return nullptr;
-    return mPage.get();
+    return PageOfLinkedObject(mPage);
 }
 
 void PropertyInfo_cls::ClearPage() {

@@ -65,14 +65,9 @@ PropertyMaterial_cls::PropertyMaterial_cls(Property_cls* host)
     SetPanelKind(PanelKind_PROPERTY_MATERIAL, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_MATERIAL));
     SetClassName("PropertyMaterial_cls");
-    mSettings.SetListName("PropertyMaterial");
-    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
-    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
-    mPageSizer = new wxBoxSizer(wxVERTICAL);
-    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    StartLinkedPage(mSettings, "PropertyMaterial", this);
     SetSizer(mPageSizer);
-    const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
-    SetLink(active ? ObjectLinkPath(active->GetName()) : wxString("None"));
+    SetLink(ActiveObjectLink());
     BuildForObject();
 }
 
@@ -81,9 +76,7 @@ PropertyMaterial_cls::~PropertyMaterial_cls() {
 }
 
 ObjectPage* PropertyMaterial_cls::CurrentPage() const {
-    const SceneObj_cls* object = GetLinkedObject();
-    if (!mPage || object != &mPage->GetObject() || object->GetClassName() != mPage->GetKind()) return nullptr;
-    return mPage.get();
+    return PageOfLinkedObject(mPage);
 }
 
 void PropertyMaterial_cls::ClearPage() {

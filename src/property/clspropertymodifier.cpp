@@ -38,12 +38,7 @@ wxEND_EVENT_TABLE()
     SetPanelKind(dataProc ? PanelKind_PROPERTY_DATAPROC : PanelKind_PROPERTY_MODIFIER, -1);
     SetName(PanelKindKey(dataProc ? PanelKind_PROPERTY_DATAPROC : PanelKind_PROPERTY_MODIFIER));
     SetClassName("PropertyModifier_cls");
-    mSettings.SetListName("PropertyModifier");
-    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
-    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
-
-    mPageSizer = new wxBoxSizer(wxVERTICAL);
-    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
+    StartLinkedPage(mSettings, "PropertyModifier", this);
     mAddButton = new wxButton(this, CommandId::kAddEntry, dataProc ? _("Add Processor") : _("Add Modifier"));
     mPageSizer->Add(mAddButton, 0, wxALL, 2);
     SetSizer(mPageSizer);

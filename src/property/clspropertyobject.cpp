@@ -52,13 +52,9 @@ wxEND_EVENT_TABLE()
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
     SetPanelKind(PanelKind_PROPERTY_OBJECT, -1);
     SetClassName("PropertyObject_cls");
-    mSettings.SetListName("PropertyObject");
-    mSettings.AddItem(&mLinkedObject, "LinkedObject=", "None", "");
-    mSettings.AddItem(&mPinned, "Pinned=", "0", "");
+    StartLinkedPage(mSettings, "PropertyObject", this);
     mNameItem.SetKeyAndValue("Name=", "");
 
-    mPageSizer = new wxBoxSizer(wxVERTICAL);
-    mPageSizer->Add(MakeHeaderRow(this), 0, wxEXPAND);
     BuildNamePanel();
     mPageSizer->Add(mNamePanel, 0, wxEXPAND);
     SetSizer(mPageSizer);
@@ -87,9 +83,7 @@ void PropertyObject_cls::BuildNamePanel() {
 }
 
 ObjectPage* PropertyObject_cls::CurrentPage() const {
-    const SceneObj_cls* object = GetLinkedObject();
-    if (!mPage || object != &mPage->GetObject() || object->GetClassName() != mPage->GetKind()) return nullptr;
-    return mPage.get();
+    return PageOfLinkedObject(mPage);
 }
 
 void PropertyObject_cls::ClearPage() {
