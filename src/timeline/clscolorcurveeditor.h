@@ -84,8 +84,6 @@ public:
     IconSelector_cls* mModeSelector = nullptr;
     wxButton* mSwatch = nullptr;
     wxStaticText* mTicModeText = nullptr;
-    BitmapPanel_cls* mPinButton = nullptr;
-    BitmapPanel_cls* mShowPanelButton = nullptr;
 
 protected:
     void OnRefreshWord(const wxString& word) override;

@@ -8,12 +8,14 @@
 #include <wx/stattext.h>
 
 #include "core/clscommandids.h"
+#include "core/clsenumnametable.h"
 #include "core/clslinesource.h"
 #include "core/clsnumtext.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "panel/clspanelbar.h"
+#include "panel/clspanelkind.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -26,6 +28,7 @@
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "widgetctrl/clstextbutton.h"
+#include "widgetctrl/clsvcenter.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(EditorBase_cls, wxPanelEX)
@@ -404,4 +407,62 @@ bool EditorBase_cls::PasteKeyBlocks(const wxString& text, const wxString& header
     }
     history.CloseBlock("PasteKey");
     return true;
+}
+
+BitmapPanel_cls* EditorBase_cls::MakeEditorButton(wxWindow* parent, int id, wxSize size,
+                                                  const wxString& normal, const wxString& pressed,
+                                                  const wxString& onNormal, const wxString& onPressed) {
+    auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, size);
+    b->AddImageNames(normal, &pressed);
+    if (!onNormal.empty()) b->AddImageNames(onNormal, &onPressed);
+    b->mSendsCommands = 1;
+    return b;
+}
+
+wxBoxSizer* EditorBase_cls::BuildEditorTop(int panelKind, const BarMenu (&menus)[3], wxBoxSizer* column) {
+    auto* bar = new PanelBar_cls(this);
+    bar->SetPanelKind(PanelKind_CHILDPANEL, panelKind);
+    SetBar(bar);
+    auto* barRow = new wxBoxSizer(wxHORIZONTAL);
+    AddKindSelector(barRow);
+    for (int i = 0; i < 3; ++i) {
+        auto* button = new TextButton_cls(bar, menus[i].id, GetPanelMenuTitle(menus[i].key));
+        button->mCommandTarget = this;
+        mMenuButtons[i] = button;
+        barRow->Add(new VCenter_cls(button), 0, wxEXPAND);
+    }
+    barRow->AddStretchSpacer();
+    PanelBar_cls::AddSplitButtons(bar, barRow);
+    PanelBar_cls::AddHideShowButtons(bar, barRow);
+    bar->SetSizer(barRow);
+    column->Add(bar, 0, wxEXPAND);
+
+    auto* editor = new wxBoxSizer(wxVERTICAL);
+    auto* header = new wxBoxSizer(wxHORIZONTAL);
+    mPinButton = MakeEditorButton(this, CommandId::kPinToggle, wxSize(20, 20), "wxART_UNPIN_N",
+                                  "wxART_UNPIN_P", "wxART_PIN_N", "wxART_PIN_P");
+    header->Add(mPinButton, 0, 0);
+    mGroupLabel = new wxStaticText(this, wxID_ANY, "dummy");
+    header->Add(mGroupLabel, 0, wxALIGN_CENTER_VERTICAL);
+    header->AddSpacer(4);
+    auto* drop = new BitmapPanel_cls(this, CommandId::kObjectDropDown, wxDefaultPosition, wxSize(14, 14));
+    drop->AddImageNames("wxART_DROPDOWN");
+    drop->mSendsCommands = 1;
+    header->Add(drop, 0, wxALIGN_CENTER_VERTICAL);
+    header->AddStretchSpacer();
+    mShowPanelButton =
+        MakeEditorButton(this, CommandId::kShowHideToggle, wxSize(20, 20), "wxART_SHOW", "wxART_SHOW_P");
+    header->Add(mShowPanelButton, 0, 0);
+    editor->Add(header, 0, wxEXPAND);
+
+    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
+    mLinkButton = MakeEditorButton(this, CommandId::kLinkToggle, wxSize(16, 16), "wxART_LINK_N",
+                                   "wxART_LINK_N", "wxART_LINK_P", "wxART_LINK_P");
+    mLinkButton->SetDisabledArt("wxART_LINK_D");
+    rangeRow->Add(mLinkButton, 0, 0);
+    rangeRow->AddSpacer(102);
+    mRangeStrip = new TimelineAA_cls(this, this, this);
+    rangeRow->Add(mRangeStrip, 1, wxEXPAND);
+    editor->Add(rangeRow, 0, wxEXPAND);
+    return editor;
 }

@@ -16,6 +16,7 @@ class GraphNumericalPanel_cls;
 class GraphPanel_cls;
 class Param;
 class ParamGroup;
+class wxBoxSizer;
 class wxStaticText;
 
 class EditorBase_cls : public Timeline_cls {
@@ -94,6 +95,8 @@ public:
     GraphPanel_cls* mPlot = nullptr;
     wxStaticText* mGroupLabel = nullptr;
     BitmapPanel_cls* mLinkButton = nullptr;
+    BitmapPanel_cls* mPinButton = nullptr;
+    BitmapPanel_cls* mShowPanelButton = nullptr;
     wxStaticText* mChannelLabels[kChannelSlots] = {nullptr, nullptr, nullptr, nullptr};
     BitmapPanel_cls* mLockButtons[kChannelSlots] = {nullptr, nullptr, nullptr, nullptr};
 
@@ -102,6 +105,21 @@ public:
 
 protected:
     void RegisterSettings();
+    // A bitmap button; with `on` art it is a two-state toggle whose state the
+    // command carries.
+    static BitmapPanel_cls* MakeEditorButton(wxWindow* parent, int id, wxSize size, const wxString& normal,
+                                             const wxString& pressed, const wxString& onNormal = wxString(),
+                                             const wxString& onPressed = wxString());
+    struct BarMenu {
+        int id;
+        const char* key;
+    };
+    // What both editors show above their plot: the panel bar (kind
+    // selector, the editor's three menus, the panel buttons), added to the
+    // column, and the editor column, returned begun with the header row (pin,
+    // group label, object drop-down, side-panel toggle) and the range row
+    // (link toggle and range strip).
+    wxBoxSizer* BuildEditorTop(int panelKind, const BarMenu (&menus)[3], wxBoxSizer* column);
     // Pops the menu up below the panel bar's text button of that id, then
     // deletes it.
     void PopupBelow(int buttonId, wxMenu* menu);

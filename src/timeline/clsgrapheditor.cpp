@@ -63,18 +63,6 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     namespace {
-    // A bitmap button; with `on` art it is a two-state toggle whose state the
-    // command carries.
-    BitmapPanel_cls* MakeButton(wxWindow * parent, int id, wxSize size, const wxString& normal,
-                                const wxString& pressed, const wxString& onNormal = wxString(),
-                                const wxString& onPressed = wxString()) {
-        auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, size);
-        b->AddImageNames(normal, &pressed);
-        if (!onNormal.empty()) b->AddImageNames(onNormal, &onPressed);
-        b->mSendsCommands = 1;
-        return b;
-    }
-
     wxWindow* MakeArtButton(wxWindow * parent, int id, const wxString& art) {
         const wxBitmap bitmap = wxArtProvider::GetBitmap(art, "wxART_OTHER_C", wxSize(24, 24));
         return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxSize(40, 28));
@@ -114,62 +102,15 @@ void GraphEditor_cls::Build() {
     mTicMode.SetValue("0");
 
     auto* column = new wxBoxSizer(wxVERTICAL);
-    auto* bar = new PanelBar_cls(this);
-    bar->SetPanelKind(PanelKind_CHILDPANEL, PanelKind_GRAPH);
-    SetBar(bar);
-    auto* barRow = new wxBoxSizer(wxHORIZONTAL);
-    AddKindSelector(barRow);
-    const struct {
-        int id;
-        const char* key;
-    } menus[] = {
+    const BarMenu menus[3] = {
         {CommandId::kViewMenu, "View"}, {CommandId::kChannelMenu, "Channel"}, {CommandId::kKeyMenu, "Key"}};
-    for (const auto& m : menus) {
-        auto* button = new TextButton_cls(bar, m.id, GetPanelMenuTitle(m.key));
-        button->mCommandTarget = this;
-        mMenuButtons[&m - menus] = button;
-        barRow->Add(new VCenter_cls(button), 0, wxEXPAND);
-    }
-    barRow->AddStretchSpacer();
-    PanelBar_cls::AddSplitButtons(bar, barRow);
-    PanelBar_cls::AddHideShowButtons(bar, barRow);
-    bar->SetSizer(barRow);
-    column->Add(bar, 0, wxEXPAND);
-
+    wxBoxSizer* editor = BuildEditorTop(PanelKind_GRAPH, menus, column);
     auto* main = new wxBoxSizer(wxHORIZONTAL);
-    auto* editor = new wxBoxSizer(wxVERTICAL);
-
-    auto* header = new wxBoxSizer(wxHORIZONTAL);
-    mPinButton = MakeButton(this, CommandId::kPinToggle, wxSize(20, 20), "wxART_UNPIN_N", "wxART_UNPIN_P",
-                            "wxART_PIN_N", "wxART_PIN_P");
-    header->Add(mPinButton, 0, 0);
-    mGroupLabel = new wxStaticText(this, wxID_ANY, "dummy");
-    header->Add(mGroupLabel, 0, wxALIGN_CENTER_VERTICAL);
-    header->AddSpacer(4);
-    auto* drop = new BitmapPanel_cls(this, CommandId::kObjectDropDown, wxDefaultPosition, wxSize(14, 14));
-    drop->AddImageNames("wxART_DROPDOWN");
-    drop->mSendsCommands = 1;
-    header->Add(drop, 0, wxALIGN_CENTER_VERTICAL);
-    header->AddStretchSpacer();
-    mShowPanelButton =
-        MakeButton(this, CommandId::kShowHideToggle, wxSize(20, 20), "wxART_SHOW", "wxART_SHOW_P");
-    header->Add(mShowPanelButton, 0, 0);
-    editor->Add(header, 0, wxEXPAND);
-
-    auto* rangeRow = new wxBoxSizer(wxHORIZONTAL);
-    mLinkButton = MakeButton(this, CommandId::kLinkToggle, wxSize(16, 16), "wxART_LINK_N", "wxART_LINK_N",
-                             "wxART_LINK_P", "wxART_LINK_P");
-    mLinkButton->SetDisabledArt("wxART_LINK_D");
-    rangeRow->Add(mLinkButton, 0, 0);
-    rangeRow->AddSpacer(102);
-    mRangeStrip = new TimelineAA_cls(this, this, this);
-    rangeRow->Add(mRangeStrip, 1, wxEXPAND);
-    editor->Add(rangeRow, 0, wxEXPAND);
 
     auto* rulerRow = new wxBoxSizer(wxHORIZONTAL);
-    rulerRow->Add(
-        MakeButton(this, CommandId::kTimelineTicMode, wxSize(16, 16), "wxART_SELECTOR_N", "wxART_SELECTOR_P"),
-        0, 0);
+    rulerRow->Add(MakeEditorButton(this, CommandId::kTimelineTicMode, wxSize(16, 16), "wxART_SELECTOR_N",
+                                   "wxART_SELECTOR_P"),
+                  0, 0);
     mTicModeText = new wxStaticText(this, wxID_ANY, Timeline_cls::TicModeName(0), wxDefaultPosition,
                                     wxSize(102, 16), wxST_NO_AUTORESIZE);
     rulerRow->Add(mTicModeText, 0, 0);
@@ -195,8 +136,8 @@ void GraphEditor_cls::Build() {
             new wxStaticText(this, wxID_ANY, "--", wxDefaultPosition, wxSize(24, -1), wxST_NO_AUTORESIZE);
         mChannelLabels[i]->Enable(false);
         row->Add(mChannelLabels[i], 0, wxALIGN_CENTER_VERTICAL);
-        mLockButtons[i] = MakeButton(this, CommandId::kLockChannel0 + i, wxSize(16, 16), "wxART_LOCK_N",
-                                     "wxART_LOCK_N", "wxART_LOCK_P", "wxART_LOCK_P");
+        mLockButtons[i] = MakeEditorButton(this, CommandId::kLockChannel0 + i, wxSize(16, 16), "wxART_LOCK_N",
+                                           "wxART_LOCK_N", "wxART_LOCK_P", "wxART_LOCK_P");
         mLockButtons[i]->SetDisabledArt("wxART_LOCK_D");
         mLockButtons[i]->Enable(false);
         row->Add(mLockButtons[i], 0, 0);

@@ -44,8 +44,6 @@ public:
     ConfItem mZoomAuto{ConfItemKind_Bool};
     ObjectPickerMenu mPicker;
     wxStaticText* mTicModeText = nullptr;
-    BitmapPanel_cls* mPinButton = nullptr;
-    BitmapPanel_cls* mShowPanelButton = nullptr;
     wxWindow* mZoomButtons[3] = {nullptr, nullptr, nullptr};
     wxButton* mRescaleButton = nullptr;
     wxCheckBox* mSnapping = nullptr;
