@@ -8,10 +8,14 @@
 #include "filter/clsfocalblur.h"
 #include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
+#include "filter/clsglare.h"
 #include "filter/clsremovealpha.h"
+#include "filter/clsssao.h"
 #include "panel/clsblurbuffer.h"
 #include "panel/clsexposurebuffer.h"
 #include "panel/clsfilterdepthbuffer.h"
+#include "panel/clsglarebuffer.h"
+#include "panel/clsssaobuffer.h"
 #include "panel/clsfilterpanelrows.h"
 #include "panel/clsfocalblurbuffer.h"
 #include "panel/clslegendbuffer.h"
@@ -37,6 +41,12 @@ void Sync(OverlayBuffer_cls& copy) {
 void Sync(FilterDepthBuffer_cls& copy) {
     copy.SyncFromFilter();
 }
+void Sync(GlareBuffer_cls& copy) {
+    copy.SyncFromFilter();
+}
+void Sync(SSAOBuffer_cls& copy) {
+    copy.SyncFromFilter();
+}
 
 // How a copy is written back: changed settings, then the group it shows as
 // a plain value, as keys at the current time.
@@ -52,6 +62,12 @@ void Apply(BlurBuffer_cls& copy) {
 }
 void Apply(OverlayBuffer_cls& copy) {
     copy.GetSource().ApplyChangesFrom(copy);
+    copy.ApplyPanelValues();
+}
+void Apply(GlareBuffer_cls& copy) {
+    copy.ApplyPanelValues();
+}
+void Apply(SSAOBuffer_cls& copy) {
     copy.ApplyPanelValues();
 }
 void Apply(FilterDepthBuffer_cls& copy) {
@@ -98,16 +114,17 @@ struct SectionRow {
 } // namespace
 
 void RegisterFilterSections() {
-    // Glare and SSAO join with a row here once their panel copies exist.
     const SectionRow rows[] = {
         {"Exposure_cls", MakeSection<Exposure_cls, ExposureBuffer_cls>, {6162, "Exposure", "Exposure"}},
         {"Blur_cls", MakeSection<Blur_cls, BlurBuffer_cls>, {6163, "Blur", "Blur"}},
         {"FocalBlur_cls", MakeSection<FocalBlur_cls, FocalBlurBuffer_cls>, {6164, "Focal Blur", "FocalBlur"}},
+        {"Glare_cls", MakeSection<Glare_cls, GlareBuffer_cls>, {6165, "Glare", "Glare"}},
         {"RemoveAlpha_cls",
          MakeSection<RemoveAlpha_cls, RemoveAlphaBuffer_cls>,
          {6166, "Remove Alpha", "Remove Alpha"}},
         {"Overlay_cls", MakeSection<Overlay_cls, OverlayBuffer_cls>, {6167, "Overlay", "Overlay"}},
         {"Legend_cls", MakeSection<Legend_cls, LegendBuffer_cls>, {6168, "Legend", "Legend"}},
+        {"SSAO_cls", MakeSection<SSAO_cls, SSAOBuffer_cls>, {6169, "SSAO", "SSAO"}},
         {"FilterDepth_cls",
          MakeSection<FilterDepth_cls, FilterDepthBuffer_cls>,
          {6170, "Depth Buffer", "Depth Buffer"}},

@@ -1,5 +1,8 @@
 #include "property/clspropertyscene.h"
 
+#include <algorithm>
+#include <vector>
+
 #include <wx/button.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
@@ -12,11 +15,16 @@
 #include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "filter/clsfilterctrl.h"
+#include "filter/clsssao.h"
 #include "panel/clsfiltersection.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clsssaobuffer.h"
 #include "panel/clspanelkind.h"
 #include "param/clsattribute.h"
+#include "param/clsparam.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "widgetctrl/clsfiledialogex.h"
 
@@ -29,6 +37,7 @@ wxBEGIN_EVENT_TABLE(PropertyScene_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kLegendClearTarget, PropertyScene_cls::OnClearLegendTarget)
     EVT_BUTTON(CommandId::kLegendFont, PropertyScene_cls::OnChooseLegendFont)
     EVT_BUTTON(CommandId::kOverlayFile, PropertyScene_cls::OnChooseOverlayImage)
+    EVT_BUTTON(CommandId::kSSAOColour, PropertyScene_cls::OnChooseOcclusionColour)
     EVT_MENU_RANGE(CommandId::kAddFilterKindFirst, CommandId::kAddFilterKindLast, PropertyScene_cls::OnAddKind)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyScene_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
@@ -258,5 +267,20 @@ void PropertyScene_cls::OnChooseOverlayImage(wxCommandEvent& event) {
     // An OK without a chosen file keeps the image the filter shows.
     if (files.RunModal() == wxID_OK && !files.GetPath().empty()) path->SetValueUndoable(files.GetPath());
     files.Finish();
+    RefreshPage("ALL");
+}
+
+void PropertyScene_cls::OnChooseOcclusionColour(wxCommandEvent& event) {
+    auto* filter = dynamic_cast<SSAO_cls*>(FindFilter(event.GetString()));
+    const ParamGroup* group = filter ? filter->FindParamGroup(SSAO_cls::kBaseColorGroup) : nullptr;
+    if (!group || group->DimCount() < 3) return;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
+    auto channel = [&](int i) {
+        const double v = group->mDims[static_cast<size_t>(i)].ValueAt(t);
+        return static_cast<unsigned char>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5);
+    };
+    const std::vector<float> picked = PickColour(wxColour(channel(0), channel(1), channel(2)));
+    if (picked.size() < 3) return;
+    SSAOBuffer_cls::ApplyBaseColor(*filter, picked[0], picked[1], picked[2]);
     RefreshPage("ALL");
 }

@@ -41,6 +41,7 @@ public:
     void OnClearLegendTarget(wxCommandEvent& event);
     void OnChooseLegendFont(wxCommandEvent& event);
     void OnChooseOverlayImage(wxCommandEvent& event);
+    void OnChooseOcclusionColour(wxCommandEvent& event);
 
     wxButton* GetAddButton() const { return mAddButton; }
     MultiInputPanel_cls* FindSectionPanel(const wxString& filterName) const;

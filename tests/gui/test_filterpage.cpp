@@ -106,8 +106,14 @@ TEST_F(FilterPageTest, EveryKindOfTheMenuIsAddedAsOneUndoStep) {
         const char* name;
     };
     const Case cases[] = {
-        {"Exposure_cls", "Exposure"},        {"Blur_cls", "Blur"},       {"FocalBlur_cls", "FocalBlur"},
-        {"RemoveAlpha_cls", "Remove Alpha"}, {"Overlay_cls", "Overlay"}, {"Legend_cls", "Legend"},
+        {"Exposure_cls", "Exposure"},
+        {"Blur_cls", "Blur"},
+        {"FocalBlur_cls", "FocalBlur"},
+        {"Glare_cls", "Glare"},
+        {"RemoveAlpha_cls", "Remove Alpha"},
+        {"Overlay_cls", "Overlay"},
+        {"Legend_cls", "Legend"},
+        {"SSAO_cls", "SSAO"},
         {"FilterDepth_cls", "Depth Buffer"},
     };
     const std::vector<wxString> menu = AddableFilterClasses();
