@@ -48,6 +48,9 @@ protected:
         forwarder.panel = host;
         controller->AddFrame(&forwarder);
         frame->Show();
+        // Clicks and keys reach this window, not one a test before left on top.
+        frame->Raise();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShownOnScreen(); }));
         testutil::PumpEvents(30);
         page = host->GetObjectPage();
         ASSERT_NE(page, nullptr);
