@@ -54,14 +54,6 @@ void ObjectPickerMenu::FillObjects(const std::function<bool(const wxString& clas
     if (labels.empty()) AddNoItem();
 }
 
-void ObjectPickerMenu::BuildFromClasses(wxWindow* window, const wxArrayString& classNames,
-                                        const wxString& forPurpose, const wxString& excluded) {
-    Reset(window, 0);
-    purpose = forPurpose;
-    FillObjects([&](const wxString& cls) { return classNames.Index(cls) != wxNOT_FOUND; }, excluded);
-    PopupAtMouse(window);
-}
-
 namespace {
 // The role a picker category asks of a kind; 0 for a list of class names.
 unsigned CategoryRole(const wxString& kindText) {

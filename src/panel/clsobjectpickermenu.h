@@ -59,8 +59,6 @@ public:
 
     void Build(wxWindow* window, const wxString& forPurpose, const wxString& kindText,
                const wxString& excluded);
-    void BuildFromClasses(wxWindow* window, const wxArrayString& classNames, const wxString& forPurpose,
-                          const wxString& excluded);
     void BuildObjectList(wxWindow* window);
     void BuildDataObjectList(wxWindow* window);
     void BuildTextList(wxWindow* window);
