@@ -46,6 +46,7 @@ namespace {
 
 using testutil::MakeSnap;
 using testutil::MakeState;
+using testutil::PrepareArgs;
 using testutil::StateSpec;
 
 class ParticleModifierTest : public testutil::GlobalsFixture {};
@@ -223,8 +224,7 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         }
         ParticleForRender_cls frame;
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                          false, false);
+        frame.PrepareData(PrepareArgs(now.get(), s, s));
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
@@ -345,8 +345,7 @@ TEST_F(ParticleModifierTest, EditingAnExclusionAloneChangesTheNextFrame) {
         StateSpec spec;
         spec.processors.push_back(Snap(exclude));
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                          false, false);
+        frame.PrepareData(PrepareArgs(now.get(), s, s));
         return Visible(frame).size();
     };
     EXPECT_EQ(prepare(), 20u); // "None": nothing happens
