@@ -219,7 +219,7 @@ int Timeline_cls::GetFontIndex() const {
 }
 
 int Timeline_cls::GetRowHeight() const {
-    const int h = UiRowHeights[GetFontIndex()];
+    const int h = UiRowHeight(GetFontIndex());
     // Before the font list is measured a row still has a height.
     return h > 0 ? h : 16;
 }
