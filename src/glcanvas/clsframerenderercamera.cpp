@@ -2,6 +2,7 @@
 // pair, the focal-blur jitter of each ensemble sample and the camera frame;
 // and the world's fog colour as background.
 #include <algorithm>
+#include "core/clsrequire.h"
 #include <array>
 #include <cmath>
 
@@ -22,8 +23,7 @@
 #include "sceneobj/object/clsworld.h"
 
 bool WorldFogBackground(float out[4]) {
-    if (!gSceneObjCtrl) return false;
-    SceneObj_cls* found = gSceneObjCtrl->mRoot.FindActiveWorld();
+    SceneObj_cls* found = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
     if (!found || !found->HasRole(SceneObjRole_World)) return false;
     auto* world = static_cast<World_cls*>(found);
     if (!world->OverwritesBackground()) return false;

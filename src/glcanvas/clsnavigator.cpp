@@ -3,6 +3,7 @@
 // Everything runs on the main thread inside event handlers and only sets
 // state and asks for a repaint; the frame draws and performs the pick.
 #include <algorithm>
+#include "core/clsrequire.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -253,7 +254,7 @@ bool Navigator_cls::NavigateDrag() {
         viewChanged = changed = true;
     }
     if (MatchZoomBinding(mouseState)) {
-        if (gMousePreference && PreferenceFlag(&gMousePreference->mZoomInvert))
+        if (PreferenceFlag(&REQUIRE_GLOBAL(gMousePreference).mZoomInvert))
             r = DragRect{-r.x0, -r.y0, -r.x1, -r.y1};
         viewState.Zoom(r.x1 - r.x0, r.y1 - r.y0);
         viewChanged = changed = true;
@@ -359,9 +360,9 @@ void Navigator_cls::ProcessPickRequest() {
     pickRequest = pickAdd = false;
     if (!canvas.TargetsReady() || !canvas.SetGLContext()) return;
     SceneObj_cls* picked = canvas.Renderer().PickAt(tx, ty);
-    if (!gSceneObjCtrl) return;
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
     if (picked)
-        gSceneObjCtrl->SelectObject(picked->GetName(), add, true, true);
+        scene.SelectObject(picked->GetName(), add, true, true);
     else if (!add)
         gSceneObjCtrl->SelectObject("", false, true, false);
     if (View3D_cls* view = canvas.GetView()) view->ReadActiveObjectValues();

@@ -2,6 +2,7 @@
 // camera, view, pivot and navigator commands, and the writing of the view
 // into its settings.
 #include <cmath>
+#include "core/clsrequire.h"
 #include <memory>
 
 #include <wx/checkbox.h>
@@ -237,7 +238,7 @@ void View3D_cls::OnPickerEntry(wxCommandEvent& event) {
     const wxString path = picker.GetPickedPath(event.GetId());
     if (path.empty()) return;
     if (picker.purpose == "ActiveObject") {
-        if (gSceneObjCtrl) gSceneObjCtrl->SelectObject(path, false, true, false);
+        REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject(path, false, true, false);
     } else if (picker.purpose == "Camera") {
         camera.SetValue(path);
         OnRequest("ALL");
@@ -245,7 +246,7 @@ void View3D_cls::OnPickerEntry(wxCommandEvent& event) {
 }
 
 void View3D_cls::OnObjectDeselect(wxCommandEvent&) {
-    if (gSceneObjCtrl) gSceneObjCtrl->SelectObject("", false, true, false);
+    REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject("", false, true, false);
 }
 
 void View3D_cls::RecordCameraWrite(const wxString& undoName, bool position, bool rotation) {

@@ -241,9 +241,10 @@ void Timeline_cls::OnNotify(const wxString& message, const wxString& arg) {
 void Timeline_cls::OnRefresh(const wxString& request) {
     if (request != "TIMELINE" && request != "ALL") return;
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    if (gTimeChangeNotice && gTimeChangeNotice->mFrameCountChanged) {
+    const TimeChangeNotice& notice = REQUIRE_GLOBAL(gTimeChangeNotice);
+    if (notice.mFrameCountChanged) {
         const long long now = time.GetFrameMax();
-        if (mAAMax.GetInt() == gTimeChangeNotice->mPreviousFrameCount)
+        if (mAAMax.GetInt() == notice.mPreviousFrameCount)
             mAAMax.SetInt(now);
         else if (now < mAAMax.GetInt())
             mAAMax.SetInt(now);
