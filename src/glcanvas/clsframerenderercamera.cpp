@@ -35,9 +35,6 @@ namespace {
 bool InOutputMode() {
     return gTimeCtrl && gTimeCtrl->mOutputMode;
 }
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
 long ItemInt(const SceneObj_cls& object, const char* key) {
     const ConfItem* item = object.FindItem(key);
     return item ? static_cast<long>(item->GetInt()) : 0;
@@ -52,11 +49,11 @@ double FrameRenderer_cls::GetViewAngle() const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera) return canvas.Settings().viewAngle;
     const int type = camera->GetCameraType();
-    if (type >= CameraType_Fisheye4) return camera->GetFieldAngle(CurrentTime());
+    if (type >= CameraType_Fisheye4) return camera->GetFieldAngle(SceneTimeNow());
     // Interactive views keep their own angle; the camera's frame shows what
     // an output image will hold.
     if (!InOutputMode()) return canvas.Settings().viewAngle;
-    double angle = camera->GetFieldAngle(CurrentTime());
+    double angle = camera->GetFieldAngle(SceneTimeNow());
     // Renders are square: a wide image takes the angle that covers its width.
     const float aspect = camera->GetAspectRatio();
     if (aspect > 1.0f)
@@ -89,7 +86,7 @@ int FrameRenderer_cls::FramePartSize() const {
 bool FrameRenderer_cls::FrameClipRange(double& nearDist, double& farDist) const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera) return false;
-    const std::array<double, 2> clip = camera->GetClipRange(CurrentTime());
+    const std::array<double, 2> clip = camera->GetClipRange(SceneTimeNow());
     // A range that cannot make a projection leaves the preferences' one.
     if (!(clip[0] > 0.0) || !(clip[1] > clip[0]) || !std::isfinite(clip[1])) return false;
     nearDist = clip[0];

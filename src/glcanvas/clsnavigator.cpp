@@ -59,10 +59,6 @@ SceneObj_cls* ActiveObject() {
     return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
 }
 
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
-
 } // namespace
 
 Navigator_cls::Navigator_cls(GLCanvas_cls& owner) : canvas(owner) {}
@@ -169,7 +165,7 @@ void Navigator_cls::HandleMouse(wxMouseEvent& event) {
         SceneObj_cls* object = manipulator.Drawn() ? nullptr : ActiveObject();
         if (object) {
             double origin[3] = {0, 0, 0};
-            object->GetWorldPosition(CurrentTime(), origin);
+            object->GetWorldPosition(SceneTimeNow(), origin);
             manipulator.SetFromView(origin);
         }
     }

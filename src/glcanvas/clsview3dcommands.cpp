@@ -56,10 +56,6 @@ wxEND_EVENT_TABLE()
 
     namespace {
 
-    double CurrentTime() {
-        return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-    }
-
     SceneObj_cls* ActiveObject() {
         return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
     }
@@ -120,7 +116,7 @@ void View3D_cls::WriteViewFrame(const DirFrame& frameIn) {
     if (IsCameraBound() && canvas) {
         if (SceneObj_cls* cam = reinterpret_cast<SceneObj_cls*>(canvas->GetViewCamera()))
             if (ParamGroup* g = cam->FindParamGroup("RotationEuler", "")) {
-                const std::vector<double> r = g->Evaluate(CurrentTime(), true);
+                const std::vector<double> r = g->Evaluate(SceneTimeNow(), true);
                 prev.assign(r.begin(), r.end());
             }
     }
@@ -285,7 +281,7 @@ void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
         float kept[3] = {eye.pivot[0], eye.pivot[1], eye.pivot[2]};
         PivotToActive(*object);
         double p[3] = {0, 0, 0};
-        object->GetWorldPosition(CurrentTime(), p);
+        object->GetWorldPosition(SceneTimeNow(), p);
         for (int k = 0; k < 3; ++k)
             eye.pivot[k] = static_cast<float>(p[k]);
         eye.LookAtPivot();
@@ -408,7 +404,7 @@ void View3D_cls::OnTogglePerspective(wxCommandEvent&) {
 void View3D_cls::PivotToActive(SceneObj_cls& object) {
     if (pivotObject.GetValue() != object.GetName()) pivotObject.SetValue("None");
     double p[3] = {0, 0, 0};
-    object.GetWorldPosition(CurrentTime(), p);
+    object.GetWorldPosition(SceneTimeNow(), p);
     WriteFloats(pivotPos, p);
 }
 
@@ -435,7 +431,7 @@ void View3D_cls::OnPivotCommand(wxCommandEvent& event) {
         if (!object) return;
         pivotObject.SetValue(object->GetName());
         double p[3] = {0, 0, 0};
-        object->GetWorldPosition(CurrentTime(), p);
+        object->GetWorldPosition(SceneTimeNow(), p);
         WriteFloats(pivotPos, p);
         break;
     }
