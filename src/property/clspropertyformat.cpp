@@ -62,7 +62,7 @@ void PropertyFormat_cls::BuildForObject() {
         mSectionPanel->BuildLayout(sizer);
         mSectionPanel->SetSizer(sizer);
         mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
-        mPage->FillFormatRows();
+        mPage->FillFormatRows(*mSectionPanel);
         mSectionPanel->RefreshValues();
     }
     Thaw();
@@ -81,8 +81,9 @@ void PropertyFormat_cls::RefreshPage(const wxString& request) {
         BuildForObject();
         return;
     }
-    page->FillFormatRows();
-    if (mSectionPanel) mSectionPanel->RefreshValues();
+    if (!mSectionPanel) return;
+    page->FillFormatRows(*mSectionPanel);
+    mSectionPanel->RefreshValues();
 }
 
 void PropertyFormat_cls::OnPickObject(wxCommandEvent&) {
