@@ -325,10 +325,10 @@ TEST_F(FormatPageTest, AFieldStandingTwiceShowsTheSectionsWarning) {
     EXPECT_FALSE(WarningShown("Header"));
 }
 
-// The volume's and the streamline's format rows, edited with keys and clicks:
-// each edit is one undo step, and the edited lists come back from the
-// project text unchanged.
-TEST_F(FormatPageTest, VolumeAndStreamlineRowsEditAsOneUndoStepAndRoundTrip) {
+// The format rows of a volume, a streamline and a mesh, edited with keys and
+// clicks: each edit is one undo step that marks the project changed, and the
+// edited settings come back from the project text unchanged.
+TEST_F(FormatPageTest, VolumeStreamlineAndMeshRowsEditAsOneUndoStepAndRoundTrip) {
     auto* volume = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("VolumeBox"));
     auto* lines = static_cast<Streamline_cls*>(gSceneObjCtrl->mRoot.FindByName("Streamline"));
     VolumeFormat_cls& vf = volume->GetFormat();
@@ -343,6 +343,7 @@ TEST_F(FormatPageTest, VolumeAndStreamlineRowsEditAsOneUndoStepAndRoundTrip) {
         if (HasFatalFailure()) return;
         ASSERT_TRUE(testutil::PumpUntil(done)) << "the edit did not arrive";
         EXPECT_EQ(gUndoHistory->GetCursor(), before + 1) << "not one undo step";
+        EXPECT_TRUE(gUndoHistory->IsModified());
         gUndoHistory->Undo();
         EXPECT_FALSE(done()) << "undo left the edit";
         gUndoHistory->Redo();
@@ -355,6 +356,11 @@ TEST_F(FormatPageTest, VolumeAndStreamlineRowsEditAsOneUndoStepAndRoundTrip) {
     MultiInputPanel_cls* vdb = Section("VDBOption");
     ASSERT_NE(df3, nullptr);
     ASSERT_NE(vdb, nullptr);
+    ASSERT_NE(Section("Interpolate"), nullptr);
+    oneStep(
+        "image interpolation",
+        [&] { hands.Click(RowOf(Section("Interpolate"), volume->mUseImageInterp)->mainControl); },
+        [&] { return volume->mUseImageInterp.GetInt() == 0; });
     oneStep(
         "gzip depth", [&] { Choose(RowOf(df3, vf.mDF3GZBitType)->mainControl, "unsighed short"); },
         [&] { return vf.mDF3GZBitType.GetInt() == VolumeFormat_cls::Gz_Short; });
@@ -377,7 +383,18 @@ TEST_F(FormatPageTest, VolumeAndStreamlineRowsEditAsOneUndoStepAndRoundTrip) {
         "version", [&] { Choose(RowOf(main, sf.mVersion)->mainControl, "Version1 (xyz u value index)"); },
         [&] { return sf.mVersion.GetInt() == StreamlineFormat_cls::Version_WithValue; });
 
-    for (const char* name : {"VolumeBox", "Streamline"}) {
+    Select("Mesh");
+    auto* mesh = static_cast<MeshObj_cls*>(gSceneObjCtrl->mRoot.FindByName("Mesh"));
+    MultiInputPanel_cls* wavefront = Section("Format.Wavefront");
+    ASSERT_NE(wavefront, nullptr);
+    oneStep(
+        "axis order", [&] { Choose(RowOf(wavefront, mesh->mWavefrontCoord)->mainControl, "y-z-x"); },
+        [&] { return mesh->mWavefrontCoord.GetInt() == 1; });
+    oneStep(
+        "emission as ambient", [&] { hands.Click(RowOf(wavefront, mesh->mWavefrontUseEmit)->mainControl); },
+        [&] { return mesh->mWavefrontUseEmit.GetInt() == 0; });
+
+    for (const char* name : {"VolumeBox", "Streamline", "Mesh"}) {
         SCOPED_TRACE(name);
         wxString text;
         gSceneObjCtrl->mRoot.FindByName(name)->WriteProject(text);
@@ -391,7 +408,12 @@ TEST_F(FormatPageTest, VolumeAndStreamlineRowsEditAsOneUndoStepAndRoundTrip) {
     EXPECT_EQ(volume->GetFormat().mVDBGridName.GetValue(), "temperature");
     EXPECT_EQ(volume->GetFormat().mVDBBoxSize.GetValue(), "0 48 0");
     EXPECT_EQ(volume->GetFormat().mVDBUseInactive.GetInt(), 1);
+    EXPECT_EQ(volume->mUseImageInterp.GetInt(), 0);
     EXPECT_EQ(lines->GetFormat().mVersion.GetInt(), StreamlineFormat_cls::Version_WithValue);
+    mesh = static_cast<MeshObj_cls*>(gSceneObjCtrl->mRoot.FindByName("Mesh"));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->mWavefrontCoord.GetInt(), 1);
+    EXPECT_EQ(mesh->mWavefrontUseEmit.GetInt(), 0);
 }
 
 // A description edited on the page with clicks and keys reads files written
