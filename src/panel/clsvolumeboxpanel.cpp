@@ -155,6 +155,8 @@ MultiInputPanel_cls* VolumeBoxPage::CreateVDBPage(wxWindow* parent) {
     VolumeFormat_cls& format = mObj.GetFormat();
     auto* panel = new MultiInputPanel_cls(parent, "VDBOption", 0);
     panel->AddInputRow(&format.mVDBGridName, _("Grid Name"));
+    // On a line of its own, so the check box's text is its only label.
+    panel->AddLineLabel(1, " ");
     panel->AddInputRow(&format.mVDBUseInactive, _("Use inactive"));
     const int boxRow = panel->AddInputRow(&format.mVDBBoxSize, _("Box Size"));
     panel->BuildLayout();
