@@ -90,19 +90,21 @@ MultiInputPanel_cls* ParticleFormatPanel::CreateFieldPage(wxWindow* parent, bool
     for (const Button& b : buttons)
         panel->Bind(
             wxEVT_BUTTON, [this, body, b](wxCommandEvent&) { mAction(body, b.op, b.row); }, b.id);
-    auto dress = [&](const std::vector<int>& which, const char* art, const wxString& tip, int disabledRow) {
+    auto dress = [&](const std::vector<int>& which, const char* art, const wxString& tip, int disabledRow,
+                     const wxSize& margin) {
         for (size_t k = 0; k < which.size(); ++k)
             if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(which[k]).mainControl)) {
                 const wxString pressed = wxString(art) + "_P";
                 button->SetImageNames(art, &pressed);
                 button->SetDisabledArt(wxString(art) + "_D");
                 button->SetToolTip(tip);
+                button->mMargin = margin;
                 if (static_cast<int>(k) == disabledRow) button->Enable(false);
             }
     };
-    dress(ups, "wxART_ARROW_UP", _("Move up"), 0);
-    dress(downs, "wxART_ARROW_DOWN", _("Move down"), static_cast<int>(downs.size()) - 1);
-    dress(deletes, "wxART_CLOSE_PANEL", _("Delete"), -1);
+    dress(ups, "wxART_ARROW_UP", _("Move up"), 0, wxSize(3, 4));
+    dress(downs, "wxART_ARROW_DOWN", _("Move down"), static_cast<int>(downs.size()) - 1, wxSize(3, 4));
+    dress(deletes, "wxART_CLOSE_PANEL", _("Delete"), -1, wxSize(4, 4));
     panel->AddChangeHook(this, body ? &HookItem_cls::OnHook2 : &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1,
                          body ? "Body" : "Header");
     return panel;

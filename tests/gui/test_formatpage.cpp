@@ -11,7 +11,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/dcmemory.h>
+#include <wx/dcscreen.h>
+#include <wx/image.h>
 
 #include "common/particlefiles.h"
 #include "common/propertyframefixture.h"
@@ -491,6 +495,47 @@ TEST_F(FormatPageTest, AnEditedDescriptionReadsGeneratedFilesAndRoundTrips) {
     EXPECT_EQ(read->GetFormat().mHeaderList, List({"ParticleNumber", "Time", "Dummyx3"}));
     EXPECT_EQ(read->GetFormat().mBodyBinaryList, List({"XYZ(float)", "ID(int)", "Value0(float)"}));
     EXPECT_EQ(read->GetFormat().mBodyAsciiList, List({"XYZ", "Size", "Value0"}));
+}
+
+// The narrow insert buttons show their "+" (the toolkit's padding once left
+// no room for it): dark pixels inside the button's face, read off the screen.
+TEST_F(FormatPageTest, InsertButtonsShowTheirPlus) {
+    ParticleFormat_cls& f = dots->GetFormat();
+    f.mHeaderList.clear();
+    format->RefreshPage("ALL");
+    ASSERT_EQ(Rows("Header"), 0);
+    struct Case {
+        const char* name;
+        wxWindow* button;
+    };
+    MultiInputPanel_cls* header = Section("Header");
+    ASSERT_NE(header, nullptr);
+    ASSERT_EQ(header->GetRowCount(), 1u);
+    const Case cases[] = {
+        {"empty header list", header->GetRow(0).mainControl},
+        {"body row", ButtonOf("Body", 0, Insert)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(c.button, nullptr);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return c.button->IsShownOnScreen(); }));
+        testutil::PumpEvents(50);
+        const wxRect r = c.button->GetScreenRect();
+        ASSERT_GE(r.width, 12);
+        wxBitmap shot(r.width, r.height);
+        {
+            wxMemoryDC mem(shot);
+            wxScreenDC screen;
+            mem.Blit(0, 0, r.width, r.height, &screen, r.x, r.y);
+        }
+        const wxImage image = shot.ConvertToImage();
+        int dark = 0;
+        // The face without the frame.
+        for (int y = 4; y < r.height - 4; ++y)
+            for (int x = 4; x < r.width - 4; ++x)
+                if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 110) ++dark;
+        EXPECT_GE(dark, 6) << "the button is blank";
+    }
 }
 
 } // namespace
