@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
 #include <wx/image.h>
@@ -329,8 +330,9 @@ TEST_F(FormatPageTest, AFieldStandingTwiceShowsTheSectionsWarning) {
     EXPECT_FALSE(WarningShown("Header"));
 }
 
-// The format rows of a volume, a streamline and a mesh, edited with keys and
-// clicks: each edit is one undo step that marks the project changed, and the
+// The format rows of a volume, a streamline and a mesh (and a particle's
+// interpolation), edited with keys and clicks: each edit is one undo step
+// that marks the project changed, the rows follow undo and redo, and the
 // edited settings come back from the project text unchanged.
 TEST_F(FormatPageTest, VolumeStreamlineAndMeshRowsEditAsOneUndoStepAndRoundTrip) {
     auto* volume = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("VolumeBox"));
@@ -338,54 +340,90 @@ TEST_F(FormatPageTest, VolumeStreamlineAndMeshRowsEditAsOneUndoStepAndRoundTrip)
     VolumeFormat_cls& vf = volume->GetFormat();
     StreamlineFormat_cls& sf = lines->GetFormat();
 
-    // Each step is a user's edit and what the list then holds.
-    auto oneStep = [&](const char* what, const std::function<void()>& edit,
-                       const std::function<bool()>& done) {
+    // Each step is a user's edit, what the settings then hold and what the
+    // row then shows; after undo and redo the row shows the value again.
+    auto oneStep = [&](const char* what, const std::function<void()>& edit, const std::function<bool()>& done,
+                       const std::function<bool()>& shown) {
         SCOPED_TRACE(what);
         const int before = gUndoHistory->GetCursor();
         edit();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(testutil::PumpUntil(done)) << "the edit did not arrive";
+        EXPECT_TRUE(shown());
         EXPECT_EQ(gUndoHistory->GetCursor(), before + 1) << "not one undo step";
         EXPECT_TRUE(gUndoHistory->IsModified());
         gUndoHistory->Undo();
-        EXPECT_FALSE(done()) << "undo left the edit";
-        gUndoHistory->Redo();
-        EXPECT_TRUE(done()) << "redo did not bring it back";
         controller->ProcessRequests();
+        EXPECT_FALSE(done()) << "undo left the edit";
+        EXPECT_FALSE(shown()) << "the row still shows the undone edit";
+        gUndoHistory->Redo();
+        controller->ProcessRequests();
+        EXPECT_TRUE(done()) << "redo did not bring it back";
+        EXPECT_TRUE(shown()) << "the row does not show the redone edit";
+    };
+    auto comboShows = [](MultiInputPanel_cls* panel, const ConfItem& item, const wxString& text) {
+        return [panel, &item, text] {
+            MultiInputRow* row = RowOf(panel, item);
+            auto* combo = row ? dynamic_cast<wxComboBox*>(row->mainControl) : nullptr;
+            return combo && combo->GetValue() == text;
+        };
+    };
+    auto checkShows = [](MultiInputPanel_cls* panel, const ConfItem& item, bool on) {
+        return [panel, &item, on] {
+            MultiInputRow* row = RowOf(panel, item);
+            auto* check = row ? dynamic_cast<wxCheckBox*>(row->mainControl) : nullptr;
+            return check && check->GetValue() == on;
+        };
+    };
+    auto textShows = [](MultiInputPanel_cls* panel, const ConfItem& item, size_t k, const wxString& text) {
+        return [panel, &item, k, text] {
+            wxTextCtrl* field = testutil::UserHands::TextAt(panel, item, k);
+            return field && field->GetValue() == text;
+        };
     };
 
+    Select("Dots");
+    MultiInputPanel_cls* particleInterpolate = Section("Interpolate");
+    ASSERT_NE(particleInterpolate, nullptr);
+    oneStep(
+        "timelag interpolation",
+        [&] { hands.Click(RowOf(particleInterpolate, dots->mUseTimelagInterp)->mainControl); },
+        [&] { return dots->mUseTimelagInterp.GetInt() == 1; },
+        checkShows(particleInterpolate, dots->mUseTimelagInterp, true));
+
     Select("VolumeBox");
+    MultiInputPanel_cls* interpolate = Section("Interpolate");
     MultiInputPanel_cls* df3 = Section("DF3Option");
     MultiInputPanel_cls* vdb = Section("VDBOption");
+    ASSERT_NE(interpolate, nullptr);
     ASSERT_NE(df3, nullptr);
     ASSERT_NE(vdb, nullptr);
-    ASSERT_NE(Section("Interpolate"), nullptr);
     oneStep(
-        "image interpolation",
-        [&] { hands.Click(RowOf(Section("Interpolate"), volume->mUseImageInterp)->mainControl); },
-        [&] { return volume->mUseImageInterp.GetInt() == 0; });
+        "image interpolation", [&] { hands.Click(RowOf(interpolate, volume->mUseImageInterp)->mainControl); },
+        [&] { return volume->mUseImageInterp.GetInt() == 0; },
+        checkShows(interpolate, volume->mUseImageInterp, false));
     oneStep(
         "gzip depth", [&] { Choose(RowOf(df3, vf.mDF3GZBitType)->mainControl, "unsighed short"); },
-        [&] { return vf.mDF3GZBitType.GetInt() == VolumeFormat_cls::Gz_Short; });
+        [&] { return vf.mDF3GZBitType.GetInt() == VolumeFormat_cls::Gz_Short; },
+        comboShows(df3, vf.mDF3GZBitType, "unsighed short"));
     oneStep(
         "grid name", [&] { hands.TypeAndReturn(hands.TextAt(vdb, vf.mVDBGridName), "temperature"); },
-        [&] { return vf.mVDBGridName.GetValue() == "temperature"; });
+        [&] { return vf.mVDBGridName.GetValue() == "temperature"; },
+        textShows(vdb, vf.mVDBGridName, 0, "temperature"));
     oneStep(
         "box size", [&] { hands.TypeAndReturn(hands.TextAt(vdb, vf.mVDBBoxSize, 1), "48"); },
-        [&] { return vf.mVDBBoxSize.GetValue() == "0 48 0"; });
+        [&] { return vf.mVDBBoxSize.GetValue() == "0 48 0"; }, textShows(vdb, vf.mVDBBoxSize, 1, "48"));
     oneStep(
         "use inactive", [&] { hands.Click(RowOf(vdb, vf.mVDBUseInactive)->mainControl); },
-        [&] { return vf.mVDBUseInactive.GetInt() == 1; });
-    // The rows show what undo and redo left.
-    EXPECT_EQ(hands.TextAt(vdb, vf.mVDBGridName)->GetValue(), "temperature");
+        [&] { return vf.mVDBUseInactive.GetInt() == 1; }, checkShows(vdb, vf.mVDBUseInactive, true));
 
     Select("Streamline");
     MultiInputPanel_cls* main = Section("Format.Main");
     ASSERT_NE(main, nullptr);
     oneStep(
         "version", [&] { Choose(RowOf(main, sf.mVersion)->mainControl, "Version1 (xyz u value index)"); },
-        [&] { return sf.mVersion.GetInt() == StreamlineFormat_cls::Version_WithValue; });
+        [&] { return sf.mVersion.GetInt() == StreamlineFormat_cls::Version_WithValue; },
+        comboShows(main, sf.mVersion, "Version1 (xyz u value index)"));
 
     Select("Mesh");
     auto* mesh = static_cast<MeshObj_cls*>(gSceneObjCtrl->mRoot.FindByName("Mesh"));
@@ -393,10 +431,12 @@ TEST_F(FormatPageTest, VolumeStreamlineAndMeshRowsEditAsOneUndoStepAndRoundTrip)
     ASSERT_NE(wavefront, nullptr);
     oneStep(
         "axis order", [&] { Choose(RowOf(wavefront, mesh->mWavefrontCoord)->mainControl, "y-z-x"); },
-        [&] { return mesh->mWavefrontCoord.GetInt() == 1; });
+        [&] { return mesh->mWavefrontCoord.GetInt() == 1; },
+        comboShows(wavefront, mesh->mWavefrontCoord, "y-z-x"));
     oneStep(
         "emission as ambient", [&] { hands.Click(RowOf(wavefront, mesh->mWavefrontUseEmit)->mainControl); },
-        [&] { return mesh->mWavefrontUseEmit.GetInt() == 0; });
+        [&] { return mesh->mWavefrontUseEmit.GetInt() == 0; },
+        checkShows(wavefront, mesh->mWavefrontUseEmit, false));
 
     for (const char* name : {"VolumeBox", "Streamline", "Mesh"}) {
         SCOPED_TRACE(name);
