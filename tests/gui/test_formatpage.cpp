@@ -578,4 +578,27 @@ TEST_F(FormatPageTest, InsertButtonsShowTheirPlus) {
     }
 }
 
+// The interpolation's ID warning follows the description: interpolating by
+// ID with no ID field shows it; choosing an ID field on the page hides it.
+TEST_F(FormatPageTest, TheIDWarningFollowsTheBodyFields) {
+    ParticleFormat_cls& f = dots->GetFormat();
+    f.mDataType.SetInt(0);
+    f.mBodyAsciiList = List({"XYZ", "Type", "Size"});
+    dots->mInterpolateBy.SetInt(1);
+    Select("Camera");
+    Select("Dots");
+    MultiInputPanel_cls* interpolate = Section("Interpolate");
+    ASSERT_NE(interpolate, nullptr);
+    MultiInputRow* by = RowOf(interpolate, dots->mInterpolateBy);
+    ASSERT_NE(by, nullptr);
+    wxWindow* warning = (by + 1)->mainControl;
+    ASSERT_NE(warning, nullptr);
+    EXPECT_TRUE(warning->IsShown()) << "by ID without an ID field";
+    Choose(ChoiceOf("Body", 1), "ID");
+    ASSERT_FALSE(HasFatalFailure());
+    controller->ProcessRequests();
+    EXPECT_EQ(f.mBodyAsciiList, List({"XYZ", "ID", "Size"}));
+    EXPECT_FALSE(warning->IsShown()) << "the ID field is there";
+}
+
 } // namespace
