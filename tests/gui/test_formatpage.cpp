@@ -539,6 +539,7 @@ TEST_F(FormatPageTest, AnEditedDescriptionReadsGeneratedFilesAndRoundTrips) {
 
 // The narrow insert buttons show their "+" (the toolkit's padding once left
 // no room for it): dark pixels inside the button's face, read off the screen.
+// The lone one of an empty list adds the first field.
 TEST_F(FormatPageTest, InsertButtonsShowTheirPlus) {
     ParticleFormat_cls& f = dots->GetFormat();
     f.mHeaderList.clear();
@@ -576,6 +577,15 @@ TEST_F(FormatPageTest, InsertButtonsShowTheirPlus) {
                 if (image.GetRed(x, y) + image.GetGreen(x, y) + image.GetBlue(x, y) < 3 * 110) ++dark;
         EXPECT_GE(dark, 6) << "the button is blank";
     }
+    // The lone "+" of the empty list adds the first field; undo empties it again.
+    ClickAndFollow(header->GetRow(0).mainControl);
+    EXPECT_EQ(f.mHeaderList, List({"Time"}));
+    EXPECT_EQ(Rows("Header"), 1);
+    gUndoHistory->Undo();
+    controller->ProcessRequests();
+    EXPECT_TRUE(f.mHeaderList.empty());
+    ASSERT_NE(Section("Header"), nullptr);
+    EXPECT_EQ(Section("Header")->GetRowCount(), 1u) << "not the lone +";
 }
 
 // The interpolation's ID warning follows the description: interpolating by
