@@ -22,6 +22,7 @@
 #include "common/propertyframefixture.h"
 #include "common/tempdir.h"
 #include "common/userhands.h"
+#include "core/clscommandids.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "panel/clsmnumpainbase.h"
@@ -39,6 +40,7 @@
 #include "simdata/clsstreamlineformat.h"
 #include "simdata/clsvolumeformat.h"
 #include "widgetctrl/clsatoicomboctrl.h"
+#include "widgetctrl/clsbitmappanel.h"
 
 namespace {
 
@@ -609,6 +611,27 @@ TEST_F(FormatPageTest, TheIDWarningFollowsTheBodyFields) {
     controller->ProcessRequests();
     EXPECT_EQ(f.mBodyAsciiList, List({"XYZ", "ID", "Size"}));
     EXPECT_FALSE(warning->IsShown()) << "the ID field is there";
+}
+
+// An insert on a page pinned to one particle object re-links the pages that
+// follow the selection to that object, so they show what was just edited.
+TEST_F(FormatPageTest, AnEditOnAPinnedPageRelinksTheUnpinnedPages) {
+    BitmapPanel_cls* pin = nullptr;
+    for (wxWindow* w : format->GetChildren())
+        if (w->GetId() == CommandId::kPinToggle) pin = dynamic_cast<BitmapPanel_cls*>(w);
+    ASSERT_NE(pin, nullptr);
+    hands.Click(pin);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return format->mPinned.GetInt() == 1; }));
+    Select("Mesh");
+    EXPECT_EQ(format->mLinkedObject.GetValue(), ObjectLinkPath("Dots")) << "a pinned page stays";
+    EXPECT_EQ(page->mLinkedObject.GetValue(), ObjectLinkPath("Mesh"));
+
+    const wxArrayString before = dots->GetFormat().mHeaderList;
+    ClickAndFollow(ButtonOf("Header", 0, Insert));
+    EXPECT_EQ(dots->GetFormat().mHeaderList.size(), before.size() + 1);
+    EXPECT_EQ(Rows("Header"), static_cast<int>(before.size()) + 1);
+    EXPECT_EQ(format->mLinkedObject.GetValue(), ObjectLinkPath("Dots"));
+    EXPECT_EQ(page->mLinkedObject.GetValue(), ObjectLinkPath("Dots")) << "the object page did not follow";
 }
 
 } // namespace
