@@ -65,7 +65,8 @@ void SceneObj_cls::InitCommonSettings(wxString name) {
     mName.SetKeyAndValue("Name=", name);
     AddItem(&mVisible, "Visible=", "1", "");
     AddItem(&mShy, "Shy=", "0", "TIMELINE");
-    AddItem(&mUseImageInterp, "UseImageInterp=", "1", "VIEW3D::PROPERTY_OBJECT");
+    // Shown on the object and the format page; both follow an undo.
+    AddItem(&mUseImageInterp, "UseImageInterp=", "1", "VIEW3D::PROPERTY_OBJECT::PROPERTY_FORMAT");
     AddItem(&mUseQuaternion, "UseQuaternion=", "0", "VIEW3D::PROPERTY_OBJECT");
     SetPropertyPaths();
 }
