@@ -29,6 +29,9 @@ MultiInputPanel_cls* IsosurfacePage::CreateIsosurfacePanel(wxWindow* parent) {
     panel->GetRow(picker).vCentre = 1;
     panel->AddInputRow(&mObj.mVolumeLink, "");
     panel->AddLineLabel(2, _("Threshold"));
+    // The typed value becomes a key of the "Threshold" group (ApplyPageValues),
+    // which is what undo takes back; the text item only mirrors it.
+    panel->pendingNoUndo = 1;
     mThresholdRow = panel->AddInputRow(&mObj.GetIsosurfProp().mThreshold, "");
     panel->pendingChoices.Add(_("No Optimize"));
     panel->pendingChoices.Add(_("Optimize"));
