@@ -112,32 +112,43 @@ TEST_F(IsosurfaceObjectTest, ExportWritesOneObjPerFrameAndAFailedWriteStopsTheRu
     warnings.onTell = [&shown](UserMessage::Kind, const wxString&, const wxString& text) {
         shown.push_back(text);
     };
-    for (const bool failing : {false, true}) {
-        SCOPED_TRACE(failing ? "writes fail" : "writes succeed");
+    const struct {
+        const char* what;
+        const char* link;
+        bool failing; // every write fails
+    } cases[] = {
+        {"written", "V", false},
+        {"writes fail", "V", true},
+        {"the link names no volume box", "Gone", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         shown.clear();
         gSceneObjCtrl->mRoot.DeleteChildren();
         testutil::TempDir out;
         Isosurface_cls* iso = AddLinkedPair();
+        iso->mVolumeLink.SetValue(c.link);
         iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
         ASSERT_TRUE(iso->ToggleExport());
         std::unique_ptr<testutil::SaveFault> fault;
-        if (failing) fault = std::make_unique<testutil::SaveFault>(Platform::FileStep::Write, EIO);
+        if (c.failing) fault = std::make_unique<testutil::SaveFault>(Platform::FileStep::Write, EIO);
+        const bool writes = !c.failing && wxString(c.link) == "V";
         for (int frame = 0; frame < 3; ++frame) {
             gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", frame));
             gTimeCtrl->mExportStepDone = false;
             iso->Draw(true, false, 0, 0, 0, 0);
             EXPECT_TRUE(gTimeCtrl->mExportStepDone) << "the frame counts as output, written or not";
-            if (failing) break;
+            if (!writes) break;
         }
         fault.reset();
         wxAppConsole::GetInstance()->ProcessPendingEvents();
-        EXPECT_GT(iso->GetMesh().GetTriangleCount(), 0);
-        if (failing) {
+        if (!writes) {
             EXPECT_FALSE(iso->mRunning);
             ASSERT_EQ(shown.size(), 1u);
             EXPECT_NE(shown[0].Find("Could not write"), wxNOT_FOUND) << shown[0];
             EXPECT_FALSE(wxFileExists(iso->ExportFileName(0)));
         } else {
+            EXPECT_GT(iso->GetMesh().GetTriangleCount(), 0);
             EXPECT_TRUE(iso->mRunning);
             EXPECT_TRUE(shown.empty());
             for (int frame = 0; frame < 3; ++frame) {

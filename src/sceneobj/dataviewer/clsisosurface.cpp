@@ -194,7 +194,16 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     if (outline) DrawOutline(selection);
     if (!drawOn) return;
     VolumeBox_cls* volume = FindLinkedVolume();
-    if (!volume) return;
+    if (!volume) {
+        // Without a surface there is nothing to write, and the export
+        // playback would wait for this frame for ever.
+        if (mRunning) {
+            TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+            if (CheckExportFolder()) StopOnWriteFailure(ExportFileName(time.GetCurrentSubFrameIndex()));
+            time.mExportStepDone = true;
+        }
+        return;
+    }
     volume->PrepareDraw(sample, composite, true);
     Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
