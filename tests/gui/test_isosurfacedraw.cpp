@@ -44,11 +44,11 @@
 
 namespace {
 
-constexpr int kSize = 64;
-constexpr double kHalf = glfixture::kLookDownHalf;
+constexpr int kIsoSide = 64;
+constexpr double kIsoHalf = glfixture::kLookDownHalf;
 
 // Adds a kind by its class name to the scene root.
-template <class T> T* Add(const char* className, const wxString& name, const wxString& type = "ANY") {
+template <class T> T* AddKind(const char* className, const wxString& name, const wxString& type = "ANY") {
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
     std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create(className, root, type, name);
     EXPECT_NE(made, nullptr) << className;
@@ -60,7 +60,7 @@ template <class T> T* Add(const char* className, const wxString& name, const wxS
 VolumeBox_cls* AddBlobVolume(const testutil::TempDir& dir, double scale) {
     const std::string path = dir.Path("blob.df3");
     EXPECT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(32, 0.4)));
-    auto* v = Add<VolumeBox_cls>("VolumeBox_cls", "V");
+    auto* v = AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
     v->mPath.SetValue(path);
     v->mDataSequence.SetValue("0");
     v->mVisible.SetValue("0");
@@ -89,7 +89,7 @@ protected:
     // at the default threshold: a sphere of radius 0.28 box units, 1.7 units.
     Isosurface_cls* AddLinkedPair() {
         AddBlobVolume(dir, 3);
-        auto* iso = Add<Isosurface_cls>("Isosurface_cls", "Iso");
+        auto* iso = AddKind<Isosurface_cls>("Isosurface_cls", "Iso");
         iso->mVolumeLink.SetValue("V");
         iso->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
         return iso;
@@ -111,7 +111,7 @@ protected:
     // The scene from (0, 0, 10) looking down -z over -4..4, lit by GL_LIGHT0
     // from +x; the program bound after the draw is kept.
     std::vector<unsigned char> Render(bool guide = false) {
-        GLFrameBuffer target(kSize, kSize, nullptr, "");
+        GLFrameBuffer target(kIsoSide, kIsoSide, nullptr, "");
         EXPECT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
         return glfixture::RenderAndRead(target, [&] {
@@ -132,9 +132,9 @@ protected:
         });
     }
     static const unsigned char* At(const std::vector<unsigned char>& px, double x, double y) {
-        const int ix = static_cast<int>((x + kHalf) / (2 * kHalf) * kSize);
-        const int iy = static_cast<int>((y + kHalf) / (2 * kHalf) * kSize);
-        return &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+        const int ix = static_cast<int>((x + kIsoHalf) / (2 * kIsoHalf) * kIsoSide);
+        const int iy = static_cast<int>((y + kIsoHalf) / (2 * kIsoHalf) * kIsoSide);
+        return &px[(static_cast<size_t>(iy) * kIsoSide + ix) * 4];
     }
     static int Sum(const unsigned char* p) { return p[0] + p[1] + p[2]; }
     // Pixels that are not the black background.
@@ -217,7 +217,7 @@ TEST_F(IsosurfaceDrawTest, NoProgramStaysBoundAfterTheDraw) {
             gSceneObjCtrl->mRoot.DeleteChildren();
             Isosurface_cls* iso = AddLinkedPair();
             iso->mUseVBO.SetValue(vbo ? "1" : "0");
-            auto* source = Add<Primitive_cls>("Primitive_cls", "Source", "Box");
+            auto* source = AddKind<Primitive_cls>("Primitive_cls", "Source", "Box");
             source->mVisible.SetValue("0");
             source->GetSurfaceMaterial().mShaderType.SetInt(c.linked);
             Material_cls& own = iso->GetSurfaceMaterial();
@@ -241,7 +241,7 @@ TEST_F(IsosurfaceDrawTest, WithoutAVolumeBoxOnlyTheOutlineIsDrawn) {
         SCOPED_TRACE(c.what);
         gSceneObjCtrl->mRoot.DeleteChildren();
         Isosurface_cls* iso = AddLinkedPair();
-        Add<Primitive_cls>("Primitive_cls", "Ball", "Sphere")->mVisible.SetValue("0");
+        AddKind<Primitive_cls>("Primitive_cls", "Ball", "Sphere")->mVisible.SetValue("0");
         iso->mVolumeLink.SetValue(c.link);
         testutil::LogCapture log;
         std::vector<unsigned char> px;
@@ -249,7 +249,7 @@ TEST_F(IsosurfaceDrawTest, WithoutAVolumeBoxOnlyTheOutlineIsDrawn) {
             px = Render(true);
         EXPECT_EQ(log.Count("is no volume box"), c.records);
         EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0) << "no surface";
-        EXPECT_GT(Covered(px), 2 * kSize) << "the outline";
+        EXPECT_GT(Covered(px), 2 * kIsoSide) << "the outline";
         const unsigned char* edge = At(px, 2.99, 0.05);
         EXPECT_GT(edge[1], edge[0]) << "green box edge";
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -269,9 +269,9 @@ TEST_F(IsosurfaceDrawTest, CrossSectionsShowTheVolumeWhereTheyCutIt) {
             AddBlobVolume(dir, 3);
             SceneObj_cls* cut = nullptr;
             if (std::string(kind) == "plane") {
-                cut = Add<Primitive_cls>("Primitive_cls", "Cut", "Plane");
+                cut = AddKind<Primitive_cls>("Primitive_cls", "Cut", "Plane");
             } else {
-                auto* mesh = Add<MeshObj_cls>("MeshObj_cls", "Cut");
+                auto* mesh = AddKind<MeshObj_cls>("MeshObj_cls", "Cut");
                 mesh->mPath.SetValue(wxString::FromUTF8(square));
                 cut = mesh;
             }
@@ -293,7 +293,7 @@ TEST_F(IsosurfaceDrawTest, CrossSectionsShowTheVolumeWhereTheyCutIt) {
                 EXPECT_EQ(Sum(At(px, 3.6, 0.05)), 0) << "outside the plane";
             } else {
                 EXPECT_EQ(Sum(At(px, 1.5, 0.05)), 0) << "no surface beside the outline's diagonal";
-                EXPECT_GT(Covered(px), 2 * kSize) << "the outline";
+                EXPECT_GT(Covered(px), 2 * kIsoSide) << "the outline";
             }
             EXPECT_EQ(programAfterDraw, 0);
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
@@ -310,16 +310,16 @@ protected:
         openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
         gPreference->mPrefetchLength.SetValue("0");
         gSceneObjCtrl->mRoot.DeleteChildren();
-        auto* floor = Add<Primitive_cls>("Primitive_cls", "Floor", "Box");
+        auto* floor = AddKind<Primitive_cls>("Primitive_cls", "Floor", "Box");
         floor->FindParamGroup("Position", "")->SetInitialValues(0, 0, -1.2, 0);
         floor->FindParamGroup("Scale", "")->SetInitialValues(6, 6, 0.1, 0);
         floor->mCastShadow.SetValue("0");
         AddBlobVolume(dir, 1.5);
-        iso = Add<Isosurface_cls>("Isosurface_cls", "Iso");
+        iso = AddKind<Isosurface_cls>("Isosurface_cls", "Iso");
         iso->mVolumeLink.SetValue("V");
         iso->mUseVBO.SetValue("1");
         iso->FindParamGroup("Scale", "")->SetInitialValues(1.5, 1.5, 1.5, 0);
-        lamp = Add<LightSource_cls>("LightSource_cls", "Lamp", "PointLight");
+        lamp = AddKind<LightSource_cls>("LightSource_cls", "Lamp", "PointLight");
         lamp->FindParamGroup("Position", "")->SetInitialValues(-2, 2, 6, 0);
         lamp->FindParamGroup("RotationEuler", "")->SetInitialValues(0, -90, 0, 0);
         lamp->FindItem("CastShadow=")->SetValue("1");

@@ -45,7 +45,7 @@ protected:
         openFailures.reset();
         GlobalsFixture::TearDown();
     }
-    template <class T> T* Add(const char* className, const wxString& name) {
+    template <class T> T* AddKind(const char* className, const wxString& name) {
         ParentObj_cls* root = &gSceneObjCtrl->mRoot;
         std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create(className, root, "ANY", name);
         EXPECT_NE(made, nullptr) << className;
@@ -56,10 +56,10 @@ protected:
     Isosurface_cls* AddLinkedPair() {
         const std::string path = dir.Path("blob.df3");
         EXPECT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(16, 0.4)));
-        auto* v = Add<VolumeBox_cls>("VolumeBox_cls", "V");
+        auto* v = AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
         v->mPath.SetValue(path);
         v->mDataSequence.SetValue("0");
-        auto* iso = Add<Isosurface_cls>("Isosurface_cls", "Iso");
+        auto* iso = AddKind<Isosurface_cls>("Isosurface_cls", "Iso");
         iso->mVolumeLink.SetValue("V");
         return iso;
     }
@@ -75,7 +75,7 @@ protected:
 
 TEST_F(IsosurfaceObjectTest, LinkFindsOnlyAVolumeBoxAndTellsAMissingOneOnce) {
     Isosurface_cls* iso = AddLinkedPair();
-    Add<SceneObj_cls>("Primitive_cls", "Ball");
+    AddKind<SceneObj_cls>("Primitive_cls", "Ball");
     EXPECT_EQ(iso->FindLinkedVolume(), gSceneObjCtrl->mRoot.FindByName("V"));
     const struct {
         const char* what;

@@ -29,8 +29,8 @@
 
 namespace {
 
-const char* const kObject = "VIEW3D::PROPERTY_OBJECT";
-const char* const kAcceptedLinks = "Primitive_cls::MeshObj_cls::HeightField_cls::Isosurface_cls";
+const char* const kIsosurfaceRefresh = "VIEW3D::PROPERTY_OBJECT";
+const char* const kIsosurfaceMaterialLinks = "Primitive_cls::MeshObj_cls::HeightField_cls::Isosurface_cls";
 
 // Vertices of one block that lie on the same point, found by their exact
 // coordinates: an unwelded block repeats each shared vertex per triangle,
@@ -102,12 +102,12 @@ Isosurface_cls::Isosurface_cls(ParentObj_cls* parent, const wxString& name)
     : DataViewerBase_cls(parent), mMesh(std::make_unique<IsosurfMesh_cls>()) {
     mClassName = "Isosurface_cls";
     InitCommonSettings(name);
-    AddItem(&mVolumeLink, "VolumeLink=", "None", kObject);
-    AddItem(&mCastShadow, "CastShadow=", "1", kObject);
-    AddItem(&mOptimize, "Optimize=", "0", kObject);
-    AddItem(&mUseVBO, "UseVBO=", "0", kObject);
-    AddItem(&mPathExporter, "PathExporter=", "None", kObject);
-    AddItem(&mXRay, "XRay=", "0", kObject);
+    AddItem(&mVolumeLink, "VolumeLink=", "None", kIsosurfaceRefresh);
+    AddItem(&mCastShadow, "CastShadow=", "1", kIsosurfaceRefresh);
+    AddItem(&mOptimize, "Optimize=", "0", kIsosurfaceRefresh);
+    AddItem(&mUseVBO, "UseVBO=", "0", kIsosurfaceRefresh);
+    AddItem(&mPathExporter, "PathExporter=", "None", kIsosurfaceRefresh);
+    AddItem(&mXRay, "XRay=", "0", kIsosurfaceRefresh);
     mMaterial = AttachAttribute(std::make_unique<Material_cls>(name, "Isosurface_cls"));
     mProp = AttachAttribute(std::make_unique<IsosurfProp_cls>(name, "Isosurface_cls"));
     SetPropertyPaths();
@@ -205,7 +205,7 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
         return;
     }
     volume->PrepareDraw(sample, composite, true);
-    Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
+    Material_cls& m = *mMaterial->GetLinkedMaterial(kIsosurfaceMaterialLinks);
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const float threshold = static_cast<float>(mProp->GetValue(t));
