@@ -92,7 +92,7 @@ std::vector<uint32_t> BlockAdjacency(const IsosurfMesh_cls::Block& block) {
 
 void UnbindAnyProgram() {
     // Whatever the linked material bound must not draw what follows.
-    if (gShaderLibrary) gShaderLibrary->Unbind();
+    REQUIRE_GLOBAL(gShaderLibrary).Unbind();
     if (glUseProgram) glUseProgram(0);
 }
 
@@ -134,7 +134,7 @@ void Isosurface_cls::WriteClassBlock(wxString& out) {
 
 VolumeBox_cls* Isosurface_cls::FindLinkedVolume() {
     const wxString link = mVolumeLink.GetValue();
-    SceneObj_cls* found = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(link) : nullptr;
+    SceneObj_cls* found = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(link);
     auto* volume = dynamic_cast<VolumeBox_cls*>(found);
     if (volume) {
         mMissingLinkLogged.clear();
@@ -217,10 +217,10 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     }
     const bool useVBO = mUseVBO.GetInt() != 0;
     if (useVBO) {
-        UploadVBO(gShadowVolumeCtrl && gShadowVolumeCtrl->mUseShadowVolume.GetInt() != 0);
-        if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1 && !wire) {
-            if (!gShadowVolumeCtrl->TestTransparentShadow(m.GetAlpha(), sample,
-                                                          reinterpret_cast<uintptr_t>(this), 0))
+        ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+        UploadVBO(shadows.mUseShadowVolume.GetInt() != 0);
+        if (shadows.volumePass == 1 && !wire) {
+            if (!shadows.TestTransparentShadow(m.GetAlpha(), sample, reinterpret_cast<uintptr_t>(this), 0))
                 DrawShadowVolumes();
             return;
         }
@@ -305,12 +305,12 @@ void Isosurface_cls::DrawBlocks(bool useVBO) {
 }
 
 void Isosurface_cls::DrawShadowVolumes() {
-    if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl) return;
+    if (mCastShadow.GetInt() == 0) return;
     glPushMatrix();
     glTranslated(-1, -1, -1);
     glScaled(2, 2, 2);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-    gShadowVolumeCtrl->DrawVolumes([this] {
+    REQUIRE_GLOBAL(gShadowVolumeCtrl).DrawVolumes([this] {
         for (const auto& mesh : mBlockBuffers)
             if (mesh) mesh->Draw(1, -1);
     });

@@ -20,7 +20,7 @@ bool VolumeCrossSection::Draw(SceneObj_cls& surface, Material_cls& m, int sample
                               const std::function<void()>& afterTexMatrix,
                               const std::function<void()>& drawShape, wxString& lastMissing) {
     const wxString link = m.mLinkedVolume.GetValue();
-    SceneObj_cls* found = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(link) : nullptr;
+    SceneObj_cls* found = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(link);
     auto* volume = dynamic_cast<VolumeBox_cls*>(found);
     if (!volume) {
         // Once per link text: the outline the caller draws says it every frame.
@@ -41,7 +41,8 @@ bool VolumeCrossSection::Draw(SceneObj_cls& surface, Material_cls& m, int sample
     if (!InvertMatrix(volume->GetWorldMatrix(t), inverse)) return true;
     const Matrix44d_cls world = surface.GetWorldMatrix(t);
     ShaderItem_cls* program = volume->PrepareProgram(VolumeBox_cls::kCrossSectionProgram, false);
-    if (!program || !gShaderLibrary) return true;
+    ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
+    if (!program) return true;
 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
@@ -58,7 +59,6 @@ bool VolumeCrossSection::Draw(SceneObj_cls& surface, Material_cls& m, int sample
             p.clipBoxMin[i] = 0.0f;
             p.clipBoxMax[i] = 1.0f;
         }
-        ShaderLibrary& library = *gShaderLibrary;
         library.SetProgramOverride(program);
         library.UseVolumeCrossSection(&p);
         library.SetProgramOverride(nullptr);
