@@ -301,7 +301,7 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
         int id;
         bool enabled;
     };
-    for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, false}, ToolCase{5037, true},
+    for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, true}, ToolCase{5037, true},
                               ToolCase{5038, false}, ToolCase{5036, true}, ToolCase{5033, true}}) {
         wxRibbonToolBar* holder = nullptr;
         for (int bar = 0; bar < 4; ++bar)
@@ -312,18 +312,18 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
     }
 
     // A tool of a kind that is not built says so where the user looks.
-    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5035, nullptr);
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5038, nullptr);
     wxQueueEvent(frame->GetEventHandler(), click.Clone());
     // The event loop flushes the log when it falls idle; pumping events by
     // hand holds the log back, so the flush is done here.
     EXPECT_TRUE(testutil::PumpUntil(
         [&] {
             wxLog::FlushActive();
-            return Field0(frame).Contains("The isosurface is not available yet");
+            return Field0(frame).Contains("The height field is not available yet");
         },
         3000))
         << Field0(frame);
-    EXPECT_TRUE(logged("The isosurface is not available yet"));
+    EXPECT_TRUE(logged("The height field is not available yet"));
 }
 
 // A particle file chosen through the object page that cannot be read says
