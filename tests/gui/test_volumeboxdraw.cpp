@@ -364,18 +364,22 @@ protected:
 
 // A solid volume mapped to the shell between radii 0.5 and 1, cut to a thin
 // slab through its middle: the ring shows, its centre and the box corners
-// do not. Without the mapping the slab shows at the centre too.
+// do not. Without the mapping, or with the identity of the default custom
+// code, the slab shows at the centre too.
 TEST_F(VolumeInjectionDrawTest, VolumeMappedToAShellShowsTheShellAndNotItsCentre) {
     const struct {
         const char* what;
         const char* shader;
-        bool selfShadow, mapped;
+        bool selfShadow;
+        const char* coordType; // null: no coordinate entry
     } cases[] = {
-        {"Volume Basic", "1", false, true},
-        {"Volume Phong", "2", false, true},
-        {"Volume Phong with self-shadowing", "2", true, true},
-        {"Volume Scatter", "3", false, true},
-        {"without coordinates", "1", false, false},
+        {"Volume Basic", "1", false, "0"},
+        {"Volume Phong", "2", false, "0"},
+        {"Volume Phong with self-shadowing", "2", true, "0"},
+        {"Volume Scatter", "3", false, "0"},
+        {"Volume Scatter with self-shadowing", "3", true, "0"},
+        {"the default custom code", "2", false, "1"},
+        {"without coordinates", "1", false, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -385,9 +389,10 @@ TEST_F(VolumeInjectionDrawTest, VolumeMappedToAShellShowsTheShellAndNotItsCentre
         Attribute_cls* trim = AddEntry(*v, "Trimming_cls", "Trimming");
         ASSERT_NE(trim, nullptr);
         SetRange(*trim, "Z Min/Max", 0.45, 0.55);
-        if (c.mapped) {
+        if (c.coordType) {
             Attribute_cls* coord = AddEntry(*v, "VolumeCoord_cls", "VolumeCoordinate");
             ASSERT_NE(coord, nullptr);
+            coord->FindItem("CoordType=")->SetValue(c.coordType);
             SetRange(*coord, "R Min/Max", 0.5, 1.0);
         }
         testutil::LogCapture log;
@@ -396,7 +401,8 @@ TEST_F(VolumeInjectionDrawTest, VolumeMappedToAShellShowsTheShellAndNotItsCentre
         // The shell at three quarters of the box's half width, 2.25 units.
         for (const auto& at : {std::make_pair(2.25, 0.05), std::make_pair(-0.05, -2.25)})
             EXPECT_TRUE(Red(At(px, at.first, at.second))) << at.first << " " << at.second;
-        if (c.mapped) {
+        const bool shell = c.coordType && std::string(c.coordType) == "0";
+        if (shell) {
             EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
             EXPECT_EQ(Sum(At(px, 2.8, 2.8)), 0);
         } else {

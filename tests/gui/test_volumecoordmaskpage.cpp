@@ -215,6 +215,7 @@ TEST_F(VolumeEntryPageTest, TypedRowsAreOneUndoStepAndTheCoordinateRowsFollowThe
                forwarder.notices.end();
     })) << "no notice of the custom code";
     EXPECT_EQ(history.GetCursor(), before);
+    EXPECT_EQ(gSceneObjCtrl->FindConfItemByPath(expected.AfterFirst(' ')), coord->FindItem("CustomCoord="));
 }
 
 } // namespace
