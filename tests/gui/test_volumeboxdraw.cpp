@@ -515,6 +515,24 @@ TEST_F(VolumeInjectionDrawTest, TwoVolumesDrawWithTheirOwnMasksAndBuildEachProgr
     EXPECT_EQ(a->InjectedProgram(shadowMap), ofA);
 }
 
+// Custom code that does not compile is told once, with the compiler's
+// words; the volume falls back to drawing without a program.
+TEST_F(VolumeInjectionDrawTest, CustomCodeThatDoesNotCompileIsToldOnce) {
+    VolumeBox_cls* v = AddBlob("1");
+    Attribute_cls* coord = AddEntry(*v, "VolumeCoord_cls", "VolumeCoordinate");
+    ASSERT_NE(coord, nullptr);
+    coord->FindItem("CoordType=")->SetValue("1");
+    coord->FindItem("CustomCoord=")->SetValue("vec3 GetDeformCoord(vec3 vecOrg){ return vecOrg }\n");
+    testutil::LogCapture log;
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 3; ++i)
+        px = Render();
+    EXPECT_EQ(log.Count("VolumeBasic::fragment"), 1);
+    EXPECT_EQ(log.Count("VolumeBasic::Try"), 1);
+    EXPECT_TRUE(Red(At(px, 0.05, 0.05)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // An animated range asks for a program per value: the oldest are let go, so
 // their number stays bounded, and the one asked for last is there to draw.
 TEST_F(VolumeInjectionDrawTest, ProgramsOfPassingValuesStayBounded) {
