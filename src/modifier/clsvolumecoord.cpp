@@ -1,9 +1,11 @@
 #include "modifier/clsvolumecoord.h"
 
+#include <map>
 #include <vector>
 
 #include <wx/log.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsrequire.h"
 #include "modifier/clsvolumecoordpanel.h"
@@ -37,6 +39,34 @@ bool Differs(float a, float b) {
 }
 
 } // namespace
+
+const wxString& VolumeFunctionText(const wxString& relativePath) {
+    struct Cached {
+        wxString folder, text;
+        bool told = false;
+    };
+    static std::map<wxString, Cached> cache;
+    Cached& c = cache[relativePath];
+    const wxString folder = AppHooks::GetResourceDir();
+    if (c.folder != folder) {
+        c = Cached();
+        c.folder = folder;
+    }
+    if (c.text.empty()) {
+        // The draw asks for the code at every frame: a missing file is told
+        // once, until it can be read again.
+        if (ReadTextFile(relativePath, c.text, true)) {
+            c.told = false;
+        } else {
+            c.text.clear();
+            if (!c.told)
+                wxLogWarning("The volume program code \"%s\" cannot be read; the volume draws without it.",
+                             relativePath);
+            c.told = true;
+        }
+    }
+    return c.text;
+}
 
 const char* VolumeCoord_cls::DefaultCustomCode() {
     return "vec3 GetDeformCoord(vec3 vecOrg){\n"
@@ -109,14 +139,8 @@ wxString VolumeCoord_cls::InjectShaderCode(const wxString& source) {
 }
 
 void VolumeCoord_cls::MakeSphericalCode(wxString& source, size_t begin, const wxString& endTag, size_t end) {
-    // Read once for the whole run; a failed read is tried again next time.
-    static wxString cache;
-    if (cache.empty() && !ReadTextFile("GL/FUNCTION/VolumeCoord.txt", cache, true)) {
-        cache.clear();
-        wxLogWarning("The spherical volume coordinates cannot be read from GL/FUNCTION/VolumeCoord.txt.");
-    }
     const Values now = ValuesNow();
-    wxString code = cache;
+    wxString code = VolumeFunctionText("GL/FUNCTION/VolumeCoord.txt");
     code.Replace("#RMIN#", Fixed(now.rMin));
     code.Replace("#RMAX#", Fixed(now.rMax));
     source.replace(begin, end + endTag.length() - begin, code);

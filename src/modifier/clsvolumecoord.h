@@ -46,6 +46,11 @@ private:
     Values ValuesNow();
 };
 
+// The text of a function file of the shader library ("GL/FUNCTION/..."),
+// read once for the resource folder. A file that cannot be read gives an
+// empty text, is told once and is tried again at the next call. Main thread.
+const wxString& VolumeFunctionText(const wxString& relativePath);
+
 // The tags that frame the coordinate block of a volume program.
 extern const char* const kVolumeCoordBeginTag;
 extern const char* const kVolumeCoordEndTag;

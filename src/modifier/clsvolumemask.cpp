@@ -2,10 +2,8 @@
 
 #include <vector>
 
-#include <wx/log.h>
-
-#include "core/clsfileloader.h"
 #include "core/clsrequire.h"
+#include "modifier/clsvolumecoord.h"
 #include "modifier/clsvolumemaskpanel.h"
 #include "modifier/clsvolumemaskstate.h"
 #include "param/clsparamgroup.h"
@@ -81,15 +79,9 @@ wxString VolumeMask_cls::InjectShaderCode(const wxString& source) {
     const size_t begin = source.find(kVolumeMaskBeginTag);
     const size_t end = source.find(kVolumeMaskEndTag);
     if (begin == wxString::npos || end == wxString::npos || end < begin) return source;
-    // Read once for the whole run; a failed read is tried again next time.
-    static wxString cache;
-    if (cache.empty() && !ReadTextFile("GL/FUNCTION/VolumeMask.txt", cache, true)) {
-        cache.clear();
-        wxLogWarning("The volume mask code cannot be read from GL/FUNCTION/VolumeMask.txt.");
-    }
     float lo[3], hi[3];
     RangesNow(lo, hi);
-    wxString code = cache;
+    wxString code = VolumeFunctionText("GL/FUNCTION/VolumeMask.txt");
     const char* const names[3][2] = {{"#XMIN#", "#XMAX#"}, {"#YMIN#", "#YMAX#"}, {"#ZMIN#", "#ZMAX#"}};
     for (int a = 0; a < 3; ++a) {
         code.Replace(names[a][0], Fixed(lo[a]));

@@ -6,8 +6,11 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 
 #include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/tempdir.h"
 #include "modifier/clsvolumecoord.h"
 #include "modifier/clsvolumecoordstate.h"
 #include "modifier/clsvolumemask.h"
@@ -206,6 +209,35 @@ TEST_F(VolumeInjectionTest, MaskStateIsStaleOnlyWhenAValueDiffers) {
     // A released program has no mask code.
     state.Reset();
     EXPECT_TRUE(mask.IsChanged(state));
+}
+
+// A function file that cannot be read leaves its block empty and is told
+// once however often the draw asks; once it is there it is read.
+TEST_F(VolumeInjectionTest, MissingFunctionFilesAreToldOnceAndReadOnceThere) {
+    testutil::TempDir folder;
+    const wxString exeDir = controller->mExeDir;
+    controller->mExeDir = folder.Root();
+    VolumeCoord_cls coord("VolumeCoordinate", "V");
+    coord.FindParamGroup("R Min/Max")->SetInitialValues(0.25, 0.75, 0, 0);
+    VolumeMask_cls mask("VolumeMask", "V");
+    {
+        testutil::LogCapture log;
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(
+                coord.InjectShaderCode(kSource),
+                "head\n\nmiddle\n//##FUNC_VOLUME_MASK_BEGIN##\nold mask\n//##FUNC_VOLUME_MASK_END##\ntail\n");
+            EXPECT_EQ(mask.InjectShaderCode(kSource), "head\n//##FUNC_VOLUME_COORD_BEGIN##\nold "
+                                                      "coord\n//##FUNC_VOLUME_COORD_END##\nmiddle\n\ntail\n");
+        }
+        EXPECT_EQ(log.Count("VolumeCoord.txt"), 1);
+        EXPECT_EQ(log.Count("VolumeMask.txt"), 1);
+    }
+    ASSERT_TRUE(wxFileName::Mkdir(folder.Path("GL/FUNCTION"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    ASSERT_TRUE(testutil::WriteFile(folder.Path("GL/FUNCTION/VolumeCoord.txt"), "radii #RMIN# #RMAX#\n"));
+    ASSERT_TRUE(testutil::WriteFile(folder.Path("GL/FUNCTION/VolumeMask.txt"), "x #XMIN# #XMAX#\n"));
+    EXPECT_TRUE(Has(coord.InjectShaderCode(kSource), "head\nradii 0.250000 0.750000\n"));
+    EXPECT_TRUE(Has(mask.InjectShaderCode(kSource), "middle\nx 0.000000 1.000000\n"));
+    controller->mExeDir = exeDir;
 }
 
 } // namespace
