@@ -15,13 +15,46 @@ in vec3 volCoord;
 in vec3 eyePosition;
 in vec4 sliceColor;
 
+// Coordinate code: a volume-coordinate entry replaces this block with its
+// mapping from box texture space to grid texture space.
+//##FUNC_VOLUME_COORD_BEGIN##
+vec3 GetDeformCoord(vec3 vecOrg){
+	return vecOrg;
+}
+
+#define GUSEMATRIX 0
+mat3 GetDeformNormalMatrix(vec3 vecOrg, vec3 deformedCoord){
+	return mat3(1, 0, 0, 0, 1, 0, 0, 0, 1);
+}
+//##FUNC_VOLUME_COORD_END##
+
+// Mask code: a volume-mask entry replaces this block with its ranges.
+//##FUNC_VOLUME_MASK_BEGIN##
+bool VolumeMask(vec3 texCoord) {
+    return true;
+}
+//##FUNC_VOLUME_MASK_END##
+
+// The grid coordinate of a point of box texture space; false where the
+// coordinate code puts the point off the grid.
+bool GridCoord(vec3 p, out vec3 q) {
+    q = GetDeformCoord(p);
+#ifdef GDEFORMRANGE
+    if (any(lessThan(q, vec3(0.0))) || any(greaterThan(q, vec3(1.0)))) return false;
+#endif
+    return true;
+}
+
 // The voxel value at a point of texture space, and its colour through the
-// curve; false where the point is trimmed away or an empty voxel is dropped.
+// curve; false where the point is trimmed away, off the grid, masked or an
+// empty voxel is dropped.
 bool Sample(vec3 p, out float value, out vec4 colour) {
     value = 0.0;
     colour = vec4(0.0);
     if (trim == 1 && (any(lessThan(p, clipBoxMin)) || any(greaterThan(p, clipBoxMax)))) return false;
-    value = texture(texVol_1, p).r;
+    vec3 q;
+    if (!GridCoord(p, q) || !VolumeMask(q)) return false;
+    value = texture(texVol_1, q).r;
     if (forceDiscard0 == 1 && value <= 0.0) return false;
     colour = texture(textureCC, value);
     return true;
@@ -39,11 +72,16 @@ uniform vec3 specularClr;
 uniform int shininess;
 
 // The surface normal in eye space from the value gradient (values fall off
-// outwards, so the normal points down the gradient).
+// outwards, so the normal points down the gradient). The gradient is taken
+// on the grid and brought back to box space through the coordinate code.
 vec3 GradientNormal(vec3 p, float d) {
-    vec3 g = vec3(texture(texVol_1, p + vec3(d, 0, 0)).r - texture(texVol_1, p - vec3(d, 0, 0)).r,
-                  texture(texVol_1, p + vec3(0, d, 0)).r - texture(texVol_1, p - vec3(0, d, 0)).r,
-                  texture(texVol_1, p + vec3(0, 0, d)).r - texture(texVol_1, p - vec3(0, 0, d)).r);
+    vec3 q = GetDeformCoord(p);
+    vec3 g = vec3(texture(texVol_1, q + vec3(d, 0, 0)).r - texture(texVol_1, q - vec3(d, 0, 0)).r,
+                  texture(texVol_1, q + vec3(0, d, 0)).r - texture(texVol_1, q - vec3(0, d, 0)).r,
+                  texture(texVol_1, q + vec3(0, 0, d)).r - texture(texVol_1, q - vec3(0, 0, d)).r);
+#if GUSEMATRIX
+    g = GetDeformNormalMatrix(p, q) * g;
+#endif
     vec3 n = gl_NormalMatrix * -g;
     float l = length(n);
     return l > 1e-6 ? n / l : vec3(0.0);
@@ -77,7 +115,9 @@ float SelfShadow(vec3 p, int steps, float stepAlpha) {
     for (int i = 1; i <= steps; ++i) {
         vec3 q = p + dir * (float(i) / float(max(steps, 1))) * 0.5;
         if (any(lessThan(q, vec3(0.0))) || any(greaterThan(q, vec3(1.0)))) break;
-        light *= 1.0 - clamp(texture(textureCC, texture(texVol_1, q).r).a * stepAlpha, 0.0, 1.0);
+        vec3 g;
+        if (!GridCoord(q, g) || !VolumeMask(g)) continue;
+        light *= 1.0 - clamp(texture(textureCC, texture(texVol_1, g).r).a * stepAlpha, 0.0, 1.0);
     }
     return light;
 }

@@ -313,14 +313,33 @@ void ShaderLibrary::ReleaseAll() {
     for (auto& v : mVariants)
         v.second->Release();
     mVariants.clear();
+    mVariantUse.clear();
 }
 
 ShaderItem_cls* ShaderLibrary::VolumeVariant(int index, const wxString& key,
                                              const std::function<void(ShaderItem_cls&)>& inject) {
     if (index < 0 || index >= static_cast<int>(mPrograms.size())) return nullptr;
     if (key.empty()) return &mPrograms[static_cast<size_t>(index)];
-    std::unique_ptr<ShaderItem_cls>& slot = mVariants[std::make_pair(index, key)];
+    const std::pair<int, wxString> id(index, key);
+    mVariantUse[id] = ++mVariantClock;
+    std::unique_ptr<ShaderItem_cls>& slot = mVariants[id];
     if (!slot) {
+        // States come and go (an animated radius makes one per value): the
+        // longest unused variant makes room, so their number stays bounded.
+        while (mVariants.size() > kMaxVolumeVariants) {
+            auto oldest = mVariantUse.end();
+            for (auto it = mVariantUse.begin(); it != mVariantUse.end(); ++it)
+                if (it->first != id && (oldest == mVariantUse.end() || it->second < oldest->second))
+                    oldest = it;
+            if (oldest == mVariantUse.end()) break;
+            auto victim = mVariants.find(oldest->first);
+            if (victim != mVariants.end()) {
+                if (mCurrentProgram != 0 && mCurrentProgram == victim->second->mProgram) Unbind();
+                victim->second->Release();
+                mVariants.erase(victim);
+            }
+            mVariantUse.erase(oldest);
+        }
         // A copy of the pristine record: sources and uniform names, no program.
         slot = std::make_unique<ShaderItem_cls>(mPrograms[static_cast<size_t>(index)]);
         slot->mProgram = 0;

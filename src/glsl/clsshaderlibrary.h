@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -92,6 +93,8 @@ public:
     ShaderItem_cls* VolumeVariant(int index, const wxString& key,
                                   const std::function<void(ShaderItem_cls&)>& inject);
     int VolumeVariantCount() const { return static_cast<int>(mVariants.size()); }
+    // Beyond this many variants the one unused longest is released.
+    static constexpr size_t kMaxVolumeVariants = 64;
     // While set, the volume binders bind this record instead of their own.
     void SetProgramOverride(ShaderItem_cls* record) { mOverride = record; }
 
@@ -103,6 +106,9 @@ private:
     float mProjInv11 = 0.0f, mProjInv15 = 0.0f, mProjMatrix10 = 0.0f, mProjMatrix14 = 0.0f;
     std::vector<ShaderItem_cls> mPrograms;
     std::map<std::pair<int, wxString>, std::unique_ptr<ShaderItem_cls>> mVariants;
+    // When each variant was last asked for, by a counter of requests.
+    std::map<std::pair<int, wxString>, uint64_t> mVariantUse;
+    uint64_t mVariantClock = 0;
     ShaderItem_cls* mOverride = nullptr;
 
     ShaderItem_cls& Pick(int index) { return mOverride ? *mOverride : mPrograms[static_cast<size_t>(index)]; }

@@ -29,7 +29,9 @@
 #include "modifier/clsstreamtransform.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
+#include "modifier/clsvolumecoord.h"
 #include "modifier/clsvolumedownsize.h"
+#include "modifier/clsvolumemask.h"
 #include "modifier/clstrimming.h"
 #include "panel/clscamerapanel.h"
 #include "panel/clscustomgridpanel.h"
@@ -162,6 +164,8 @@ void RegisterProgramKinds() {
     ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", ModifierFlags{});
     ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
     ModifierFactory::Register<Trimming_cls>("Trimming_cls", ModifierFlags{});
+    ModifierFactory::Register<VolumeCoord_cls>("VolumeCoord_cls", ModifierFlags{});
+    ModifierFactory::Register<VolumeMask_cls>("VolumeMask_cls", ModifierFlags{});
     ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});

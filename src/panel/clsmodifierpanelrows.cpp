@@ -20,6 +20,9 @@
 #include "modifier/clsstreamsetalpha.h"
 #include "modifier/clsstreamtransform.h"
 #include "modifier/clstrimming.h"
+#include "modifier/clsvolumecoord.h"
+#include "modifier/clsvolumecoordpanel.h"
+#include "modifier/clsvolumemaskpanel.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "param/clsmodifierfactory.h"
@@ -426,5 +429,51 @@ MultiInputPanel_cls* StreamTransformPanel_cls::CreateControls(wxWindow* parent) 
     panel->BuildLayout();
     for (int row : {move, turn, scale})
         panel->SetAxisColours(row);
+    return panel;
+}
+
+MultiInputPanel_cls* VolumeCoordPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    panel->AddLineLabel(2, _("CoordType"));
+    panel->pendingChoices.Add(_("Spherical"));
+    panel->pendingChoices.Add(_("Custom"));
+    panel->AddInputRow(&mCoordType, "");
+    // The text editor opens the entry's custom code by this path.
+    mEditRow = panel->AddButton(CommandId::kEditConfItem, _("Edit"), 60);
+    panel->GetRow(mEditRow).eventText = GetListName() + "::CustomCoord";
+    mRadiusRow = panel->AddLineLabel(2, "R Min/Max");
+    panel->pendingStep = 1.0;
+    panel->AddInputRow(&mRMin, "");
+    panel->pendingStep = 1.0;
+    panel->AddInputRow(&mRMax, "");
+    mParamRow = panel->AddInputRow(&mCustomParam, _("Parameters"));
+    panel->BuildLayout();
+    return panel;
+}
+
+bool VolumeCoordPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel) {
+    const bool custom = mCoordType.GetInt() != VolumeCoord_cls::Coord_Spherical;
+    bool changed = ShowRow(panel, mEditRow, custom);
+    // The radius line holds its two rows.
+    for (int r = mRadiusRow; r >= 0 && r <= mRadiusRow + 2; ++r)
+        changed = ShowRow(panel, r, !custom) || changed;
+    changed = ShowRow(panel, mParamRow, custom) || changed;
+    return changed;
+}
+
+MultiInputPanel_cls* VolumeMaskPanel_cls::CreateControls(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+    for (const char* c : {"Intersect", "Diffierence", "Add"})
+        panel->pendingChoices.Add(c);
+    panel->AddInputRow(&mMaskType, _("MaskType"));
+    const char* labels[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
+    for (int a = 0; a < 3; ++a) {
+        panel->AddLineLabel(2, labels[a]);
+        panel->pendingStep = 1.0;
+        panel->AddInputRow(&mMinimum[a], "");
+        panel->pendingStep = 1.0;
+        panel->AddInputRow(&mMaximum[a], "");
+    }
+    panel->BuildLayout();
     return panel;
 }

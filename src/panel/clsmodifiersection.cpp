@@ -24,6 +24,10 @@
 #include "modifier/clstexspacemodpanel.h"
 #include "modifier/clstracking.h"
 #include "modifier/clstrackingpanel.h"
+#include "modifier/clsvolumecoord.h"
+#include "modifier/clsvolumecoordpanel.h"
+#include "modifier/clsvolumemask.h"
+#include "modifier/clsvolumemaskpanel.h"
 #include "panel/clsmultiinputpanel.h"
 #include "param/clsmodifierfactory.h"
 #include "sceneobj/clssceneobj.h"
@@ -50,6 +54,9 @@ bool RowsFor(ModifyApparentSizePanel_cls& copy, MultiInputPanel_cls& panel, cons
     return copy.UpdateRowVisibility(panel, object);
 }
 bool RowsFor(ModifyParticleSizePanel_cls& copy, MultiInputPanel_cls& panel, const SceneObj_cls&) {
+    return copy.UpdateRowVisibility(panel);
+}
+bool RowsFor(VolumeCoordPanel_cls& copy, MultiInputPanel_cls& panel, const SceneObj_cls&) {
     return copy.UpdateRowVisibility(panel);
 }
 bool RowsFor(TrackingPanel_cls& copy, MultiInputPanel_cls& panel, const SceneObj_cls&) {
@@ -140,9 +147,9 @@ const std::vector<AddMenuRow>& AddMenuRows() {
 } // namespace
 
 void RegisterModifierSections() {
-    // Kinds still to come (trimming, volume mask and coordinates, nested
-    // volume, the booleans, volume downsize, the streamline processors) join
-    // with a row here once their panel copy exists.
+    // Kinds still to come (trimming, nested volume, the booleans, volume
+    // downsize, the streamline processors) join with a row here once their
+    // panel copy exists.
     const SectionRow rows[] = {
         {"Tracking_cls", MakeSection<Tracking_cls, TrackingPanel_cls>, {6141, "Tracking", "Tracking", "ALL"}},
         {"ArrayCopy_cls", MakeSection<ArrayCopy_cls, ArrayCopyPanel_cls>, {6142, "ArrayCopy", "ArrayCopy"}},
@@ -173,6 +180,12 @@ void RegisterModifierSections() {
         {"ParticleMerge_cls",
          MakeSection<ParticleMerge_cls, ParticleExcludePanel_cls>,
          {6158, "Particle Merge", "ParticleMerge", "PARTICLE"}},
+        {"VolumeCoord_cls",
+         MakeSection<VolumeCoord_cls, VolumeCoordPanel_cls>,
+         {6152, "Volume Coordinates", "VolumeCoordinate"}},
+        {"VolumeMask_cls",
+         MakeSection<VolumeMask_cls, VolumeMaskPanel_cls>,
+         {6153, "Volume Mask", "VolumeMask"}},
     };
     for (const SectionRow& row : rows)
         ModifierSectionFactory::Register(row.className, row.create, row.flags);

@@ -187,6 +187,7 @@ void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
                        wxSize(width, ButtonHeightForDensity()), exact ? wxBU_EXACTFIT : 0);
     if (browse) button->SetToolTip(_("Choose a file"));
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
+    button->mEventText = eventText;
     mainControl = button;
     sizer->Add(button, width == -1 ? proportion : 0, wxEXPAND);
     button->Enable(enabled != 0);

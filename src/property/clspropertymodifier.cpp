@@ -154,6 +154,11 @@ void PropertyModifier_cls::OnSectionChanged(wxCommandEvent& event) {
     Section* section = FindSection(event.GetString());
     if (!object || !section || OrderDiffers(*object)) return;
     section->kind->ApplyCopy(*object);
+    // A changed choice can show or hide rows of the section at once.
+    if (section->kind->UpdateRowVisibility(*section->panel, *object)) {
+        section->panel->Layout();
+        LayOutPage();
+    }
 }
 
 std::vector<wxString> PropertyModifier_cls::AddMenuClasses() const {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -21,8 +22,11 @@
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
 #include "fileio/clsprojectreader.h"
+#include "glsl/clsshaderitem.h"
+#include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clspicknametable.h"
+#include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsviewstate.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
@@ -320,6 +324,228 @@ TEST_F(VolumeNestTest, NestingCyclesDrawWithoutHangAndAreToldOnce) {
         glActiveTexture(GL_TEXTURE0);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
+}
+
+} // namespace
+
+namespace {
+
+// Coordinate and mask entries change what the volume programs draw; each
+// volume draws with its own entries' program, built once.
+class VolumeInjectionDrawTest : public VolumeBoxDrawTest {
+protected:
+    // A volume of one value throughout, opaque red through the blob's curve.
+    VolumeBox_cls* AddSolid(const wxString& shader) {
+        const std::string path = dir.Path("solid.df3");
+        EXPECT_TRUE(testutil::WriteFile(
+            path, testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t) { return 200; })));
+        VolumeBox_cls* v = AddVolume(path);
+        v->mShader.SetValue(shader);
+        const double keys[15] = {0, 1, 0, 0, 0, 0.1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+        v->GetColorCurve(0)->LoadKeyTable(3, keys);
+        v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+        return v;
+    }
+    static Attribute_cls* AddEntry(VolumeBox_cls& v, const char* className, const char* name) {
+        v.AddModifier(className, name);
+        return v.FindAttributeByName(name, 0);
+    }
+    static void SetRange(Attribute_cls& entry, const char* group, double lo, double hi) {
+        entry.FindParamGroup(group)->SetInitialValues(lo, hi, 0, 0);
+    }
+    static bool Red(const unsigned char* p) { return p[0] > 60 && p[1] < 40 && p[2] < 40; }
+};
+
+// A solid volume mapped to the shell between radii 0.5 and 1, cut to a thin
+// slab through its middle: the ring shows, its centre and the box corners
+// do not. Without the mapping, or with the identity of the default custom
+// code, the slab shows at the centre too.
+TEST_F(VolumeInjectionDrawTest, VolumeMappedToAShellShowsTheShellAndNotItsCentre) {
+    const struct {
+        const char* what;
+        const char* shader;
+        bool selfShadow;
+        const char* coordType; // null: no coordinate entry
+    } cases[] = {
+        {"Volume Basic", "1", false, "0"},
+        {"Volume Phong", "2", false, "0"},
+        {"Volume Phong with self-shadowing", "2", true, "0"},
+        {"Volume Scatter", "3", false, "0"},
+        {"Volume Scatter with self-shadowing", "3", true, "0"},
+        {"the default custom code", "2", false, "1"},
+        {"without coordinates", "1", false, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddSolid(c.shader);
+        v->mSelfShadow.SetValue(c.selfShadow ? "1" : "0");
+        Attribute_cls* trim = AddEntry(*v, "Trimming_cls", "Trimming");
+        ASSERT_NE(trim, nullptr);
+        SetRange(*trim, "Z Min/Max", 0.45, 0.55);
+        if (c.coordType) {
+            Attribute_cls* coord = AddEntry(*v, "VolumeCoord_cls", "VolumeCoordinate");
+            ASSERT_NE(coord, nullptr);
+            coord->FindItem("CoordType=")->SetValue(c.coordType);
+            SetRange(*coord, "R Min/Max", 0.5, 1.0);
+        }
+        testutil::LogCapture log;
+        const std::vector<unsigned char> px = Render();
+        EXPECT_FALSE(log.Contains("error")) << "the program did not build";
+        // The shell at three quarters of the box's half width, 2.25 units.
+        for (const auto& at : {std::make_pair(2.25, 0.05), std::make_pair(-0.05, -2.25)})
+            EXPECT_TRUE(Red(At(px, at.first, at.second))) << at.first << " " << at.second;
+        const bool shell = c.coordType && std::string(c.coordType) == "0";
+        if (shell) {
+            EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
+            EXPECT_EQ(Sum(At(px, 2.8, 2.8)), 0);
+        } else {
+            EXPECT_TRUE(Red(At(px, 0.05, 0.05)));
+            EXPECT_TRUE(Red(At(px, 2.8, 2.8)));
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The blob's right half (x > 0.5 in texture space) goes, by a mask entry of
+// either kind or by trimming; a mask that is switched off hides nothing.
+TEST_F(VolumeInjectionDrawTest, MaskAndTrimmingLeaveTheOtherHalfAsBackground) {
+    const struct {
+        const char* what;
+        const char* className;
+        const char* maskType;
+        double lo, hi;
+        bool on, rightShows;
+    } cases[] = {
+        {"Intersect keeps 0 ... 0.5", "VolumeMask_cls", "0", 0.0, 0.5, true, false},
+        {"Diffierence drops what lies inside 0.5 ... 1", "VolumeMask_cls", "1", 0.5, 1.0, true, false},
+        {"Add keeps 0 ... 0.5", "VolumeMask_cls", "2", 0.0, 0.5, true, false},
+        {"trimming X to 0 ... 0.5", "Trimming_cls", nullptr, 0.0, 0.5, true, false},
+        {"a mask switched off", "VolumeMask_cls", "0", 0.0, 0.5, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddBlob("1");
+        Attribute_cls* entry = AddEntry(*v, c.className, "Entry");
+        ASSERT_NE(entry, nullptr);
+        if (c.maskType) entry->FindItem("MaskType=")->SetValue(c.maskType);
+        SetRange(*entry, "X Min/Max", c.lo, c.hi);
+        entry->FindItem("Validity=")->SetValue(c.on ? "1" : "0");
+        const std::vector<unsigned char> px = Render();
+        EXPECT_TRUE(Red(At(px, -1.2, 0.05)));
+        if (c.rightShows) {
+            EXPECT_TRUE(Red(At(px, 1.2, 0.05)));
+        } else {
+            EXPECT_EQ(Sum(At(px, 1.2, 0.05)), 0);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+
+    // Switching the mask off takes the volume back to the program without it.
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    VolumeBox_cls* v = AddBlob("1");
+    Attribute_cls* mask = AddEntry(*v, "VolumeMask_cls", "VolumeMask");
+    SetRange(*mask, "X Min/Max", 0.0, 0.5);
+    EXPECT_EQ(Sum(At(Render(), 1.2, 0.05)), 0);
+    mask->FindItem("Validity=")->SetValue("0");
+    EXPECT_TRUE(Red(At(Render(), 1.2, 0.05)));
+}
+
+// Two volumes with different masks side by side: each shows its own half,
+// in the colour pass and in the shadow-map pass, and repeated draws build
+// no program again.
+TEST_F(VolumeInjectionDrawTest, TwoVolumesDrawWithTheirOwnMasksAndBuildEachProgramOnce) {
+    VolumeBox_cls* a = AddBlob("1");
+    VolumeBox_cls* b = AddBlob("1");
+    b->SetName("W");
+    for (auto [v, x] : {std::make_pair(a, -2.0), std::make_pair(b, 2.0)}) {
+        v->FindParamGroup("Scale", "")->SetInitialValues(1.5, 1.5, 1.5, 0);
+        v->FindParamGroup("Position", "")->SetInitialValues(x, 0, 0, 0);
+    }
+    Attribute_cls* keepLeft = AddEntry(*a, "VolumeMask_cls", "VolumeMask");
+    SetRange(*keepLeft, "X Min/Max", 0.0, 0.5);
+    Attribute_cls* dropLeft = AddEntry(*b, "VolumeMask_cls", "VolumeMask");
+    ASSERT_NE(keepLeft, nullptr);
+    ASSERT_NE(dropLeft, nullptr);
+    dropLeft->FindItem("MaskType=")->SetValue("1");
+    SetRange(*dropLeft, "X Min/Max", 0.0, 0.5);
+
+    const struct {
+        const char* pass;
+        int rendering;
+        const char* program;
+    } passes[] = {{"colour pass", 0, "VolumeBasic::Try"}, {"shadow-map pass", 1, "VolumeShadowMap::Try"}};
+    for (const auto& p : passes) {
+        SCOPED_TRACE(p.pass);
+        gShadowMapCtrl->rendering = p.rendering;
+        testutil::LogCapture log;
+        std::vector<unsigned char> px = Render();
+        EXPECT_EQ(log.Count(p.program), 2) << "one program for each volume";
+        for (int i = 0; i < 3; ++i)
+            px = Render();
+        gShadowMapCtrl->rendering = 0;
+        EXPECT_EQ(log.Count(p.program), 2) << "a still scene builds nothing again";
+        EXPECT_FALSE(log.Contains("error"));
+        EXPECT_TRUE(Red(At(px, -2.6, 0.05)));
+        EXPECT_EQ(Sum(At(px, -1.4, 0.05)), 0);
+        EXPECT_EQ(Sum(At(px, 1.4, 0.05)), 0);
+        EXPECT_TRUE(Red(At(px, 2.6, 0.05)));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    const int shadowMap = gShaderLibrary->IndexOf("VolumeShadowMap");
+    ShaderItem_cls* ofA = a->InjectedProgram(shadowMap);
+    ShaderItem_cls* ofB = b->InjectedProgram(shadowMap);
+    ASSERT_NE(ofA, nullptr);
+    EXPECT_NE(ofA, ofB);
+    EXPECT_EQ(ofA->mMaskState.built.maskType, 0);
+    EXPECT_EQ(ofB->mMaskState.built.maskType, 1);
+
+    // A changed range is a program of its own; going back finds the first.
+    SetRange(*keepLeft, "X Min/Max", 0.0, 0.75);
+    ShaderItem_cls* wider = a->InjectedProgram(shadowMap);
+    EXPECT_NE(wider, ofA);
+    SetRange(*keepLeft, "X Min/Max", 0.0, 0.5);
+    EXPECT_EQ(a->InjectedProgram(shadowMap), ofA);
+}
+
+// Custom code that does not compile is told once, with the compiler's
+// words; the volume falls back to drawing without a program.
+TEST_F(VolumeInjectionDrawTest, CustomCodeThatDoesNotCompileIsToldOnce) {
+    VolumeBox_cls* v = AddBlob("1");
+    Attribute_cls* coord = AddEntry(*v, "VolumeCoord_cls", "VolumeCoordinate");
+    ASSERT_NE(coord, nullptr);
+    coord->FindItem("CoordType=")->SetValue("1");
+    coord->FindItem("CustomCoord=")->SetValue("vec3 GetDeformCoord(vec3 vecOrg){ return vecOrg }\n");
+    testutil::LogCapture log;
+    std::vector<unsigned char> px;
+    for (int i = 0; i < 3; ++i)
+        px = Render();
+    EXPECT_EQ(log.Count("VolumeBasic::fragment"), 1);
+    EXPECT_EQ(log.Count("VolumeBasic::Try"), 1);
+    EXPECT_TRUE(Red(At(px, 0.05, 0.05)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// An animated range asks for a program per value: the oldest are let go, so
+// their number stays bounded, and the one asked for last is there to draw.
+TEST_F(VolumeInjectionDrawTest, ProgramsOfPassingValuesStayBounded) {
+    VolumeBox_cls* v = AddBlob("1");
+    Attribute_cls* mask = AddEntry(*v, "VolumeMask_cls", "VolumeMask");
+    ASSERT_NE(mask, nullptr);
+    const int basic = gShaderLibrary->IndexOf("VolumeBasic");
+    const int values = static_cast<int>(ShaderLibrary::kMaxVolumeVariants) + 20;
+    for (int i = 0; i < values; ++i) {
+        SetRange(*mask, "X Min/Max", 0.0, 0.5 + 0.001 * i);
+        ShaderItem_cls* program = v->InjectedProgram(basic);
+        ASSERT_NE(program, nullptr);
+        ASSERT_TRUE(gShaderLibrary->Bind(*program)) << i;
+        EXPECT_LE(gShaderLibrary->VolumeVariantCount(), static_cast<int>(ShaderLibrary::kMaxVolumeVariants));
+    }
+    gShaderLibrary->Unbind();
+    const std::vector<unsigned char> px = Render();
+    EXPECT_TRUE(Red(At(px, -1.2, 0.05)));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 } // namespace

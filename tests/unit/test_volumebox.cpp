@@ -22,6 +22,7 @@
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
+#include "core/clsconftextformat.h"
 #include "core/clsundohistory.h"
 #include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
@@ -502,6 +503,63 @@ TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) 
         EXPECT_EQ(AttributeNames(*read), "Material,ColorCurve,SequenceRemap,NestedVolume");
         ASSERT_NE(read->FindDataProcByName("VolumeDownsize"), nullptr);
         EXPECT_EQ(read->FindDataProcByName("VolumeDownsize")->FindItem("DownsizeY=")->GetValue(), "3");
+        EXPECT_EQ(Project(*read), text);
+        v = read;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The coordinate entry's code holds tabs, line feeds and a backslash; its
+// radius is animated; the mask and the trimming carry their own ranges.
+TEST_F(VolumeBoxTest, CoordinateMaskAndTrimmingEntriesRoundTripAlsoAfterRename) {
+    VolumeBox_cls* v = AddVolume("V");
+    v->AddModifier("VolumeCoord_cls", "VolumeCoordinate");
+    v->AddModifier("VolumeMask_cls", "VolumeMask");
+    v->AddModifier("Trimming_cls", "Trimming");
+    Attribute_cls* coord = v->FindAttributeByName("VolumeCoordinate", 0);
+    Attribute_cls* mask = v->FindAttributeByName("VolumeMask", 0);
+    Attribute_cls* trim = v->FindAttributeByName("Trimming", 0);
+    ASSERT_NE(coord, nullptr);
+    ASSERT_NE(mask, nullptr);
+    ASSERT_NE(trim, nullptr);
+    const wxString code = "vec3 GetDeformCoord(vec3 vecOrg){\n\treturn vecOrg * #p0#; // a\\b\n}\n";
+    coord->FindItem("CoordType=")->SetValue("1");
+    coord->FindItem("CustomCoord=")->SetValue(code);
+    const double radius[10] = {0, 0.25, 1, 0, 0, 0.5, 0.5, 0.75, 0, 0};
+    coord->FindParamGroup("R Min/Max")->LoadKeyTable(2, radius);
+    coord->FindParamGroup("Custom")->SetInitialValues(2, 3, 4, 0);
+    mask->FindItem("MaskType=")->SetValue("1");
+    mask->FindItem("Validity=")->SetValue("0");
+    mask->FindParamGroup("Y Min/Max")->SetInitialValues(0.125, 0.625, 0, 0);
+    trim->FindParamGroup("X Min/Max")->SetInitialValues(0, 0.5, 0, 0);
+
+    for (const char* name : {"V", "Renamed"}) {
+        SCOPED_TRACE(name);
+        if (wxString(name) != "V") v->SetName(name);
+        EXPECT_EQ(v->FindAttributeByName("VolumeCoordinate", 0)->GetListName(),
+                  wxString("SceneObj::") + name + "::VolumeCoordinate");
+        const wxString text = Project(*v);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        // Read as the program reads what it wrote: with the marker line.
+        ProjectReader_cls::ParseText(wxString(kConfTextMarker) + "\n" + text);
+        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName(name));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(AttributeNames(*read), "Material,ColorCurve,VolumeCoordinate,VolumeMask,Trimming");
+        Attribute_cls* c = read->FindAttributeByName("VolumeCoordinate", 0);
+        Attribute_cls* m = read->FindAttributeByName("VolumeMask", 0);
+        ASSERT_NE(c, nullptr);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(c->GetClassName(), "VolumeCoord_cls");
+        EXPECT_EQ(c->FindItem("CustomCoord=")->GetValue(), code);
+        EXPECT_EQ(c->FindParamGroup("R Min/Max")->Evaluate(0.5, true), (std::vector<double>{0.5, 0.75}));
+        EXPECT_EQ(m->FindItem("MaskType=")->GetInt(), 1);
+        EXPECT_FALSE(m->IsSwitchedOn());
+        // The switched-off mask is no valid entry; the coordinates are.
+        EXPECT_EQ(read->GetVolumeCoord(), c);
+        EXPECT_EQ(read->GetVolumeMask(), nullptr);
         EXPECT_EQ(Project(*read), text);
         v = read;
     }

@@ -95,6 +95,10 @@ public:
     // The volume program of a kind for this object's injected state (its
     // coordinate and mask code): shared by every object of the same state.
     ShaderItem_cls* PrepareProgram(int kind, bool selfShadow);
+    // The program at that index of the shader library with this object's
+    // coordinate and mask code put in (the program itself without either),
+    // for every program that samples this volume.
+    ShaderItem_cls* InjectedProgram(int programIndex) const;
     const VolumeSlices& GetSlices() const { return *mSlices; }
 
     // ---- the scene's per-frame and idle hooks ----

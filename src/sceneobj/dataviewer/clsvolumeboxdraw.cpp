@@ -15,6 +15,8 @@
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
 #include "modifier/clssequenceremap.h"
+#include "modifier/clsvolumecoord.h"
+#include "modifier/clsvolumemask.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsglextention.h"
@@ -308,9 +310,32 @@ ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
     default:
         break;
     }
-    // No coordinate or mask code is injected yet: every object shares the
-    // program itself.
-    return gShaderLibrary->VolumeVariant(gShaderLibrary->IndexOf(name), wxString(), nullptr);
+    return InjectedProgram(gShaderLibrary->IndexOf(name));
+}
+
+ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
+    if (!gShaderLibrary) return nullptr;
+    auto* coord = dynamic_cast<VolumeCoord_cls*>(GetVolumeCoord());
+    auto* mask = dynamic_cast<VolumeMask_cls*>(GetVolumeMask());
+    if (!coord && !mask) return gShaderLibrary->VolumeVariant(programIndex, wxString(), nullptr);
+    // The program is known by the code the entries put into it: objects with
+    // the same code share one, and a changed value (an animated radius, an
+    // edited range) finds or builds its own instead of rebuilding another
+    // object's.
+    wxString key;
+    if (coord) key << coord->InjectShaderCode(wxString(kVolumeCoordBeginTag) + "\n" + kVolumeCoordEndTag);
+    key << "\n//mask\n";
+    if (mask) key << mask->InjectShaderCode(wxString(kVolumeMaskBeginTag) + "\n" + kVolumeMaskEndTag);
+    return gShaderLibrary->VolumeVariant(programIndex, key, [coord, mask](ShaderItem_cls& record) {
+        if (coord) {
+            coord->StoreState(record.mCoordState);
+            record.mWorkFragmentSource = coord->InjectShaderCode(record.mWorkFragmentSource);
+        }
+        if (mask) {
+            mask->StoreState(record.mMaskState);
+            record.mWorkFragmentSource = mask->InjectShaderCode(record.mWorkFragmentSource);
+        }
+    });
 }
 
 void VolumeBox_cls::PrepareFixedFunction() {
