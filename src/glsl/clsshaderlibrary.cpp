@@ -696,6 +696,23 @@ void ShaderLibrary::UsePointBillboardLOD(const PointBillboardLODParams* p) {
     u.F("LODCritRadius", p->lodCritRadius);
 }
 
+ShaderItem_cls& ShaderLibrary::SphereVariant(int index, int dissolveMode) {
+    const ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
+    // The same tests the programs make on the uniforms set below.
+    const bool noShadow = sm.currentLight == -1 || sm.currentLight >= ShadowMapCtrl_cls::kMaxLights;
+    wxString defines;
+    if (mFogMode % 10 == 0) defines += "#define NO_FOG\n";
+    if (noShadow) defines += "#define NO_SHADOW_MAP\n";
+    if (dissolveMode < 1) defines += "#define NO_ENSEMBLE_DITHER\n";
+    ShaderItem_cls* r = VolumeVariant(index, defines, [&defines](ShaderItem_cls& item) {
+        // After the version line, which must come first.
+        wxString& f = item.mWorkFragmentSource;
+        const int eol = f.Find('\n');
+        f.insert(eol == wxNOT_FOUND ? f.length() : static_cast<size_t>(eol) + 1, defines);
+    });
+    return *r;
+}
+
 namespace {
 void SetSphereCommon(ShaderLibrary& lib, const ShaderItem_cls& r, const SphereParams* p) {
     if (p->dissolveMode >= 1) SetEnsembleDitherUniforms(r, p->ensembleSample);
@@ -707,20 +724,20 @@ void SetSphereCommon(ShaderLibrary& lib, const ShaderItem_cls& r, const SpherePa
 } // namespace
 
 void ShaderLibrary::UseSphereGouraud(const SphereParams* p) {
-    ShaderItem_cls& r = mPrograms[kSphereGouraud];
+    ShaderItem_cls& r = SphereVariant(kSphereGouraud, p ? p->dissolveMode : 0);
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
 }
 
 void ShaderLibrary::UseSpherePhong(const SpherePhongParams* p) {
-    ShaderItem_cls& r = mPrograms[kSpherePhong];
+    ShaderItem_cls& r = SphereVariant(kSpherePhong, p ? p->dissolveMode : 0);
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms{r}.I("bFlat", p->flat ? 1 : 0);
 }
 
 void ShaderLibrary::UseSphereToon(const SphereToonParams* p) {
-    ShaderItem_cls& r = mPrograms[kSphereToon];
+    ShaderItem_cls& r = SphereVariant(kSphereToon, p ? p->dissolveMode : 0);
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms u{r};

@@ -21,6 +21,7 @@
 #include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "core/clsmatrix44f.h"
+#include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
@@ -662,6 +663,37 @@ TEST_F(ParticleDrawTest, SpheresDrawnAfterAnotherFrameLookAsDrawnAlone) {
         EXPECT_GT(lit, 100) << "the spheres are drawn at all";
         EXPECT_TRUE(again == alone);
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Spheres take the fog of each pass, whatever the same drawer drew before:
+// none, a linear fog that ends before them (all fog colour), none again.
+TEST_F(ParticleDrawTest, SpheresTakeTheFogOfEachPass) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& f = Keep(MakeFrame({{0.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    ShaderLibrary& lib = *gShaderLibrary;
+    const float noObjectColour[3] = {0.0f, 0.0f, 0.0f};
+    const GLfloat fogColour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const GLfloat noColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 0.001f);
+    struct Case {
+        const char* what;
+        int fogMode;
+        Rgb want;
+    };
+    const Case cases[] = {{"no fog", 0, kRed}, {"linear fog", 3, kBlue}, {"fog off again", 0, kRed}};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        lib.SetFog(c.fogMode, noObjectColour);
+        const std::vector<unsigned char> px = Render([&] { d.DrawSphere(f, 0, 0, 0, 2, false, slots); });
+        ExpectColour(Pixel(px, 0.0f, 0.0f), c.want, c.what);
+        ExpectColour(Pixel(px, 3.0f, 3.0f), {0, 0, 0}, c.what);
+    }
+    lib.SetFog(0, noObjectColour);
+    glFogfv(GL_FOG_COLOR, noColour);
+    glFogf(GL_FOG_END, 1.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

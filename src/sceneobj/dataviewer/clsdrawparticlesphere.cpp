@@ -236,16 +236,17 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
         if (r.kind <= 2 && !mSphereAttrLooked[r.kind]) {
             mSphereAttrLooked[r.kind] = true;
             BindSphereProgram(r);
-            static const char* const programs[3] = {"SphereGouraud", "SpherePhong", "SphereToon"};
-            const ShaderItem_cls& item = lib.GetProgram(lib.IndexOf(programs[r.kind]));
-            if (item.mBuilt) {
-                mSphereAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "colorCurveST");
-                mSphereAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "filterAlpha");
-                mSphereAttr[r.kind][2] = glGetAttribLocation(item.mProgram, "paramBit");
-                mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "spherePlacement");
-                mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "sphereTwist");
-                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(item.mProgram, "impostor");
-                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(item.mProgram, "impostorViewport");
+            // The pass may bind a variant of the program; the attributes have
+            // fixed locations in every variant.
+            const GLuint program = lib.GetCurrentProgram();
+            if (program != 0) {
+                mSphereAttr[r.kind][0] = glGetAttribLocation(program, "colorCurveST");
+                mSphereAttr[r.kind][1] = glGetAttribLocation(program, "filterAlpha");
+                mSphereAttr[r.kind][2] = glGetAttribLocation(program, "paramBit");
+                mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(program, "spherePlacement");
+                mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(program, "sphereTwist");
+                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(program, "impostor");
+                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(program, "impostorViewport");
             }
         }
     }
@@ -520,11 +521,14 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
             const GLboolean smooth = ::glIsEnabled(GL_POINT_SMOOTH);
             ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
             ::glDisable(GL_POINT_SMOOTH);
-            glUniform1i(mSphereImpostorLoc[r.kind][0], 1);
-            glUniform4f(mSphereImpostorLoc[r.kind][1], small.Viewport(0), small.Viewport(1),
-                        small.Viewport(2), small.Viewport(3));
+            // Uniform locations are the bound variant's own.
+            const GLuint program = lib.GetCurrentProgram();
+            const GLint impostorLoc = glGetUniformLocation(program, "impostor");
+            glUniform1i(impostorLoc, 1);
+            glUniform4f(glGetUniformLocation(program, "impostorViewport"), small.Viewport(0),
+                        small.Viewport(1), small.Viewport(2), small.Viewport(3));
             ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
-            glUniform1i(mSphereImpostorLoc[r.kind][0], 0);
+            glUniform1i(impostorLoc, 0);
             if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
             if (smooth) ::glEnable(GL_POINT_SMOOTH);
             BindSphereMesh(mesh);
