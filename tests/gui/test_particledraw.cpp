@@ -697,6 +697,32 @@ TEST_F(ParticleDrawTest, SpheresTakeTheFogOfEachPass) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A sphere flagged for an image texture multiplies its colour by the image
+// (black here: no image is bound) and the others keep theirs, whether or not
+// the same drawer drew a frame without textured spheres in between.
+TEST_F(ParticleDrawTest, OnlySpheresFlaggedForTexturesShowTheImage) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& mixed =
+        Keep(MakeFrame({{-2.0f, 0.0f, 0.0f, 1.0f, 0, 1.0f, 16}, {2.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    ParticleForRender_cls& plain = Keep(MakeFrame({{2.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    struct Case {
+        const char* what;
+        ParticleForRender_cls* frame;
+        bool textured;
+    };
+    const Case cases[] = {{"textured beside plain", &mixed, true},
+                          {"plain only", &plain, false},
+                          {"textured beside plain again", &mixed, true}};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> px =
+            Render([&] { d.DrawSphere(*c.frame, 0, 0, 0, 2, false, slots); });
+        ExpectColour(Pixel(px, 2.0f, 0.0f), kRed, c.what);
+        if (c.textured) ExpectColour(Pixel(px, -2.0f, 0.0f), {0, 0, 0}, c.what);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Twist angles of large IDs: the products leave 32 bits, the angles must not.
 TEST(ParticleTwist, AnglesOfLargeAndNegativeIds) {
     struct Case {

@@ -209,8 +209,14 @@ const MaterialParticle_cls& DrawParticle::MaterialOf(ParticleMaterialSlots mater
 }
 
 void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber,
-                                      int ensembleSample, int dissolveMode, ParticleMaterialSlots materials) {
+                                      int ensembleSample, int dissolveMode, ParticleMaterialSlots materials,
+                                      const ParticleForRender_cls& set) {
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
+    // Without textured particles the programs leave their texture code out.
+    bool untextured = true;
+    if (set.mpMatFlag)
+        for (int64_t i = 0; i < set.mNum && untextured; ++i)
+            if (set.mpMatFlag[i] & 16) untextured = false;
     // One record per slot and a last one for material numbers beyond the slots.
     records.assign(kParticleMaterialSlots + 1, ShadingRecord());
     for (int s = 0; s <= kParticleMaterialSlots; ++s) {
@@ -221,15 +227,17 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
         const long long kind = m.mShaderTypeSphere.GetInt();
         r.kind = kind >= SphereShader_Gouraud && kind <= SphereShader_Normal ? static_cast<int>(kind)
                                                                              : SphereShader_Phong;
-        r.sphere = SphereParams{lightNumber, ensembleSample, dissolveMode};
+        r.sphere = SphereParams{lightNumber, ensembleSample, dissolveMode, untextured};
         const bool flat = m.mShaderFlat.GetInt() != 0;
         r.phong.lightNumber = lightNumber;
         r.phong.ensembleSample = ensembleSample;
         r.phong.dissolveMode = dissolveMode;
+        r.phong.untextured = untextured;
         r.phong.flat = flat;
         r.toon.lightNumber = lightNumber;
         r.toon.ensembleSample = ensembleSample;
         r.toon.dissolveMode = dissolveMode;
+        r.toon.untextured = untextured;
         r.toon.edgeThreshold = static_cast<float>(m.mToonThreshold.GetDouble());
         r.toon.boldness = static_cast<float>(m.mToonBoldness.GetDouble());
         r.toon.flat = flat;
@@ -315,7 +323,7 @@ void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber,
     }
     BindParticleTextures(set);
     std::vector<ShadingRecord> records;
-    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials);
+    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials, set);
     ApplySphereCulling(records);
     ::glDisable(GL_LIGHTING);
     ::glDisable(GL_TEXTURE_2D);
@@ -620,7 +628,7 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
     float matrices[5][16];
     MakeBillboardMatrices(base, object, matrices, baseInverse);
     std::vector<ShadingRecord> records;
-    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials);
+    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials, set);
     ApplySphereCulling(records);
     FixedParticleState();
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
