@@ -723,6 +723,47 @@ TEST_F(ParticleDrawTest, OnlySpheresFlaggedForTexturesShowTheImage) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A point light is attenuated with distance and a direction is not, also
+// when a direction lit the spheres the same drawer drew before: a sphere
+// facing a light at the eye that falls to a quarter is darker than under a
+// direction from the eye.
+TEST_F(ParticleDrawTest, SpheresUnderPointLightsTakeTheirAttenuation) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame({{0.0f, 0.0f, 0.0f, 2.0f, 0}}, {kRed})));
+    struct Case {
+        const char* what;
+        GLfloat position[4];
+        int wantRed;
+    };
+    // Emission 0.2, diffuse 0.7 and specular 0.5 of red: clamped to full
+    // under the direction, 0.2 + 1.2 / 4 under the point light.
+    const Case cases[] = {{"direction", {0.0f, 0.0f, 1.0f, 0.0f}, 255},
+                          {"point light at the eye", {0.0f, 0.0f, 0.0f, 1.0f}, 128},
+                          {"direction again", {0.0f, 0.0f, 1.0f, 0.0f}, 255}};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> px = Render([&] {
+            glPushMatrix();
+            glLoadIdentity();
+            glLightfv(GL_LIGHT0, GL_POSITION, c.position);
+            glPopMatrix();
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+            glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 4.0f);
+            d.DrawSphere(f, 1, 0, 0, 2, false, slots);
+        });
+        EXPECT_NEAR(Pixel(px, 0.0f, 0.0f)[0], c.wantRed, 8) << c.what;
+    }
+    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
+    glPopMatrix();
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Twist angles of large IDs: the products leave 32 bits, the angles must not.
 TEST(ParticleTwist, AnglesOfLargeAndNegativeIds) {
     struct Case {
