@@ -33,11 +33,13 @@ void main() {
     //##APPLY_SHADOW_MAP##
     vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * (gl_FrontFacing ? frontColor : backColor);
     float alpha = TableRow(curveST, 3.0).a * weight;
+#ifndef NO_PARTICLE_TEXTURE
     if ((flags & 16) != 0) {
         vec4 texel = ImageTexel((flags >> 5) & 3, texCoord);
         color *= texel.rgb;
         if (useTexAlpha != 0) alpha *= texel.a;
     }
+#endif
     if (dissolveMode > 0) {
         //##APPLY_ENSEMBLE_DITHERING##
     }

@@ -9,11 +9,11 @@ uniform sampler2D textureImage[3];
 // Where the unit sphere goes: centre and radius, and its twist as a unit
 // quaternion. Drawn one by one under the modelview's placement, both keep
 // their default (0, 0, 0, 1), which changes nothing.
-in vec4 spherePlacement;
-in vec4 sphereTwist;
-in vec2 colorCurveST;
-in float filterAlpha;
-in int paramBit;
+layout(location = 1) in vec4 spherePlacement;
+layout(location = 4) in vec4 sphereTwist;
+layout(location = 5) in vec2 colorCurveST;
+layout(location = 6) in float filterAlpha;
+layout(location = 7) in int paramBit;
 out vec3 eyePosition;
 out vec4 smEyePosition;
 out vec2 texCoord;

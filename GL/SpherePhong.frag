@@ -50,6 +50,9 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
         vec4 lp = gl_LightSource[i].position;
         vec3 l;
         float attenuation = 1.0;
+#ifdef DIRECTIONAL_LIGHTS
+        l = normalize(lp.xyz);
+#else
         if (lp.w == 0.0) {
             l = normalize(lp.xyz);
         } else {
@@ -60,6 +63,7 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
                                  gl_LightSource[i].quadraticAttenuation * dist * dist);
             attenuation *= SpotEffect(i, p);
         }
+#endif
         float diffuse = max(dot(n, l), 0.0);
         if (bands) diffuse = diffuse > 0.9 ? 1.0 : diffuse > 0.5 ? 0.7 : diffuse > 0.1 ? 0.35 : 0.0;
         float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 30.0) : 0.0;
@@ -100,12 +104,14 @@ void main() {
         n = (position - c) / r;
         vec4 clip = gl_ProjectionMatrix * vec4(position, 1.0);
         gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
+#ifndef NO_PARTICLE_TEXTURE
         if ((flags & 16) != 0) {
             // Back into the unit sphere's own frame for its texture coordinates.
             vec3 m = normalize(transpose(mat3(gl_ModelViewMatrix)) * n);
             vec3 q = -twistQuaternion.xyz;
             uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
         }
+#endif
     } else {
         n = ShadingNormal(eyeNormal, eyePosition, bFlat);
         if (!gl_FrontFacing) n = -n;
@@ -115,11 +121,13 @@ void main() {
     //##APPLY_SHADOW_MAP##
     vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, curveST, false);
     float alpha = TableRow(curveST, 3.0).a * weight;
+#ifndef NO_PARTICLE_TEXTURE
     if ((flags & 16) != 0) {
         vec4 texel = ImageTexel((flags >> 5) & 3, uv);
         color *= texel.rgb;
         if (useTexAlpha != 0) alpha *= texel.a;
     }
+#endif
     if (dissolveMode > 0) {
         //##APPLY_ENSEMBLE_DITHERING##
     }

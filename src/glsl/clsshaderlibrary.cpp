@@ -1,5 +1,6 @@
 #include "glsl/clsshaderlibrary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -715,6 +716,33 @@ void ShaderLibrary::UsePointBillboardLOD(const PointBillboardLODParams* p) {
     u.F("LODCritRadius", p->lodCritRadius);
 }
 
+ShaderItem_cls& ShaderLibrary::SphereVariant(int index, const SphereParams& p) {
+    const ShadowMapCtrl_cls& sm = REQUIRE_GLOBAL(gShadowMapCtrl);
+    // The same tests the programs make on the uniforms set below.
+    const bool noShadow = sm.currentLight == -1 || sm.currentLight >= ShadowMapCtrl_cls::kMaxLights;
+    wxString defines;
+    if (mFogMode % 10 == 0) defines += "#define NO_FOG\n";
+    if (noShadow) defines += "#define NO_SHADOW_MAP\n";
+    if (p.dissolveMode < 1) defines += "#define NO_ENSEMBLE_DITHER\n";
+    if (p.untextured) defines += "#define NO_PARTICLE_TEXTURE\n";
+    // The lights the programs loop over, as they test them: w = 0 is a
+    // direction, which has neither attenuation nor a spot cone.
+    bool directional = true;
+    for (int i = 0; i < std::min(p.lightNumber, 8); ++i) {
+        GLfloat position[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+        ::glGetLightfv(static_cast<GLenum>(GL_LIGHT0 + i), GL_POSITION, position);
+        if (position[3] != 0.0f) directional = false;
+    }
+    if (directional) defines += "#define DIRECTIONAL_LIGHTS\n";
+    ShaderItem_cls* r = VolumeVariant(index, defines, [&defines](ShaderItem_cls& item) {
+        // After the version line, which must come first.
+        wxString& f = item.mWorkFragmentSource;
+        const int eol = f.Find('\n');
+        f.insert(eol == wxNOT_FOUND ? f.length() : static_cast<size_t>(eol) + 1, defines);
+    });
+    return *r;
+}
+
 namespace {
 void SetSphereCommon(ShaderLibrary& lib, const ShaderItem_cls& r, const SphereParams* p) {
     if (p->dissolveMode >= 1) SetEnsembleDitherUniforms(r, p->ensembleSample);
@@ -726,20 +754,20 @@ void SetSphereCommon(ShaderLibrary& lib, const ShaderItem_cls& r, const SpherePa
 } // namespace
 
 void ShaderLibrary::UseSphereGouraud(const SphereParams* p) {
-    ShaderItem_cls& r = mPrograms[kSphereGouraud];
+    ShaderItem_cls& r = p ? SphereVariant(kSphereGouraud, *p) : mPrograms[kSphereGouraud];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
 }
 
 void ShaderLibrary::UseSpherePhong(const SpherePhongParams* p) {
-    ShaderItem_cls& r = mPrograms[kSpherePhong];
+    ShaderItem_cls& r = p ? SphereVariant(kSpherePhong, *p) : mPrograms[kSpherePhong];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms{r}.I("bFlat", p->flat ? 1 : 0);
 }
 
 void ShaderLibrary::UseSphereToon(const SphereToonParams* p) {
-    ShaderItem_cls& r = mPrograms[kSphereToon];
+    ShaderItem_cls& r = p ? SphereVariant(kSphereToon, *p) : mPrograms[kSphereToon];
     if (!Bind(r) || !p) return;
     SetSphereCommon(*this, r, p);
     Uniforms u{r};

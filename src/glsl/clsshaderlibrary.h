@@ -97,6 +97,12 @@ public:
     static constexpr size_t kMaxVolumeVariants = 64;
     // While set, the volume binders bind this record instead of their own.
     void SetProgramOverride(ShaderItem_cls* record) { mOverride = record; }
+    // The sphere program at `index` without the code that the current pass
+    // and the particles leave unused (fog, shadow map, ensemble dithering,
+    // image textures, point and spot lights): a software rasterizer runs
+    // every branch of a shader, taken or not. Every variant gives the pixels
+    // of the full program in that pass.
+    ShaderItem_cls& SphereVariant(int index, const SphereParams& p);
 
 private:
     GLuint mCurrentProgram = 0;

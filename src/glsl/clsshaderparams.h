@@ -101,6 +101,8 @@ struct PointBillboardLODParams {
 };
 struct SphereParams {
     int32_t lightNumber, ensembleSample, dissolveMode;
+    // No particle drawn with the program has an image texture.
+    bool untextured = false;
 };
 struct SpherePhongParams : SphereParams {
     bool flat;

@@ -21,6 +21,7 @@
 #include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "core/clsmatrix44f.h"
+#include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsglframebuffer.h"
@@ -662,6 +663,104 @@ TEST_F(ParticleDrawTest, SpheresDrawnAfterAnotherFrameLookAsDrawnAlone) {
         EXPECT_GT(lit, 100) << "the spheres are drawn at all";
         EXPECT_TRUE(again == alone);
     }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Spheres take the fog of each pass, whatever the same drawer drew before:
+// none, a linear fog that ends before them (all fog colour), none again.
+TEST_F(ParticleDrawTest, SpheresTakeTheFogOfEachPass) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& f = Keep(MakeFrame({{0.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    ShaderLibrary& lib = *gShaderLibrary;
+    const float noObjectColour[3] = {0.0f, 0.0f, 0.0f};
+    const GLfloat fogColour[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const GLfloat noColour[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glFogfv(GL_FOG_COLOR, fogColour);
+    glFogf(GL_FOG_START, 0.0f);
+    glFogf(GL_FOG_END, 0.001f);
+    struct Case {
+        const char* what;
+        int fogMode;
+        Rgb want;
+    };
+    const Case cases[] = {{"no fog", 0, kRed}, {"linear fog", 3, kBlue}, {"fog off again", 0, kRed}};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        lib.SetFog(c.fogMode, noObjectColour);
+        const std::vector<unsigned char> px = Render([&] { d.DrawSphere(f, 0, 0, 0, 2, false, slots); });
+        ExpectColour(Pixel(px, 0.0f, 0.0f), c.want, c.what);
+        ExpectColour(Pixel(px, 3.0f, 3.0f), {0, 0, 0}, c.what);
+    }
+    lib.SetFog(0, noObjectColour);
+    glFogfv(GL_FOG_COLOR, noColour);
+    glFogf(GL_FOG_END, 1.0f);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A sphere flagged for an image texture multiplies its colour by the image
+// (black here: no image is bound) and the others keep theirs, whether or not
+// the same drawer drew a frame without textured spheres in between.
+TEST_F(ParticleDrawTest, OnlySpheresFlaggedForTexturesShowTheImage) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& mixed =
+        Keep(MakeFrame({{-2.0f, 0.0f, 0.0f, 1.0f, 0, 1.0f, 16}, {2.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    ParticleForRender_cls& plain = Keep(MakeFrame({{2.0f, 0.0f, 0.0f, 1.0f, 0}}, {kRed}));
+    struct Case {
+        const char* what;
+        ParticleForRender_cls* frame;
+        bool textured;
+    };
+    const Case cases[] = {{"textured beside plain", &mixed, true},
+                          {"plain only", &plain, false},
+                          {"textured beside plain again", &mixed, true}};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> px =
+            Render([&] { d.DrawSphere(*c.frame, 0, 0, 0, 2, false, slots); });
+        ExpectColour(Pixel(px, 2.0f, 0.0f), kRed, c.what);
+        if (c.textured) ExpectColour(Pixel(px, -2.0f, 0.0f), {0, 0, 0}, c.what);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A point light is attenuated with distance and a direction is not, also
+// when a direction lit the spheres the same drawer drew before: a sphere
+// facing a light at the eye that falls to a quarter is darker than under a
+// direction from the eye.
+TEST_F(ParticleDrawTest, SpheresUnderPointLightsTakeTheirAttenuation) {
+    SetMaterial(0, 2, 1);
+    ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame({{0.0f, 0.0f, 0.0f, 2.0f, 0}}, {kRed})));
+    struct Case {
+        const char* what;
+        GLfloat position[4];
+        int wantRed;
+    };
+    // Emission 0.2, diffuse 0.7 and specular 0.5 of red: clamped to full
+    // under the direction, 0.2 + 1.2 / 4 under the point light.
+    const Case cases[] = {{"direction", {0.0f, 0.0f, 1.0f, 0.0f}, 255},
+                          {"point light at the eye", {0.0f, 0.0f, 0.0f, 1.0f}, 128},
+                          {"direction again", {0.0f, 0.0f, 1.0f, 0.0f}, 255}};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    DrawParticle d;
+    for (const Case& c : cases) {
+        const std::vector<unsigned char> px = Render([&] {
+            glPushMatrix();
+            glLoadIdentity();
+            glLightfv(GL_LIGHT0, GL_POSITION, c.position);
+            glPopMatrix();
+            glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+            glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+            glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 4.0f);
+            d.DrawSphere(f, 1, 0, 0, 2, false, slots);
+        });
+        EXPECT_NEAR(Pixel(px, 0.0f, 0.0f)[0], c.wantRed, 8) << c.what;
+    }
+    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
+    glPopMatrix();
+    glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

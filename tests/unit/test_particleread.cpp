@@ -16,6 +16,7 @@
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
+#include "simdata/readthread/clsparticlebinaryread.h"
 
 namespace {
 
@@ -228,6 +229,55 @@ TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {
     ASSERT_TRUE(testutil::WriteFile(dir.Path("big.dat"), f.Binary(d)));
     auto s = f.Read(dir.Path("big.dat"));
     ExpectSameParticles(*s, d, *f.Copy(), "three chunks");
+}
+
+// A body large enough to be read in parts at once: the whole file, and files
+// cut short after the probe in the first, a middle and the last part (also
+// inside a record) keep exactly the particles before the cut.
+TEST(ParticleRead, HorizontalBinaryReadInPartsKeepsWhatPrecedesTheCut) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    SetList(f.fmt.mBodyBinaryList, {"XYZ(float)", "Type(int)", "Size(float)"});
+    const int32_t n = 1200000; // 24 MB of records: four parts
+    static_assert(int64_t(n) * 20 >=
+                      ThreadParticleBinaryRead::kMaxReadParts * ThreadParticleBinaryRead::kMinPartBytes,
+                  "the file must be read in every part");
+    const ParticleData d = testutil::RandomParticles(n, 21);
+    const std::string bytes = f.Binary(d);
+    struct Case {
+        const char* what;
+        int32_t keptRecords;
+        int extraBytes; // of the next record
+    };
+    const Case cases[] = {
+        {"whole file", n, 0},
+        {"cut in the first part", 1000, 7},
+        {"cut at a part's end", n / 4, 0},
+        {"cut in a middle part", n / 2 + 12345, 3},
+        {"cut in the last part, inside a record", n - 10, 19},
+    };
+    const std::string path = dir.Path("parts.dat");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testutil::WriteFile(path, bytes));
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+        snap->SetPath(path);
+        auto copy = f.Copy();
+        ASSERT_TRUE(snap->NeedsRead(*copy));
+        ASSERT_EQ(snap->count, n);
+        if (c.keptRecords < n) {
+            ASSERT_TRUE(
+                testutil::WriteFile(path, bytes.substr(0, 8 + 20 * size_t(c.keptRecords) + c.extraBytes)));
+        }
+        testutil::LogCapture log;
+        snap->ReadData(copy, false);
+        ASSERT_EQ(snap->count, c.keptRecords) << c.what;
+        EXPECT_EQ(log.Contains("ended early"), c.keptRecords < n) << c.what;
+        const size_t k = static_cast<size_t>(c.keptRecords);
+        EXPECT_EQ(std::memcmp(snap->xyz.get(), d.xyz.data(), 12 * k), 0) << c.what;
+        EXPECT_EQ(std::memcmp(snap->size.get(), d.size.data(), 4 * k), 0) << c.what;
+        for (size_t i = 0; i < k; ++i)
+            ASSERT_EQ(snap->type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << c.what << " " << i;
+    }
 }
 
 TEST(ParticleRead, TextLineRules) {

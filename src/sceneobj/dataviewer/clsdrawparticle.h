@@ -118,8 +118,10 @@ private:
     void BuildElementList(const ParticleForRender_cls& set);
     void BuildElementListByBit(const ParticleForRender_cls& set, int list, int bit);
     const MaterialParticle_cls& MaterialOf(ParticleMaterialSlots materials, int slot);
+    // `set`: the particles drawn with the records (whether any has an image texture).
     void MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber, int ensembleSample,
-                            int dissolveMode, ParticleMaterialSlots materials);
+                            int dissolveMode, ParticleMaterialSlots materials,
+                            const ParticleForRender_cls& set);
     void BindSphereProgram(const ShadingRecord& r);
     // Draws the visible spheres of the sort entries first to end one by one,
     // placed by the modelview matrix; `previousSlot` carries the bound slot.

@@ -209,8 +209,14 @@ const MaterialParticle_cls& DrawParticle::MaterialOf(ParticleMaterialSlots mater
 }
 
 void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber,
-                                      int ensembleSample, int dissolveMode, ParticleMaterialSlots materials) {
+                                      int ensembleSample, int dissolveMode, ParticleMaterialSlots materials,
+                                      const ParticleForRender_cls& set) {
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
+    // Without textured particles the programs leave their texture code out.
+    bool untextured = true;
+    if (set.mpMatFlag)
+        for (int64_t i = 0; i < set.mNum && untextured; ++i)
+            if (set.mpMatFlag[i] & 16) untextured = false;
     // One record per slot and a last one for material numbers beyond the slots.
     records.assign(kParticleMaterialSlots + 1, ShadingRecord());
     for (int s = 0; s <= kParticleMaterialSlots; ++s) {
@@ -221,31 +227,34 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
         const long long kind = m.mShaderTypeSphere.GetInt();
         r.kind = kind >= SphereShader_Gouraud && kind <= SphereShader_Normal ? static_cast<int>(kind)
                                                                              : SphereShader_Phong;
-        r.sphere = SphereParams{lightNumber, ensembleSample, dissolveMode};
+        r.sphere = SphereParams{lightNumber, ensembleSample, dissolveMode, untextured};
         const bool flat = m.mShaderFlat.GetInt() != 0;
         r.phong.lightNumber = lightNumber;
         r.phong.ensembleSample = ensembleSample;
         r.phong.dissolveMode = dissolveMode;
+        r.phong.untextured = untextured;
         r.phong.flat = flat;
         r.toon.lightNumber = lightNumber;
         r.toon.ensembleSample = ensembleSample;
         r.toon.dissolveMode = dissolveMode;
+        r.toon.untextured = untextured;
         r.toon.edgeThreshold = static_cast<float>(m.mToonThreshold.GetDouble());
         r.toon.boldness = static_cast<float>(m.mToonBoldness.GetDouble());
         r.toon.flat = flat;
         if (r.kind <= 2 && !mSphereAttrLooked[r.kind]) {
             mSphereAttrLooked[r.kind] = true;
             BindSphereProgram(r);
-            static const char* const programs[3] = {"SphereGouraud", "SpherePhong", "SphereToon"};
-            const ShaderItem_cls& item = lib.GetProgram(lib.IndexOf(programs[r.kind]));
-            if (item.mBuilt) {
-                mSphereAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "colorCurveST");
-                mSphereAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "filterAlpha");
-                mSphereAttr[r.kind][2] = glGetAttribLocation(item.mProgram, "paramBit");
-                mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(item.mProgram, "spherePlacement");
-                mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(item.mProgram, "sphereTwist");
-                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(item.mProgram, "impostor");
-                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(item.mProgram, "impostorViewport");
+            // The pass may bind a variant of the program; the attributes have
+            // fixed locations in every variant.
+            const GLuint program = lib.GetCurrentProgram();
+            if (program != 0) {
+                mSphereAttr[r.kind][0] = glGetAttribLocation(program, "colorCurveST");
+                mSphereAttr[r.kind][1] = glGetAttribLocation(program, "filterAlpha");
+                mSphereAttr[r.kind][2] = glGetAttribLocation(program, "paramBit");
+                mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(program, "spherePlacement");
+                mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(program, "sphereTwist");
+                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(program, "impostor");
+                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(program, "impostorViewport");
             }
         }
     }
@@ -314,7 +323,7 @@ void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber,
     }
     BindParticleTextures(set);
     std::vector<ShadingRecord> records;
-    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials);
+    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials, set);
     ApplySphereCulling(records);
     ::glDisable(GL_LIGHTING);
     ::glDisable(GL_TEXTURE_2D);
@@ -520,11 +529,14 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
             const GLboolean smooth = ::glIsEnabled(GL_POINT_SMOOTH);
             ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
             ::glDisable(GL_POINT_SMOOTH);
-            glUniform1i(mSphereImpostorLoc[r.kind][0], 1);
-            glUniform4f(mSphereImpostorLoc[r.kind][1], small.Viewport(0), small.Viewport(1),
-                        small.Viewport(2), small.Viewport(3));
+            // Uniform locations are the bound variant's own.
+            const GLuint program = lib.GetCurrentProgram();
+            const GLint impostorLoc = glGetUniformLocation(program, "impostor");
+            glUniform1i(impostorLoc, 1);
+            glUniform4f(glGetUniformLocation(program, "impostorViewport"), small.Viewport(0),
+                        small.Viewport(1), small.Viewport(2), small.Viewport(3));
             ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
-            glUniform1i(mSphereImpostorLoc[r.kind][0], 0);
+            glUniform1i(impostorLoc, 0);
             if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
             if (smooth) ::glEnable(GL_POINT_SMOOTH);
             BindSphereMesh(mesh);
@@ -616,7 +628,7 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
     float matrices[5][16];
     MakeBillboardMatrices(base, object, matrices, baseInverse);
     std::vector<ShadingRecord> records;
-    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials);
+    MakeShadingRecords(records, lightNumber, ensembleSample, dissolveMode, materials, set);
     ApplySphereCulling(records);
     FixedParticleState();
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);

@@ -1,10 +1,13 @@
 #include "simdata/readthread/clsparticlebinaryread.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -99,11 +102,11 @@ void ThreadParticleBinaryRead::ReadBody() {
     if (format->GetArrayDirection() == 1)
         ReadVertical(in);
     else
-        ReadHorizontal(in);
+        ReadHorizontal(in, format->GetBinaryHeaderSize());
     FinishBody();
 }
 
-void ThreadParticleBinaryRead::ReadHorizontal(ReadFileStream_cls& in) {
+void ThreadParticleBinaryRead::ReadHorizontal(const ReadFileStream_cls& in, int64_t bodyStart) {
     const int64_t recordSize = format->GetBinaryRecordSize();
     const int64_t total = count;
     if (recordSize <= 0 || total <= 0) return;
@@ -116,22 +119,58 @@ void ThreadParticleBinaryRead::ReadHorizontal(ReadFileStream_cls& in) {
     }
 
     // Each chunk is decoded right after it is read, while its bytes are still
-    // in the cache.
+    // in the cache. A large body is split into parts read at once, so copying
+    // out of the system and decoding run on several cores instead of one
+    // after the other on one.
     const int64_t chunkRecords = std::max<int64_t>(1, std::min(kChunkRecords, kChunkBytes / recordSize));
     const size_t chunkBytes = static_cast<size_t>(chunkRecords * recordSize);
-    std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
-    if (!buffer) {
-        FailToDefault("Not enough memory to read the particle file");
-        return;
+    const int64_t bodyBytes = total > INT64_MAX / recordSize ? INT64_MAX : total * recordSize;
+    const int parts = static_cast<int>(std::clamp<int64_t>(bodyBytes / kMinPartBytes, 1, kMaxReadParts));
+    std::vector<int64_t> got(static_cast<size_t>(parts), 0);
+    std::vector<char> noMemory(static_cast<size_t>(parts), 0);
+    auto partBegin = [&](int k) { return total / parts * k + std::min<int64_t>(k, total % parts); };
+    auto readPart = [&](int k) {
+        const int64_t first = partBegin(k), end = partBegin(k + 1);
+        std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
+        if (!buffer) {
+            noMemory[static_cast<size_t>(k)] = 1;
+            return;
+        }
+        int64_t at = first;
+        while (at < end) {
+            const int64_t n = std::min(chunkRecords, end - at);
+            // Only whole records that were really read become particles.
+            const int64_t have =
+                in.ReadAt(buffer.get(), n * recordSize, bodyStart + at * recordSize) / recordSize;
+            DecodeRecords(buffer.get(), have, static_cast<size_t>(at), recordSize, plan);
+            at += have;
+            if (have < n) break;
+        }
+        got[static_cast<size_t>(k)] = at - first;
+    };
+    std::vector<std::thread> workers;
+    int started = 1;
+    try {
+        for (; started < parts; ++started)
+            workers.emplace_back(readPart, started);
+    } catch (const std::system_error&) {
+        // No thread to spare: the rest is read here.
     }
+    readPart(0);
+    for (int k = started; k < parts; ++k)
+        readPart(k);
+    for (std::thread& w : workers)
+        w.join();
+    for (char failed : noMemory)
+        if (failed) {
+            FailToDefault("Not enough memory to read the particle file");
+            return;
+        }
+    // The particles are those read without a gap from the start.
     int64_t start = 0;
-    while (start < total) {
-        const int64_t n = std::min(chunkRecords, total - start);
-        // Only whole records that were really read become particles.
-        const int64_t have = in.Read(buffer.get(), n * recordSize) / recordSize;
-        DecodeRecords(buffer.get(), have, static_cast<size_t>(start), recordSize, plan);
-        start += have;
-        if (have < n) {
+    for (int k = 0; k < parts; ++k) {
+        start += got[static_cast<size_t>(k)];
+        if (got[static_cast<size_t>(k)] < partBegin(k + 1) - partBegin(k)) {
             LowerCount(static_cast<int32_t>(start), "short read");
             break;
         }

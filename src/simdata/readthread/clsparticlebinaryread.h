@@ -19,6 +19,10 @@ public:
     // just read into and wide records never make a large buffer.
     static constexpr int64_t kChunkRecords = 200000;
     static constexpr int64_t kChunkBytes = 1LL << 20;
+    // Bodies of records are read in up to kMaxReadParts parts of at least
+    // kMinPartBytes at once, each by its own thread.
+    static constexpr int64_t kMinPartBytes = 4LL << 20;
+    static constexpr int kMaxReadParts = 4;
 
     void ReadBody() override;
 
@@ -31,6 +35,6 @@ public:
 private:
     void DecodeRecords(const char* base, int64_t records, size_t first, int64_t recordSize,
                        const std::vector<FieldOp>& plan);
-    void ReadHorizontal(ReadFileStream_cls& in);
+    void ReadHorizontal(const ReadFileStream_cls& in, int64_t bodyStart);
     void ReadVertical(ReadFileStream_cls& in);
 };

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include <unistd.h>
+
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
@@ -85,6 +87,30 @@ int64_t ReadFileStream_cls::Read(void* dst, int64_t n) {
         const size_t got = std::fread(out + total, 1, want, mFile);
         total += static_cast<int64_t>(got);
         if (got < want) break;
+    }
+    return total;
+}
+
+int64_t ReadFileStream_cls::ReadAt(void* dst, int64_t n, int64_t pos) const {
+    if (n <= 0 || pos < 0) return 0;
+    if (mInMemory) {
+        if (pos >= static_cast<int64_t>(mMemSize)) return 0;
+        const int64_t take = std::min(n, static_cast<int64_t>(mMemSize) - pos);
+        std::memcpy(dst, mMemory.get() + pos, static_cast<size_t>(take));
+        return take;
+    }
+    if (!mFile) return 0;
+    // pread leaves the shared file offset alone, so readers of other parts
+    // of the file do not disturb each other.
+    const int fd = fileno(mFile);
+    int64_t total = 0;
+    char* out = static_cast<char*>(dst);
+    while (total < n) {
+        const size_t want = static_cast<size_t>(std::min<int64_t>(n - total, int64_t(1) << 30));
+        const ssize_t got = ::pread(fd, out + total, want, static_cast<off_t>(pos + total));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        total += got;
     }
     return total;
 }

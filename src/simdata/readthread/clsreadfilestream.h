@@ -43,6 +43,9 @@ public:
     // or the stream cannot move.
     bool Seek(int64_t pos);
     bool Skip(int64_t n);
+    // Reads up to n bytes from an absolute position without moving the
+    // stream; several threads may call it at once. Returns the bytes read.
+    int64_t ReadAt(void* dst, int64_t n, int64_t pos) const;
 
     // The next line without its line end (a "\r" before the "\n" is kept, as
     // the readers stop at the first character that is not part of a number);
