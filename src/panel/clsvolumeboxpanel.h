@@ -22,6 +22,8 @@ public:
     MultiInputPanel_cls* CreateOptionPanel(wxWindow* parent);
 
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    // Texture, shader, colour curve and option rows; the page adds "Coloring".
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     void AfterPageRefresh(MNumPainBase_cls& sections) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
