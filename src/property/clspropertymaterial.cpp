@@ -330,6 +330,9 @@ void PropertyMaterial_cls::BuildForObject() {
                                  (s.name == "Material" && kind == "CustomGrid_cls");
             if (mirrors && s.name != "Material.Common")
                 s.panel->AddChangeHook(this, &HookItem_cls::OnHook2, wxEVT_TEXT_ENTER, -1, s.name);
+            // A typed texture path shows or hides the rows that need an image.
+            if (s.name == "Texture")
+                s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, -1, s.name);
         }
         if (ConfItem* link = LinkItemOf(*object)) {
             MultiInputRow& input = mLinkPanel->GetRow(mLinkInputRow);

@@ -1,29 +1,46 @@
-// The material page: the sections of a particle object with many materials
-// and colour curves, and the buttons they share, pressed with the mouse.
+// The material page: the sections of every kind of object, the page's own
+// link, colouring and shader rows, and the buttons of its sections (several
+// materials and colour curves sharing them), pressed with the mouse.
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/app.h>
+#include <wx/colordlg.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/modalhook.h>
+#include <wx/stattext.h>
 #include <wx/uiaction.h>
 
 #include "common/guitestutil.h"
 #include "common/modalhands.h"
+#include "common/pngfixtures.h"
 #include "common/propertyframefixture.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "common/userhands.h"
+#include "core/clscommandids.h"
 #include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
+#include "fileio/clsprojectwriter.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "property/clspropertymaterial.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialparticle.h"
+#include "sceneobj/object/clsmaterialstreamline.h"
+#include "widgetctrl/clsatoicomboctrl.h"
 #include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 
@@ -254,6 +271,280 @@ TEST_F(PropertyMaterialTest, PasteColorCurveTakesOnlyAWholeCurve) {
         }
         EXPECT_EQ(BlockOf(target), before);
     }
+}
+
+// Answers the colour dialog as a user does: types the colour's hex code
+// into the chooser's editor and presses Return.
+class ColourHands : public testutil::ModalHands {
+public:
+    explicit ColourHands(const wxString& hex)
+        : ModalHands([hex](wxDialog*) {
+              wxUIActionSimulator sim;
+              // "Color name", its text selected; the typed code applies on
+              // Return, then "Select".
+              sim.Char('n', wxMOD_ALT);
+              sim.Char('a', wxMOD_CONTROL);
+              sim.Text(hex.utf8_str());
+              sim.Char(WXK_RETURN);
+              testutil::PumpEvents(100);
+              sim.Char('s', wxMOD_ALT);
+          }) {}
+    int Enter(wxDialog* dialog) override {
+        shown = gColourDialogEX->mColour;
+        return ModalHands::Enter(dialog);
+    }
+    wxColour shown; // the colour the dialog was opened with
+};
+
+[[maybe_unused]] std::vector<double> GroupNow(Attribute_cls* attribute, const char* group) {
+    ParamGroup* g = attribute ? attribute->FindParamGroup(group) : nullptr;
+    return g ? g->Evaluate(gTimeCtrl->GetCurrentTime(false), true) : std::vector<double>();
+}
+
+class MaterialPageTest : public testutil::PropertyFrameTest {
+protected:
+    void TearDown() override {
+        ClosePropertyFrame();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        PropertyFrameTest::TearDown();
+    }
+    static SceneObj_cls* Add(const char* kind, const char* name) {
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create(kind, root, "ANY", name);
+        return made ? root->AppendChild(std::move(made)) : nullptr;
+    }
+    // The material page showing the object, every section open.
+    PropertyMaterial_cls* Show(const wxString& name) {
+        auto* material = dynamic_cast<PropertyMaterial_cls*>(host->GetPage(Property_cls::Slot_Material));
+        if (!material) return nullptr;
+        material->mClosedSections.Clear();
+        hands.ShowPage(host, Property_cls::Slot_Material);
+        host->DispatchNotify("SelectObject", ObjectLinkPath(name));
+        testutil::PumpEvents(30);
+        return material;
+    }
+    static std::vector<wxString> SectionNames(PropertyMaterial_cls* material) {
+        std::vector<wxString> names;
+        if (material->GetSectionPanel())
+            for (MultiInputPanel_cls* s : material->GetSectionPanel()->sections)
+                names.push_back(s->GetName());
+        return names;
+    }
+    static MultiInputPanel_cls* SectionOf(PropertyMaterial_cls* material, const wxString& name) {
+        return material->GetSectionPanel() ? material->GetSectionPanel()->FindSection(name) : nullptr;
+    }
+    static bool Shown(MultiInputPanel_cls* panel, int row) {
+        if (!panel || row < 0 || static_cast<size_t>(row) >= panel->GetRowCount()) return false;
+        const MultiInputRow& r = panel->GetRow(row);
+        if (r.labelControl) return r.labelControl->IsShown();
+        return r.mainControl && r.mainControl->IsShown();
+    }
+    // The row's first widget, scrolled into view and clicked.
+    void ClickRow(MultiInputPanel_cls* panel, int row) {
+        ASSERT_NE(panel, nullptr);
+        ASSERT_GE(row, 0);
+        wxWindow* w = panel->GetRow(row).mainControl;
+        ASSERT_NE(w, nullptr);
+        testutil::UserHands::ScrollTo(host, w);
+        hands.Click(w);
+        testutil::PumpEvents(30);
+    }
+    // The row of the section whose button sends the id, or -1.
+    static int ButtonRow(MultiInputPanel_cls* panel, int id, int nth = 0) {
+        for (size_t i = 0; panel && i < panel->GetRowCount(); ++i) {
+            const MultiInputRow& r = panel->GetRow(static_cast<int>(i));
+            if (r.mainControl && r.mainControl->GetId() == id && r.mainControl->IsShown() && nth-- == 0)
+                return static_cast<int>(i);
+        }
+        return -1;
+    }
+    // Clicks a drop-down and picks the entry of that label from the object
+    // picker with the keyboard once its menu is open.
+    void PickObject(PropertyMaterial_cls* material, MultiInputPanel_cls* panel, int row,
+                    const wxString& label) {
+        bool opened = false;
+        int index = -1;
+        auto onOpen = [&](wxMenuEvent& event) {
+            event.Skip();
+            if (opened) return;
+            opened = true;
+            index = material->mPicker.labels.Index(label);
+            wxTheApp->CallAfter([this, &index] {
+                for (int i = 0; i <= index; ++i)
+                    hands.Press(WXK_DOWN);
+                hands.Press(index >= 0 ? WXK_RETURN : WXK_ESCAPE);
+            });
+        };
+        material->Bind(wxEVT_MENU_OPEN, onOpen);
+        ClickRow(panel, row);
+        EXPECT_TRUE(testutil::PumpUntil([&] { return opened; }, 3000)) << "no menu opened";
+        testutil::PumpEvents(100);
+        material->Unbind(wxEVT_MENU_OPEN, onOpen);
+        EXPECT_GE(index, 0) << label << " is not offered";
+    }
+    // One undo takes the change back and one redo makes it again; `cursor`
+    // is the history's cursor before the change.
+    void ExpectOneStep(int cursor, const std::function<bool()>& changed) {
+        EXPECT_GT(gUndoHistory->GetCursor(), cursor) << "nothing recorded";
+        EXPECT_TRUE(changed());
+        gUndoHistory->Undo();
+        testutil::PumpEvents(20);
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "one undo step";
+        EXPECT_FALSE(changed()) << "undo";
+        gUndoHistory->Redo();
+        testutil::PumpEvents(20);
+        EXPECT_TRUE(changed()) << "redo";
+    }
+    // The scene written as project text and read back holds the change.
+    void ExpectRoundTrip(const std::function<bool()>& changed) {
+        ClosePropertyFrame();
+        const wxString text = BuildProjectText();
+        gSceneObjCtrl->Clear();
+        ProjectReader_cls::ParseText(text);
+        EXPECT_EQ(BuildProjectText(), text);
+        EXPECT_TRUE(changed()) << "after reading the project text";
+    }
+
+    testutil::UserHands hands;
+};
+
+TEST_F(MaterialPageTest, EveryKindShowsItsSectionsAndLinkRow) {
+    const struct {
+        const char* kind;
+        std::vector<wxString> sections;
+        bool link;
+    } cases[] = {
+        {"Primitive_cls", {"Coloring", "Texture", "Shader", "Option"}, true},
+        {"MeshObj_cls", {"Coloring", "Shader", "Option"}, true},
+        {"TextObj_cls", {"Coloring", "Shader", "Option"}, false},
+        {"CustomGrid_cls", {"Material", "Option"}, false},
+        {"LightSource_cls", {"Coloring"}, false},
+        {"VolumeBox_cls", {"Coloring", "Texture", "VolumeShader", "ColorCurve", "Option"}, true},
+        {"Particle_cls", {"Material.Common", "Material.0", "ColorCurve", "Interpolate"}, true},
+        {"Streamline_cls",
+         {"LineProperty", "Material.0", "StreamlineShader", "Texture", "ColorCurve", "Option"},
+         false},
+        {"Camera_cls", {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const wxString name = wxString(c.kind).BeforeFirst('_');
+        ASSERT_NE(Add(c.kind, name.utf8_str()), nullptr);
+        PropertyMaterial_cls* material = Show(name);
+        ASSERT_NE(material, nullptr);
+        EXPECT_EQ(SectionNames(material), c.sections);
+        MultiInputPanel_cls* link = material->GetLinkPanel();
+        ASSERT_NE(link, nullptr);
+        // Label, drop-down, input, "Clear": the input and "Clear" show with a link.
+        EXPECT_EQ(Shown(link, 2), c.link);
+        EXPECT_EQ(Shown(link, 3), c.link);
+        EXPECT_TRUE(Shown(link, 0)) << "the label stays";
+        if (MultiInputPanel_cls* coloring = SectionOf(material, "Coloring")) {
+            // Only a light has a strength, and no alpha or shine.
+            const bool light = wxString(c.kind) == "LightSource_cls";
+            EXPECT_EQ(Shown(coloring, material->GetRows().strength), light);
+            EXPECT_EQ(Shown(coloring, material->GetRows().alphaShine), !light);
+        }
+    }
+}
+
+// Picks a choice text and commits it, as the user does.
+void Pick(MultiInputPanel_cls* panel, const ConfItem& item, const wxString& text) {
+    MultiInputRow* row = testutil::RowOf(panel, item);
+    ASSERT_NE(row, nullptr);
+    auto* combo = dynamic_cast<AtoiComboCtrl_cls*>(row->mainControl);
+    ASSERT_NE(combo, nullptr);
+    combo->SetValue(text);
+    wxCommandEvent pick(wxEVT_COMBOBOX, combo->GetId());
+    pick.SetEventObject(combo);
+    panel->GetEventHandler()->ProcessEvent(pick);
+}
+
+TEST_F(MaterialPageTest, ShaderTypeAndTexturePathShowTheirRows) {
+    SceneObj_cls* crate = Add("Primitive_cls", "Crate");
+    ASSERT_NE(crate, nullptr);
+    Material_cls* m = SurfaceMaterialOf(*crate);
+    ASSERT_NE(m, nullptr);
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* shader = SectionOf(material, "Shader");
+    ASSERT_NE(shader, nullptr);
+    const auto& rows = material->GetRows();
+    const struct {
+        const char* type;
+        long long value;
+        bool flat, toon, volume;
+    } cases[] = {
+        {"Toon", 3, true, true, false},        {"Cross Section", 6, false, false, true},
+        {"Classic", 0, false, false, false},   {"Phong", 2, true, false, false},
+        {"Normal Map", 4, true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Pick(shader, m->mShaderType, c.type);
+        testutil::PumpEvents(20);
+        EXPECT_EQ(m->mShaderType.GetInt(), c.value);
+        EXPECT_EQ(Shown(shader, rows.flat), c.flat);
+        EXPECT_EQ(Shown(shader, rows.toon), c.toon);
+        EXPECT_EQ(Shown(shader, rows.volume), c.volume);
+        EXPECT_EQ(Shown(shader, rows.ignoreAlpha), c.volume);
+    }
+
+    // The texture's offset, mapping and filter rows and its "Clear" follow the path.
+    MultiInputPanel_cls* texture = SectionOf(material, "Texture");
+    ASSERT_NE(texture, nullptr);
+    MaterialTexture_cls& tex = m->mTexture;
+    for (const char* path : {"/nowhere/wood.png", "None"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(testutil::TypeIntoRow(texture, testutil::RowOf(texture, tex.mTexturePath), {path}));
+        testutil::PumpEvents(30);
+        const bool set = wxString(path) != "None";
+        EXPECT_EQ(Shown(texture, tex.mOffsetLine), set);
+        EXPECT_EQ(Shown(texture, tex.mMappingRow), set);
+        EXPECT_EQ(Shown(texture, tex.mInterpolateLine), set);
+        EXPECT_EQ(texture->GetRow(tex.mPathLine + 3).mainControl->IsEnabled(), set);
+    }
+}
+
+TEST_F(MaterialPageTest, ColourChosenInTheDialogIsOneStepAndIsSaved) {
+    const struct {
+        const char* kind;
+        const char* name;
+        int button; // 0 ambient, 1 diffuse, 2 specular
+        const char* group;
+    } cases[] = {
+        {"Primitive_cls", "Crate", 1, "Diffuse"},
+        {"LightSource_cls", "Lamp", 0, "Ambient"},
+        {"MeshObj_cls", "Teapot", 2, "Specular"},
+    };
+    for (const auto& c : cases)
+        ASSERT_NE(Add(c.kind, c.name), nullptr);
+    auto groupOf = [](const char* name, const char* group) {
+        SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+        return GroupNow(object ? object->GetMaterial() : nullptr, group);
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        PropertyMaterial_cls* material = Show(c.name);
+        ASSERT_NE(material, nullptr);
+        const std::vector<double> before = groupOf(c.name, c.group);
+        ASSERT_EQ(before.size(), 3u);
+        const int steps = gUndoHistory->GetCursor();
+        ColourHands dialog("#FF00FF");
+        ClickRow(SectionOf(material, "Coloring"), material->GetRows().colourButton[c.button]);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000));
+        EXPECT_EQ(dialog.shown, wxColour(static_cast<unsigned char>(before[0] * 255),
+                                         static_cast<unsigned char>(before[1] * 255),
+                                         static_cast<unsigned char>(before[2] * 255)))
+            << "the dialog opens on the material's colour";
+        const std::vector<double> magenta{1, 0, 1};
+        ExpectOneStep(steps, [&] { return groupOf(c.name, c.group) == magenta; });
+    }
+    ExpectRoundTrip([&] {
+        for (const auto& c : cases)
+            if (groupOf(c.name, c.group) != std::vector<double>{1, 0, 1}) return false;
+        return true;
+    });
 }
 
 } // namespace
