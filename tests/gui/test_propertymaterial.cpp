@@ -1,6 +1,7 @@
 // The material page: the sections of every kind of object, the page's own
 // link, colouring and shader rows, and the buttons of its sections (several
 // materials and colour curves sharing them), pressed with the mouse.
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -544,6 +545,106 @@ TEST_F(MaterialPageTest, ColourChosenInTheDialogIsOneStepAndIsSaved) {
         for (const auto& c : cases)
             if (groupOf(c.name, c.group) != std::vector<double>{1, 0, 1}) return false;
         return true;
+    });
+}
+
+TEST_F(MaterialPageTest, TextureChosenAndClearedAreOneStepEachAndSaved) {
+    testutil::TempDir dir;
+    const std::string wood = dir.Path("wood.png");
+    ASSERT_TRUE(pngfixture::WriteRGBA8(wood, 4, 4, [](int x, int y) {
+        return std::array<unsigned char, 4>{static_cast<unsigned char>(x * 60),
+                                            static_cast<unsigned char>(y * 60), 90, 255};
+    }));
+    SceneObj_cls* crate = Add("Primitive_cls", "Crate");
+    ASSERT_NE(crate, nullptr);
+    ConfItem& path = SurfaceMaterialOf(*crate)->mTexture.mTexturePath;
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* texture = SectionOf(material, "Texture");
+
+    // Cancel in the chooser changes nothing.
+    {
+        testutil::DialogAnswers answers;
+        const int cursor = gUndoHistory->GetCursor();
+        ClickRow(texture, ButtonRow(texture, CommandId::kMaterialTextureFile));
+        ASSERT_EQ(answers.titles.size(), 1u);
+        EXPECT_EQ(answers.titles[0], "Select Texture");
+        EXPECT_EQ(path.GetValue(), "None");
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+    }
+    int cursor = gUndoHistory->GetCursor();
+    {
+        testutil::DialogAnswers answers;
+        answers.chosen = wood;
+        ClickRow(texture, ButtonRow(texture, CommandId::kMaterialTextureFile));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return path.GetValue() == wxString(wood); }, 3000));
+    }
+    ExpectOneStep(cursor, [&] { return path.GetValue() == wxString(wood); });
+
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(texture, ButtonRow(texture, CommandId::kMaterialTextureClear));
+    ExpectOneStep(cursor, [&] { return path.GetValue() == "None"; });
+    gUndoHistory->Undo();
+    testutil::PumpEvents(20);
+    ExpectRoundTrip([&] {
+        SceneObj_cls* read = gSceneObjCtrl->mRoot.FindByName("Crate");
+        return read && SurfaceMaterialOf(*read)->mTexture.mTexturePath.GetValue() == wxString(wood);
+    });
+}
+
+TEST_F(MaterialPageTest, ParticleTextureSlotsAreAddedChosenAndDeleted) {
+    testutil::TempDir dir;
+    const std::string spark = dir.Path("spark.png");
+    ASSERT_TRUE(pngfixture::WriteRGBA8(spark, 2, 2, [](int, int) {
+        return std::array<unsigned char, 4>{255, 200, 0, 128};
+    }));
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    ASSERT_EQ(dust->mTextureNum.GetInt(), 1);
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    auto common = [&] { return SectionOf(material, "Material.Common"); };
+
+    int cursor = gUndoHistory->GetCursor();
+    ClickRow(common(), ButtonRow(common(), CommandId::kAddTexture));
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(common(), CommandId::kSelectTexture + 1) >= 0; }, 3000))
+        << "the page shows the new slot";
+    EXPECT_EQ(dust->mTextureNum.GetInt(), 2);
+    ExpectOneStep(cursor, [&] { return dust->mTextureNum.GetInt() == 2; });
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(common(), CommandId::kSelectTexture + 1) >= 0; }, 3000));
+
+    cursor = gUndoHistory->GetCursor();
+    {
+        testutil::DialogAnswers answers;
+        answers.chosen = spark;
+        ClickRow(common(), ButtonRow(common(), CommandId::kSelectTexture + 1));
+        ASSERT_TRUE(
+            testutil::PumpUntil([&] { return dust->mTexturePath[1].GetValue() == wxString(spark); }, 3000));
+    }
+    EXPECT_EQ(dust->mTexturePath[0].GetValue(), "None") << "the other slot is kept";
+    ExpectOneStep(cursor, [&] { return dust->mTexturePath[1].GetValue() == wxString(spark); });
+
+    // "Delete" is enabled on the last slot only.
+    MultiInputPanel_cls* rows = common();
+    ASSERT_NE(rows, nullptr);
+    int enabledDelete = -1;
+    for (int nth = 0; nth < 2; ++nth) {
+        const int row = ButtonRow(rows, CommandId::kDeleteTexture, nth);
+        if (row >= 0 && rows->GetRow(row).mainControl->IsEnabled()) enabledDelete = row;
+    }
+    ASSERT_GE(enabledDelete, 0);
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(rows, enabledDelete);
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(common(), CommandId::kSelectTexture + 1) < 0; }, 3000));
+    ExpectOneStep(cursor, [&] { return dust->mTextureNum.GetInt() == 1; });
+    gUndoHistory->Undo();
+    testutil::PumpEvents(20);
+    ExpectRoundTrip([&] {
+        auto* read = dynamic_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("Dust"));
+        return read && read->mTextureNum.GetInt() == 2 && read->mTexturePath[1].GetValue() == wxString(spark);
     });
 }
 
