@@ -648,4 +648,158 @@ TEST_F(MaterialPageTest, ParticleTextureSlotsAreAddedChosenAndDeleted) {
     });
 }
 
+TEST_F(MaterialPageTest, LinkSetThroughThePickerAndClearedAreOneStepEachAndSaved) {
+    for (const char* name : {"Crate", "Barrel", "Ghost"})
+        ASSERT_NE(Add("Primitive_cls", name), nullptr);
+    ASSERT_NE(Add("VolumeBox_cls", "Smoke"), nullptr);
+    auto materialOf = [](const char* name) {
+        SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+        return object ? SurfaceMaterialOf(*object) : nullptr;
+    };
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* link = material->GetLinkPanel();
+
+    // The link row: another solid, not the object itself.
+    int cursor = gUndoHistory->GetCursor();
+    PickObject(material, link, 1, "Barrel");
+    EXPECT_EQ(material->mPicker.labels.Index("Crate"), wxNOT_FOUND) << "the object itself is left out";
+    EXPECT_NE(material->mPicker.labels.Index("Smoke"), wxNOT_FOUND) << "volume boxes are solids";
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLink.GetValue() == "Barrel"; });
+    testutil::PumpEvents(30);
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(link, 3);
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLink.GetValue() == "None"; });
+
+    // The cross-section line's volume.
+    Pick(SectionOf(material, "Shader"), materialOf("Crate")->mShaderType, "Cross Section");
+    testutil::PumpEvents(30);
+    MultiInputPanel_cls* shader = SectionOf(material, "Shader");
+    ASSERT_TRUE(Shown(shader, material->GetRows().volume));
+    cursor = gUndoHistory->GetCursor();
+    PickObject(material, shader, material->GetRows().volume + 1, "Smoke");
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLinkedVolume.GetValue() == "Smoke"; });
+    testutil::PumpEvents(30);
+    shader = SectionOf(material, "Shader");
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(shader, material->GetRows().volume + 3);
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLinkedVolume.GetValue() == "None"; });
+
+    // A volume box lists only the other volume boxes.
+    ASSERT_NE(Add("VolumeBox_cls", "Fog"), nullptr);
+    material = Show("Smoke");
+    cursor = gUndoHistory->GetCursor();
+    PickObject(material, material->GetLinkPanel(), 1, "Fog");
+    EXPECT_EQ(material->mPicker.labels.Index("Barrel"), wxNOT_FOUND);
+    ExpectOneStep(cursor, [&] { return materialOf("Smoke")->mLink.GetValue() == "Fog"; });
+
+    ExpectRoundTrip([&] {
+        return materialOf("Smoke")->mLink.GetValue() == "Fog" &&
+               materialOf("Crate")->mLink.GetValue() == "None" &&
+               materialOf("Crate")->mLinkedVolume.GetValue() == "None" &&
+               materialOf("Crate")->mShaderType.GetInt() == 6;
+    });
+}
+
+TEST_F(MaterialPageTest, MaterialsAreCreatedAndDeletedAsOneStepEachAndSaved) {
+    const struct {
+        const char* kind;
+        const char* name;
+    } cases[] = {{"Particle_cls", "Dust"}, {"Streamline_cls", "Flow"}};
+    auto count = [](const char* name) {
+        SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+        if (auto* particle = dynamic_cast<Particle_cls*>(object)) return particle->CountMaterials();
+        if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->CountMaterials();
+        return -1;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_NE(Add(c.kind, c.name), nullptr);
+        PropertyMaterial_cls* material = Show(c.name);
+        ASSERT_NE(material, nullptr);
+        ASSERT_EQ(count(c.name), 1);
+        EXPECT_EQ(ButtonRow(SectionOf(material, "Material.0"), CommandId::kMaterialDelete), -1)
+            << "the only material cannot be deleted";
+
+        int cursor = gUndoHistory->GetCursor();
+        ClickRow(SectionOf(material, "Material.0"),
+                 ButtonRow(SectionOf(material, "Material.0"), CommandId::kMaterialAdd));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.1") != nullptr; }, 3000));
+        ExpectOneStep(cursor, [&] { return count(c.name) == 2; });
+        ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.1") != nullptr; }, 3000));
+        EXPECT_EQ(ButtonRow(SectionOf(material, "Material.0"), CommandId::kMaterialAdd), -1)
+            << "on the last only";
+
+        // A second one, then the last is deleted.
+        ClickRow(SectionOf(material, "Material.1"),
+                 ButtonRow(SectionOf(material, "Material.1"), CommandId::kMaterialAdd));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.2") != nullptr; }, 3000));
+        cursor = gUndoHistory->GetCursor();
+        ClickRow(SectionOf(material, "Material.2"),
+                 ButtonRow(SectionOf(material, "Material.2"), CommandId::kMaterialDelete));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.2") == nullptr; }, 3000));
+        ExpectOneStep(cursor, [&] { return count(c.name) == 2; });
+    }
+    ExpectRoundTrip([&] { return count("Dust") == 2 && count("Flow") == 2; });
+}
+
+TEST_F(MaterialPageTest, ColourCurvesAreCreatedAndDeletedAsOneStepEachAndSaved) {
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    auto count = [] {
+        auto* particle = dynamic_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("Dust"));
+        int n = 0;
+        while (particle && particle->GetColorCurve(n))
+            ++n;
+        return n;
+    };
+    const int start = count();
+    ASSERT_GE(start, 1);
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    auto curves = [&] { return SectionOf(material, "ColorCurve"); };
+
+    int cursor = gUndoHistory->GetCursor();
+    ClickRow(curves(), ButtonRow(curves(), CommandId::kAddCurve));
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(curves(), CommandId::kSendCurve, start) >= 0; }, 3000));
+    const wxString name = wxString::Format("ColorCurve.%d", start);
+    ASSERT_NE(dust->GetColorCurve(start), nullptr);
+    EXPECT_EQ(dust->GetColorCurve(start)->GetName(), name);
+    ExpectOneStep(cursor, [&] { return count() == start + 1; });
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(curves(), CommandId::kSendCurve, start) >= 0; }, 3000));
+
+    // The new curve takes a key of its own; deleting and undoing brings it back with it.
+    ColorCurve_cls* added = dust->GetColorCurve(start);
+    ASSERT_TRUE(added->ApplyText("ReadColorCurve::Curve::Begin\nReadColorCurve::Curve::End\n",
+                                 dust->GetCommandPath()));
+    wxString block;
+    dust->GetColorCurve(start)->WriteBlock(block);
+    MultiInputPanel_cls* rows = curves();
+    int enabledDelete = -1;
+    for (int nth = 0; nth <= start; ++nth) {
+        const int row = ButtonRow(rows, CommandId::kDeleteCurve, nth);
+        if (row >= 0 && rows->GetRow(row).mainControl->IsEnabled()) enabledDelete = row;
+    }
+    ASSERT_GE(enabledDelete, 0);
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(rows, enabledDelete);
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return ButtonRow(curves(), CommandId::kSendCurve, start) < 0; }, 3000));
+    ExpectOneStep(cursor, [&] { return count() == start; });
+    gUndoHistory->Undo();
+    testutil::PumpEvents(30);
+    ASSERT_EQ(count(), start + 1);
+    wxString back;
+    dust->GetColorCurve(start)->WriteBlock(back);
+    EXPECT_EQ(back, block) << "the deleted curve comes back as it was";
+    ExpectRoundTrip([&] {
+        auto* read = dynamic_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("Dust"));
+        wxString text;
+        if (read && read->GetColorCurve(start)) read->GetColorCurve(start)->WriteBlock(text);
+        return count() == start + 1 && text == block;
+    });
+}
+
 } // namespace
