@@ -656,6 +656,9 @@ void PropertyMaterial_cls::ApplyColours() {
 }
 
 void PropertyMaterial_cls::OnColouringColour(wxCommandEvent& event) {
+    // The colours as they are now: an undo may have changed them since the
+    // last refresh, and every material's fields are written back.
+    PullValues();
     ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetId());
     if (!item) return;
     const std::vector<float> colour = PickColour(item->GetColour());
@@ -674,6 +677,7 @@ void PropertyMaterial_cls::OnCopyColour(wxCommandEvent& event) {
 }
 
 void PropertyMaterial_cls::OnPasteColour(wxCommandEvent& event) {
+    PullValues();
     ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetInt());
     if (!item) return;
     const wxString text = ReadClipboardText();

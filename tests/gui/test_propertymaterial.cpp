@@ -22,6 +22,7 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "common/userhands.h"
+#include "core/clschoicevalues.h"
 #include "core/clscommandids.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -46,6 +47,34 @@
 #include "widgetctrl/clswxcolourdialogex.h"
 
 namespace {
+
+// Answers the colour dialog as a user does: types the colour's hex code
+// into the chooser's editor and presses Return.
+class ColourHands : public testutil::ModalHands {
+public:
+    explicit ColourHands(const wxString& hex)
+        : ModalHands([hex](wxDialog*) {
+              wxUIActionSimulator sim;
+              // "Color name", its text selected; the typed code applies on
+              // Return, then "Select".
+              sim.Char('n', wxMOD_ALT);
+              sim.Char('a', wxMOD_CONTROL);
+              sim.Text(hex.utf8_str());
+              sim.Char(WXK_RETURN);
+              testutil::PumpEvents(100);
+              sim.Char('s', wxMOD_ALT);
+          }) {}
+    int Enter(wxDialog* dialog) override {
+        shown = gColourDialogEX->mColour;
+        return ModalHands::Enter(dialog);
+    }
+    wxColour shown; // the colour the dialog was opened with
+};
+
+std::vector<double> GroupNow(Attribute_cls* attribute, const char* group) {
+    ParamGroup* g = attribute ? attribute->FindParamGroup(group) : nullptr;
+    return g ? g->Evaluate(gTimeCtrl->GetCurrentTime(false), true) : std::vector<double>();
+}
 
 constexpr int kCount = 12;
 
@@ -235,6 +264,46 @@ TEST_F(PropertyMaterialTest, EveryEmitButtonOpensTheColourOfItsOwnMaterial) {
     }
 }
 
+TEST_F(PropertyMaterialTest, EveryColourButtonChangesItsOwnMaterial) {
+    // Billboards show their lighting colours.
+    for (int k = 0; k < kCount; ++k)
+        particle->GetMaterial(k)->mBaseType.SetInt(ParticleBase_Billboard);
+    const struct {
+        const char* family;
+        const char* group;
+        ConfItem MaterialParticle_cls::*item;
+    } families[] = {
+        {"Diffuse", "Diffuse", &MaterialParticle_cls::mDiffuse},
+        {"Ambient", "Ambient", &MaterialParticle_cls::mAmbient},
+        {"Specular", "Specular", &MaterialParticle_cls::mSpecular},
+    };
+    for (int n : {0, 11}) {
+        for (const auto& f : families) {
+            SCOPED_TRACE(testing::Message() << f.family << " of material " << n);
+            const wxString name = wxString::Format("Material.%d", n);
+            PropertyMaterial_cls* material = ShowPage({name});
+            ASSERT_NE(material, nullptr);
+            MultiInputPanel_cls* section = SectionOf(material, name);
+            MultiInputRow* row = testutil::RowOf(section, particle->GetMaterial(n)->*f.item);
+            ASSERT_NE(row, nullptr);
+            std::vector<std::vector<double>> before;
+            for (int k = 0; k < kCount; ++k)
+                before.push_back(GroupNow(particle->GetMaterial(k), f.group));
+            const wxColour start = (particle->GetMaterial(n)->*f.item).GetColour();
+            ColourHands dialog("#00FF00");
+            ClickInView((row + 1)->mainControl);
+            ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000));
+            EXPECT_TRUE(dialog.shown == start) << "the dialog opens on the material's colour";
+            const std::vector<double> green{0, 1, 0};
+            for (int k = 0; k < kCount; ++k) {
+                const std::vector<double> want = k == n ? green : before[static_cast<size_t>(k)];
+                EXPECT_EQ(GroupNow(particle->GetMaterial(k), f.group), want) << "material " << k;
+            }
+            gUndoHistory->Undo();
+        }
+    }
+}
+
 TEST_F(PropertyMaterialTest, PasteColorCurveTakesOnlyAWholeCurve) {
     PropertyMaterial_cls* material = ShowPage({"ColorCurve"});
     ASSERT_NE(material, nullptr);
@@ -272,34 +341,6 @@ TEST_F(PropertyMaterialTest, PasteColorCurveTakesOnlyAWholeCurve) {
         }
         EXPECT_EQ(BlockOf(target), before);
     }
-}
-
-// Answers the colour dialog as a user does: types the colour's hex code
-// into the chooser's editor and presses Return.
-class ColourHands : public testutil::ModalHands {
-public:
-    explicit ColourHands(const wxString& hex)
-        : ModalHands([hex](wxDialog*) {
-              wxUIActionSimulator sim;
-              // "Color name", its text selected; the typed code applies on
-              // Return, then "Select".
-              sim.Char('n', wxMOD_ALT);
-              sim.Char('a', wxMOD_CONTROL);
-              sim.Text(hex.utf8_str());
-              sim.Char(WXK_RETURN);
-              testutil::PumpEvents(100);
-              sim.Char('s', wxMOD_ALT);
-          }) {}
-    int Enter(wxDialog* dialog) override {
-        shown = gColourDialogEX->mColour;
-        return ModalHands::Enter(dialog);
-    }
-    wxColour shown; // the colour the dialog was opened with
-};
-
-[[maybe_unused]] std::vector<double> GroupNow(Attribute_cls* attribute, const char* group) {
-    ParamGroup* g = attribute ? attribute->FindParamGroup(group) : nullptr;
-    return g ? g->Evaluate(gTimeCtrl->GetCurrentTime(false), true) : std::vector<double>();
 }
 
 class MaterialPageTest : public testutil::PropertyFrameTest {
@@ -800,6 +841,43 @@ TEST_F(MaterialPageTest, ColourCurvesAreCreatedAndDeletedAsOneStepEachAndSaved) 
         if (read && read->GetColorCurve(start)) read->GetColorCurve(start)->WriteBlock(text);
         return count() == start + 1 && text == block;
     });
+}
+
+TEST_F(MaterialPageTest, EveryStreamlineEmitButtonOpensItsOwnMaterial) {
+    auto* flow = dynamic_cast<Streamline_cls*>(Add("Streamline_cls", "Flow"));
+    ASSERT_NE(flow, nullptr);
+    for (int n = flow->CountMaterials(); n < 12; ++n)
+        ASSERT_TRUE(flow->AddMaterialStreamline(wxString::Format("Material.%d", n)));
+    for (int n = 0; n < 12; ++n) {
+        MaterialStreamline_cls* m = flow->GetStreamlineMaterial(n);
+        m->UpdateParamTexts();
+        m->mEmit.SetFloatVector({static_cast<float>(n) / 16.0f, 0.5f, 1.0f});
+    }
+    flow->LinkParamFields();
+    gUndoHistory->Clear();
+    PropertyMaterial_cls* material = Show("Flow");
+    ASSERT_NE(material, nullptr);
+    for (int n : {0, 9, 10, 11}) {
+        SCOPED_TRACE(n);
+        MultiInputPanel_cls* section = SectionOf(material, wxString::Format("Material.%d", n));
+        ASSERT_NE(section, nullptr);
+        const int cursor = gUndoHistory->GetCursor();
+        const wxColour start = flow->GetStreamlineMaterial(n)->mEmit.GetColour();
+        ColourHands dialog("#FF0000");
+        ClickRow(section, flow->GetStreamlineMaterial(n)->mEmitButton);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000));
+        EXPECT_TRUE(dialog.shown == start) << "the dialog opens on the material's colour";
+        ExpectOneStep(cursor, [&] {
+            for (int k = 0; k < 12; ++k) {
+                const std::vector<double> emit = GroupNow(flow->GetStreamlineMaterial(k), "Emission");
+                const bool red = emit == std::vector<double>{1, 0, 0};
+                if (red != (k == n)) return false;
+            }
+            return true;
+        });
+        gUndoHistory->Undo();
+        testutil::PumpEvents(20);
+    }
 }
 
 } // namespace
