@@ -333,6 +333,8 @@ void PropertyMaterial_cls::BuildForObject() {
             // A typed texture path shows or hides the rows that need an image.
             if (s.name == "Texture")
                 s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, -1, s.name);
+            if (s.name == "StreamlineShader")
+                s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1, s.name);
         }
         if (ConfItem* link = LinkItemOf(*object)) {
             MultiInputRow& input = mLinkPanel->GetRow(mLinkInputRow);

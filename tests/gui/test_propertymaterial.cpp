@@ -13,6 +13,7 @@
 #include <wx/menu.h>
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
 #include "common/guitestutil.h"
@@ -877,6 +878,72 @@ TEST_F(MaterialPageTest, EveryStreamlineEmitButtonOpensItsOwnMaterial) {
         });
         gUndoHistory->Undo();
         testutil::PumpEvents(20);
+    }
+}
+
+TEST_F(MaterialPageTest, TypedColouringValuesBecomeKeysAndAnUnchangedReturnRecordsNothing) {
+    SceneObj_cls* crate = Add("Primitive_cls", "Crate");
+    ASSERT_NE(crate, nullptr);
+    Attribute_cls* m = crate->GetMaterial();
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* coloring = SectionOf(material, "Coloring");
+    ASSERT_NE(coloring, nullptr);
+
+    int cursor = gUndoHistory->GetCursor();
+    ASSERT_TRUE(testutil::TypeIntoRow(coloring, testutil::RowOf(coloring, material->mAlpha), {"0.5"}));
+    EXPECT_EQ(GroupNow(m, "Alpha")[0], 0.5);
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor + 1);
+    gUndoHistory->Undo();
+    testutil::PumpEvents(30);
+    EXPECT_EQ(GroupNow(m, "Alpha")[0], 1.0);
+
+    cursor = gUndoHistory->GetCursor();
+    ASSERT_TRUE(
+        testutil::TypeIntoRow(coloring, testutil::RowOf(coloring, material->mAmbient), {"1", "0.5", "0"}));
+    EXPECT_EQ(GroupNow(m, "Ambient"), (std::vector<double>{1, 0.5, 0}));
+    EXPECT_GT(gUndoHistory->GetCursor(), cursor);
+
+    // The page shows what the object holds; Return on it writes nothing.
+    host->DispatchRefresh("ALL");
+    cursor = gUndoHistory->GetCursor();
+    MultiInputRow* diffuse = testutil::RowOf(coloring, material->mDiffuse);
+    ASSERT_NE(diffuse, nullptr);
+    wxTextCtrl* last = dynamic_cast<wxTextCtrl*>(diffuse->extraControls.back());
+    ASSERT_NE(last, nullptr);
+    hands.ClickIntoField(last);
+    hands.Press(WXK_RETURN);
+    testutil::PumpEvents(30);
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+TEST_F(MaterialPageTest, StreamlineTextureAndShaderRowsFollowTheirSettings) {
+    auto* flow = dynamic_cast<Streamline_cls*>(Add("Streamline_cls", "Flow"));
+    ASSERT_NE(flow, nullptr);
+    MaterialStreamline_cls* first = flow->GetStreamlineMaterial(0);
+    ASSERT_NE(first, nullptr);
+    PropertyMaterial_cls* material = Show("Flow");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* texture = SectionOf(material, "Texture");
+    MultiInputPanel_cls* shader = SectionOf(material, "StreamlineShader");
+    ASSERT_TRUE(texture && shader);
+    for (const char* path : {"/nowhere/stripes.png", "None"}) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(testutil::TypeIntoRow(texture, testutil::RowOf(texture, first->mTexturePath), {path}));
+        testutil::PumpEvents(30);
+        const bool set = wxString(path) != "None";
+        EXPECT_EQ(Shown(texture, first->mOffsetLine), set);
+        EXPECT_EQ(Shown(texture, first->mInterpolateLine), set);
+        EXPECT_FALSE(Shown(texture, first->mMappingRow)) << "the lines bring their own coordinates";
+    }
+    MultiInputRow* mapping = testutil::RowOf(shader, first->mMappingType);
+    ASSERT_NE(mapping, nullptr);
+    for (const char* kind : {"Streamline Polygon Line", "Streamline Basic"}) {
+        SCOPED_TRACE(kind);
+        Pick(shader, flow->mStreamlineShader, kind);
+        ASSERT_TRUE(testutil::PumpUntil(
+            [&] { return mapping->mainControl->IsShown() == (flow->mStreamlineShader.GetInt() == 1); },
+            3000));
     }
 }
 
