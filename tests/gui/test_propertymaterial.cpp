@@ -77,6 +77,35 @@ std::vector<double> GroupNow(Attribute_cls* attribute, const char* group) {
     return g ? g->Evaluate(gTimeCtrl->GetCurrentTime(false), true) : std::vector<double>();
 }
 
+// Right-clicks the button and picks the menu's entry (0 the first) with the
+// keyboard once the menu is open.
+void PickFromRowMenu(testutil::UserHands& hands, Property_cls* host, MultiInputPanel_cls* panel,
+                     wxWindow* button, int entry) {
+    bool opened = false;
+    auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (opened) return;
+        opened = true;
+        wxTheApp->CallAfter([&hands, entry] {
+            for (int i = 0; i <= entry; ++i)
+                hands.Press(WXK_DOWN);
+            hands.Press(WXK_RETURN);
+        });
+    };
+    panel->Bind(wxEVT_MENU_OPEN, onOpen);
+    testutil::UserHands::ScrollTo(host, button);
+    const wxRect r = button->GetScreenRect();
+    // A left click beside the row first, so that two right clicks on one
+    // button in a row are not taken for a double click.
+    hands.ClickAt(wxPoint(panel->GetScreenRect().x + 2, r.y + r.height / 2));
+    hands.sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    testutil::PumpEvents(10);
+    hands.sim.MouseClick(wxMOUSE_BTN_RIGHT);
+    EXPECT_TRUE(testutil::PumpUntil([&] { return opened; }, 3000)) << "no menu opened";
+    testutil::PumpEvents(100);
+    panel->Unbind(wxEVT_MENU_OPEN, onOpen);
+}
+
 constexpr int kCount = 12;
 
 class PropertyMaterialTest : public testutil::PropertyFrameTest {
@@ -137,32 +166,8 @@ protected:
         return material->GetSectionPanel() ? material->GetSectionPanel()->FindSection(name) : nullptr;
     }
 
-    // Right-clicks the button and picks the menu's entry (0 the first) with
-    // the keyboard once the menu is open.
     void PickFromMenu(MultiInputPanel_cls* panel, wxWindow* button, int entry) {
-        bool opened = false;
-        auto onOpen = [&](wxMenuEvent& event) {
-            event.Skip();
-            if (opened) return;
-            opened = true;
-            wxTheApp->CallAfter([this, entry] {
-                for (int i = 0; i <= entry; ++i)
-                    hands.Press(WXK_DOWN);
-                hands.Press(WXK_RETURN);
-            });
-        };
-        panel->Bind(wxEVT_MENU_OPEN, onOpen);
-        testutil::UserHands::ScrollTo(host, button);
-        const wxRect r = button->GetScreenRect();
-        // A left click beside the row first, so that two right clicks on one
-        // button in a row are not taken for a double click.
-        hands.ClickAt(wxPoint(panel->GetScreenRect().x + 2, r.y + r.height / 2));
-        hands.sim.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-        testutil::PumpEvents(10);
-        hands.sim.MouseClick(wxMOUSE_BTN_RIGHT);
-        EXPECT_TRUE(testutil::PumpUntil([&] { return opened; }, 3000)) << "no menu opened";
-        testutil::PumpEvents(100);
-        panel->Unbind(wxEVT_MENU_OPEN, onOpen);
+        PickFromRowMenu(hands, host, panel, button, entry);
     }
     static wxString BlockOf(ColorCurve_cls* curve) {
         wxString text;
@@ -944,6 +949,43 @@ TEST_F(MaterialPageTest, StreamlineTextureAndShaderRowsFollowTheirSettings) {
         ASSERT_TRUE(testutil::PumpUntil(
             [&] { return mapping->mainControl->IsShown() == (flow->mStreamlineShader.GetInt() == 1); },
             3000));
+    }
+}
+
+TEST_F(MaterialPageTest, ColouringColoursAreCopiedAndPastedThroughTheClipboard) {
+    SceneObj_cls* crate = Add("Primitive_cls", "Crate");
+    ASSERT_NE(crate, nullptr);
+    Attribute_cls* m = crate->GetMaterial();
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    auto button = [&](int i) {
+        return SectionOf(material, "Coloring")->GetRow(material->GetRows().colourButton[i]).mainControl;
+    };
+    ASSERT_TRUE(WriteClipboardText("nothing yet"));
+    PickFromRowMenu(hands, host, SectionOf(material, "Coloring"), button(1), 0);
+    EXPECT_EQ(ReadClipboardText(), "COLOR=" + material->mDiffuse.GetValue() + "\n");
+
+    const struct {
+        const char* clipboard;
+        std::vector<double> ambient; // empty: nothing taken, nothing recorded
+    } cases[] = {
+        {"COLOR=1 0 0\n", {1, 0, 0}}, {"COLOR=2 -1 0.5\n", {1, 0, 0.5}}, {"COLOR=nan 0 0\n", {}},
+        {"COLOR=1 1\n", {}},          {"a shopping list", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.clipboard);
+        const std::vector<double> before = GroupNow(m, "Ambient");
+        const int cursor = gUndoHistory->GetCursor();
+        ASSERT_TRUE(WriteClipboardText(c.clipboard));
+        PickFromRowMenu(hands, host, SectionOf(material, "Coloring"), button(0), 1);
+        if (c.ambient.empty()) {
+            EXPECT_EQ(GroupNow(m, "Ambient"), before);
+            EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "nothing recorded";
+        } else {
+            ExpectOneStep(cursor, [&] { return GroupNow(m, "Ambient") == c.ambient; });
+            gUndoHistory->Undo();
+            testutil::PumpEvents(20);
+        }
     }
 }
 
