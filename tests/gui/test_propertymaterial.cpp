@@ -41,6 +41,7 @@
 #include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterial.h"
+#include "sceneobj/object/clsmaterialcustomgrid.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "widgetctrl/clsatoicomboctrl.h"
@@ -987,6 +988,20 @@ TEST_F(MaterialPageTest, ColouringColoursAreCopiedAndPastedThroughTheClipboard) 
             testutil::PumpEvents(20);
         }
     }
+}
+
+TEST_F(MaterialPageTest, GridEmitColourChosenInTheDialogIsOneStep) {
+    SceneObj_cls* floor = Add("CustomGrid_cls", "Floor");
+    ASSERT_NE(floor, nullptr);
+    auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(floor->GetMaterial());
+    ASSERT_NE(grid, nullptr);
+    PropertyMaterial_cls* material = Show("Floor");
+    ASSERT_NE(material, nullptr);
+    const int cursor = gUndoHistory->GetCursor();
+    ColourHands dialog("#0000FF");
+    ClickRow(SectionOf(material, "Material"), grid->mEmitButtonRow);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000));
+    ExpectOneStep(cursor, [&] { return GroupNow(grid, "Emission") == std::vector<double>{0, 0, 1}; });
 }
 
 } // namespace
