@@ -141,13 +141,6 @@ void VolumeBoxPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageS
     out.push_back({CreateExporterPanel(parent), "Exporter", {}});
 }
 
-void VolumeBoxPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
-    out.push_back({CreateTexturePanel(parent), "Texture", {}});
-    out.push_back({CreateShaderPanel(parent), "VolumeShader", {}});
-    out.push_back({CreateColorCurvePanel(parent, nullptr, nullptr), "ColorCurve", {}});
-    out.push_back({CreateOptionPanel(parent), "Option", {}});
-}
-
 void VolumeBoxPage::AfterPageRefresh(MNumPainBase_cls& sections) {
     if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mObj.mPathExporter)) {
         CheckPathRow(*exporter);
@@ -194,4 +187,11 @@ bool VolumeBoxPage::RunPageCommand(int buttonId) {
     default:
         return false;
     }
+}
+
+void VolumeBoxPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateTexturePanel(parent), "Texture", {}});
+    out.push_back({CreateShaderPanel(parent), "VolumeShader", {}});
+    out.push_back({CreateColorCurvePanel(parent, nullptr, nullptr), "ColorCurve", {}});
+    out.push_back({CreateOptionPanel(parent), "Option", {}});
 }
