@@ -106,6 +106,13 @@ inline constexpr int kRenderAnim = 5056;
 inline constexpr int kFogColour = 5057;
 inline constexpr int kFogObjectColour = 5058;
 
+// The material page's own colour buttons and clear buttons.
+inline constexpr int kColouringAmbient = 5059;
+inline constexpr int kColouringDiffuse = 5060;
+inline constexpr int kColouringSpecular = 5061;
+inline constexpr int kClearLink = 5174;
+inline constexpr int kClearLinkedVolume = 5177;
+
 // Material sections: each id plus the material's index, ten per block.
 inline constexpr int kMaterialEmitColour = 5062;
 inline constexpr int kMaterialDiffuseColour = 5072;

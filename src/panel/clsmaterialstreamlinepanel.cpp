@@ -33,7 +33,7 @@ void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
 } // namespace
 
 MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
-                                                                 int materialIndex, bool showAddButton,
+                                                                 int /*materialIndex*/, bool showAddButton,
                                                                  bool showDeleteButton) {
     mPanelName = panelName;
     auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
@@ -50,7 +50,9 @@ MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* paren
     panel->pendingMax = 1.0;
     panel->pendingStep = 0.1;
     panel->AddInputRow(&mEmit, "");
-    mEmitButton = panel->AddBitmapButton(CommandId::kMaterialEmitColour + materialIndex, " ", 30);
+    // Every material's button sends the same command; the page knows the
+    // material by the section, whatever the count.
+    mEmitButton = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
 
     panel->AddLineLabel(2, _("Alpha Factor"));
     panel->AddInputRow(&mAlphaFactor, "");

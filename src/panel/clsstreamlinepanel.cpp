@@ -82,6 +82,26 @@ void StreamlinePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPage
     out.push_back({CreateShaderPanel(parent), "StreamlineShader", {}});
 }
 
+void StreamlinePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateLinePanel(parent), "LineProperty", {0}});
+    const int count = mObj.CountMaterials();
+    for (int n = 0; n < count; ++n) {
+        MaterialStreamline_cls* material = mObj.GetStreamlineMaterial(n);
+        material->UpdateParamTexts();
+        const wxString name = wxString::Format("Material.%d", n);
+        const bool last = n == count - 1;
+        out.push_back({material->CreateMaterialPanel(parent, name, n, last, last && count > 1), name, {}});
+    }
+    out.push_back({CreateShaderPanel(parent), "StreamlineShader", {}});
+    MaterialStreamline_cls* first = mObj.GetStreamlineMaterial(0);
+    if (first) {
+        int pathLine = -1;
+        out.push_back({first->CreateTexturePanel(parent, pathLine), "Texture", {}});
+    }
+    out.push_back({CreateColorCurvePanel(parent, &mObj.mUseColorCurve, &mObj.mRepeatCC), "ColorCurve", {}});
+    if (first) out.push_back({first->CreateOptionPanel(parent, false), "Option", {}});
+}
+
 bool StreamlinePage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
     if (buttonId != CommandId::kStreamlineFile) return false;
     out.title = _("Select a streamline file");

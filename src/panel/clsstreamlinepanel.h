@@ -19,6 +19,9 @@ public:
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
+    // Line rows, one section per material, shader rows, and the first
+    // material's texture, the colour curve and the first material's options.
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
 private:
     Streamline_cls& mObj;

@@ -31,6 +31,8 @@ public:
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
     bool RunPageCommand(int buttonId) override;
+    // Texture, shader, colour curve and option rows; the page adds "Coloring".
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
     // Row of the data "File Path" line of the last build, -1 before one.
     int mPathLine = -1;

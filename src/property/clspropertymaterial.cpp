@@ -2,39 +2,74 @@
 
 #include <vector>
 
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/sizer.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
+#include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
+#include "mygl/clstexturecache.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
-#include "sceneobj/object/clscolorcurve.h"
+#include "panel/clsparticlepanel.h"
+#include "panel/clsrowstatuscolour.h"
+#include "param/clsattribute.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
+#include "sceneobj/object/clscolorcurve.h"
+#include "sceneobj/object/clsmaterial.h"
+#include "sceneobj/object/clsmaterialcustomgrid.h"
+#include "sceneobj/object/clsmateriallight.h"
 #include "sceneobj/object/clsmaterialparticle.h"
+#include "sceneobj/object/clsmaterialstreamline.h"
+#include "core/clschoicevalues.h"
 #include "timeline/clscolorcurveeditor.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsclipboardtext.h"
+#include "widgetctrl/clsfiledialogex.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(PropertyMaterial_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kPinToggle, PropertyMaterial_cls::OnPin)
     EVT_BUTTON(CommandId::kObjectDropDown, PropertyMaterial_cls::OnPickObject)
-    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyMaterial_cls::OnObjectPicked)
+    EVT_BUTTON(CommandId::kClearLink, PropertyMaterial_cls::OnClearLink)
+    EVT_BUTTON(CommandId::kMaterialAdd, PropertyMaterial_cls::OnNewMaterial)
+    EVT_BUTTON(CommandId::kColouringAmbient, PropertyMaterial_cls::OnColouringColour)
+    EVT_BUTTON(CommandId::kColouringDiffuse, PropertyMaterial_cls::OnColouringColour)
+    EVT_BUTTON(CommandId::kColouringSpecular, PropertyMaterial_cls::OnColouringColour)
+    EVT_BUTTON(CommandId::kMaterialTextureFile, PropertyMaterial_cls::OnSelectTexture)
+    EVT_BUTTON(CommandId::kMaterialTextureClear, PropertyMaterial_cls::OnClearTexture)
+    EVT_BUTTON(CommandId::kClearLinkedVolume, PropertyMaterial_cls::OnClearLinkedVolume)
+    EVT_BUTTON(CommandId::kSelectTexture, PropertyMaterial_cls::OnSelectParticleTexture)
+    EVT_BUTTON(CommandId::kSelectTexture + 1, PropertyMaterial_cls::OnSelectParticleTexture)
+    EVT_BUTTON(CommandId::kSelectTexture + 2, PropertyMaterial_cls::OnSelectParticleTexture)
+    EVT_BUTTON(CommandId::kMaterialEditScript, PropertyMaterial_cls::OnEditDependScript)
     EVT_BUTTON(CommandId::kMaterialEmitColour, PropertyMaterial_cls::OnMaterialColour)
     EVT_BUTTON(CommandId::kMaterialDiffuseColour, PropertyMaterial_cls::OnMaterialColour)
     EVT_BUTTON(CommandId::kMaterialAmbientColour, PropertyMaterial_cls::OnMaterialColour)
     EVT_BUTTON(CommandId::kMaterialSpecularColour, PropertyMaterial_cls::OnMaterialColour)
-    EVT_BUTTON(CommandId::kMaterialEditScript, PropertyMaterial_cls::OnEditDependScript)
     EVT_BUTTON(CommandId::kSendCurve, PropertyMaterial_cls::OnSendCurveToEditor)
-    EVT_BUTTON(CommandId::kMaterialAdd, PropertyMaterial_cls::OnNewMaterial)
+    EVT_BUTTON(CommandId::kAddCurve, PropertyMaterial_cls::OnNewColorCurve)
+    EVT_BUTTON(CommandId::kDeleteCurve, PropertyMaterial_cls::OnDeleteColorCurve)
+    EVT_BUTTON(CommandId::kAddTexture, PropertyMaterial_cls::OnAddTextureSlot)
+    EVT_BUTTON(CommandId::kDeleteTexture, PropertyMaterial_cls::OnRemoveTextureSlot)
     EVT_BUTTON(CommandId::kMaterialDelete, PropertyMaterial_cls::OnDeleteMaterial)
+    EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyMaterial_cls::OnObjectPicked)
     EVT_MENU(CommandId::kCopyColour, PropertyMaterial_cls::OnCopyColour)
     EVT_MENU(CommandId::kPasteColour, PropertyMaterial_cls::OnPasteColour)
     EVT_MENU(CommandId::kCopyColourCurve, PropertyMaterial_cls::OnCopyColorCurve)
@@ -53,9 +88,79 @@ wxEND_EVENT_TABLE()
         return count;
     }
 
-    int CountParticleMaterials(SceneObj_cls * object) {
+    // Particle or streamline materials; 0 for other objects.
+    int CountMaterialSections(SceneObj_cls * object) {
+        if (auto* particle = dynamic_cast<Particle_cls*>(object)) return particle->CountMaterials();
+        if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->CountMaterials();
+        return 0;
+    }
+
+    int CountTextureSlots(SceneObj_cls * object) {
         auto* particle = dynamic_cast<Particle_cls*>(object);
-        return particle ? particle->CountMaterials() : 0;
+        return particle ? static_cast<int>(particle->mTextureNum.GetInt()) : 0;
+    }
+
+    bool ValidRow(MultiInputPanel_cls * panel, int index) {
+        return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
+    }
+
+    bool ShowRow(MultiInputPanel_cls * panel, int index, bool show) {
+        return ValidRow(panel, index) && panel->GetRow(index).Show(show);
+    }
+
+    void EnableRow(MultiInputPanel_cls * panel, int index, bool enable) {
+        if (!ValidRow(panel, index)) return;
+        MultiInputRow& row = panel->GetRow(index);
+        row.enabled = enable ? 1 : 0;
+        for (wxWindow* w : row.Controls())
+            w->Enable(enable);
+        if (row.labelControl) row.labelControl->Enable(enable);
+    }
+
+    int RowOfItem(MultiInputPanel_cls * panel, const ConfItem* item) {
+        if (!panel || !item) return -1;
+        for (size_t i = 0; i < panel->GetRowCount(); ++i)
+            if (panel->GetRow(static_cast<int>(i)).item == item) return static_cast<int>(i);
+        return -1;
+    }
+
+    void CloseArt(MultiInputPanel_cls * panel, int index, int margin) {
+        if (!ValidRow(panel, index)) return;
+        if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(index).mainControl)) {
+            const wxString pressed = "wxART_CLOSE_PANEL_P";
+            button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
+            button->SetDisabledArt("wxART_CLOSE_PANEL_D");
+            button->mMargin = wxSize(margin, margin);
+            button->Refresh();
+        }
+    }
+
+    void NextRange(MultiInputPanel_cls * panel, double lo, double hi, double step) {
+        panel->pendingClamp = 1;
+        panel->pendingMin = lo;
+        panel->pendingMax = hi;
+        panel->pendingStep = step;
+    }
+
+    // The group's values at time t into the item, as its text.
+    void PullGroup(Attribute_cls & attribute, const char* group, ConfItem& item, double t) {
+        if (ParamGroup* g = attribute.FindParamGroup(group)) item.SetValue(g->EvaluateText(t, true));
+    }
+
+    void SetButtonColour(MultiInputPanel_cls * panel, int index, const wxColour& colour) {
+        if (!ValidRow(panel, index)) return;
+        MultiInputRow& row = panel->GetRow(index);
+        row.SetBackgroundColour(colour);
+        if (row.mainControl) row.mainControl->Refresh();
+    }
+
+    // The texture whose path the "Texture" section edits, or null.
+    MaterialTexture_cls* SectionTextureOf(SceneObj_cls * object) {
+        if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
+            return streamline->GetStreamlineMaterial(0);
+        if (object->GetClassName() == "VolumeBox_cls") return nullptr;
+        Material_cls* material = SurfaceMaterialOf(*object);
+        return material ? &material->mTexture : nullptr;
     }
 
 } // namespace
@@ -66,6 +171,12 @@ PropertyMaterial_cls::PropertyMaterial_cls(Property_cls* host)
     SetName(PanelKindKey(PanelKind_PROPERTY_MATERIAL));
     SetClassName("PropertyMaterial_cls");
     StartLinkedPage(mSettings, "PropertyMaterial", this);
+    mShininess.SetKeyAndValue("Shininess=", "24");
+    mAlpha.SetKeyAndValue("Alpha=", "1");
+    mStrength.SetKeyAndValue("Strength=", "1");
+    mNoLink.SetKeyAndValue("Link=", "None");
+    BuildLinkPanel();
+    mPageSizer->Add(mLinkPanel, 0, wxEXPAND);
     SetSizer(mPageSizer);
     SetLink(ActiveObjectLink());
     BuildForObject();
@@ -79,15 +190,113 @@ ObjectPage* PropertyMaterial_cls::CurrentPage() const {
     return PageOfLinkedObject(mPage);
 }
 
+void PropertyMaterial_cls::BuildLinkPanel() {
+    mLinkPanel = new MultiInputPanel_cls(this, "PropertyMaterialLink", 0);
+    mLinkPanel->labelWidth = 80;
+    mLinkPanel->AddLineLabel(3, _("Link"));
+    const int picker = mLinkPanel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    mLinkPanel->GetRow(picker).bitmapStyle = 0;
+    mLinkPanel->GetRow(picker).eventText = "Link";
+    mLinkInputRow = mLinkPanel->AddInputRow(&mNoLink, "");
+    mLinkClearRow = mLinkPanel->AddBitmapButton(CommandId::kClearLink, _("Clear"), 24);
+    mLinkPanel->BuildLayout();
+    CloseArt(mLinkPanel, mLinkClearRow, 4);
+    mLinkPanel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, -1, mLinkPanel->GetName());
+    mLinkPanel->GetRow(mLinkInputRow).Show(false);
+    mLinkPanel->GetRow(mLinkClearRow).Show(false);
+}
+
+MultiInputPanel_cls* PropertyMaterial_cls::BuildColoringSection(bool light) {
+    // Bound to page-owned items: the hook writes them into the groups as
+    // keys, so the rows themselves record nothing.
+    auto* panel = new MultiInputPanel_cls(mSectionPanel, "Coloring", 1);
+    panel->labelWidth = 80;
+    const wxString labels[3] = {_("Ambient"), _("Diffuse"), _("Specular")};
+    ConfItem* items[3] = {&mAmbient, &mDiffuse, &mSpecular};
+    for (int i = 0; i < 3; ++i) {
+        panel->AddLineLabel(2, labels[i]);
+        NextRange(panel, 0, 1, 0.1);
+        panel->AddInputRow(items[i], "");
+        panel->pendingMenu = 0;
+        mRows.colourButton[i] = panel->AddBitmapButton(CommandId::kColouringAmbient + i, "", 30);
+    }
+    mRows.alphaShine = panel->AddLineLabel(2, _("Alpha/Shine"));
+    NextRange(panel, 0, 127, 0.2);
+    panel->AddInputRow(&mAlpha, "");
+    NextRange(panel, 0, 127, 50);
+    panel->AddInputRow(&mShininess, "");
+    panel->pendingStep = 0.1;
+    mRows.strength = panel->AddInputRow(&mStrength, _("Strength"));
+    panel->BuildLayout();
+    panel->GetRow(mRows.strength).Show(light);
+    panel->GetRow(mRows.alphaShine).Show(!light);
+    panel->AddChangeHook(this, &HookItem_cls::OnHook2, wxEVT_TEXT_ENTER, -1, panel->GetName());
+    return panel;
+}
+
+MultiInputPanel_cls* PropertyMaterial_cls::BuildShaderSection(Material_cls& material, bool heightField) {
+    auto* panel = new MultiInputPanel_cls(mSectionPanel, "Shader", 0);
+    panel->labelWidth = 100;
+    const EnumNameTable_cls& names = REQUIRE_GLOBAL(gEnumNameTable);
+    panel->AddLineLabel(2, _("Shader"));
+    if (heightField) {
+        panel->AddInputRow(&material.mShaderFlat, _("Flat"));
+    } else {
+        panel->AppendTexts(7, names.GetNames("ShaderObject"));
+        panel->AddInputRow(&material.mShaderType, "");
+    }
+    panel->AppendTexts(3, names.GetNames("ShaderDissolve"));
+    panel->AddInputRow(&material.mShaderDissolve, "");
+    if (!heightField) mRows.flat = panel->AddInputRow(&material.mShaderFlat, _("Flat"));
+    mRows.toon = panel->AddLineLabel(2, _("Threshold/Bold"));
+    NextRange(panel, 0, 1, 0.1);
+    panel->AddInputRow(&material.mToonThreshold, "");
+    NextRange(panel, 0, 1, 0.1);
+    panel->AddInputRow(&material.mToonBoldness, "");
+    mRows.volume = panel->AddLineLabel(3, _("VolumeBox"));
+    const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    panel->GetRow(picker).bitmapStyle = 0;
+    panel->GetRow(picker).eventText = "LinkedVolume";
+    mRows.volumeInput = panel->AddInputRow(&material.mLinkedVolume, "");
+    const int clear = panel->AddBitmapButton(CommandId::kClearLinkedVolume, _("Clear"), 24);
+    mRows.ignoreAlpha = panel->AddInputRow(&material.mOption.mIgnoreAlphaForCR, _("Ignore Alpha"));
+    panel->BuildLayout();
+    CloseArt(panel, clear, 4);
+    panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1, panel->GetName());
+    return panel;
+}
+
+ConfItem* PropertyMaterial_cls::LinkItemOf(SceneObj_cls& object) const {
+    const wxString kind = object.GetClassName();
+    if (kind == "Particle_cls") {
+        auto* particle = dynamic_cast<Particle_cls*>(&object);
+        return particle ? &particle->mLink : nullptr;
+    }
+    if (kind == "Primitive_cls" || kind == "MeshObj_cls" || kind == "VolumeBox_cls" ||
+        kind == "Isosurface_cls" || kind == "HeightField_cls") {
+        Material_cls* material = SurfaceMaterialOf(object);
+        return material ? &material->mLink : nullptr;
+    }
+    return nullptr;
+}
+
 void PropertyMaterial_cls::ClearPage() {
+    if (mLinkPanel && ValidRow(mLinkPanel, mLinkInputRow)) {
+        mLinkPanel->GetRow(mLinkInputRow).item = &mNoLink;
+        mLinkPanel->GetRow(mLinkInputRow).Show(false);
+        mLinkPanel->GetRow(mLinkClearRow).Show(false);
+        mLinkPanel->Layout();
+    }
     ClearSectionPanel(this);
     mPage.reset();
-    mBuiltMaterials = mBuiltCurves = -1;
+    mRows = Rows();
+    mBuiltMaterials = mBuiltCurves = mBuiltTextureSlots = -1;
 }
 
 bool PropertyMaterial_cls::SectionsMatch() const {
     SceneObj_cls* object = GetLinkedObject();
-    return CountParticleMaterials(object) == mBuiltMaterials && CountCurves(object) == mBuiltCurves;
+    return CountMaterialSections(object) == mBuiltMaterials && CountCurves(object) == mBuiltCurves &&
+           CountTextureSlots(object) == mBuiltTextureSlots;
 }
 
 void PropertyMaterial_cls::BuildForObject() {
@@ -98,20 +307,56 @@ void PropertyMaterial_cls::BuildForObject() {
         SetMinSize(wxDefaultSize);
         mSectionPanel = MakeSectionPanel(this, 1);
         mPage = ObjectPage::Create(*object);
+        PullValues();
         std::vector<ObjectPageSection> sections;
         mPage->CreateMaterialSections(mSectionPanel, sections);
-        for (const ObjectPageSection& s : sections)
-            if (s.panel) mSectionPanel->AddSection(s.panel, mClosedSections, s.name, false, true);
+        const wxString kind = object->GetClassName();
+        Material_cls* surface = SurfaceMaterialOf(*object);
+        const bool light = dynamic_cast<MaterialLight_cls*>(object->GetMaterial()) != nullptr;
+        if (surface || light)
+            sections.insert(sections.begin(), {BuildColoringSection(light), "Coloring", {}});
+        if (surface && kind != "VolumeBox_cls") {
+            // Just before the options, or last.
+            auto at = sections.begin();
+            while (at != sections.end() && at->name != "Option")
+                ++at;
+            sections.insert(at, {BuildShaderSection(*surface, kind == "HeightField_cls"), "Shader", {}});
+        }
+        for (const ObjectPageSection& s : sections) {
+            if (!s.panel) continue;
+            mSectionPanel->AddSection(s.panel, mClosedSections, s.name, false, true);
+            // Rows bound to the materials' text fields are written as keys.
+            const bool mirrors = s.name.StartsWith("Material.") || s.name == "LineProperty" ||
+                                 (s.name == "Material" && kind == "CustomGrid_cls");
+            if (mirrors && s.name != "Material.Common")
+                s.panel->AddChangeHook(this, &HookItem_cls::OnHook2, wxEVT_TEXT_ENTER, -1, s.name);
+            // A typed texture path shows or hides the rows that need an image.
+            if (s.name == "Texture")
+                s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_TEXT_ENTER, -1, s.name);
+            if (s.name == "StreamlineShader")
+                s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1, s.name);
+        }
+        if (ConfItem* link = LinkItemOf(*object)) {
+            MultiInputRow& input = mLinkPanel->GetRow(mLinkInputRow);
+            input.item = link;
+            input.RefreshValue();
+            input.Show(true);
+            mLinkPanel->GetRow(mLinkClearRow).Show(true);
+            mLinkPanel->Layout();
+        }
         mSectionPanel->ApplySectionStates(false);
         auto* sizer = new wxBoxSizer(wxVERTICAL);
         mSectionPanel->BuildLayout(sizer);
         mSectionPanel->SetSizer(sizer);
         mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
         mPage->UpdatePageRows(*mSectionPanel);
+        UpdateRowVisibility();
         mSectionPanel->RefreshValues();
         mPage->AfterPageRefresh(*mSectionPanel);
-        mBuiltMaterials = CountParticleMaterials(object);
+        UpdateSwatches();
+        mBuiltMaterials = CountMaterialSections(object);
         mBuiltCurves = CountCurves(object);
+        mBuiltTextureSlots = CountTextureSlots(object);
     }
     Thaw();
     Layout();
@@ -121,85 +366,311 @@ void PropertyMaterial_cls::BuildForObject() {
     }
 }
 
+void PropertyMaterial_cls::RebuildSoon() {
+    if (mRebuildPending) return;
+    mRebuildPending = true;
+    CallAfter([this] {
+        mRebuildPending = false;
+        RefreshPage("ALL");
+    });
+}
+
 void PropertyMaterial_cls::RefreshPage(const wxString& request) {
     if (request != GetName() && request != "ALL") return;
     ObjectPage* page = CurrentPage();
-    // Materials and curves added or deleted, undo and redo reach the page here.
+    // Materials, curves and texture slots added or deleted, undo and redo
+    // reach the page here.
     if (!page || !SectionsMatch()) {
         BuildForObject();
         return;
     }
     if (!mSectionPanel) return;
+    PullValues();
+    UpdateRowVisibility();
     page->UpdatePageRows(*mSectionPanel);
+    mLinkPanel->RefreshValues();
     mSectionPanel->RefreshValues();
     page->AfterPageRefresh(*mSectionPanel);
+    UpdateSwatches();
 }
 
-void PropertyMaterial_cls::OnPickObject(wxCommandEvent&) {
-    mPicker.Build(this, wxString(), "ALL", wxString());
+void PropertyMaterial_cls::UpdateRowVisibility() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !mSectionPanel) return;
+    const wxString kind = object->GetClassName();
+    bool changed = false;
+    if (MultiInputPanel_cls* shader = mSectionPanel->FindSection("Shader")) {
+        if (Material_cls* material = SurfaceMaterialOf(*object)) {
+            const long long t = material->mShaderType.GetInt();
+            const bool heightField = kind == "HeightField_cls";
+            const bool flat = heightField || t == 2 || t == 3 || t == 4;
+            bool here = ShowRow(shader, mRows.flat, flat);
+            here |= ShowRow(shader, mRows.toon, !heightField && t == 3);
+            here |= ShowRow(shader, mRows.volume, !heightField && t == 6);
+            here |= ShowRow(shader, mRows.ignoreAlpha, !heightField && t == 6);
+            if (here) shader->Layout();
+            changed |= here;
+        }
+    }
+    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
+        auto* page = dynamic_cast<ParticlePage*>(mPage.get());
+        MultiInputPanel_cls* common = mSectionPanel->FindSection("Material.Common");
+        if (page && common) {
+            const ParticlePage::PanelRows& r = page->mPanelRows;
+            EnableRow(common, r.distanceBase, particle->mDependDistance.GetInt() == 1);
+            const bool points = particle->UsesMaterialType(ParticleBase_Point);
+            bool here = ShowRow(common, r.pointSize, points);
+            here |= ShowRow(common, r.alphaCrit, points);
+            here |= ShowRow(common, r.sphereDepth, particle->UsesMaterialType(ParticleBase_Sphere));
+            if (here) common->Layout();
+            changed |= here;
+        }
+        for (int n = 0; n < particle->CountMaterials(); ++n)
+            if (MaterialParticle_cls* material = particle->GetMaterial(n))
+                changed |= material->UpdatePanelState(
+                    mSectionPanel->FindSection(wxString::Format("Material.%d", n)));
+    }
+    if (MultiInputPanel_cls* texture = mSectionPanel->FindSection("Texture")) {
+        if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+            if (MaterialStreamline_cls* first = streamline->GetStreamlineMaterial(0))
+                changed |= streamline->UpdateMaterialPanelState(texture, first->mPathLine);
+        } else if (MaterialTexture_cls* tex = SectionTextureOf(object)) {
+            const bool set = tex->mTexturePath.GetValue() != "None";
+            EnableRow(texture, tex->mPathLine + 3, set);
+            bool here = ShowRow(texture, tex->mOffsetLine, set);
+            here |= ShowRow(texture, tex->mInterpolateLine, set);
+            here |= ShowRow(texture, tex->mMappingRow, set && kind != "HeightField_cls");
+            if (here) texture->Layout();
+            changed |= here;
+        }
+    }
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+        MultiInputPanel_cls* shader = mSectionPanel->FindSection("StreamlineShader");
+        MaterialStreamline_cls* first = streamline->GetStreamlineMaterial(0);
+        if (shader && first) {
+            const bool here = ShowRow(shader, RowOfItem(shader, &first->mMappingType),
+                                      streamline->mStreamlineShader.GetInt() == 1);
+            if (here) shader->Layout();
+            changed |= here;
+        }
+    }
+    if (changed) {
+        mSectionPanel->Layout();
+        Layout();
+        if (wxWindow* parent = GetParent()) parent->Layout();
+    }
+}
+
+void PropertyMaterial_cls::PullValues() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !gTimeCtrl) return;
+    const double t = gTimeCtrl->GetCurrentTime(false);
+    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
+        for (int n = 0; n < particle->CountMaterials(); ++n)
+            if (MaterialParticle_cls* material = particle->GetMaterial(n)) material->UpdateParamTexts(t);
+        return;
+    }
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+        for (int n = 0; n < streamline->CountMaterials(); ++n)
+            streamline->GetStreamlineMaterial(n)->UpdateParamTexts(t);
+        return;
+    }
+    Attribute_cls* material = object->GetMaterial();
+    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(material)) {
+        PullGroup(*grid, "Emission", grid->mEmit, t);
+        PullGroup(*grid, "AlphaFactor", grid->mAlphaFactor, t);
+        return;
+    }
+    if (!dynamic_cast<MaterialLight_cls*>(material) && !dynamic_cast<Material_cls*>(material)) return;
+    PullGroup(*material, "Ambient", mAmbient, t);
+    PullGroup(*material, "Diffuse", mDiffuse, t);
+    PullGroup(*material, "Specular", mSpecular, t);
+    PullGroup(*material, "Strength", mStrength, t);
+    if (material->FindParamGroup("Alpha")) {
+        PullGroup(*material, "Shininess", mShininess, t);
+        PullGroup(*material, "Alpha", mAlpha, t);
+    }
+}
+
+void PropertyMaterial_cls::ApplyValues(bool asBlock) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
+    const wxString name = object->GetName();
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    if (asBlock) history.OpenBlock("ClrChange");
+    Attribute_cls* material = object->GetMaterial();
+    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
+        for (int n = 0; n < particle->CountMaterials(); ++n)
+            if (MaterialParticle_cls* m = particle->GetMaterial(n)) m->LinkParamFields(name);
+    } else if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+        streamline->LinkParamFields();
+    } else if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(material)) {
+        grid->SetVector3FromPanel(name, "Emission", grid->mEmit);
+        grid->SetScalarFromPanel(name, "AlphaFactor", grid->mAlphaFactor);
+    } else if (dynamic_cast<MaterialLight_cls*>(material) || dynamic_cast<Material_cls*>(material)) {
+        material->SetVector3FromPanel(name, "Ambient", mAmbient);
+        material->SetVector3FromPanel(name, "Diffuse", mDiffuse);
+        material->SetVector3FromPanel(name, "Specular", mSpecular);
+        if (material->FindParamGroup("Alpha")) {
+            material->SetScalarFromPanel(name, "Shininess", mShininess);
+            material->SetScalarFromPanel(name, "Alpha", mAlpha);
+        }
+        if (material->FindParamGroup("Strength")) material->SetScalarFromPanel(name, "Strength", mStrength);
+    }
+    if (asBlock) history.CloseBlock("ClrChange");
+    AppHooks::PostRequest("VIEW3D");
+}
+
+void PropertyMaterial_cls::UpdateSwatches() {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object || !mSectionPanel) return;
+    if (auto* page = dynamic_cast<ParticlePage*>(mPage.get())) {
+        page->CheckTextureRows(*mSectionPanel);
+        return;
+    }
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+        for (int n = 0; n < streamline->CountMaterials(); ++n) {
+            MaterialStreamline_cls* m = streamline->GetStreamlineMaterial(n);
+            SetButtonColour(mSectionPanel->FindSection(m->GetPanelName()), m->mEmitButton,
+                            m->mEmit.GetColour());
+        }
+        return;
+    }
+    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(object->GetMaterial())) {
+        SetButtonColour(mSectionPanel->FindSection("Material"), grid->mEmitButtonRow,
+                        grid->mEmit.GetColour());
+        return;
+    }
+    if (MultiInputPanel_cls* coloring = mSectionPanel->FindSection("Coloring")) {
+        const ConfItem* items[3] = {&mAmbient, &mDiffuse, &mSpecular};
+        for (int i = 0; i < 3; ++i)
+            SetButtonColour(coloring, mRows.colourButton[i], items[i]->GetColour());
+    }
+    MultiInputPanel_cls* texture = mSectionPanel->FindSection("Texture");
+    MaterialTexture_cls* tex = SectionTextureOf(object);
+    if (texture && tex && object->GetClassName() == "Primitive_cls") {
+        const wxString path = tex->mTexturePath.GetValue();
+        const int state = path == "None" ? 1 : (gTextureCache ? gTextureCache->Lookup(path) : 1);
+        SetRowStatusColour(texture, tex->mPathLine + 1, state != 0 ? 1 : 0, state == 2 ? 1 : 0);
+    }
+}
+
+void PropertyMaterial_cls::OnRowsChanged(wxCommandEvent&) {
+    UpdateRowVisibility();
+    Layout();
+}
+
+void PropertyMaterial_cls::OnValuesEntered(wxCommandEvent&) {
+    ApplyValues(false);
+    UpdateSwatches();
+}
+
+// ---------------------------------------------------------------- picker and links
+
+void PropertyMaterial_cls::OnPickObject(wxCommandEvent& event) {
+    SceneObj_cls* object = GetLinkedObject();
+    const wxString tag = event.GetString();
+    if (tag.empty() || !object) {
+        // The header's drop-down chooses the object the page shows.
+        mPicker.Build(this, wxString(), "ALL", wxString());
+        return;
+    }
+    const wxString kind = object->GetClassName();
+    const wxString list = kind == "VolumeBox_cls" || kind == "Particle_cls" ? kind : wxString("SOLID");
+    mPicker.Build(this, tag, list, object->GetName());
 }
 
 void PropertyMaterial_cls::OnObjectPicked(wxCommandEvent& event) {
     const wxString name = mPicker.GetPickedPath(event.GetId());
     if (name.empty()) return;
-    Property_cls* host = GetHost();
-    if (host) CallAfter([host, name] { host->SelectObject(name); });
+    const wxString tag = mPicker.purpose;
+    SceneObj_cls* object = GetLinkedObject();
+    if (tag.empty() || !object) {
+        Property_cls* host = GetHost();
+        if (host) CallAfter([host, name] { host->SelectObject(name); });
+        return;
+    }
+    ConfItem* target = nullptr;
+    if (tag == "LinkedVolume") {
+        if (Material_cls* material = SurfaceMaterialOf(*object)) target = &material->mLinkedVolume;
+    } else if (tag == "Link") {
+        target = LinkItemOf(*object);
+    }
+    if (!target) return;
+    target->SetValueUndoable(name);
+    RebuildSoon();
 }
 
-MaterialParticle_cls* PropertyMaterial_cls::MaterialOfButton(wxObject* button, int* index) const {
-    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
-    if (!particle) return nullptr;
-    // The section holding the button is named after its material's index.
-    for (auto* w = dynamic_cast<wxWindow*>(button); w && w != this; w = w->GetParent()) {
-        auto* section = dynamic_cast<MultiInputPanel_cls*>(w);
-        if (!section) continue;
-        long n = -1;
-        if (!section->GetName().StartsWith("Material.") || !section->GetName().Mid(9).ToLong(&n))
-            return nullptr;
-        MaterialParticle_cls* material = particle->GetMaterial(static_cast<int>(n));
-        if (material && index) *index = static_cast<int>(n);
-        return material;
+void PropertyMaterial_cls::OnClearLink(wxCommandEvent&) {
+    if (!GetLinkedObject() || mLinkPanel->GetRow(mLinkInputRow).item == &mNoLink) return;
+    mLinkPanel->SetRowValue(mLinkInputRow, "None");
+    RebuildSoon();
+}
+
+void PropertyMaterial_cls::OnClearLinkedVolume(wxCommandEvent&) {
+    MultiInputPanel_cls* shader = mSectionPanel ? mSectionPanel->FindSection("Shader") : nullptr;
+    if (!GetLinkedObject() || !ValidRow(shader, mRows.volumeInput)) return;
+    shader->SetRowValue(mRows.volumeInput, "None");
+    RebuildSoon();
+}
+
+// ---------------------------------------------------------------- colours
+
+ConfItem* PropertyMaterial_cls::ColourItemOfButton(wxObject* button, int id) const {
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return nullptr;
+    switch (id) {
+    case CommandId::kColouringAmbient:
+        return &const_cast<PropertyMaterial_cls*>(this)->mAmbient;
+    case CommandId::kColouringDiffuse:
+        return &const_cast<PropertyMaterial_cls*>(this)->mDiffuse;
+    case CommandId::kColouringSpecular:
+        return &const_cast<PropertyMaterial_cls*>(this)->mSpecular;
+    default:
+        break;
     }
+    if (MaterialParticle_cls* material = MaterialOfButton(button)) {
+        switch (id) {
+        case CommandId::kMaterialEmitColour:
+            return &material->mEmit;
+        case CommandId::kMaterialDiffuseColour:
+            return &material->mDiffuse;
+        case CommandId::kMaterialAmbientColour:
+            return &material->mAmbient;
+        case CommandId::kMaterialSpecularColour:
+            return &material->mSpecular;
+        default:
+            return nullptr;
+        }
+    }
+    if (id != CommandId::kMaterialEmitColour) return nullptr;
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
+        MaterialStreamline_cls* material = streamline->GetStreamlineMaterial(MaterialIndexOfButton(button));
+        return material ? &material->mEmit : nullptr;
+    }
+    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(object->GetMaterial())) return &grid->mEmit;
     return nullptr;
 }
 
-ConfItem* PropertyMaterial_cls::ColourItemOfButton(wxObject* button, int id) const {
-    MaterialParticle_cls* material = MaterialOfButton(button);
-    if (!material) return nullptr;
-    switch (id) {
-    case CommandId::kMaterialEmitColour:
-        return &material->mEmit;
-    case CommandId::kMaterialDiffuseColour:
-        return &material->mDiffuse;
-    case CommandId::kMaterialAmbientColour:
-        return &material->mAmbient;
-    case CommandId::kMaterialSpecularColour:
-        return &material->mSpecular;
-    default:
-        return nullptr;
-    }
+void PropertyMaterial_cls::ApplyColours() {
+    ApplyValues(true);
+    RefreshPage("ALL");
 }
 
-void PropertyMaterial_cls::OnMaterialColour(wxCommandEvent& event) {
-    MaterialParticle_cls* material = MaterialOfButton(event.GetEventObject());
+void PropertyMaterial_cls::OnColouringColour(wxCommandEvent& event) {
+    // The colours as they are now: an undo may have changed them since the
+    // last refresh, and every material's fields are written back.
+    PullValues();
     ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetId());
-    SceneObj_cls* object = GetLinkedObject();
-    if (!material || !item || !object) return;
+    if (!item) return;
     const std::vector<float> colour = PickColour(item->GetColour());
     if (colour.empty()) return;
     item->SetFloatVector(colour);
-    ApplyMaterialColours(*material);
+    ApplyColours();
 }
 
-void PropertyMaterial_cls::ApplyMaterialColours(MaterialParticle_cls& material) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object) return;
-    // Every key the colour sets is one step of the history.
-    UndoHistory_cls& history = *gUndoHistory;
-    history.OpenBlock("ClrChange");
-    material.LinkParamFields(object->GetName());
-    history.CloseBlock("ClrChange");
-    RefreshPage("ALL");
+void PropertyMaterial_cls::OnMaterialColour(wxCommandEvent& event) {
+    OnColouringColour(event);
 }
 
 void PropertyMaterial_cls::OnCopyColour(wxCommandEvent& event) {
@@ -208,9 +679,9 @@ void PropertyMaterial_cls::OnCopyColour(wxCommandEvent& event) {
 }
 
 void PropertyMaterial_cls::OnPasteColour(wxCommandEvent& event) {
-    MaterialParticle_cls* material = MaterialOfButton(event.GetEventObject());
+    PullValues();
     ConfItem* item = ColourItemOfButton(event.GetEventObject(), event.GetInt());
-    if (!material || !item) return;
+    if (!item) return;
     const wxString text = ReadClipboardText();
     double rgb[3];
     wxString why;
@@ -220,8 +691,120 @@ void PropertyMaterial_cls::OnPasteColour(wxCommandEvent& event) {
     }
     item->SetFloatVector(
         {static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2])});
-    ApplyMaterialColours(*material);
+    ApplyColours();
 }
+
+// ---------------------------------------------------------------- textures
+
+void PropertyMaterial_cls::OnSelectTexture(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Texture") : nullptr;
+    MaterialTexture_cls* texture = object ? SectionTextureOf(object) : nullptr;
+    if (!section || !texture) return;
+    const int row = RowOfItem(section, &texture->mTexturePath);
+    FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+    if (row < 0 || files.showing || !files.Create(this, 1)) return;
+    files.dialog->SetMessage(_("Select Texture"));
+    files.SetWildcard("IMAGE");
+    // An OK without a chosen file leaves the path as it is.
+    if (files.RunModal() == wxID_OK && !files.GetPath().empty()) section->SetRowValue(row, files.GetPath());
+    files.Finish();
+    RefreshPage("ALL");
+}
+
+void PropertyMaterial_cls::OnClearTexture(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Texture") : nullptr;
+    MaterialTexture_cls* texture = object ? SectionTextureOf(object) : nullptr;
+    if (!section || !texture) return;
+    section->SetRowValue(RowOfItem(section, &texture->mTexturePath), "None");
+    RefreshPage("ALL");
+}
+
+void PropertyMaterial_cls::OnSelectParticleTexture(wxCommandEvent& event) {
+    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
+    MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Material.Common") : nullptr;
+    const int slot = event.GetId() - CommandId::kSelectTexture;
+    if (!particle || !section || slot < 0 || slot >= CountTextureSlots(particle)) return;
+    const int row = RowOfItem(section, &particle->mTexturePath[slot]);
+    FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
+    if (row < 0 || files.showing || !files.Create(this, 1)) return;
+    files.dialog->SetMessage(_("Select Texture"));
+    files.SetWildcard("IMAGE");
+    if (files.RunModal() == wxID_OK && !files.GetPath().empty()) section->SetRowValue(row, files.GetPath());
+    files.Finish();
+    RefreshPage("ALL");
+}
+
+void PropertyMaterial_cls::OnAddTextureSlot(wxCommandEvent&) {
+    if (auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject())) {
+        particle->AddTextureSlot();
+        RebuildSoon();
+    }
+}
+
+void PropertyMaterial_cls::OnRemoveTextureSlot(wxCommandEvent&) {
+    if (auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject())) {
+        particle->RemoveTextureSlot();
+        RebuildSoon();
+    }
+}
+
+// ---------------------------------------------------------------- materials
+
+int PropertyMaterial_cls::MaterialIndexOfButton(wxObject* button) const {
+    // The section holding the button is named after its material's index.
+    for (auto* w = dynamic_cast<wxWindow*>(button); w && w != this; w = w->GetParent()) {
+        auto* section = dynamic_cast<MultiInputPanel_cls*>(w);
+        if (!section) continue;
+        long n = -1;
+        if (!section->GetName().StartsWith("Material.") || !section->GetName().Mid(9).ToLong(&n)) return -1;
+        return static_cast<int>(n);
+    }
+    return -1;
+}
+
+MaterialParticle_cls* PropertyMaterial_cls::MaterialOfButton(wxObject* button, int* index) const {
+    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
+    if (!particle) return nullptr;
+    const int n = MaterialIndexOfButton(button);
+    MaterialParticle_cls* material = n >= 0 ? particle->GetMaterial(n) : nullptr;
+    if (material && index) *index = n;
+    return material;
+}
+
+void PropertyMaterial_cls::OnEditDependScript(wxCommandEvent& event) {
+    int index = -1;
+    if (!MaterialOfButton(event.GetEventObject(), &index)) return;
+    AppHooks::Broadcast("SelectExpression",
+                        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript",
+                                         GetLinkedObject()->GetName(), index));
+}
+
+void PropertyMaterial_cls::OnNewMaterial(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    if (auto* particle = dynamic_cast<Particle_cls*>(object))
+        particle->CommandNewMaterial();
+    else if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
+        streamline->CommandNewMaterial();
+    else
+        return;
+    RebuildSoon();
+}
+
+void PropertyMaterial_cls::OnDeleteMaterial(wxCommandEvent&) {
+    SceneObj_cls* object = GetLinkedObject();
+    const int count = CountMaterialSections(object);
+    // The last material stays: drawing and the rows need one.
+    if (count < 2) return;
+    if (auto* particle = dynamic_cast<Particle_cls*>(object))
+        particle->CommandDeleteMaterial(count - 1);
+    else if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
+        streamline->CommandDeleteMaterial(count - 1);
+    RebuildSoon();
+}
+
+// ---------------------------------------------------------------- colour curves
 
 ColorCurve_cls* PropertyMaterial_cls::CurveOfButton(wxObject* button) const {
     auto* face = dynamic_cast<BitmapPanel_cls*>(button);
@@ -258,38 +841,44 @@ void PropertyMaterial_cls::OnPasteColorCurve(wxCommandEvent& event) {
     PasteCurveText(event.GetEventObject(), ReadClipboardText());
 }
 
-void PropertyMaterial_cls::OnEditDependScript(wxCommandEvent& event) {
-    int index = -1;
-    if (!MaterialOfButton(event.GetEventObject(), &index)) return;
-    AppHooks::Broadcast("SelectExpression",
-                        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript",
-                                         GetLinkedObject()->GetName(), index));
-}
-
 void PropertyMaterial_cls::OnSendCurveToEditor(wxCommandEvent& event) {
-    auto* button = dynamic_cast<BitmapPanel_cls*>(event.GetEventObject());
     SceneObj_cls* object = GetLinkedObject();
-    auto* data = dynamic_cast<DataViewerBase_cls*>(object);
-    if (!button || !button->mColorCurve || !data) return;
-    // The button draws the very curve it sends; it must still be the object's.
-    for (int n = 0; ColorCurve_cls* curve = data->GetColorCurve(n); ++n)
-        if (curve == button->mColorCurve) {
-            AppHooks::Broadcast("SelectColorCurve",
-                                ObjectLinkPath(object->GetName()) + "::" + curve->GetName());
-            return;
-        }
+    if (ColorCurve_cls* curve = CurveOfButton(event.GetEventObject()))
+        AppHooks::Broadcast("SelectColorCurve", ObjectLinkPath(object->GetName()) + "::" + curve->GetName());
 }
 
-void PropertyMaterial_cls::OnNewMaterial(wxCommandEvent&) {
-    if (auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject())) {
-        particle->CommandNewMaterial();
-        RefreshPage("ALL");
-    }
-}
-
-void PropertyMaterial_cls::OnDeleteMaterial(wxCommandEvent&) {
+void PropertyMaterial_cls::OnNewColorCurve(wxCommandEvent&) {
     auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
-    if (!particle || particle->CountMaterials() < 2) return;
-    particle->CommandDeleteMaterial(particle->CountMaterials() - 1);
-    RefreshPage("ALL");
+    if (!particle) return;
+    int number = CountCurves(particle);
+    wxString name = _("ColorCurve") + wxString::Format(".%d", number);
+    // A curve that was renamed or deleted may leave the number taken.
+    while (particle->HasAttributeNamed(name) || particle->HasDataProcNamed(name))
+        name = _("ColorCurve") + wxString::Format(".%d", ++number);
+    const wxString base = ObjectLinkPath(particle->GetName());
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.Record(base + "::Delete::ColorCurve::" + name, base + "::New::ColorCurve::" + name);
+    history.Step(+1);
+    RebuildSoon();
+}
+
+void PropertyMaterial_cls::OnDeleteColorCurve(wxCommandEvent&) {
+    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
+    const int count = CountCurves(particle);
+    // The rows and the drawing take the first curve: one always stays.
+    if (count < 2) return;
+    ColorCurve_cls* curve = particle->GetColorCurve(count - 1);
+    const wxString base = ObjectLinkPath(particle->GetName());
+    const wxString name = curve->GetName();
+    wxString block;
+    curve->WriteBlock(block);
+    block.Trim(true);
+    UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    history.OpenBlock("ColorCurveDelete");
+    history.Record(base + "::" + block, base + "::Skip");
+    history.Step(+1);
+    history.Record(base + "::New::ColorCurve::" + name, base + "::Delete::ColorCurve::" + name);
+    history.Step(+1);
+    history.CloseBlock("ColorCurveDelete");
+    RebuildSoon();
 }

@@ -372,6 +372,55 @@ TEST_F(SolidProjectTest, GridListsOfOlderFilesGoToTheGridThatReadsThem) {
     EXPECT_EQ(north->GetGridMaterial().GetListName(), "SceneObj::North::Material");
 }
 
+TEST_F(SolidProjectTest, MaterialSettingsReadAsBeforeAndTheirChangesUndo) {
+    // A hand-written material block reads as it always did.
+    const wxString text = "SceneObjCtrl::New::Primitive_cls::Box::Crate\n"
+                          "SceneObjCtrl::New::Primitive_cls::Box::Barrel\n"
+                          "SceneObjCtrl::ReadProperties::Crate\n"
+                          "ReadMaterial::Begin\n"
+                          "ConfItemList::Begin::SceneObj::Crate::Material\n"
+                          "TexturePath=/data/wood.png\n"
+                          "ShaderType=3\n"
+                          "Link=Barrel\n"
+                          "ConfItemList::End\n"
+                          "ReadMaterial::End\n"
+                          "ReadProperties::End\n";
+    ProjectReader_cls::ParseText(text);
+    auto* crate = static_cast<Primitive_cls*>(gSceneObjCtrl->mRoot.FindByName("Crate"));
+    auto* barrel = static_cast<Primitive_cls*>(gSceneObjCtrl->mRoot.FindByName("Barrel"));
+    ASSERT_TRUE(crate && barrel);
+    Material_cls& m = crate->GetSurfaceMaterial();
+    EXPECT_EQ(m.mTexture.mTexturePath.GetValue(), "/data/wood.png");
+    EXPECT_EQ(m.mShaderType.GetInt(), 3);
+    EXPECT_EQ(m.mLink.GetValue(), "Barrel");
+    EXPECT_EQ(barrel->GetSurfaceMaterial().mLink.GetValue(), "None");
+
+    // A setting changed the way the material page changes it undoes and
+    // redoes, and only on its own object.
+    const struct {
+        ConfItem* item;
+        const char* value;
+    } edits[] = {
+        {&m.mTexture.mTexturePath, "None"},
+        {&m.mShaderType, "6"},
+        {&m.mLink, "None"},
+        {&m.mLinkedVolume, "Smoke"},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.item->GetKey());
+        const wxString before = e.item->GetValue();
+        gUndoHistory->Clear();
+        e.item->SetValueUndoable(e.value);
+        EXPECT_EQ(e.item->GetValue(), e.value);
+        gUndoHistory->Undo();
+        EXPECT_EQ(e.item->GetValue(), before);
+        gUndoHistory->Redo();
+        EXPECT_EQ(e.item->GetValue(), e.value);
+    }
+    EXPECT_EQ(barrel->GetSurfaceMaterial().mShaderType.GetInt(), 2);
+    EXPECT_EQ(barrel->GetSurfaceMaterial().mLinkedVolume.GetValue(), "VolumeBox");
+}
+
 TEST(CustomGridTest, LabelTextsNameAxisEndsAndCorners) {
     CustomGrid_cls grid(nullptr, "G");
     grid.mGridMin.SetValue("-2");

@@ -24,8 +24,10 @@ public:
     MaterialKind GetMaterialKind() const override { return MaterialKind::Surface; }
     bool IsWrittenByObject() const override { return true; }
     void WriteInObjectBlock(wxString& out) override { WriteBlock(*this, out); }
+    // Also the settings list on its own: an undo or redo of one setting
+    // replays that list's block.
     bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) override {
-        return ReadBlock(*this, lines, first, rest);
+        return ReadBlock(*this, lines, first, rest) || ReadBlockLine(lines, first, rest);
     }
 
     // The material to draw with: the one "Link=" leads to when its object's
