@@ -80,10 +80,11 @@ protected:
         hf->mDataSequence.SetValue("0");
         return hf;
     }
-    static void DrawScene() {
+    static void DrawScene(bool data = true) {
         int lightCounter = GL_LIGHT0;
         DrawPass pass;
         pass.lightCounter = &lightCounter;
+        pass.data = data;
         ViewState state;
         state.position[2] = 10;
         PickNameTable table;
@@ -94,7 +95,7 @@ protected:
         std::vector<float> depth;
     };
     // The scene seen from above (view) or as the view function sets it up.
-    static Frame Render(void (*view)() = glfixture::LookDownZ) {
+    static Frame Render(void (*view)() = glfixture::LookDownZ, bool data = true) {
         GLFrameBuffer target(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
@@ -104,7 +105,7 @@ protected:
         view();
         glEnable(GL_DEPTH_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawScene();
+        DrawScene(data);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
         glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -178,6 +179,23 @@ TEST_F(HeightFieldDrawTest, ColourCurveColoursTheReliefByHeight) {
             EXPECT_NEAR(low[0], low[1], 4);
             EXPECT_NEAR(high[0], high[1], 4);
         }
+    }
+}
+
+// With data hidden the normal draw leaves the relief out; an X-ray relief is
+// drawn by the X-ray draw all the same.
+TEST_F(HeightFieldDrawTest, XRayReliefIsDrawnEvenWithDataHidden) {
+    struct Case {
+        bool xray, data, shown;
+    };
+    const Case cases[] = {
+        {false, true, true}, {false, false, false}, {true, false, true}, {true, true, true}};
+    HeightField_cls* hf = Add("Relief", WriteRamp());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "xray " << c.xray << ", data " << c.data);
+        hf->mXRay.SetValue(c.xray ? "1" : "0");
+        const Frame f = Render(glfixture::LookDownZ, c.data);
+        EXPECT_EQ(At(f, 0.3, 0.1)[3] > 0, c.shown);
     }
 }
 
