@@ -6,8 +6,12 @@
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clsmultiinputrow.h"
+#include "panel/clsrowstatuscolour.h"
 #include "sceneobj/dataviewer/clsheightfield.h"
+#include "simdata/clsimagesequence.h"
 
 HeightFieldPage::HeightFieldPage(HeightField_cls& heightField)
     : DataViewerPage(heightField), mObj(heightField) {}
@@ -52,4 +56,17 @@ bool HeightFieldPage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out
 
 void HeightFieldPage::ReloadOwnData() {
     mObj.ReloadOwnData();
+}
+
+void HeightFieldPage::AfterPageRefresh(MNumPainBase_cls& sections) {
+    for (MultiInputPanel_cls* section : sections.sections)
+        for (size_t i = 0; i < section->GetRowCount(); ++i) {
+            if (section->GetRow(static_cast<int>(i)).item != &mObj.mPath) continue;
+            const wxString path = mObj.mPath.GetValue();
+            const bool chosen = !path.empty() && path != "None" && path != "NONE";
+            const ImageSequence_cls& files = mObj.GetSequence();
+            const bool ok = !chosen || files.GetStepCount() > 0;
+            SetRowStatusColour(section, static_cast<int>(i), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
+            return;
+        }
 }

@@ -14,6 +14,10 @@ public:
     wxString InfoText() override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
+    // The file row turns to the error colour when the chosen path finds no
+    // image, to the warning colour when it was found only through the path
+    // rewrite.
+    void AfterPageRefresh(MNumPainBase_cls& sections) override;
 
 private:
     HeightField_cls& mObj;

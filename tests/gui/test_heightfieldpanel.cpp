@@ -11,6 +11,7 @@
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "property/clspropertyobject.h"
@@ -60,6 +61,24 @@ TEST_F(HeightFieldPanelTest, RowsOfferTheChannelsAndShowTheObjectsSettings) {
     EXPECT_EQ(combo->GetString(4), "Norm");
     EXPECT_NE(Section("ColorCurve"), nullptr);
     EXPECT_GE(hf->mPathLine, 0);
+}
+
+// No path chosen is no error; a chosen path that finds no image is one.
+TEST_F(HeightFieldPanelTest, FileRowShowsWhetherTheImageWasFound) {
+    struct Case {
+        const char* path;
+        const char* colour;
+    };
+    const Case cases[] = {{"None", nullptr}, {"/no/such/folder/dem.png", "Error"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        hf->mPath.SetValue(c.path);
+        MultiInputPanel_cls* rows = ShowRows();
+        ASSERT_NE(rows, nullptr);
+        page->RefreshPage("ALL");
+        const wxColour expected = c.colour ? gColorProvider->GetColour(c.colour) : wxColour(255, 255, 255);
+        EXPECT_EQ(RowOf(rows, hf->mPath)->mainControl->GetBackgroundColour(), expected);
+    }
 }
 
 TEST_F(HeightFieldPanelTest, EachEditByTheUserIsOneUndoStep) {

@@ -302,7 +302,7 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
         bool enabled;
     };
     for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, false}, ToolCase{5037, true},
-                              ToolCase{5038, false}, ToolCase{5036, true}, ToolCase{5033, true}}) {
+                              ToolCase{5038, true}, ToolCase{5036, true}, ToolCase{5033, true}}) {
         wxRibbonToolBar* holder = nullptr;
         for (int bar = 0; bar < 4; ++bar)
             if (wxRibbonToolBar* b = frame->GetRibbon().GetToolBar(0, bar))

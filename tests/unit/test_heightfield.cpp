@@ -21,11 +21,11 @@
 
 namespace {
 
-using Edge = std::pair<uint32_t, uint32_t>;
+using GridEdge = std::pair<uint32_t, uint32_t>;
 
 // Every directed edge of the triangle list with the third vertex of its triangle.
-std::map<Edge, uint32_t> ThirdVertices(const std::vector<uint32_t>& tri) {
-    std::map<Edge, uint32_t> out;
+std::map<GridEdge, uint32_t> GridThirdVertices(const std::vector<uint32_t>& tri) {
+    std::map<GridEdge, uint32_t> out;
     for (size_t t = 0; t + 2 < tri.size(); t += 3)
         for (int e = 0; e < 3; ++e)
             out[{tri[t + e], tri[t + (e + 1) % 3]}] = tri[t + (e + 2) % 3];
@@ -46,7 +46,7 @@ TEST(HeightFieldGrid, AdjacencyNamesTheTriangleAcrossEachEdgeAndTheOwnVertexOnTh
         HeightField_cls::BuildGridIndices(w, h, tri, adj);
         ASSERT_EQ(tri.size(), static_cast<size_t>(6 * w * h));
         ASSERT_EQ(adj.size(), static_cast<size_t>(12 * w * h));
-        const std::map<Edge, uint32_t> third = ThirdVertices(tri);
+        const std::map<GridEdge, uint32_t> third = GridThirdVertices(tri);
         for (size_t t = 0; t < tri.size() / 3; ++t) {
             const uint32_t* a = &adj[t * 6];
             for (int e = 0; e < 3; ++e) {

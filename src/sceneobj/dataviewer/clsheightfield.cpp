@@ -266,6 +266,9 @@ void HeightField_cls::ApplyPathChange() {
     mAppliedPath = path;
     if (!mSequence->FileSequence_cls::mPath.empty() && mSequence->FileSequence_cls::mEnabled)
         AppHooks::SetLastFile("LastFileHF=", path);
+    // The file row's status colour and the range text follow the scan.
+    AppHooks::PostRequest("PROPERTY_OBJECT");
+    AppHooks::PostRequest("PROPERTY_INFO");
 }
 
 void HeightField_cls::ReloadOwnData() {
