@@ -80,11 +80,12 @@ protected:
         hf->mDataSequence.SetValue("0");
         return hf;
     }
-    static void DrawScene(bool data = true) {
+    static void DrawScene(bool data = true, int compositePass = 0) {
         int lightCounter = GL_LIGHT0;
         DrawPass pass;
         pass.lightCounter = &lightCounter;
         pass.data = data;
+        pass.compositePass = compositePass;
         ViewState state;
         state.position[2] = 10;
         PickNameTable table;
@@ -95,7 +96,7 @@ protected:
         std::vector<float> depth;
     };
     // The scene seen from above (view) or as the view function sets it up.
-    static Frame Render(void (*view)() = glfixture::LookDownZ, bool data = true) {
+    static Frame Render(void (*view)() = glfixture::LookDownZ, bool data = true, int compositePass = 0) {
         GLFrameBuffer target(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
@@ -105,7 +106,7 @@ protected:
         view();
         glEnable(GL_DEPTH_TEST);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        DrawScene(data);
+        DrawScene(data, compositePass);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, target.GetFramebuffer());
         glReadPixels(0, 0, kSize, kSize, GL_DEPTH_COMPONENT, GL_FLOAT, f.depth.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
@@ -297,6 +298,53 @@ TEST_F(HeightFieldDrawTest, OversizedImageIsSampledOntoACappedReliefWithOneLogRe
     EXPECT_EQ(hf->GetGridHeight(), 2);
     EXPECT_NEAR(HeightAt(f, -0.5, 0.0), 0.25, 0.06);
     EXPECT_NEAR(HeightAt(f, 0.5, 0.0), 0.75, 0.06);
+}
+
+// No image, a missing one and one that is no image: a flat relief of one
+// cell on the floor, with the reason in the log where there is one.
+TEST_F(HeightFieldDrawTest, WithoutAnImageTheReliefIsOneFlatCell) {
+    const std::string broken = dir.Path("broken.png");
+    ASSERT_TRUE(testutil::WriteFile(broken, "not an image"));
+    struct Case {
+        std::string path;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"None", nullptr}, {dir.Path("missing.png"), "missing.png"}, {broken, "broken.png"}};
+    HeightField_cls* hf = Add("Relief", "None");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        hf->mPath.SetValue(c.path);
+        testutil::LogCapture log;
+        const Frame f = Render();
+        EXPECT_EQ(hf->GetGridWidth(), 1);
+        EXPECT_EQ(hf->GetGridHeight(), 1);
+        EXPECT_NEAR(HeightAt(f, 0.5, 0.5), 0.0, 0.02);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// With composite interpolation the second picture of the pair shows the
+// next image of the sequence.
+TEST_F(HeightFieldDrawTest, SecondPictureOfACompositeShowsTheNextImage) {
+    WriteFlat("seq_0000.png", 8, 4, 200);
+    WriteFlat("seq_0001.png", 4, 2, 200);
+    HeightField_cls* seq = Add("Sequence", dir.Path("seq_0000.png"));
+    seq->mDataSequence.SetValue("1");
+    struct Case {
+        const char* interpolate;
+        int compositePass, width;
+    };
+    const Case cases[] = {{"0", 0, 8}, {"0", 1, 8}, {"1", 0, 8}, {"1", 1, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "interpolate " << c.interpolate << ", pass " << c.compositePass);
+        gTimeCtrl->mInterpolateComposite.SetValue(c.interpolate);
+        Render(glfixture::LookDownZ, true, c.compositePass);
+        EXPECT_EQ(seq->GetGridWidth(), c.width);
+    }
 }
 
 // An image sequence whose sizes change keeps only the grid it shows, unless
