@@ -336,6 +336,16 @@ void HeightField_cls::BindHeightImage(const wxString& path, int32_t& w, int32_t&
     glActiveTexture(GL_TEXTURE0);
 }
 
+void HeightField_cls::BuildMissingMeshes(PrimitiveMesh& grid, int32_t w, int32_t h) {
+    if (grid.vertexBuffer == 0) ConstructVBO(w, h, grid);
+    if (mFloor->vertexBuffer == 0) BuildFloorMesh();
+    if (mRimW != w || mRimH != h) {
+        BuildRimMesh(w, h);
+        mRimW = w;
+        mRimH = h;
+    }
+}
+
 void HeightField_cls::DrawGuideBox(int selection) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
@@ -406,13 +416,7 @@ void HeightField_cls::Draw(bool guide, int lightCount, int sampleIndex, int comp
 
     const bool volumePass = gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1;
     if (volumePass && !wire) {
-        if (grid.vertexBuffer == 0) ConstructVBO(w, h, grid);
-        if (mFloor->vertexBuffer == 0) BuildFloorMesh();
-        if (mRimW != w || mRimH != h) {
-            BuildRimMesh(w, h);
-            mRimW = w;
-            mRimH = h;
-        }
+        BuildMissingMeshes(grid, w, h);
         if (!gShadowVolumeCtrl->TestTransparentShadow(mMaterial->GetAlpha(), sampleIndex,
                                                       reinterpret_cast<uintptr_t>(this), 0))
             DrawShadowVolume(grid);
@@ -439,13 +443,7 @@ void HeightField_cls::Draw(bool guide, int lightCount, int sampleIndex, int comp
         }
         glActiveTexture(GL_TEXTURE0);
 
-        if (grid.vertexBuffer == 0) ConstructVBO(w, h, grid);
-        if (mFloor->vertexBuffer == 0) BuildFloorMesh();
-        if (mRimW != w || mRimH != h) {
-            BuildRimMesh(w, h);
-            mRimW = w;
-            mRimH = h;
-        }
+        BuildMissingMeshes(grid, w, h);
         if (!meshOnly) {
             if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
             LoadTextureMatrix();

@@ -77,6 +77,8 @@ private:
     int CurrentStep(double t, double& fraction, int& next);
     // Binds the height image of the path on unit 1 and returns its pixel size.
     void BindHeightImage(const wxString& path, int32_t& w, int32_t& h);
+    // The grid when it has no buffers, the floor once, the rim when the size changed.
+    void BuildMissingMeshes(PrimitiveMesh& grid, int32_t w, int32_t h);
     void DrawGuideBox(int selection);
 
     std::unique_ptr<ImageSequence_cls> mSequence;
