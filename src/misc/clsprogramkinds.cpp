@@ -40,6 +40,7 @@
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsfiltersection.h"
 #include "panel/clsisosurfacepanel.h"
+#include "panel/clsheightfieldpanel.h"
 #include "panel/clsmodifiersection.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clsconsolectrl.h"
@@ -56,6 +57,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsisosurface.h"
+#include "sceneobj/dataviewer/clsheightfield.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/dataviewer/clsstreamline.h"
@@ -135,6 +137,10 @@ void RegisterSceneObjKinds() {
          Streamline_cls::Create,
          {SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Streamline},
          &MakeObjectPage<StreamlinePage, Streamline_cls>},
+        {"HeightField_cls",
+         HeightField_cls::Create,
+         {SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Other},
+         &MakeObjectPage<HeightFieldPage, HeightField_cls>},
     };
     for (const SceneObjKindRow& row : rows) {
         SceneObjFactory::Register(row.className, row.create, row.kind);

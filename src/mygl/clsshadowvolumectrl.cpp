@@ -21,12 +21,12 @@ ShadowVolumeCtrl::ShadowVolumeCtrl() {
     AddItem(&mUseTransparentShadow, "UseTransparentShadow=", "0", tag);
 }
 
-bool ShadowVolumeCtrl::UseProgram() {
+bool ShadowVolumeCtrl::UseProgram(int programIndex) {
     const double length = mShadowVolumeLength.GetDouble();
     const double offset = mShadowVolumeOffset.GetDouble();
     const long long forClosed = mForClosed.GetInt();
     ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
-    ShaderItem_cls& program = library.GetProgram(kShadowVolumeProgram);
+    ShaderItem_cls& program = library.GetProgram(programIndex < 0 ? kShadowVolumeProgram : programIndex);
     if (!library.Bind(program)) return false;
     glUniform1f(program.Location("shadowLength"), static_cast<float>(length));
     glUniform1f(program.Location("offsetFactor"), static_cast<float>(offset));
@@ -35,9 +35,16 @@ bool ShadowVolumeCtrl::UseProgram() {
 }
 
 void ShadowVolumeCtrl::DrawVolumes(const std::function<void()>& drawAdjacency) {
-    if (!UseProgram()) return;
+    DrawVolumes(drawAdjacency, -1, {});
+}
+
+void ShadowVolumeCtrl::DrawVolumes(const std::function<void()>& drawAdjacency, int programIndex,
+                                   const std::function<void(ShaderItem_cls&)>& setUniforms) {
+    if (!UseProgram(programIndex)) return;
     ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
-    glUniform1i(library.GetProgram(kShadowVolumeProgram).Location("cullingSide"), 1);
+    ShaderItem_cls& program = library.GetProgram(programIndex < 0 ? kShadowVolumeProgram : programIndex);
+    glUniform1i(program.Location("cullingSide"), 1);
+    if (setUniforms) setUniforms(program);
     ::glPushAttrib(GL_STENCIL_BUFFER_BIT | GL_ENABLE_BIT | GL_POLYGON_BIT);
     ::glDisable(GL_CULL_FACE);
     glStencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);

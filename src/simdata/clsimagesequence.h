@@ -9,6 +9,8 @@
 struct ImageSnap_cls : public SnapHeader {
     ImageSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
         : SnapHeader(ownerSeq, DataSequenceKind_Image, slot) {}
+    // Pixel size of the image last drawn for the step (0 before).
+    int32_t width = 0, height = 0;
 };
 
 class ImageSequence_cls : public DataSequence_cls {

@@ -205,6 +205,7 @@ TEST_F(PropertyMaterialTest, SurfacesShowTheirMaterialSections) {
     } cases[] = {
         {"Primitive_cls", "Box", {"Texture", "Option"}},
         {"MeshObj_cls", "Mesh", {"Option"}},
+        {"HeightField_cls", "Relief", {"Texture", "Option"}},
     };
     auto* material = dynamic_cast<PropertyMaterial_cls*>(host->GetPage(Property_cls::Slot_Material));
     ASSERT_NE(material, nullptr);

@@ -286,23 +286,15 @@ TEST_F(UserTest, FirstRenderNeedsNoClickAndClosingTheActiveViewHandsOver) {
     EXPECT_TRUE(testutil::PumpUntil([&] { return second->activeCheck->IsChecked(); }, 3000));
 }
 
-// A panel kind, an object kind or a file that is not there says so in the
-// status bar and the log; tools of kinds this build lacks are disabled.
-TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
-    ASSERT_NE(gLogGuiEX, nullptr);
-    auto logged = [](const wxString& part) {
-        for (const wxString& m : gLogGuiEX->mHistory)
-            if (m.Contains(part)) return true;
-        return false;
-    };
-
-    // Tools of kinds that are not built are shown disabled; built ones are not.
+// Every object kind of the ribbon is built, so every object tool is enabled
+// (tools of kinds a build lacks are shown disabled).
+TEST_F(UserTest, EveryObjectToolIsEnabled) {
     struct ToolCase {
         int id;
         bool enabled;
     };
     for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, true}, ToolCase{5037, true},
-                              ToolCase{5038, false}, ToolCase{5036, true}, ToolCase{5033, true}}) {
+                              ToolCase{5038, true}, ToolCase{5036, true}, ToolCase{5033, true}}) {
         wxRibbonToolBar* holder = nullptr;
         for (int bar = 0; bar < 4; ++bar)
             if (wxRibbonToolBar* b = frame->GetRibbon().GetToolBar(0, bar))
@@ -310,20 +302,6 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
         ASSERT_NE(holder, nullptr) << t.id;
         EXPECT_EQ(holder->GetToolEnabled(t.id), t.enabled) << t.id;
     }
-
-    // A tool of a kind that is not built says so where the user looks.
-    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5038, nullptr);
-    wxQueueEvent(frame->GetEventHandler(), click.Clone());
-    // The event loop flushes the log when it falls idle; pumping events by
-    // hand holds the log back, so the flush is done here.
-    EXPECT_TRUE(testutil::PumpUntil(
-        [&] {
-            wxLog::FlushActive();
-            return Field0(frame).Contains("The height field is not available yet");
-        },
-        3000))
-        << Field0(frame);
-    EXPECT_TRUE(logged("The height field is not available yet"));
 }
 
 // A particle file chosen through the object page that cannot be read says
