@@ -633,10 +633,17 @@ void ThreadInterpStep_cls::Work() {
         if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
     const int64_t o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
                             : DispatchLoop<true>(d, byId, source, numMaterial);
-    if (mThinKey != 0 && mpWeight) {
+    if (mPackedShare) {
         const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
-        for (int64_t k = o; k < endSlot; ++k)
-            mpWeight[k] = 0.0f;
+        if (mpWeight) std::fill(mpWeight + o, mpWeight + endSlot, 0.0f);
+        // The hidden slots repeat the last kept ID, so the frame's IDs stay
+        // ascending for the look-up by ID; a chunk that kept nothing is
+        // filled by the caller, who knows the chunks before it.
+        if (o > mOutOffset) {
+            if (mpID) std::fill(mpID + o, mpID + endSlot, mpID[o - 1]);
+            if (mpIDLongLong) std::fill(mpIDLongLong + o, mpIDLongLong + endSlot, mpIDLongLong[o - 1]);
+        }
+        if (mpKeptEnd) *mpKeptEnd = o;
     }
     if (mpClassifyHost && mClassifyReady) mpClassifyHost->Close();
 }

@@ -201,16 +201,20 @@ TEST_F(ParticleModifierTest, ARefusedListIsLoggedOncePerEntryAndFrame) {
 TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
     std::vector<int32_t> ids(10);
     std::iota(ids.begin(), ids.end(), 0);
-    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    const auto at = [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; };
+    auto now = MakeSnap(ids, 0.0, at);
+    auto withoutIds = MakeSnap(ids, 0.0, at, false);
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> entries; // factor, type
         std::vector<float> xs;
+        bool ids = true;
     };
     const Case cases[] = {
         {"every third by index", {{3, 0}}, {0, 3, 6, 9}},
         {"factor 4", {{4, 0}}, {0, 4, 8}},
         {"two entries, the last by ID", {{2, 0}, {3, 1}}, {0, 6}},
+        {"by ID on data without IDs goes by index", {{3, 1}}, {0, 3, 6, 9}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -223,8 +227,8 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         }
         ParticleForRender_cls frame;
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                          false, false);
+        frame.PrepareData(c.ids ? now.get() : withoutIds.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s,
+                          0, ViewFrame(), false, false, false);
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
