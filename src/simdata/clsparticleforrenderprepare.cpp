@@ -362,11 +362,12 @@ void ChooseOutput(ParticlePrepareCall& c) {
         c.downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
     }
     c.count = now.xyz ? std::max<int32_t>(0, now.count) : 0;
-    // Nothing between the interpolation and the sort keys (no thinning,
-    // data processor or modifier of the first pass, a sort type with keys):
-    // the workers then write the weights and pairs themselves, which saves
-    // the fill, reset and key passes over the frame.
-    c.fusedKeys = c.factor == 1 && c.sortType >= 0 && c.sortType <= 7;
+    // Nothing between the interpolation and the sort keys (no thinning by
+    // ID, whose hidden slots no worker writes; no data processor or modifier
+    // of the first pass; a sort type with keys): the workers then write the
+    // weights and pairs themselves, which saves the fill, reset and key
+    // passes over the frame.
+    c.fusedKeys = (c.factor == 1 || c.downsizeType == 0) && c.sortType >= 0 && c.sortType <= 7;
     for (const auto& a : c.mod.attributes) {
         const ModifierFlags& flags = ModifierFlagsOf(a->mClassName.GetValue());
         if ((flags.particleWithTarget && IsSnapOn(*a)) || flags.particleBeforeKeys) c.fusedKeys = false;
