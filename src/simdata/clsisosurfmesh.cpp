@@ -240,16 +240,24 @@ IsosurfMesh_cls::IsosurfMesh_cls() {
 IsosurfMesh_cls::~IsosurfMesh_cls() = default;
 
 void IsosurfMesh_cls::ClearBlocks() {
-    // The arrays keep their memory for the next build (the next frame's
-    // surface is much like this one's), so rebuilding does not map it anew.
+    // The arrays keep their contents until the build has sized them again
+    // (the next frame's surface is much like this one's): a block that is
+    // marched again overwrites them, so rebuilding neither maps nor zeroes
+    // its memory anew. EndBuild empties the blocks left without triangles.
     mBlocks.resize(kBlocks);
     for (Block& b : mBlocks) {
-        b.vertices.clear();
-        b.normals.clear();
-        b.indices.clear();
         b.triangleCount = 0;
         b.floatCount = 0;
     }
+}
+
+void IsosurfMesh_cls::EndBuild() {
+    for (Block& b : mBlocks)
+        if (b.floatCount == 0) {
+            b.vertices.clear();
+            b.normals.clear();
+            b.indices.clear();
+        }
 }
 
 int64_t IsosurfMesh_cls::GetTriangleCount() const {
@@ -361,13 +369,15 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     nx = source.nx;
     ny = source.ny;
     nz = source.nz;
-    if (!source.HasVoxels()) return true; // every block stays empty
-    // One depth is marched: the buffer the source has.
-    if (source.data16) {
-        MarchBlocks(source.data16.get(), threshold);
-    } else {
-        MarchBlocks(source.data8.get(), threshold);
+    if (source.HasVoxels()) {
+        // One depth is marched: the buffer the source has.
+        if (source.data16) {
+            MarchBlocks(source.data16.get(), threshold);
+        } else {
+            MarchBlocks(source.data8.get(), threshold);
+        }
     }
+    EndBuild();
     if (weld) RunWeld();
     return true;
 }
