@@ -37,6 +37,11 @@ void Stamp(const VolumeSnap_cls& s) {
 // as the program uses for n items (a copy or blend of one thread reaches
 // only part of the memory bandwidth). Returns when every chunk is done.
 void ForChunks(size_t n, const std::function<void(size_t, size_t)>& work) {
+    // Below a million items a thread costs about what it saves.
+    if (n < size_t(1) << 20) {
+        work(0, n);
+        return;
+    }
     int32_t count = 1;
     CreateWorkerFlags(count, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)), false);
     const size_t workers = static_cast<size_t>(std::max(count, 1));

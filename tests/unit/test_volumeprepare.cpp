@@ -148,7 +148,7 @@ TEST(VolumePrepare, LargeBlendsAndDownsizesMatchTheFormulaAtEveryVoxel) {
         const char* what;
         bool wide;
         double f;
-        int downsize;
+        int downsizeZ;
     } cases[] = {
         {"8-bit at 0.5", false, 0.5, 1},
         {"8-bit at 0.3", false, 0.3, 1},
@@ -156,25 +156,26 @@ TEST(VolumePrepare, LargeBlendsAndDownsizesMatchTheFormulaAtEveryVoxel) {
         {"16-bit at 0.7", true, 0.7, 1},
         {"8-bit copy", false, 0.0, 1},
         {"16-bit copy", true, 0.0, 1},
-        {"8-bit downsized by 3 at 0.25", false, 0.25, 3},
+        {"8-bit, every other plane, at 0.25", false, 0.25, 2},
+        {"16-bit, every other plane", true, 0.0, 2},
     };
-    const int nx = 131, ny = 97, nz = 89; // 1.1 M voxels: not a multiple of anything
+    const int nx = 161, ny = 127, nz = 111; // 2.3 M voxels: not a multiple of anything
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         auto a = MakeStep(nx, ny, nz, c.wide, "a", va);
         auto b = MakeStep(nx, ny, nz, c.wide, "b", vb);
-        const char* d = c.downsize == 3 ? "3" : "1";
+        const std::string dz = std::to_string(c.downsizeZ);
         VolumeForRender_cls r;
-        r.Prepare(a.get(), b.get(), 0, c.f, Downsizers({{"1", d, d, d}}), false, 0.0);
-        ASSERT_EQ(r.nx, nx / c.downsize);
-        ASSERT_EQ(r.nz, nz / c.downsize);
+        r.Prepare(a.get(), b.get(), 0, c.f, Downsizers({{"1", "1", "1", dz.c_str()}}), false, 0.0);
+        ASSERT_EQ(r.nx, nx);
+        ASSERT_EQ(r.nz, nz / c.downsizeZ);
         const int mask = c.wide ? 0xffff : 0xff;
         int wrong = 0;
         for (int z = 0; z < r.nz && wrong < 5; ++z)
             for (int y = 0; y < r.ny; ++y)
                 for (int x = 0; x < r.nx; ++x) {
-                    const int sx = x * c.downsize, sy = y * c.downsize, sz = z * c.downsize;
-                    const int av = va(sx, sy, sz) & mask, bv = vb(sx, sy, sz) & mask;
+                    const int sz = z * c.downsizeZ;
+                    const int av = va(x, y, sz) & mask, bv = vb(x, y, sz) & mask;
                     const int want = c.f == 0.0 ? av : static_cast<int>(av * (1.0 - c.f) + bv * c.f);
                     if (At(r, x, y, z) != want && ++wrong < 5)
                         ADD_FAILURE()
