@@ -236,6 +236,44 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
     }
 }
 
+// Downsizing by ID keeps every worker's share at its length, the kept
+// particles at its front. A frame prepared before without downsizing leaves
+// its IDs in the hidden slots unless they are overwritten; the look-up by ID
+// must still find exactly the kept particles, also when a whole share keeps
+// none (four workers of three particles, every sixth ID kept).
+TEST_F(ParticleModifierTest, DownsizingByIdLeavesTheFramesIdsSearchable) {
+    struct Workers {
+        Workers() { SetParticleWorkerOverride(4); }
+        ~Workers() { SetParticleWorkerOverride(0); }
+    } workers;
+    std::vector<int32_t> ids(12);
+    std::iota(ids.begin(), ids.end(), 100);
+    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    ParticleForRender_cls frame;
+    for (int factor : {1, 6}) {
+        StateSpec spec;
+        ParticleDownsizing_cls d("ParticleDownsizing", "P");
+        d.mDownsize.SetInt(factor);
+        d.mDownsizeType.SetInt(1);
+        spec.processors.push_back(Snap(d));
+        ObjectStateCopy_cls* s = MakeState(spec);
+        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, factor, 0, 0, 0, s, s, 0, ViewFrame(), false,
+                          false, false);
+    }
+    ASSERT_EQ(frame.mNum, 12);
+    for (int32_t id = 98; id < 114; ++id) {
+        SCOPED_TRACE(id);
+        const int64_t at = frame.FindIndexByID(id);
+        if (id >= 100 && id < 112 && id % 6 == 0) {
+            ASSERT_GE(at, 0);
+            EXPECT_NE(frame.mpWeight[at], 0.0f);
+            EXPECT_EQ(frame.mpXYZ[3 * at], float(id));
+        } else {
+            EXPECT_EQ(at, -1);
+        }
+    }
+}
+
 TEST_F(ParticleModifierTest, ADownsizeBelowOneFromAProjectReadsAsOne) {
     testutil::LogCapture log;
     ParticleDownsizing_cls d("ParticleDownsizing", "P");
