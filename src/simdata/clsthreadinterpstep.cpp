@@ -559,7 +559,7 @@ int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
     // Thinning by index visits the multiples of the step only; by ID every
     // particle's key is tested.
     const bool thinByIndex = ThinKeyIsIndex(in);
-    const int64_t step = General && thin > 1 && thinByIndex ? thin : 1;
+    const int64_t step = thin > 1 && thinByIndex ? thin : 1;
     const int64_t first = (int64_t(mStart) + step - 1) / step * step;
     int64_t o = mOutOffset;
     for (int64_t i = first; i < mEnd; i += step) {
@@ -637,8 +637,10 @@ void ThreadInterpStep_cls::Work() {
         source[m] = s;
     }
 
-    // Thinning, scripts and the four-point curves take the general loop.
-    bool plain = thin == 1 && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
+    // Thinning by ID, scripts and the four-point curves take the general
+    // loop; thinning by index only steps over the particles it drops.
+    const bool thinById = (mThinKey == 1 && now.id) || (mThinKey == 2 && now.id64);
+    bool plain = (thin == 1 || !thinById) && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
     for (int m = 0; m < numMaterial; ++m)
         if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
     const int64_t o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
