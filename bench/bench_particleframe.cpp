@@ -28,6 +28,7 @@
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsparticlearraypool.h"
+#include "common/particleframes.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
@@ -91,8 +92,7 @@ ObjectStateCopy_cls* State(bool byId) {
 
 void Prepare(ParticleForRender_cls& frame, Pair& p, bool byId, double t) {
     ObjectStateCopy_cls* s = State(byId);
-    frame.PrepareData(p.now.get(), p.next.get(), nullptr, nullptr, 0, 0, 0, t, s, s, 0.0, ViewFrame(), false,
-                      false, false);
+    frame.PrepareData(testutil::PrepareArgs(p.now.get(), s, s).Next(p.next.get()).Fraction(t));
     benchmark::DoNotOptimize(frame.mpXYZ.get());
 }
 

@@ -44,6 +44,7 @@
 #include "sceneobj/object/clscolorcurve.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsparticlearraypool.h"
+#include "common/particleframes.h"
 #include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
@@ -290,8 +291,7 @@ void BM_Downsize(benchmark::State& st) {
         material->mClassName.SetValue("MaterialParticle_cls");
         state->attributes.push_back(std::move(material));
         state->attributes.push_back(Snap(entry));
-        frame.PrepareData(&snap, nullptr, nullptr, nullptr, ++step, 0, 0, 0, state, state, 0, ViewFrame(),
-                          false, false, false);
+        frame.PrepareData(testutil::PrepareArgs(&snap, state, state).Step(++step));
     };
     // The frame's arrays exist from the previous frame during playback; the
     // first touch of fresh pages would otherwise decide the iteration count.

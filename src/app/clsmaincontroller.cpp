@@ -107,6 +107,8 @@ MainController::MainController() {
     // console run (headless tests) has none.
     if (wxAppConsole::GetInstance() && wxAppConsole::GetInstance()->IsGUI()) {
         MyArtProvider::Install(mExeDir);
+        mUiFonts = std::make_unique<UiFontSet>();
+        gUiFontSet = mUiFonts.get();
         LoadFontList();
         wxToolTip::SetDelay(1000);
         wxToolTip::SetReshow(10);
@@ -129,6 +131,7 @@ MainController::MainController() {
 
 MainController::~MainController() {
     if (gMainController == this) gMainController = nullptr;
+    if (gUiFontSet == mUiFonts.get()) gUiFontSet = nullptr;
     if (AppHooks::GetController() == this) AppHooks::SetController(nullptr);
 }
 

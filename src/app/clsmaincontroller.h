@@ -11,6 +11,7 @@
 #include "core/clsconfitem.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsusermessage.h"
+#include "widgetctrl/clsuifonts.h"
 
 class RequestReceiver_cls;
 
@@ -107,6 +108,9 @@ public:
     int activeViewId = -1;
     // Whether the title shows the unsaved mark.
     bool mTitleShowsModified = false;
+    // The interface fonts, made before any window so that every window is
+    // built with them (none in a console run).
+    std::unique_ptr<UiFontSet> mUiFonts;
 
     ConfItem mLastFileMVX{ConfItemKind_Text};
     ConfItem mLastFileIMG{ConfItemKind_Text};

@@ -74,7 +74,7 @@ PreferenceGUI_cls::PreferenceGUI_cls(Preference_cls* owner, wxWindow* parent)
     }
 
     mNotebook = new wxNotebook(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, 0, "notebook");
-    if (UiFonts[0].IsOk()) mNotebook->SetFont(UiFonts[0]);
+    mNotebook->SetFont(UiFont(0));
     BuildMousePage();
     mNotebook->AddPage(mMousePage, _("Mouse"));
     BuildPerformancePage();

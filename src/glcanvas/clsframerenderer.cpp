@@ -134,8 +134,8 @@ bool FrameRenderer_cls::IsKeptTarget(const GLFrameBuffer* image) const {
 }
 
 Camera_cls* FrameRenderer_cls::GetViewCamera() const {
-    if (!gSceneObjCtrl || canvas.Settings().camera.empty()) return nullptr;
-    SceneObj_cls* found = gSceneObjCtrl->mRoot.FindByName(canvas.Settings().camera);
+    if (canvas.Settings().camera.empty()) return nullptr;
+    SceneObj_cls* found = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(canvas.Settings().camera);
     if (!found || !found->HasRole(SceneObjRole_Camera)) return nullptr;
     return reinterpret_cast<Camera_cls*>(found);
 }

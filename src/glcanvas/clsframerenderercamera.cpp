@@ -2,6 +2,7 @@
 // pair, the focal-blur jitter of each ensemble sample and the camera frame;
 // and the world's fog colour as background.
 #include <algorithm>
+#include "core/clsrequire.h"
 #include <array>
 #include <cmath>
 
@@ -22,8 +23,7 @@
 #include "sceneobj/object/clsworld.h"
 
 bool WorldFogBackground(float out[4]) {
-    if (!gSceneObjCtrl) return false;
-    SceneObj_cls* found = gSceneObjCtrl->mRoot.FindActiveWorld();
+    SceneObj_cls* found = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
     if (!found || !found->HasRole(SceneObjRole_World)) return false;
     auto* world = static_cast<World_cls*>(found);
     if (!world->OverwritesBackground()) return false;
@@ -34,9 +34,6 @@ bool WorldFogBackground(float out[4]) {
 namespace {
 bool InOutputMode() {
     return gTimeCtrl && gTimeCtrl->mOutputMode;
-}
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
 }
 long ItemInt(const SceneObj_cls& object, const char* key) {
     const ConfItem* item = object.FindItem(key);
@@ -52,11 +49,11 @@ double FrameRenderer_cls::GetViewAngle() const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera) return canvas.Settings().viewAngle;
     const int type = camera->GetCameraType();
-    if (type >= CameraType_Fisheye4) return camera->GetFieldAngle(CurrentTime());
+    if (type >= CameraType_Fisheye4) return camera->GetFieldAngle(SceneTimeNow());
     // Interactive views keep their own angle; the camera's frame shows what
     // an output image will hold.
     if (!InOutputMode()) return canvas.Settings().viewAngle;
-    double angle = camera->GetFieldAngle(CurrentTime());
+    double angle = camera->GetFieldAngle(SceneTimeNow());
     // Renders are square: a wide image takes the angle that covers its width.
     const float aspect = camera->GetAspectRatio();
     if (aspect > 1.0f)
@@ -89,7 +86,7 @@ int FrameRenderer_cls::FramePartSize() const {
 bool FrameRenderer_cls::FrameClipRange(double& nearDist, double& farDist) const {
     Camera_cls* camera = GetBoundCamera();
     if (!camera) return false;
-    const std::array<double, 2> clip = camera->GetClipRange(CurrentTime());
+    const std::array<double, 2> clip = camera->GetClipRange(SceneTimeNow());
     // A range that cannot make a projection leaves the preferences' one.
     if (!(clip[0] > 0.0) || !(clip[1] > clip[0]) || !std::isfinite(clip[1])) return false;
     nearDist = clip[0];

@@ -169,10 +169,8 @@ void FrameRenderer_cls::DrawGridAndObjects(int sample, int composite, const floa
         }
     }
     glDisable(GL_FOG);
-    if (gShaderLibrary) {
-        const float noFog[3] = {0.0f, 0.0f, 0.0f};
-        gShaderLibrary->SetFog(0, noFog);
-    }
+    const float noFog[3] = {0.0f, 0.0f, 0.0f};
+    REQUIRE_GLOBAL(gShaderLibrary).SetFog(0, noFog);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
     GLint maxLights = gGLInfo ? gGLInfo->maxLights : 0;
@@ -220,8 +218,8 @@ void FrameRenderer_cls::DrawScenePass(PassCoord& coord, int samples, const float
     float inverseModelview[16];
     for (int k = 0; k < 16; ++k)
         inverseModelview[k] = static_cast<float>(inverse.m[k]);
-    if (gShadowMapCtrl) std::copy(inverseModelview, inverseModelview + 16, gShadowMapCtrl->viewMatrixInverse);
-    if (gShaderLibrary) gShaderLibrary->CaptureProjection();
+    std::copy(inverseModelview, inverseModelview + 16, REQUIRE_GLOBAL(gShadowMapCtrl).viewMatrixInverse);
+    REQUIRE_GLOBAL(gShaderLibrary).CaptureProjection();
     {
         // EXR saves turn stored depth into distance with these terms.
         float projection[16];
@@ -413,7 +411,7 @@ void FrameRenderer_cls::DrawShadowMaps(int skipBase, int lightPassCount, int com
                 float inverse[16];
                 for (int e = 0; e < 16; ++e)
                     inverse[e] = static_cast<float>(a.m[e]);
-                if (gShaderLibrary) gShaderLibrary->CaptureProjection();
+                REQUIRE_GLOBAL(gShaderLibrary).CaptureProjection();
                 // Depth offset keeps lit surfaces from shadowing themselves.
                 glEnable(GL_POLYGON_OFFSET_FILL);
                 glPolygonOffset(2.0f, 4.0f);

@@ -32,10 +32,6 @@ constexpr double kHalfTurn = 1.570795;
 constexpr double kPiDrag = 3.14159;
 constexpr double kSnapStep = 15.0;
 
-double NowTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
-
 void StoreMatrix(const Matrix44d_cls& m, float out[16]) {
     for (int i = 0; i < 16; ++i)
         out[i] = static_cast<float>(m.m[i]);
@@ -60,7 +56,7 @@ void OffsetInBlock(SceneObj_cls& object, const wxString& group, const double off
 
 std::vector<double> ScaleNow(SceneObj_cls& object) {
     std::vector<double> s;
-    if (ParamGroup* g = object.FindParamGroup("Scale", "")) s = g->Evaluate(NowTime(), true);
+    if (ParamGroup* g = object.FindParamGroup("Scale", "")) s = g->Evaluate(SceneTimeNow(), true);
     s.resize(3, 1.0);
     return s;
 }
@@ -139,7 +135,7 @@ void Manipulator_cls::Draw(GLFrameBuffer& target, SceneObj_cls* object, double a
     glEnable(GL_DEPTH_TEST);
     // The manipulator sits in the middle of a stereo pair, on the whole image.
     renderer.SetupCentredPassView();
-    const double t = NowTime();
+    const double t = SceneTimeNow();
 
     const float lineWidth = static_cast<float>(canvas.Settings().lineWidth);
     glLineWidth(lineWidth);
@@ -199,7 +195,7 @@ void Manipulator_cls::Draw(GLFrameBuffer& target, SceneObj_cls* object, double a
 void Manipulator_cls::DrawGuide(GLFrameBuffer& target, SceneObj_cls& object) {
     if (!Dragging()) return;
     double world[3];
-    object.GetWorldPosition(NowTime(), world);
+    object.GetWorldPosition(SceneTimeNow(), world);
     GLdouble modelview[16], projection[16];
     GLint viewport[4];
     glGetDoublev(GL_MODELVIEW_MATRIX, modelview);

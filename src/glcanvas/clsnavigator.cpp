@@ -3,6 +3,7 @@
 // Everything runs on the main thread inside event handlers and only sets
 // state and asks for a repaint; the frame draws and performs the pick.
 #include <algorithm>
+#include "core/clsrequire.h"
 #include <cmath>
 #include <cstdlib>
 
@@ -56,10 +57,6 @@ bool PreferenceFlag(const ConfItem* item) {
 
 SceneObj_cls* ActiveObject() {
     return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
-}
-
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
 }
 
 } // namespace
@@ -168,7 +165,7 @@ void Navigator_cls::HandleMouse(wxMouseEvent& event) {
         SceneObj_cls* object = manipulator.Drawn() ? nullptr : ActiveObject();
         if (object) {
             double origin[3] = {0, 0, 0};
-            object->GetWorldPosition(CurrentTime(), origin);
+            object->GetWorldPosition(SceneTimeNow(), origin);
             manipulator.SetFromView(origin);
         }
     }
@@ -253,7 +250,7 @@ bool Navigator_cls::NavigateDrag() {
         viewChanged = changed = true;
     }
     if (MatchZoomBinding(mouseState)) {
-        if (gMousePreference && PreferenceFlag(&gMousePreference->mZoomInvert))
+        if (PreferenceFlag(&REQUIRE_GLOBAL(gMousePreference).mZoomInvert))
             r = DragRect{-r.x0, -r.y0, -r.x1, -r.y1};
         viewState.Zoom(r.x1 - r.x0, r.y1 - r.y0);
         viewChanged = changed = true;
@@ -359,9 +356,9 @@ void Navigator_cls::ProcessPickRequest() {
     pickRequest = pickAdd = false;
     if (!canvas.TargetsReady() || !canvas.SetGLContext()) return;
     SceneObj_cls* picked = canvas.Renderer().PickAt(tx, ty);
-    if (!gSceneObjCtrl) return;
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
     if (picked)
-        gSceneObjCtrl->SelectObject(picked->GetName(), add, true, true);
+        scene.SelectObject(picked->GetName(), add, true, true);
     else if (!add)
         gSceneObjCtrl->SelectObject("", false, true, false);
     if (View3D_cls* view = canvas.GetView()) view->ReadActiveObjectValues();

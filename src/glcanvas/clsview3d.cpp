@@ -50,10 +50,6 @@ void ReadVector(const ConfItem& item, double out[3], double fx, double fy, doubl
                      : fallback[k];
 }
 
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
-
 // The integer of a stereo item of the camera or of one of its attributes; 0 when none has it.
 long long CameraSetting(SceneObj_cls& camera, const wxString& key) {
     if (ConfItem* item = camera.FindItem(key)) return item->GetInt();
@@ -321,7 +317,7 @@ void View3D_cls::ReadActiveObjectValues() {
     SceneObj_cls* object = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
     if (object) {
         activeObject.SetValue(object->GetName());
-        const double t = CurrentTime();
+        const double t = SceneTimeNow();
         const struct {
             const char* group;
             ConfItem& item;

@@ -2,6 +2,7 @@
 // camera, view, pivot and navigator commands, and the writing of the view
 // into its settings.
 #include <cmath>
+#include "core/clsrequire.h"
 #include <memory>
 
 #include <wx/checkbox.h>
@@ -54,10 +55,6 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     namespace {
-
-    double CurrentTime() {
-        return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-    }
 
     SceneObj_cls* ActiveObject() {
         return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
@@ -119,7 +116,7 @@ void View3D_cls::WriteViewFrame(const DirFrame& frameIn) {
     if (IsCameraBound() && canvas) {
         if (SceneObj_cls* cam = reinterpret_cast<SceneObj_cls*>(canvas->GetViewCamera()))
             if (ParamGroup* g = cam->FindParamGroup("RotationEuler", "")) {
-                const std::vector<double> r = g->Evaluate(CurrentTime(), true);
+                const std::vector<double> r = g->Evaluate(SceneTimeNow(), true);
                 prev.assign(r.begin(), r.end());
             }
     }
@@ -237,7 +234,7 @@ void View3D_cls::OnPickerEntry(wxCommandEvent& event) {
     const wxString path = picker.GetPickedPath(event.GetId());
     if (path.empty()) return;
     if (picker.purpose == "ActiveObject") {
-        if (gSceneObjCtrl) gSceneObjCtrl->SelectObject(path, false, true, false);
+        REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject(path, false, true, false);
     } else if (picker.purpose == "Camera") {
         camera.SetValue(path);
         OnRequest("ALL");
@@ -245,7 +242,7 @@ void View3D_cls::OnPickerEntry(wxCommandEvent& event) {
 }
 
 void View3D_cls::OnObjectDeselect(wxCommandEvent&) {
-    if (gSceneObjCtrl) gSceneObjCtrl->SelectObject("", false, true, false);
+    REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject("", false, true, false);
 }
 
 void View3D_cls::RecordCameraWrite(const wxString& undoName, bool position, bool rotation) {
@@ -284,7 +281,7 @@ void View3D_cls::OnCameraCommand(wxCommandEvent& event) {
         float kept[3] = {eye.pivot[0], eye.pivot[1], eye.pivot[2]};
         PivotToActive(*object);
         double p[3] = {0, 0, 0};
-        object->GetWorldPosition(CurrentTime(), p);
+        object->GetWorldPosition(SceneTimeNow(), p);
         for (int k = 0; k < 3; ++k)
             eye.pivot[k] = static_cast<float>(p[k]);
         eye.LookAtPivot();
@@ -407,7 +404,7 @@ void View3D_cls::OnTogglePerspective(wxCommandEvent&) {
 void View3D_cls::PivotToActive(SceneObj_cls& object) {
     if (pivotObject.GetValue() != object.GetName()) pivotObject.SetValue("None");
     double p[3] = {0, 0, 0};
-    object.GetWorldPosition(CurrentTime(), p);
+    object.GetWorldPosition(SceneTimeNow(), p);
     WriteFloats(pivotPos, p);
 }
 
@@ -434,7 +431,7 @@ void View3D_cls::OnPivotCommand(wxCommandEvent& event) {
         if (!object) return;
         pivotObject.SetValue(object->GetName());
         double p[3] = {0, 0, 0};
-        object->GetWorldPosition(CurrentTime(), p);
+        object->GetWorldPosition(SceneTimeNow(), p);
         WriteFloats(pivotPos, p);
         break;
     }

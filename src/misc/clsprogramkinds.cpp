@@ -37,6 +37,7 @@
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsfiltersection.h"
+#include "panel/clsisosurfacepanel.h"
 #include "panel/clsmodifiersection.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clsconsolectrl.h"
@@ -52,6 +53,7 @@
 #include "property/clsproperty.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsisosurface.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/dataviewer/clsstreamline.h"
@@ -123,6 +125,10 @@ void RegisterSceneObjKinds() {
          {SceneObjRole_Volume | SceneObjRole_Solid | SceneObjRole_DataSequence, nullptr,
           SceneObjDrawGroup::Volume},
          &MakeObjectPage<VolumeBoxPage, VolumeBox_cls>},
+        {"Isosurface_cls",
+         Isosurface_cls::Create,
+         {0, nullptr, SceneObjDrawGroup::Other},
+         &MakeObjectPage<IsosurfacePage, Isosurface_cls>},
         {"Streamline_cls",
          Streamline_cls::Create,
          {SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Streamline},

@@ -53,7 +53,7 @@ size_t FamilyStart(int family) {
 } // namespace
 
 int IconSideForLevel(int level, double fraction) {
-    int h = (level >= 0 && level < 7) ? UiRowHeights[level] : 0;
+    int h = (level >= 0 && level < 7) ? UiRowHeight(level) : 0;
     if (h == 0) h = 20;
     return static_cast<int>(h * fraction);
 }

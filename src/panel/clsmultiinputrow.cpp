@@ -179,10 +179,12 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
 void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
     // A browse button's two dots do not fit its narrow width beside the
     // toolkit's padding and were shown blank; one ellipsis without padding does.
+    // A narrow "+" (insert a field, add a material) is blank the same way.
     const bool browse = label == "..";
+    const bool exact = browse || label == "+";
     auto* button =
         new wxButtonEX(panel, id, browse ? wxString::FromUTF8("\xE2\x80\xA6") : label, wxDefaultPosition,
-                       wxSize(width, ButtonHeightForDensity()), browse ? wxBU_EXACTFIT : 0);
+                       wxSize(width, ButtonHeightForDensity()), exact ? wxBU_EXACTFIT : 0);
     if (browse) button->SetToolTip(_("Choose a file"));
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
     mainControl = button;

@@ -10,7 +10,9 @@ ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(object), mKind(object.Get
 ObjectPage::~ObjectPage() = default;
 
 MultiInputPanel_cls* ObjectPage::CreateInterpolatePanel(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 1);
+    // Recorded in the undo history: an edit left out of it would leave the
+    // project looking unchanged, and closing would not offer to save it.
+    auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 0);
     panel->AddLineLabel(1, " ");
     panel->AddInputRow(&mObject.mUseImageInterp, "Use Image Interpolation");
     panel->BuildLayout();

@@ -65,8 +65,9 @@ public:
     // Whether the format sections still fit the object's description; the
     // page builds them again when not.
     virtual bool FormatSectionsMatch() { return true; }
-    // Re-reads rows of the format sections that are not bound to settings.
-    virtual void FillFormatRows() {}
+    // Re-reads rows of the format sections that are not bound to settings
+    // and shows or hides what depends on them in the side panel.
+    virtual void FillFormatRows(MNumPainBase_cls&) {}
     // Copies animated values at normalised time t into the texts the rows show.
     virtual void PullPageValues(double t);
     // Shows the rows that the current settings use; true when any changed.

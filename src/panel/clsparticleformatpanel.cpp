@@ -4,6 +4,7 @@
 #include <wx/window.h>
 
 #include "core/clsconfitem.h"
+#include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "simdata/clsparticleformat.h"
@@ -52,6 +53,9 @@ MultiInputPanel_cls* ParticleFormatPanel::CreateFieldPage(wxWindow* parent, bool
     rows.clear();
     auto* panel = new MultiInputPanel_cls(parent, body ? "Body" : "Header", 1);
     panel->labelWidth = 80;
+    // The side panel puts a warning icon into the section's header; FillRows
+    // shows it while a field stands twice.
+    panel->warning = 1;
     struct Button {
         int id;
         FieldOp op;
@@ -86,19 +90,21 @@ MultiInputPanel_cls* ParticleFormatPanel::CreateFieldPage(wxWindow* parent, bool
     for (const Button& b : buttons)
         panel->Bind(
             wxEVT_BUTTON, [this, body, b](wxCommandEvent&) { mAction(body, b.op, b.row); }, b.id);
-    auto dress = [&](const std::vector<int>& which, const char* art, const wxString& tip, int disabledRow) {
+    auto dress = [&](const std::vector<int>& which, const char* art, const wxString& tip, int disabledRow,
+                     const wxSize& margin) {
         for (size_t k = 0; k < which.size(); ++k)
             if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(which[k]).mainControl)) {
                 const wxString pressed = wxString(art) + "_P";
                 button->SetImageNames(art, &pressed);
                 button->SetDisabledArt(wxString(art) + "_D");
                 button->SetToolTip(tip);
+                button->mMargin = margin;
                 if (static_cast<int>(k) == disabledRow) button->Enable(false);
             }
     };
-    dress(ups, "wxART_ARROW_UP", _("Move up"), 0);
-    dress(downs, "wxART_ARROW_DOWN", _("Move down"), static_cast<int>(downs.size()) - 1);
-    dress(deletes, "wxART_CLOSE_PANEL", _("Delete"), -1);
+    dress(ups, "wxART_ARROW_UP", _("Move up"), 0, wxSize(3, 4));
+    dress(downs, "wxART_ARROW_DOWN", _("Move down"), static_cast<int>(downs.size()) - 1, wxSize(3, 4));
+    dress(deletes, "wxART_CLOSE_PANEL", _("Delete"), -1, wxSize(4, 4));
     panel->AddChangeHook(this, body ? &HookItem_cls::OnHook2 : &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1,
                          body ? "Body" : "Header");
     return panel;
@@ -123,7 +129,25 @@ bool ParticleFormatPanel::MatchesFormat() const {
            mBodyRows.size() == mFormat.CurrentBodyList().size();
 }
 
-void ParticleFormatPanel::FillRows() {
+bool ParticleFormatPanel::HasDuplicateField(const wxArrayString& list) {
+    // Padding fields may repeat; any other field read twice overwrites itself.
+    for (size_t i = 0; i < list.size(); ++i) {
+        if (list[i].Contains("Dummy")) continue;
+        for (size_t j = i + 1; j < list.size(); ++j)
+            if (list[j] == list[i]) return true;
+    }
+    return false;
+}
+
+bool ParticleFormatPanel::ShowWarning(MNumPainBase_cls& sections, const wxString& name, bool show) {
+    MultiInputPanel_cls* panel = sections.FindSection(name);
+    if (!panel || !panel->warningIcon || panel->warningIcon->IsShown() == show) return false;
+    panel->warningIcon->Show(show);
+    if (show) panel->warningIcon->SetToolTip(_("A field stands more than once"));
+    return true;
+}
+
+void ParticleFormatPanel::FillRows(MNumPainBase_cls& sections) {
     if (!MatchesFormat()) return;
     for (size_t i = 0; i < mHeaderRows.size(); ++i) {
         const int code = HeaderFieldCode(mFormat.mHeaderList[i]);
@@ -133,4 +157,7 @@ void ParticleFormatPanel::FillRows() {
         const int code = BodyFieldCode(mFormat.CurrentBodyList()[i], mBuiltDataType);
         mBodyRows[i]->SetInt(code < 0 ? 0 : code);
     }
+    const bool header = ShowWarning(sections, "Header", HasDuplicateField(mFormat.mHeaderList));
+    const bool body = ShowWarning(sections, "Body", HasDuplicateField(mFormat.CurrentBodyList()));
+    if (header || body) sections.Layout();
 }

@@ -12,6 +12,7 @@
 #include "panel/clshookitem.h"
 
 class ConfItem;
+class MNumPainBase_cls;
 class MultiInputPanel_cls;
 class ParticleFormat_cls;
 class wxWindow;
@@ -36,8 +37,11 @@ public:
     // Whether the built rows still describe the lists (row counts and data
     // type); when not, the sections must be built again.
     bool MatchesFormat() const;
-    // The rows' choices from the lists.
-    void FillRows();
+    // The rows' choices from the lists, and the warning icon of "Header"
+    // and "Body" in the side panel shown while a field stands twice.
+    void FillRows(MNumPainBase_cls& sections);
+    // Whether a field other than a padding field stands twice in the list.
+    static bool HasDuplicateField(const wxArrayString& list);
 
     // HookItem slots 0 and 1: a header or body choice changed.
     void OnHook1(wxCommandEvent&) override { mAction(false, FieldOp::SetFromRows, -1); }
@@ -45,6 +49,7 @@ public:
 
 private:
     MultiInputPanel_cls* CreateFieldPage(wxWindow* parent, bool body);
+    static bool ShowWarning(MNumPainBase_cls& sections, const wxString& name, bool show);
 
     ParticleFormat_cls& mFormat;
     FieldAction mAction;

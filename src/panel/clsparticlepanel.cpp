@@ -496,8 +496,10 @@ bool ParticlePage::FormatSectionsMatch() {
     return !mFormatPanel || mFormatPanel->MatchesFormat();
 }
 
-void ParticlePage::FillFormatRows() {
-    if (mFormatPanel) mFormatPanel->FillRows();
+void ParticlePage::FillFormatRows(MNumPainBase_cls& sections) {
+    // An ID field added or removed here decides the warning of "Interpolate".
+    UpdateIDRows(sections);
+    if (mFormatPanel) mFormatPanel->FillRows(sections);
 }
 
 void ParticlePage::EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, int row) {

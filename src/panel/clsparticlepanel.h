@@ -47,7 +47,7 @@ public:
     // and the interpolation rows.
     void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool FormatSectionsMatch() override;
-    void FillFormatRows() override;
+    void FillFormatRows(MNumPainBase_cls& sections) override;
     // A field row's button or choice, as one undo step of the description.
     void EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, int row);
     bool UpdatePageRows(MNumPainBase_cls& sections) override;

@@ -34,6 +34,10 @@ void PrimitivePage::UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const 
     panel.Layout();
 }
 
+void PrimitivePage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInterpolatePanel(parent), "Interpolate", {}});
+}
+
 void PrimitivePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreatePrimitivePanel(parent), "Primitive", {}});
 }

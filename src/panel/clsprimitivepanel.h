@@ -13,6 +13,7 @@ public:
     MultiInputPanel_cls* CreatePrimitivePanel(wxWindow* parent);
     void UpdatePrimitivePanelState(MultiInputPanel_cls& panel) const;
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool UpdatePageRows(MNumPainBase_cls& sections) override;
 
 private:

@@ -22,7 +22,7 @@ void Renamer_cls::BeginRename(wxWindow* parent, const wxString& text, const wxPo
     DestroyEditor();
     auto* box =
         new wxTextCtrl(parent, wxID_ANY, text, pos, size, wxTE_PROCESS_ENTER, wxDefaultValidator, "text");
-    if (UiFonts[1].IsOk()) box->SetFont(UiFonts[1]);
+    box->SetFont(UiFont(1));
     box->SetFocus();
     box->SelectAll();
     editor = box;

@@ -8,6 +8,7 @@
 #include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "sceneobj/object/clsstreamlineprop.h"
+#include "simdata/clsstreamlineformat.h"
 
 StreamlinePage::StreamlinePage(Streamline_cls& streamline) : DataViewerPage(streamline), mObj(streamline) {}
 
@@ -57,6 +58,21 @@ MultiInputPanel_cls* StreamlinePage::CreateShaderPanel(wxWindow* parent) {
     }
     panel->BuildLayout();
     return panel;
+}
+
+MultiInputPanel_cls* StreamlinePage::CreateFormatMainPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Format.Main", 0);
+    panel->labelWidth = 100;
+    panel->pendingChoices.Add("Verion 0 (xyz u index)");
+    panel->pendingChoices.Add("Version1 (xyz u value index)");
+    panel->AddInputRow(&mObj.GetFormat().mVersion, "");
+    panel->BuildLayout();
+    return panel;
+}
+
+void StreamlinePage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInterpolatePanel(parent), "Interpolate", {}});
+    out.push_back({CreateFormatMainPanel(parent), "Format.Main", {}});
 }
 
 void StreamlinePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {

@@ -14,6 +14,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clsmaterial.h"
+#include "simdata/clsvolumeformat.h"
 #include "widgetctrl/clsbitmappanel.h"
 
 namespace {
@@ -139,6 +140,37 @@ MultiInputPanel_cls* VolumeBoxPage::CreateOptionPanel(wxWindow* parent) {
 void VolumeBoxPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateQualityDataPanel(parent), "VolumeBox", {}});
     out.push_back({CreateExporterPanel(parent), "Exporter", {}});
+}
+
+MultiInputPanel_cls* VolumeBoxPage::CreateDF3OptionPanel(wxWindow* parent) {
+    // A gzip DF3 file's length cannot tell its voxel depth, so the user does.
+    auto* panel = new MultiInputPanel_cls(parent, "DF3Option", 0);
+    AddChoices(panel, {"unsighed byte", "unsighed short", "float"});
+    panel->AddInputRow(&mObj.GetFormat().mDF3GZBitType, _(".gz data type"));
+    panel->BuildLayout();
+    return panel;
+}
+
+MultiInputPanel_cls* VolumeBoxPage::CreateVDBPage(wxWindow* parent) {
+    VolumeFormat_cls& format = mObj.GetFormat();
+    auto* panel = new MultiInputPanel_cls(parent, "VDBOption", 0);
+    panel->AddInputRow(&format.mVDBGridName, _("Grid Name"));
+    // On a line of its own, so the check box's text is its only label.
+    panel->AddLineLabel(1, " ");
+    panel->AddInputRow(&format.mVDBUseInactive, _("Use inactive"));
+    const int boxRow = panel->AddInputRow(&format.mVDBBoxSize, _("Box Size"));
+    panel->BuildLayout();
+    MultiInputRow& box = panel->GetRow(boxRow);
+    for (wxWindow* field : box.extraControls)
+        field->SetToolTip(_("Box size. 0 for automatic"));
+    if (box.mainControl) box.mainControl->SetToolTip(_("Box size. 0 for automatic"));
+    return panel;
+}
+
+void VolumeBoxPage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInterpolatePanel(parent), "Interpolate", {}});
+    out.push_back({CreateDF3OptionPanel(parent), "DF3Option", {}});
+    out.push_back({CreateVDBPage(parent), "VDBOption", {}});
 }
 
 void VolumeBoxPage::AfterPageRefresh(MNumPainBase_cls& sections) {

@@ -20,8 +20,13 @@ public:
     MultiInputPanel_cls* CreateShaderPanel(wxWindow* parent);
     MultiInputPanel_cls* CreateTexturePanel(wxWindow* parent);
     MultiInputPanel_cls* CreateOptionPanel(wxWindow* parent);
+    // The format page's "DF3Option" (depth of gzip DF3 files) and
+    // "VDBOption" (how VDB files are read) on the volume's format list.
+    MultiInputPanel_cls* CreateDF3OptionPanel(wxWindow* parent);
+    MultiInputPanel_cls* CreateVDBPage(wxWindow* parent);
 
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     void AfterPageRefresh(MNumPainBase_cls& sections) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;

@@ -523,3 +523,7 @@ bool TimeCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, const wx
     PostTimeRefresh();
     return true;
 }
+
+double SceneTimeNow() {
+    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
+}

@@ -134,3 +134,7 @@ private:
 
 // The program-wide time controller, owned by the program-wide objects.
 inline TimeCtrl* gTimeCtrl = nullptr;
+
+// The scene's current time (motion blur not applied), as objects and views
+// read it while they draw or edit.
+double SceneTimeNow();

@@ -58,7 +58,7 @@ int OutlinerMain_cls::FontIndex() const {
 }
 
 int OutlinerMain_cls::RowHeight() const {
-    const int h = UiRowHeights[FontIndex()];
+    const int h = UiRowHeight(FontIndex());
     return h > 0 ? h : 16;
 }
 
@@ -82,10 +82,8 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     const int F = FontIndex();
     const int rowH = RowHeight();
     dc.SetTextForeground(*wxWHITE);
-    if (UiFonts[F].IsOk()) {
-        dc.SetFont(UiFonts[F]);
-        mMeasureDC.SetFont(UiFonts[F]);
-    }
+    dc.SetFont(UiFont(F));
+    mMeasureDC.SetFont(UiFont(F));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, W, H);

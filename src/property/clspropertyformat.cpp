@@ -4,6 +4,7 @@
 
 #include <wx/sizer.h>
 
+#include "core/clsapphooks.h"
 #include "core/clscommandids.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
@@ -62,7 +63,7 @@ void PropertyFormat_cls::BuildForObject() {
         mSectionPanel->BuildLayout(sizer);
         mSectionPanel->SetSizer(sizer);
         mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
-        mPage->FillFormatRows();
+        mPage->FillFormatRows(*mSectionPanel);
         mSectionPanel->RefreshValues();
     }
     Thaw();
@@ -76,13 +77,28 @@ void PropertyFormat_cls::BuildForObject() {
 void PropertyFormat_cls::RefreshPage(const wxString& request) {
     if (request != GetName() && request != "ALL") return;
     ObjectPage* page = CurrentPage();
-    // Inserts, deletes, a new data type, undo and redo reach the page here.
-    if (!page || !page->FormatSectionsMatch()) {
+    if (!page) {
         BuildForObject();
         return;
     }
-    page->FillFormatRows();
-    if (mSectionPanel) mSectionPanel->RefreshValues();
+    // Inserts, deletes, a new data type, undo and redo reach the page here.
+    if (!page->FormatSectionsMatch()) {
+        RebuildIfLayoutChanged();
+        return;
+    }
+    if (!mSectionPanel) return;
+    page->FillFormatRows(*mSectionPanel);
+    mSectionPanel->RefreshValues();
+}
+
+void PropertyFormat_cls::RebuildIfLayoutChanged() {
+    // The edited object is announced as selected: this page, and every page
+    // not pinned to another object, is built again for it, so the pages show
+    // the object whose description just changed.
+    AppHooks::Broadcast("SelectObject", mLinkedObject.GetValue());
+    // Nobody hears the announcement without a main window.
+    ObjectPage* page = CurrentPage();
+    if (!page || !page->FormatSectionsMatch()) BuildForObject();
 }
 
 void PropertyFormat_cls::OnPickObject(wxCommandEvent&) {

@@ -20,6 +20,9 @@ public:
     void RefreshPage(const wxString& request) override;
     wxWindow* PageWindow() override { return this; }
     void ClearPage();
+    // Builds the page again when the particle description no longer fits
+    // its rows (another row count or data type).
+    void RebuildIfLayoutChanged();
 
     void OnPin(wxCommandEvent& event) { OnPinButton(event); }
     void OnPickObject(wxCommandEvent& event);

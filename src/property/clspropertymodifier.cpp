@@ -62,15 +62,7 @@ PropertyModifier_cls::~PropertyModifier_cls() {
 void PropertyModifier_cls::ClearPage() {
     ClearSectionPanel(this);
     // The panels went with the section panel; the copies follow.
-    mSections.clear();
-}
-
-void PropertyModifier_cls::LayOutPage() {
-    Layout();
-    if (wxWindow* parent = GetParent()) {
-        parent->Layout();
-        parent->FitInside();
-    }
+    mSections.sections.clear();
 }
 
 std::vector<Attribute_cls*> PropertyModifier_cls::ShownEntries(const SceneObj_cls& object) const {
@@ -97,58 +89,21 @@ void PropertyModifier_cls::BuildForObject() {
     Freeze();
     MNumPainBase_cls* previous = mSectionPanel;
     if (previous) mPageSizer->Detach(previous);
-    std::vector<Section> previousSections = std::move(mSections);
-    mSections.clear();
     const wxString path = ObjectLinkPath(object->GetName());
     // Sections carry over only within one object.
     const bool reuse = previous && previous->dragPrefix == path;
-
     mSectionPanel = MakeSectionPanel(this, 1);
     mSectionPanel->dragReorder = 1;
     mSectionPanel->eyeAndClose = 1;
     mClosedSections.clear();
-    for (Attribute_cls* entry : ShownEntries(*object)) {
-        Section section;
-        if (reuse) {
-            // The same entry object under the same name: its copy still refers
-            // to a live entry, so its controls and hooks can stay.
-            for (Section& old : previousSections)
-                if (old.panel && old.entry == entry && old.name == entry->GetName() &&
-                    old.className == entry->GetClassName()) {
-                    section = std::move(old);
-                    old.panel = nullptr;
-                    if (wxSizer* oldSizer = previous->GetSizer()) oldSizer->Detach(section.panel);
-                    section.panel->Reparent(mSectionPanel);
-                    break;
-                }
-        }
-        if (!section.panel) {
-            section.kind = ModifierSectionFactory::Create(entry->GetClassName(), *entry);
-            if (!section.kind) continue;
-            section.panel = section.kind->CreateControls(mSectionPanel, *object);
-            if (!section.panel) continue;
-            // The rows edit the copy; the change reaches the entry as one undo
-            // step through the hook, not as a record of its own.
-            section.panel->skipUndo = 1;
-            for (int type : {static_cast<int>(wxEVT_TEXT_ENTER), static_cast<int>(wxEVT_COMBOBOX),
-                             static_cast<int>(wxEVT_CHECKBOX)})
-                section.panel->AddChangeHook(this, &HookItem_cls::OnHook1, type, -1, entry->GetName());
-            section.name = entry->GetName();
-            section.className = entry->GetClassName();
-            section.entry = entry;
-        }
-        mSectionPanel->AddSection(section.panel, mClosedSections, section.name, entry->IsSwitchedOn(), true);
-        mSections.push_back(std::move(section));
-    }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    mSectionPanel->BuildLayout(sizer);
-    mSectionPanel->SetSizer(sizer);
-    // A carried-over section that the user had closed opens with its header.
-    mSectionPanel->ApplySectionStates(false);
+    mSections.Build(
+        mSectionPanel, previous, ShownEntries(*object), reuse, mClosedSections, this,
+        [&](Attribute_cls& entry, std::unique_ptr<ModifierSection>& kind) -> MultiInputPanel_cls* {
+            kind = ModifierSectionFactory::Create(entry.GetClassName(), entry);
+            return kind ? kind->CreateControls(mSectionPanel, *object) : nullptr;
+        });
     mAddButton->Enable();
-    if (previous) previous->Destroy();
-    previousSections.clear();
-    for (Section& s : mSections)
+    for (Section& s : mSections.sections)
         if (s.kind) s.kind->UpdateRowVisibility(*s.panel, *object);
     mSectionPanel->RefreshValues();
     mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
@@ -158,11 +113,7 @@ void PropertyModifier_cls::BuildForObject() {
 }
 
 bool PropertyModifier_cls::OrderDiffers(const SceneObj_cls& object) const {
-    const std::vector<Attribute_cls*> entries = ShownEntries(object);
-    if (entries.size() != mSections.size()) return true;
-    for (size_t i = 0; i < entries.size(); ++i)
-        if (entries[i] != mSections[i].entry || entries[i]->GetName() != mSections[i].name) return true;
-    return false;
+    return mSections.OrderDiffers(ShownEntries(object));
 }
 
 void PropertyModifier_cls::RefreshPage(const wxString& request) {
@@ -177,7 +128,7 @@ void PropertyModifier_cls::RefreshPage(const wxString& request) {
     if (!mSectionPanel || OrderDiffers(*object)) BuildForObject();
     bool changed = false;
     std::vector<bool> eyes;
-    for (Section& s : mSections) {
+    for (Section& s : mSections.sections) {
         s.kind->RefreshCopy();
         if (s.kind->UpdateRowVisibility(*s.panel, *object)) {
             s.panel->Layout();
@@ -196,25 +147,6 @@ void PropertyModifier_cls::OnEntryListChange(const wxString& message, const wxSt
     if (message != (mMode == Mode_DataProc ? "DataProcChange" : "ModifierChange")) return;
     const SceneObj_cls* object = GetLinkedObject();
     if (object && object->GetName() == objectName) BuildForObject();
-}
-
-PropertyModifier_cls::Section* PropertyModifier_cls::FindSection(const wxString& entryName) {
-    for (Section& s : mSections)
-        if (s.name == entryName) return &s;
-    return nullptr;
-}
-
-MultiInputPanel_cls* PropertyModifier_cls::FindSectionPanel(const wxString& entryName) const {
-    for (const Section& s : mSections)
-        if (s.name == entryName) return s.panel;
-    return nullptr;
-}
-
-std::vector<wxString> PropertyModifier_cls::SectionNames() const {
-    std::vector<wxString> names;
-    for (const Section& s : mSections)
-        names.push_back(s.name);
-    return names;
 }
 
 void PropertyModifier_cls::OnSectionChanged(wxCommandEvent& event) {

@@ -12,6 +12,7 @@
 #include "core/clsconflistcontainer.h"
 #include "panel/clshookitem.h"
 #include "panel/clswxpanelex.h"
+#include "property/clsentrysections.h"
 #include "property/clspropertybase.h"
 
 class Attribute_cls;
@@ -50,9 +51,11 @@ public:
     Mode GetMode() const { return mMode; }
     wxButton* GetAddButton() const { return mAddButton; }
     // The input rows of the section of that entry, or null.
-    MultiInputPanel_cls* FindSectionPanel(const wxString& entryName) const;
+    MultiInputPanel_cls* FindSectionPanel(const wxString& entryName) const {
+        return mSections.FindPanel(entryName);
+    }
     // The entry names of the sections, in page order.
-    std::vector<wxString> SectionNames() const;
+    std::vector<wxString> SectionNames() const { return mSections.Names(); }
     // The entry classes of the add menu for the linked object, in menu order.
     std::vector<wxString> AddMenuClasses() const;
 
@@ -62,24 +65,18 @@ protected:
     ConfListContainer_cls* SettingsList() override { return nullptr; }
 
 private:
-    struct Section {
-        wxString name;
-        wxString className;
-        const Attribute_cls* entry = nullptr; // identity only: never read through
-        std::unique_ptr<ModifierSection> kind;
-        MultiInputPanel_cls* panel = nullptr; // a child of the section panel
-    };
+    using Section = EntrySection<ModifierSection>;
     // The entries of the page's list that have a section, in list order.
     std::vector<Attribute_cls*> ShownEntries(const SceneObj_cls& object) const;
     bool OrderDiffers(const SceneObj_cls& object) const;
-    Section* FindSection(const wxString& entryName);
+    Section* FindSection(const wxString& entryName) { return mSections.Find(entryName); }
     void AddEntry(const wxString& className);
     void DeleteEntry(const wxString& name);
     void SetEntryEnabled(const wxString& name, bool on);
-    void LayOutPage();
+    void LayOutPage() { LayOutSectionPage(this); }
 
     Mode mMode;
     wxButton* mAddButton = nullptr;
-    std::vector<Section> mSections;
+    EntrySectionList<ModifierSection> mSections;
     wxDECLARE_EVENT_TABLE();
 };

@@ -184,7 +184,10 @@ void PropertyObject_cls::OnPickObject(wxCommandEvent& event) {
             if (w->GetName() == "FocalBlurObj" || w->GetName() == "VolumeLink") requester = w->GetName();
     // A volume link lists only the objects that hold voxels.
     const wxString kind = requester == "VolumeLink" ? "VOLUME" : "ALL";
-    mPicker.Build(this, requester, kind, wxString());
+    // A link never offers the object it is made for.
+    const ObjectPage* page = CurrentPage();
+    const wxString self = page && requester == "VolumeLink" ? page->GetObject().GetName() : wxString();
+    mPicker.Build(this, requester, kind, self);
 }
 
 void PropertyObject_cls::OnObjectPicked(wxCommandEvent& event) {

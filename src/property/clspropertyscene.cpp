@@ -59,15 +59,7 @@ wxEND_EVENT_TABLE()
 
 PropertyScene_cls::~PropertyScene_cls() {
     ClearSectionPanel(this);
-    mSections.clear();
-}
-
-void PropertyScene_cls::LayOutPage() {
-    Layout();
-    if (wxWindow* parent = GetParent()) {
-        parent->Layout();
-        parent->FitInside();
-    }
+    mSections.sections.clear();
 }
 
 std::vector<Attribute_cls*> PropertyScene_cls::ShownFilters() const {
@@ -84,49 +76,17 @@ void PropertyScene_cls::BuildForObject() {
     Freeze();
     MNumPainBase_cls* previous = mSectionPanel;
     if (previous) mPageSizer->Detach(previous);
-    std::vector<Section> previousSections = std::move(mSections);
-    mSections.clear();
-
     mSectionPanel = MakeSectionPanel(this, 0);
     mSectionPanel->dragPrefix = "FilterCtrl::";
     mSectionPanel->dragReorder = 1;
     mSectionPanel->eyeAndClose = 1;
     mClosedSections.clear();
-    for (Attribute_cls* filter : ShownFilters()) {
-        Section section;
-        // The same filter under the same name keeps its controls and hooks.
-        for (Section& old : previousSections)
-            if (old.panel && old.filter == filter && old.name == filter->GetName()) {
-                section = std::move(old);
-                old.panel = nullptr;
-                if (wxSizer* oldSizer = previous->GetSizer()) oldSizer->Detach(section.panel);
-                section.panel->Reparent(mSectionPanel);
-                break;
-            }
-        if (!section.panel) {
-            section.kind = FilterSectionFactory::Create(filter->GetClassName(), *filter);
-            if (!section.kind) continue;
-            section.panel = section.kind->CreatePanel(mSectionPanel);
-            if (!section.panel) continue;
-            // The rows edit the copy; the hook writes the change into the
-            // filter as the undo step.
-            section.panel->skipUndo = 1;
-            for (int type : {static_cast<int>(wxEVT_TEXT_ENTER), static_cast<int>(wxEVT_COMBOBOX),
-                             static_cast<int>(wxEVT_CHECKBOX)})
-                section.panel->AddChangeHook(this, &HookItem_cls::OnHook1, type, -1, filter->GetName());
-            section.name = filter->GetName();
-            section.filter = filter;
-        }
-        mSectionPanel->AddSection(section.panel, mClosedSections, section.name, filter->IsSwitchedOn(), true);
-        mSections.push_back(std::move(section));
-    }
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    mSectionPanel->BuildLayout(sizer);
-    mSectionPanel->SetSizer(sizer);
-    mSectionPanel->ApplySectionStates(false);
-    if (previous) previous->Destroy();
-    // Each copy goes through its own class's destructor.
-    previousSections.clear();
+    // The same filter under the same name keeps its controls and hooks.
+    mSections.Build(mSectionPanel, previous, ShownFilters(), true, mClosedSections, this,
+                    [&](Attribute_cls& filter, std::unique_ptr<FilterSection>& kind) -> MultiInputPanel_cls* {
+                        kind = FilterSectionFactory::Create(filter.GetClassName(), filter);
+                        return kind ? kind->CreatePanel(mSectionPanel) : nullptr;
+                    });
     mSectionPanel->RefreshValues();
     mPageSizer->Add(mSectionPanel, 0, wxEXPAND);
     Thaw();
@@ -135,11 +95,7 @@ void PropertyScene_cls::BuildForObject() {
 }
 
 bool PropertyScene_cls::OrderDiffers() const {
-    const std::vector<Attribute_cls*> filters = ShownFilters();
-    if (filters.size() != mSections.size()) return true;
-    for (size_t i = 0; i < filters.size(); ++i)
-        if (filters[i] != mSections[i].filter || filters[i]->GetName() != mSections[i].name) return true;
-    return false;
+    return mSections.OrderDiffers(ShownFilters());
 }
 
 void PropertyScene_cls::RefreshPage(const wxString& request) {
@@ -148,7 +104,7 @@ void PropertyScene_cls::RefreshPage(const wxString& request) {
     // must not be read, so the check compares identities first.
     if (OrderDiffers()) BuildForObject();
     std::vector<bool> eyes;
-    for (Section& s : mSections) {
+    for (Section& s : mSections.sections) {
         s.kind->SyncFromFilter();
         eyes.push_back(s.kind->GetFilter().IsSwitchedOn());
     }
@@ -158,19 +114,6 @@ void PropertyScene_cls::RefreshPage(const wxString& request) {
     }
 }
 
-MultiInputPanel_cls* PropertyScene_cls::FindSectionPanel(const wxString& filterName) const {
-    for (const Section& s : mSections)
-        if (s.name == filterName) return s.panel;
-    return nullptr;
-}
-
-std::vector<wxString> PropertyScene_cls::SectionNames() const {
-    std::vector<wxString> names;
-    for (const Section& s : mSections)
-        names.push_back(s.name);
-    return names;
-}
-
 Attribute_cls* PropertyScene_cls::FindFilter(const wxString& name) const {
     if (!gFilterCtrl || name.empty() || OrderDiffers()) return nullptr;
     return gFilterCtrl->FindByName(name);
@@ -178,7 +121,7 @@ Attribute_cls* PropertyScene_cls::FindFilter(const wxString& name) const {
 
 void PropertyScene_cls::OnSectionChanged(wxCommandEvent& event) {
     if (OrderDiffers()) return;
-    for (Section& s : mSections)
+    for (Section& s : mSections.sections)
         if (s.name == event.GetString()) s.kind->ApplyToFilter();
 }
 

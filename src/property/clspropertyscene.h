@@ -11,6 +11,7 @@
 #include "core/clsconflistcontainer.h"
 #include "panel/clshookitem.h"
 #include "panel/clswxpanelex.h"
+#include "property/clsentrysections.h"
 #include "property/clspropertybase.h"
 
 class Attribute_cls;
@@ -44,8 +45,10 @@ public:
     void OnChooseOcclusionColour(wxCommandEvent& event);
 
     wxButton* GetAddButton() const { return mAddButton; }
-    MultiInputPanel_cls* FindSectionPanel(const wxString& filterName) const;
-    std::vector<wxString> SectionNames() const;
+    MultiInputPanel_cls* FindSectionPanel(const wxString& filterName) const {
+        return mSections.FindPanel(filterName);
+    }
+    std::vector<wxString> SectionNames() const { return mSections.Names(); }
 
     ConfListContainer_cls mSettings;
 
@@ -53,20 +56,15 @@ protected:
     ConfListContainer_cls* SettingsList() override { return nullptr; }
 
 private:
-    struct Section {
-        wxString name;
-        const Attribute_cls* filter = nullptr; // identity only: never read through
-        std::unique_ptr<FilterSection> kind;
-        MultiInputPanel_cls* panel = nullptr; // a child of the section panel
-    };
+    using Section = EntrySection<FilterSection>;
     // The filters that have a section, in list order.
     std::vector<Attribute_cls*> ShownFilters() const;
     bool OrderDiffers() const;
     // The filter of that name while the page is in step with the list.
     Attribute_cls* FindFilter(const wxString& name) const;
-    void LayOutPage();
+    void LayOutPage() { LayOutSectionPage(this); }
 
     wxButton* mAddButton = nullptr;
-    std::vector<Section> mSections;
+    EntrySectionList<FilterSection> mSections;
     wxDECLARE_EVENT_TABLE();
 };

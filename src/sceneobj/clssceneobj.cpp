@@ -26,10 +26,6 @@ ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> d
     return group;
 }
 
-double CurrentTime() {
-    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
-}
-
 void Broadcast(const wxString& name, const wxString& arg) {
     AppHooks::Broadcast(name, arg);
 }
@@ -69,7 +65,8 @@ void SceneObj_cls::InitCommonSettings(wxString name) {
     mName.SetKeyAndValue("Name=", name);
     AddItem(&mVisible, "Visible=", "1", "");
     AddItem(&mShy, "Shy=", "0", "TIMELINE");
-    AddItem(&mUseImageInterp, "UseImageInterp=", "1", "VIEW3D::PROPERTY_OBJECT");
+    // Shown on the object and the format page; both follow an undo.
+    AddItem(&mUseImageInterp, "UseImageInterp=", "1", "VIEW3D::PROPERTY_OBJECT::PROPERTY_FORMAT");
     AddItem(&mUseQuaternion, "UseQuaternion=", "0", "VIEW3D::PROPERTY_OBJECT");
     SetPropertyPaths();
 }
@@ -221,14 +218,14 @@ void SceneObj_cls::GetWorldPosition(double t, double out[3], const double* offse
 }
 
 void SceneObj_cls::MultWorldMatrix() {
-    const Matrix44d_cls w = GetWorldMatrix(CurrentTime());
+    const Matrix44d_cls w = GetWorldMatrix(SceneTimeNow());
     glMultMatrixd(w.m);
 }
 
 void SceneObj_cls::LoadTextureMatrix() {
     glMatrixMode(GL_TEXTURE);
     glLoadIdentity();
-    const std::vector<double> s = FindParamGroup("Scale", "")->Evaluate(CurrentTime(), true);
+    const std::vector<double> s = FindParamGroup("Scale", "")->Evaluate(SceneTimeNow(), true);
     glTranslated(0.5, 0.5, 0.5);
     for (auto& a : mAttributes)
         a->ApplyTextureTransform(s);

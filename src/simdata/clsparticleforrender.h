@@ -134,11 +134,6 @@ public:
 
     // Fills the frame (see the class comment and ParticlePrepareInput).
     void PrepareData(const ParticlePrepareInput& input);
-    // The same with the inputs in the order of ParticlePrepareInput.
-    void PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
-                     ParticleSnap_cls* next2, int32_t step, int32_t subStep, int32_t globalFrame,
-                     double fraction, ObjectStateCopy_cls* modifierState, ObjectStateCopy_cls* materialState,
-                     double time, const ViewFrame& view, bool keepId64, bool keepValues, bool isNext);
 
     // Modifier pass and sort keys (weights reset, keys, sort-dependent curve
     // coordinates). keysDone: the interpolation workers already wrote the

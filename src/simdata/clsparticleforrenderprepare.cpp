@@ -376,31 +376,6 @@ void ChooseOutput(ParticlePrepareCall& c) {
 
 } // namespace
 
-void ParticleForRender_cls::PrepareData(ParticleSnap_cls* now, ParticleSnap_cls* next, ParticleSnap_cls* prev,
-                                        ParticleSnap_cls* next2, int32_t step, int32_t subStep,
-                                        int32_t globalFrame, double fraction,
-                                        ObjectStateCopy_cls* modifierState,
-                                        ObjectStateCopy_cls* materialState, double time,
-                                        const ViewFrame& view, bool keepId64, bool keepValues, bool isNext) {
-    ParticlePrepareInput in;
-    in.now = now;
-    in.next = next;
-    in.prev = prev;
-    in.next2 = next2;
-    in.step = step;
-    in.subStep = subStep;
-    in.globalFrame = globalFrame;
-    in.fraction = fraction;
-    in.modifierState = modifierState;
-    in.materialState = materialState;
-    in.time = time;
-    in.view = view;
-    in.keepId64 = keepId64;
-    in.keepValues = keepValues;
-    in.isNext = isNext;
-    PrepareData(in);
-}
-
 void ParticleForRender_cls::PrepareData(const ParticlePrepareInput& in) {
     StateOwner owner{in.modifierState, in.materialState ? in.materialState : in.modifierState};
     if (!in.now || !in.modifierState) return;

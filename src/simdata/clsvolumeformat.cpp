@@ -2,10 +2,11 @@
 
 VolumeFormat_cls::VolumeFormat_cls(void* owner, const wxString& objectName) : mpOwner(owner) {
     SetOwnerName(objectName);
-    AddItem(&mDF3GZBitType, "DF3GZBitType=", "0", wxString());
-    AddItem(&mVDBBoxSize, "VDBBoxSize=", "0 0 0", wxString());
-    AddItem(&mVDBUseInactive, "VDBUseInactive=", "0", wxString());
-    AddItem(&mVDBGridName, "VDBGridName=", "density", wxString());
+    // The format page shows these; an undo or a loaded block refreshes it.
+    AddItem(&mDF3GZBitType, "DF3GZBitType=", "0", "PROPERTY_FORMAT");
+    AddItem(&mVDBBoxSize, "VDBBoxSize=", "0 0 0", "PROPERTY_FORMAT");
+    AddItem(&mVDBUseInactive, "VDBUseInactive=", "0", "PROPERTY_FORMAT");
+    AddItem(&mVDBGridName, "VDBGridName=", "density", "PROPERTY_FORMAT");
 }
 
 VolumeFormat_cls::~VolumeFormat_cls() = default;

@@ -264,13 +264,12 @@ void ColorCurveEditor_cls::Build() {
 }
 
 ColorCurve_cls* ColorCurveEditor_cls::GetLinkedCurve() const {
-    if (!gSceneObjCtrl) return nullptr;
     wxString rest = mLinkedParamGroup.GetValue();
     if (TakeFirstToken(rest, "::") != "SceneObjCtrl" || TakeFirstToken(rest, "::") != "Obj") return nullptr;
     const wxString object = TakeFirstToken(rest, "::");
     const wxString curveName = TakeFirstToken(rest, "::");
     if (!rest.empty() || curveName.empty()) return nullptr;
-    SceneObj_cls* owner = gSceneObjCtrl->mRoot.FindByName(object);
+    SceneObj_cls* owner = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(object);
     if (!owner) return nullptr;
     Attribute_cls* attribute = owner->FindAttributeByName(curveName, 0);
     if (!attribute || attribute->GetFamily() != AttributeFamily::ColorCurve) return nullptr;

@@ -201,15 +201,15 @@ void GraphEditor_cls::OnRefreshWord(const wxString& word) {
 
 void GraphEditor_cls::RefreshEditor() {
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    if (gTimeChangeNotice && gTimeChangeNotice->mFrameCountChanged) {
+    const TimeChangeNotice& notice = REQUIRE_GLOBAL(gTimeChangeNotice);
+    if (notice.mFrameCountChanged) {
         const long long now = time.GetFrameMax();
-        if (mAAMax.GetInt() == gTimeChangeNotice->mPreviousFrameCount)
+        if (mAAMax.GetInt() == notice.mPreviousFrameCount)
             mAAMax.SetInt(now);
         else if (now < mAAMax.GetInt())
             mAAMax.SetInt(now);
     }
-    if (gTimeChangeNotice && gTimeChangeNotice->mTimeChanged)
-        mNaviCurrent.SetValue(wxString(NumText::FormatG(time.GetCurrentTime(false))));
+    if (notice.mTimeChanged) mNaviCurrent.SetValue(wxString(NumText::FormatG(time.GetCurrentTime(false))));
     if (mZoomAuto.GetInt() != 0) FitValueRange(false);
     UpdateFields();
     RefreshStrips();

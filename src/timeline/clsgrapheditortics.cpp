@@ -142,7 +142,7 @@ void GraphEditorTics_cls::OnMouse(wxMouseEvent& event) {
             PanRange(lo, hi, dy);
         } else if (MatchZoomBinding(mMouse)) {
             double a = static_cast<double>(dy) * 3.0;
-            if (gMousePreference && gMousePreference->mZoomInvert.GetInt() == 1) a = -a;
+            if (REQUIRE_GLOBAL(gMousePreference).mZoomInvert.GetInt() == 1) a = -a;
             ZoomRange(lo, hi, a);
         }
     }

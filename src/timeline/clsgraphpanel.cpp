@@ -463,7 +463,7 @@ void GraphPanel_cls::OnMouse(wxMouseEvent& event) {
         } else {
             a = static_cast<double>(dy) * 3.0;
         }
-        if (gMousePreference && gMousePreference->mZoomInvert.GetInt() == 1) a = -a;
+        if (REQUIRE_GLOBAL(gMousePreference).mZoomInvert.GetInt() == 1) a = -a;
         GraphEditorTics_cls::ZoomRange(lo, hi, a);
     }
     mPrevious = mCurrent;

@@ -54,7 +54,7 @@ wxEND_EVENT_TABLE()
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mOwner(owner) {
     SetBackgroundColour(wxColour(216, 216, 216));
-    if (UiFonts[1].IsOk()) SetFont(UiFonts[1]);
+    SetFont(UiFont(1));
     const int h = ButtonHeightForDensity();
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     auto* row = new wxBoxSizer(wxHORIZONTAL);

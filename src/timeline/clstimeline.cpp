@@ -219,7 +219,7 @@ int Timeline_cls::GetFontIndex() const {
 }
 
 int Timeline_cls::GetRowHeight() const {
-    const int h = UiRowHeights[GetFontIndex()];
+    const int h = UiRowHeight(GetFontIndex());
     // Before the font list is measured a row still has a height.
     return h > 0 ? h : 16;
 }
@@ -241,9 +241,10 @@ void Timeline_cls::OnNotify(const wxString& message, const wxString& arg) {
 void Timeline_cls::OnRefresh(const wxString& request) {
     if (request != "TIMELINE" && request != "ALL") return;
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    if (gTimeChangeNotice && gTimeChangeNotice->mFrameCountChanged) {
+    const TimeChangeNotice& notice = REQUIRE_GLOBAL(gTimeChangeNotice);
+    if (notice.mFrameCountChanged) {
         const long long now = time.GetFrameMax();
-        if (mAAMax.GetInt() == gTimeChangeNotice->mPreviousFrameCount)
+        if (mAAMax.GetInt() == notice.mPreviousFrameCount)
             mAAMax.SetInt(now);
         else if (now < mAAMax.GetInt())
             mAAMax.SetInt(now);

@@ -195,10 +195,8 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     if (mKeyDrag) s.dragOffset = ClampedDragDelta();
 
     dc.SetTextForeground(*wxWHITE);
-    if (UiFonts[font].IsOk()) {
-        dc.SetFont(UiFonts[font]);
-        mTimeline->mMeasureDC.SetFont(UiFonts[font]);
-    }
+    dc.SetFont(UiFont(font));
+    mTimeline->mMeasureDC.SetFont(UiFont(font));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBackground(wxBrush(GetBackgroundColour()));
     dc.Clear();

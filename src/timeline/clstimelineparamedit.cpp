@@ -519,7 +519,7 @@ void TimelineParam_cls::BeginValueEdit(int row) {
                                          wxPoint(r.x - 2, r.y - 2),
                                          wxSize(std::max(r.width + 16, 4 * F + 46), r.height));
     box->mDragStep = 1.0;
-    if (UiFonts[F].IsOk()) box->SetFont(UiFonts[F]);
+    box->SetFont(UiFont(F));
     mValueBox = box;
     mValueOpen = true;
     mValueDone = false;

@@ -398,7 +398,7 @@ std::vector<wxString> ShortcutTable::GetRowTexts(size_t index) const {
 }
 
 void ShortcutTable::FillList(wxListCtrlEX& list) const {
-    if (UiFonts[0].IsOk()) list.SetFont(UiFonts[0]);
+    list.SetFont(UiFont(0));
     const int pad = 14;
     const int widths[4] = {MeasureTextWidth("shift") + pad, MeasureTextWidth("ctrl") + pad,
                            MeasureTextWidth("alt") + pad, MeasureTextWidth("RIGHT") + pad};

@@ -172,7 +172,7 @@ void Tics_cls::DrawLabels(wxDC& dc, bool clear, bool highlight, int fontLevel) {
         DrawVertical(dc, highlight, fontLevel);
         return;
     }
-    dc.SetFont(UiFonts[std::clamp(fontLevel, 0, 6)]);
+    dc.SetFont(UiFont(std::clamp(fontLevel, 0, 6)));
     wxCoord tw = 0, th = 0;
     dc.GetMultiLineTextExtent("0.0", &tw, &th);
     const int lineHeight = th;
@@ -218,7 +218,7 @@ void Tics_cls::DrawLabels(wxDC& dc, bool clear, bool highlight, int fontLevel) {
 }
 
 void Tics_cls::DrawVertical(wxDC& dc, bool, int) {
-    dc.SetFont(UiFonts[0]);
+    dc.SetFont(UiFont(0));
     dc.SetPen(wxPen(labelColour));
     dc.SetTextForeground(labelColour);
     auto label = [&](const wxString& text, int y) {

@@ -7,43 +7,54 @@
 #include <wx/display.h>
 #include <wx/settings.h>
 
-wxFont UiFonts[7];
-int32_t UiRowHeights[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+UiFontSet* gUiFontSet = nullptr;
+
+const wxFont& UiFont(int level) {
+    if (!gUiFontSet || level < 0 || level >= 7 || !gUiFontSet->fonts[level].IsOk()) return *wxNORMAL_FONT;
+    return gUiFontSet->fonts[level];
+}
+
+int32_t UiRowHeight(int index) {
+    if (!gUiFontSet || index < 0 || index >= 8) return 0;
+    return gUiFontSet->rowHeights[index];
+}
 
 void LoadFontList() {
+    if (!gUiFontSet) return;
+    UiFontSet& set = *gUiFontSet;
     int ppi = 0;
     {
         wxScreenDC dc;
         ppi = dc.GetPPI().GetWidth();
     }
-    UiRowHeights[7] = ppi;
+    set.rowHeights[7] = ppi;
     // A display that reports no density would divide by zero: size as at 96.
     const int divisor = ppi > 0 ? ppi : 96;
     const wxString face = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).GetFaceName();
     int n = 768;
     for (int i = 0; i < 7; ++i) {
         const int points = n / divisor;
-        UiFonts[i] = wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
-                            face, wxFONTENCODING_DEFAULT);
+        set.fonts[i] = wxFont(points, wxFONTFAMILY_DEFAULT, wxFONTSTYLE_NORMAL, wxFONTWEIGHT_NORMAL, false,
+                              face, wxFONTENCODING_DEFAULT);
         wxScreenDC dc;
-        dc.SetFont(UiFonts[i]);
+        dc.SetFont(set.fonts[i]);
         wxCoord w = 0, h = 0;
         dc.GetTextExtent("Sample Text", &w, &h);
-        UiRowHeights[i] = h;
+        set.rowHeights[i] = h;
         if (n < 1440) n += 96;
     }
 }
 
 int32_t MeasureTextWidth(const wxString& text) {
     wxScreenDC dc;
-    dc.SetFont(UiFonts[0].IsOk() ? UiFonts[0] : *wxNORMAL_FONT);
+    dc.SetFont(UiFont(0));
     wxCoord w = 0, h = 0;
     dc.GetTextExtent(text, &w, &h);
     return w;
 }
 
 int ButtonHeightForDensity() {
-    return UiRowHeights[7] <= 96 ? 24 : 30;
+    return UiRowHeight(7) <= 96 ? 24 : 30;
 }
 
 wxRect PrimaryWorkArea() {

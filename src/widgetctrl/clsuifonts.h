@@ -8,10 +8,21 @@
 // The seven user-interface text sizes (levels 0 to 6) that panels drawing
 // their own rows let the user choose from, and the pixel height of a text
 // line in each. Entry 7 of the heights is the screen's pixels per inch.
-extern wxFont UiFonts[7];
-extern int32_t UiRowHeights[8];
+// One set exists while the program's windowing side does; the program-wide
+// objects own it.
+struct UiFontSet {
+    wxFont fonts[7];
+    int32_t rowHeights[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+};
+extern UiFontSet* gUiFontSet;
 
-// Builds UiFonts and UiRowHeights from the screen's density (main thread).
+// The font of a text-size level; the toolkit's normal font when no set is
+// loaded (a console run) or the level is out of range.
+const wxFont& UiFont(int level);
+// Entry i of the row heights (7: pixels per inch); 0 when unknown.
+int32_t UiRowHeight(int index);
+
+// Fills the program's font set from the screen's density (main thread).
 void LoadFontList();
 // Width in pixels of the text in the level-0 font.
 int32_t MeasureTextWidth(const wxString& text);

@@ -15,6 +15,7 @@
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsparticleforrender.h"
 #include "simdata/clsparticlesnap.h"
 
 namespace testutil {
@@ -103,5 +104,25 @@ inline ObjectStateCopy_cls* MakeState(StateSpec& spec) {
     spec.processors.clear();
     return state;
 }
+
+// The inputs of one frame preparation, named: the snapshot of the step and
+// the state copies are given, everything else is set only where it matters.
+struct PrepareArgs : ParticlePrepareInput {
+    PrepareArgs(ParticleSnap_cls* nowSnap, ObjectStateCopy_cls* modifier, ObjectStateCopy_cls* material) {
+        now = nowSnap;
+        modifierState = modifier;
+        materialState = material;
+    }
+    PrepareArgs& Next(ParticleSnap_cls* s) { return next = s, *this; }
+    PrepareArgs& Prev(ParticleSnap_cls* s) { return prev = s, *this; }
+    PrepareArgs& Next2(ParticleSnap_cls* s) { return next2 = s, *this; }
+    PrepareArgs& Step(int32_t s) { return step = s, *this; }
+    PrepareArgs& Fraction(double f) { return fraction = f, *this; }
+    PrepareArgs& Time(double t) { return time = t, *this; }
+    PrepareArgs& View(const ViewFrame& v) { return view = v, *this; }
+    PrepareArgs& KeepValues() { return keepValues = true, *this; }
+    PrepareArgs& KeepId64() { return keepId64 = true, *this; }
+    PrepareArgs& IsNext(bool n = true) { return isNext = n, *this; }
+};
 
 } // namespace testutil

@@ -3,6 +3,7 @@
 // presses through the toolkit (so focus, the main window's key hook and the
 // toolkit's own handling take part), and the program's input rows found by
 // the item they edit.
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -30,6 +31,20 @@ public:
         PumpEvents(10);
         sim.MouseClick();
         PumpEvents(20);
+    }
+    // Rests the pointer at a screen point until cond() holds. A single move
+    // can be lost while the toolkit is busy with a tip window it just showed,
+    // so the pointer is nudged by one pixel and back while waiting.
+    bool HoverUntil(const wxPoint& screen, const std::function<bool()>& cond, int timeoutMs = 3000) {
+        sim.MouseMove(screen);
+        int tick = 0;
+        return PumpUntil(
+            [&] {
+                if (cond()) return true;
+                if (++tick % 25 == 0) sim.MouseMove(screen + wxPoint((tick / 25) % 2, 0));
+                return false;
+            },
+            timeoutMs);
     }
     void Click(wxWindow* w) {
         ASSERT_NE(w, nullptr);

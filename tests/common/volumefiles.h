@@ -44,6 +44,17 @@ inline std::string Df3Bytes(int64_t nx, int64_t ny, int64_t nz, int bytes,
     return out;
 }
 
+// DF3 bytes of an n^3 8-bit sphere blob centred in the grid: 255 at its
+// centre falling as 1 - r^2 to 0 at `radius` (the grid spanning 1 a side).
+inline std::string SphereBlobDf3(int64_t n, double radius) {
+    return Df3Bytes(n, n, n, 1, [n, radius](int64_t i) {
+        const double x = (i % n + 0.5) / n - 0.5, y = ((i / n) % n + 0.5) / n - 0.5,
+                     z = (i / (n * n) + 0.5) / n - 0.5;
+        const double r = std::sqrt(x * x + y * y + z * z) / radius;
+        return r >= 1.0 ? 0.0 : 255.0 * (1.0 - r * r);
+    });
+}
+
 // Writes one float grid named `name`; fill sets its values.
 inline void WriteVdb(const std::string& path, const std::string& name,
                      const std::function<void(openvdb::FloatGrid&)>& fill) {

@@ -639,7 +639,7 @@ TEST_F(FrameMainTest, EveryRibbonToolAndMenuCommandRunsItsHandler) {
          },
          [] { return gSceneObjCtrl->mRoot.FindByName("Doomed") == nullptr; }},
         {"volume box", false, 5034, nothing, added("VolumeBox_cls", -1)},
-        {"isosurface", false, 5035, nothing, logged("The isosurface is not available yet")},
+        {"isosurface", false, 5035, nothing, added("Isosurface_cls", -1)},
         {"particle", false, 5036, nothing, added("Particle_cls", -1)},
         {"streamline", false, 5037, nothing, added("Streamline_cls", -1)},
         {"height field", false, 5038, nothing, logged("The height field is not available yet")},

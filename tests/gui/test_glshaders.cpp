@@ -201,11 +201,11 @@ TEST_F(ShaderTest, BinderValuesReadBackAndRebuildsKeepOneLocationPerUniform) {
 
 TEST_F(ShaderTest, MissingStagesAndCompileErrorsAreLogged) {
     glfixture::LogCapture log;
-    ShaderItem_cls& none = lib.GetProgram(lib.IndexOf("VolumeCrossSection"));
-    const VolumeCrossSectionParams vp{0, 0, {1, 1, 1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1}};
-    lib.UseVolumeCrossSection(&vp); // no stage files yet
+    // A record whose stage files are missing has no stage texts.
+    ShaderItem_cls none("NoStages");
+    EXPECT_FALSE(lib.Bind(none));
     EXPECT_FALSE(none.mAttempted);
-    EXPECT_TRUE(log.Contains("VolumeCrossSection::Try"));
+    EXPECT_TRUE(log.Contains("NoStages::Try"));
     EXPECT_EQ(lib.GetCurrentProgram(), 0u);
 
     ShaderItem_cls broken("Broken");

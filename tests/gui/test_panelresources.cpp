@@ -212,16 +212,19 @@ const ArtSize kArtSizes[] = {
 class PanelResourcesTest : public testutil::GlobalsFixture {};
 
 TEST_F(PanelResourcesTest, FontsFollowTheScreenDensity) {
-    ASSERT_EQ(UiRowHeights[7], 96);
+    ASSERT_NE(gUiFontSet, nullptr);
+    ASSERT_EQ(UiRowHeight(7), 96);
     for (int level = 0; level < 7; ++level) {
         SCOPED_TRACE(level);
-        ASSERT_TRUE(UiFonts[level].IsOk());
-        EXPECT_EQ(UiFonts[level].GetPointSize(), 8 + level);
-        EXPECT_EQ(UiFonts[level].GetStyle(), wxFONTSTYLE_NORMAL);
-        EXPECT_EQ(UiFonts[level].GetWeight(), wxFONTWEIGHT_NORMAL);
-        EXPECT_GT(UiRowHeights[level], 0);
+        const wxFont& font = gUiFontSet->fonts[level];
+        ASSERT_TRUE(font.IsOk());
+        EXPECT_EQ(&UiFont(level), &font);
+        EXPECT_EQ(font.GetPointSize(), 8 + level);
+        EXPECT_EQ(font.GetStyle(), wxFONTSTYLE_NORMAL);
+        EXPECT_EQ(font.GetWeight(), wxFONTWEIGHT_NORMAL);
+        EXPECT_GT(UiRowHeight(level), 0);
         if (level > 0) {
-            EXPECT_GE(UiRowHeights[level], UiRowHeights[level - 1]);
+            EXPECT_GE(UiRowHeight(level), UiRowHeight(level - 1));
         }
     }
     EXPECT_EQ(MeasureTextWidth(""), 0);
@@ -316,8 +319,8 @@ TEST_F(PanelResourcesTest, IconSetScalesWithTheRowHeights) {
     ASSERT_EQ(gIconSet->mBitmaps.size(), 166u);
     for (int level = 0; level < 7; ++level) {
         SCOPED_TRACE(level);
-        const int s60 = static_cast<int>(UiRowHeights[level] * 0.6);
-        const int s80 = static_cast<int>(UiRowHeights[level] * 0.8);
+        const int s60 = static_cast<int>(UiRowHeight(level) * 0.6);
+        const int s80 = static_cast<int>(UiRowHeight(level) * 0.8);
         EXPECT_EQ(GetPCIcon("GROUP_OPEN", level).GetSize(), wxSize(s60, s60));
         EXPECT_EQ(GetPCIcon("EYE_P", level).GetSize(), wxSize(s80, s80));
         EXPECT_EQ(GetPCIcon("ARROW", level).GetSize(), wxSize(s80, s80));
@@ -330,11 +333,13 @@ TEST_F(PanelResourcesTest, IconSetScalesWithTheRowHeights) {
 }
 
 TEST(IconSide, UnknownRowHeightCountsAsTwenty) {
-    const int saved = UiRowHeights[5];
-    UiRowHeights[5] = 0;
+    UiFontSet fonts;
+    UiFontSet* const saved = gUiFontSet;
+    gUiFontSet = &fonts;
+    fonts.rowHeights[5] = 0;
     EXPECT_EQ(IconSideForLevel(5, 0.6), 12);
     EXPECT_EQ(IconSideForLevel(5, 0.8), 16);
-    UiRowHeights[5] = saved;
+    gUiFontSet = saved;
 }
 
 } // namespace

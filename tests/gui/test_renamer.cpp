@@ -115,9 +115,7 @@ TEST_F(RenamerTest, OpensOverTheLabelWithTheWholeNameSelected) {
     box->GetSelection(&from, &to);
     EXPECT_EQ(from, 0);
     EXPECT_EQ(to, 6);
-    if (UiFonts[1].IsOk()) {
-        EXPECT_EQ(box->GetFont(), UiFonts[1]);
-    }
+    EXPECT_EQ(box->GetFont(), UiFont(1));
 
     // Opening again replaces the box instead of leaving one behind.
     Open("Light");

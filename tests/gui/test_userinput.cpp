@@ -301,7 +301,7 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
         int id;
         bool enabled;
     };
-    for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, false}, ToolCase{5037, true},
+    for (const ToolCase& t : {ToolCase{5034, true}, ToolCase{5035, true}, ToolCase{5037, true},
                               ToolCase{5038, false}, ToolCase{5036, true}, ToolCase{5033, true}}) {
         wxRibbonToolBar* holder = nullptr;
         for (int bar = 0; bar < 4; ++bar)
@@ -312,18 +312,18 @@ TEST_F(UserTest, UnavailableThingsSaySoWhereTheUserLooks) {
     }
 
     // A tool of a kind that is not built says so where the user looks.
-    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5035, nullptr);
+    wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5038, nullptr);
     wxQueueEvent(frame->GetEventHandler(), click.Clone());
     // The event loop flushes the log when it falls idle; pumping events by
     // hand holds the log back, so the flush is done here.
     EXPECT_TRUE(testutil::PumpUntil(
         [&] {
             wxLog::FlushActive();
-            return Field0(frame).Contains("The isosurface is not available yet");
+            return Field0(frame).Contains("The height field is not available yet");
         },
         3000))
         << Field0(frame);
-    EXPECT_TRUE(logged("The isosurface is not available yet"));
+    EXPECT_TRUE(logged("The height field is not available yet"));
 }
 
 // A particle file chosen through the object page that cannot be read says
@@ -466,14 +466,13 @@ TEST_F(UserTest, DrawnButtonsNameThemselvesUnderThePointer) {
     for (int slot = 0; slot < static_cast<int>(strip->mCaptions.size()); ++slot) {
         const wxPoint at(slot * (strip->mIconWidth + 1) + strip->mIconWidth / 2,
                          strip->GetClientSize().y / 2);
-        sim.MouseMove(strip->ClientToScreen(at));
-        EXPECT_TRUE(
-            testutil::PumpUntil([&] { return strip->GetToolTipText() == strip->mCaptions[slot]; }, 3000))
+        EXPECT_TRUE(HoverUntil(strip->ClientToScreen(at),
+                               [&] { return strip->GetToolTipText() == strip->mCaptions[slot]; }))
             << "page icon " << slot << ": \"" << strip->GetToolTipText() << "\"";
     }
     const int pastIcons = static_cast<int>(strip->mCaptions.size()) * (strip->mIconWidth + 1) + 3;
-    sim.MouseMove(strip->ClientToScreen(wxPoint(pastIcons, strip->GetClientSize().y / 2)));
-    EXPECT_TRUE(testutil::PumpUntil([&] { return strip->GetToolTipText().empty(); }, 3000))
+    EXPECT_TRUE(HoverUntil(strip->ClientToScreen(wxPoint(pastIcons, strip->GetClientSize().y / 2)),
+                           [&] { return strip->GetToolTipText().empty(); }))
         << "beyond the icons: " << strip->GetToolTipText();
 
     // The box's rows opened down to its position channels, with the
@@ -516,15 +515,15 @@ TEST_F(UserTest, DrawnButtonsNameThemselvesUnderThePointer) {
             ++row;
         ASSERT_LT(row, list->mRowCount) << "no row shows the button";
         const wxRect r = list->mButtons[column][static_cast<size_t>(row)];
-        sim.MouseMove(centre(r));
-        ASSERT_TRUE(testutil::PumpUntil([&] { return !list->GetToolTipText().empty(); }, 3000));
+        ASSERT_TRUE(HoverUntil(centre(r), [&] { return !list->GetToolTipText().empty(); }));
         tips.push_back(list->GetToolTipText());
         // Off the button (out of the list, then back onto the same row far
         // right, where no button is), the tip goes.
         sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, -40)));
         testutil::PumpEvents(30);
-        sim.MouseMove(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, r.y + r.height / 2)));
-        EXPECT_TRUE(testutil::PumpUntil([&] { return list->GetToolTipText().empty(); }, 3000));
+        EXPECT_TRUE(
+            HoverUntil(list->ClientToScreen(wxPoint(list->GetClientSize().x - 60, r.y + r.height / 2)),
+                       [&] { return list->GetToolTipText().empty(); }));
     }
     std::sort(tips.begin(), tips.end());
     EXPECT_EQ(std::unique(tips.begin(), tips.end()), tips.end()) << "two kinds of button share a tip";

@@ -60,13 +60,7 @@ protected:
     // a tenth of the range on.
     VolumeBox_cls* AddBlob(const wxString& shader) {
         const std::string path = dir.Path("blob.df3");
-        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t i) {
-                                            const double x = (i % kGrid + 0.5) / kGrid - 0.5,
-                                                         y = ((i / kGrid) % kGrid + 0.5) / kGrid - 0.5,
-                                                         z = (i / (kGrid * kGrid) + 0.5) / kGrid - 0.5;
-                                            const double r = std::sqrt(x * x + y * y + z * z) / 0.4;
-                                            return r >= 1.0 ? 0.0 : 255.0 * (1.0 - r * r);
-                                        })));
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(kGrid, 0.4)));
         VolumeBox_cls* v = AddVolume(path);
         v->mShader.SetValue(shader);
         const double keys[15] = {0, 1, 0, 0, 0, 0.1, 1, 0, 0, 1, 1, 1, 0, 0, 1};

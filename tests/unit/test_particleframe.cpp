@@ -31,6 +31,7 @@ namespace {
 using testutil::AddSetting;
 using testutil::MakeSnap;
 using testutil::MakeState;
+using testutil::PrepareArgs;
 using testutil::SetSetting;
 using testutil::StateSpec;
 
@@ -93,8 +94,7 @@ TEST_F(ParticleFrameTest, ByIdFollowsEachParticleThroughShuffledIds) {
             spec.interpolateBy = 1;
             ObjectStateCopy_cls* state = MakeState(spec);
             ParticleForRender_cls frame;
-            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, state, state, 0.0,
-                              ViewFrame(), false, false, false);
+            frame.PrepareData(PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(c.t));
             ASSERT_EQ(frame.mNum, 200);
             int wrong = 0;
             for (int32_t k = 0; k < 200; ++k) {
@@ -135,8 +135,7 @@ TEST_F(ParticleFrameTest, ByIndexOfSortedDataMatchesById) {
             spec.interpolateBy = by;
             ObjectStateCopy_cls* state = MakeState(spec);
             ParticleForRender_cls frame;
-            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, t, state, state, 0.0,
-                              ViewFrame(), false, false, false);
+            frame.PrepareData(PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(t));
             results[by].assign(frame.mpXYZ.get(), frame.mpXYZ.get() + 3 * frame.mNum);
             float a[3], b[3];
             PosA(100 + 4321, a);
@@ -159,8 +158,8 @@ TEST_F(ParticleFrameTest, UnlinkedParticlesFollowTheVanishAndExtrapolateRules) {
     spec.extra = {{"VanishSizeType=", "2"}};
     ObjectStateCopy_cls* state = MakeState(spec);
     ParticleForRender_cls frame;
-    frame.PrepareData(now.get(), next.get(), prev.get(), nullptr, 1, 0, 0, 0.5, state, state, 0.0,
-                      ViewFrame(), false, false, false);
+    frame.PrepareData(
+        PrepareArgs(now.get(), state, state).Next(next.get()).Prev(prev.get()).Step(1).Fraction(0.5));
     ASSERT_EQ(frame.mNum, 3);
     float a[3], p[3];
     PosA(5, a);
@@ -230,8 +229,8 @@ TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
             };
             ObjectStateCopy_cls* state = MakeState(spec);
             ParticleForRender_cls frame;
-            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.375, state, state, 0.0,
-                              ViewFrame(), false, true, false);
+            frame.PrepareData(
+                PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(0.375).KeepValues());
             ASSERT_EQ(frame.mNum, n);
             ASSERT_TRUE(frame.mpValue[0]);
             const size_t m = static_cast<size_t>(n);
@@ -335,8 +334,7 @@ TEST_F(ParticleFrameTest, SortKeysOrderParticlesBackToFront) {
         spec.sortType = sortType;
         ObjectStateCopy_cls* state = MakeState(spec);
         ParticleForRender_cls frame;
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0.0, state, state, 0.0, view, false,
-                          false, false);
+        frame.PrepareData(PrepareArgs(now.get(), state, state).View(view));
         ASSERT_EQ(frame.mNum, 3000);
         double last = 1e30;
         int closer = 0;
@@ -396,8 +394,8 @@ TEST_F(ParticleFrameTest, WeightsAndKeysAreTheSameWhetherTheWorkersOrTheKeyPassW
             }
             ObjectStateCopy_cls* state = MakeState(spec);
             ParticleForRender_cls frame;
-            frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.25, state, state, 0.0, view,
-                              false, false, false);
+            frame.PrepareData(
+                PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(0.25).View(view));
             ASSERT_EQ(frame.mNum, n);
             weights[separate].assign(frame.mpWeight.get(), frame.mpWeight.get() + n);
             for (int32_t k = 0; k < n; ++k) {
@@ -470,8 +468,8 @@ TEST_F(ParticleFrameTest, FramesReuseKeptArraysAndHoldTheirOwnParticles) {
         const float* before = frame->mpXYZ.get();
         StateSpec spec;
         // Each row is another data step.
-        frame->PrepareData(now.get(), next.get(), nullptr, nullptr, base, 0, 0, 0.25, MakeState(spec),
-                           nullptr, 0.0, ViewFrame(), false, false, false);
+        frame->PrepareData(
+            PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Step(base).Fraction(0.25));
         ASSERT_EQ(frame->mNum, st.count);
         if (before) {
             EXPECT_EQ(frame->mpXYZ.get(), before) << "the object keeps arrays that fit";
@@ -556,8 +554,7 @@ TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
         if (c.touchNext) next->MarkIdsChanged();
         StateSpec spec;
         spec.interpolateBy = 1;
-        frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, c.t, MakeState(spec), nullptr,
-                          0.0, ViewFrame(), false, false, false);
+        frame.PrepareData(PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(c.t));
         EXPECT_EQ(now->linkBuilds.load(), c.builds);
         expectFrame(c.t, firstId);
     }
@@ -604,8 +601,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         StateSpec spec;
         spec.interpolateBy = 1;
         ParticleForRender_cls frame;
-        frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, MakeState(spec), nullptr,
-                          0.0, ViewFrame(), false, false, false);
+        frame.PrepareData(PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
         ASSERT_TRUE(now->next && next->prev);
         std::vector<int32_t> where(size_t(n + 500), -1);
         for (int32_t j = 0; j < next->count; ++j)
@@ -668,8 +664,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
              spec.interpolateBy = 1;
              ParticleForRender_cls frame;
              ObjectStateCopy_cls* s = MakeState(spec);
-             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
-                               false, false, false);
+             frame.PrepareData(PrepareArgs(now.get(), s, s).Next(next.get()).Fraction(0.5));
              EXPECT_EQ(frame.mNum, 7);
              // Each particle of Next is claimed by at most one of Now.
              std::vector<int> claims(7, 0);
@@ -686,8 +681,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
              spec.sortType = 1;
              ParticleForRender_cls frame;
              ObjectStateCopy_cls* s = MakeState(spec);
-             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
-                               false, false, false);
+             frame.PrepareData(PrepareArgs(now.get(), s, s).Next(next.get()).Fraction(0.5));
              EXPECT_EQ(frame.mNum, 0);
              EXPECT_EQ(frame.mDataVersion, 0);
              EXPECT_EQ(frame.mSortVersion, -1);
@@ -700,8 +694,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
              spec.interpolateBy = 1;
              ParticleForRender_cls frame;
              ObjectStateCopy_cls* s = MakeState(spec);
-             frame.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
-                               false, false, false);
+             frame.PrepareData(PrepareArgs(now.get(), s, s).Next(next.get()).Fraction(0.5));
              EXPECT_EQ(frame.mNum, 300);
              EXPECT_EQ(frame.mpXYZ[3 * 299], 299.0f);
          }},
@@ -714,8 +707,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
                  spec.interpType = type;
                  ParticleForRender_cls frame;
                  ObjectStateCopy_cls* s = MakeState(spec);
-                 frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
-                                   false, false, false);
+                 frame.PrepareData(PrepareArgs(now.get(), s, s).Fraction(0.5));
                  EXPECT_EQ(frame.mpXYZ[3 * 17], 17.0f);
              }
          }},
@@ -729,8 +721,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
              };
              ParticleForRender_cls frame;
              ObjectStateCopy_cls* s = MakeState(spec);
-             frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                               false, false);
+             frame.PrepareData(PrepareArgs(now.get(), s, s));
              EXPECT_EQ(frame.mpCurveU[5], 0.0f);
          }},
         {"merge with itself as target",
@@ -742,8 +733,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
              frame.mOwnerName = "A";
              gFrameA = &frame;
              ObjectStateCopy_cls* s = MakeState(spec);
-             frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                               false, false);
+             frame.PrepareData(PrepareArgs(now.get(), s, s));
              EXPECT_EQ(frame.mNum, 300);
              gFrameA = nullptr;
          }},
@@ -761,8 +751,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
                      spec.processors.push_back(Processor("ParticleMerge_cls", f == &a ? "B" : "A"));
                      spec.processors.push_back(Processor("ParticleExclude_cls", f == &a ? "B" : "A"));
                      ObjectStateCopy_cls* s = MakeState(spec);
-                     f->PrepareData(now.get(), nullptr, nullptr, nullptr, round, 0, 0, 0, s, s, 0,
-                                    ViewFrame(), false, false, false);
+                     f->PrepareData(PrepareArgs(now.get(), s, s).Step(round));
                      EXPECT_EQ(f->mNum, 300);
                  }
              }
@@ -781,8 +770,7 @@ TEST_F(ParticleFrameTest, HostileInputsNeitherCrashNorHang) {
                  StateSpec spec;
                  spec.interpolateBy = 1;
                  ObjectStateCopy_cls* s = MakeState(spec);
-                 f.PrepareData(now.get(), next.get(), nullptr, nullptr, 0, 0, 0, 0.5, s, s, 0, ViewFrame(),
-                               false, false, isNext);
+                 f.PrepareData(PrepareArgs(now.get(), s, s).Next(next.get()).Fraction(0.5).IsNext(isNext));
              };
              std::thread other([&] { prepare(upcoming, true); });
              prepare(current, false);

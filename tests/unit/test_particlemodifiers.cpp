@@ -46,6 +46,7 @@ namespace {
 
 using testutil::MakeSnap;
 using testutil::MakeState;
+using testutil::PrepareArgs;
 using testutil::StateSpec;
 
 class ParticleModifierTest : public testutil::GlobalsFixture {};
@@ -227,8 +228,7 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         }
         ParticleForRender_cls frame;
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(c.ids ? now.get() : withoutIds.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s,
-                          0, ViewFrame(), false, false, false);
+        frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s));
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
@@ -257,8 +257,7 @@ TEST_F(ParticleModifierTest, DownsizingByIdLeavesTheFramesIdsSearchable) {
         d.mDownsizeType.SetInt(1);
         spec.processors.push_back(Snap(d));
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, factor, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                          false, false);
+        frame.PrepareData(PrepareArgs(now.get(), s, s).Step(factor));
     }
     ASSERT_EQ(frame.mNum, 12);
     for (int32_t id = 98; id < 114; ++id) {
@@ -387,8 +386,7 @@ TEST_F(ParticleModifierTest, EditingAnExclusionAloneChangesTheNextFrame) {
         StateSpec spec;
         spec.processors.push_back(Snap(exclude));
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(now.get(), nullptr, nullptr, nullptr, 0, 0, 0, 0, s, s, 0, ViewFrame(), false,
-                          false, false);
+        frame.PrepareData(PrepareArgs(now.get(), s, s));
         return Visible(frame).size();
     };
     EXPECT_EQ(prepare(), 20u); // "None": nothing happens

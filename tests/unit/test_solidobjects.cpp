@@ -88,7 +88,10 @@ TEST(PrimitiveShapeTest, ContainsAnswersEachTypeBoundsIncluded) {
     EXPECT_TRUE(odd.Contains(50, 50, 50));
 }
 
-TEST(PrimitiveShapeTest, TypeNamesAndNewMaterialDefaults) {
+// Colours are read at the scene's current time, so the program-wide objects exist.
+class PrimitiveMaterialTest : public testutil::GlobalsFixture {};
+
+TEST_F(PrimitiveMaterialTest, TypeNamesAndNewMaterialDefaults) {
     EXPECT_EQ(Primitive_cls::TypeIndexOf("Cone"), 4);
     EXPECT_EQ(Primitive_cls::TypeIndexOf("cone"), -1);
     Primitive_cls sphere(nullptr, "Sphere", "Ball");

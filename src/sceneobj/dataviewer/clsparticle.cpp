@@ -28,6 +28,8 @@ const char* const kObject = "VIEW3D::PROPERTY_OBJECT";
 const char* const kObjectModifier = "VIEW3D::PROPERTY_OBJECT::PROPERTY_MODIFIER";
 const char* const kMaterial = "VIEW3D::PROPERTY_MATERIAL";
 const char* const kFormat = "PROPERTY_FORMAT";
+// Rows that the object and the format page both show.
+const char* const kObjectFormat = "VIEW3D::PROPERTY_OBJECT::PROPERTY_FORMAT";
 const char* const kInfo = "PROPERTY_INFO";
 
 // Green and transparent at 0, red and opaque at 1: time, R, G, B, A per row.
@@ -89,7 +91,7 @@ Particle_cls::Particle_cls(ParentObj_cls* parent, const wxString& name)
     AddItem(&mDepthMask, "DepthMask=", "1", kObject);
     AddItem(&mInterpType, "InterpType=", "1", kFormat);
     AddItem(&mInterpolateBy, "InterpolateBy=", "0", kFormat);
-    AddItem(&mUseTimelagInterp, "UseTimelagInterp=", "0", kObject);
+    AddItem(&mUseTimelagInterp, "UseTimelagInterp=", "0", kObjectFormat);
     AddItem(&mVanishSizeType, "VanishSizeType=", "2", kFormat);
     AddItem(&mExtrapolateType, "ExtrapolateType=", "0", kFormat);
     for (int i = 0; i < 3; ++i)

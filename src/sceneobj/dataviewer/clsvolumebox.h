@@ -33,6 +33,9 @@ public:
     enum ShaderKind { Shader_Original = 0, Shader_Basic, Shader_Phong, Shader_Scatter, Shader_ShadowMap };
     // Deepest level of nested volumes that gets a texture unit.
     static constexpr int kMaxTextureLevel = 4;
+    // For PrepareProgram, beside the "Shader=" kinds: the program of the
+    // surfaces that show this volume as a cross section.
+    static constexpr int kCrossSectionProgram = -1;
 
     VolumeBox_cls(ParentObj_cls* parent, const wxString& name);
     // Waits for a running next-frame worker before anything goes.

@@ -302,6 +302,9 @@ ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
     case Shader_Scatter:
         name = selfShadow ? "VolumeScatterShadow" : "VolumeScatter";
         break;
+    case kCrossSectionProgram:
+        name = "VolumeCrossSection";
+        break;
     default:
         break;
     }

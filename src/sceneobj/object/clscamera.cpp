@@ -21,10 +21,6 @@ namespace {
 // Degrees have always been turned with this constant.
 constexpr double kToRad = 3.14159 / 180.0;
 
-double CurrentTime() {
-    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
-}
-
 double FirstValue(ParamGroup* g, double t) {
     if (!g) return 0.0;
     const std::vector<double> v = g->Evaluate(t, true);
@@ -109,7 +105,7 @@ std::array<float, 2> Camera_cls::GetFrustumHalfSize() {
     if (mType.GetInt() != CameraType_Perspective) return {-1.0f, -1.0f};
     ParamGroup* g = mCameraProp->FindParamGroup("AngleV");
     const std::vector<float> v =
-        g ? g->EvaluateFloat(static_cast<float>(CurrentTime()), true) : std::vector<float>();
+        g ? g->EvaluateFloat(static_cast<float>(SceneTimeNow()), true) : std::vector<float>();
     float a = v.empty() ? 35.0f : v[0];
     if (120.0f < a) a = 120.0f;
     const float h = static_cast<float>(std::tan(a * kToRad * 0.5));
@@ -118,7 +114,7 @@ std::array<float, 2> Camera_cls::GetFrustumHalfSize() {
 
 void Camera_cls::DrawPerspectiveGizmo() {
     ParamGroup* g = mCameraProp->FindParamGroup("AngleV");
-    const double a = g && !g->mDims.empty() ? g->mDims[0].ValueAt(CurrentTime()) : 35.0;
+    const double a = g && !g->mDims.empty() ? g->mDims[0].ValueAt(SceneTimeNow()) : 35.0;
     const float t = static_cast<float>(std::tan(std::min(a, 120.0) * kToRad * 0.5));
     const float w = GetAspectRatio() * t;
     const float corners[4][2] = {{-w, -t}, {w, -t}, {w, t}, {-w, t}};
@@ -141,7 +137,7 @@ void Camera_cls::DrawPerspectiveGizmo() {
 
 void Camera_cls::DrawWideAngleGizmo() {
     ParamGroup* g = mCameraProp->FindParamGroup("AngleV");
-    const double a = g && !g->mDims.empty() ? g->mDims[0].ValueAt(CurrentTime()) : 35.0;
+    const double a = g && !g->mDims.empty() ? g->mDims[0].ValueAt(SceneTimeNow()) : 35.0;
     const double half = a * kToRad * 0.5;
     const double c = std::cos(half), s = std::sin(half);
     glBegin(GL_LINE_LOOP);

@@ -27,10 +27,6 @@ double Clamp01(double v) {
     return v;
 }
 
-double CurrentTime() {
-    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
-}
-
 // min and max of a range group at t; (0, 1) when the group is missing.
 void RangeAt(ParamGroup* range, double t, double& lo, double& hi) {
     lo = 0.0;
@@ -82,7 +78,7 @@ wxColour ColorCurve_cls::EvaluateColour(double x, double* alpha, bool clampAlpha
 }
 
 void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange) {
-    const double t = CurrentTime();
+    const double t = SceneTimeNow();
     double lo, hi;
     RangeAt(GetRangeGroup(), t, lo, hi);
     wxString signature = GetRevisionText();
@@ -106,7 +102,7 @@ void ColorCurve_cls::UpdateTexture(bool repeat, float alphaFactor, bool useRange
         double x = i / 1025.0;
         if (useRange) {
             double rlo, rhi;
-            RangeAt(GetRangeGroup(), CurrentTime(), rlo, rhi);
+            RangeAt(GetRangeGroup(), SceneTimeNow(), rlo, rhi);
             const double d = rhi - rlo;
             x = (d == 0.0) ? 1.0 : (x - rlo) / d;
         }

@@ -10,6 +10,8 @@ public:
     ~IsosurfProp_cls() override;
 
     AttributeFamily GetFamily() const override { return AttributeFamily::ParamSet; }
+    // Made by the isosurface itself: written in its block, read in place.
+    bool IsWrittenByObject() const override { return true; }
 
     // Refreshes "Threshold=" from its group at t.
     void UpdateParamTexts(double t);

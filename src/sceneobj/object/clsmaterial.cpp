@@ -13,10 +13,6 @@
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_MATERIAL";
 
-double Now() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
-
 // The program of a shader type, or null for the types drawn without one.
 const char* ProgramOf(long long shaderType) {
     switch (shaderType) {
@@ -71,7 +67,7 @@ Material_cls::~Material_cls() {
 
 std::vector<double> Material_cls::GroupNow(const wxString& groupName) {
     ParamGroup* group = FindParamGroup(groupName);
-    std::vector<double> v = group ? group->Evaluate(Now(), true) : std::vector<double>();
+    std::vector<double> v = group ? group->Evaluate(SceneTimeNow(), true) : std::vector<double>();
     v.resize(3, 0.0);
     return v;
 }

@@ -19,6 +19,7 @@
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/dataviewer/clsvolumecrosssection.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialtexture.h"
 #include "simdata/clsbooleantarget.h"
@@ -207,9 +208,17 @@ void MeshObj_cls::DrawShadowVolume() {
     gShadowVolumeCtrl->DrawVolumes([this] { mMesh.glMesh.Draw(1, -1); });
 }
 
-void MeshObj_cls::DrawWithLinkedVolume(Material_cls&, int, int) {
-    // The cross section samples a volume box named by "LinkedVolume="; a
-    // scene without volume boxes has nothing to show here.
+void MeshObj_cls::DrawWithLinkedVolume(Material_cls& m, int sampleIndex, int compositePass) {
+    auto draw = [this, &m] { mMesh.Draw(true, false, m.GetAlpha(), m.GetShininess(), true); };
+    if (VolumeCrossSection::Draw(*this, m, sampleIndex, compositePass, nullptr, draw, mMissingVolumeLogged))
+        return;
+    // Without its volume the mesh shows as its outline only.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    mMesh.glMesh.Draw(0, -1);
+    glPopAttrib();
 }
 
 wxString MeshObj_cls::GetInfoText() const {

@@ -33,7 +33,7 @@ public:
     void Draw(int lightCount, int sampleIndex, int compositePass, int selection, bool picking);
     void DrawShadowVolume();
     // Cross sections sample a volume box named by "LinkedVolume="; without
-    // such a volume in the scene nothing is drawn.
+    // such a volume in the scene only the mesh's outline is drawn.
     void DrawWithLinkedVolume(Material_cls& material, int sampleIndex, int compositePass);
     wxString GetInfoText() const;
 
@@ -68,6 +68,8 @@ private:
     wxString mLastUploadedPath;
     // The missing file last reported, so that a draw does not report it again.
     wxString mMissingPath;
+    // The cross-section link last told to name no volume box.
+    wxString mMissingVolumeLogged;
     Material_cls* mMaterial = nullptr; // owned by the attribute list
     WavefrontMesh mMesh;
     std::shared_ptr<const WavefrontMesh> mInsideMesh;

@@ -17,6 +17,7 @@
 #include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/dataviewer/clsvolumecrosssection.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "simdata/clsbooleantarget.h"
 #include "simdata/clsimagesequence.h"
@@ -218,9 +219,28 @@ void Primitive_cls::DrawShadowVolume() {
     gShadowVolumeCtrl->DrawVolumes([this] { DrawShape(false, 0, 1); });
 }
 
-void Primitive_cls::DrawWithLinkedVolume(bool, Material_cls&, int, int, int) {
-    // Cross sections sample a volume box named by "LinkedVolume="; a scene
-    // without volume boxes has nothing to show here.
+void Primitive_cls::DrawWithLinkedVolume(bool guide, Material_cls& m, int sampleIndex, int compositePass,
+                                         int selection) {
+    const long long type = mType.GetInt();
+    if (type != PrimitiveType_Empty || selection == 0) {
+        // The plane's texture coordinates run 0 ... 1 over its -1 ... 1 square.
+        auto planeStep = [type] {
+            if (type != PrimitiveType_Plane) return;
+            glTranslated(-1, -1, 0);
+            glScaled(2, 2, 2);
+        };
+        if (VolumeCrossSection::Draw(
+                *this, m, sampleIndex, compositePass, planeStep, [this, guide] { DrawShape(guide, 4, 0); },
+                mMissingVolumeLogged))
+            return;
+    }
+    // Without its volume the shape shows as its outline only.
+    glPushAttrib(GL_ENABLE_BIT | GL_POLYGON_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_2D);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
+    DrawShape(guide, 0, 0);
+    glPopAttrib();
 }
 
 void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {

@@ -40,7 +40,7 @@ public:
     void DrawShape(bool guide, int texCoordSet, int mode);
     void DrawShadowVolume();
     // The surface sampling a linked volume box; without such a volume in the
-    // scene nothing is drawn.
+    // scene only the shape's outline is drawn.
     void DrawWithLinkedVolume(bool guide, Material_cls& material, int sampleIndex, int compositePass,
                               int selection);
 
@@ -64,4 +64,6 @@ private:
     void DrawSurface(bool guide, int lightCount, int sampleIndex, int compositePass, int selection);
 
     Material_cls* mMaterial = nullptr; // owned by the attribute list
+    // The cross-section link last told to name no volume box.
+    wxString mMissingVolumeLogged;
 };

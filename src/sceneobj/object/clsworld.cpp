@@ -13,9 +13,6 @@
 #include "sceneobj/object/clsrenderprop.h"
 
 namespace {
-double CurrentTime() {
-    return gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
-}
 
 std::vector<double> ValuesOf(Attribute_cls& set, const wxString& group, double t) {
     ParamGroup* g = set.FindParamGroup(group);
@@ -45,7 +42,7 @@ void World_cls::WriteClassBlock(wxString& out) {
 }
 
 void World_cls::GetFogColour(float out[4]) {
-    std::vector<double> v = ValuesOf(*mFogProp, "FogColor", CurrentTime());
+    std::vector<double> v = ValuesOf(*mFogProp, "FogColor", SceneTimeNow());
     v.resize(3, 1.0);
     for (int k = 0; k < 3; ++k)
         out[k] = static_cast<float>(v[static_cast<size_t>(k)]);
@@ -58,7 +55,7 @@ bool World_cls::OverwritesBackground() const {
 
 void World_cls::ApplyFog() {
     if (mFogProp->mFogType.GetInt() == FogType_None) return;
-    const double t = CurrentTime();
+    const double t = SceneTimeNow();
     glEnable(GL_FOG);
     // The shaders take the mode from the fog mode code; drawing without a
     // program reads it from GL, so it is given there too.

@@ -1,0 +1,192 @@
+// The isosurface object without GL: its link to a volume box, the export of
+// one OBJ file per frame (and the stop when a frame cannot be written), and
+// its settings through the project text.
+#include <cerrno>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filefn.h>
+
+#include "app/clspreference.h"
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/savefaults.h"
+#include "common/tempdir.h"
+#include "common/usermessages.h"
+#include "common/volumefiles.h"
+#include "fileio/clsprojectreader.h"
+#include "param/clsparamgroup.h"
+#include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsisosurface.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
+#include "sceneobj/object/clsisosurfprop.h"
+#include "simdata/clsisosurfmesh.h"
+
+namespace {
+
+class IsosurfaceObjectTest : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        openFailures = testutil::RecordOpenFailures([](const wxString&, const wxString&) {});
+        gTimeCtrl->mFrameMax.SetValue("5");
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        gTimeCtrl->mFrameCurrent.SetValue("0");
+        gPreference->mPrefetchLength.SetValue("0");
+    }
+    void TearDown() override {
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        openFailures.reset();
+        GlobalsFixture::TearDown();
+    }
+    template <class T> T* AddKind(const char* className, const wxString& name) {
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create(className, root, "ANY", name);
+        EXPECT_NE(made, nullptr) << className;
+        return made ? static_cast<T*>(root->AppendChild(std::move(made))) : nullptr;
+    }
+    // A volume box "V" of a 16^3 sphere blob and an isosurface "Iso" linked to
+    // it at the default threshold, half the value range.
+    Isosurface_cls* AddLinkedPair() {
+        const std::string path = dir.Path("blob.df3");
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(16, 0.4)));
+        auto* v = AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        auto* iso = AddKind<Isosurface_cls>("Isosurface_cls", "Iso");
+        iso->mVolumeLink.SetValue("V");
+        return iso;
+    }
+    static wxString Project(SceneObj_cls& o) {
+        wxString s;
+        o.WriteProject(s);
+        return s;
+    }
+
+    testutil::TempDir dir;
+    std::unique_ptr<testutil::UserMessages> openFailures;
+};
+
+TEST_F(IsosurfaceObjectTest, LinkFindsOnlyAVolumeBoxAndTellsAMissingOneOnce) {
+    Isosurface_cls* iso = AddLinkedPair();
+    AddKind<SceneObj_cls>("Primitive_cls", "Ball");
+    EXPECT_EQ(iso->FindLinkedVolume(), gSceneObjCtrl->mRoot.FindByName("V"));
+    const struct {
+        const char* what;
+        const char* link;
+        size_t records; // warnings after three lookups
+    } cases[] = {
+        {"no link set", "None", 0},
+        {"a name no object has", "Nowhere", 1},
+        {"an object that is no volume box", "Ball", 1},
+        {"the object itself", "Iso", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        iso->mVolumeLink.SetValue(c.link);
+        testutil::LogCapture log;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(iso->FindLinkedVolume(), nullptr);
+        EXPECT_EQ(log.Count("is no volume box"), static_cast<int>(c.records));
+        if (c.records) {
+            EXPECT_TRUE(log.Contains(std::string("\"") + c.link + "\""));
+        }
+        // Pointing at the volume again and away again tells it again.
+        iso->mVolumeLink.SetValue("V");
+        EXPECT_NE(iso->FindLinkedVolume(), nullptr);
+    }
+}
+
+TEST_F(IsosurfaceObjectTest, ExportWritesOneObjPerFrameAndAFailedWriteStopsTheRun) {
+    std::vector<wxString> shown;
+    testutil::UserMessages warnings;
+    warnings.takes = [](UserMessage::Kind kind, const wxString&, const wxString&) {
+        return kind == UserMessage::Kind::Warning;
+    };
+    warnings.onTell = [&shown](UserMessage::Kind, const wxString&, const wxString& text) {
+        shown.push_back(text);
+    };
+    const struct {
+        const char* what;
+        const char* link;
+        bool failing; // every write fails
+    } cases[] = {
+        {"written", "V", false},
+        {"writes fail", "V", true},
+        {"the link names no volume box", "Gone", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.clear();
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        testutil::TempDir out;
+        Isosurface_cls* iso = AddLinkedPair();
+        iso->mVolumeLink.SetValue(c.link);
+        iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
+        ASSERT_TRUE(iso->ToggleExport());
+        std::unique_ptr<testutil::SaveFault> fault;
+        if (c.failing) fault = std::make_unique<testutil::SaveFault>(Platform::FileStep::Write, EIO);
+        const bool writes = !c.failing && wxString(c.link) == "V";
+        for (int frame = 0; frame < 3; ++frame) {
+            gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", frame));
+            gTimeCtrl->mExportStepDone = false;
+            iso->Draw(true, false, 0, 0, 0, 0);
+            EXPECT_TRUE(gTimeCtrl->mExportStepDone) << "the frame counts as output, written or not";
+            if (!writes) break;
+        }
+        fault.reset();
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        if (!writes) {
+            EXPECT_FALSE(iso->mRunning);
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_NE(shown[0].Find("Could not write"), wxNOT_FOUND) << shown[0];
+            EXPECT_FALSE(wxFileExists(iso->ExportFileName(0)));
+        } else {
+            EXPECT_GT(iso->GetMesh().GetTriangleCount(), 0);
+            EXPECT_TRUE(iso->mRunning);
+            EXPECT_TRUE(shown.empty());
+            for (int frame = 0; frame < 3; ++frame) {
+                const wxString name = iso->ExportFileName(frame);
+                EXPECT_TRUE(name.EndsWith(wxString::Format("iso_%04d.obj", frame))) << name;
+                const std::string text = testutil::ReadFile(name.utf8_string());
+                EXPECT_EQ(text.compare(0, 2, "v "), 0);
+                EXPECT_NE(text.find("\nf "), std::string::npos);
+            }
+            EXPECT_FALSE(wxFileExists(iso->ExportFileName(3)));
+            iso->ToggleExport();
+        }
+    }
+}
+
+TEST_F(IsosurfaceObjectTest, SettingsAndThresholdKeysRoundTripThroughTheProject) {
+    Isosurface_cls* iso = AddLinkedPair();
+    iso->mCastShadow.SetValue("0");
+    iso->mOptimize.SetValue("1");
+    iso->mUseVBO.SetValue("1");
+    iso->mXRay.SetValue("1");
+    iso->mPathExporter.SetValue("/out/iso_0000.obj");
+    ParamGroup* threshold = iso->GetIsosurfProp().FindParamGroup("Threshold");
+    threshold->SetInitialValues(0.25, 0, 0, 0);
+    const wxString text = Project(*iso);
+    EXPECT_NE(text.find("VolumeLink=V"), wxString::npos) << text;
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    ProjectReader_cls::ParseText(text);
+    auto* read = dynamic_cast<Isosurface_cls*>(gSceneObjCtrl->mRoot.FindByName("Iso"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_EQ(read->mVolumeLink.GetValue(), "V");
+    EXPECT_EQ(read->mOptimize.GetInt(), 1);
+    EXPECT_EQ(read->mCastShadow.GetInt(), 0);
+    EXPECT_EQ(read->mUseVBO.GetInt(), 1);
+    EXPECT_EQ(read->mXRay.GetInt(), 1);
+    EXPECT_EQ(read->mPathExporter.GetValue(), "/out/iso_0000.obj");
+    EXPECT_DOUBLE_EQ(read->GetIsosurfProp().GetValue(0.0), 0.25);
+    EXPECT_EQ(Project(*read), text);
+}
+
+} // namespace
