@@ -7,11 +7,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstancetypeb.h"
@@ -283,15 +283,20 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
             job(b);
         return;
     }
-    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(workers));
-    for (int32_t i = 0; i < workers; ++i)
+    // This thread is one of the workers: it takes blocks too instead of
+    // only waiting for the others.
+    const int32_t launched = workers - 1;
+    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
+    for (int32_t i = 0; i < launched; ++i)
         flags[i].store(0);
-    mFlagCount = workers;
-    for (int32_t i = 0; i < workers; ++i)
+    mFlagCount = launched;
+    for (int32_t i = 0; i < launched; ++i)
         (new BlockWorker<Job>(&flags[i], blocks, next, job))->Launch();
-    for (int32_t i = 0; i < workers; ++i)
+    for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
+        job(blocks[i]);
+    for (int32_t i = 0; i < launched; ++i)
         while (flags[i].load(std::memory_order_acquire) != 2)
-            wxMilliSleep(1);
+            std::this_thread::yield();
 }
 
 template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
