@@ -9,7 +9,7 @@
 //   arrays of the sum), target 0.5;
 // - exclusion by ID beside BM_ExcludeBound (both ID lists and the target's
 //   sizes read, the weights written), target 0.25;
-// - downsizing by ID (factor 3) in a frame preparation beside
+// - downsizing by index (factor 3) in a frame preparation beside
 //   BM_DownsizeBound (the snapshot read, every third particle written).
 #include <benchmark/benchmark.h>
 
@@ -283,7 +283,7 @@ void BM_Downsize(benchmark::State& st) {
     entry.mDownsizeType.SetInt(0);
     int step = 0;
     ParticleForRender_cls frame;
-    for (auto _ : st) {
+    const auto prepare = [&] {
         auto* state = new ObjectStateCopy_cls;
         state->worldMatrix = Matrix44d_cls();
         state->settings.AddOwnedItem(ConfItemKind_Text, "InterpType=", "0", "");
@@ -292,7 +292,12 @@ void BM_Downsize(benchmark::State& st) {
         state->attributes.push_back(std::move(material));
         state->attributes.push_back(Snap(entry));
         frame.PrepareData(testutil::PrepareArgs(&snap, state, state).Step(++step));
-    }
+    };
+    // The frame's arrays exist from the previous frame during playback; the
+    // first touch of fresh pages would otherwise decide the iteration count.
+    prepare();
+    for (auto _ : st)
+        prepare();
     st.SetItemsProcessed(st.iterations() * n);
 }
 

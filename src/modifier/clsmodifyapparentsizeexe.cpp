@@ -1,7 +1,9 @@
 #include "modifier/clsmodifyapparentsizeexe.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "core/clschoicevalues.h"
@@ -16,20 +18,16 @@
 
 namespace {
 
-// f^-e for the exponent choices 0.5, 1, 1.5 and 2 (0 to 3); the choice is
-// fixed for a whole run, so the switch is predicted.
-inline float InversePower(int power, float f) {
-    switch (power) {
-    case 0:
-        return 1.0f / std::sqrt(f);
-    case 1:
-        return 1.0f / f;
-    case 2:
-        return 1.0f / (f * std::sqrt(f));
-    default:
-        return 1.0f / (f * f);
-    }
+// f^-e for the exponent choices 0.5, 1, 1.5 and 2 (0 to 3), the choice a
+// template argument so that the loops below have no branch inside.
+template <int Power> inline float InversePower(float f) {
+    if constexpr (Power == 0) return 1.0f / std::sqrt(f);
+    if constexpr (Power == 1) return 1.0f / f;
+    if constexpr (Power == 2) return 1.0f / (f * std::sqrt(f));
+    return 1.0f / (f * f);
 }
+
+constexpr int kNoLimit = -1, kAlphaKept = -2;
 
 struct PassArgs {
     float* alpha;
@@ -40,42 +38,76 @@ struct PassArgs {
     int32_t target;
     float sign; // +1 when the key is the distance, -1 when it is its negative
     float min, max;
-    int powerMin, powerMax; // -1: alpha left as it is
 };
 
 // Both passes particle by particle (each particle's passes depend on that
 // particle only, so this equals the minimum pass over the range followed by
 // the maximum pass). Min enlarges particles below the minimum, Max shrinks
 // those above the maximum; particles behind or at the eye, or of size or
-// scale 0, are left as they are.
-template <bool Min, bool Max> void Passes(const PassArgs& a, int32_t s, int32_t e) {
+// scale 0, are left as they are. Written without branches (every value is
+// computed and the kept one selected), since whether a particle changes
+// follows no pattern and the loop then runs on vector lanes; a lane that is
+// left as it is may compute inf or NaN, which is never selected.
+// PowerMin/PowerMax: kNoLimit, kAlphaKept (limited, alpha unchanged), else
+// the exponent choice.
+template <int PowerMin, int PowerMax> void Passes(const PassArgs& a, int32_t s, int32_t e) {
+    constexpr bool Min = PowerMin != kNoLimit;
+    constexpr bool Max = PowerMax != kNoLimit;
+    float* __restrict alpha = a.alpha;
+    float* __restrict scale = a.scale;
+    const float* __restrict size = a.size;
+    const uint8_t* __restrict type = a.type;
+    const SortPair* __restrict pairs = a.pairs;
+    const int32_t target = a.target;
+    const float sign = a.sign, lo = a.min, hi = a.max;
     for (int32_t i = s; i < e; ++i) {
-        if (a.target >= 0 && a.type[i] != a.target) continue;
-        if (a.alpha[i] == 0.0f) continue;
-        const float d = a.sign * a.pairs[i].key;
+        float al = alpha[i];
+        float sc = scale[i];
+        const float d = sign * pairs[i].key;
         // The drawn size; the factor limit / (drawn / d) is taken as
         // limit x d / drawn, one division.
-        float drawn = a.scale[i] * a.size[i];
-        if (!(d > 0.0f) || !(drawn > 0.0f)) continue;
+        float drawn = sc * size[i];
+        bool on = ((target < 0) | (type[i] == target)) & (al != 0.0f) & (d > 0.0f) & (drawn > 0.0f);
         if constexpr (Min) {
-            const float f = a.min * d / drawn;
-            if (f >= 1.0f) {
-                a.scale[i] *= f;
-                drawn *= f;
-                if (a.powerMin >= 0) a.alpha[i] = InversePower(a.powerMin, f);
+            const float f = lo * d / drawn;
+            const bool take = on & (f >= 1.0f);
+            const float grown = sc * f, drawnGrown = drawn * f;
+            sc = take ? grown : sc;
+            drawn = take ? drawnGrown : drawn;
+            if constexpr (PowerMin >= 0) {
+                const float faded = InversePower<PowerMin>(f);
+                al = take ? faded : al;
+                // A particle faded out here is left to the maximum pass as it is.
+                if constexpr (Max) on = on & ((faded != 0.0f) | !take);
             }
         }
         if constexpr (Max) {
-            if (Min && a.alpha[i] == 0.0f) continue;
-            const float f = a.max * d / drawn;
-            if (f <= 1.0f) {
-                a.scale[i] *= f;
-                if (a.powerMax >= 0) a.alpha[i] = InversePower(a.powerMax, f);
+            const float f = hi * d / drawn;
+            const bool take = on & (f <= 1.0f);
+            const float shrunk = sc * f;
+            sc = take ? shrunk : sc;
+            if constexpr (PowerMax >= 0) {
+                const float faded = InversePower<PowerMax>(f);
+                al = take ? faded : al;
             }
         }
+        alpha[i] = al;
+        scale[i] = sc;
     }
 }
 
+using PassFn = void (*)(const PassArgs&, int32_t, int32_t);
+
+template <int PowerMin, int... Max>
+constexpr std::array<PassFn, 6> RowOf(std::integer_sequence<int, Max...>) {
+    return {&Passes<PowerMin, Max - 2>...};
+}
+template <int... Min>
+constexpr std::array<std::array<PassFn, 6>, 6> TableOf(std::integer_sequence<int, Min...>) {
+    return {RowOf<Min - 2>(std::make_integer_sequence<int, 6>())...};
+}
+// Rows by the minimum pass, columns by the maximum pass, at power + 2.
+constexpr std::array<std::array<PassFn, 6>, 6> kPasses = TableOf(std::make_integer_sequence<int, 6>());
 } // namespace
 
 ModifyApparentSizeExe_cls::ModifyApparentSizeExe_cls(const AttributeSnapshot& entry, double time) {
@@ -114,28 +146,15 @@ void ModifyApparentSizeExe_cls::Execute(float* alpha, const float* size, float* 
         return;
     }
     if (!mLimitMin && !mLimitMax) return;
-    PassArgs args{alpha,
-                  size,
-                  scale,
-                  type,
-                  pairs,
-                  mTarget,
-                  sign,
-                  mMin,
-                  mMax,
-                  mAlphaMin ? std::clamp(mPowerMin, 0, 3) : -1,
-                  mAlphaMax ? std::clamp(mPowerMax, 0, 3) : -1};
-    const bool both = mLimitMin && mLimitMax;
-    const bool onlyMin = mLimitMin && !mLimitMax;
+    const PassArgs args{alpha, size, scale, type, pairs, mTarget, sign, mMin, mMax};
+    const auto power = [](bool limit, bool modify, int32_t choice) {
+        return !limit ? kNoLimit : !modify ? kAlphaKept : std::clamp(choice, 0, 3);
+    };
+    const PassFn pass = kPasses[size_t(power(mLimitMin, mAlphaMin, mPowerMin) + 2)]
+                               [size_t(power(mLimitMax, mAlphaMax, mPowerMax) + 2)];
     RunParticleWorkers(count, oneFewer, [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
-        return new ParticleRangeWorker_cls(flag, s, e, [args, both, onlyMin](int32_t start, int32_t end) {
-            if (both)
-                Passes<true, true>(args, start, end);
-            else if (onlyMin)
-                Passes<true, false>(args, start, end);
-            else
-                Passes<false, true>(args, start, end);
-        });
+        return new ParticleRangeWorker_cls(
+            flag, s, e, [args, pass](int32_t start, int32_t end) { pass(args, start, end); });
     });
 }
 

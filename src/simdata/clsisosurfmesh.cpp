@@ -7,10 +7,11 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include <wx/log.h>
-#include <wx/utils.h>
 
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstancetypeb.h"
@@ -42,11 +43,20 @@ template <class T> struct VoxelField {
     }
 };
 
-// Visits the cells of a block that the surface crosses, with their cube
-// index: rows of cells whose four voxel rows lie wholly on one side of the
-// threshold are passed over without looking at single cells.
-template <class T, class Visit>
-void ForCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], const Visit& visit) {
+// A crossed cell of a block: its corner and cube index.
+struct CrossedCell {
+    int32_t x, y, z;
+    uint32_t cube;
+};
+
+// Lists the cells of a block that the surface crosses, with their cube index,
+// in x-fastest order. Each voxel row the block's cells read is classified
+// once (some voxels at or below the threshold, some above); rows of cells
+// whose four voxel rows lie wholly on one side are passed over without
+// looking at single cells.
+template <class T>
+void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::vector<CrossedCell>& cells) {
+    cells.clear();
     const float t = f.threshold;
     // Voxels at or below the threshold: v <= low (integers; t is not negative here).
     const int64_t lowLimit = static_cast<int64_t>(std::floor(t));
@@ -56,26 +66,32 @@ void ForCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], const Vi
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int32_t xa = range[0][0], xb = range[0][1];
     const int32_t xWrap = xb == f.nx ? 0 : xb;
-    for (int32_t z = range[2][0]; z < range[2][1]; ++z) {
-        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
-        for (int32_t y = range[1][0]; y < range[1][1]; ++y) {
-            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
-            const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
-                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
-                             f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
-                             f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
-            unsigned anyLow = 0, anyHigh = 0;
-            for (const T* row : r) {
-                for (int32_t x = xa; x < xb; ++x) {
-                    const unsigned l = row[x] <= low;
-                    anyLow |= l;
-                    anyHigh |= l ^ 1u;
-                }
-                const unsigned l = row[xWrap] <= low;
-                anyLow |= l;
-                anyHigh |= l ^ 1u;
+    const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
+    const auto rowOf = [&](int32_t y, int32_t z) {
+        return f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
+               f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
+    };
+    // Bit 0: some voxel of the row at or below the threshold; bit 1: some above.
+    const size_t rows = static_cast<size_t>(yb - ya + 1);
+    std::vector<uint8_t> kind(rows * static_cast<size_t>(zb - za + 1));
+    for (int32_t z = za; z <= zb; ++z)
+        for (int32_t y = ya; y <= yb; ++y) {
+            const T* row = rowOf(y, z);
+            T lo = row[xWrap], hi = row[xWrap];
+            for (int32_t x = xa; x < xb; ++x) {
+                lo = std::min(lo, row[x]);
+                hi = std::max(hi, row[x]);
             }
-            if (!anyLow || !anyHigh) continue;
+            kind[static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya)] =
+                static_cast<uint8_t>((lo <= low ? 1u : 0u) | (hi > low ? 2u : 0u));
+        }
+    for (int32_t z = za; z < zb; ++z) {
+        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
+        for (int32_t y = ya; y < yb; ++y) {
+            const size_t k = static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya);
+            if ((kind[k] | kind[k + 1] | kind[k + rows] | kind[k + rows + 1]) != 3u) continue;
+            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
+            const T* r[4] = {rowOf(y, z), rowOf(y1, z), rowOf(y, z1), rowOf(y1, z1)};
             // Corner bits of the left face (corners 0, 3, 4, 7) of the first cell.
             unsigned left = (r[0][xa] <= low ? 1u : 0u) | (r[1][xa] <= low ? 8u : 0u) |
                             (r[2][xa] <= low ? 16u : 0u) | (r[3][xa] <= low ? 128u : 0u);
@@ -87,7 +103,7 @@ void ForCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], const Vi
                 left =
                     ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
                 if (edgeTable[cube] == 0) continue;
-                visit(x, y, z, x1, y1, z1, cube, r);
+                cells.push_back({x, y, z, cube});
             }
         }
     }
@@ -98,92 +114,96 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const float t = f.threshold;
-    // First the triangle count, so the output is made once at its size.
+    // The crossed cells once, then the triangle count, so the output is made
+    // once at its size.
+    thread_local std::vector<CrossedCell> cells;
+    FindCrossedCells(f, range, cells);
     int64_t corners = 0;
-    ForCrossedCells(
-        f, range, [&](int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, unsigned cube, const T* const*) {
-            const int8_t* tri = triTable[cube];
-            int k = 0;
-            while (tri[k] >= 0)
-                ++k;
-            corners += k;
-        });
+    for (const CrossedCell& c : cells) {
+        const int8_t* tri = triTable[c.cube];
+        int k = 0;
+        while (tri[k] >= 0)
+            ++k;
+        corners += k;
+    }
     if (corners == 0 || corners * 3 > INT32_MAX) return;
     out.vertices.resize(static_cast<size_t>(corners) * 3);
     out.normals.resize(static_cast<size_t>(corners) * 3);
     float* vp = out.vertices.data();
     float* np = out.normals.data();
-    ForCrossedCells(f, range,
-                    [&](int32_t x, int32_t y, int32_t z, int32_t x1, int32_t y1, int32_t z1, unsigned cube,
-                        const T* const* r) {
-                        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
-                                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
-                                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
-                                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
-                        const uint16_t mask = edgeTable[cube];
-                        float ev[12][3], en[12][3];
-                        // Gradients of the corners that crossed edges need, made once.
-                        float cg[8][3];
-                        unsigned have = 0;
-                        auto gradient = [&](int k) -> const float* {
-                            if (!(have & (1u << k))) {
-                                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
-                                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
-                                have |= 1u << k;
-                            }
-                            return cg[k];
-                        };
-                        for (int e = 0; e < 12; ++e) {
-                            if (!(mask & (1u << e))) continue;
-                            // Interpolated from the corner with the lower coordinate, so the
-                            // cells on both sides of an edge give the same point.
-                            int a = MarchingCubesTables::kEdgeCorners[e][0],
-                                b = MarchingCubesTables::kEdgeCorners[e][1];
-                            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
-                            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
-                            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
-                            const float va = vals[a], d = vals[b] - va;
-                            float mu = 0.5f;
-                            if (d != 0.0f) {
-                                mu = static_cast<float>((static_cast<double>(t) - va) / d);
-                                mu = std::min(std::max(mu, 0.02f), 0.98f);
-                            }
-                            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
-                            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-                            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) /
-                                       static_cast<float>(f.nx);
-                            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) /
-                                       static_cast<float>(f.ny);
-                            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) /
-                                       static_cast<float>(f.nz);
-                            const float* ga = gradient(a);
-                            const float* gb = gradient(b);
-                            float g[3];
-                            for (int k = 0; k < 3; ++k)
-                                g[k] = ga[k] + mu * (gb[k] - ga[k]);
-                            const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
-                            if (len == 0.0f) {
-                                en[e][0] = en[e][1] = 0.0f;
-                                en[e][2] = 1.0f;
-                            } else {
-                                for (int k = 0; k < 3; ++k)
-                                    en[e][k] = g[k] / len;
-                            }
-                        }
-                        const int8_t* tri = triTable[cube];
-                        for (int k = 0; tri[k] >= 0; ++k) {
-                            const float* v = ev[tri[k]];
-                            const float* n = en[tri[k]];
-                            vp[0] = v[0];
-                            vp[1] = v[1];
-                            vp[2] = v[2];
-                            np[0] = n[0];
-                            np[1] = n[1];
-                            np[2] = n[2];
-                            vp += 3;
-                            np += 3;
-                        }
-                    });
+    for (const CrossedCell& c : cells) {
+        const int32_t x = c.x, y = c.y, z = c.z;
+        const int32_t x1 = x + 1 == f.nx ? 0 : x + 1, y1 = y + 1 == f.ny ? 0 : y + 1,
+                      z1 = z + 1 == f.nz ? 0 : z + 1;
+        const unsigned cube = c.cube;
+        const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
+                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
+                         f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
+                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
+        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
+                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
+                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
+                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
+        const uint16_t mask = edgeTable[cube];
+        float ev[12][3], en[12][3];
+        // Gradients of the corners that crossed edges need, made once.
+        float cg[8][3];
+        unsigned have = 0;
+        auto gradient = [&](int k) -> const float* {
+            if (!(have & (1u << k))) {
+                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
+                have |= 1u << k;
+            }
+            return cg[k];
+        };
+        for (int e = 0; e < 12; ++e) {
+            if (!(mask & (1u << e))) continue;
+            // Interpolated from the corner with the lower coordinate, so the
+            // cells on both sides of an edge give the same point.
+            int a = MarchingCubesTables::kEdgeCorners[e][0], b = MarchingCubesTables::kEdgeCorners[e][1];
+            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+            const float va = vals[a], d = vals[b] - va;
+            float mu = 0.5f;
+            if (d != 0.0f) {
+                mu = static_cast<float>((static_cast<double>(t) - va) / d);
+                mu = std::min(std::max(mu, 0.02f), 0.98f);
+            }
+            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / static_cast<float>(f.nx);
+            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / static_cast<float>(f.ny);
+            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / static_cast<float>(f.nz);
+            const float* ga = gradient(a);
+            const float* gb = gradient(b);
+            float g[3];
+            for (int k = 0; k < 3; ++k)
+                g[k] = ga[k] + mu * (gb[k] - ga[k]);
+            const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+            if (len == 0.0f) {
+                en[e][0] = en[e][1] = 0.0f;
+                en[e][2] = 1.0f;
+            } else {
+                for (int k = 0; k < 3; ++k)
+                    en[e][k] = g[k] / len;
+            }
+        }
+        const int8_t* tri = triTable[cube];
+        for (int k = 0; tri[k] >= 0; ++k) {
+            const float* v = ev[tri[k]];
+            const float* n = en[tri[k]];
+            vp[0] = v[0];
+            vp[1] = v[1];
+            vp[2] = v[2];
+            np[0] = n[0];
+            np[1] = n[1];
+            np[2] = n[2];
+            vp += 3;
+            np += 3;
+        }
+    }
     out.floatCount = static_cast<int32_t>(out.vertices.size());
     out.triangleCount = out.floatCount / 9;
     out.indices.resize(static_cast<size_t>(out.floatCount / 3));
@@ -220,16 +240,24 @@ IsosurfMesh_cls::IsosurfMesh_cls() {
 IsosurfMesh_cls::~IsosurfMesh_cls() = default;
 
 void IsosurfMesh_cls::ClearBlocks() {
-    // The arrays keep their memory for the next build (the next frame's
-    // surface is much like this one's), so rebuilding does not map it anew.
+    // The arrays keep their contents until the build has sized them again
+    // (the next frame's surface is much like this one's): a block that is
+    // marched again overwrites them, so rebuilding neither maps nor zeroes
+    // its memory anew. EndBuild empties the blocks left without triangles.
     mBlocks.resize(kBlocks);
     for (Block& b : mBlocks) {
-        b.vertices.clear();
-        b.normals.clear();
-        b.indices.clear();
         b.triangleCount = 0;
         b.floatCount = 0;
     }
+}
+
+void IsosurfMesh_cls::EndBuild() {
+    for (Block& b : mBlocks)
+        if (b.floatCount == 0) {
+            b.vertices.clear();
+            b.normals.clear();
+            b.indices.clear();
+        }
 }
 
 int64_t IsosurfMesh_cls::GetTriangleCount() const {
@@ -255,15 +283,20 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
             job(b);
         return;
     }
-    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(workers));
-    for (int32_t i = 0; i < workers; ++i)
+    // This thread is one of the workers: it takes blocks too instead of
+    // only waiting for the others.
+    const int32_t launched = workers - 1;
+    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
+    for (int32_t i = 0; i < launched; ++i)
         flags[i].store(0);
-    mFlagCount = workers;
-    for (int32_t i = 0; i < workers; ++i)
+    mFlagCount = launched;
+    for (int32_t i = 0; i < launched; ++i)
         (new BlockWorker<Job>(&flags[i], blocks, next, job))->Launch();
-    for (int32_t i = 0; i < workers; ++i)
+    for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
+        job(blocks[i]);
+    for (int32_t i = 0; i < launched; ++i)
         while (flags[i].load(std::memory_order_acquire) != 2)
-            wxMilliSleep(1);
+            std::this_thread::yield();
 }
 
 template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
@@ -341,13 +374,15 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     nx = source.nx;
     ny = source.ny;
     nz = source.nz;
-    if (!source.HasVoxels()) return true; // every block stays empty
-    // One depth is marched: the buffer the source has.
-    if (source.data16) {
-        MarchBlocks(source.data16.get(), threshold);
-    } else {
-        MarchBlocks(source.data8.get(), threshold);
+    if (source.HasVoxels()) {
+        // One depth is marched: the buffer the source has.
+        if (source.data16) {
+            MarchBlocks(source.data16.get(), threshold);
+        } else {
+            MarchBlocks(source.data8.get(), threshold);
+        }
     }
+    EndBuild();
     if (weld) RunWeld();
     return true;
 }

@@ -57,6 +57,7 @@ public:
 
 private:
     void ClearBlocks();
+    void EndBuild();
     // The smallest and largest value a block's cells read.
     template <class T> void ComputeBlockRange(const T* v, int32_t b);
     template <class T> void MarchBlocks(const T* v, float threshold);

@@ -3,7 +3,9 @@
 // modifier pass, sort keys and the draw order.
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
+#include <limits>
 #include <set>
 #include <vector>
 
@@ -360,11 +362,12 @@ void ChooseOutput(ParticlePrepareCall& c) {
         c.downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
     }
     c.count = now.xyz ? std::max<int32_t>(0, now.count) : 0;
-    // Nothing between the interpolation and the sort keys (no thinning,
-    // data processor or modifier of the first pass, a sort type with keys):
-    // the workers then write the weights and pairs themselves, which saves
-    // the fill, reset and key passes over the frame.
-    c.fusedKeys = c.factor == 1 && c.sortType >= 0 && c.sortType <= 7;
+    // Nothing between the interpolation and the sort keys (no thinning by
+    // ID, whose hidden slots no worker writes; no data processor or modifier
+    // of the first pass; a sort type with keys): the workers then write the
+    // weights and pairs themselves, which saves the fill, reset and key
+    // passes over the frame.
+    c.fusedKeys = (c.factor == 1 || c.downsizeType == 0) && c.sortType >= 0 && c.sortType <= 7;
     for (const auto& a : c.mod.attributes) {
         const ModifierFlags& flags = ModifierFlagsOf(a->mClassName.GetValue());
         if ((flags.particleWithTarget && IsSnapOn(*a)) || flags.particleBeforeKeys) c.fusedKeys = false;
@@ -466,8 +469,19 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     if (!now->id && !now->id64) thinKey = 0;
     if (thinKey == 1 && !now->id && now->id64) thinKey = 2;
     const int32_t n = static_cast<int32_t>(c.count);
+    const bool packed = c.downsizeType == 1 && c.factor > 1;
+    struct Share {
+        int32_t start, end;
+        int64_t keptEnd;
+    };
+    std::deque<Share> shares; // stable addresses for the workers
     RunParticleWorkers(n, in.isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
         auto* w = new ThreadInterpStep_cls(f, s, e);
+        if (packed) {
+            shares.push_back({s, e, s});
+            w->mPackedShare = true;
+            w->mpKeptEnd = &shares.back().keptEnd;
+        }
         w->mpNow = now;
         w->mpNext = in.next;
         w->mpPrev = in.prev;
@@ -515,6 +529,21 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         }
         return w;
     });
+    // A chunk that kept nothing repeats the last ID kept before it (the
+    // smallest ID when none was), so the IDs stay ascending throughout.
+    if (!packed) return;
+    std::sort(shares.begin(), shares.end(), [](const Share& a, const Share& b) { return a.start < b.start; });
+    int32_t last32 = std::numeric_limits<int32_t>::min();
+    int64_t last64 = std::numeric_limits<int64_t>::min();
+    for (const Share& share : shares) {
+        if (share.keptEnd > share.start) {
+            if (mpID) last32 = mpID[share.keptEnd - 1];
+            if (mpIDLongLong) last64 = mpIDLongLong[share.keptEnd - 1];
+            continue;
+        }
+        if (mpID) std::fill(mpID.get() + share.start, mpID.get() + share.end, last32);
+        if (mpIDLongLong) std::fill(mpIDLongLong.get() + share.start, mpIDLongLong.get() + share.end, last64);
+    }
 }
 
 bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {

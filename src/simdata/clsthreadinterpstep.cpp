@@ -310,6 +310,11 @@ struct InterpOutputs {
 
 namespace {
 
+// Whether the key that thinning goes by is the particle's index.
+inline bool ThinKeyIsIndex(const InterpSources& in) {
+    return !(in.thinKey == 1 && in.id32) && !(in.thinKey == 2 && in.id64);
+}
+
 // The key that thinning and the timelag switch go by.
 [[gnu::always_inline]] inline int64_t ThinKeyOf(const InterpSources& in, int64_t i) {
     return in.thinKey == 1 && in.id32 ? int64_t(in.id32[i]) : in.thinKey == 2 && in.id64 ? in.id64[i] : i;
@@ -551,9 +556,14 @@ int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
     const int32_t thin = mThinStep > 0 ? mThinStep : 1;
     const bool classify = General && mClassifyType == 1 && mpClassifyHost;
 
+    // Thinning by index visits the multiples of the step only; by ID every
+    // particle's key is tested.
+    const bool thinByIndex = ThinKeyIsIndex(in);
+    const int64_t step = thin > 1 && thinByIndex ? thin : 1;
+    const int64_t first = (int64_t(mStart) + step - 1) / step * step;
     int64_t o = mOutOffset;
-    for (int64_t i = mStart; i < mEnd; ++i) {
-        if (General && thin > 1 && ThinKeyOf(in, i) % thin != 0) continue;
+    for (int64_t i = first; i < mEnd; i += step) {
+        if (General && thin > 1 && !thinByIndex && ThinKeyOf(in, i) % thin != 0) continue;
         const int32_t link = ById ? in.links[i] : int32_t(i);
         const bool linked = !ById || link >= 0;
         float* p = out.xyz + 3 * o;
@@ -627,16 +637,25 @@ void ThreadInterpStep_cls::Work() {
         source[m] = s;
     }
 
-    // Thinning, scripts and the four-point curves take the general loop.
-    bool plain = thin == 1 && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
+    // Thinning by ID, scripts and the four-point curves take the general
+    // loop; thinning by index only steps over the particles it drops.
+    const bool thinById = (mThinKey == 1 && now.id) || (mThinKey == 2 && now.id64);
+    bool plain = (thin == 1 || !thinById) && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
     for (int m = 0; m < numMaterial; ++m)
         if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
     const int64_t o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
                             : DispatchLoop<true>(d, byId, source, numMaterial);
-    if (mThinKey != 0 && mpWeight) {
+    if (mPackedShare) {
         const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
-        for (int64_t k = o; k < endSlot; ++k)
-            mpWeight[k] = 0.0f;
+        if (mpWeight) std::fill(mpWeight + o, mpWeight + endSlot, 0.0f);
+        // The hidden slots repeat the last kept ID, so the frame's IDs stay
+        // ascending for the look-up by ID; a chunk that kept nothing is
+        // filled by the caller, who knows the chunks before it.
+        if (o > mOutOffset) {
+            if (mpID) std::fill(mpID + o, mpID + endSlot, mpID[o - 1]);
+            if (mpIDLongLong) std::fill(mpIDLongLong + o, mpIDLongLong + endSlot, mpIDLongLong[o - 1]);
+        }
+        if (mpKeptEnd) *mpKeptEnd = o;
     }
     if (mpClassifyHost && mClassifyReady) mpClassifyHost->Close();
 }

@@ -34,6 +34,10 @@ public:
     int64_t mOutOffset = 0;
     int32_t mThinStep = 1;
     int32_t mThinKey = 0; // 0 source index, 1 32-bit ID, 2 64-bit ID
+    // Downsizing by ID: the chunk keeps its length, the kept particles at its
+    // front, the rest hidden; the end of the kept ones goes to mpKeptEnd.
+    bool mPackedShare = false;
+    int64_t* mpKeptEnd = nullptr;
     double mNormTime = 0.0;
     int32_t mFrame = 0;
     int32_t mSubFrame = 0;

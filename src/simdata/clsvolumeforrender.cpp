@@ -1,11 +1,18 @@
 #include "simdata/clsvolumeforrender.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <new>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include <wx/log.h>
 
+#include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsdatasequence.h"
@@ -26,6 +33,37 @@ void Stamp(const VolumeSnap_cls& s) {
         record.useStamp.store(record.owner->useClock.fetch_add(1) + 1, std::memory_order_relaxed);
 }
 
+// Runs work(begin, end) over [0, n) in contiguous chunks, on as many threads
+// as the program uses for n items (a copy or blend of one thread reaches
+// only part of the memory bandwidth). Returns when every chunk is done.
+void ForChunks(size_t n, const std::function<void(size_t, size_t)>& work) {
+    // Below a million items a thread costs about what it saves.
+    if (n < size_t(1) << 20) {
+        work(0, n);
+        return;
+    }
+    int32_t count = 1;
+    CreateWorkerFlags(count, static_cast<int32_t>(std::min<size_t>(n, INT32_MAX)), false);
+    const size_t workers = static_cast<size_t>(std::max(count, 1));
+    std::vector<std::thread> pool;
+    struct JoinAll {
+        std::vector<std::thread>& threads;
+        ~JoinAll() {
+            for (std::thread& t : threads)
+                if (t.joinable()) t.join();
+        }
+    } joinAll{pool};
+    for (size_t w = 1; w < workers; ++w) {
+        const size_t begin = n * w / workers, end = n * (w + 1) / workers;
+        try {
+            pool.emplace_back(work, begin, end);
+        } catch (const std::system_error&) {
+            work(begin, end); // no thread to be had: done here instead
+        }
+    }
+    work(0, n / workers);
+}
+
 template <class T>
 void Blend(T* __restrict out, const T* __restrict a, const T* __restrict b, size_t n, double f) {
     const double g = 1.0 - f;
@@ -39,15 +77,33 @@ void Blend(T* __restrict out, const T* __restrict a, const T* __restrict b, size
         out[i] = static_cast<T>(a[i] * g + b[i] * f);
 }
 
+// An 8-bit blend has only 256 x 256 results: they are computed once, exactly
+// as Blend computes them, and each voxel looks its result up.
+struct BlendTable8 {
+    explicit BlendTable8(double f) {
+        const double g = 1.0 - f;
+        for (int a = 0; a < 256; ++a)
+            for (int b = 0; b < 256; ++b)
+                result[a << 8 | b] = static_cast<uint8_t>(a * g + b * f);
+    }
+    void Apply(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+               size_t n) const {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = result[size_t(a[i]) << 8 | b[i]];
+    }
+    uint8_t result[256 * 256];
+};
+
+// Output planes [z0, z1) of the downsized grid.
 template <class T>
 void Downsample(T* out, const T* a, const T* b, const VolumeExporter& src, int32_t nx, int32_t ny, int32_t nz,
-                double f) {
+                double f, size_t z0, size_t z1) {
     const size_t cx = static_cast<size_t>(src.nx / nx), cy = static_cast<size_t>(src.ny / ny),
                  cz = static_cast<size_t>(src.nz / nz);
     const size_t sx = static_cast<size_t>(src.nx), sxy = sx * static_cast<size_t>(src.ny);
     const double g = 1.0 - f;
-    size_t o = 0;
-    for (size_t z = 0; z < static_cast<size_t>(nz); ++z)
+    size_t o = z0 * static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    for (size_t z = z0; z < z1; ++z)
         for (size_t y = 0; y < static_cast<size_t>(ny); ++y) {
             const size_t row = z * cz * sxy + y * cy * sx;
             for (size_t x = 0; x < static_cast<size_t>(nx); ++x, ++o) {
@@ -184,26 +240,41 @@ void VolumeForRender_cls::CopyOrBlend(const VolumeSnap_cls& a, const VolumeSnap_
     const size_t n = static_cast<size_t>(VoxelCount());
     if (f == 0.0f || !b) {
         if (data16)
-            std::memcpy(data16.get(), a.data16.get(), n * sizeof(uint16_t));
+            ForChunks(n, [&](size_t s, size_t e) {
+                std::memcpy(data16.get() + s, a.data16.get() + s, (e - s) * sizeof(uint16_t));
+            });
         else
-            std::memcpy(data8.get(), a.data8.get(), n);
+            ForChunks(n, [&](size_t s, size_t e) { std::memcpy(data8.get() + s, a.data8.get() + s, e - s); });
         Stamp(a);
         return;
     }
     if (data16)
-        Blend(data16.get(), a.data16.get(), b->data16.get(), n, f);
-    else
+        ForChunks(n, [&](size_t s, size_t e) {
+            Blend(data16.get() + s, a.data16.get() + s, b->data16.get() + s, e - s, f);
+        });
+    else if (n < size_t(1) << 20)
         Blend(data8.get(), a.data8.get(), b->data8.get(), n, f);
+    else {
+        const auto table = std::make_unique<BlendTable8>(f);
+        ForChunks(n, [&](size_t s, size_t e) {
+            table->Apply(data8.get() + s, a.data8.get() + s, b->data8.get() + s, e - s);
+        });
+    }
     Stamp(a);
     Stamp(*b);
 }
 
 void VolumeForRender_cls::DownsampleOrBlend(const VolumeSnap_cls& a, const VolumeSnap_cls* b, float f) {
     if (f == 0.0f) b = nullptr;
-    if (data16)
-        Downsample(data16.get(), a.data16.get(), b ? b->data16.get() : nullptr, a, nx, ny, nz, f);
-    else
-        Downsample(data8.get(), a.data8.get(), b ? b->data8.get() : nullptr, a, nx, ny, nz, f);
+    // Whole planes per thread; the count follows the voxels, not the planes.
+    const size_t planes = static_cast<size_t>(nz), plane = static_cast<size_t>(nx) * static_cast<size_t>(ny);
+    ForChunks(planes * plane, [&](size_t s, size_t e) {
+        const size_t z0 = (s + plane - 1) / plane, z1 = std::min(planes, (e + plane - 1) / plane);
+        if (data16)
+            Downsample(data16.get(), a.data16.get(), b ? b->data16.get() : nullptr, a, nx, ny, nz, f, z0, z1);
+        else
+            Downsample(data8.get(), a.data8.get(), b ? b->data8.get() : nullptr, a, nx, ny, nz, f, z0, z1);
+    });
 }
 
 void VolumeForRender_cls::GatherMask() {

@@ -195,6 +195,46 @@ TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
 
 // Welding merges every pair within 1e-7, also pairs that a sort by
 // coordinate sum would keep apart.
+// A mesh rebuilt over the blocks of an earlier surface (more, fewer or no
+// triangles per block) holds exactly what a fresh build gives.
+TEST(Isosurface, RebuildEqualsAFreshBuild) {
+    const int n = 40;
+    auto small = Volume(
+        n, false, [n](int x, int y, int z) { return Sphere(x, y, z, n, 6); }, "small");
+    auto large = Volume(
+        n, false, [n](int x, int y, int z) { return Sphere(x, y, z, n, 15); }, "large");
+    auto empty = Volume(
+        n, false, [](int, int, int) { return 0; }, "empty");
+    const struct {
+        const char* what;
+        const VolumeForRender_cls* first;
+        const VolumeForRender_cls* then;
+        bool weld;
+    } cases[] = {
+        {"larger surface after a smaller one", small.get(), large.get(), false},
+        {"smaller surface after a larger one", large.get(), small.get(), false},
+        {"nothing after a surface", large.get(), empty.get(), false},
+        {"welded after unwelded", large.get(), small.get(), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsosurfMesh_cls reused, fresh;
+        reused.Build(*c.first, 0.5f, false);
+        ASSERT_GT(reused.GetTriangleCount(), 0);
+        reused.Build(*c.then, 0.5f, c.weld);
+        fresh.Build(*c.then, 0.5f, c.weld);
+        for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+            const IsosurfMesh_cls::Block& r = reused.GetBlock(b);
+            const IsosurfMesh_cls::Block& f = fresh.GetBlock(b);
+            ASSERT_EQ(r.triangleCount, f.triangleCount) << b;
+            ASSERT_EQ(r.floatCount, f.floatCount) << b;
+            ASSERT_EQ(r.vertices, f.vertices) << b;
+            ASSERT_EQ(r.normals, f.normals) << b;
+            ASSERT_EQ(r.indices, f.indices) << b;
+        }
+    }
+}
+
 TEST(Isosurface, WeldMergesEveryCoincidentPair) {
     const struct {
         const char* what;

@@ -384,6 +384,106 @@ TEST_F(ObjectModifierTest, TrackingFollowsAParticleOfARealSeries) {
     gTimeCtrl->mFrameCurrent.SetValue(savedFrame);
 }
 
+// Tracking by ID through a real particle object: a generated series whose
+// IDs are not the indices, prepared through the data processors and the
+// modifier pass, aims at the particle that carries the ID in the frame shown.
+TEST_F(ObjectModifierTest, TrackingFollowsAParticleIdThroughTheModifierPass) {
+    testutil::TempDir dir;
+    struct Case {
+        const char* name;
+        int frame, subFrame; // of two sub-frames a step
+        long long id;
+        int downsize;       // by ID; 1 none
+        const char* filter; // index filter; empty none
+        int particle;       // index in the step of the particle aimed at; -1 the object's origin
+    };
+    // Particle k carries ID 3k + 1 and moves by (k, 1, 0) from one step to the next.
+    const Case cases[] = {
+        {"first ID", 0, 0, 1, 1, "", 0},
+        {"an ID of the middle", 0, 0, 22, 1, "", 7},
+        {"the last ID", 1, 0, 3 * 2999 + 1, 1, "", 2999},
+        {"an ID beyond a skip of 1000 entries", 1, 0, 3 * 1500 + 1, 1, "", 1500},
+        {"halfway between two steps", 0, 1, 22, 1, "", 7},
+        {"an ID between two others: the object's origin", 0, 0, 23, 1, "", -1},
+        {"kept by downsizing by ID", 0, 0, 3 * 2001 + 1, 2, "", 2001},
+        {"dropped by downsizing by ID: the object's origin", 0, 0, 3 * 2000 + 1, 2, "", -1},
+        {"an ID whose index a filter hides", 0, 0, 3 * 1200 + 1, 1, "1100-1300", 1200},
+    };
+    const int count = 3000;
+    ParticleFormat_cls format(nullptr, "F");
+    format.mBodyBinaryList.Clear();
+    format.mBodyBinaryList.Add("XYZ(float)");
+    format.mBodyBinaryList.Add("ID(int)");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    std::vector<testutil::ParticleData> series;
+    for (int s = 0; s < 2; ++s) {
+        testutil::ParticleData d = testutil::RandomParticles(count, 7u, static_cast<float>(s));
+        for (int k = 0; k < count; ++k) {
+            d.xyz[3 * size_t(k)] += static_cast<float>(s * k) * 0.001f;
+            d.xyz[3 * size_t(k) + 1] += static_cast<float>(s);
+        }
+        series.push_back(d);
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(s == 0 ? "i_0000.dat" : "i_0001.dat"),
+                                        testutil::BinaryParticleFile(desc, d)));
+    }
+    const wxString savedFrameMax = gTimeCtrl->mFrameMax.GetValue();
+    const wxString savedFrame = gTimeCtrl->mFrameCurrent.GetValue();
+    const wxString savedSubMax = gTimeCtrl->mSubFrameMax.GetValue();
+    const wxString savedSub = gTimeCtrl->mSubFrameCurrent.GetValue();
+    gTimeCtrl->mFrameMax.SetValue("1");
+    gTimeCtrl->mSubFrameMax.SetValue("2");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "P");
+        ASSERT_TRUE(made);
+        auto* particles = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
+        particles->GetFormat().mBodyBinaryList = format.mBodyBinaryList;
+        particles->mPath.SetValue(dir.Path("i_0000.dat"));
+        particles->FindParamGroup("Position", "")->SetInitialValues(1, -2, 3, 0);
+        if (c.downsize > 1) {
+            particles->AddDataProc("ParticleDownsizing_cls", "ParticleDownsizing");
+            particles->GetDataProcAt(0)->FindItem("DownsizeType=")->SetValue("1");
+            particles->GetDataProcAt(0)->FindItem("Downsize=")->SetValue(wxString::Format("%d", c.downsize));
+        }
+        if (*c.filter) {
+            particles->AddModifier("ParticleFiltering_cls", "ParticleFiltering");
+            particles->FindAttributeByName("ParticleFiltering", 0)
+                ->FindItem("FilteringString=")
+                ->SetValue(c.filter);
+        }
+        TestBox* a = AddBox("A", 20, 20, 20);
+        auto* track = Add<Tracking_cls>(*a, "Tracking_cls", "Tracking");
+        track->mTarget.SetValue("P");
+        track->mBaseDirection.SetInt(0);
+        track->mParticleTargetType.SetInt(2);
+        track->mParticleTarget.SetInt(c.id);
+        gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", c.frame));
+        gTimeCtrl->mSubFrameCurrent.SetValue(wxString::Format("%d", c.subFrame));
+
+        double aim[3] = {1 - 20.0, -2 - 20.0, 3 - 20.0};
+        if (c.particle >= 0) {
+            const double f = 0.5 * c.subFrame;
+            const size_t at = 3 * static_cast<size_t>(c.particle);
+            for (int k = 0; k < 3; ++k) {
+                const double from = series[static_cast<size_t>(c.frame)].xyz[at + size_t(k)];
+                const double to = c.subFrame ? series[1].xyz[at + size_t(k)] : from;
+                aim[k] += from + f * (to - from);
+            }
+        }
+        const double length = std::sqrt(aim[0] * aim[0] + aim[1] * aim[1] + aim[2] * aim[2]);
+        const Matrix44d_cls w = a->GetWorldMatrix(0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(w.At(0, k), aim[k] / length, 1e-5) << k;
+        gSceneObjCtrl->mRoot.DeleteChildren();
+    }
+    gTimeCtrl->mFrameMax.SetValue(savedFrameMax);
+    gTimeCtrl->mSubFrameMax.SetValue(savedSubMax);
+    gTimeCtrl->mSubFrameCurrent.SetValue(savedSub);
+    gTimeCtrl->mFrameCurrent.SetValue(savedFrame);
+}
+
 // ---------------------------------------------------------------- texture space
 
 // The texture coordinate p moved by the centred transform of the entries.

@@ -202,16 +202,20 @@ TEST_F(ParticleModifierTest, ARefusedListIsLoggedOncePerEntryAndFrame) {
 TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
     std::vector<int32_t> ids(10);
     std::iota(ids.begin(), ids.end(), 0);
-    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    const auto at = [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; };
+    auto now = MakeSnap(ids, 0.0, at);
+    auto withoutIds = MakeSnap(ids, 0.0, at, false);
     struct Case {
         const char* name;
         std::vector<std::pair<int, int>> entries; // factor, type
         std::vector<float> xs;
+        bool ids = true;
     };
     const Case cases[] = {
         {"every third by index", {{3, 0}}, {0, 3, 6, 9}},
         {"factor 4", {{4, 0}}, {0, 4, 8}},
         {"two entries, the last by ID", {{2, 0}, {3, 1}}, {0, 6}},
+        {"by ID on data without IDs goes by index", {{3, 1}}, {0, 3, 6, 9}, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -224,11 +228,48 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         }
         ParticleForRender_cls frame;
         ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(PrepareArgs(now.get(), s, s));
+        frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s));
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
         EXPECT_EQ(xs, c.xs);
+    }
+}
+
+// Downsizing by ID keeps every worker's share at its length, the kept
+// particles at its front. A frame prepared before without downsizing leaves
+// its IDs in the hidden slots unless they are overwritten; the look-up by ID
+// must still find exactly the kept particles, also when a whole share keeps
+// none (four workers of three particles, every sixth ID kept).
+TEST_F(ParticleModifierTest, DownsizingByIdLeavesTheFramesIdsSearchable) {
+    struct Workers {
+        Workers() { SetParticleWorkerOverride(4); }
+        ~Workers() { SetParticleWorkerOverride(0); }
+    } workers;
+    std::vector<int32_t> ids(12);
+    std::iota(ids.begin(), ids.end(), 100);
+    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    ParticleForRender_cls frame;
+    for (int factor : {1, 6}) {
+        StateSpec spec;
+        ParticleDownsizing_cls d("ParticleDownsizing", "P");
+        d.mDownsize.SetInt(factor);
+        d.mDownsizeType.SetInt(1);
+        spec.processors.push_back(Snap(d));
+        ObjectStateCopy_cls* s = MakeState(spec);
+        frame.PrepareData(PrepareArgs(now.get(), s, s).Step(factor));
+    }
+    ASSERT_EQ(frame.mNum, 12);
+    for (int32_t id = 98; id < 114; ++id) {
+        SCOPED_TRACE(id);
+        const int64_t at = frame.FindIndexByID(id);
+        if (id >= 100 && id < 112 && id % 6 == 0) {
+            ASSERT_GE(at, 0);
+            EXPECT_NE(frame.mpWeight[at], 0.0f);
+            EXPECT_EQ(frame.mpXYZ[3 * at], float(id));
+        } else {
+            EXPECT_EQ(at, -1);
+        }
     }
 }
 

@@ -138,6 +138,52 @@ TEST(VolumePrepare, CacheCopyAndBlend) {
     EXPECT_EQ(log.Count("differ in size or depth"), 1);
 }
 
+// Volumes large enough to be split over workers and to take the 8-bit
+// look-up: every voxel equals trunc(a (1 - f) + b f) in double, whatever the
+// path, including the voxels at the seams between the workers' chunks.
+TEST(VolumePrepare, LargeBlendsAndDownsizesMatchTheFormulaAtEveryVoxel) {
+    const auto va = [](int x, int y, int z) { return (x * 7 + y * 13 + z * 29) & 0xffff; };
+    const auto vb = [](int x, int y, int z) { return (x * 31 + y * 5 + z * 11 + 3) & 0xffff; };
+    const struct {
+        const char* what;
+        bool wide;
+        double f;
+        int downsizeZ;
+    } cases[] = {
+        {"8-bit at 0.5", false, 0.5, 1},
+        {"8-bit at 0.3", false, 0.3, 1},
+        {"8-bit at 0.999", false, 0.999, 1},
+        {"16-bit at 0.7", true, 0.7, 1},
+        {"8-bit copy", false, 0.0, 1},
+        {"16-bit copy", true, 0.0, 1},
+        {"8-bit, every other plane, at 0.25", false, 0.25, 2},
+        {"16-bit, every other plane", true, 0.0, 2},
+    };
+    const int nx = 161, ny = 127, nz = 111; // 2.3 M voxels: not a multiple of anything
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto a = MakeStep(nx, ny, nz, c.wide, "a", va);
+        auto b = MakeStep(nx, ny, nz, c.wide, "b", vb);
+        const std::string dz = std::to_string(c.downsizeZ);
+        VolumeForRender_cls r;
+        r.Prepare(a.get(), b.get(), 0, c.f, Downsizers({{"1", "1", "1", dz.c_str()}}), false, 0.0);
+        ASSERT_EQ(r.nx, nx);
+        ASSERT_EQ(r.nz, nz / c.downsizeZ);
+        const int mask = c.wide ? 0xffff : 0xff;
+        int wrong = 0;
+        for (int z = 0; z < r.nz && wrong < 5; ++z)
+            for (int y = 0; y < r.ny; ++y)
+                for (int x = 0; x < r.nx; ++x) {
+                    const int sz = z * c.downsizeZ;
+                    const int av = va(x, y, sz) & mask, bv = vb(x, y, sz) & mask;
+                    const int want = c.f == 0.0 ? av : static_cast<int>(av * (1.0 - c.f) + bv * c.f);
+                    if (At(r, x, y, z) != want && ++wrong < 5)
+                        ADD_FAILURE()
+                            << x << " " << y << " " << z << ": " << At(r, x, y, z) << " for " << want;
+                }
+    }
+}
+
 // A step without voxels (a missing file, an empty VDB grid) gives an empty
 // result that draws nothing.
 TEST(VolumePrepare, EmptyStepGivesAnEmptyResult) {
