@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/clsplatform.h"
+
 namespace {
 
 struct IdleBlock {
@@ -36,6 +38,11 @@ PoolState& State() {
     static PoolState* state = new PoolState;
     return *state;
 }
+
+// Fresh arrays this large are advised for huge pages before their first
+// touch: faulting in a frame's arrays by 4 KiB pages made the first frame of
+// a large series cost many steady ones.
+constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
 
 // A block is handed out for arrays of at least half its size, so the slack
 // it carries stays below what its user counts.
@@ -94,6 +101,7 @@ void ParticleArrayPool::MakeRoom(size_t bytes) {
 }
 
 void ParticleArrayPool::Lend(void* p, size_t bytes) {
+    if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(p, bytes);
     PoolState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.lent[p] = LentBlock{bytes, bytes};

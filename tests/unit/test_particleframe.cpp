@@ -10,12 +10,14 @@
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/globalsfixture.h"
 #include "common/particleframes.h"
 #include "common/logcapture.h"
+#include "common/mappingflags.h"
 #include "core/clsconfitem.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparamgroup.h"
@@ -818,3 +820,37 @@ TEST_F(ParticleFrameTest, ReleaseWaitsForAPinnedSnapshot) {
 }
 
 } // namespace
+
+// Faulting a large frame's fresh arrays in by 4 KiB pages made the first
+// frame of a series cost many steady ones: large fresh arrays from the pool,
+// a frame's as well as a step's, come advised for huge pages.
+TEST_F(ParticleFrameTest, LargeFreshArraysAreAdvisedForHugePages) {
+    const int64_t limit = ParticleArrayPool::IdleLimit();
+    ParticleArrayPool::SetIdleLimit(0);
+    {
+        auto step = ParticleArrayPool::Take<float>(int64_t(3) << 20);
+        ASSERT_NE(step, nullptr);
+        step[0] = 1.0f;
+        EXPECT_NE(testutil::MappingFlags(step.get() + (int64_t(3) << 19)).find(" hg"), std::string::npos)
+            << testutil::MappingFlags(step.get());
+        ParticleArrayPool::Give(step);
+
+        ParticleForRender_cls frame;
+        const bool none[3] = {false, false, false};
+        frame.AllocFrameArrays(2000000, false, false, none);
+        ASSERT_EQ(frame.mNum, 2000000);
+        struct Case {
+            const char* what;
+            const void* middle;
+        };
+        const Case cases[] = {
+            {"positions", frame.mpXYZ.get() + 3000000},
+            {"sort pairs", frame.mpSortPair.get() + 1000000},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_NE(testutil::MappingFlags(c.middle).find(" hg"), std::string::npos);
+        }
+    }
+    ParticleArrayPool::SetIdleLimit(limit);
+}
