@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numeric>
@@ -852,5 +853,45 @@ TEST_F(ParticleFrameTest, LargeFreshArraysAreAdvisedForHugePages) {
             EXPECT_NE(testutil::MappingFlags(c.middle).find(" hg"), std::string::npos);
         }
     }
+    ParticleArrayPool::SetIdleLimit(limit);
+}
+
+// A fresh array gives back kept blocks only when the room under the limit no
+// longer holds them both: a small array made beside the kept arrays of a
+// large series used to empty the pool, so the next frame found nothing.
+TEST_F(ParticleFrameTest, FreshArraysGiveBackKeptOnesOnlyBeyondTheRoom) {
+    constexpr int64_t kMB = int64_t(1) << 20;
+    struct Case {
+        const char* what;
+        int64_t roomMB;  // idle limit before the kept block
+        int64_t freshMB; // a fresh array of another type
+        bool kept;       // the kept 16 MB block survives
+    };
+    const Case cases[] = {
+        {"a small array with room to spare", 64, 1, true},
+        {"an array that just fits beside it", 32, 16, true},
+        {"an array the room cannot hold beside it", 20, 8, false},
+        {"no room at all", 16, 1, false},
+    };
+    const int64_t limit = ParticleArrayPool::IdleLimit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleArrayPool::SetIdleLimit(0);
+        ParticleArrayPool::SetIdleLimit(c.roomMB * kMB);
+        auto big = ParticleArrayPool::Take<float>(16 * kMB / 4);
+        ASSERT_NE(big, nullptr);
+        const float* kept = big.get();
+        ParticleArrayPool::Give(big);
+        ASSERT_EQ(ParticleArrayPool::IdleBytes(), 16 * kMB);
+        auto fresh = ParticleArrayPool::Take<uint8_t>(c.freshMB * kMB);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(ParticleArrayPool::IdleBytes(), c.kept ? 16 * kMB : 0);
+        const int64_t reused = ParticleArrayPool::ReuseCount();
+        auto again = ParticleArrayPool::Take<float>(16 * kMB / 4);
+        EXPECT_EQ(again.get() == kept && ParticleArrayPool::ReuseCount() > reused, c.kept);
+        ParticleArrayPool::Give(again);
+        ParticleArrayPool::Give(fresh);
+    }
+    ParticleArrayPool::SetIdleLimit(0);
     ParticleArrayPool::SetIdleLimit(limit);
 }
