@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
+
+#include "platform/clsplatform.h"
 
 namespace {
 
@@ -18,6 +21,7 @@ struct IdleBlock {
 struct LentBlock {
     size_t capacity; // bytes of the block
     size_t used;     // bytes its user asked for
+    uint64_t check;  // the limit's check it was made fresh under; 0 if kept
 };
 
 struct PoolState {
@@ -27,6 +31,7 @@ struct PoolState {
     int64_t idleBytes = 0;
     int64_t slackBytes = 0;
     int64_t idleLimit = 0;
+    uint64_t check = 1; // counts SetIdleLimit calls
     std::atomic<int64_t> reuses{0};
 };
 
@@ -36,6 +41,11 @@ PoolState& State() {
     static PoolState* state = new PoolState;
     return *state;
 }
+
+// Fresh arrays this large are advised for huge pages before their first
+// touch: faulting in a frame's arrays by 4 KiB pages made the first frame of
+// a large series cost many steady ones.
+constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
 
 // A block is handed out for arrays of at least half its size, so the slack
 // it carries stays below what its user counts.
@@ -77,7 +87,7 @@ void* ParticleArrayPool::TakeKept(const void* type, size_t bytes) {
     const IdleBlock b = s.idle[best];
     s.idle.erase(s.idle.begin() + static_cast<std::ptrdiff_t>(best));
     s.idleBytes -= static_cast<int64_t>(b.bytes);
-    s.lent[b.p] = LentBlock{b.bytes, bytes};
+    s.lent[b.p] = LentBlock{b.bytes, bytes, 0};
     s.slackBytes += static_cast<int64_t>(b.bytes - bytes);
     s.reuses.fetch_add(1, std::memory_order_relaxed);
     return b.p;
@@ -87,16 +97,23 @@ void ParticleArrayPool::MakeRoom(size_t bytes) {
     PoolState& s = State();
     std::vector<IdleBlock> out;
     {
+        // The new array takes its size from the room under the limit (below
+        // zero when overdrawn, so that what it gives back never exceeds what
+        // it took); idle blocks go only when the rest no longer fits. Trimming
+        // by the new size whatever the room emptied the pool of a large
+        // series whenever a small array was made, so a new frame found none.
         std::lock_guard<std::mutex> lock(s.mutex);
-        out = TrimTo(s, std::max<int64_t>(0, s.idleBytes - static_cast<int64_t>(bytes)));
+        s.idleLimit -= static_cast<int64_t>(bytes);
+        out = TrimTo(s, s.idleLimit);
     }
     Delete(out);
 }
 
 void ParticleArrayPool::Lend(void* p, size_t bytes) {
+    if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(p, bytes);
     PoolState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.lent[p] = LentBlock{bytes, bytes};
+    s.lent[p] = LentBlock{bytes, bytes, s.check};
 }
 
 bool ParticleArrayPool::Keep(void* p, const void* type, Deleter del) {
@@ -107,6 +124,8 @@ bool ParticleArrayPool::Keep(void* p, const void* type, Deleter del) {
     const LentBlock b = it->second;
     s.lent.erase(it);
     s.slackBytes -= static_cast<int64_t>(b.capacity - b.used);
+    // An array made since the last check gives its room back.
+    if (b.check == s.check) s.idleLimit += static_cast<int64_t>(b.capacity);
     // Empty blocks and those beyond the limit are not worth keeping.
     if (b.capacity == 0 || s.idleBytes + static_cast<int64_t>(b.capacity) > s.idleLimit) return false;
     s.idle.push_back(IdleBlock{p, b.capacity, type, del});
@@ -130,6 +149,7 @@ void ParticleArrayPool::SetIdleLimit(int64_t bytes) {
     {
         std::lock_guard<std::mutex> lock(s.mutex);
         s.idleLimit = std::max<int64_t>(0, bytes);
+        ++s.check;
         out = TrimTo(s, s.idleLimit);
     }
     Delete(out);
@@ -138,7 +158,7 @@ void ParticleArrayPool::SetIdleLimit(int64_t bytes) {
 int64_t ParticleArrayPool::IdleLimit() {
     PoolState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
-    return s.idleLimit;
+    return std::max<int64_t>(0, s.idleLimit);
 }
 
 int64_t ParticleArrayPool::IdleBytes() {

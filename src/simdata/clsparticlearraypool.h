@@ -5,9 +5,10 @@
 // thread.
 //
 // Memory: arrays kept idle stay within the room the memory limit leaves free
-// (the holder of the limit sets it with SetIdleLimit at every check), and a
-// fresh allocation first returns as many idle bytes to the system as it
-// takes, so pooling never adds to what the limit allows. A block handed out
+// (the holder of the limit sets it with SetIdleLimit at every check); a
+// fresh allocation takes its size from that room until the next check,
+// returning idle blocks to the system only when the rest no longer fits, so
+// pooling never adds to what the limit allows. A block handed out
 // for a smaller array holds more than its user counts; that slack is
 // reported by SlackBytes so the memory sum can count it.
 #include <cstddef>
@@ -54,6 +55,7 @@ public:
     }
 
     // The most bytes kept idle; blocks beyond it go back to the system now.
+    // Fresh arrays made afterwards lower it by their size.
     static void SetIdleLimit(int64_t bytes);
     static int64_t IdleLimit();
     static int64_t IdleBytes();

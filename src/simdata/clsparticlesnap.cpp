@@ -20,7 +20,6 @@
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
-#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
@@ -34,9 +33,6 @@
 const char* const ParticleSnap_cls::kDefaultTag = "#DefaultData";
 
 namespace {
-
-// Arrays from this size on are advised to use huge pages.
-constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
 
 // An array of `width` elements for each of n particles, none holding a value
 // yet. The sizes are 64-bit products checked against the particle limit, so
@@ -53,15 +49,9 @@ template <class T> std::unique_ptr<T[]> MakeArray(int32_t n, int32_t width, bool
         return a;
     }
     // Arrays of released steps are taken again when they fit: their pages
-    // are mapped already.
-    bool fresh = false;
-    a = ParticleArrayPool::Take<T>(static_cast<int64_t>(elements), &fresh);
-    if (!a) {
-        ok = false;
-        return a;
-    }
-    const size_t bytes = sizeof(T) * static_cast<size_t>(elements);
-    if (fresh && bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(a.get(), bytes);
+    // are mapped already. Large fresh ones come advised for huge pages.
+    a = ParticleArrayPool::Take<T>(static_cast<int64_t>(elements));
+    if (!a) ok = false;
     return a;
 }
 

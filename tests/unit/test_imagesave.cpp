@@ -27,6 +27,7 @@
 
 #include "common/pnghandlerscope.h"
 #include "common/logcapture.h"
+#include "common/mappingflags.h"
 #include "common/tempdir.h"
 #include "filter/clsimagesavejob.h"
 #include "mygl/clsimagesavering.h"
@@ -100,28 +101,12 @@ TEST(ImageSaveWindow, AbsurdBufferSizesAreRefusedInsteadOfWrapping) {
     EXPECT_EQ(AllocateFloatPixels(~0ULL / 2), nullptr);
 }
 
-// The VmFlags of the mapping that holds the address, from /proc/self/smaps.
-static std::string MappingFlags(const void* address) {
-    std::ifstream smaps("/proc/self/smaps");
-    const uintptr_t a = reinterpret_cast<uintptr_t>(address);
-    bool inside = false;
-    std::string line;
-    while (std::getline(smaps, line)) {
-        unsigned long long lo = 0, hi = 0;
-        if (std::sscanf(line.c_str(), "%llx-%llx ", &lo, &hi) == 2 && line.find(':') > line.find(' ')) {
-            inside = a >= lo && a < hi;
-        } else if (inside && line.rfind("VmFlags:", 0) == 0) {
-            return line;
-        }
-    }
-    return std::string();
-}
-
 // A frame read back into fresh memory on the main thread faults it in; by
 // 4 KiB pages that cost tens of milliseconds per frame-sized buffer, so the
 // first save of an output run stalled the view. Frame-sized buffers are
 // advised for huge pages; small ones stay plain.
 TEST(ImageSaveWindow, FrameSizedBuffersAreAdvisedForHugePages) {
+    using testutil::MappingFlags;
     const PixelBuffer frame = AllocatePixels(1920 * 1080, 3);
     const FloatPixels floats = AllocateFloatPixels(1024 * 1024 * 3);
     ASSERT_NE(frame, nullptr);

@@ -6,16 +6,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numeric>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "common/globalsfixture.h"
 #include "common/particleframes.h"
 #include "common/logcapture.h"
+#include "common/mappingflags.h"
 #include "core/clsconfitem.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparamgroup.h"
@@ -818,3 +821,77 @@ TEST_F(ParticleFrameTest, ReleaseWaitsForAPinnedSnapshot) {
 }
 
 } // namespace
+
+// Faulting a large frame's fresh arrays in by 4 KiB pages made the first
+// frame of a series cost many steady ones: large fresh arrays from the pool,
+// a frame's as well as a step's, come advised for huge pages.
+TEST_F(ParticleFrameTest, LargeFreshArraysAreAdvisedForHugePages) {
+    const int64_t limit = ParticleArrayPool::IdleLimit();
+    ParticleArrayPool::SetIdleLimit(0);
+    {
+        auto step = ParticleArrayPool::Take<float>(int64_t(3) << 20);
+        ASSERT_NE(step, nullptr);
+        step[0] = 1.0f;
+        EXPECT_NE(testutil::MappingFlags(step.get() + (int64_t(3) << 19)).find(" hg"), std::string::npos)
+            << testutil::MappingFlags(step.get());
+        ParticleArrayPool::Give(step);
+
+        ParticleForRender_cls frame;
+        const bool none[3] = {false, false, false};
+        frame.AllocFrameArrays(2000000, false, false, none);
+        ASSERT_EQ(frame.mNum, 2000000);
+        struct Case {
+            const char* what;
+            const void* middle;
+        };
+        const Case cases[] = {
+            {"positions", frame.mpXYZ.get() + 3000000},
+            {"sort pairs", frame.mpSortPair.get() + 1000000},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_NE(testutil::MappingFlags(c.middle).find(" hg"), std::string::npos);
+        }
+    }
+    ParticleArrayPool::SetIdleLimit(limit);
+}
+
+// A fresh array gives back kept blocks only when the room under the limit no
+// longer holds them both: a small array made beside the kept arrays of a
+// large series used to empty the pool, so the next frame found nothing.
+TEST_F(ParticleFrameTest, FreshArraysGiveBackKeptOnesOnlyBeyondTheRoom) {
+    constexpr int64_t kMB = int64_t(1) << 20;
+    struct Case {
+        const char* what;
+        int64_t roomMB;  // idle limit before the kept block
+        int64_t freshMB; // a fresh array of another type
+        bool kept;       // the kept 16 MB block survives
+    };
+    const Case cases[] = {
+        {"a small array with room to spare", 64, 1, true},
+        {"an array that just fits beside it", 32, 16, true},
+        {"an array the room cannot hold beside it", 20, 8, false},
+        {"no room at all", 16, 1, false},
+    };
+    const int64_t limit = ParticleArrayPool::IdleLimit();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ParticleArrayPool::SetIdleLimit(0);
+        ParticleArrayPool::SetIdleLimit(c.roomMB * kMB);
+        auto big = ParticleArrayPool::Take<float>(16 * kMB / 4);
+        ASSERT_NE(big, nullptr);
+        const float* kept = big.get();
+        ParticleArrayPool::Give(big);
+        ASSERT_EQ(ParticleArrayPool::IdleBytes(), 16 * kMB);
+        auto fresh = ParticleArrayPool::Take<uint8_t>(c.freshMB * kMB);
+        ASSERT_NE(fresh, nullptr);
+        EXPECT_EQ(ParticleArrayPool::IdleBytes(), c.kept ? 16 * kMB : 0);
+        const int64_t reused = ParticleArrayPool::ReuseCount();
+        auto again = ParticleArrayPool::Take<float>(16 * kMB / 4);
+        EXPECT_EQ(again.get() == kept && ParticleArrayPool::ReuseCount() > reused, c.kept);
+        ParticleArrayPool::Give(again);
+        ParticleArrayPool::Give(fresh);
+    }
+    ParticleArrayPool::SetIdleLimit(0);
+    ParticleArrayPool::SetIdleLimit(limit);
+}
