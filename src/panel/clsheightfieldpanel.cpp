@@ -38,7 +38,16 @@ MultiInputPanel_cls* HeightFieldPage::CreateHeightFieldPanel(wxWindow* parent) {
 
 void HeightFieldPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateHeightFieldPanel(parent), mObj.GetName(), {}});
-    out.push_back({CreateColorCurvePanel(parent, &mObj.mUseColorCurve, nullptr), "ColorCurve", {}});
+}
+
+void HeightFieldPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    // Texture and options as for any surface, with the colour curve (and
+    // its switch) after the texture.
+    ObjectPage::CreateMaterialSections(parent, out);
+    auto at = out.begin();
+    while (at != out.end() && at->name != "Option")
+        ++at;
+    out.insert(at, {CreateColorCurvePanel(parent, &mObj.mUseColorCurve, nullptr), "ColorCurve", {}});
 }
 
 wxString HeightFieldPage::InfoText() {

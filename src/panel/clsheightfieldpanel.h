@@ -11,6 +11,7 @@ public:
 
     MultiInputPanel_cls* CreateHeightFieldPanel(wxWindow* parent);
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     wxString InfoText() override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;

@@ -59,7 +59,6 @@ TEST_F(HeightFieldPanelTest, RowsOfferTheChannelsAndShowTheObjectsSettings) {
     EXPECT_EQ(combo->GetValue(), "Luminocity");
     EXPECT_EQ(combo->GetCount(), 5u);
     EXPECT_EQ(combo->GetString(4), "Norm");
-    EXPECT_NE(Section("ColorCurve"), nullptr);
     EXPECT_GE(hf->mPathLine, 0);
 }
 

@@ -474,6 +474,8 @@ TEST_F(MaterialPageTest, EveryKindShowsItsSectionsAndLinkRow) {
         {"Streamline_cls",
          {"LineProperty", "Material.0", "StreamlineShader", "Texture", "ColorCurve", "Option"},
          false},
+        {"Isosurface_cls", {"Coloring", "Shader", "Option"}, true},
+        {"HeightField_cls", {"Coloring", "Texture", "ColorCurve", "Shader", "Option"}, true},
         {"Camera_cls", {}, false},
     };
     for (const auto& c : cases) {
