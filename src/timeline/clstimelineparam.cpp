@@ -195,9 +195,16 @@ void TimelineParam_cls::AddButton(PaintState& s, size_t r, int column, const cha
     if (!s.shown) {
         // Out of sight: the button keeps its place for hit tests, undrawn
         // and not fetched for drawing.
-        const wxBitmap& bitmap = REQUIRE_GLOBAL(gIconSet).Get(icon, s.font);
-        mButtons[column][r] =
-            bitmap.IsOk() ? wxRect(x, y, bitmap.GetWidth(), bitmap.GetHeight()) : wxRect(x, y, 0, 0);
+        if (s.font != mIconSizesFont) {
+            mIconSizes.clear();
+            mIconSizesFont = s.font;
+        }
+        auto it = mIconSizes.find(icon);
+        if (it == mIconSizes.end()) {
+            const wxBitmap& bitmap = REQUIRE_GLOBAL(gIconSet).Get(icon, s.font);
+            it = mIconSizes.emplace(icon, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0)).first;
+        }
+        mButtons[column][r] = wxRect(wxPoint(x, y), it->second);
         return;
     }
     std::vector<wxRect> one;

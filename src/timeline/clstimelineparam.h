@@ -6,6 +6,7 @@
 // it, the settings, the selection or the open rows changed; a paint draws the
 // rows in sight only.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
@@ -161,6 +162,10 @@ private:
     bool mRowsTimeDepend = false;
     bool mRowsSelectOnly = false;
     LabelStamps_cls mLabels;
+    // Sizes of the row icons in the font size of mIconSizesFont, by icon
+    // name (the names are literals): rows out of sight need only them.
+    std::unordered_map<const char*, wxSize> mIconSizes;
+    int mIconSizesFont = -1;
 
     Timeline_cls* mTimeline; // the owning panel
     wxDECLARE_EVENT_TABLE();
