@@ -440,13 +440,19 @@ void TimelineParam_cls::DrawGroupRow(PaintState& s, size_t r, ParamGroup& group,
         AddButton(s, r, TLRowButton_Expression, "EXPRESSION_N", a + 2 * s.font + 14, y);
 
     if (s.shown && s.width - 12 > s.sashX) {
-        wxBitmap& row = mTimeline->mOffscreen;
+        // Straight onto the list, cut to the key area as the row bitmap
+        // would be: a memory DC per row costs more than the row's fills.
         const int w = s.width - 12;
-        if (!row.IsOk() || row.GetWidth() != w || row.GetHeight() != s.rowH) row.Create(w, s.rowH);
-        wxMemoryDC mdc(row);
-        DrawTimelineRowSpan(group.mColors, mdc, *this, s.sashX, s.rowH, s.waStart, s.waEnd);
-        s.dc.Blit(s.sashX, s.top, w - s.sashX, s.rowH, &mdc, s.sashX, 0);
-        mdc.SelectObject(wxNullBitmap);
+        s.dc.SetPen(*wxTRANSPARENT_PEN);
+        s.dc.SetBrush(wxBrush(group.mColors.mBackground));
+        s.dc.DrawRectangle(s.sashX, s.top, w - s.sashX, s.rowH);
+        const int xa = std::max(TimeToX(s.waStart, s.sashX), s.sashX);
+        const int xb = std::min(TimeToX(s.waEnd, s.sashX), w);
+        if (xb > xa) {
+            s.dc.SetBrush(wxBrush(group.mColors.mSpan, wxBRUSHSTYLE_SOLID));
+            s.dc.DrawRectangle(xa, s.top, xb - xa, s.rowH);
+        }
+        s.dc.SetBrush(wxBrush(s.highlight));
     }
 }
 
