@@ -76,23 +76,35 @@ wxString ReadConfValue(const wxString& raw) {
 }
 } // namespace
 
-ConfItem::ConfItem(ConfItemKind kind) : mKind(kind) {}
+std::atomic<uint64_t> ConfItem::sAnyChange{0};
+
+ConfItem::ConfItem(ConfItemKind kind) : mKind(kind) {
+    CountAnyChange();
+}
+
+ConfItem::~ConfItem() {
+    CountAnyChange();
+}
 
 ConfItem::ConfItem(const wxString& key, const wxString& realVectorDefault) : mKind(ConfItemKind_RealVector) {
+    CountAnyChange();
     SetRealVector(key, realVectorDefault);
 }
 
 ConfItem::ConfItem(const wxString& key, bool value) : mKind(ConfItemKind_Bool) {
+    CountAnyChange();
     mKey = key;
     mValue = value ? "1" : "0";
 }
 
 void ConfItem::SetKeyAndValue(const wxString& key, const wxString& value) {
+    CountAnyChange();
     mKey = key;
     if (!value.empty()) mValue = value;
 }
 
 void ConfItem::SetRealVector(const wxString& key, const wxString& def) {
+    CountAnyChange();
     mKey = key;
     if (def.empty()) return;
     mValue = def;
@@ -208,6 +220,7 @@ void ConfItem::SetValue(const wxString& v) {
     mValue = v;
     KeepInRange();
     ++mChangeCounter;
+    CountAnyChange();
 }
 
 void ConfItem::SetInt(long long v) {
@@ -256,6 +269,7 @@ bool ConfItem::ReadPlainLine(const wxString& line) {
     mValue = ReadConfValue(rest);
     KeepInRange();
     ++mChangeCounter;
+    CountAnyChange();
     return true;
 }
 
@@ -277,6 +291,7 @@ bool ConfItem::ReadTextLine(const wxString& line) {
         if (fn.IsRelative() && fn.MakeAbsolute()) mValue = fn.GetFullPath();
     }
     ++mChangeCounter;
+    CountAnyChange();
     return true;
 }
 
@@ -302,6 +317,7 @@ bool ConfItem::ReadListLine(const wxString& line) {
         mStringList->Add(piece(rest.substr(start, p - start)));
         start = p + sep.length();
     }
+    CountAnyChange();
     return true;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -29,7 +30,7 @@ public:
     ConfItem(const wxString& key, const wxString& realVectorDefault);
     // Bool item with key and default.
     ConfItem(const wxString& key, bool value);
-    virtual ~ConfItem() = default;
+    virtual ~ConfItem();
     ConfItem(const ConfItem&) = delete;
     ConfItem& operator=(const ConfItem&) = delete;
 
@@ -62,6 +63,13 @@ public:
     void WriteBlock(wxString& out);
 
     void SetValueUndoable(wxString newValue);
+
+    // Counts every item made, changed through the setters and readers, or
+    // destroyed, program-wide. Views that keep what they built from settings
+    // (the rows of a list) rebuild when it moved; it says nothing about which
+    // item changed.
+    static uint64_t AnyChangeCount() { return sAnyChange.load(std::memory_order_relaxed); }
+    static void CountAnyChange() { sAnyChange.fetch_add(1, std::memory_order_relaxed); }
 
     // An integer row that only makes sense within [min, max] (a count, a size,
     // a limit): a value read or set from any source is brought into it, with a
@@ -97,6 +105,7 @@ private:
     bool mHasRealRange = false;
     double mRealMin = 0.0;
     double mRealMax = 0.0;
+    static std::atomic<uint64_t> sAnyChange;
 };
 
 // Reversible escaping of values in settings lines: a value written and read

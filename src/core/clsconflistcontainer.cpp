@@ -47,6 +47,7 @@ void ConfListContainer_cls::CopyValuesFrom(const ConfListContainer_cls& other) {
             if (o->mKey == it->mKey) {
                 it->mValue = o->mValue;
                 it->mChangeCounter = o->mChangeCounter;
+                ConfItem::CountAnyChange();
                 break;
             }
         }

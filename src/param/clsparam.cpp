@@ -24,6 +24,7 @@ void CopyConfItem(ConfItem& dst, const ConfItem& src) {
     dst.mFilePath = src.mFilePath;
     dst.mComponentCount = src.mComponentCount;
     dst.mStringList = src.mStringList;
+    ConfItem::CountAnyChange();
 }
 
 namespace {
@@ -130,9 +131,17 @@ int Param::GetAdjacentKeyIndex(int direction, double t) const {
 }
 
 bool Param::HasSelectedKey() const {
+    // Lists ask on every paint; a channel may hold many keys.
+    const int known = mSelectedState.load(std::memory_order_relaxed);
+    if (known >= 0) return known != 0;
+    bool any = false;
     for (const Key& k : mKeys)
-        if (k.mSelected) return true;
-    return false;
+        if (k.mSelected) {
+            any = true;
+            break;
+        }
+    mSelectedState.store(any ? 1 : 0, std::memory_order_relaxed);
+    return any;
 }
 
 int Param::CountSelectedKeys() const {
@@ -382,11 +391,13 @@ void Param::ReplaceKey(int i, const Key& changed) {
 
 void Param::SetKeySelected(int i, bool selected) {
     mKeys[static_cast<size_t>(i)].mSelected = selected;
+    SelectionChanged();
 }
 
 void Param::DeselectAllKeys() {
     for (Key& k : mKeys)
         k.mSelected = false;
+    SelectionChanged();
 }
 
 void Param::CacheTangents() {
@@ -738,6 +749,7 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
 
 bool Param::SelectKeysNear(double t, bool sel, bool keep, double tol) {
     if (tol == -1.0) tol = 0.25 / FrameMaxNow();
+    SelectionChanged();
     if (!keep)
         for (Key& k : mKeys)
             k.mSelected = false;
@@ -766,6 +778,7 @@ bool Param::SelectKey(int i, bool sel, bool keep, double tol) {
             if (dim.SelectKeysNear(t, sel, keep, tol)) any = true;
         return any;
     }
+    SelectionChanged();
     if (!keep && mOwner)
         mOwner->DeselectKeysExcept("");
     else if (!keep)
@@ -785,6 +798,7 @@ void Param::SelectAllKeys(bool single) {
     if (IsTimeDependent())
         for (Key& k : mKeys)
             k.mSelected = true;
+    SelectionChanged();
 }
 
 void Param::MirrorKeys() {

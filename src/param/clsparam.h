@@ -234,7 +234,12 @@ private:
     }
     // Every change of a key's time, value, type or ease, of the key list or
     // of the tangent cache: the next evaluation fills the table anew.
-    void KeysChanged() { mEvalState.store(0, std::memory_order_relaxed); }
+    void KeysChanged() {
+        mEvalState.store(0, std::memory_order_relaxed);
+        SelectionChanged();
+    }
+    // Every change of a key's selection or of the key list.
+    void SelectionChanged() { mSelectedState.store(-1, std::memory_order_relaxed); }
 
     CachedFlag mTimeDependFlag;
     CachedFlag mExtrapolateFlag;
@@ -260,6 +265,9 @@ private:
     mutable double mEvalTrailSlope = 0.0;
     mutable bool mEvalLeadExtrapolates = false;
     mutable bool mEvalTrailExtrapolates = false;
+    // HasSelectedKey's answer (1 or 0) until the keys or their selection
+    // change; -1 when not known.
+    mutable std::atomic<int> mSelectedState{-1};
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,

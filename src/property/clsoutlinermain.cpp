@@ -41,16 +41,13 @@ wxEND_EVENT_TABLE()
       ScrollPanel_cls(this), mOutliner(outliner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
-    mMeasureDC.SelectObject(mMeasureBitmap);
     const char* const names[Icon_Count] = {"GROUP_OPEN", "GROUP_CLOSE", "EYE_P", "EYE_N", "ARROW"};
     for (int icon = 0; icon < Icon_Count; ++icon)
         for (int size = 0; size < 7; ++size)
             mIcons[icon][size] = &GetPCIcon(names[icon], size);
 }
 
-OutlinerMain_cls::~OutlinerMain_cls() {
-    mMeasureDC.SelectObject(wxNullBitmap);
-}
+OutlinerMain_cls::~OutlinerMain_cls() = default;
 
 int OutlinerMain_cls::FontIndex() const {
     // A layout may say anything; icons and fonts exist for 0 to 6 only.
@@ -83,7 +80,6 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     const int rowH = RowHeight();
     dc.SetTextForeground(*wxWHITE);
     dc.SetFont(UiFont(F));
-    mMeasureDC.SetFont(UiFont(F));
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, W, H);
@@ -177,19 +173,22 @@ void OutlinerMain_cls::DrawRow(wxDC& dc, int row, const SceneObj_cls* active) {
     const int depth = mDepths[r];
     const int x = 24 * depth + 53;
     const int y = row * rowH + static_cast<int>(mOffset);
-    const int textW = mMeasureDC.GetTextExtent(name).x;
+    const wxFont font = dc.GetFont();
+    const int textW = mLabels.Measure(name, font).x;
+    wxColour ground = GetBackgroundColour();
     if (&object == active) {
+        ground = colours.GetColour("Active");
         dc.SetPen(*wxTRANSPARENT_PEN);
         dc.SetBrush(wxBrush(colours.GetColour("BasePanel")));
         dc.DrawRectangle(0, y, W, rowH);
-        dc.SetBrush(wxBrush(colours.GetColour("Active")));
+        dc.SetBrush(wxBrush(ground));
         dc.DrawRectangle(x - 4, y, textW + 8, rowH);
     }
     if (renaming && editor && name == mRenameTarget) {
         mNameRects[r] = wxRect();
     } else {
-        dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
-        dc.DrawText(name, x, y);
+        mLabels.Draw(dc, name, x, y, font, colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"),
+                     ground);
         mNameRects[r] = wxRect(x, y, std::max(30, textW), rowH);
     }
     const wxBitmap& eye = IconOf(object.mVisible.GetInt() != 0 ? Icon_EyeOn : Icon_EyeOff);

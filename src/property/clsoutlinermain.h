@@ -8,9 +8,9 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/panel.h>
 
+#include "panel/clslabelstamps.h"
 #include "panel/clsrenamer.h"
 #include "timeline/clsscrollpanel.h"
 
@@ -80,7 +80,7 @@ private:
     int mShownEnd = 0;
     // Fetched once in every size; the icon set keeps them.
     const wxBitmap* mIcons[Icon_Count][7] = {};
-    wxBitmap mMeasureBitmap{240, 36};
-    wxMemoryDC mMeasureDC;
+    // The names of the rows in sight, measured and drawn once.
+    LabelStamps_cls mLabels;
     wxDECLARE_EVENT_TABLE();
 };

@@ -10,6 +10,7 @@
 #include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
+#include "core/clsconfitem.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "filter/clsfilterctrl.h"
@@ -22,6 +23,7 @@
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clsparentobj.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "simdata/clsdatasequence.h"
@@ -31,6 +33,16 @@
 
 namespace {
 const wxString kSceneFilter = "Scene Filter";
+
+// Whether the channel has a key at t, found by halving: a paint asks for
+// every channel in sight, and a channel may hold many keys.
+bool KeyAtTime(const Param& channel, double t) {
+    const int last = channel.FindSegment(t);
+    const std::vector<Key>& keys = channel.GetKeys();
+    for (int i = last; i >= 0 && i >= last - 1; --i)
+        if (Param::SameTime(t, keys[static_cast<size_t>(i)].mTime)) return true;
+    return false;
+}
 } // namespace
 
 // What one paint needs while it walks the scene.
@@ -49,6 +61,10 @@ struct TimelineParam_cls::PaintState {
     double waEnd;
     double now;
     double dragOffset = 0.0; // of the selected keys while a key drag runs
+    bool shown = false;      // the row being drawn is in sight
+    wxFont labelFont{};
+    wxColour ground{};    // the list's background
+    wxColour highlight{}; // behind the active object's name
 };
 
 // clang-format off
@@ -128,45 +144,82 @@ void TimelineParam_cls::OnPaint(wxPaintEvent&) {
     Draw(dc);
 }
 
-void TimelineParam_cls::BeginRow(const wxString& path) {
-    mRowPaths.Add(path);
-    mRowIsFilter.push_back(mPaintingFilters ? 1 : 0);
-    mNameRects.emplace_back();
-    mValueRects.emplace_back();
+bool TimelineParam_cls::UpdateRows(const PaintState& s) {
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    const ParentObj_cls& root = scene.mRoot;
+    // Whatever a row comes from is counted by one of these: the tree by its
+    // revision, every setting (names, shy and time flags, attributes and
+    // filters made or gone) by the settings count.
+    const uint64_t tree = ParentObj_cls::TreeRevision();
+    const uint64_t settings = ConfItem::AnyChangeCount();
+    if (mRowsValid && tree == mRowsTreeRevision && settings == mRowsSettingsCount && &root == mRowsRoot &&
+        s.kilroy == mRowsKilroy && s.timeDepend == mRowsTimeDepend && s.selectOnly == mRowsSelectOnly &&
+        mRowsOpen == mOpenRows && mRowsSelection == scene.GetSelection())
+        return false;
+    mRowsValid = true;
+    mRowsTreeRevision = tree;
+    mRowsSettingsCount = settings;
+    mRowsRoot = &root;
+    mRowsKilroy = s.kilroy;
+    mRowsTimeDepend = s.timeDepend;
+    mRowsSelectOnly = s.selectOnly;
+    mRowsOpen = mOpenRows;
+    mRowsSelection = scene.GetSelection();
+
+    mRows.clear();
+    mRowPaths.Clear();
+    mRowIsFilter.clear();
+    LayOutObjectRows(s, root);
+    mLayingOutFilters = true;
+    LayOutFilterRows(s);
+    mLayingOutFilters = false;
+    mRowCount = static_cast<int>(mRows.size());
+    mRowPaths.Add("End");
+    const size_t n = mRows.size();
+    mNameRects.assign(n, wxRect());
+    mValueRects.assign(n, wxRect());
     for (auto& column : mButtons)
-        column.emplace_back();
-    mKeyRects.emplace_back();
-    mKeyIndices.emplace_back();
+        column.assign(n, wxRect());
+    mKeyRects.assign(n, std::vector<wxRect>());
+    mKeyIndices.assign(n, std::vector<int>());
+    return true;
 }
 
-void TimelineParam_cls::AddButton(PaintState& s, int column, const char* icon, int x, int y) {
-    const wxBitmap& bitmap = GetPCIcon(icon, s.font);
-    if (!RowVisible(s)) {
-        // Out of sight: the button keeps its place for hit tests, undrawn.
-        mButtons[column].back() =
-            bitmap.IsOk() ? wxRect(x, y, bitmap.GetWidth(), bitmap.GetHeight()) : wxRect(x, y, 0, 0);
+void TimelineParam_cls::AddRow(const wxString& path, const ListRow& row) {
+    mRows.push_back(row);
+    mRowPaths.Add(path);
+    mRowIsFilter.push_back(mLayingOutFilters ? 1 : 0);
+}
+
+void TimelineParam_cls::AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y) {
+    if (!s.shown) {
+        // Out of sight: the button keeps its place for hit tests, undrawn
+        // and not fetched for drawing.
+        if (s.font != mIconSizesFont) {
+            mIconSizes.clear();
+            mIconSizesFont = s.font;
+        }
+        auto it = mIconSizes.find(icon);
+        if (it == mIconSizes.end()) {
+            const wxBitmap& bitmap = REQUIRE_GLOBAL(gIconSet).Get(icon, s.font);
+            it = mIconSizes.emplace(icon, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0)).first;
+        }
+        mButtons[column][r] = wxRect(wxPoint(x, y), it->second);
         return;
     }
     std::vector<wxRect> one;
-    DrawRowIcon(one, s.dc, bitmap, x, y);
-    mButtons[column].back() = one.front();
+    DrawRowIcon(one, s.dc, GetPCIcon(icon, s.font), x, y);
+    mButtons[column][r] = one.front();
 }
 
-int TimelineParam_cls::AddLabel(PaintState& s, const wxString& text, int x, bool highlight, wxRect& rect) {
-    if (!RowVisible(s)) {
-        // Out of sight: measured for its hit rectangle, not drawn.
-        const wxSize size = mTimeline->mMeasureDC.GetTextExtent(text);
-        rect = wxRect(x, s.top, std::max(30, size.x), size.y);
-        return size.x;
-    }
-    std::vector<wxRect> one;
-    const int width = DrawRowLabel(one, s.dc, mTimeline->mMeasureDC, text, x, s.top, highlight);
-    rect = one.front();
-    return width;
-}
-
-bool TimelineParam_cls::RowVisible(const PaintState& s) const {
-    return s.top + s.rowH > 0 && s.top < s.height;
+int TimelineParam_cls::AddLabel(PaintState& s, const wxString& text, int x, const wxColour& colour,
+                                bool highlight, wxRect& rect) {
+    const wxSize size = mLabels.Measure(text, s.labelFont);
+    rect = wxRect(x, s.top, std::max(30, size.x), size.y);
+    if (!s.shown) return size.x; // out of sight: measured for its hit rectangle only
+    if (highlight) s.dc.DrawRectangle(x - 4, s.top, size.x + 8, size.y);
+    mLabels.Draw(s.dc, text, x, s.top, s.labelFont, colour, highlight ? s.highlight : s.ground);
+    return size.x;
 }
 
 void TimelineParam_cls::Draw(wxDC& dc) {
@@ -197,27 +250,19 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     dc.SetTextForeground(*wxWHITE);
     dc.SetFont(UiFont(font));
     mTimeline->mMeasureDC.SetFont(UiFont(font));
+    s.labelFont = dc.GetFont();
+    s.ground = GetBackgroundColour();
+    s.highlight = REQUIRE_GLOBAL(gColorProvider).GetColour("Active");
     dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBackground(wxBrush(GetBackgroundColour()));
+    dc.SetBackground(wxBrush(s.ground));
     dc.Clear();
-    dc.SetBrush(wxBrush(REQUIRE_GLOBAL(gColorProvider).GetColour("Active")));
+    dc.SetBrush(wxBrush(s.highlight));
 
-    mRowPaths.Clear();
-    mRowIsFilter.clear();
-    mNameRects.clear();
-    mValueRects.clear();
-    for (auto& column : mButtons)
-        column.clear();
-    mKeyRects.clear();
-    mKeyIndices.clear();
-    mRowCount = 0;
-
-    DrawObjectRows(s, REQUIRE_GLOBAL(gSceneObjCtrl).mRoot);
-    mPaintingFilters = true;
-    DrawFilterRows(s);
-    mPaintingFilters = false;
+    UpdateRows(s);
+    // Only the rows in sight are drawn; the others get their hit rectangles.
+    for (int r = 0; r < mRowCount; ++r)
+        DrawRow(s, r);
     mContentH = s.rowH * mRowCount;
-    mRowPaths.Add("End");
 
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(mSashDrag ? wxColour(240, 255, 255) : *wxBLACK));
@@ -233,7 +278,7 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     DrawCurrentTime(dc, s.sashX);
 }
 
-void TimelineParam_cls::DrawObjectRows(PaintState& s, const ParentObj_cls& parent) {
+void TimelineParam_cls::LayOutObjectRows(const PaintState& s, const ParentObj_cls& parent) {
     for (int i = 0; i < parent.GetChildCount(); ++i) {
         SceneObj_cls& object = *parent.GetChild(i);
         bool hidden = s.kilroy && object.mShy.GetInt() != 0;
@@ -244,60 +289,25 @@ void TimelineParam_cls::DrawObjectRows(PaintState& s, const ParentObj_cls& paren
             hidden = !animated;
         }
         if (!hidden && s.selectOnly) hidden = !REQUIRE_GLOBAL(gSceneObjCtrl).IsSelected(&object);
-        if (!hidden) DrawObjectRow(s, object);
-        DrawObjectRows(s, object);
+        if (!hidden) LayOutObjectRow(s, object);
+        LayOutObjectRows(s, object);
     }
 }
 
-void TimelineParam_cls::DrawObjectRow(PaintState& s, SceneObj_cls& object) {
-    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+void TimelineParam_cls::LayOutObjectRow(const PaintState& s, SceneObj_cls& object) {
     const wxString path = object.GetName();
-    s.top = RowTop(mRowCount);
-    BeginRow(path);
-    s.dc.SetTextForeground(colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"));
-    // The rename box is the only text on the row it is open over.
-    if (!(renaming && editor && mRenameTarget == path))
-        AddLabel(s, path, s.rowH + 16, scene.GetActiveObject() == &object, mNameRects.back());
-    const int y = static_cast<int>(0.2 * s.rowH + s.top);
-    AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
-              static_cast<int>(14 - 0.5 * s.rowH), y);
-    AddButton(s, TLRowButton_Shy, object.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", 16, y);
-
-    if (RowVisible(s)) {
-        if (DataSequence_cls* sequence = object.GetDataSequence()) {
-            ParamGroup* remap = nullptr;
-            bool loop = false;
-            for (int i = 0; i < object.GetDataProcCount(); ++i) {
-                Attribute_cls* proc = object.GetDataProcAt(i);
-                const ConfItem* valid = proc->FindItem("Validity=");
-                if (!dynamic_cast<SequenceRemap_cls*>(proc) || (valid && valid->GetInt() == 0)) continue;
-                remap = proc->FindParamGroup("Remap");
-                if (const ConfItem* repeat = proc->FindItem("Repeat=")) loop = repeat->GetInt() != 0;
-                break;
-            }
-            TimelineGeometry geometry;
-            geometry.leftInset = mLeftMargin;
-            geometry.rightInset = mRightMargin;
-            geometry.panelWidth = s.width;
-            geometry.visibleStart = mVisibleStart;
-            geometry.visibleEnd = mVisibleEnd;
-            sequence->DrawLoadState(s.dc, geometry, mTimeline->mOffscreen, s.sashX, s.top, s.width - 12,
-                                    s.rowH, s.waStart, s.waEnd, remap, loop);
-        }
-    }
-    ++mRowCount;
+    AddRow(path, ListRow{RowKind_Object, 0, &object, nullptr, nullptr, nullptr});
     if (!IsOpen(path)) return;
     for (int g = 0; g < object.GetGroupCount(); ++g)
-        DrawGroupRow(s, *object.GetGroup(g), path, 16);
+        LayOutGroupRow(s, *object.GetGroup(g), path, 16);
     for (int a = 0; a < object.GetAttributeCount(); ++a)
-        DrawAttributeRow(s, *object.GetAttributeAt(a), path, 16);
+        LayOutAttributeRow(s, *object.GetAttributeAt(a), path, 16);
     for (int d = 0; d < object.GetDataProcCount(); ++d)
-        DrawAttributeRow(s, *object.GetDataProcAt(d), path, 16);
+        LayOutAttributeRow(s, *object.GetDataProcAt(d), path, 16);
 }
 
-void TimelineParam_cls::DrawAttributeRow(PaintState& s, Attribute_cls& attribute, const wxString& parentPath,
-                                         int indent) {
+void TimelineParam_cls::LayOutAttributeRow(const PaintState& s, Attribute_cls& attribute,
+                                           const wxString& parentPath, int indent) {
     const wxString path = parentPath + "::" + attribute.GetName();
     if (s.kilroy && attribute.mShy.GetInt() != 0) return;
     if (s.timeDepend) {
@@ -306,107 +316,171 @@ void TimelineParam_cls::DrawAttributeRow(PaintState& s, Attribute_cls& attribute
             animated = attribute.GetGroup(g)->IsTimeDependent();
         if (!animated) return;
     }
-    s.top = RowTop(mRowCount);
-    BeginRow(path);
-    s.dc.SetTextForeground(*wxBLACK);
-    AddLabel(s, attribute.GetName(), s.rowH + 32, false, mNameRects.back());
-    const int y = static_cast<int>(0.2 * s.rowH + s.top);
-    AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
-              static_cast<int>(30 - 0.5 * s.rowH), y);
-    AddButton(s, TLRowButton_Shy, attribute.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", 32, y);
-    ++mRowCount;
+    AddRow(path, ListRow{RowKind_Attribute, indent, nullptr, &attribute, nullptr, nullptr});
     if (!IsOpen(path)) return;
     for (int g = 0; g < attribute.GetGroupCount(); ++g)
-        DrawGroupRow(s, *attribute.GetGroup(g), path, indent + 16);
+        LayOutGroupRow(s, *attribute.GetGroup(g), path, indent + 16);
 }
 
-void TimelineParam_cls::DrawGroupRow(PaintState& s, ParamGroup& group, const wxString& parentPath,
-                                     int indent) {
-    const int b = indent + 16;
+void TimelineParam_cls::LayOutGroupRow(const PaintState& s, ParamGroup& group, const wxString& parentPath,
+                                       int indent) {
     const wxString path = parentPath + "::" + group.GetName();
     if (s.kilroy && group.mShy.GetInt() != 0) return;
     if (s.timeDepend && !group.IsTimeDependent()) return;
-    s.top = RowTop(mRowCount);
-    BeginRow(path);
-    s.dc.SetTextForeground(*wxBLACK);
-    const int textW = AddLabel(s, group.GetName(), s.rowH + b, false, mNameRects.back());
-    const int a = b + textW + s.rowH + 4;
-    const int y = static_cast<int>(0.2 * s.rowH + s.top);
-    AddButton(s, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
-              static_cast<int>(b - 2 - 0.5 * s.rowH), y);
-    AddButton(s, TLRowButton_Shy, group.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", b, y);
-    AddButton(s, TLRowButton_Link, group.IsLinked() ? "LINK" : "UNLINK", a, y);
-    if (group.mUseExpr.GetInt() != 0) {
-        AddButton(s, TLRowButton_Expression, group.mExprHost ? "EXPRESSION_P" : "EXPRESSION_E",
-                  a + 2 * s.font + 14, y);
-        AddButton(s, TLRowButton_TextButton, "TEXT_BTN_N", a + 3 * s.font + 28, y);
-    } else
-        AddButton(s, TLRowButton_Expression, "EXPRESSION_N", a + 2 * s.font + 14, y);
-
-    if (RowVisible(s) && s.width - 12 > s.sashX) {
-        wxBitmap& row = mTimeline->mOffscreen;
-        const int w = s.width - 12;
-        if (!row.IsOk() || row.GetWidth() != w || row.GetHeight() != s.rowH) row.Create(w, s.rowH);
-        wxMemoryDC mdc(row);
-        DrawTimelineRowSpan(group.mColors, mdc, *this, s.sashX, s.rowH, s.waStart, s.waEnd);
-        s.dc.Blit(s.sashX, s.top, w - s.sashX, s.rowH, &mdc, s.sashX, 0);
-        mdc.SelectObject(wxNullBitmap);
-    }
-    ++mRowCount;
-    if (IsOpen(path)) DrawChannelRows(s, group, path);
+    AddRow(path, ListRow{RowKind_Group, indent, nullptr, nullptr, &group, nullptr});
+    if (!IsOpen(path)) return;
+    for (Param& channel : group.mDims)
+        AddRow(path + "::" + channel.GetName(),
+               ListRow{RowKind_Channel, indent, nullptr, nullptr, &group, &channel});
 }
 
-void TimelineParam_cls::DrawChannelRows(PaintState& s, ParamGroup& group, const wxString& groupPath) {
-    const int F = s.font;
-    for (Param& channel : group.mDims) {
-        const wxString path = groupPath + "::" + channel.GetName();
-        s.top = RowTop(mRowCount);
-        BeginRow(path);
-        // Looking for a selected key reads every key: only rows in sight need the colour.
-        const bool shown = RowVisible(s);
-        if (shown) s.dc.SetTextForeground(channel.HasSelectedKey() ? wxColour(255, 255, 0) : *wxBLACK);
-        AddLabel(s, channel.GetName(), 30, false, mNameRects.back());
-
-        const bool animated = channel.IsTimeDependent();
-        const bool keyHere = channel.HasKeyAt(s.now);
-        const wxColour valueColour =
-            !animated ? wxColour(64, 64, 64) : (keyHere ? *wxBLACK : wxColour(0, 128, 0));
-        s.dc.SetTextForeground(valueColour);
-        const wxString value = wxString::Format("%g", channel.ValueAt(s.now));
-        AddLabel(s, value, 2 * F + 58, false, mValueRects.back());
-
-        const int c0 = static_cast<int>(std::max(s.sashX - 180, 0) + 154 - s.rowH - 2 * F);
-        const int b = static_cast<int>(0.8 * s.rowH);
-        AddButton(s, TLRowButton_Time, animated ? "TIME_P" : "TIME_N", 15 - 2 * F, s.top);
-        AddButton(s, TLRowButton_PrevKey, animated ? "LEFT_P" : "LEFT_N", c0, s.top);
-        AddButton(s, TLRowButton_KeyToggle, animated && keyHere ? "CHECK" : "UNCHECK", c0 + b, s.top);
-        AddButton(s, TLRowButton_NextKey, animated ? "RIGHT_P" : "RIGHT_N", c0 + 2 * b, s.top);
-        if (shown && animated && channel.IsExtrapolated()) {
-            s.dc.SetTextForeground(*wxBLACK);
-            s.dc.DrawText("E", c0 - 12, s.top);
-        }
-        if (shown)
-            DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, s.dragOffset, s.sashX, s.top,
-                            s.width - 12, s.rowH, s.waStart, s.waEnd, mKeyRects.back(), mKeyIndices.back());
-        else if (s.width - 12 > 0 && s.rowH > 0)
-            ChannelKeyRects(channel, *this, s.sashX, s.top, s.rowH, mKeyRects.back(), mKeyIndices.back());
-        ++mRowCount;
-    }
-}
-
-void TimelineParam_cls::DrawFilterRows(PaintState& s) {
+void TimelineParam_cls::LayOutFilterRows(const PaintState& s) {
     FilterCtrl& filters = REQUIRE_GLOBAL(gFilterCtrl);
     if (filters.GetCount() == 0) return;
-    s.top = RowTop(mRowCount);
-    BeginRow(kSceneFilter);
-    s.dc.SetTextForeground(REQUIRE_GLOBAL(gColorProvider).GetColour("Text"));
-    AddLabel(s, kSceneFilter, 16, false, mNameRects.back());
-    AddButton(s, TLRowButton_Group, IsOpen(kSceneFilter) ? "GROUP_OPEN" : "GROUP_CLOSE",
-              static_cast<int>(14 - 0.5 * s.rowH), static_cast<int>(0.2 * s.rowH + s.top));
-    ++mRowCount;
+    AddRow(kSceneFilter, ListRow{RowKind_Filters, 0, nullptr, nullptr, nullptr, nullptr});
     if (!IsOpen(kSceneFilter)) return;
     for (int i = 0; i < filters.GetCount(); ++i)
-        DrawAttributeRow(s, *filters.GetFilter(i), kSceneFilter, 16);
+        LayOutAttributeRow(s, *filters.GetFilter(i), kSceneFilter, 16);
+}
+
+void TimelineParam_cls::DrawRow(PaintState& s, int row) {
+    const size_t r = static_cast<size_t>(row);
+    const ListRow& entry = mRows[r];
+    s.top = RowTop(row);
+    s.shown = s.top + s.rowH > 0 && s.top < s.height;
+    mNameRects[r] = mValueRects[r] = wxRect();
+    for (auto& column : mButtons)
+        column[r] = wxRect();
+    mKeyRects[r].clear();
+    mKeyIndices[r].clear();
+    switch (entry.kind) {
+    case RowKind_Object:
+        DrawObjectRow(s, r, *entry.object);
+        break;
+    case RowKind_Attribute:
+        DrawAttributeRow(s, r, *entry.attribute);
+        break;
+    case RowKind_Group:
+        DrawGroupRow(s, r, *entry.group, entry.indent);
+        break;
+    case RowKind_Channel:
+        DrawChannelRow(s, r, *entry.channel);
+        break;
+    case RowKind_Filters:
+        AddLabel(s, kSceneFilter, 16, REQUIRE_GLOBAL(gColorProvider).GetColour("Text"), false, mNameRects[r]);
+        AddButton(s, r, TLRowButton_Group, IsOpen(kSceneFilter) ? "GROUP_OPEN" : "GROUP_CLOSE",
+                  static_cast<int>(14 - 0.5 * s.rowH), static_cast<int>(0.2 * s.rowH + s.top));
+        break;
+    }
+}
+
+void TimelineParam_cls::DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& object) {
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+    const wxString& path = mRowPaths[r];
+    const wxColour fore = colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text");
+    s.dc.SetTextForeground(fore);
+    // The rename box is the only text on the row it is open over.
+    if (!(renaming && editor && mRenameTarget == path))
+        AddLabel(s, path, s.rowH + 16, fore, scene.GetActiveObject() == &object, mNameRects[r]);
+    const int y = static_cast<int>(0.2 * s.rowH + s.top);
+    AddButton(s, r, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
+              static_cast<int>(14 - 0.5 * s.rowH), y);
+    AddButton(s, r, TLRowButton_Shy, object.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", 16, y);
+
+    if (!s.shown) return;
+    if (DataSequence_cls* sequence = object.GetDataSequence()) {
+        ParamGroup* remap = nullptr;
+        bool loop = false;
+        for (int i = 0; i < object.GetDataProcCount(); ++i) {
+            Attribute_cls* proc = object.GetDataProcAt(i);
+            const ConfItem* valid = proc->FindItem("Validity=");
+            if (!dynamic_cast<SequenceRemap_cls*>(proc) || (valid && valid->GetInt() == 0)) continue;
+            remap = proc->FindParamGroup("Remap");
+            if (const ConfItem* repeat = proc->FindItem("Repeat=")) loop = repeat->GetInt() != 0;
+            break;
+        }
+        TimelineGeometry geometry;
+        geometry.leftInset = mLeftMargin;
+        geometry.rightInset = mRightMargin;
+        geometry.panelWidth = s.width;
+        geometry.visibleStart = mVisibleStart;
+        geometry.visibleEnd = mVisibleEnd;
+        sequence->DrawLoadState(s.dc, geometry, mTimeline->mOffscreen, s.sashX, s.top, s.width - 12, s.rowH,
+                                s.waStart, s.waEnd, remap, loop);
+    }
+}
+
+void TimelineParam_cls::DrawAttributeRow(PaintState& s, size_t r, Attribute_cls& attribute) {
+    const wxString& path = mRowPaths[r];
+    AddLabel(s, attribute.GetName(), s.rowH + 32, *wxBLACK, false, mNameRects[r]);
+    const int y = static_cast<int>(0.2 * s.rowH + s.top);
+    AddButton(s, r, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
+              static_cast<int>(30 - 0.5 * s.rowH), y);
+    AddButton(s, r, TLRowButton_Shy, attribute.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", 32, y);
+}
+
+void TimelineParam_cls::DrawGroupRow(PaintState& s, size_t r, ParamGroup& group, int indent) {
+    const int b = indent + 16;
+    const wxString& path = mRowPaths[r];
+    const int textW = AddLabel(s, group.GetName(), s.rowH + b, *wxBLACK, false, mNameRects[r]);
+    const int a = b + textW + s.rowH + 4;
+    const int y = static_cast<int>(0.2 * s.rowH + s.top);
+    AddButton(s, r, TLRowButton_Group, IsOpen(path) ? "GROUP_OPEN" : "GROUP_CLOSE",
+              static_cast<int>(b - 2 - 0.5 * s.rowH), y);
+    AddButton(s, r, TLRowButton_Shy, group.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", b, y);
+    AddButton(s, r, TLRowButton_Link, group.IsLinked() ? "LINK" : "UNLINK", a, y);
+    if (group.mUseExpr.GetInt() != 0) {
+        AddButton(s, r, TLRowButton_Expression, group.mExprHost ? "EXPRESSION_P" : "EXPRESSION_E",
+                  a + 2 * s.font + 14, y);
+        AddButton(s, r, TLRowButton_TextButton, "TEXT_BTN_N", a + 3 * s.font + 28, y);
+    } else
+        AddButton(s, r, TLRowButton_Expression, "EXPRESSION_N", a + 2 * s.font + 14, y);
+
+    if (s.shown && s.width - 12 > s.sashX) {
+        // Straight onto the list, cut to the key area as the row bitmap
+        // would be: a memory DC per row costs more than the row's fills.
+        const int w = s.width - 12;
+        s.dc.SetPen(*wxTRANSPARENT_PEN);
+        s.dc.SetBrush(wxBrush(group.mColors.mBackground));
+        s.dc.DrawRectangle(s.sashX, s.top, w - s.sashX, s.rowH);
+        const int xa = std::max(TimeToX(s.waStart, s.sashX), s.sashX);
+        const int xb = std::min(TimeToX(s.waEnd, s.sashX), w);
+        if (xb > xa) {
+            s.dc.SetBrush(wxBrush(group.mColors.mSpan, wxBRUSHSTYLE_SOLID));
+            s.dc.DrawRectangle(xa, s.top, xb - xa, s.rowH);
+        }
+        s.dc.SetBrush(wxBrush(s.highlight));
+    }
+}
+
+void TimelineParam_cls::DrawChannelRow(PaintState& s, size_t r, Param& channel) {
+    const int F = s.font;
+    const wxColour nameColour = s.shown && channel.HasSelectedKey() ? wxColour(255, 255, 0) : *wxBLACK;
+    AddLabel(s, channel.GetName(), 30, nameColour, false, mNameRects[r]);
+
+    const bool animated = channel.IsTimeDependent();
+    const bool keyHere = KeyAtTime(channel, s.now);
+    const wxColour valueColour =
+        !animated ? wxColour(64, 64, 64) : (keyHere ? *wxBLACK : wxColour(0, 128, 0));
+    const wxString value = wxString::Format("%g", channel.ValueAt(s.now));
+    AddLabel(s, value, 2 * F + 58, valueColour, false, mValueRects[r]);
+
+    const int c0 = static_cast<int>(std::max(s.sashX - 180, 0) + 154 - s.rowH - 2 * F);
+    const int b = static_cast<int>(0.8 * s.rowH);
+    AddButton(s, r, TLRowButton_Time, animated ? "TIME_P" : "TIME_N", 15 - 2 * F, s.top);
+    AddButton(s, r, TLRowButton_PrevKey, animated ? "LEFT_P" : "LEFT_N", c0, s.top);
+    AddButton(s, r, TLRowButton_KeyToggle, animated && keyHere ? "CHECK" : "UNCHECK", c0 + b, s.top);
+    AddButton(s, r, TLRowButton_NextKey, animated ? "RIGHT_P" : "RIGHT_N", c0 + 2 * b, s.top);
+    if (!s.shown) {
+        if (s.width - 12 > 0 && s.rowH > 0)
+            ChannelKeyRects(channel, *this, s.sashX, s.top, s.rowH, mKeyRects[r], mKeyIndices[r]);
+        return;
+    }
+    if (animated && channel.IsExtrapolated())
+        mLabels.Draw(s.dc, "E", c0 - 12, s.top, s.labelFont, *wxBLACK, s.ground);
+    DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, s.dragOffset, s.sashX, s.top, s.width - 12,
+                    s.rowH, s.waStart, s.waEnd, mKeyRects[r], mKeyIndices[r]);
 }
 
 wxString TimelineParam_cls::ButtonTipAt(const wxPoint& p) const {

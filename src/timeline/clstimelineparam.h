@@ -2,15 +2,18 @@
 // The channel list of the timeline: one row per scene object and, for open
 // rows, its parameter groups, attributes, data processors and channels, plus
 // the scene filters. Right of the sash each row shows its keys, or the load
-// state of a data object's files. Rebuilt from the scene on every paint; only
-// the set of open rows is kept.
+// state of a data object's files. The rows are laid out from the scene when
+// it, the settings, the selection or the open rows changed; a paint draws the
+// rows in sight only.
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
+#include "panel/clslabelstamps.h"
 #include "panel/clsrenamer.h"
 #include "timeline/clsparamdialog.h"
 #include "timeline/clsscrollpanel.h"
@@ -87,8 +90,9 @@ public:
     Param* ChannelOfRow(int row) const;
 
     wxArrayString mOpenRows;
-    // Per-paint tables, indexed by row from the first row of the whole list
-    // (row paths and name rectangles are the renamer's).
+    // Tables by row from the first row of the whole list (row paths and name
+    // rectangles are the renamer's), of the last paint. Rows out of sight
+    // hold their hit rectangles too, measured but not drawn.
     std::vector<uint8_t> mRowIsFilter;
     std::vector<wxRect> mValueRects;
     std::vector<wxRect> mButtons[TLRowButton_Count];
@@ -108,21 +112,60 @@ public:
 
 private:
     struct PaintState;
-    void DrawObjectRows(PaintState& s, const ParentObj_cls& parent);
-    void DrawObjectRow(PaintState& s, SceneObj_cls& object);
-    void DrawAttributeRow(PaintState& s, Attribute_cls& attribute, const wxString& parentPath, int indent);
-    void DrawGroupRow(PaintState& s, ParamGroup& group, const wxString& parentPath, int indent);
-    void DrawChannelRows(PaintState& s, ParamGroup& group, const wxString& groupPath);
-    void DrawFilterRows(PaintState& s);
-    // Starts a row: the path and empty entries in every table.
-    void BeginRow(const wxString& path);
-    void AddButton(PaintState& s, int column, const char* icon, int x, int y);
-    // A row label at x: drawn when the row is in sight, measured either way;
-    // sets its hit rectangle and returns the text width.
-    int AddLabel(PaintState& s, const wxString& text, int x, bool highlight, wxRect& rect);
-    bool RowVisible(const PaintState& s) const;
+    enum RowKind : uint8_t {
+        RowKind_Object,
+        RowKind_Attribute,
+        RowKind_Group,
+        RowKind_Channel,
+        RowKind_Filters
+    };
+    // What a row shows; the pointers stay valid while the layout does.
+    struct ListRow {
+        RowKind kind;
+        int indent; // of attribute and group rows
+        SceneObj_cls* object;
+        Attribute_cls* attribute;
+        ParamGroup* group;
+        Param* channel;
+    };
+    // Lays the rows out again when anything they come from changed since
+    // the last layout; true when it did.
+    bool UpdateRows(const PaintState& s);
+    void LayOutObjectRows(const PaintState& s, const ParentObj_cls& parent);
+    void LayOutObjectRow(const PaintState& s, SceneObj_cls& object);
+    void LayOutAttributeRow(const PaintState& s, Attribute_cls& attribute, const wxString& parentPath,
+                            int indent);
+    void LayOutGroupRow(const PaintState& s, ParamGroup& group, const wxString& parentPath, int indent);
+    void LayOutFilterRows(const PaintState& s);
+    void AddRow(const wxString& path, const ListRow& row);
+    void DrawRow(PaintState& s, int row);
+    void DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& object);
+    void DrawAttributeRow(PaintState& s, size_t r, Attribute_cls& attribute);
+    void DrawGroupRow(PaintState& s, size_t r, ParamGroup& group, int indent);
+    void DrawChannelRow(PaintState& s, size_t r, Param& channel);
+    void AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y);
+    // Draws a row label at x and sets its hit rectangle; returns the text width.
+    int AddLabel(PaintState& s, const wxString& text, int x, const wxColour& colour, bool highlight,
+                 wxRect& rect);
     void CloseValueBox();
-    bool mPaintingFilters = false;
+    bool mLayingOutFilters = false;
+
+    std::vector<ListRow> mRows;
+    // What the rows were laid out from.
+    bool mRowsValid = false;
+    uint64_t mRowsTreeRevision = 0;
+    uint64_t mRowsSettingsCount = 0;
+    const ParentObj_cls* mRowsRoot = nullptr;
+    wxArrayString mRowsOpen;
+    std::vector<SceneObj_cls*> mRowsSelection;
+    bool mRowsKilroy = false;
+    bool mRowsTimeDepend = false;
+    bool mRowsSelectOnly = false;
+    LabelStamps_cls mLabels;
+    // Sizes of the row icons in the font size of mIconSizesFont, by icon
+    // name (the names are literals): rows out of sight need only them.
+    std::unordered_map<const char*, wxSize> mIconSizes;
+    int mIconSizesFont = -1;
 
     Timeline_cls* mTimeline; // the owning panel
     wxDECLARE_EVENT_TABLE();

@@ -128,11 +128,11 @@ wxString TimelineParam_cls::OwnerPathOfRow(int row) const {
 }
 
 Param* TimelineParam_cls::ChannelOfRow(int row) const {
-    if (row < 0 || row >= mRowCount || static_cast<size_t>(row) >= mKeyRects.size()) return nullptr;
+    if (row < 0 || row >= mRowCount || static_cast<size_t>(row) >= mRows.size()) return nullptr;
     const wxString path = OwnerPathOfRow(row);
     if (path.empty()) return nullptr;
     // Only channel rows have a value; group rows name a group, not a channel.
-    if (mValueRects[static_cast<size_t>(row)].IsEmpty()) return nullptr;
+    if (mRows[static_cast<size_t>(row)].kind != RowKind_Channel) return nullptr;
     if (OwnerOfRow(row) == KeyOwner::SceneFilter) return REQUIRE_GLOBAL(gFilterCtrl).FindParam(path);
     return REQUIRE_GLOBAL(gSceneObjCtrl).FindParamByPath(path);
 }
@@ -511,8 +511,10 @@ void TimelineParam_cls::BeginValueEdit(int row) {
     Param* channel = ChannelOfRow(row);
     if (!channel) return;
     CloseValueBox();
-    const wxRect r = mValueRects[static_cast<size_t>(row)];
     const int F = mTimeline->GetFontIndex();
+    wxRect r = mValueRects[static_cast<size_t>(row)];
+    // A row out of sight has no rectangle of the last paint: where its value stands.
+    if (r.IsEmpty()) r = wxRect(2 * F + 58, RowTop(row), 30, mTimeline->GetRowHeight());
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     mValueIdentity = mRowPaths[static_cast<size_t>(row)] + wxString::Format("::%d", row);
     auto* box = new TextCtrlWithDrag_cls(this, wxID_ANY, wxString::Format("%g", channel->ValueAt(t)),

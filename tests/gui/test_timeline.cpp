@@ -1,6 +1,7 @@
 // The timeline panel in the real main window: the strips, the play controls
 // and the channel list, driven by mouse and command events and read back from
 // what they draw.
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -339,6 +340,92 @@ TEST_F(TimelineTest, TimeButtonAndKeyToggleKeyAChannelAtTheCurrentFrame) {
     EXPECT_EQ(keyCounts(), (std::vector<int>{1, 1, 1}));
     EXPECT_TRUE(BoxX().HasKeyAt(0.3)) << "only the key at the current frame goes";
     EXPECT_FALSE(BoxX().HasKeyAt(0.0));
+}
+
+// The list keeps its rows from paint to paint: whatever a row comes from,
+// changed between two paints, shows in the next one.
+TEST_F(TimelineTest, ChannelListRowsFollowChangesBetweenPaints) {
+    TimelineParam_cls* list = timeline->mChannels;
+    list->SetSize(list->GetSize().x, 400);
+    SceneObj_cls* box = gSceneObjCtrl->mRoot.FindByName("Box");
+    ASSERT_NE(box, nullptr);
+    ParamGroup* position = box->FindParamGroup("Position", "");
+    ASSERT_NE(position, nullptr);
+    OpenRow("Box");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* row;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"a shy object while shy rows hide",
+         [&] {
+             timeline->mKilroy.SetInt(1);
+             box->mShy.SetValue("1");
+         },
+         "Box", false},
+        {"the object no longer shy", [&] { box->mShy.SetValue("0"); }, "Box", true},
+        {"a shy group", [&] { position->mShy.SetValue("1"); }, "Box::Position", false},
+        {"the group no longer shy, shy rows shown",
+         [&] {
+             position->mShy.SetValue("0");
+             timeline->mKilroy.SetInt(0);
+         },
+         "Box::Position", true},
+        {"only rows keyed in time", [&] { timeline->mTimeDepend.SetInt(1); }, "Box", false},
+        {"a channel keyed in time", [&] { BoxX().mTimeDepend.SetValue("1"); }, "Box", true},
+        {"the channel constant again", [&] { BoxX().mTimeDepend.SetValue("0"); }, "Box", false},
+        {"every row again", [&] { timeline->mTimeDepend.SetInt(0); }, "Box", true},
+        {"only selected rows, none selected",
+         [&] {
+             gSceneObjCtrl->SelectObject(wxString(), false, false, false);
+             timeline->mSelectOnly.SetInt(1);
+         },
+         "Box", false},
+        {"the object selected", [&] { gSceneObjCtrl->SelectObject("Box", false, false, false); }, "Box",
+         true},
+        {"another object selected instead",
+         [&] { gSceneObjCtrl->SelectObject("Camera", false, false, false); }, "Box", false},
+        {"every row once more", [&] { timeline->mSelectOnly.SetInt(0); }, "Box", true},
+        {"a new object",
+         [&] {
+             gSceneObjCtrl->mRoot.InsertChild(std::make_unique<DataObj>(&gSceneObjCtrl->mRoot, "Fresh"), 0);
+         },
+         "Fresh", true},
+        {"the object renamed", [&] { gSceneObjCtrl->RenameObject("Fresh", "Renamed"); }, "Renamed", true},
+        {"no row under the old name", [] {}, "Fresh", false},
+        {"the open row closed", [&] { list->ToggleOpen("Box"); }, "Box::Position", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DrawChannels();
+        c.change();
+        DrawChannels();
+        const int row = RowOf(c.row);
+        EXPECT_EQ(row >= 0, c.listed);
+        if (row >= 0) {
+            EXPECT_FALSE(list->mNameRects[static_cast<size_t>(row)].IsEmpty());
+        }
+    }
+}
+
+// A paint fetches the icons of the rows it draws, not of the rows out of
+// sight; those keep their hit rectangles all the same.
+TEST_F(TimelineTest, ChannelListFetchesIconsOfRowsInSightOnly) {
+    TimelineParam_cls* list = timeline->mChannels;
+    OpenRow("Box");
+    OpenRow("Box::Position");
+    list->SetSize(list->GetSize().x, timeline->GetRowHeight()); // the first row alone in sight
+    DrawChannels();
+    ASSERT_GT(list->mRowCount, 5);
+    testing::internal::CaptureStdout();
+    DrawChannels();
+    const wxString out = testing::internal::GetCapturedStdout();
+    EXPECT_LE(out.Freq('\n'), 2u) << out; // the first row's two buttons
+    const int z = RowOf("Box::Position::z");
+    ASSERT_GE(z, 0);
+    EXPECT_FALSE(list->mButtons[TLRowButton_KeyToggle][static_cast<size_t>(z)].IsEmpty());
 }
 
 TEST_F(TimelineTest, ClicksBelowTheLastRowAndOddFontSizesAreHarmless) {

@@ -1,6 +1,7 @@
 // Channel key edits: recorded command pairs, replay through the dispatcher,
 // undo and redo, moves with snapping, selection and pasting.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -223,6 +224,45 @@ TEST_F(ChannelEdits, SelectionFlags) {
     x->MirrorKeys();
     EXPECT_DOUBLE_EQ(x->GetKey(0).mTime, 0.5);
     EXPECT_DOUBLE_EQ(x->GetKey(2).mTime, 0.9);
+}
+
+// Whether a channel has a selected key is kept between questions (lists ask
+// on every paint): every way a selection or the keys change must be seen.
+TEST_F(ChannelEdits, SelectedKeyAnswerFollowsEveryChange) {
+    struct Case {
+        const char* what;
+        bool selectedBefore;
+        std::function<void()> change;
+        bool selectedAfter;
+    };
+    const Case cases[] = {
+        {"SetKeySelected on", false, [&] { x->SetKeySelected(1, true); }, true},
+        {"SetKeySelected off", true, [&] { x->SetKeySelected(1, false); }, false},
+        {"DeselectAllKeys", true, [&] { x->DeselectAllKeys(); }, false},
+        {"SelectKeysNear", false, [&] { x->SelectKeysNear(0.5, true, true, 1e-6); }, true},
+        {"SelectKeysNear dropping the others", true, [&] { x->SelectKeysNear(0.3, true, false, 1e-6); },
+         false},
+        {"SelectKey", false, [&] { x->SelectKey(2, true, true, -1); }, true},
+        {"SelectKey of another channel of the group", true,
+         [&] { group->mDims[1].SelectKey(0, false, false, -1); }, false},
+        {"SelectAllKeys", false, [&] { x->SelectAllKeys(true); }, true},
+        {"group deselection", true, [&] { group->DeselectKeysExcept(""); }, false},
+        {"SetKeys", true, [&] { Keys({0.2}); }, false},
+        {"ReplaceKey", false, [&] { x->EditKey(0, [](Key& k) { k.mSelected = true; }); }, true},
+        {"a selected key inserted by command", false,
+         [&] { x->ExecuteCommand("InsertKey", "3::0.9::1::1::1::1"); }, true},
+        {"deleting the selected key", true, [&] { x->ExecuteCommand("DeleteKey", "1"); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Keys({0, 0.5, 1});
+        group->mDims[1].SetKeySelected(0, false);
+        if (c.selectedBefore) x->SetKeySelected(1, true);
+        ASSERT_EQ(x->HasSelectedKey(), c.selectedBefore);
+        c.change();
+        EXPECT_EQ(x->HasSelectedKey(), c.selectedAfter);
+        EXPECT_EQ(x->HasSelectedKey(), x->CountSelectedKeys() > 0);
+    }
 }
 
 TEST_F(ChannelEdits, CommandsAndIndexValidation) {
