@@ -11,6 +11,7 @@
 
 #include "core/clschoicevalues.h"
 #include "core/clsmatrix44d.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsgloverlaybutton.h"
@@ -42,7 +43,7 @@ bool MatchSnap(const MouseState& s) {
 }
 
 SceneObj_cls* ActiveObject() {
-    return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
 }
 
 // One transform offset as one undo step under the block name.

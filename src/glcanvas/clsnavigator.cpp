@@ -56,7 +56,7 @@ bool PreferenceFlag(const ConfItem* item) {
 }
 
 SceneObj_cls* ActiveObject() {
-    return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clsparamgroup.h"
@@ -20,7 +21,7 @@ MaterialLight_cls::MaterialLight_cls(const wxString& objectName, const wxString&
 MaterialLight_cls::~MaterialLight_cls() = default;
 
 void MaterialLight_cls::ApplyGLLight(unsigned int light) {
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     auto at = [this, t](const char* name) {
         ParamGroup* group = FindParamGroup(name);
         std::vector<double> v = group ? group->Evaluate(t, true) : std::vector<double>();
