@@ -141,7 +141,7 @@ void FrameRenderer_cls::DrawGridAndObjects(int sample, int composite, const floa
     glLineWidth(static_cast<float>(canvas.Settings().lineWidth));
     const LightPassState& passes = REQUIRE_GLOBAL(gLightPassState);
     const bool firstPass = passes.currentPass == passes.firstPass;
-    const bool shadowRender = gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
+    const bool shadowRender = REQUIRE_GLOBAL(gShadowMapCtrl).rendering != 0;
     const bool guides = DrawsGuides();
     if (!picking) {
         const std::vector<float> grid = REQUIRE_GLOBAL(gColorProvider).GetColourRGBA("GLGrid", false);

@@ -39,7 +39,7 @@ void StoreMatrix(const Matrix44d_cls& m, float out[16]) {
 }
 
 bool MatchSnap(const MouseState& s) {
-    return gMousePreference && gMousePreference->MatchSnapBinding(s.mods, s.buttons);
+    return REQUIRE_GLOBAL(gMousePreference).MatchSnapBinding(s.mods, s.buttons);
 }
 
 SceneObj_cls* ActiveObject() {

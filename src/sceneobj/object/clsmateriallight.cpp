@@ -29,7 +29,7 @@ void MaterialLight_cls::ApplyGLLight(unsigned int light) {
         return v;
     };
     const double strength = at("Strength")[0];
-    const bool ambientOnly = gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass != 0;
+    const bool ambientOnly = REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass != 0;
     const std::vector<double> ambient = at("Ambient"), diffuse = at("Diffuse"), specular = at("Specular");
     GLfloat a[4] = {0, 0, 0, 1}, d[4] = {0, 0, 0, 1}, s[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < 3; ++i) {
