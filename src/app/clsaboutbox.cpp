@@ -20,6 +20,7 @@ extern "C" {
 
 #include "app/clsmaincontroller.h"
 #include "core/clsprogramstate.h"
+#include "core/clsrequire.h"
 #include "mygl/clsglinfo.h"
 
 const char* const kHomePageAddress = "https://morvalen.org/";
@@ -78,7 +79,7 @@ AboutFacts CollectAboutFacts(long long initTimeParallelMs, long long initTimeTot
     facts.processorCount = ProcessorCount;
     facts.initTimeParallelMs = initTimeParallelMs;
     facts.initTimeTotalMs = initTimeTotalMs;
-    if (gGLInfo && !gGLInfo->versionText.empty()) {
+    if (!REQUIRE_GLOBAL(gGLInfo).versionText.empty()) {
         facts.glVersion = wxString::FromUTF8(gGLInfo->versionText);
         facts.glRenderer = wxString::FromUTF8(gGLInfo->rendererText);
     }

@@ -7,6 +7,7 @@ LoadReport* gOpenReport = nullptr;
 } // namespace
 
 LoadReport::LoadReport() {
+    // A read inside another read adds to the outer report.
     if (gOpenReport) return;
     gOpenReport = this;
     mOwner = true;
@@ -21,6 +22,7 @@ bool LoadReport::IsOpen() {
 }
 
 void LoadReport::NoteUnknownKind(const wxString& family, const wxString& className, int lines, bool kept) {
+    // Outside a load (a pasted block, a tool) nobody collects the notes.
     if (!gOpenReport) return;
     for (Kind& k : gOpenReport->mKinds) {
         if (k.family != family || k.className != className) continue;

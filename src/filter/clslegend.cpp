@@ -134,5 +134,6 @@ bool Legend_cls::HasLabelTimeSource() {
 }
 
 std::optional<double> Legend_cls::LabelTime(double t) {
+    // Without an installed source the label shows the frame's own time.
     return gLabelTimeSource ? gLabelTimeSource(*this, t) : std::optional<double>(t);
 }

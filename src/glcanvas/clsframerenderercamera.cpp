@@ -33,7 +33,7 @@ bool WorldFogBackground(float out[4]) {
 
 namespace {
 bool InOutputMode() {
-    return gTimeCtrl && gTimeCtrl->mOutputMode;
+    return REQUIRE_GLOBAL(gTimeCtrl).mOutputMode;
 }
 long ItemInt(const SceneObj_cls& object, const char* key) {
     const ConfItem* item = object.FindItem(key);
@@ -134,7 +134,7 @@ void FrameRenderer_cls::ApplyCameraEye(const PassCoord& coord) {
         stereo.ApplyEye(passNextViewState, coord.eye, t);
     }
     // Each ensemble sample looks through another point of the aperture.
-    const bool ensembleOn = gEnsembleCtrl && gEnsembleCtrl->mUseEnsemble.GetInt() != 0;
+    const bool ensembleOn = REQUIRE_GLOBAL(gEnsembleCtrl).mUseEnsemble.GetInt() != 0;
     const int n = ensembleOn ? coord.sample + 1 : 0;
     camera->GetFocalBlurProp().JitterEye(passViewState, n, t);
     camera->GetFocalBlurProp().JitterEye(passNextViewState, n, t);

@@ -141,7 +141,7 @@ void FrameRenderer_cls::DrawGridAndObjects(int sample, int composite, const floa
     glLineWidth(static_cast<float>(canvas.Settings().lineWidth));
     const LightPassState& passes = REQUIRE_GLOBAL(gLightPassState);
     const bool firstPass = passes.currentPass == passes.firstPass;
-    const bool shadowRender = gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
+    const bool shadowRender = REQUIRE_GLOBAL(gShadowMapCtrl).rendering != 0;
     const bool guides = DrawsGuides();
     if (!picking) {
         const std::vector<float> grid = REQUIRE_GLOBAL(gColorProvider).GetColourRGBA("GLGrid", false);
@@ -173,7 +173,7 @@ void FrameRenderer_cls::DrawGridAndObjects(int sample, int composite, const floa
     REQUIRE_GLOBAL(gShaderLibrary).SetFog(0, noFog);
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_LIGHTING);
-    GLint maxLights = gGLInfo ? gGLInfo->maxLights : 0;
+    GLint maxLights = REQUIRE_GLOBAL(gGLInfo).maxLights;
     if (maxLights <= 0) glGetIntegerv(GL_MAX_LIGHTS, &maxLights);
     for (int l = 0; l < maxLights; ++l)
         glDisable(static_cast<GLenum>(GL_LIGHT0 + l));
@@ -365,11 +365,12 @@ void FrameRenderer_cls::DrawShadowMaps(int skipBase, int lightPassCount, int com
         for (int k = 0; k < perLight && !AbortRequested.load(); ++k) {
             const int g = k % JitterTable::kSize;
             float offset[3] = {0.0f, 0.0f, 0.0f};
-            if (gJitterTable) {
+            {
+                const JitterTable& table = REQUIRE_GLOBAL(gJitterTable);
                 const float r = static_cast<float>(soft);
-                offset[0] = (gJitterTable->x[g] - 0.5f) * r;
-                offset[1] = (gJitterTable->y[g] - 0.5f) * r;
-                offset[2] = (gJitterTable->z[g] - 0.5f) * r;
+                offset[0] = (table.x[g] - 0.5f) * r;
+                offset[1] = (table.y[g] - 0.5f) * r;
+                offset[2] = (table.z[g] - 0.5f) * r;
             }
             for (int face = 0; face < faces; ++face) {
                 BeginPassTarget(*target, "Black", ortho, sm.mOrthoMapSize.GetDouble(), 90.0,

@@ -22,6 +22,7 @@
 namespace {
 
 void AppendEnumNames(MultiInputPanel_cls& section, const wxString& typeName, int count) {
+    // Runs while the panel is built, possibly before the name table exists.
     const wxString* names = gEnumNameTable ? gEnumNameTable->GetNames(typeName) : nullptr;
     if (names) section.AppendTexts(count, names);
 }
@@ -201,7 +202,7 @@ void GLNumericalPanel_cls::OnViewEdited(wxCommandEvent&) {
 }
 
 void GLNumericalPanel_cls::OnObjectEdited(wxCommandEvent&) {
-    SceneObj_cls* object = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    SceneObj_cls* object = REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
     if (!object) return;
     WriteObjectGroup(*object, "Position", view->objPos, 3);
     WriteObjectGroup(*object, "RotationEuler", view->objRot, 3);

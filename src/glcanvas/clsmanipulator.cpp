@@ -11,6 +11,7 @@
 
 #include "core/clschoicevalues.h"
 #include "core/clsmatrix44d.h"
+#include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsgloverlaybutton.h"
@@ -38,11 +39,11 @@ void StoreMatrix(const Matrix44d_cls& m, float out[16]) {
 }
 
 bool MatchSnap(const MouseState& s) {
-    return gMousePreference && gMousePreference->MatchSnapBinding(s.mods, s.buttons);
+    return REQUIRE_GLOBAL(gMousePreference).MatchSnapBinding(s.mods, s.buttons);
 }
 
 SceneObj_cls* ActiveObject() {
-    return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
 }
 
 // One transform offset as one undo step under the block name.

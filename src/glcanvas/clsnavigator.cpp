@@ -44,11 +44,11 @@ bool MatchPickBinding(const MouseState& s, const wxString& buttonKey, const wxSt
 }
 
 bool MatchSnap(const MouseState& s) {
-    return gMousePreference && gMousePreference->MatchSnapBinding(s.mods, s.buttons);
+    return REQUIRE_GLOBAL(gMousePreference).MatchSnapBinding(s.mods, s.buttons);
 }
 
 bool MatchItemBinding(const MouseState& s) {
-    return gMousePreference && gMousePreference->MatchBinding("ITEM=", "ITEM_MOD=", s.mods, s.buttons, true);
+    return REQUIRE_GLOBAL(gMousePreference).MatchBinding("ITEM=", "ITEM_MOD=", s.mods, s.buttons, true);
 }
 
 bool PreferenceFlag(const ConfItem* item) {
@@ -56,7 +56,7 @@ bool PreferenceFlag(const ConfItem* item) {
 }
 
 SceneObj_cls* ActiveObject() {
-    return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
 }
 
 } // namespace

@@ -310,7 +310,7 @@ GLFrameBuffer* OutputStage_cls::OverlayImage(const FrameResult& frame, GLFrameBu
 void OutputStage_cls::DrawManipulatorOver(FrameResult& frame) {
     Manipulator_cls& manipulator = canvas.Manipulator();
     manipulator.BeginFrame();
-    SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    SceneObj_cls* active = REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
     if (!manipulator.Shows(active)) return;
     GLFrameBuffer** filteredEyes = frame.filteredEyes;
     if (frame.eyeCount == 2 && filteredEyes[0] && filteredEyes[1] && frame.stereoOutput) {

@@ -15,6 +15,7 @@
 #include "core/clschoicevalues.h"
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
 #include "glcanvas/clsglcanvas.h"
 #include "glcanvas/clsglnumericalpanel.h"
 #include "panel/clspanelbar.h"
@@ -314,7 +315,7 @@ bool View3D_cls::IsStereoOutput() const {
 }
 
 void View3D_cls::ReadActiveObjectValues() {
-    SceneObj_cls* object = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+    SceneObj_cls* object = REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
     if (object) {
         activeObject.SetValue(object->GetName());
         const double t = SceneTimeNow();

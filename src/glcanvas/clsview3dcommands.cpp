@@ -57,7 +57,7 @@ wxEND_EVENT_TABLE()
     namespace {
 
     SceneObj_cls* ActiveObject() {
-        return gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
+        return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
     }
 
     void WriteFloats(ConfItem & item, const double v[3]) {

@@ -51,6 +51,7 @@ float WorldEnsembleFactor() {
 
 // Status texts and log records go to the first main window, if one is open.
 void ShowInFirstWindow(const wxString& text) {
+    // Console runs and tools have no application controller.
     if (!gMainController) return;
     if (RequestReceiver_cls* frame = gMainController->GetFrame(0)) frame->ShowStatusText(text, 0);
 }

@@ -120,15 +120,14 @@ void BindPassProgram(ShaderLibrary& shaders, const FilterPass& p) {
 }
 
 // Binds the file of an overlay pass on unit 1 and sets the pass's scales by
-// the image's aspect; with no file the image adds nothing. False when there
-// is no texture cache to bind from.
-bool BindOverlayFile(FilterPass& p, const float* frame) {
-    if (!gTextureCache) return false;
+// the image's aspect; with no file the image adds nothing.
+void BindOverlayFile(FilterPass& p, const float* frame) {
     float aspect = 1.0f;
     glActiveTexture(GL_TEXTURE1);
     if (p.imageFile != "None") {
-        const int index = gTextureCache->Bind(p.imageFile);
-        const GLTexture_cls* t = gTextureCache->Get(index);
+        TextureCache& textures = REQUIRE_GLOBAL(gTextureCache);
+        const int index = textures.Bind(p.imageFile);
+        const GLTexture_cls* t = textures.Get(index);
         if (t && t->GetWidth() > 0 && t->GetHeight() > 0)
             aspect = static_cast<float>(t->GetWidth()) / static_cast<float>(t->GetHeight());
         ::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -145,7 +144,6 @@ bool BindOverlayFile(FilterPass& p, const float* frame) {
         p.texYScale = perspective ? sx / aspect : 1.0f;
     else
         p.texYScale = perspective ? frame[1] / frame[2] : 1.0f / aspect;
-    return true;
 }
 
 // Draws `image` over the whole new target: a w x w quad centred vertically.
@@ -226,11 +224,8 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
                 ::glBindTexture(GL_TEXTURE_2D, second->GetName());
                 glActiveTexture(GL_TEXTURE0);
             }
-            bool fileBound = false;
-            if (pass.image == FilterPassImage::File) {
-                fileBound = BindOverlayFile(pass, frustumInfo);
-                if (!fileBound) pass.program = FilterProgram::None;
-            }
+            const bool fileBound = pass.image == FilterPassImage::File;
+            if (fileBound) BindOverlayFile(pass, frustumInfo);
             if (shaders) BindPassProgram(*shaders, pass);
             DrawPassQuad(*drawn, w, h);
             if (shaders && shaders->GetCurrentProgram() != 0) shaders->Unbind();

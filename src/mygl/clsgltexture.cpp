@@ -15,6 +15,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
+#include "core/clsrequire.h"
 #include "filter/clspngfile.h"
 
 namespace {
@@ -135,8 +136,7 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     wxImage& mainImage = MainImage();
     wxImage& secondImage = SecondImage();
     if (refusal.empty()) {
-        PNGFile_cls localReader;
-        const PNGFile_cls& reader = gPNGFile ? *gPNGFile : localReader;
+        const PNGFile_cls& reader = REQUIRE_GLOBAL(gPNGFile);
         if (!reader.ReadPNGFile(file, mainImage, secondImage)) {
             // The other formats are decoded from the file already open, so the
             // path is opened once.

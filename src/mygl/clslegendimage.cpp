@@ -99,6 +99,7 @@ GLFrameBuffer* LegendImage::Draw(Legend_cls& legend, int w, int h, GLTargetSlot*
         const int y = NumClamp::ToInt(h * legend.mTimeOffsetY.GetDouble(), -h, h, 0);
         t.timeLabel.DrawQuad(w, h, qw, qh, x, y, false, 0.0f, 0.0f, GL_MODULATE);
     }
+    // The colour bar is painted by an optional hook of a higher layer.
     if (gBarPainter && legend.mUseClrCurve.GetInt() != 0) gBarPainter(legend, w, h, aspect, time);
     image->End();
     return image;

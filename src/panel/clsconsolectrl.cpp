@@ -231,6 +231,7 @@ void ConsoleCtrl_cls::SetViewText(const wxString& text) {
 void ConsoleCtrl_cls::ShowLog() {
     mEditor->Clear();
     wxString text;
+    // No log window in runs without the windowing side.
     if (gLogGuiEX) {
         gLogGuiEX->Flush();
         const wxArrayString& kept = gLogGuiEX->mHistory;

@@ -44,6 +44,7 @@ void ObjectPickerMenu::AddNoItem() {
 
 void ObjectPickerMenu::FillObjects(const std::function<bool(const wxString& className)>& accept,
                                    const wxString& excluded) {
+    // Without an installed source only the fixed entries are listed.
     if (gPickerSource) {
         for (const auto& obj : gPickerSource->ListObjects()) {
             if (obj.first == excluded || !accept(obj.second)) continue;

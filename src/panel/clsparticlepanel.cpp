@@ -317,7 +317,7 @@ void ParticlePage::CheckTextureRows(MNumPainBase_cls& sections) {
         for (int k = 0; k < slots && k < 3; ++k) {
             const int input = mPanelRows.textureLine[k] + 1;
             if (mPanelRows.textureLine[k] < 0 || !ValidRow(common, input)) continue;
-            const int state = gTextureCache ? gTextureCache->Lookup(mObj.mTexturePath[k].GetValue()) : 0;
+            const int state = REQUIRE_GLOBAL(gTextureCache).Lookup(mObj.mTexturePath[k].GetValue());
             wxColour colour = *wxWHITE;
             if (state == 0)
                 colour = colours.GetColour("Error");

@@ -201,6 +201,7 @@ bool TextEntryCtrl_cls::GetLinkedText(wxString& text, wxString& message) const {
     message = kNoMessage;
     const wxString& link = GetLink();
     if (GetTargetMode() == TextTargetMode::General) {
+        // Also read while the panel is built, possibly before the texts exist.
         const TextData* data = gTextDataCtrl ? gTextDataCtrl->FindByName(link) : nullptr;
         if (!data) return false;
         text = data->GetText();
@@ -271,7 +272,7 @@ void TextEntryCtrl_cls::ApplyText() {
     const wxString text = mEditor->GetValue();
     const wxString& link = GetLink();
     if (GetTargetMode() == TextTargetMode::General) {
-        TextData* data = gTextDataCtrl ? gTextDataCtrl->FindByName(link) : nullptr;
+        TextData* data = REQUIRE_GLOBAL(gTextDataCtrl).FindByName(link);
         if (data) data->GetTextItem()->SetValueUndoable(text);
         return;
     }
@@ -384,8 +385,8 @@ void TextEntryCtrl_cls::OnPickerMenu(wxCommandEvent& event) {
     const int k = event.GetId() - CommandId::kPickerFirstEntry;
     if (k < 0 || GetTargetMode() != TextTargetMode::General) return;
     const size_t i = static_cast<size_t>(mPicker.pageStart + k);
-    if (i < mPicker.labels.size() && mPicker.labels[i] == _("New Text") && gTextDataCtrl)
-        OnNotify("SelectText", gTextDataCtrl->NewTextUndoable(), false);
+    if (i < mPicker.labels.size() && mPicker.labels[i] == _("New Text"))
+        OnNotify("SelectText", REQUIRE_GLOBAL(gTextDataCtrl).NewTextUndoable(), false);
 }
 
 // ---------------------------------------------------------------- the linked named text
@@ -408,12 +409,12 @@ void TextEntryCtrl_cls::OnRenameText(wxCommandEvent&) {
 
 void TextEntryCtrl_cls::CommitRename(const wxString& name) {
     done = 1;
-    if (GetTargetMode() == TextTargetMode::General && LinkExists() && gTextDataCtrl)
-        gTextDataCtrl->RenameTextUndoable(GetLink(), name);
+    if (GetTargetMode() == TextTargetMode::General && LinkExists())
+        REQUIRE_GLOBAL(gTextDataCtrl).RenameTextUndoable(GetLink(), name);
 }
 
 void TextEntryCtrl_cls::OnDeleteText(wxCommandEvent&) {
-    if (gTextDataCtrl) gTextDataCtrl->DeleteTextUndoable(GetLink());
+    REQUIRE_GLOBAL(gTextDataCtrl).DeleteTextUndoable(GetLink());
 }
 
 void TextEntryCtrl_cls::OnShowUndo(wxCommandEvent&) {

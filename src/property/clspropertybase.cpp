@@ -131,6 +131,7 @@ void PropertyBase_cls::StartLinkedPage(ConfListContainer_cls& settings, const ch
 }
 
 wxString PropertyBase_cls::ActiveObjectLink() {
+    // Asked while pages are built, possibly before the scene exists.
     const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
     return active ? ObjectLinkPath(active->GetName()) : wxString("None");
 }

@@ -43,6 +43,7 @@ wxEND_EVENT_TABLE()
     mPageSizer->Add(mAddButton, 0, wxALL, 2);
     SetSizer(mPageSizer);
 
+    // Pages may be built before the scene exists; they then show no object.
     const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
     if (active) {
         SetLink(ObjectLinkPath(active->GetName()));

@@ -59,6 +59,7 @@ wxEND_EVENT_TABLE()
     mPageSizer->Add(mNamePanel, 0, wxEXPAND);
     SetSizer(mPageSizer);
 
+    // Pages may be built before the scene exists; they then show no object.
     const SceneObj_cls* active = gSceneObjCtrl ? gSceneObjCtrl->GetActiveObject() : nullptr;
     if (active) {
         SetLink(ObjectLinkPath(active->GetName()));

@@ -302,7 +302,7 @@ void PropertyRender_cls::UpdateRowVisibility() {
 
 bool PropertyRender_cls::IsBackgroundTransparent() {
     if (REQUIRE_GLOBAL(gColorProvider).mGLBGAlphaType.GetInt() == 0) return false;
-    const SceneObj_cls* world = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindActiveWorld() : nullptr;
+    const SceneObj_cls* world = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindActiveWorld();
     if (world && world->HasRole(SceneObjRole_World)) {
         const FogProp_cls& fog = static_cast<const World_cls*>(world)->GetFogProp();
         if (fog.mFogType.GetInt() != FogType_None && fog.mFogOverwrite.GetInt() != 0) return false;
@@ -399,7 +399,7 @@ bool PropertyRender_cls::FindActiveView(bool& stereo) {
     if (const GLCanvas_cls* canvas = view->GetCanvas()) {
         const std::array<int32_t, 2> size = canvas->GetOutputImageSize();
         const wxString refusal =
-            RenderOutputSettings::CheckOutputSize(size[0], size[1], gGLInfo ? gGLInfo->maxTextureSize : 0);
+            RenderOutputSettings::CheckOutputSize(size[0], size[1], REQUIRE_GLOBAL(gGLInfo).maxTextureSize);
         if (!refusal.empty()) {
             wxLogError("%s", refusal);
             UserMessage::Tell(UserMessage::Kind::Error, _("Warning"), refusal);

@@ -64,6 +64,7 @@ PropertyScene_cls::~PropertyScene_cls() {
 
 std::vector<Attribute_cls*> PropertyScene_cls::ShownFilters() const {
     std::vector<Attribute_cls*> out;
+    // Asked while the page is built, possibly before the filters exist.
     if (!gFilterCtrl) return out;
     for (int i = 0; i < gFilterCtrl->GetCount(); ++i) {
         Attribute_cls* filter = gFilterCtrl->GetFilter(i);
@@ -115,8 +116,8 @@ void PropertyScene_cls::RefreshPage(const wxString& request) {
 }
 
 Attribute_cls* PropertyScene_cls::FindFilter(const wxString& name) const {
-    if (!gFilterCtrl || name.empty() || OrderDiffers()) return nullptr;
-    return gFilterCtrl->FindByName(name);
+    if (name.empty() || OrderDiffers()) return nullptr;
+    return REQUIRE_GLOBAL(gFilterCtrl).FindByName(name);
 }
 
 void PropertyScene_cls::OnSectionChanged(wxCommandEvent& event) {

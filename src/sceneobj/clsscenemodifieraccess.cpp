@@ -4,6 +4,7 @@
 
 #include <wx/log.h>
 
+#include "core/clsrequire.h"
 #include "modifier/clsmodifierscene.h"
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
@@ -33,8 +34,7 @@ bool ParticlePosition(SceneObj_cls& object, long long k, bool byId, double out[3
 }
 
 bool FindFrameTarget(const wxString& name, ParticleFrameTargets::Target& out) {
-    if (!gSceneObjCtrl) return false;
-    SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+    SceneObj_cls* object = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(name);
     if (!object || !IsParticle(*object) || !IsSettingOn(*object, "Visible=")) return false;
     auto& particle = static_cast<Particle_cls&>(*object);
     out.frame = &particle.GetCurrentFrame();
@@ -53,7 +53,7 @@ bool FindFrameTarget(const wxString& name, ParticleFrameTargets::Target& out) {
 
 std::shared_ptr<BooleanTarget_cls> ResolveShapeTarget(const wxString& name, double t) {
     auto target = std::make_shared<BooleanTarget_cls>();
-    SceneObj_cls* object = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(name) : nullptr;
+    SceneObj_cls* object = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(name);
     if (!object) {
         target->signature = MatrixSignature(target->inverse);
         return target;

@@ -61,6 +61,8 @@ const SceneObjKind& SceneObj_cls::GetKind() const {
 
 void SceneObj_cls::InitCommonSettings(wxString name) {
     if (mClassName.empty()) mClassName = "BaseSceneObj";
+    // Objects are also made before the scene exists (the start-up thread,
+    // free-standing copies); those take their class name.
     if (name.empty()) name = gSceneObjCtrl ? gSceneObjCtrl->MakeUniqueName(mClassName) : mClassName;
     mName.SetKeyAndValue("Name=", name);
     AddItem(&mVisible, "Visible=", "1", "");

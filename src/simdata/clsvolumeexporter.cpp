@@ -91,6 +91,7 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlices(const wxString& path) 
             return Export_Exists;
         }
     }
+    // An installed sink (a test, another writer) takes the slices instead of files.
     if (gSliceSink) return ExportSlicesTo(*gSliceSink, path);
     const size_t w = static_cast<size_t>(nx), h = static_cast<size_t>(ny);
     PNGFile_cls png;

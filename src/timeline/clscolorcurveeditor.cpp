@@ -81,7 +81,7 @@ wxEND_EVENT_TABLE()
     }
 
     void AppendFrameItem(wxMenu & menu, int id, const wxString& fallback) {
-        wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+        wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         if (label.empty()) label = fallback;
         menu.Append(id, label);
     }

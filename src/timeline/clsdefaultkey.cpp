@@ -39,6 +39,7 @@ const char* kFallbackNames[5] = {"Linear", "Ease", "Ease", "Step", "Auto"};
 
 wxString DefaultKey_cls::NameOf(long long mode) {
     if (mode < 0 || mode > 4) return wxString();
+    // Also asked while the combo is built, possibly before the name table exists.
     const wxString* names = gEnumNameTable ? gEnumNameTable->GetNames("DefaultKey") : nullptr;
     wxString name = names ? names[mode] : wxString(kFallbackNames[mode]);
     if (mode == DefaultKeyMode_Ease1) name += " 1";

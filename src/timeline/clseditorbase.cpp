@@ -346,7 +346,7 @@ namespace {
 // A menu item labelled from the "Frame" shortcut table (with its key), or
 // with the fallback.
 void AppendFrameItem(wxMenu& menu, int id, const wxString& fallback, bool check = false) {
-    wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+    wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
     if (label.empty()) label = fallback;
     if (check)
         menu.AppendCheckItem(id, label);

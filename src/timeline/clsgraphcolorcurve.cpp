@@ -8,6 +8,7 @@
 #include <wx/settings.h>
 
 #include "core/clscommandids.h"
+#include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -22,8 +23,8 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     namespace {
-    wxColour Theme(const char* name, const wxColour& fallback) {
-        return gColorProvider ? gColorProvider->GetColour(name) : fallback;
+    wxColour Theme(const char* name) {
+        return REQUIRE_GLOBAL(gColorProvider).GetColour(name);
     }
 } // namespace
 
@@ -68,11 +69,11 @@ void GraphColorCurve_cls::Paint(wxDC& dc) {
     const double s = mVisibleStart, e = mVisibleEnd;
     ColorCurve_cls* curve = mEditor->GetLinkedCurve();
     mPaintedCurve = curve;
-    dc.SetBackground(wxBrush(Theme("BasePanel", wxColour(216, 216, 216))));
+    dc.SetBackground(wxBrush(Theme("BasePanel")));
     dc.Clear();
     if (!curve) {
         mPaintedSignature.clear();
-        const wxColour weak = Theme("TextWeak", wxColour(96, 96, 96));
+        const wxColour weak = Theme("TextWeak");
         dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));
         dc.SetTextForeground(weak);
         const wxString text = "Not Defined";

@@ -61,7 +61,7 @@ void GraphNaviCurrent_cls::Draw(wxDC& dc) {
         label = mNormalised
                     ? static_cast<unsigned long>(std::floor(navi * 1024 + 0.5))
                     : static_cast<unsigned long>(std::floor(navi * REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax()));
-        dc.SetTextForeground(gColorProvider ? gColorProvider->GetColour("TextWeak") : wxColour(96, 96, 96));
+        dc.SetTextForeground(REQUIRE_GLOBAL(gColorProvider).GetColour("TextWeak"));
     }
     const wxString text = wxString::Format("%lu", label);
     dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT));

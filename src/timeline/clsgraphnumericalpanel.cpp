@@ -11,6 +11,7 @@
 #include "core/clscommandids.h"
 #include "core/clsconfitem.h"
 #include "core/clsenumnametable.h"
+#include "core/clsrequire.h"
 #include "panel/clscolormappresets.h"
 #include "panel/clshideandshowbutton.h"
 #include "panel/clsmultiinputpanel.h"
@@ -40,6 +41,8 @@ GraphNumericalPanel_cls::GraphNumericalPanel_cls(EditorBase_cls* editor, const w
         mColour = *colour;
         mColourMode = true;
     }
+    // Windows may be built while the start-up thread still makes the
+    // program-wide objects: the checks in building fall back to defaults.
     if (gColorProvider) SetBackgroundColour(gColorProvider->GetColour("EditPanel"));
     BuildParameterSection();
     BuildActiveKeySection();
@@ -145,7 +148,7 @@ void GraphNumericalPanel_cls::OnUseAlpha(wxCommandEvent&) {
 void GraphNumericalPanel_cls::OnTemplate(wxCommandEvent& event) {
     ColorCurve_cls* curve = mEditor->GetLinkedCurve();
     ColorCurve_cls* preset =
-        gColorMapPresets ? gColorMapPresets->Get(event.GetId() - CommandId::kColourTemplate0) : nullptr;
+        REQUIRE_GLOBAL(gColorMapPresets).Get(event.GetId() - CommandId::kColourTemplate0);
     if (!curve || !preset) return;
     const wxString path = mEditor->GetLinkPath().BeforeLast(':').BeforeLast(':');
     const bool useAlpha = mColour.templateAlpha && mColour.templateAlpha->GetInt() != 0;

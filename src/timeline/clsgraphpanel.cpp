@@ -48,6 +48,7 @@ GraphPanel_cls::GraphPanel_cls(EditorBase_cls* editor, bool colourMode)
     : wxPanel(editor, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mEditor(editor), mColourMode(colourMode) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
+    // Windows may be built while the start-up thread still makes the colours.
     if (gColorProvider) SetBackgroundColour(gColorProvider->GetColour("EditPanel"));
     mMarkerRects.resize(kSlots);
     mMarkerKeys.resize(kSlots);

@@ -79,7 +79,7 @@ wxEND_EVENT_TABLE()
 
     // A menu item labelled from the "Frame" shortcut table, or with the fallback.
     void AppendLabelled(wxMenu & menu, int id, const wxString& fallback) {
-        wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+        wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
         menu.Append(id, label.empty() ? fallback : label);
     }
 } // namespace

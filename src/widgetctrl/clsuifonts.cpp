@@ -9,6 +9,8 @@
 
 UiFontSet* gUiFontSet = nullptr;
 
+// The font set belongs to the application controller: without one (tools,
+// console runs) and before it is made, the toolkit's defaults stand in.
 const wxFont& UiFont(int level) {
     if (!gUiFontSet || level < 0 || level >= 7 || !gUiFontSet->fonts[level].IsOk()) return *wxNORMAL_FONT;
     return gUiFontSet->fonts[level];

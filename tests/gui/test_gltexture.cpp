@@ -32,6 +32,8 @@ protected:
         GLTest::SetUp();
         saved = gPreference;
         gPreference = &pref;
+        savedPng = gPNGFile;
+        gPNGFile = &png;
         savedList = AppHooks::SetPreferences(&pref);
         dir = fs::temp_directory_path() / ("morvalen_tex_" + std::to_string(::getpid()) + "_" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -39,6 +41,7 @@ protected:
     }
     void TearDown() override {
         gPreference = saved;
+        gPNGFile = savedPng;
         AppHooks::SetPreferences(savedList);
         fs::remove_all(dir);
     }
@@ -61,6 +64,8 @@ protected:
 
     Preference_cls pref;
     Preference_cls* saved = nullptr;
+    PNGFile_cls png;
+    PNGFile_cls* savedPng = nullptr;
     const ConfListContainer_cls* savedList = nullptr;
     fs::path dir;
 };

@@ -317,7 +317,7 @@ void StepToSphere(float at[3], const float* p, float s, float invScale) {
 void DrawParticle::DrawSphere(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
                               int dissolveMode, int sphereLevel, bool twist,
                               ParticleMaterialSlots materials) {
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) {
+    if (REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass == 1) {
         DrawSphereShadowVolumes(set, ensembleSample, sphereLevel, twist, materials);
         return;
     }
@@ -563,7 +563,7 @@ void DrawParticle::DrawSphereShadowVolumes(const ParticleForRender_cls& set, int
     ShadowVolumeCtrl& volumes = REQUIRE_GLOBAL(gShadowVolumeCtrl);
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
     const bool transparent = volumes.mUseTransparentShadow.GetInt() != 0;
-    const double time = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double time = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     volumes.UseProgram();
     const ShaderItem_cls& sv = lib.GetProgram(lib.IndexOf("SVTriangleMesh"));
     const GLint cullingLoc = sv.mBuilt ? glGetUniformLocation(sv.mProgram, "cullingSide") : -1;
@@ -622,7 +622,7 @@ void DrawParticle::DrawMixed(const ParticleForRender_cls& set, int lightNumber, 
                              int dissolveMode, int sphereLevel, bool twist, ParticleMaterialSlots materials,
                              const Matrix44f_cls& base, const Matrix44f_cls& baseInverse,
                              const Matrix44f_cls& object, bool ortho) {
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) return;
+    if (REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass == 1) return;
     BindParticleTextures(set);
     ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
     float matrices[5][16];

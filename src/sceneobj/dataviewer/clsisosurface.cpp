@@ -167,7 +167,7 @@ void Isosurface_cls::DrawOutline(int selection) {
     glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
     if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
     if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
-    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         gBoxEdgeLines->Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);

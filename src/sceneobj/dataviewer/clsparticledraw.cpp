@@ -35,7 +35,7 @@ enum {
 };
 
 bool RenderingShadowMaps() {
-    return gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
+    return REQUIRE_GLOBAL(gShadowMapCtrl).rendering != 0;
 }
 
 // The billboard driver's records name the object's source and the driver.

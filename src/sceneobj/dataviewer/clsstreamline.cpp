@@ -71,7 +71,7 @@ void DrawOutline(int selection) {
     glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
     if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
     if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
-    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
         gBoxEdgeLines->Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -316,8 +316,7 @@ void Streamline_cls::RequestNextSnapshots() {
 void Streamline_cls::PrefetchSnapshots() {
     // No read ahead beyond the memory limit: the steps a frame needs are read
     // whatever the limit, and the idle release makes room again.
-    if (gSceneObjCtrl &&
-        !gSceneObjCtrl->mRoot.HasRoomForStep(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)))
+    if (!REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.HasRoomForStep(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)))
         return;
     auto format = mFormat->MakeCopy();
     auto* remap = dynamic_cast<SequenceRemap_cls*>(FindAttributeByName("SequenceRemap", 0));

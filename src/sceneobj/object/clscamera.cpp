@@ -173,12 +173,11 @@ void Camera_cls::DrawWideAngleGizmo() {
 
 void Camera_cls::DrawViewFrame(float a, float b, float c) {
     int selection = 0;
-    if (gSceneObjCtrl) {
-        if (gSceneObjCtrl->GetActiveObject() == this)
-            selection = 2;
-        else if (gSceneObjCtrl->IsSelected(this))
-            selection = 1;
-    }
+    const SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    if (scene.GetActiveObject() == this)
+        selection = 2;
+    else if (scene.IsSelected(this))
+        selection = 1;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clsparamgroup.h"
@@ -148,7 +149,7 @@ void CustomGrid_cls::DrawLines(float lo, float hi, int n) {
 }
 
 void CustomGrid_cls::Draw() {
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) return;
+    if (REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass == 1) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     if (mDepthTest.GetInt() != 0) glEnable(GL_DEPTH_TEST);
@@ -158,7 +159,7 @@ void CustomGrid_cls::Draw() {
     GLint savedWidth = 1;
     glGetIntegerv(GL_LINE_WIDTH, &savedWidth);
     glLineWidth(static_cast<GLfloat>(static_cast<int>(savedWidth * mGridLineWidth.GetDouble())));
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     std::vector<double> emission, alpha;
     if (ParamGroup* g = mMaterial->FindParamGroup("Emission")) emission = g->Evaluate(t, true);
     if (ParamGroup* g = mMaterial->FindParamGroup("AlphaFactor")) alpha = g->Evaluate(t, true);

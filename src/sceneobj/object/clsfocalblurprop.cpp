@@ -6,6 +6,7 @@
 #include <wx/log.h>
 
 #include "core/clschoicevalues.h"
+#include "core/clsrequire.h"
 #include "mygl/clsjittertable.h"
 #include "mygl/clsviewstate.h"
 #include "param/clsparamgroup.h"
@@ -57,10 +58,10 @@ float FocalBlurProp_cls::GetFocusDistance(const ViewState& eye, double t) {
     case 1:
         return static_cast<float>(fromOrigin);
     case 2: {
-        SceneObj_cls* target = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(mFocusObj.mValue) : nullptr;
-        if (!target || !gTimeCtrl) return static_cast<float>(fromOrigin);
+        SceneObj_cls* target = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(mFocusObj.mValue);
+        if (!target) return static_cast<float>(fromOrigin);
         double p[3];
-        target->GetWorldPosition(gTimeCtrl->GetCurrentTime(false), p);
+        target->GetWorldPosition(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), p);
         const double v[3] = {p[0] - eye.position[0], p[1] - eye.position[1], p[2] - eye.position[2]};
         return static_cast<float>(LengthOf(v));
     }
@@ -82,8 +83,7 @@ void FocalBlurProp_cls::JitterEye(ViewState& eye, int n, double t) {
     const float s = GetSize(t);
     const float focus = GetFocusDistance(eye, t);
     const int i = (n - 1) % JitterTable::kSize;
-    static const JitterTable ownTable;
-    const JitterTable& table = gJitterTable ? *gJitterTable : ownTable;
+    const JitterTable& table = REQUIRE_GLOBAL(gJitterTable);
     const float jx = (table.x[i] - 0.5f) * s;
     const float jy = (table.y[i] - 0.5f) * s;
     for (int k = 0; k < 3; ++k)
@@ -91,7 +91,7 @@ void FocalBlurProp_cls::JitterEye(ViewState& eye, int n, double t) {
     if (!(std::isfinite(focus) && focus > 0.0f)) {
         // atan(j / 0) would turn the eye by NaN or a right angle.
         // Both eye records of a frame and all its samples share one record.
-        const double frame = gTimeCtrl ? gTimeCtrl->GetCurrentTime(true) : t;
+        const double frame = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(true);
         if (frame != mLoggedBadFocusTime) {
             wxLogMessage("%s: focus distance %g is not a positive distance; focal blur does not turn the eye",
                          GetListName(), static_cast<double>(focus));

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/clsrequire.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
@@ -39,8 +40,7 @@ int FogProp_cls::GetFogModeCode() const {
 }
 
 void FogProp_cls::UpdateParamTexts() {
-    if (!gTimeCtrl) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     if (ParamGroup* g = FindParamGroup("FogColor")) mFogColor.SetValue(g->EvaluateText(t, false));
     if (ParamGroup* g = FindParamGroup("ObjColor")) mObjColor.SetValue(g->EvaluateText(t, false));
     if (ParamGroup* g = FindParamGroup("Density")) mFogDensity.SetValue(g->EvaluateText(t, false));

@@ -70,13 +70,14 @@ void LightSource_cls::WriteClassBlock(wxString& out) {
 void LightSource_cls::Draw(bool gizmo, int* lightCounter, int sampleIndex, int selection) {
     if (mValid.GetInt() != 0 && lightCounter) {
         const bool casts = mCastShadow.GetInt() != 0;
-        if (gLightPassState && gLightPassState->active) {
-            if (gLightPassState->currentPass == 0) {
+        const LightPassState& passes = REQUIRE_GLOBAL(gLightPassState);
+        if (passes.active) {
+            if (passes.currentPass == 0) {
                 if (!casts) SetupGLLight(lightCounter, sampleIndex);
             } else if (casts) {
                 // Pass k lights the scene with the k-th casting light alone,
                 // as GL_LIGHT0; the running number counts the casting lights.
-                if (gLightPassState->currentPass == *lightCounter - GL_LIGHT0 + 1) {
+                if (passes.currentPass == *lightCounter - GL_LIGHT0 + 1) {
                     int first = GL_LIGHT0;
                     SetupGLLight(&first, sampleIndex);
                 }
@@ -84,7 +85,7 @@ void LightSource_cls::Draw(bool gizmo, int* lightCounter, int sampleIndex, int s
             }
         } else {
             // Lights beyond the GL limit are left out of a normal frame.
-            GLint limit = gGLInfo ? gGLInfo->maxLights : 0;
+            GLint limit = REQUIRE_GLOBAL(gGLInfo).maxLights;
             if (limit <= 0) glGetIntegerv(GL_MAX_LIGHTS, &limit);
             if (*lightCounter - GL_LIGHT0 < limit) SetupGLLight(lightCounter, sampleIndex);
         }
@@ -99,11 +100,12 @@ void LightSource_cls::SetupGLLight(int* lightNumber, int sampleIndex) {
     float soft = static_cast<float>(mSoftSize.GetDouble());
     if (type == LightType_Parallel) soft = std::min(0.5f, soft);
     float jitter[3] = {0, 0, 0};
-    if (gJitterTable) {
+    {
+        const JitterTable& table = REQUIRE_GLOBAL(gJitterTable);
         const int j = ((sampleIndex % JitterTable::kSize) + JitterTable::kSize) % JitterTable::kSize;
-        jitter[0] = (gJitterTable->x[j] - 0.5f) * soft;
-        jitter[1] = (gJitterTable->y[j] - 0.5f) * soft;
-        jitter[2] = (gJitterTable->z[j] - 0.5f) * soft;
+        jitter[0] = (table.x[j] - 0.5f) * soft;
+        jitter[1] = (table.y[j] - 0.5f) * soft;
+        jitter[2] = (table.z[j] - 0.5f) * soft;
     }
     // In the object's frame: the modelview carries the light's transform. A
     // parallel light shines along its -X axis.
@@ -133,7 +135,7 @@ void LightSource_cls::SetupGLLight(int* lightNumber, int sampleIndex) {
     if (type == 2) {
         std::vector<double> spot;
         if (ParamGroup* group = mMaterial->FindParamGroup("SpotParam"))
-            spot = group->Evaluate(gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0, true);
+            spot = group->Evaluate(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), true);
         spot.resize(2, 0.0);
         const GLfloat direction[4] = {-1, 0, 0, 0};
         glLightf(light, GL_SPOT_CUTOFF, static_cast<GLfloat>(spot[0]));

@@ -2,6 +2,7 @@
 
 #include "core/clschoicevalues.h"
 #include "core/clslinesource.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
@@ -73,7 +74,7 @@ std::vector<double> Material_cls::GroupNow(const wxString& groupName) {
 }
 
 Material_cls* Material_cls::GetLinkedMaterial(const wxString& acceptedClasses) {
-    SceneObj_cls* target = gSceneObjCtrl ? gSceneObjCtrl->mRoot.FindByName(mLink.mValue) : nullptr;
+    SceneObj_cls* target = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(mLink.mValue);
     // A link to an object that is gone (deleted or renamed) falls back to
     // this material's own settings.
     if (!target || !acceptedClasses.Contains(target->GetClassName())) return this;
@@ -165,11 +166,11 @@ void Material_cls::UseShader(int lightCount, int sampleIndex, bool textured) {
 }
 
 void Material_cls::UseLineShader(int sampleIndex) {
-    if (!gShaderLibrary) return;
-    const int index = gShaderLibrary->IndexOf("LineBasic");
+    ShaderLibrary& library = REQUIRE_GLOBAL(gShaderLibrary);
+    const int index = library.IndexOf("LineBasic");
     if (index < 0) return;
-    ShaderItem_cls& program = gShaderLibrary->GetProgram(index);
-    if (!gShaderLibrary->Bind(program)) return;
+    ShaderItem_cls& program = library.GetProgram(index);
+    if (!library.Bind(program)) return;
     const int dissolve = static_cast<int>(mShaderDissolve.GetInt());
     if (dissolve > 0) SetEnsembleDitherUniforms(program, sampleIndex);
     SetInt(program, "fogMode", 0);

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clsparamgroup.h"
@@ -20,7 +21,7 @@ MaterialLight_cls::MaterialLight_cls(const wxString& objectName, const wxString&
 MaterialLight_cls::~MaterialLight_cls() = default;
 
 void MaterialLight_cls::ApplyGLLight(unsigned int light) {
-    const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     auto at = [this, t](const char* name) {
         ParamGroup* group = FindParamGroup(name);
         std::vector<double> v = group ? group->Evaluate(t, true) : std::vector<double>();
@@ -28,7 +29,7 @@ void MaterialLight_cls::ApplyGLLight(unsigned int light) {
         return v;
     };
     const double strength = at("Strength")[0];
-    const bool ambientOnly = gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass != 0;
+    const bool ambientOnly = REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass != 0;
     const std::vector<double> ambient = at("Ambient"), diffuse = at("Diffuse"), specular = at("Specular");
     GLfloat a[4] = {0, 0, 0, 1}, d[4] = {0, 0, 0, 1}, s[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < 3; ++i) {

@@ -4,6 +4,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsrequire.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clstexturecache.h"
 #include "platform/clsplatform.h"
@@ -53,7 +54,7 @@ void BindWhiteTexture() {
     if (glActiveTexture) glActiveTexture(GL_TEXTURE0);
     // Beside the executable, whatever the working folder.
     const wxString white = Platform::JoinPath(AppHooks::GetResourceDir(), "Resource/TEXTURE/White.png");
-    if (gTextureCache) gTextureCache->Bind(white);
+    REQUIRE_GLOBAL(gTextureCache).Bind(white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     if (glActiveTexture) glActiveTexture(GL_TEXTURE0);

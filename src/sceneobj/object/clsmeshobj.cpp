@@ -12,6 +12,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clschoicevalues.h"
+#include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
@@ -151,9 +152,9 @@ void MeshObj_cls::Draw(int lightCount, int sampleIndex, int compositePass, int s
 void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass, int selection) {
     Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1 && !wire) {
-        if (!gShadowVolumeCtrl->TestTransparentShadow(m.GetAlpha(), sampleIndex,
-                                                      reinterpret_cast<uintptr_t>(this), 0))
+    ShadowVolumeCtrl& volumes = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+    if (volumes.volumePass == 1 && !wire) {
+        if (!volumes.TestTransparentShadow(m.GetAlpha(), sampleIndex, reinterpret_cast<uintptr_t>(this), 0))
             DrawShadowVolume();
         return;
     }
@@ -184,8 +185,8 @@ void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass
         if (selection == 0) {
             const std::array<float, 4> diffuse = m.GetColour("Diffuse");
             c.assign(diffuse.begin(), diffuse.begin() + 3);
-        } else if (gColorProvider) {
-            c = gColorProvider->GetColourRGBA(selection == 1 ? "Selected" : "Active", false);
+        } else {
+            c = REQUIRE_GLOBAL(gColorProvider).GetColourRGBA(selection == 1 ? "Selected" : "Active", false);
         }
         c.resize(3, 1.0f);
         glColor4f(c[0], c[1], c[2], m.GetAlpha());
@@ -194,7 +195,7 @@ void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass
         glPolygonOffset(30, 30);
         m.UseLineShader(sampleIndex);
         mMesh.glMesh.Draw(0, -1);
-        if (gShaderLibrary) gShaderLibrary->Unbind();
+        REQUIRE_GLOBAL(gShaderLibrary).Unbind();
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDisable(GL_POLYGON_OFFSET_LINE);
     }

@@ -27,7 +27,7 @@ const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
 const char* const kAcceptedLinks = "Primitive_cls::MeshObj_cls::HeightField_cls::Isosurface_cls";
 
 bool InterpolateComposite() {
-    const ConfItem* item = gTimeCtrl ? gTimeCtrl->FindItem("InterpolateComposite=") : nullptr;
+    const ConfItem* item = REQUIRE_GLOBAL(gTimeCtrl).FindItem("InterpolateComposite=");
     return item && item->GetInt() != 0;
 }
 } // namespace
@@ -141,19 +141,20 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
     Material_cls& m = *mMaterial->GetLinkedMaterial(kAcceptedLinks);
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
     if (sampleIndex == 0 && mDrawn == 0) m.mTexture.SyncTexturePath();
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1 && !wire) {
-        if (!gShadowVolumeCtrl->TestTransparentShadow(m.GetAlpha(), sampleIndex,
-                                                      reinterpret_cast<uintptr_t>(this), 0))
+    ShadowVolumeCtrl& volumes = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+    if (volumes.volumePass == 1 && !wire) {
+        if (!volumes.TestTransparentShadow(m.GetAlpha(), sampleIndex, reinterpret_cast<uintptr_t>(this), 0))
             DrawShadowVolume();
         return;
     }
     // Mapping and image count come from the own material even when linked.
     const int set = static_cast<int>(mMaterial->mTexture.mMapping.GetInt());
     int frame = 0;
-    if (gTimeCtrl) {
+    {
+        TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
         int subFrame = 0;
-        const double t = gTimeCtrl->GetCurrentTime(false);
-        double fraction = gTimeCtrl->SplitTime(t, frame, subFrame);
+        const double t = time.GetCurrentTime(false);
+        double fraction = time.SplitTime(t, frame, subFrame);
         if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindEnabledAttribute("SequenceRemap"))) {
             const int32_t count = mMaterial->mTexture.GetSequence().GetStepCount();
             frame = remap->RemapIndex(t, frame, count);
@@ -162,10 +163,10 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
             if (frame < 0 || frame >= count) return;
         }
         if (compositePass == 1 && m.mTexture.HasTexture() && m.mTexture.mTextureSequence.GetInt() != 0)
-            gTimeCtrl->mCompositeFraction = fraction;
+            time.mCompositeFraction = fraction;
         if (mUseImageInterp.GetInt() != 0 && compositePass == 1 && InterpolateComposite()) ++frame;
     }
-    if (gColorProvider) gColorProvider->SetGLColour("GuideObject");
+    REQUIRE_GLOBAL(gColorProvider).SetGLColour("GuideObject");
     const long long type = mType.GetInt();
     if (!(wire && selection > 0)) {
         if (wire) glPolygonMode(GL_FRONT_AND_BACK, GL_LINE);
@@ -193,8 +194,7 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
         glDisable(GL_LIGHTING);
         glDisable(GL_TEXTURE_2D);
         std::vector<float> c =
-            gColorProvider ? gColorProvider->GetColourRGBA(selection == 1 ? "Selected" : "Active", false)
-                           : std::vector<float>{1, 1, 1};
+            REQUIRE_GLOBAL(gColorProvider).GetColourRGBA(selection == 1 ? "Selected" : "Active", false);
         c.resize(3, 1.0f);
         glColor4f(c[0], c[1], c[2], m.GetAlpha());
         glEnable(GL_POLYGON_OFFSET_LINE);
@@ -202,7 +202,7 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
         if (type != 0) glPolygonOffset(30, 30);
         m.UseLineShader(sampleIndex);
         DrawShape(guide, set, 0);
-        if (gShaderLibrary) gShaderLibrary->Unbind();
+        REQUIRE_GLOBAL(gShaderLibrary).Unbind();
         glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
         glDisable(GL_POLYGON_OFFSET_LINE);
     }

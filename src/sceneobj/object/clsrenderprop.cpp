@@ -1,5 +1,6 @@
 #include "sceneobj/object/clsrenderprop.h"
 
+#include "core/clsrequire.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 
@@ -16,7 +17,6 @@ RenderProp_cls::~RenderProp_cls() {
 }
 
 void RenderProp_cls::UpdateParamTexts() {
-    if (!gTimeCtrl) return;
     if (ParamGroup* g = FindParamGroup("Ensemble"))
-        mEnsembleFactor.SetValue(g->EvaluateText(gTimeCtrl->GetCurrentTime(false), false));
+        mEnsembleFactor.SetValue(g->EvaluateText(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), false));
 }

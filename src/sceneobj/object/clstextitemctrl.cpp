@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
+#include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsgltexture.h"
@@ -112,7 +113,7 @@ void TextItemCtrl_cls::DrawItem(float scale, int index, bool faceOn, bool viewSc
     }
     glScalef(scale, scale, scale);
     glScalef(aspect, 1, 1);
-    if (gQuadMesh) gQuadMesh->Draw(0, 0);
+    REQUIRE_GLOBAL(gQuadMesh).Draw(0, 0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     glScalef(1 / aspect, 1, 1);

@@ -10,6 +10,7 @@
 
 #include "core/clschoicevalues.h"
 #include "core/clsfileloader.h"
+#include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsshadowvolumectrl.h"
@@ -88,7 +89,7 @@ bool TextObj_cls::ChooseText(wxString& text) {
 
 void TextObj_cls::Draw(int lightCount, int sampleIndex) {
     if (sampleIndex == 0 && mDrawn == 0) mMaterial->mTexture.SyncTexturePath();
-    if (gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1) return;
+    if (REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass == 1) return;
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
     wxString text;
@@ -105,7 +106,7 @@ void TextObj_cls::Draw(int lightCount, int sampleIndex) {
             glEnable(GL_TEXTURE_2D);
             m.mTexture.BindTexture(0);
             glEnable(GL_LIGHTING);
-            const double t = gTimeCtrl ? gTimeCtrl->GetCurrentTime(false) : 0.0;
+            const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
             std::vector<double> scale;
             if (ParamGroup* group = mTextProp->FindParamGroup("Scale")) scale = group->Evaluate(t, true);
             scale.resize(1, 0.0);

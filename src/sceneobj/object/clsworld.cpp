@@ -68,7 +68,7 @@ void World_cls::ApplyFog() {
     obj.resize(3, 0.0);
     const float objColour[3] = {static_cast<float>(obj[0]), static_cast<float>(obj[1]),
                                 static_cast<float>(obj[2])};
-    if (gShaderLibrary) gShaderLibrary->SetFog(mFogProp->GetFogModeCode(), objColour);
+    REQUIRE_GLOBAL(gShaderLibrary).SetFog(mFogProp->GetFogModeCode(), objColour);
     // Light passes are added up: each pass after the first carries its share.
     const int32_t passes = REQUIRE_GLOBAL(gLightPassState).passCount;
     if (passes > 2)

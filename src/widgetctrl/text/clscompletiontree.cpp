@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "sceneobj/clssceneobjctrl.h"
 
@@ -220,7 +221,7 @@ wxString BuildCompletion(CompletionDictionary& dictionary, const wxString& line,
     if (quoted) {
         dictionary.objectNames.DeleteNodes();
         wxArrayString names;
-        if (gSceneObjCtrl) gSceneObjCtrl->mRoot.CollectNames(names);
+        REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.CollectNames(names);
         for (const char* extra : {"Position", "Rotation", "Scale"})
             names.Add(extra);
         for (const wxString& n : names)

@@ -20,6 +20,7 @@ TextEntryBase_cls::TextEntryBase_cls(wxWindow* parent) {
     mEditor =
         new wxRichTextCtrl(parent, wxID_ANY, wxEmptyString, wxDefaultPosition, wxDefaultSize,
                            wxRE_MULTILINE | wxTE_PROCESS_TAB | wxWANTS_CHARS, wxDefaultValidator, "text");
+    // Windows may be built while the start-up thread still makes the colours.
     if (gColorProvider) gColorProvider->SetBackground(mEditor, "TextPanel");
 }
 
