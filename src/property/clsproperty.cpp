@@ -5,6 +5,7 @@
 
 #include "widgetctrl/clsshortcuttable.h"
 #include "core/clscommandids.h"
+#include "core/clstokenizer.h"
 #include "core/clsenumnametable.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
@@ -71,29 +72,72 @@ void Property_cls::Build() {
     for (const wxString& c : captions)
         mSelector->mCaptions.Add(c);
 
-    // The pages in slot order.
-    mRenderPage = new PropertyRender_cls(this);
-    mPages[Slot_Render] = mRenderPage;
-    mPages[Slot_Scene] = new PropertyScene_cls(this);
-    mObjectPage = new PropertyObject_cls(this);
-    mPages[Slot_Object] = mObjectPage;
-    mPages[Slot_Material] = new PropertyMaterial_cls(this);
-    mPages[Slot_Modifier] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
-    mPages[Slot_DataProc] = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
-    mPages[Slot_Format] = new PropertyFormat_cls(this);
-    mPages[Slot_Info] = new PropertyInfo_cls(this);
-
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(bar, 0, wxEXPAND);
-    column->Add(mSelector, 0, wxEXPAND);
-    for (PropertyBase_cls* page : mPages)
-        if (page) column->Add(page->PageWindow(), 0, wxEXPAND);
-    SetSizer(column);
+    // Pages are made when first shown or asked for: a layout of many
+    // property panels then holds only the controls someone looked at.
+    mColumn = new wxBoxSizer(wxVERTICAL);
+    mColumn->Add(bar, 0, wxEXPAND);
+    mColumn->Add(mSelector, 0, wxEXPAND);
+    SetSizer(mColumn);
 
     Bind(wxEVT_COMBOBOX, &Property_cls::OnSelectorPicked, this, mSelector->GetId());
     ShowSelectedPage();
     bar->Thaw();
     Thaw();
+}
+
+PropertyBase_cls* Property_cls::EnsurePage(int slot) {
+    if (slot < 0 || slot >= kPageCount) return nullptr;
+    PropertyBase_cls*& page = mPages[static_cast<size_t>(slot)];
+    if (page) return page;
+    switch (slot) {
+    case Slot_Render:
+        page = mRenderPage = new PropertyRender_cls(this);
+        break;
+    case Slot_Scene:
+        page = new PropertyScene_cls(this);
+        break;
+    case Slot_Object:
+        page = mObjectPage = new PropertyObject_cls(this);
+        break;
+    case Slot_Material:
+        page = new PropertyMaterial_cls(this);
+        break;
+    case Slot_Modifier:
+        page = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_Modifier);
+        break;
+    case Slot_DataProc:
+        page = new PropertyModifier_cls(this, PropertyModifier_cls::Mode_DataProc);
+        break;
+    case Slot_Format:
+        page = new PropertyFormat_cls(this);
+        break;
+    default:
+        page = new PropertyInfo_cls(this);
+        break;
+    }
+    page->PageWindow()->Hide();
+    // Keep the sizer in slot order after the bar and the selector.
+    size_t at = 2;
+    for (int i = 0; i < slot; ++i)
+        if (mPages[static_cast<size_t>(i)]) ++at;
+    mColumn->Insert(at, page->PageWindow(), 0, wxEXPAND);
+    // A new page links to the active object; one picked since then wins.
+    if (slot >= Slot_Object && !mSelectedLink.empty()) page->OnNotify("SelectObject", mSelectedLink, 1);
+    return page;
+}
+
+PropertyBase_cls* Property_cls::GetPage(int slot) {
+    return EnsurePage(slot);
+}
+
+PropertyObject_cls* Property_cls::GetObjectPage() {
+    EnsurePage(Slot_Object);
+    return mObjectPage;
+}
+
+PropertyRender_cls* Property_cls::GetRenderPage() {
+    EnsurePage(Slot_Render);
+    return mRenderPage;
 }
 
 int Property_cls::GetShownSlot() const {
@@ -110,9 +154,7 @@ void Property_cls::OnSelectorPicked(wxCommandEvent&) {
 void Property_cls::ShowSelectedPage() {
     for (PropertyBase_cls* page : mPages)
         if (page && page->PageWindow()->IsShown()) page->PageWindow()->Hide();
-    const int index = mSelector->mSelected;
-    if (index >= 0 && index < kPageCount && mPages[static_cast<size_t>(index)])
-        mPages[static_cast<size_t>(index)]->PageWindow()->Show();
+    if (PropertyBase_cls* page = EnsurePage(mSelector->mSelected)) page->PageWindow()->Show();
     Layout();
     FitInside();
     Refresh();
@@ -125,6 +167,7 @@ void Property_cls::OnRefreshWord(const wxString& word) {
 
 void Property_cls::OnNotifyPages(const wxString& message, const wxString& arg, int force) {
     if (message == "DeleteObject" || message == "RenameObject" || message == "SelectObject") {
+        TrackSelectedLink(message, arg);
         // Object, material, modifier, data-process, format and information pages.
         for (int slot = Slot_Object; slot <= Slot_Info; ++slot)
             if (PropertyBase_cls* page = mPages[static_cast<size_t>(slot)])
@@ -144,6 +187,26 @@ void Property_cls::OnNotifyPages(const wxString& message, const wxString& arg, i
         Layout();
         Refresh();
     }
+}
+
+void Property_cls::TrackSelectedLink(const wxString& message, const wxString& arg) {
+    if (message == "SelectObject") {
+        mSelectedLink = arg;
+        return;
+    }
+    // The same reading of the link as the pages make of theirs.
+    wxString link = mSelectedLink;
+    if (TakeFirstToken(link, "::") != "SceneObjCtrl") return;
+    TakeFirstToken(link, "::");
+    if (message == "DeleteObject") {
+        if (link == arg) mSelectedLink = "None";
+        return;
+    }
+    const int cut = arg.Find("::");
+    if (cut == wxNOT_FOUND) return;
+    const wxString newName = arg.Mid(static_cast<size_t>(cut) + 2);
+    if (link == arg.Left(static_cast<size_t>(cut)) && !newName.empty())
+        mSelectedLink = ObjectLinkPath(newName);
 }
 
 void Property_cls::SelectObject(const wxString& name) {

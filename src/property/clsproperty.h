@@ -14,6 +14,7 @@ class PropertyObject_cls;
 class PropertyRender_cls;
 class SplittableWindow_cls;
 class TextButton_cls;
+class wxBoxSizer;
 
 class Property_cls : public wxPanelEX {
 public:
@@ -41,10 +42,11 @@ public:
     void SelectObject(const wxString& name);
     void OnViewButton(wxCommandEvent& event);
 
-    // The page of a slot, or null for a slot no page fills yet.
-    PropertyBase_cls* GetPage(int slot) const { return mPages[static_cast<size_t>(slot)]; }
-    PropertyObject_cls* GetObjectPage() const { return mObjectPage; }
-    PropertyRender_cls* GetRenderPage() const { return mRenderPage; }
+    // The page of a slot, built on first request (a page nobody has shown
+    // costs nothing to make or to close), or null for a slot out of range.
+    PropertyBase_cls* GetPage(int slot);
+    PropertyObject_cls* GetObjectPage();
+    PropertyRender_cls* GetRenderPage();
     IconSelector_cls* GetSelector() const { return mSelector; }
     // The shown slot, -1 for none.
     int GetShownSlot() const;
@@ -61,10 +63,20 @@ protected:
 
 private:
     void Build();
+    // Makes the page of a slot if it is not there yet, in its sizer place,
+    // and links it as the notifications so far would have.
+    PropertyBase_cls* EnsurePage(int slot);
+    // Follows "SelectObject", "RenameObject" and "DeleteObject" on mSelectedLink.
+    void TrackSelectedLink(const wxString& message, const wxString& arg);
     IconSelector_cls* mSelector = nullptr;
     TextButton_cls* mViewButton = nullptr;
     // Child windows of the panel; empty slots wait for their pages.
     std::array<PropertyBase_cls*, kPageCount> mPages{};
+    wxBoxSizer* mColumn = nullptr;
+    // The last "SelectObject" path sent to the object-linked pages (kept
+    // across renames and deletes), replayed to a page built later; empty
+    // while none was sent.
+    wxString mSelectedLink;
     PropertyObject_cls* mObjectPage = nullptr;
     PropertyRender_cls* mRenderPage = nullptr;
     wxDECLARE_EVENT_TABLE();

@@ -3,6 +3,7 @@
 // keys at the current frame, and values that follow the frame.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "property/clsproperty.h"
+#include "property/clspropertybase.h"
 #include "property/clspropertyobject.h"
 #include "property/clspropertyrender.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -145,6 +147,56 @@ TEST_F(PropertyPanelTest, LinkFollowsPinsRenamesAndDeletes) {
     EXPECT_EQ(page->mLinkedObject.GetValue(), "None");
     EXPECT_EQ(page->GetSectionPanel(), nullptr);
     EXPECT_FALSE(page->GetNamePanel()->GetRow(page->GetNameRow()).mainControl->IsShown());
+}
+
+// A panel holds only the pages someone showed or asked for, so a layout of
+// many panels stays cheap to open and close; a page made later links to the
+// object the earlier notifications left its siblings on.
+TEST_F(PropertyPanelTest, PagesAreMadeWhenAskedForAndFollowEarlierLinks) {
+    struct Step {
+        const char* message;
+        const char* arg;
+    };
+    struct Case {
+        std::vector<Step> steps;
+        wxString link;
+    };
+    const wxString active = PropertyBase_cls::ActiveObjectLink();
+    const std::vector<Case> cases = {
+        {{}, active},
+        {{{"SelectObject", "SceneObjCtrl::Obj::Camera"}}, "SceneObjCtrl::Obj::Camera"},
+        {{{"SelectObject", "SceneObjCtrl::Obj::Camera"}, {"RenameObject", "Camera::Cam"}},
+         "SceneObjCtrl::Obj::Cam"},
+        {{{"SelectObject", "SceneObjCtrl::Obj::Camera"}, {"RenameObject", "Box::Cube"}},
+         "SceneObjCtrl::Obj::Camera"},
+        {{{"SelectObject", "SceneObjCtrl::Obj::Box"}, {"DeleteObject", "Box"}}, "None"},
+        {{{"SelectObject", "SceneObjCtrl::Obj::Box"}, {"DeleteObject", "Camera"}}, "SceneObjCtrl::Obj::Box"},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(i);
+        auto* panel = new Property_cls(frame);
+        int pages = 0;
+        for (wxWindow* child : panel->GetChildren())
+            if (dynamic_cast<PropertyBase_cls*>(child)) ++pages;
+        EXPECT_EQ(pages, 1) << "only the shown page is made";
+        EXPECT_EQ(panel->GetShownSlot(), Property_cls::Slot_Render);
+        for (const Step& step : cases[i].steps)
+            panel->DispatchNotify(step.message, step.arg);
+        for (int slot : {Property_cls::Slot_Material, Property_cls::Slot_Info}) {
+            PropertyBase_cls* made = panel->GetPage(slot);
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->mLinkedObject.GetValue(), cases[i].link) << slot;
+            EXPECT_EQ(panel->GetPage(slot), made) << "made once";
+        }
+        EXPECT_EQ(panel->GetShownSlot(), Property_cls::Slot_Render) << "asking does not show";
+        // A page made by showing it lands in the shown place.
+        panel->GetSelector()->mSelected = Property_cls::Slot_Format;
+        panel->ShowSelectedPage();
+        EXPECT_EQ(panel->GetShownSlot(), Property_cls::Slot_Format);
+        EXPECT_EQ(panel->GetPage(Property_cls::Slot_Format)->mLinkedObject.GetValue(), cases[i].link);
+        panel->Destroy();
+        testutil::PumpEvents(5);
+    }
 }
 
 TEST_F(PropertyPanelTest, TypedNameRenamesThroughTheSceneAndRefusesColons) {
