@@ -80,8 +80,8 @@ AboutFacts CollectAboutFacts(long long initTimeParallelMs, long long initTimeTot
     facts.initTimeParallelMs = initTimeParallelMs;
     facts.initTimeTotalMs = initTimeTotalMs;
     if (!REQUIRE_GLOBAL(gGLInfo).versionText.empty()) {
-        facts.glVersion = wxString::FromUTF8(gGLInfo->versionText);
-        facts.glRenderer = wxString::FromUTF8(gGLInfo->rendererText);
+        facts.glVersion = wxString::FromUTF8(REQUIRE_GLOBAL(gGLInfo).versionText);
+        facts.glRenderer = wxString::FromUTF8(REQUIRE_GLOBAL(gGLInfo).rendererText);
     }
     return facts;
 }

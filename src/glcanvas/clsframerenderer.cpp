@@ -150,7 +150,7 @@ void FrameRenderer_cls::LoadViewFromSettings() {
     double pivot[3] = {canvas.Settings().pivotPos[0], canvas.Settings().pivotPos[1],
                        canvas.Settings().pivotPos[2]};
     if (!canvas.Settings().pivotObject.empty() && gSceneObjCtrl) {
-        if (SceneObj_cls* o = gSceneObjCtrl->mRoot.FindByName(canvas.Settings().pivotObject))
+        if (SceneObj_cls* o = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(canvas.Settings().pivotObject))
             o->GetWorldPosition(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), pivot);
     }
     for (int k = 0; k < 3; ++k) {
@@ -217,9 +217,9 @@ void FrameRenderer_cls::SetUpFrame(FrameContext& frame) {
     const bool useShadowMap = sm.mUseShadowMap.GetInt() != 0;
     const bool useShadowVolume = !useShadowMap && frame.sv.mUseShadowVolume.GetInt() != 0;
     if (useShadowMap || useShadowVolume) {
-        const int shadowLights = gSceneObjCtrl->mRoot.CountValidLights(true);
+        const int shadowLights = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.CountValidLights(true);
         frame.lightPassCount = shadowLights + 1;
-        frame.skipBase = gSceneObjCtrl->mRoot.CountValidLights(false) == shadowLights ? 1 : 0;
+        frame.skipBase = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.CountValidLights(false) == shadowLights ? 1 : 0;
     }
     frame.shadowMapPasses = useShadowMap && frame.lightPassCount >= 2;
     frame.shadowVolumePasses = useShadowVolume && frame.lightPassCount >= 2;

@@ -111,7 +111,7 @@ void FrameRenderer_cls::LoadViewFromCamera() {
     if (!camera || !gTimeCtrl) return;
     // A navigation drag shows its own view until the button is released.
     if (canvas.Navigator().ViewChanged() && !InOutputMode()) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const Matrix44d_cls w = camera->GetWorldMatrix(t);
     double m[4][4];
     for (int r = 0; r < 4; ++r)
@@ -127,7 +127,7 @@ void FrameRenderer_cls::LoadViewFromCamera() {
 void FrameRenderer_cls::ApplyCameraEye(const PassCoord& coord) {
     Camera_cls* camera = GetBoundCamera();
     if (!camera || !gTimeCtrl) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     StereoProp_cls& stereo = camera->GetStereoProp();
     if (stereo.mStereoType.GetInt() != StereoType_None || stereo.mEyeType.GetInt() != EyeType_None) {
         stereo.ApplyEye(passViewState, coord.eye, t);

@@ -151,7 +151,7 @@ void FrameRenderer_cls::DrawGridAndObjects(int sample, int composite, const floa
             glColor3f(grid[0], grid[1], grid[2]);
             glPushMatrix();
             glTranslated(pivotState.position[0], pivotState.position[1], pivotState.position[2]);
-            gAxisCrossLines->Draw();
+            REQUIRE_GLOBAL(gAxisCrossLines).Draw();
             glPopMatrix();
         }
         if (canvas.Settings().dispGrid && firstPass && !shadowRender) {
@@ -340,7 +340,7 @@ void FrameRenderer_cls::DrawShadowMaps(int skipBase, int lightPassCount, int com
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const int side = BufferSideOfIndex(static_cast<long>(sm.mBufferSizeIdx.GetInt()));
     for (int i = 0; i < sm.lightCount && i < ShadowMapCtrl_cls::kMaxLights; ++i) {
-        SceneObj_cls* light = gSceneObjCtrl->mRoot.FindShadowLight(i);
+        SceneObj_cls* light = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindShadowLight(i);
         if (!light) continue;
         const long type = SettingInt(*light, "Type=");
         const bool ortho = type == LightType_Parallel;

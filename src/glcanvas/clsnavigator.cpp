@@ -30,11 +30,11 @@ namespace {
 // the emulation modifier expected up when the button is the left one.
 bool MatchPickBinding(const MouseState& s, const wxString& buttonKey, const wxString& modKey) {
     if (!s.pressed || !gMousePreference) return false;
-    const int button = gMousePreference->GetButton(buttonKey);
+    const int button = REQUIRE_GLOBAL(gMousePreference).GetButton(buttonKey);
     if (button == MouseButton_None || !s.buttons[button]) return false;
-    const ConfItem* modItem = gMousePreference->FindItemByKey(modKey);
+    const ConfItem* modItem = REQUIRE_GLOBAL(gMousePreference).FindItemByKey(modKey);
     const std::vector<bool> flags = modItem ? modItem->GetBoolVector() : std::vector<bool>();
-    const int emu = gMousePreference->GetEmulationModifier();
+    const int emu = REQUIRE_GLOBAL(gMousePreference).GetEmulationModifier();
     for (int i = 0; i < 3; ++i) {
         bool expected = i < static_cast<int>(flags.size()) && flags[static_cast<size_t>(i)];
         if (button == MouseButton_Left && i == emu) expected = false;
@@ -360,7 +360,7 @@ void Navigator_cls::ProcessPickRequest() {
     if (picked)
         scene.SelectObject(picked->GetName(), add, true, true);
     else if (!add)
-        gSceneObjCtrl->SelectObject("", false, true, false);
+        REQUIRE_GLOBAL(gSceneObjCtrl).SelectObject("", false, true, false);
     if (View3D_cls* view = canvas.GetView()) view->ReadActiveObjectValues();
     canvas.SetNeedsRender(true);
     canvas.Refresh();

@@ -220,7 +220,7 @@ bool TextEntryCtrl_cls::GetLinkedText(wxString& text, wxString& message) const {
         const wxString key = item->GetKey();
         for (const char* kind : {"Classify", "CustomDependScript", "CustomCoord"})
             if (key == wxString(kind) + "=" && gEnumNameTable)
-                message = gEnumNameTable->GetScriptKindHelpText(kind);
+                message = REQUIRE_GLOBAL(gEnumNameTable).GetScriptKindHelpText(kind);
         return true;
     }
     return false;

@@ -1,5 +1,6 @@
 #include "param/clsattribute.h"
 
+#include "core/clsrequire.h"
 #include <algorithm>
 #include <cmath>
 
@@ -222,11 +223,11 @@ bool Attribute_cls::TakeUnreadableBlock(LineSource& lines, const wxString& class
 void Attribute_cls::WriteDims(const wxString& groupPath, ParamGroup* group, const std::vector<float>& values,
                               bool listVariant) {
     if (!group || !gTimeCtrl) return;
-    double t = gTimeCtrl->GetCurrentTime(false);
+    double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     if (listVariant) t = static_cast<float>(t);
     int type = -1;
     double ease = 1.0;
-    if (!listVariant) gTimeCtrl->GetDefaultKey(type, ease);
+    if (!listVariant) REQUIRE_GLOBAL(gTimeCtrl).GetDefaultKey(type, ease);
     const size_t n = std::min(values.size(), group->mDims.size());
     for (size_t i = 0; i < n; ++i) {
         Param& dim = group->mDims[i];

@@ -33,7 +33,7 @@ SceneObj_cls* PropertyBase_cls::GetLinkedObject() const {
     TakeFirstToken(path, "::");
     const wxString name = TakeFirstToken(path, "::");
     if (name.empty()) return nullptr;
-    const ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    const ParentObj_cls& root = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
     for (int i = 0; i < root.GetChildCount(); ++i) {
         SceneObj_cls* top = root.GetChild(i);
         if (SceneObj_cls* hit = top->FindByName(name)) return hit;

@@ -464,7 +464,7 @@ void PropertyMaterial_cls::UpdateRowVisibility() {
 void PropertyMaterial_cls::PullValues() {
     SceneObj_cls* object = GetLinkedObject();
     if (!object || !gTimeCtrl) return;
-    const double t = gTimeCtrl->GetCurrentTime(false);
+    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
         for (int n = 0; n < particle->CountMaterials(); ++n)
             if (MaterialParticle_cls* material = particle->GetMaterial(n)) material->UpdateParamTexts(t);

@@ -66,8 +66,8 @@ std::vector<Attribute_cls*> PropertyScene_cls::ShownFilters() const {
     std::vector<Attribute_cls*> out;
     // Asked while the page is built, possibly before the filters exist.
     if (!gFilterCtrl) return out;
-    for (int i = 0; i < gFilterCtrl->GetCount(); ++i) {
-        Attribute_cls* filter = gFilterCtrl->GetFilter(i);
+    for (int i = 0; i < REQUIRE_GLOBAL(gFilterCtrl).GetCount(); ++i) {
+        Attribute_cls* filter = REQUIRE_GLOBAL(gFilterCtrl).GetFilter(i);
         if (filter && FilterSectionFactory::IsRegistered(filter->GetClassName())) out.push_back(filter);
     }
     return out;

@@ -1,5 +1,6 @@
 #include "sceneobj/clslightpassstate.h"
 
+#include "core/clsrequire.h"
 #include "mygl/clsglframebuffer.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -13,5 +14,5 @@ bool LightPassState::LightTakesPart(const SceneObj_cls& light, bool castsShadow)
     if (!active) return true;
     if (currentPass == 0) return !castsShadow;
     if (!castsShadow || !gSceneObjCtrl) return false;
-    return gSceneObjCtrl->mRoot.FindShadowLight(currentPass - 1) == &light;
+    return REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindShadowLight(currentPass - 1) == &light;
 }

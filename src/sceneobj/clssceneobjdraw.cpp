@@ -24,7 +24,7 @@ void DrawGuide(SceneObj_cls& object, int selection) {
     glScaled(0.2, 0.2, 0.2);
     if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        gBoxEdgeLines->Draw();
+        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();

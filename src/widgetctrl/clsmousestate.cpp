@@ -1,5 +1,6 @@
 #include "widgetctrl/clsmousestate.h"
 
+#include "core/clsrequire.h"
 #include <wx/event.h>
 
 #include "widgetctrl/clsmousepreference.h"
@@ -32,7 +33,7 @@ void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
         s.pressY = s.y;
     }
     if (emulation && s.buttons[0] && gMousePreference) {
-        const int m = gMousePreference->GetEmulationModifier();
+        const int m = REQUIRE_GLOBAL(gMousePreference).GetEmulationModifier();
         if (m >= 0 && m <= 2) { // any other value switches emulation off
             if (s.mods[m]) {
                 s.buttons[0] = false;
@@ -46,7 +47,7 @@ void MouseState::Capture(MouseState& s, const wxMouseEvent& e, bool emulation) {
 namespace {
 bool Match(const MouseState& s, const char* buttonKey, const char* modKey, bool emulationUp) {
     return gMousePreference &&
-           gMousePreference->MatchBinding(buttonKey, modKey, s.mods, s.buttons, emulationUp);
+           REQUIRE_GLOBAL(gMousePreference).MatchBinding(buttonKey, modKey, s.mods, s.buttons, emulationUp);
 }
 } // namespace
 

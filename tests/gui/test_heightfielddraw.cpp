@@ -285,7 +285,7 @@ TEST_F(HeightFieldDrawTest, ShadowVolumeDarkensTheGroundBehindIt) {
 TEST_F(HeightFieldDrawTest, OversizedImageIsSampledOntoACappedReliefWithOneLogRecord) {
     const int wide = HeightField_cls::kMaxReliefCells + 76;
     const std::string path = dir.Path("wide.png");
-    ASSERT_TRUE(pngfixture::WriteRGBA8(path, wide, 2, [wide](int x, int) {
+    ASSERT_TRUE(pngfixture::WriteRGBA8(path, wide, 2, [&](int x, int) {
         return std::array<unsigned char, 4>{static_cast<unsigned char>(x * 255 / (wide - 1)), 0, 0, 255};
     }));
     HeightField_cls* hf = Add("Wide", path);

@@ -1,5 +1,6 @@
 #include "sceneobj/dataviewer/clsdrawstreamline.h"
 
+#include "core/clsrequire.h"
 #include <numeric>
 #include <vector>
 
@@ -62,7 +63,7 @@ void DrawStreamline::Draw(const StreamlineDrawParams& p) {
     if (p.shaderKind == 0) {
         StreamlineParams sp{p.ensembleSample, p.dissolveMode,   1,         p.clipMin, p.clipMax, p.clipMatrix,
                             p.smoothWidth,    p.thinningFactor, p.clipKind};
-        gShaderLibrary->UseStreamlineBasic(&sp);
+        REQUIRE_GLOBAL(gShaderLibrary).UseStreamlineBasic(&sp);
     } else if (p.shaderKind == 1) {
         StreamlineTrianglesParams sp;
         static_cast<StreamlineParams&>(sp) = StreamlineParams{
@@ -71,7 +72,7 @@ void DrawStreamline::Draw(const StreamlineDrawParams& p) {
         sp.lineWidth = p.lineWidth;
         sp.mappingType = p.mappingType;
         glGetIntegerv(GL_VIEWPORT, sp.viewport);
-        gShaderLibrary->UseStreamlineTriangles(&sp);
+        REQUIRE_GLOBAL(gShaderLibrary).UseStreamlineTriangles(&sp);
         GLCheckError_cls::CheckGLError("!!");
     } else {
         return;
@@ -112,6 +113,6 @@ void DrawStreamline::Draw(const StreamlineDrawParams& p) {
     if (alphaAttrib >= 0) glDisableVertexAttribArray(static_cast<GLuint>(alphaAttrib));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    gShaderLibrary->Unbind();
+    REQUIRE_GLOBAL(gShaderLibrary).Unbind();
     GLCheckError_cls::CheckGLError("DrawStreamLine!!");
 }

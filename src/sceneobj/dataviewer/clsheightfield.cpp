@@ -246,14 +246,15 @@ void HeightField_cls::DrawAdjacencyMeshes(PrimitiveMesh& grid) {
 
 void HeightField_cls::DrawShadowVolume(PrimitiveMesh& grid) {
     if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl || !gShaderLibrary) return;
-    const int index = gShaderLibrary->IndexOf("SVTriangleMeshHF");
+    const int index = REQUIRE_GLOBAL(gShaderLibrary).IndexOf("SVTriangleMeshHF");
     if (index < 0) return;
     const int channel = static_cast<int>(mChannel.GetInt());
-    gShadowVolumeCtrl->DrawVolumes([this, &grid] { DrawAdjacencyMeshes(grid); }, index,
-                                   [channel](ShaderItem_cls& program) {
-                                       SetHFInt(program, "textureHeight", 1);
-                                       SetHFInt(program, "channel", channel);
-                                   });
+    REQUIRE_GLOBAL(gShadowVolumeCtrl)
+        .DrawVolumes([this, &grid] { DrawAdjacencyMeshes(grid); }, index,
+                     [channel](ShaderItem_cls& program) {
+                         SetHFInt(program, "textureHeight", 1);
+                         SetHFInt(program, "channel", channel);
+                     });
 }
 
 // ---------------------------------------------------------------- data
@@ -296,9 +297,9 @@ wxString HeightField_cls::GetInfoText() {
     wxString text = mSequence->DescribeRange(false);
     int step = 0;
     if (gTimeCtrl) {
-        const double t = gTimeCtrl->GetCurrentTime(false);
+        const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
         int frame = 0, subFrame = 0;
-        gTimeCtrl->SplitTime(t, frame, subFrame);
+        REQUIRE_GLOBAL(gTimeCtrl).SplitTime(t, frame, subFrame);
         step = frame;
         // The remap counts whatever its "Validity=" says.
         if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindAttributeByName("SequenceRemap", 0)))
@@ -356,7 +357,7 @@ void HeightField_cls::DrawGuideBox(int selection) {
         glPushMatrix();
         glTranslated(0, 0, 1);
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        gBoxEdgeLines->Draw();
+        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();

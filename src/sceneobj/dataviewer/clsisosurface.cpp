@@ -169,7 +169,7 @@ void Isosurface_cls::DrawOutline(int selection) {
     if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
     if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        gBoxEdgeLines->Draw();
+        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
         glBindBuffer(GL_ARRAY_BUFFER, 0);
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
         glPopClientAttrib();

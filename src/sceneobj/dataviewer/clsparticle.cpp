@@ -149,7 +149,7 @@ void Particle_cls::SetClassPropertyPaths() {
 
 Particle_cls* Particle_cls::FindParticleObject(const wxString& name) const {
     if (name.empty() || name == "None" || !gSceneObjCtrl) return nullptr;
-    SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
+    SceneObj_cls* object = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(name);
     return IsParticleObject(object) ? static_cast<Particle_cls*>(object) : nullptr;
 }
 

@@ -190,7 +190,7 @@ void Particle_cls::TweakFlags(bool& storeId64, bool& storeValue) const {
 ViewFrame Particle_cls::SortFrameOf(const wxString& objectName, double t, const ViewFrame& fallback) const {
     SceneObj_cls* object = objectName.empty() || objectName == "None" || !gSceneObjCtrl
                                ? nullptr
-                               : gSceneObjCtrl->mRoot.FindByName(objectName);
+                               : REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.FindByName(objectName);
     if (!object) return fallback;
     const Matrix44d_cls m = object->GetWorldMatrix(t);
     ViewFrame v = fallback;

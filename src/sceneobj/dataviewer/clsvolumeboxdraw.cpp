@@ -129,7 +129,7 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
         if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
         if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
             glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-            gBoxEdgeLines->Draw();
+            REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
             glPopClientAttrib();
@@ -194,7 +194,7 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
         }
         mSlices->Draw(count, alpha);
         if (programBound && gShaderLibrary && gShaderLibrary->GetCurrentProgram() != 0)
-            gShaderLibrary->Unbind();
+            REQUIRE_GLOBAL(gShaderLibrary).Unbind();
         glMatrixMode(GL_TEXTURE);
         glLoadIdentity();
         glMatrixMode(GL_MODELVIEW);
@@ -310,14 +310,15 @@ ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
     default:
         break;
     }
-    return InjectedProgram(gShaderLibrary->IndexOf(name));
+    return InjectedProgram(REQUIRE_GLOBAL(gShaderLibrary).IndexOf(name));
 }
 
 ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
     if (!gShaderLibrary) return nullptr;
     auto* coord = dynamic_cast<VolumeCoord_cls*>(GetVolumeCoord());
     auto* mask = dynamic_cast<VolumeMask_cls*>(GetVolumeMask());
-    if (!coord && !mask) return gShaderLibrary->VolumeVariant(programIndex, wxString(), nullptr);
+    if (!coord && !mask)
+        return REQUIRE_GLOBAL(gShaderLibrary).VolumeVariant(programIndex, wxString(), nullptr);
     // The program is known by the code the entries put into it: objects with
     // the same code share one, and a changed value (an animated radius, an
     // edited range) finds or builds its own instead of rebuilding another
@@ -326,16 +327,17 @@ ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
     if (coord) key << coord->InjectShaderCode(wxString(kVolumeCoordBeginTag) + "\n" + kVolumeCoordEndTag);
     key << "\n//mask\n";
     if (mask) key << mask->InjectShaderCode(wxString(kVolumeMaskBeginTag) + "\n" + kVolumeMaskEndTag);
-    return gShaderLibrary->VolumeVariant(programIndex, key, [coord, mask](ShaderItem_cls& record) {
-        if (coord) {
-            coord->StoreState(record.mCoordState);
-            record.mWorkFragmentSource = coord->InjectShaderCode(record.mWorkFragmentSource);
-        }
-        if (mask) {
-            mask->StoreState(record.mMaskState);
-            record.mWorkFragmentSource = mask->InjectShaderCode(record.mWorkFragmentSource);
-        }
-    });
+    return REQUIRE_GLOBAL(gShaderLibrary)
+        .VolumeVariant(programIndex, key, [coord, mask](ShaderItem_cls& record) {
+            if (coord) {
+                coord->StoreState(record.mCoordState);
+                record.mWorkFragmentSource = coord->InjectShaderCode(record.mWorkFragmentSource);
+            }
+            if (mask) {
+                mask->StoreState(record.mMaskState);
+                record.mWorkFragmentSource = mask->InjectShaderCode(record.mWorkFragmentSource);
+            }
+        });
 }
 
 void VolumeBox_cls::PrepareFixedFunction() {

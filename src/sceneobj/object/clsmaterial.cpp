@@ -135,9 +135,9 @@ void Material_cls::UseShader(int lightCount, int sampleIndex, bool textured) {
     const int dissolve = static_cast<int>(mShaderDissolve.GetInt());
     const char* name = ProgramOf(type);
     if (!name || !gShaderLibrary) return;
-    const int index = gShaderLibrary->IndexOf(name);
+    const int index = REQUIRE_GLOBAL(gShaderLibrary).IndexOf(name);
     if (index < 0) return;
-    ShaderItem_cls& program = gShaderLibrary->GetProgram(index);
+    ShaderItem_cls& program = REQUIRE_GLOBAL(gShaderLibrary).GetProgram(index);
     if (!gShaderLibrary->Bind(program)) return;
     const int flat = mShaderFlat.GetInt() != 0 ? 1 : 0;
     if (type == ObjectShader_NormalMap) {
@@ -145,7 +145,7 @@ void Material_cls::UseShader(int lightCount, int sampleIndex, bool textured) {
         return;
     }
     if (dissolve > 0) SetEnsembleDitherUniforms(program, sampleIndex);
-    gShaderLibrary->SetFogUniforms(program);
+    REQUIRE_GLOBAL(gShaderLibrary).SetFogUniforms(program);
     SetShadowMapUniforms(program);
     SetInt(program, "lightNumber", lightCount);
     const GLint receive = program.Location("lightRecieve");

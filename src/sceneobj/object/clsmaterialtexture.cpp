@@ -66,7 +66,8 @@ bool MaterialTexture_cls::BindTexture(int frame) {
     if (HasTexture() && gTextureCache) {
         // A file that cannot be read stays in the cache as an empty texture,
         // so it is reported once and the object draws untextured.
-        const GLTexture_cls* texture = gTextureCache->Get(gTextureCache->Bind(path));
+        const GLTexture_cls* texture =
+            REQUIRE_GLOBAL(gTextureCache).Get(REQUIRE_GLOBAL(gTextureCache).Bind(path));
         if (texture && texture->GetWidth() > 0 && texture->GetHeight() > 0) {
             const GLint filter = mTexFilter.GetInt() != 0 ? GL_LINEAR : GL_NEAREST;
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);

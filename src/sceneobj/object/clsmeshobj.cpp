@@ -206,7 +206,7 @@ void MeshObj_cls::DrawSurface(int lightCount, int sampleIndex, int compositePass
 
 void MeshObj_cls::DrawShadowVolume() {
     if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl) return;
-    gShadowVolumeCtrl->DrawVolumes([this] { mMesh.glMesh.Draw(1, -1); });
+    REQUIRE_GLOBAL(gShadowVolumeCtrl).DrawVolumes([this] { mMesh.glMesh.Draw(1, -1); });
 }
 
 void MeshObj_cls::DrawWithLinkedVolume(Material_cls& m, int sampleIndex, int compositePass) {

@@ -216,7 +216,7 @@ void Primitive_cls::DrawSurface(bool guide, int lightCount, int sampleIndex, int
 
 void Primitive_cls::DrawShadowVolume() {
     if (mCastShadow.GetInt() == 0 || !gShadowVolumeCtrl) return;
-    gShadowVolumeCtrl->DrawVolumes([this] { DrawShape(false, 0, 1); });
+    REQUIRE_GLOBAL(gShadowVolumeCtrl).DrawVolumes([this] { DrawShape(false, 0, 1); });
 }
 
 void Primitive_cls::DrawWithLinkedVolume(bool guide, Material_cls& m, int sampleIndex, int compositePass,
@@ -249,7 +249,7 @@ void Primitive_cls::DrawShape(bool guide, int texCoordSet, int mode) {
     case PrimitiveType_Empty:
         if (guide && gAxisCrossLines) {
             glDisable(GL_LIGHTING);
-            gAxisCrossLines->Draw();
+            REQUIRE_GLOBAL(gAxisCrossLines).Draw();
         }
         return;
     case PrimitiveType_Box:

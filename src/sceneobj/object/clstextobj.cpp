@@ -122,8 +122,8 @@ void TextObj_cls::Draw(int lightCount, int sampleIndex) {
             glDisable(GL_BLEND);
             glDepthMask(GL_TRUE);
             if (m.mShaderType.GetInt() != ObjectShader_Classic && gShaderLibrary &&
-                gShaderLibrary->GetCurrentProgram() != 0)
-                gShaderLibrary->Unbind();
+                REQUIRE_GLOBAL(gShaderLibrary).GetCurrentProgram() != 0)
+                REQUIRE_GLOBAL(gShaderLibrary).Unbind();
         }
     }
     glPopClientAttrib();

@@ -1,5 +1,6 @@
 #include "sceneobj/object/clswavefrontmaterial.h"
 
+#include "core/clsrequire.h"
 #include <string_view>
 
 #include <wx/filefn.h>
@@ -77,7 +78,7 @@ wxString WavefrontMaterial::ResolveTexturePath(const wxString& folder, const wxS
 
 void WavefrontMaterial::Apply(bool applyColours) const {
     if (!texturePath.empty() && gTextureCache) {
-        gTextureCache->Bind(texturePath);
+        REQUIRE_GLOBAL(gTextureCache).Bind(texturePath);
     } else {
         BindWhiteTexture();
     }
