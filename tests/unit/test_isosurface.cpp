@@ -200,9 +200,9 @@ TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
 TEST(Isosurface, RebuildEqualsAFreshBuild) {
     const int n = 40;
     auto small = Volume(
-        n, false, [n](int x, int y, int z) { return Sphere(x, y, z, n, 6); }, "small");
+        n, false, [&](int x, int y, int z) { return Sphere(x, y, z, n, 6); }, "small");
     auto large = Volume(
-        n, false, [n](int x, int y, int z) { return Sphere(x, y, z, n, 15); }, "large");
+        n, false, [&](int x, int y, int z) { return Sphere(x, y, z, n, 15); }, "large");
     auto empty = Volume(
         n, false, [](int, int, int) { return 0; }, "empty");
     const struct {

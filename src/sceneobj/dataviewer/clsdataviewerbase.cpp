@@ -3,7 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "core/clsrequire.h"
+#include "mygl/clsbuiltinmeshes.h"
+#include "mygl/clsglextention.h"
+#include "mygl/clslinemesh.h"
 #include "param/clsattributesnapshot.h"
+#include "param/clscolorprovider.h"
 #include "param/clsmodifierfactory.h"
 #include "sceneobj/clsscenemodifieraccess.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -62,4 +67,24 @@ void DataViewerBase_cls::TakeSnapshot(ObjectStateCopy_cls& copy, double t) {
         resolve(*snap);
         copy.attributes.push_back(std::move(snap));
     }
+}
+
+void DrawDataBoxOutline(int selection) {
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_TEXTURE_3D);
+    glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
+    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
+    LineMesh& box = REQUIRE_GLOBAL(gBoxEdgeLines);
+    if (box.indexCount > 0) {
+        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+        box.Draw();
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glPopClientAttrib();
+    }
+    glPopAttrib();
 }

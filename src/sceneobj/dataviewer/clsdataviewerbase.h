@@ -30,3 +30,7 @@ public:
     ConfItem mSeqOffset{ConfItemKind_Int};
     ConfItem mDataSequence{ConfItemKind_Bool};
 };
+
+// The unit box around a data object in the guide colour (green, or the
+// theme's colour of a selected or active object). GL state is left as found.
+void DrawDataBoxOutline(int selection);

@@ -351,9 +351,9 @@ void HeightField_cls::DrawGuideBox(int selection) {
     glDisable(GL_LIGHTING);
     glDisable(GL_TEXTURE_2D);
     glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
-    if (gColorProvider && selection == 1) gColorProvider->SetGLColour("Selected");
-    if (gColorProvider && selection == 2) gColorProvider->SetGLColour("Active");
-    if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
+    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
+    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
+    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
         glPushMatrix();
         glTranslated(0, 0, 1);
         glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
@@ -415,7 +415,7 @@ void HeightField_cls::Draw(bool guide, int lightCount, int sampleIndex, int comp
     mGridW = w;
     mGridH = h;
 
-    const bool volumePass = gShadowVolumeCtrl && gShadowVolumeCtrl->volumePass == 1;
+    const bool volumePass = REQUIRE_GLOBAL(gShadowVolumeCtrl).volumePass == 1;
     if (volumePass && !wire) {
         BuildMissingMeshes(grid, w, h);
         if (!gShadowVolumeCtrl->TestTransparentShadow(mMaterial->GetAlpha(), sampleIndex,

@@ -158,25 +158,6 @@ void Isosurface_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.compositePass, pass.selection);
 }
 
-void Isosurface_cls::DrawOutline(int selection) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glDisable(GL_TEXTURE_3D);
-    glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
-    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
-    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
-    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glPopClientAttrib();
-    }
-    glPopAttrib();
-}
-
 void Isosurface_cls::ExportInsteadOfDraw() {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     if (CheckExportFolder()) {
@@ -191,7 +172,7 @@ void Isosurface_cls::ExportInsteadOfDraw() {
 
 void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample, int composite,
                           int selection) {
-    if (outline) DrawOutline(selection);
+    if (outline) DrawDataBoxOutline(selection);
     if (!drawOn) return;
     VolumeBox_cls* volume = FindLinkedVolume();
     if (!volume) {

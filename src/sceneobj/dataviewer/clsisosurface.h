@@ -54,7 +54,6 @@ public:
     ConfItem mXRay{ConfItemKind_Bool};
 
 private:
-    void DrawOutline(int selection);
     void ExportInsteadOfDraw();
     // Fills the block buffers from the mesh when it was rebuilt since, or
     // when adjacency is asked for and the buffers have none.

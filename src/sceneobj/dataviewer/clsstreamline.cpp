@@ -61,26 +61,6 @@ int FitStep(int v, int n, bool wrap) {
     return v;
 }
 
-// The object's box outline, in the theme colour of a selected or active
-// object, else green.
-void DrawOutline(int selection) {
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
-    if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
-    if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
-    if (REQUIRE_GLOBAL(gBoxEdgeLines).indexCount > 0) {
-        glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-        REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-        glPopClientAttrib();
-    }
-    glPopAttrib();
-}
-
 } // namespace
 
 Streamline_cls::Streamline_cls(ParentObj_cls* parent, const wxString& name)
@@ -387,7 +367,7 @@ void Streamline_cls::GetTrimming(double t, StreamlineDrawParams& p) {
 }
 
 void Streamline_cls::DrawOwn(const DrawPass& pass, int, bool showData) {
-    if (pass.guide) DrawOutline(pass.selection);
+    if (pass.guide) DrawDataBoxOutline(pass.selection);
     if (!showData) return;
     PrepareDraw(pass.sampleIndex, pass.compositePass);
     DrawLines(pass.sampleIndex);

@@ -118,24 +118,7 @@ void VolumeBox_cls::ExportInsteadOfDraw() {
 }
 
 void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, int selection) {
-    if (guide) {
-        glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-        glDisable(GL_LIGHTING);
-        glDisable(GL_TEXTURE_1D);
-        glDisable(GL_TEXTURE_2D);
-        glDisable(GL_TEXTURE_3D);
-        glColor4f(0.2f, 0.7f, 0.2f, 1.0f);
-        if (selection == 1) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Selected");
-        if (selection == 2) REQUIRE_GLOBAL(gColorProvider).SetGLColour("Active");
-        if (gBoxEdgeLines && gBoxEdgeLines->indexCount > 0) {
-            glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
-            REQUIRE_GLOBAL(gBoxEdgeLines).Draw();
-            glBindBuffer(GL_ARRAY_BUFFER, 0);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-            glPopClientAttrib();
-        }
-        glPopAttrib();
-    }
+    if (guide) DrawDataBoxOutline(selection);
     if (!drawData) return;
     if (mRunning) {
         ExportInsteadOfDraw();
