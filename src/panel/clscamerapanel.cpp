@@ -32,11 +32,6 @@ void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step, b
     panel->pendingNoUndo = noUndo ? 1 : 0;
 }
 
-bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
-    if (!panel || index < 0 || static_cast<size_t>(index) >= panel->GetRowCount()) return false;
-    return panel->GetRow(index).Show(show);
-}
-
 // A zero or non-finite angle, size or image side would break the view: such
 // a text is refused before the row applies it, and the field shows the value
 // it keeps. Bound after the row's own handler, this one runs first (the last

@@ -43,24 +43,7 @@ void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
     panel->pendingStep = step;
 }
 
-bool ValidRow(const MultiInputPanel_cls* panel, int index) {
-    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
-}
-
-bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
-    if (!ValidRow(panel, index)) return false;
-    return panel->GetRow(index).Show(show);
-}
-
 // The label follows the controls, so a disabled row reads as one.
-void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
-    if (!ValidRow(panel, index)) return;
-    MultiInputRow& row = panel->GetRow(index);
-    row.enabled = enable ? 1 : 0;
-    for (wxWindow* w : row.Controls())
-        w->Enable(enable);
-    if (row.labelControl) row.labelControl->Enable(enable);
-}
 
 } // namespace
 

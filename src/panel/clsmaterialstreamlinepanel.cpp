@@ -11,26 +11,7 @@
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "widgetctrl/clsbitmappanel.h"
 
-namespace {
-
-bool ValidRow(MultiInputPanel_cls* panel, int index) {
-    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
-}
-
-bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
-    return ValidRow(panel, index) && panel->GetRow(index).Show(show);
-}
-
-void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
-    if (!ValidRow(panel, index)) return;
-    MultiInputRow& row = panel->GetRow(index);
-    row.enabled = enable ? 1 : 0;
-    for (wxWindow* w : row.Controls())
-        w->Enable(enable);
-    if (row.labelControl) row.labelControl->Enable(enable);
-}
-
-} // namespace
+namespace {} // namespace
 
 MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
                                                                  int /*materialIndex*/, bool showAddButton,

@@ -53,11 +53,6 @@ void DressWarningIcon(MultiInputPanel_cls& panel, int row, const wxString& tip) 
     }
 }
 
-bool ShowRow(MultiInputPanel_cls& panel, int row, bool show) {
-    if (row < 0 || row >= static_cast<int>(panel.GetRowCount())) return false;
-    return panel.GetRow(row).Show(show);
-}
-
 bool SortIsOff(const SceneObj_cls& object) {
     const ConfItem* sort = object.FindItem("SortType=");
     return sort && sort->GetInt() == 0;

@@ -291,3 +291,20 @@ void MultiInputPanel_cls::SetAxisColoursAt(int rowX, int rowY, int rowZ) {
         for (int k = 1; k <= 2; ++k)
             if (valid(idx[a] + k)) rows[static_cast<size_t>(idx[a] + k)].SetBackgroundColour(colours[a]);
 }
+
+bool ValidRow(const MultiInputPanel_cls* panel, int index) {
+    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
+}
+
+bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
+    return ValidRow(panel, index) && panel->GetRow(index).Show(show);
+}
+
+void EnableRow(MultiInputPanel_cls* panel, int index, bool enable) {
+    if (!ValidRow(panel, index)) return;
+    MultiInputRow& row = panel->GetRow(index);
+    row.enabled = enable ? 1 : 0;
+    for (wxWindow* w : row.Controls())
+        w->Enable(enable);
+    if (row.labelControl) row.labelControl->Enable(enable);
+}

@@ -86,3 +86,13 @@ private:
     MultiInputRow dummyRow;
     wxDECLARE_EVENT_TABLE();
 };
+
+// Row steps that tolerate a missing panel or a row index that is not set yet
+// (-1 before a build). ShowRow answers whether the row's state changed.
+bool ValidRow(const MultiInputPanel_cls* panel, int index);
+bool ShowRow(MultiInputPanel_cls* panel, int index, bool show);
+inline bool ShowRow(MultiInputPanel_cls& panel, int index, bool show) {
+    return ShowRow(&panel, index, show);
+}
+// Enables or greys out the row's controls and its label.
+void EnableRow(MultiInputPanel_cls* panel, int index, bool enable);

@@ -61,10 +61,6 @@ void NextRange(MultiInputPanel_cls* panel, double lo, double hi) {
     panel->pendingMax = hi;
 }
 
-bool ValidRow(const MultiInputPanel_cls* panel, int index) {
-    return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
-}
-
 void SetTip(MultiInputPanel_cls* panel, int index, const wxString& tip) {
     if (ValidRow(panel, index) && panel->GetRow(index).mainControl)
         panel->GetRow(index).mainControl->SetToolTip(tip);

@@ -21,10 +21,6 @@ void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
     panel->pendingStep = step;
 }
 
-bool ShowRow(MultiInputPanel_cls* panel, int index, bool show) {
-    if (!panel || index < 0 || static_cast<size_t>(index) >= panel->GetRowCount()) return false;
-    return panel->GetRow(index).Show(show);
-}
 } // namespace
 
 WorldPage::WorldPage(World_cls& world) : ObjectPage(world), mObj(world) {}

@@ -100,23 +100,6 @@ wxEND_EVENT_TABLE()
         return particle ? static_cast<int>(particle->mTextureNum.GetInt()) : 0;
     }
 
-    bool ValidRow(MultiInputPanel_cls * panel, int index) {
-        return panel && index >= 0 && static_cast<size_t>(index) < panel->GetRowCount();
-    }
-
-    bool ShowRow(MultiInputPanel_cls * panel, int index, bool show) {
-        return ValidRow(panel, index) && panel->GetRow(index).Show(show);
-    }
-
-    void EnableRow(MultiInputPanel_cls * panel, int index, bool enable) {
-        if (!ValidRow(panel, index)) return;
-        MultiInputRow& row = panel->GetRow(index);
-        row.enabled = enable ? 1 : 0;
-        for (wxWindow* w : row.Controls())
-            w->Enable(enable);
-        if (row.labelControl) row.labelControl->Enable(enable);
-    }
-
     int RowOfItem(MultiInputPanel_cls * panel, const ConfItem* item) {
         if (!panel || !item) return -1;
         for (size_t i = 0; i < panel->GetRowCount(); ++i)

@@ -52,10 +52,6 @@ wxEND_EVENT_TABLE()
     // clang-format on
 
     namespace {
-    bool ShowRow(MultiInputPanel_cls * panel, int index, bool show) {
-        if (!panel || index < 0 || static_cast<size_t>(index) >= panel->GetRowCount()) return false;
-        return panel->GetRow(index).Show(show);
-    }
 
     void NextNumber(MultiInputPanel_cls * panel, double lo, double hi, double step) {
         panel->pendingClamp = 1;
