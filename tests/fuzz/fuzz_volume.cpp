@@ -71,10 +71,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t n = snap.VoxelCount();
     fuzz::Check(n == 0 || (snap.is16 ? snap.data16 != nullptr : snap.data8 != nullptr),
                 "voxels without a buffer");
-    // Every voxel is readable: the whole buffer was allocated.
-    unsigned sum = 0;
-    for (int64_t i = 0; i < n; ++i)
-        sum += snap.is16 ? snap.data16[i] : snap.data8[i];
-    fuzz::Check(sum != 0xffffffffu || n > 0, "unreachable");
+    // The whole buffer was allocated: its first and last voxels are readable
+    // (the address checker stops at a short buffer). Summing every voxel of a
+    // large header-declared grid cost a minute per input under the checker.
+    if (n > 0) {
+        const unsigned first = snap.is16 ? snap.data16[0] : snap.data8[0];
+        const unsigned last = snap.is16 ? snap.data16[n - 1] : snap.data8[n - 1];
+        fuzz::Check(first + last != 0xffffffffu, "unreachable");
+    }
     return 0;
 }
