@@ -18,7 +18,22 @@
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_OBJECT";
+// Time, R, G, B, A per row.
+const double kDefaultCurveKeys[10] = {0, 0, 1, 0, 0, 1, 1, 0, 0, 1};
 } // namespace
+
+std::unique_ptr<ColorCurve_cls> MakeDefaultColorCurve(const wxString& name) {
+    auto curve = std::make_unique<ColorCurve_cls>(name, RGBAChannelNames());
+    curve->LoadKeyTable(2, kDefaultCurveKeys);
+    return curve;
+}
+
+bool DataViewerBase_cls::AddColorCurve(const wxString& name) {
+    if (HasAttributeNamed(name) || HasDataProcNamed(name)) return false;
+    AttachAttribute(MakeDefaultColorCurve(name), GetFirstModifierIndex());
+    SetPropertyPaths();
+    return true;
+}
 
 DataViewerBase_cls::DataViewerBase_cls(ParentObj_cls* parent) : SceneObj_cls(parent) {
     AddItem(&mPath, "Path=", "None", kRefresh);

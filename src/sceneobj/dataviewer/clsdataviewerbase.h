@@ -6,6 +6,8 @@
 // workers read instead of the live object.
 #include <wx/string.h>
 
+#include <memory>
+
 #include "core/clsconfitem.h"
 #include "sceneobj/clssceneobj.h"
 
@@ -23,6 +25,9 @@ public:
     // settings, one copy per attribute (particle materials with their values
     // at t) and per data processor, and its world matrix. Main thread only.
     void TakeSnapshot(ObjectStateCopy_cls& copy, double t);
+    // Adds a colour curve with the default keys before the first modifier;
+    // false when an attribute or data processor already has the name.
+    bool AddColorCurve(const wxString& name);
 
     // The value of "Path=" last given to the sequence; empty at first.
     wxString mAppliedPath;
@@ -34,3 +39,7 @@ public:
 // The unit box around a data object in the guide colour (green, or the
 // theme's colour of a selected or active object). GL state is left as found.
 void DrawDataBoxOutline(int selection);
+
+// A colour curve green and transparent at 0, red and opaque at 1: the curve
+// every data object starts with and adds.
+std::unique_ptr<ColorCurve_cls> MakeDefaultColorCurve(const wxString& name);

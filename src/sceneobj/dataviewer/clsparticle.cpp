@@ -32,15 +32,6 @@ const char* const kFormat = "PROPERTY_FORMAT";
 const char* const kObjectFormat = "VIEW3D::PROPERTY_OBJECT::PROPERTY_FORMAT";
 const char* const kInfo = "PROPERTY_INFO";
 
-// Green and transparent at 0, red and opaque at 1: time, R, G, B, A per row.
-const double kDefaultCurveKeys[10] = {0, 0, 1, 0, 0, 1, 1, 0, 0, 1};
-
-std::unique_ptr<ColorCurve_cls> MakeDefaultCurve(const wxString& name) {
-    auto curve = std::make_unique<ColorCurve_cls>(name, RGBAChannelNames());
-    curve->LoadKeyTable(2, kDefaultCurveKeys);
-    return curve;
-}
-
 // The particle materials of an object, in list order.
 int CountParticleMaterials(const SceneObj_cls& object) {
     int n = 0;
@@ -109,7 +100,7 @@ Particle_cls::Particle_cls(ParentObj_cls* parent, const wxString& name)
     AddItem(&mStatic, "Static=", "0", kObject);
 
     AttachAttribute(std::make_unique<MaterialParticle_cls>(_("Material") + ".0", GetName()));
-    AttachAttribute(MakeDefaultCurve(_("ColorCurve") + ".0"));
+    AttachAttribute(MakeDefaultColorCurve(_("ColorCurve") + ".0"));
     mCurrent->mOwnerName = GetName();
     mNext->mOwnerName = GetName();
     SetPropertyPaths();
@@ -182,13 +173,6 @@ int Particle_cls::IndexOfFirstColorCurve() const {
 bool Particle_cls::AddMaterialParticle(const wxString& name) {
     if (HasAttributeNamed(name) || HasDataProcNamed(name)) return false;
     AttachAttribute(std::make_unique<MaterialParticle_cls>(name, GetName()), IndexOfFirstColorCurve());
-    SetPropertyPaths();
-    return true;
-}
-
-bool Particle_cls::AddColorCurve(const wxString& name) {
-    if (HasAttributeNamed(name) || HasDataProcNamed(name)) return false;
-    AttachAttribute(MakeDefaultCurve(name), GetFirstModifierIndex());
     SetPropertyPaths();
     return true;
 }

@@ -51,7 +51,6 @@ public:
     int IndexOfFirstColorCurve() const;
     // False, changing nothing, when an attribute already has the name.
     bool AddMaterialParticle(const wxString& name);
-    bool AddColorCurve(const wxString& name);
     void CommandNewMaterial();
     void CommandDeleteMaterial(int n);
     void AddTextureSlot();

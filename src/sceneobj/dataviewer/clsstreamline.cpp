@@ -38,15 +38,6 @@ namespace {
 const char* const kObject = "VIEW3D::PROPERTY_OBJECT";
 const char* const kMaterial = "VIEW3D::PROPERTY_MATERIAL";
 
-// Green and transparent at 0, red and opaque at 1: time, R, G, B, A per row.
-const double kDefaultCurveKeys[10] = {0, 0, 1, 0, 0, 1, 1, 0, 0, 1};
-
-std::unique_ptr<ColorCurve_cls> MakeDefaultCurve(const wxString& name) {
-    auto curve = std::make_unique<ColorCurve_cls>(name, RGBAChannelNames());
-    curve->LoadKeyTable(2, kDefaultCurveKeys);
-    return curve;
-}
-
 wxString TrimRight(wxString s) {
     while (!s.empty() && (s.Last() == '\n' || s.Last() == '\r' || s.Last() == ' '))
         s.RemoveLast();
@@ -75,7 +66,7 @@ Streamline_cls::Streamline_cls(ParentObj_cls* parent, const wxString& name)
     AddItem(&mRepeatCC, "RepeatCC=", "0", kMaterial);
     AddItem(&mStreamlineShader, "StreamlineShader=", "0", kMaterial);
     AttachAttribute(std::make_unique<MaterialStreamline_cls>(_("Material") + ".0", GetName()));
-    AttachAttribute(MakeDefaultCurve(_("ColorCurve") + ".0"));
+    AttachAttribute(MakeDefaultColorCurve(_("ColorCurve") + ".0"));
     AttachAttribute(std::make_unique<StreamlineProp_cls>(GetName(), wxString()));
     SetPropertyPaths();
 }
@@ -133,13 +124,6 @@ bool Streamline_cls::AddMaterialStreamline(const wxString& name) {
             break;
         }
     AttachAttribute(std::make_unique<MaterialStreamline_cls>(name, GetName()), at);
-    SetPropertyPaths();
-    return true;
-}
-
-bool Streamline_cls::AddColorCurve(const wxString& name) {
-    if (HasAttributeNamed(name) || HasDataProcNamed(name)) return false;
-    AttachAttribute(MakeDefaultCurve(name), GetFirstModifierIndex());
     SetPropertyPaths();
     return true;
 }

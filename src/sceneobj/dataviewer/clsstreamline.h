@@ -30,7 +30,6 @@ public:
     int CountMaterials() const;
     MaterialStreamline_cls* GetStreamlineMaterial(int n) const;
     bool AddMaterialStreamline(const wxString& name);
-    bool AddColorCurve(const wxString& name);
     void CommandNewMaterial();
     // Deletes material n as one undo step; the last one is never deleted.
     void CommandDeleteMaterial(int n);

@@ -32,9 +32,6 @@ const char* const kObjectModifier = "VIEW3D::PROPERTY_OBJECT::PROPERTY_MODIFIER"
 const char* const kMaterial = "VIEW3D::PROPERTY_MATERIAL";
 const char* const kInfo = "PROPERTY_INFO";
 
-// Transparent green at 0, opaque red at 1: time, R, G, B, A per row.
-const double kDefaultCurveKeys[10] = {0, 0, 1, 0, 0, 1, 1, 0, 0, 1};
-
 double SettingOf(const Attribute_cls& a, const char* key) {
     const ConfItem* item = a.FindItem(key);
     return item ? item->GetDouble() : 0.0;
@@ -92,9 +89,7 @@ VolumeBox_cls::VolumeBox_cls(ParentObj_cls* parent, const wxString& name)
     auto material = std::make_unique<Material_cls>(name, "VolumeBox_cls");
     material->mOption.mPremultiplied = true;
     mMaterial = AttachAttribute(std::move(material));
-    auto curve = std::make_unique<ColorCurve_cls>(_("ColorCurve"), RGBAChannelNames());
-    curve->LoadKeyTable(2, kDefaultCurveKeys);
-    AttachAttribute(std::move(curve));
+    AttachAttribute(MakeDefaultColorCurve(_("ColorCurve")));
     SetPropertyPaths();
 }
 

@@ -207,33 +207,39 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
     ShaderItem_cls* record = PrepareProgram(kind, selfShadow);
     if (!record) return false;
     library.SetProgramOverride(record);
-    switch (kind) {
-    case Shader_Basic: {
-        VolumeBasicParams p{};
+    // Every program takes the same head; the lit ones add the light set, the self-shadowed ones
+    // their shadow settings.
+    const auto head = [&](auto& p) {
         FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
         p.forceDiscard0 = discard0;
         p.trim = trim;
+    };
+    const auto lit = [&](auto& p) {
+        head(p);
+        FillLit(p, linked, lightCount);
+    };
+    const auto shadowed = [&](auto& p) {
+        lit(p);
+        p.shadowQuality = shadowQuality;
+        p.shadowFactor = shadowFactor;
+        p.alpha = alpha;
+    };
+    switch (kind) {
+    case Shader_Basic: {
+        VolumeBasicParams p{};
+        head(p);
         library.UseVolumeBasic(&p);
         break;
     }
     case Shader_Phong:
         if (selfShadow) {
             VolumePhongShadowParams p{};
-            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
-            FillLit(p, linked, lightCount);
-            p.forceDiscard0 = discard0;
-            p.trim = trim;
-            p.shadowQuality = shadowQuality;
-            p.shadowFactor = shadowFactor;
-            p.alpha = alpha;
+            shadowed(p);
             p.delta = static_cast<float>(mShaderDelta.GetDouble());
             library.UseVolumePhongShadow(&p);
         } else {
             VolumePhongParams p{};
-            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
-            FillLit(p, linked, lightCount);
-            p.forceDiscard0 = discard0;
-            p.trim = trim;
+            lit(p);
             p.delta = static_cast<float>(mShaderDelta.GetDouble());
             library.UseVolumePhong(&p);
         }
@@ -241,30 +247,19 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
     case Shader_Scatter:
         if (selfShadow) {
             VolumeScatterShadowParams p{};
-            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
-            FillLit(p, linked, lightCount);
-            p.forceDiscard0 = discard0;
-            p.trim = trim;
-            p.shadowQuality = shadowQuality;
-            p.shadowFactor = shadowFactor;
-            p.alpha = alpha;
+            shadowed(p);
             p.scatterFactor = static_cast<float>(mShaderFactor.GetDouble());
             library.UseVolumeScatterShadow(&p);
         } else {
             VolumeScatterParams p{};
-            FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
-            FillLit(p, linked, lightCount);
-            p.forceDiscard0 = discard0;
-            p.trim = trim;
+            lit(p);
             p.scatterFactor = static_cast<float>(mShaderFactor.GetDouble());
             library.UseVolumeScatter(&p);
         }
         break;
     default: {
         VolumeShadowMapParams p{};
-        FillHead(p, interval, subQuality, length, blend, nestType, sizes, rims, lo, hi);
-        p.forceDiscard0 = discard0;
-        p.trim = trim;
+        head(p);
         p.ensembleSample = sample;
         library.UseVolumeShadowMap(&p);
         break;
