@@ -6,9 +6,11 @@
 #include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
+#include "modifier/clssequenceremap.h"
 #include "mygl/clslinemesh.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clscolorprovider.h"
+#include "param/clstimectrl.h"
 #include "param/clsmodifierfactory.h"
 #include "sceneobj/clsscenemodifieraccess.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -26,6 +28,25 @@ std::unique_ptr<ColorCurve_cls> MakeDefaultColorCurve(const wxString& name) {
     auto curve = std::make_unique<ColorCurve_cls>(name, RGBAChannelNames());
     curve->LoadKeyTable(2, kDefaultCurveKeys);
     return curve;
+}
+
+int FitStep(int v, int n, bool wrap) {
+    const int m = n > 0 ? n : 1;
+    if (v >= m) v = wrap ? v % m : m - 1;
+    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
+    return v;
+}
+
+SequenceTime DataViewerBase_cls::StepAtTime(double t, int stepCount) const {
+    SequenceTime at;
+    at.fraction = REQUIRE_GLOBAL(gTimeCtrl).SplitTime(t, at.step, at.subFrame);
+    if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindEnabledAttribute("SequenceRemap"))) {
+        at.step = remap->RemapIndex(t, at.step, stepCount);
+        at.fraction = remap->RemapFraction(t, at.fraction);
+        at.wrap = remap->IsRepeat();
+    }
+    if (at.fraction < 1e-8) at.fraction = 0.0;
+    return at;
 }
 
 bool DataViewerBase_cls::AddColorCurve(const wxString& name) {

@@ -14,6 +14,19 @@
 class ColorCurve_cls;
 struct ObjectStateCopy_cls;
 
+// Where a sequence stands at a time: the step (not yet fitted to the sequence),
+// the fraction towards the next one (0 below 1e-8) and whether the remap repeats.
+struct SequenceTime {
+    int step = 0;
+    int subFrame = 0;
+    double fraction = 0.0;
+    bool wrap = false;
+};
+
+// A step past the ends of n steps: wrapped when the sequence repeats, else
+// clamped; 0 when there is no step.
+int FitStep(int v, int n, bool wrap);
+
 class DataViewerBase_cls : public SceneObj_cls {
 public:
     explicit DataViewerBase_cls(ParentObj_cls* parent);
@@ -28,6 +41,9 @@ public:
     // Adds a colour curve with the default keys before the first modifier;
     // false when an attribute or data processor already has the name.
     bool AddColorCurve(const wxString& name);
+    // The scene's frame at normalised time t, remapped by an enabled sequence
+    // remap over a sequence of stepCount steps.
+    SequenceTime StepAtTime(double t, int stepCount) const;
 
     // The value of "Path=" last given to the sequence; empty at first.
     wxString mAppliedPath;

@@ -38,14 +38,6 @@ const char* const kHFAcceptedLinks = "HeightField_cls::Primitive_cls::MeshObj_cl
 // Opaque green at 0, opaque red at 1: time, R, G, B, A per row.
 const double kHFCurveKeys[10] = {0, 0, 1, 0, 1, 1, 1, 0, 0, 1};
 
-// A step past the ends: wrapped when the remap repeats, else clamped.
-int HFFitStep(int v, int n, bool wrap) {
-    const int m = n > 0 ? n : 1;
-    if (v >= m) v = wrap ? v % m : m - 1;
-    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
-    return v;
-}
-
 wxString HFResourcePath(const char* name) {
     return Platform::JoinPath(AppHooks::GetResourceDir(), name);
 }
@@ -277,20 +269,11 @@ void HeightField_cls::ReloadOwnData() {
 }
 
 int HeightField_cls::CurrentStep(double t, double& fraction, int& next) {
-    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const int n = std::max(0, static_cast<int>(mSequence->GetStepCount()));
-    int frame = 0, subFrame = 0;
-    fraction = time.SplitTime(t, frame, subFrame);
-    int step = frame;
-    bool wrap = false;
-    if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindEnabledAttribute("SequenceRemap"))) {
-        step = remap->RemapIndex(t, frame, n);
-        fraction = remap->RemapFraction(t, fraction);
-        wrap = remap->IsRepeat();
-    }
-    if (fraction < 1e-8) fraction = 0.0;
-    next = HFFitStep(step + 1, n, wrap);
-    return HFFitStep(step, n, wrap);
+    const SequenceTime at = StepAtTime(t, n);
+    fraction = at.fraction;
+    next = FitStep(at.step + 1, n, at.wrap);
+    return FitStep(at.step, n, at.wrap);
 }
 
 wxString HeightField_cls::GetInfoText() {

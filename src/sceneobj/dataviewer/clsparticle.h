@@ -161,7 +161,6 @@ private:
     void ReadNeededSnapshots(ParticleSnap_cls* const* snaps, const int* steps, int count);
     void UploadColorTable();
     SequenceRemap_cls* FindRemapByName() const;
-    SequenceRemap_cls* FindEnabledRemap() const;
     Particle_cls* FindParticleObject(const wxString& name) const;
     ViewFrame SortFrameOf(const wxString& objectName, double t, const ViewFrame& fallback) const;
     void TweakFlags(bool& storeId64, bool& storeValue) const;

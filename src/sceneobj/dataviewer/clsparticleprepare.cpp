@@ -41,14 +41,6 @@ bool FullyLoaded(const ParticleSnap_cls* s) {
     return s && s->fileValid && s->allocated && s->IsLoaded();
 }
 
-// Neighbour steps past the ends: wrapped with the remap's repeat, else clamped.
-int FitStep(int v, int n, bool wrap) {
-    const int m = n > 0 ? n : 1;
-    if (v >= n) v = wrap ? v % m : n - 1;
-    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
-    return v;
-}
-
 } // namespace
 
 // ---------------------------------------------------------------- steps
@@ -58,26 +50,15 @@ SequenceRemap_cls* Particle_cls::FindRemapByName() const {
     return dynamic_cast<SequenceRemap_cls*>(a);
 }
 
-SequenceRemap_cls* Particle_cls::FindEnabledRemap() const {
-    Attribute_cls* a = FindEnabledAttribute("SequenceRemap");
-    return dynamic_cast<SequenceRemap_cls*>(a);
-}
-
 double Particle_cls::GetStepIndices(int& prev, int& current, int& next, int& next2, int& subFrame, double t) {
     const int n = std::max(0, static_cast<int>(mSequence->GetStepCount()));
-    double fraction = REQUIRE_GLOBAL(gTimeCtrl).SplitTime(t, current, subFrame);
-    bool wrap = false;
-    if (SequenceRemap_cls* remap = FindEnabledRemap()) {
-        current = remap->RemapIndex(t, current, n);
-        fraction = remap->RemapFraction(t, fraction);
-        wrap = remap->IsRepeat();
-    }
-    if (fraction < 1e-8) fraction = 0.0;
-    prev = FitStep(current - 1, n, wrap);
-    next = FitStep(current + 1, n, wrap);
-    next2 = FitStep(current + 2, n, wrap);
-    current = FitStep(current, n, wrap);
-    return fraction;
+    const SequenceTime at = StepAtTime(t, n);
+    subFrame = at.subFrame;
+    prev = FitStep(at.step - 1, n, at.wrap);
+    next = FitStep(at.step + 1, n, at.wrap);
+    next2 = FitStep(at.step + 2, n, at.wrap);
+    current = FitStep(at.step, n, at.wrap);
+    return at.fraction;
 }
 
 int Particle_cls::GetCurrentStep() {

@@ -44,14 +44,6 @@ wxString TrimRight(wxString s) {
     return s;
 }
 
-// A step normalised against the step count n (taken as 1 when 0).
-int FitStep(int v, int n, bool wrap) {
-    const int m = n > 0 ? n : 1;
-    if (v >= m) v = wrap ? v % m : m - 1;
-    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
-    return v;
-}
-
 } // namespace
 
 Streamline_cls::Streamline_cls(ParentObj_cls* parent, const wxString& name)
@@ -215,20 +207,11 @@ bool Streamline_cls::ReadStep(StreamlineSnap_cls& snap, int step) {
 }
 
 int Streamline_cls::CurrentStep(double t, double& fraction, int& next) {
-    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const int n = std::max(0, static_cast<int>(mSequence->GetStepCount()));
-    int frame = 0, subFrame = 0;
-    fraction = time.SplitTime(t, frame, subFrame);
-    int step = frame;
-    bool wrap = false;
-    if (auto* remap = dynamic_cast<SequenceRemap_cls*>(FindEnabledAttribute("SequenceRemap"))) {
-        step = remap->RemapIndex(t, frame, n);
-        fraction = remap->RemapFraction(t, fraction);
-        wrap = remap->IsRepeat();
-    }
-    if (fraction < 1e-8) fraction = 0.0;
-    next = FitStep(step + 1, n, wrap);
-    return FitStep(step, n, wrap);
+    const SequenceTime at = StepAtTime(t, n);
+    fraction = at.fraction;
+    next = FitStep(at.step + 1, n, at.wrap);
+    return FitStep(at.step, n, at.wrap);
 }
 
 void Streamline_cls::PrepareDraw(int sample, int composite) {

@@ -37,14 +37,6 @@ bool InterpolateComposite() {
     return REQUIRE_GLOBAL(gTimeCtrl).mInterpolateComposite.GetInt() != 0;
 }
 
-// A step index past the ends: wrapped when the remap repeats, else clamped.
-int FitStep(int v, int n, bool wrap) {
-    const int m = n > 0 ? n : 1;
-    if (v >= n) v = wrap ? v % m : n - 1;
-    if (v < 0) v = wrap ? ((v % m) + m) % m : 0;
-    return v;
-}
-
 bool Loaded(const VolumeSnap_cls* s) {
     return s && s->IsLoaded();
 }
@@ -119,17 +111,10 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
         mSequence->GetDualStepCount() != -1 ? mSequence->GetDualStepCount() : mSequence->GetStepCount();
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const double t = time.GetCurrentTime(false);
-    int frame = 0, subFrame = 0;
-    double r = time.SplitTime(t, frame, subFrame);
-    bool wrap = false;
-    if (SequenceRemap_cls* remap = FindEnabledRemap()) {
-        frame = remap->RemapIndex(t, frame, n);
-        r = remap->RemapFraction(t, r);
-        wrap = remap->IsRepeat();
-    }
-    if (r < 1e-8) r = 0.0;
-    int c = FitStep(frame, n, wrap);
-    const int x = FitStep(frame + 1, n, wrap);
+    const SequenceTime at = StepAtTime(t, n);
+    double r = at.fraction;
+    int c = FitStep(at.step, n, at.wrap);
+    const int x = FitStep(at.step + 1, n, at.wrap);
     if (composite == 1 && interp) time.mCompositeFraction = r;
     if (interp && InterpolateComposite()) {
         if (composite == 1) c = x;
