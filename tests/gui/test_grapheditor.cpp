@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -334,6 +335,14 @@ TEST_F(GraphEditorTest, TypedSidePanelValuesChangeTheActiveKey) {
         [] { return Position().mDims[0].KeyCount() == 3 && Position().mDims[0].GetKey(1).mTime < 0.35; }));
     EXPECT_NEAR(Position().mDims[0].GetKey(1).mTime, 0.3, 1e-9);
     EXPECT_EQ(Position().mDims[0].GetKey(1).mEase, 0.25);
+    // The type row is a choice: one step up from "Hermite (AUTO)" is "Linear".
+    auto* type = dynamic_cast<wxComboBox*>(keys->GetRow(editor->mNumPanel->typeRow).mainControl);
+    ASSERT_NE(type, nullptr);
+    type->SetFocus();
+    ASSERT_TRUE(testutil::PumpUntil([type] { return type->HasFocus(); }));
+    hands.Press(WXK_UP);
+    ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[0].GetKey(1).mType == KeyType_Linear; }));
+    EXPECT_EQ(Position().mDims[0].GetKey(0).mType, KeyType_Hermite) << "only the active key";
     MultiInputPanel_cls* values = editor->mNumPanel->parameterSection;
     editor->mNaviCurrent.SetValue("0.65");
     editor->RefreshEditor();
@@ -592,6 +601,128 @@ TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
     gUndoHistory->Undo();
     EXPECT_NEAR(low.GetKey(0).mTime, 0.2, 1e-9);
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+// The button row under the plot, clicked: key jumps, insert and delete at
+// the navigator, the value range fitted and zoomed.
+TEST_F(GraphEditorTest, ButtonRowJumpsInsertsDeletesAndFitsTheValueRange) {
+    for (int i = 0; i < 3; ++i)
+        KeyChannel(i, {{10, 3.0}, {90, 3.0}});
+    Link();
+    auto click = [this](int id) {
+        wxWindow* button = editor->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        hands.Click(button);
+    };
+    auto range = [this] {
+        double lo = 0, hi = 0;
+        editor->mValueRuler->GetValueRange(lo, hi);
+        return std::make_pair(lo, hi);
+    };
+    const struct {
+        const char* name;
+        int id;
+        double lo, hi;
+    } fits[] = {{"constant curves fit one unit around them", CommandId::kRescaleValues, 2.5, 3.5},
+                {"zoom in keeps 0.6 of the half-span", CommandId::kZoomValueIn, 2.7, 3.3},
+                {"zoom out widens by 1.4, not back to the start", CommandId::kZoomValueOut, 2.58, 3.42}};
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.name);
+        const auto before = range();
+        click(f.id);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return range() != before; }));
+        EXPECT_NEAR(range().first, f.lo, 1e-5);
+        EXPECT_NEAR(range().second, f.hi, 1e-5);
+        double lo = 0, hi = 0;
+        editor->mPlot->GetValueRange(lo, hi);
+        EXPECT_EQ(std::make_pair(lo, hi), range()) << "the plot shows the ruler's range";
+    }
+
+    KeyChannel(0, {{20, 2.0}, {50, 4.0}});
+    KeyChannel(1, {{30, 1.0}});
+    KeyChannel(2, {{50, 0.0}});
+    editor->RefreshEditor();
+    const struct {
+        const char* name;
+        int id;
+        int frame; // -1: the end
+    } jumps[] = {{"next key of any channel", CommandId::kJumpKeyNext, 20},
+                 {"a key exactly at the navigator is skipped", CommandId::kJumpKeyNext, 30},
+                 {"keys of two channels at one time", CommandId::kJumpKeyNext, 50},
+                 {"past the last key", CommandId::kJumpKeyNext, -1},
+                 {"back", CommandId::kJumpKeyPrevious, 50},
+                 {"back again", CommandId::kJumpKeyPrevious, 30}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE(j.name);
+        const double want = j.frame < 0 ? 1.0 : TimeOfFrame(j.frame);
+        click(j.id);
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            return std::abs(editor->mNaviCurrent.GetDouble() - want) < 1e-9;
+        })) << editor->mNaviCurrent.GetValue();
+    }
+
+    // At frame 30 only channel 1 has a key: Insert gives the others one, as one step.
+    const int cursor = gUndoHistory->GetCursor();
+    click(CommandId::kInsertKeyAtNavigator);
+    ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[0].HasKeyAt(TimeOfFrame(30)); }));
+    EXPECT_TRUE(Position().mDims[2].HasKeyAt(TimeOfFrame(30)));
+    EXPECT_EQ(Position().mDims[1].KeyCount(), 1);
+    click(CommandId::kDeleteKeyAtNavigator);
+    ASSERT_TRUE(testutil::PumpUntil([] { return !Position().mDims[0].HasKeyAt(TimeOfFrame(30)); }));
+    EXPECT_FALSE(Position().mDims[2].HasKeyAt(TimeOfFrame(30)));
+    gUndoHistory->Undo();
+    EXPECT_TRUE(Position().mDims[0].HasKeyAt(TimeOfFrame(30))) << "delete was one step";
+    gUndoHistory->Undo();
+    EXPECT_FALSE(Position().mDims[0].HasKeyAt(TimeOfFrame(30))) << "insert was one step";
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+TEST_F(GraphEditorTest, TicModeSceneLengthAndPinFollowTheUser) {
+    Link();
+    // Frames 10 to 20 of 100, labelled in the unit of each mode.
+    gTimeCtrl->mSubFrameMax.SetValue("2");
+    editor->mAAMin.SetInt(10);
+    editor->mAAMax.SetInt(20);
+    const struct {
+        long long mode;
+        const char* label;
+        double from, to;
+    } modes[] = {{1, "Scene Frame", 20, 40}, {2, "Normalized Time", 0.1, 0.2}, {0, "Sequence Index", 10, 20}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.label);
+        hands.Click(editor->FindWindow(CommandId::kTimelineTicMode));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return editor->mTicMode.GetInt() == m.mode; }));
+        EXPECT_EQ(editor->mTicModeText->GetLabel(), m.label);
+        editor->mTimeRuler->UpdateRange();
+        EXPECT_NEAR(editor->mTimeRuler->valueFrom, m.from, 1e-6);
+        EXPECT_NEAR(editor->mTimeRuler->valueTo, m.to, 1e-6);
+    }
+
+    const struct {
+        const char* name;
+        int before, after;
+        long long aaMax, want;
+    } lengths[] = {{"a range to the end follows the end", 100, 200, 100, 200},
+                   {"a shorter range stays", 100, 200, 50, 50},
+                   {"a range past the new end is clamped", 200, 100, 150, 100}};
+    for (const auto& l : lengths) {
+        SCOPED_TRACE(l.name);
+        gTimeCtrl->SetFrameMax(l.before);
+        controller->ProcessRequests();
+        editor->mAAMax.SetInt(l.aaMax);
+        gTimeCtrl->SetFrameMax(l.after);
+        controller->ProcessRequests();
+        EXPECT_EQ(editor->mAAMax.GetInt(), l.want);
+    }
+
+    hands.Click(editor->mPinButton);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 1; }));
+    AppHooks::Broadcast("SelectParamGroup", "SceneObjCtrl::Obj::Box::Scale");
+    EXPECT_EQ(editor->GetLinkPath(), kBoxPosition) << "a pinned editor keeps its group";
+    hands.Click(editor->mPinButton);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 0; }));
+    AppHooks::Broadcast("SelectParamGroup", "SceneObjCtrl::Obj::Box::Scale");
+    EXPECT_EQ(editor->GetLinkPath(), "SceneObjCtrl::Obj::Box::Scale");
 }
 
 } // namespace
