@@ -172,8 +172,19 @@ TEST_F(GraphEditorTest, LinkedGroupIsPlottedInTheChannelColoursAtItsKeys) {
     for (int i = 0; i < 3; ++i)
         KeyChannel(i, {{10, values[static_cast<size_t>(i)]}, {60, values[static_cast<size_t>(i)] + 1}});
     Link();
+    gTimeCtrl->SetFrameCurrent(30);
+    editor->mNaviCurrent.SetValue("0.8");
     const wxImage image = Paint();
     GraphPanel_cls* plot = editor->mPlot;
+    const struct {
+        const char* name;
+        double time;
+        wxColour colour;
+    } lines[] = {{"the scene's time in red", TimeOfFrame(30), wxColour(255, 0, 0)},
+                 {"the navigator in white", 0.8, wxColour(255, 255, 255)}};
+    for (const auto& l : lines)
+        for (int y : {3, image.GetHeight() / 2, image.GetHeight() - 4})
+            EXPECT_TRUE(HasColourNear(image, plot->TimeToX(l.time), y, l.colour, 0)) << l.name << " at " << y;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Param& p = Position().mDims[static_cast<size_t>(i)];
@@ -310,6 +321,8 @@ TEST_F(GraphEditorTest, ValueRulerPansAndTheNavigatorSetsItsPosition) {
     GraphNaviCurrent_cls* navi = editor->mNavigator;
     navi->Refresh();
     testutil::PumpEvents(40);
+    hands.ClickAt(navi->ClientToScreen(wxPoint(navi->TimeToX(TimeOfFrame(70), 0), 12)));
+    EXPECT_EQ(editor->mNaviCurrent.GetDouble(), 0.0) << "a press beside the slider does nothing";
     const wxPoint slider = navi->ClientToScreen(wxPoint(navi->mSliderRect.x + 7, navi->mSliderRect.y + 8));
     const int target = navi->TimeToX(TimeOfFrame(40), 0);
     Drag(slider, navi->ClientToScreen(wxPoint(target, 12)));
@@ -450,6 +463,18 @@ TEST_F(GraphEditorTest, ExtrapolationCopyPasteAndChannelSwitches) {
         editor->PasteKeyText("CopySelectedKeys::Offset::0\nCopyParamGroup::SceneObjCtrl::Obj::Box::Scale\n"
                              "dim::0\n0::1::5::1::1\nEndCopyParamGroup\n"));
     EXPECT_EQ(Position().mDims[0].KeyCount(), 2);
+
+    // Without a selected key "Copy Key" leaves the clipboard alone.
+    for (Param& p : Position().mDims)
+        p.DeselectAllKeys();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("kept"));
+    wxTheClipboard->Close();
+    menu(CommandId::kCopyKey);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    EXPECT_EQ(data.GetText(), "kept");
 
     hands.Click(editor->mLockButtons[1]);
     ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[1].mLocked.GetInt() == 1; }));
@@ -606,14 +631,25 @@ TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
 // The button row under the plot, clicked: key jumps, insert and delete at
 // the navigator, the value range fitted and zoomed.
 TEST_F(GraphEditorTest, ButtonRowJumpsInsertsDeletesAndFitsTheValueRange) {
-    for (int i = 0; i < 3; ++i)
-        KeyChannel(i, {{10, 3.0}, {90, 3.0}});
-    Link();
     auto click = [this](int id) {
         wxWindow* button = editor->FindWindow(id);
         ASSERT_NE(button, nullptr) << id;
         hands.Click(button);
     };
+    // Without a group the jumps go to the ends and the key buttons record nothing.
+    const int unlinked = gUndoHistory->GetCursor();
+    click(CommandId::kJumpKeyNext);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mNaviCurrent.GetDouble() == 1.0; }));
+    click(CommandId::kJumpKeyPrevious);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mNaviCurrent.GetDouble() == 0.0; }));
+    click(CommandId::kInsertKeyAtNavigator);
+    click(CommandId::kDeleteKeyAtNavigator);
+    click(CommandId::kLinkToggle);
+    EXPECT_EQ(gUndoHistory->GetCursor(), unlinked);
+
+    for (int i = 0; i < 3; ++i)
+        KeyChannel(i, {{10, 3.0}, {90, 3.0}});
+    Link();
     auto range = [this] {
         double lo = 0, hi = 0;
         editor->mValueRuler->GetValueRange(lo, hi);
@@ -637,6 +673,11 @@ TEST_F(GraphEditorTest, ButtonRowJumpsInsertsDeletesAndFitsTheValueRange) {
         editor->mPlot->GetValueRange(lo, hi);
         EXPECT_EQ(std::make_pair(lo, hi), range()) << "the plot shows the ruler's range";
     }
+    click(CommandId::kZoomValueAuto);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mZoomAuto.GetInt() == 1; }));
+    EXPECT_NEAR(range().first, 2.5, 1e-5) << "zoom auto fits at once";
+    click(CommandId::kZoomValueAuto);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mZoomAuto.GetInt() == 0; }));
 
     KeyChannel(0, {{20, 2.0}, {50, 4.0}});
     KeyChannel(1, {{30, 1.0}});
@@ -651,7 +692,11 @@ TEST_F(GraphEditorTest, ButtonRowJumpsInsertsDeletesAndFitsTheValueRange) {
                  {"keys of two channels at one time", CommandId::kJumpKeyNext, 50},
                  {"past the last key", CommandId::kJumpKeyNext, -1},
                  {"back", CommandId::kJumpKeyPrevious, 50},
-                 {"back again", CommandId::kJumpKeyPrevious, 30}};
+                 {"back again", CommandId::kJumpKeyPrevious, 30},
+                 {"back to the first key", CommandId::kJumpKeyPrevious, 20},
+                 {"no key before: the start", CommandId::kJumpKeyPrevious, 0},
+                 {"forward from the start", CommandId::kJumpKeyNext, 20},
+                 {"forward to a key of one channel", CommandId::kJumpKeyNext, 30}};
     for (const auto& j : jumps) {
         SCOPED_TRACE(j.name);
         const double want = j.frame < 0 ? 1.0 : TimeOfFrame(j.frame);
@@ -715,14 +760,42 @@ TEST_F(GraphEditorTest, TicModeSceneLengthAndPinFollowTheUser) {
         EXPECT_EQ(editor->mAAMax.GetInt(), l.want);
     }
 
+    // The time zoom halves and doubles the distances to the scene's frame.
+    gTimeCtrl->SetFrameCurrent(40);
+    editor->mAAMin.SetInt(0);
+    editor->mAAMax.SetInt(100);
+    const struct {
+        int id;
+        long long lo, hi;
+    } zooms[] = {{CommandId::kZoomPlus, 20, 70}, {CommandId::kZoomMinus, 0, 100}};
+    for (const auto& z : zooms) {
+        wxCommandEvent e(wxEVT_MENU, z.id);
+        e.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(e);
+        EXPECT_EQ(editor->mAAMin.GetInt(), z.lo);
+        EXPECT_EQ(editor->mAAMax.GetInt(), z.hi);
+    }
+
+    const bool linked = Position().IsLinked();
+    hands.Click(editor->mLinkButton);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Position().IsLinked() != linked; }));
+    gUndoHistory->Undo();
+    EXPECT_EQ(Position().IsLinked(), linked) << "the link toggle is one step";
+
+    const wxString scale = "SceneObjCtrl::Obj::Box::Scale";
+    editor->mActiveParamIndex.SetInt(0);
     hands.Click(editor->mPinButton);
     ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 1; }));
-    AppHooks::Broadcast("SelectParamGroup", "SceneObjCtrl::Obj::Box::Scale");
+    AppHooks::Broadcast("SelectParamGroup", scale);
     EXPECT_EQ(editor->GetLinkPath(), kBoxPosition) << "a pinned editor keeps its group";
+    EXPECT_EQ(editor->mActiveParamIndex.GetInt(), 0);
+    editor->SelectParamGroup(scale, true); // what the group picker does
+    EXPECT_EQ(editor->GetLinkPath(), scale);
+    EXPECT_EQ(editor->mActiveParamIndex.GetInt(), -1) << "a new group has no active channel yet";
     hands.Click(editor->mPinButton);
     ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 0; }));
-    AppHooks::Broadcast("SelectParamGroup", "SceneObjCtrl::Obj::Box::Scale");
-    EXPECT_EQ(editor->GetLinkPath(), "SceneObjCtrl::Obj::Box::Scale");
+    AppHooks::Broadcast("SelectParamGroup", kBoxPosition);
+    EXPECT_EQ(editor->GetLinkPath(), kBoxPosition);
 }
 
 } // namespace
