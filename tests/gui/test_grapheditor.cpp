@@ -232,6 +232,41 @@ TEST_F(GraphEditorTest, ClickSelectsAKeyAndADragMovesItAsOneUndoStep) {
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
 }
 
+// A click with modifier keys held also sets the clicked key's type.
+TEST_F(GraphEditorTest, ModifierClicksSetTheKeyType) {
+    KeyChannel(0, {{20, 2.0}, {50, 4.0}, {80, 6.0}}, KeyType_Hermite);
+    Position().mDims[0].EditKey(0, [](Key& k) { k.mType = KeyType_Linear; });
+    Link();
+    const struct {
+        const char* name;
+        int key;
+        std::vector<int> modifiers;
+        int type;
+        std::vector<bool> selected;
+    } cases[] = {
+        {"ctrl makes a linear key Hermite", 0, {WXK_CONTROL}, KeyType_Hermite, {true, false, false}},
+        {"ctrl with alt makes a step", 1, {WXK_CONTROL, WXK_ALT}, KeyType_Step, {false, true, false}},
+        {"shift adds a Hermite key and makes it linear", 2, {WXK_SHIFT}, KeyType_Linear, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hands.sim.MouseMove(KeyOnScreen(0, c.key));
+        testutil::PumpEvents(10);
+        for (int key : c.modifiers)
+            hands.sim.KeyDown(key);
+        testutil::PumpEvents(10);
+        hands.sim.MouseClick();
+        testutil::PumpEvents(10);
+        for (int key : c.modifiers)
+            hands.sim.KeyUp(key);
+        const Param& x = Position().mDims[0];
+        ASSERT_TRUE(testutil::PumpUntil([&] { return x.GetKey(c.key).mType == c.type; }))
+            << "type " << x.GetKey(c.key).mType;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(x.GetKey(k).mSelected, c.selected[static_cast<size_t>(k)]) << "key " << k;
+    }
+}
+
 TEST_F(GraphEditorTest, RubberBandSelectsAndTheDeleteShortcutDeletes) {
     KeyChannel(0, {{20, 2.0}, {40, 2.0}, {60, 2.0}, {80, 2.0}});
     Link();
