@@ -32,6 +32,7 @@
 #include "panel/clspanelfactory.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -358,6 +359,29 @@ TEST_F(GraphEditorTest, ValueRulerPansAndTheNavigatorSetsItsPosition) {
     testutil::PumpEvents(40);
     hands.ClickAt(navi->ClientToScreen(wxPoint(navi->TimeToX(TimeOfFrame(70), 0), 12)));
     EXPECT_EQ(editor->mNaviCurrent.GetDouble(), 0.0) << "a press beside the slider does nothing";
+    // The frame label sits right of the slider, left of it in the strip's last 30 percent.
+    const wxColour weak = gColorProvider->GetColour("TextWeak");
+    for (double at : {0.2, 0.9}) {
+        SCOPED_TRACE(at);
+        editor->mNaviCurrent.SetValue(wxString::FromCDouble(at));
+        const wxSize size = navi->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            navi->Draw(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int left = 0, right = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == weak)
+                    ++(x < navi->mSliderRect.x ? left : right);
+        EXPECT_GT(at < 0.7 ? right : left, 0);
+        EXPECT_EQ(at < 0.7 ? left : right, 0);
+    }
+    editor->mNaviCurrent.SetValue("0");
+    navi->Refresh();
+    testutil::PumpEvents(20);
     const wxPoint slider = navi->ClientToScreen(wxPoint(navi->mSliderRect.x + 7, navi->mSliderRect.y + 8));
     const int target = navi->TimeToX(TimeOfFrame(40), 0);
     Drag(slider, navi->ClientToScreen(wxPoint(target, 12)));
