@@ -612,6 +612,61 @@ TEST_F(GraphEditorTest, SettingsRoundTripThroughTheLayoutText) {
     EXPECT_LT(y, 1000000);
 }
 
+// A double click on a key opens its key dialog, the group's when every
+// channel of a linked group has a key there; with shift, or on empty space, none.
+TEST_F(GraphEditorTest, DoubleClickOpensTheKeyDialogOfTheKey) {
+    Position().mLinked.SetValue("1");
+    for (int i = 0; i < 3; ++i)
+        KeyChannel(i, {{20, 1.0 + i}, {60, 5.0 + i}});
+    Position().mDims[2].SetKeys({Position().mDims[2].GetKey(0)}); // z has no key at frame 60
+    Link();
+    std::vector<wxString> opened;
+    // Notes the title of every dialog that comes up and cancels it.
+    std::function<void(wxIdleEvent&)> cancel = [&](wxIdleEvent& idle) {
+        idle.Skip();
+        auto* dialog = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("KeyDialog"));
+        if (!dialog || !dialog->IsShown() || !dialog->IsModal()) return;
+        opened.push_back(dialog->GetTitle());
+        dialog->EndModal(wxID_CANCEL);
+    };
+    wxTheApp->Bind(wxEVT_IDLE, cancel);
+    const wxString x = Position().mDims[0].GetName();
+    const wxRect plot = editor->mPlot->GetScreenRect();
+    const struct {
+        const char* name;
+        wxPoint at;
+        int modifier;
+        const char* title; // empty: no dialog
+    } cases[] = {
+        {"every channel keyed: the group's dialog", KeyOnScreen(0, 0), 0, "Position"},
+        {"one channel keyed: the key's own dialog", KeyOnScreen(0, 1), 0, "Position::"},
+        {"with shift: none", KeyOnScreen(1, 1), WXK_SHIFT, ""},
+        {"empty space: none", wxPoint(plot.x + 8, plot.GetBottom() - 8), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        hands.sim.MouseMove(c.at);
+        testutil::PumpEvents(10);
+        if (c.modifier) hands.sim.KeyDown(c.modifier);
+        hands.sim.MouseDblClick();
+        if (c.modifier) hands.sim.KeyUp(c.modifier);
+        testutil::PumpEvents(40);
+        if (*c.title) {
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !opened.empty(); }));
+            EXPECT_EQ(opened.front(),
+                      wxString(c.title) + (wxString(c.title).EndsWith("::") ? x : wxString()));
+        }
+        // Ends any chance of the next case's first click pairing with this one.
+        hands.ClickAt(wxPoint(plot.x + plot.width / 2, plot.y + 8));
+        testutil::PumpEvents(20);
+        if (!*c.title) {
+            EXPECT_TRUE(opened.empty()) << opened.front();
+        }
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, cancel);
+}
+
 TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
     // A filter named like the scene's box: the dialog must reach the filter.
     ASSERT_TRUE(gFilterCtrl->NewFilter("Exposure_cls", "Box"));
