@@ -329,7 +329,9 @@ void GraphEditor_cls::FitValueRange(bool refresh) {
     mPlot->ComputeValueExtent(*group);
     const double lo = mPlot->GetDataMin(), hi = mPlot->GetDataMax();
     const double c = static_cast<float>((lo + hi) / 2);
-    if (hi != lo)
+    // Interpolating between equal keys can differ from them in the last bit:
+    // a flat curve must still get the unit range, not one of rounding noise.
+    if (static_cast<float>(hi) != static_cast<float>(lo))
         mValueRuler->SetValueRange((lo - c) * 1.05 + c, c + (hi - c) * 1.05);
     else
         mValueRuler->SetValueRange(c - 0.5, c + 0.5);

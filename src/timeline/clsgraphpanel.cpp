@@ -182,7 +182,10 @@ wxPoint GraphPanel_cls::AxisLockedOffset() const {
 
 void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
     const int channels = std::min(group.DimCount(), kSlots);
-    group.CacheTangents();
+    // No tangent cache for the drawing: each channel's evaluation table
+    // already keeps every key's slope until the keys change, and filling a
+    // cache (then clearing it) would walk every key of a long channel twice
+    // per paint and throw that table away each time.
     const int step = mWidth < 641 ? 1 : 2;
     std::vector<std::vector<wxPoint>> points(static_cast<size_t>(channels));
     for (auto& list : points)
@@ -194,7 +197,6 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
         for (int i = 0; i < channels && static_cast<size_t>(i) < values.size(); ++i)
             points[static_cast<size_t>(i)].emplace_back(px, ValueToY(values[static_cast<size_t>(i)]));
     }
-    group.ClearTangentCache();
     for (int i = 0; i < channels; ++i) {
         const auto& list = points[static_cast<size_t>(i)];
         SetChannelPen(dc, i, group.mDims[static_cast<size_t>(i)].mLocked.GetInt() != 0);

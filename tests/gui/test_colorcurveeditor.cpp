@@ -33,6 +33,8 @@
 #include "sceneobj/object/clscolorcurve.h"
 #include "timeline/clscolorcurveeditor.h"
 #include "timeline/clsgraphcolorcurve.h"
+#include "timeline/clsgrapheditortics.h"
+#include "timeline/clsgraphnavicurrent.h"
 #include "timeline/clsgraphnumericalpanel.h"
 #include "timeline/clsgraphpanel.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -472,6 +474,121 @@ TEST_F(ColorCurveEditorTest, TicModeAndPinFollowClicks) {
     EXPECT_EQ(editor->GetLinkPath(), PathOf("Dust")) << "a pinned editor keeps its curve";
     editor->SelectColorCurve(PathOf("Smoke"), true); // what its own picker does
     EXPECT_EQ(editor->GetLinkPath(), PathOf("Smoke"));
+}
+
+} // namespace
+
+namespace {
+
+// The side panel of a colour curve: the data range and one row per colour
+// channel while a curve is linked, none without; a typed channel value is a
+// key of that channel at the navigator.
+TEST_F(ColorCurveEditorTest, SidePanelRowsFollowTheCurveAndTypedColoursChangeIt) {
+    RedToBlue(Curve("Dust"));
+    ShowSidePanel();
+    MultiInputPanel_cls* rows = editor->mNumPanel->parameterSection;
+    auto shown = [rows](const ConfItem& item) {
+        wxTextCtrl* field = testutil::UserHands::TextAt(rows, item);
+        return field && field->IsShown();
+    };
+    const ConfItem* items[] = {&editor->mXRangeMin,  &editor->mXRangeMax,  &editor->mCurrent[0],
+                               &editor->mCurrent[1], &editor->mCurrent[2], &editor->mCurrent[3]};
+    for (const ConfItem* item : items)
+        EXPECT_FALSE(shown(*item)) << "no curve, no rows";
+
+    Link("Dust");
+    editor->mNaviCurrent.SetValue("0.5");
+    editor->FullRefresh();
+    for (const ConfItem* item : items)
+        EXPECT_TRUE(shown(*item));
+    const char* names[] = {"R", "G", "B", "A"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(testutil::RowOf(rows, editor->mCurrent[i])->label, names[i]);
+    EXPECT_EQ(editor->mCurrent[2].GetDouble(), 0.5) << "blue half way at the navigator";
+
+    ColorCurve_cls& curve = Curve("Dust");
+    hands.TypeAndReturn(testutil::UserHands::TextAt(rows, editor->mCurrent[0]), "0.25");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return curve.mDims[0].ValueAt(0.5) == 0.25; }));
+    hands.TypeAndReturn(testutil::UserHands::TextAt(rows, editor->mCurrent[3]), "0.75");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return curve.mDims[3].ValueAt(0.5) == 0.75; }));
+    EXPECT_EQ(curve.mDims[1].ValueAt(0.5), 0.0) << "untyped channels keep their values";
+    EXPECT_EQ(curve.mDims[2].ValueAt(0.5), 0.5);
+    EXPECT_EQ(Curve("Smoke").mDims[0].KeyCount(), 2);
+    gUndoHistory->Undo();
+    EXPECT_NEAR(curve.mDims[3].ValueAt(0.5), 1.1, 1e-9) << "the alpha was one step";
+    EXPECT_EQ(curve.mDims[0].ValueAt(0.5), 0.25);
+
+    editor->DispatchNotify("DeleteObject", "Dust");
+    editor->FullRefresh();
+    for (const ConfItem* item : items)
+        EXPECT_FALSE(shown(*item)) << "unlinked again";
+}
+
+// The editor's time axis counts 1024ths of the curve's input: the navigator
+// snaps to them, the ruler labels them in either unit, and the scene's
+// current time is not drawn on them.
+TEST_F(ColorCurveEditorTest, NavigatorAndRulerCountIn1024ths) {
+    RedToBlue(Curve("Dust"));
+    Link("Dust");
+    gTimeCtrl->SetFrameCurrent(gTimeCtrl->GetFrameMax() / 2);
+    controller->ProcessRequests();
+    editor->mAAMin.SetInt(256);
+    editor->mAAMax.SetInt(768);
+    editor->FullRefresh();
+    testutil::PumpEvents(20);
+
+    GraphNaviCurrent_cls* navi = editor->mNavigator;
+    GraphEditorTics_cls* ruler = editor->mTimeRuler;
+    for (wxWindow* strip : {static_cast<wxWindow*>(navi), static_cast<wxWindow*>(ruler)}) {
+        const wxSize size = strip->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            if (strip == navi)
+                navi->Draw(dc);
+            else
+                ruler->Draw(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int red = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (image.GetRed(x, y) == 255 && image.GetGreen(x, y) == 0 && image.GetBlue(x, y) == 0) ++red;
+        EXPECT_EQ(red, 0) << strip->GetName() << ": no current-time line";
+    }
+
+    const struct {
+        long long mode;
+        double from, to;
+    } modes[] = {{2, 0.25, 0.75}, {3, 62.5, 187.5}};
+    editor->mXRangeMax.SetValue("250");
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.mode);
+        editor->mTicMode.SetInt(m.mode);
+        ruler->UpdateRange();
+        EXPECT_NEAR(ruler->valueFrom, m.from, 1e-6);
+        EXPECT_NEAR(ruler->valueTo, m.to, 1e-6);
+    }
+
+    // The slider starts inside the visible part of the input.
+    editor->mNaviCurrent.SetValue("0.5");
+    navi->Refresh();
+    testutil::PumpEvents(20);
+    const wxPoint slider = navi->ClientToScreen(wxPoint(navi->mSliderRect.x + 7, navi->mSliderRect.y + 8));
+    hands.sim.MouseMove(slider);
+    testutil::PumpEvents(20);
+    hands.sim.MouseDown();
+    testutil::PumpEvents(20);
+    hands.sim.MouseMove(navi->ClientToScreen(wxPoint(navi->TimeToX(0.4, 0), 12)));
+    testutil::PumpEvents(20);
+    hands.sim.MouseMove(navi->ClientToScreen(wxPoint(navi->TimeToX(0.6, 0) + 1, 12)));
+    testutil::PumpEvents(20);
+    hands.sim.MouseUp();
+    ASSERT_TRUE(testutil::PumpUntil([this] {
+        return std::abs(editor->mNaviCurrent.GetDouble() - 0.6) < 0.01;
+    })) << editor->mNaviCurrent.GetValue();
+    const double steps = editor->mNaviCurrent.GetDouble() * 1024;
+    EXPECT_NEAR(steps, std::round(steps), 1e-3) << "a whole number of 1024ths";
 }
 
 } // namespace

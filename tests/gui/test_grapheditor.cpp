@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/clipbrd.h>
+#include <wx/combobox.h>
 #include <wx/dataobj.h>
 #include <wx/dcmemory.h>
 #include <wx/dialog.h>
@@ -31,6 +32,7 @@
 #include "panel/clspanelfactory.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "param/clscolorprovider.h"
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -171,8 +173,19 @@ TEST_F(GraphEditorTest, LinkedGroupIsPlottedInTheChannelColoursAtItsKeys) {
     for (int i = 0; i < 3; ++i)
         KeyChannel(i, {{10, values[static_cast<size_t>(i)]}, {60, values[static_cast<size_t>(i)] + 1}});
     Link();
+    gTimeCtrl->SetFrameCurrent(30);
+    editor->mNaviCurrent.SetValue("0.8");
     const wxImage image = Paint();
     GraphPanel_cls* plot = editor->mPlot;
+    const struct {
+        const char* name;
+        double time;
+        wxColour colour;
+    } lines[] = {{"the scene's time in red", TimeOfFrame(30), wxColour(255, 0, 0)},
+                 {"the navigator in white", 0.8, wxColour(255, 255, 255)}};
+    for (const auto& l : lines)
+        for (int y : {3, image.GetHeight() / 2, image.GetHeight() - 4})
+            EXPECT_TRUE(HasColourNear(image, plot->TimeToX(l.time), y, l.colour, 0)) << l.name << " at " << y;
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const Param& p = Position().mDims[static_cast<size_t>(i)];
@@ -218,6 +231,41 @@ TEST_F(GraphEditorTest, ClickSelectsAKeyAndADragMovesItAsOneUndoStep) {
     gUndoHistory->Undo();
     EXPECT_NEAR(Position().mDims[0].GetKey(1).mTime, TimeOfFrame(50), 1e-9);
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+// A click with modifier keys held also sets the clicked key's type.
+TEST_F(GraphEditorTest, ModifierClicksSetTheKeyType) {
+    KeyChannel(0, {{20, 2.0}, {50, 4.0}, {80, 6.0}}, KeyType_Hermite);
+    Position().mDims[0].EditKey(0, [](Key& k) { k.mType = KeyType_Linear; });
+    Link();
+    const struct {
+        const char* name;
+        int key;
+        std::vector<int> modifiers;
+        int type;
+        std::vector<bool> selected;
+    } cases[] = {
+        {"ctrl makes a linear key Hermite", 0, {WXK_CONTROL}, KeyType_Hermite, {true, false, false}},
+        {"ctrl with alt makes a step", 1, {WXK_CONTROL, WXK_ALT}, KeyType_Step, {false, true, false}},
+        {"shift adds a Hermite key and makes it linear", 2, {WXK_SHIFT}, KeyType_Linear, {false, true, true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        hands.sim.MouseMove(KeyOnScreen(0, c.key));
+        testutil::PumpEvents(10);
+        for (int key : c.modifiers)
+            hands.sim.KeyDown(key);
+        testutil::PumpEvents(10);
+        hands.sim.MouseClick();
+        testutil::PumpEvents(10);
+        for (int key : c.modifiers)
+            hands.sim.KeyUp(key);
+        const Param& x = Position().mDims[0];
+        ASSERT_TRUE(testutil::PumpUntil([&] { return x.GetKey(c.key).mType == c.type; }))
+            << "type " << x.GetKey(c.key).mType;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(x.GetKey(k).mSelected, c.selected[static_cast<size_t>(k)]) << "key " << k;
+    }
 }
 
 TEST_F(GraphEditorTest, RubberBandSelectsAndTheDeleteShortcutDeletes) {
@@ -309,6 +357,31 @@ TEST_F(GraphEditorTest, ValueRulerPansAndTheNavigatorSetsItsPosition) {
     GraphNaviCurrent_cls* navi = editor->mNavigator;
     navi->Refresh();
     testutil::PumpEvents(40);
+    hands.ClickAt(navi->ClientToScreen(wxPoint(navi->TimeToX(TimeOfFrame(70), 0), 12)));
+    EXPECT_EQ(editor->mNaviCurrent.GetDouble(), 0.0) << "a press beside the slider does nothing";
+    // The frame label sits right of the slider, left of it in the strip's last 30 percent.
+    const wxColour weak = gColorProvider->GetColour("TextWeak");
+    for (double at : {0.2, 0.9}) {
+        SCOPED_TRACE(at);
+        editor->mNaviCurrent.SetValue(wxString::FromCDouble(at));
+        const wxSize size = navi->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            navi->Draw(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int left = 0, right = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                if (wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)) == weak)
+                    ++(x < navi->mSliderRect.x ? left : right);
+        EXPECT_GT(at < 0.7 ? right : left, 0);
+        EXPECT_EQ(at < 0.7 ? left : right, 0);
+    }
+    editor->mNaviCurrent.SetValue("0");
+    navi->Refresh();
+    testutil::PumpEvents(20);
     const wxPoint slider = navi->ClientToScreen(wxPoint(navi->mSliderRect.x + 7, navi->mSliderRect.y + 8));
     const int target = navi->TimeToX(TimeOfFrame(40), 0);
     Drag(slider, navi->ClientToScreen(wxPoint(target, 12)));
@@ -334,6 +407,14 @@ TEST_F(GraphEditorTest, TypedSidePanelValuesChangeTheActiveKey) {
         [] { return Position().mDims[0].KeyCount() == 3 && Position().mDims[0].GetKey(1).mTime < 0.35; }));
     EXPECT_NEAR(Position().mDims[0].GetKey(1).mTime, 0.3, 1e-9);
     EXPECT_EQ(Position().mDims[0].GetKey(1).mEase, 0.25);
+    // The type row is a choice: one step up from "Hermite (AUTO)" is "Linear".
+    auto* type = dynamic_cast<wxComboBox*>(keys->GetRow(editor->mNumPanel->typeRow).mainControl);
+    ASSERT_NE(type, nullptr);
+    type->SetFocus();
+    ASSERT_TRUE(testutil::PumpUntil([type] { return type->HasFocus(); }));
+    hands.Press(WXK_UP);
+    ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[0].GetKey(1).mType == KeyType_Linear; }));
+    EXPECT_EQ(Position().mDims[0].GetKey(0).mType, KeyType_Hermite) << "only the active key";
     MultiInputPanel_cls* values = editor->mNumPanel->parameterSection;
     editor->mNaviCurrent.SetValue("0.65");
     editor->RefreshEditor();
@@ -442,6 +523,18 @@ TEST_F(GraphEditorTest, ExtrapolationCopyPasteAndChannelSwitches) {
                              "dim::0\n0::1::5::1::1\nEndCopyParamGroup\n"));
     EXPECT_EQ(Position().mDims[0].KeyCount(), 2);
 
+    // Without a selected key "Copy Key" leaves the clipboard alone.
+    for (Param& p : Position().mDims)
+        p.DeselectAllKeys();
+    ASSERT_TRUE(wxTheClipboard->Open());
+    wxTheClipboard->SetData(new wxTextDataObject("kept"));
+    wxTheClipboard->Close();
+    menu(CommandId::kCopyKey);
+    ASSERT_TRUE(wxTheClipboard->Open());
+    EXPECT_TRUE(wxTheClipboard->GetData(data));
+    wxTheClipboard->Close();
+    EXPECT_EQ(data.GetText(), "kept");
+
     hands.Click(editor->mLockButtons[1]);
     ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[1].mLocked.GetInt() == 1; }));
     editor->UpdateChannelButtons();
@@ -519,6 +612,61 @@ TEST_F(GraphEditorTest, SettingsRoundTripThroughTheLayoutText) {
     EXPECT_LT(y, 1000000);
 }
 
+// A double click on a key opens its key dialog, the group's when every
+// channel of a linked group has a key there; with shift, or on empty space, none.
+TEST_F(GraphEditorTest, DoubleClickOpensTheKeyDialogOfTheKey) {
+    Position().mLinked.SetValue("1");
+    for (int i = 0; i < 3; ++i)
+        KeyChannel(i, {{20, 1.0 + i}, {60, 5.0 + i}});
+    Position().mDims[2].SetKeys({Position().mDims[2].GetKey(0)}); // z has no key at frame 60
+    Link();
+    std::vector<wxString> opened;
+    // Notes the title of every dialog that comes up and cancels it.
+    std::function<void(wxIdleEvent&)> cancel = [&](wxIdleEvent& idle) {
+        idle.Skip();
+        auto* dialog = dynamic_cast<wxDialog*>(wxWindow::FindWindowByName("KeyDialog"));
+        if (!dialog || !dialog->IsShown() || !dialog->IsModal()) return;
+        opened.push_back(dialog->GetTitle());
+        dialog->EndModal(wxID_CANCEL);
+    };
+    wxTheApp->Bind(wxEVT_IDLE, cancel);
+    const wxString x = Position().mDims[0].GetName();
+    const wxRect plot = editor->mPlot->GetScreenRect();
+    const struct {
+        const char* name;
+        wxPoint at;
+        int modifier;
+        const char* title; // empty: no dialog
+    } cases[] = {
+        {"every channel keyed: the group's dialog", KeyOnScreen(0, 0), 0, "Position"},
+        {"one channel keyed: the key's own dialog", KeyOnScreen(0, 1), 0, "Position::"},
+        {"with shift: none", KeyOnScreen(1, 1), WXK_SHIFT, ""},
+        {"empty space: none", wxPoint(plot.x + 8, plot.GetBottom() - 8), 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        opened.clear();
+        hands.sim.MouseMove(c.at);
+        testutil::PumpEvents(10);
+        if (c.modifier) hands.sim.KeyDown(c.modifier);
+        hands.sim.MouseDblClick();
+        if (c.modifier) hands.sim.KeyUp(c.modifier);
+        testutil::PumpEvents(40);
+        if (*c.title) {
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !opened.empty(); }));
+            EXPECT_EQ(opened.front(),
+                      wxString(c.title) + (wxString(c.title).EndsWith("::") ? x : wxString()));
+        }
+        // Ends any chance of the next case's first click pairing with this one.
+        hands.ClickAt(wxPoint(plot.x + plot.width / 2, plot.y + 8));
+        testutil::PumpEvents(20);
+        if (!*c.title) {
+            EXPECT_TRUE(opened.empty()) << opened.front();
+        }
+    }
+    wxTheApp->Unbind(wxEVT_IDLE, cancel);
+}
+
 TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
     // A filter named like the scene's box: the dialog must reach the filter.
     ASSERT_TRUE(gFilterCtrl->NewFilter("Exposure_cls", "Box"));
@@ -592,6 +740,176 @@ TEST_F(GraphEditorTest, KeyDialogOfAFilterCurveEditsTheFilterKey) {
     gUndoHistory->Undo();
     EXPECT_NEAR(low.GetKey(0).mTime, 0.2, 1e-9);
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+// The button row under the plot, clicked: key jumps, insert and delete at
+// the navigator, the value range fitted and zoomed.
+TEST_F(GraphEditorTest, ButtonRowJumpsInsertsDeletesAndFitsTheValueRange) {
+    auto click = [this](int id) {
+        wxWindow* button = editor->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        hands.Click(button);
+    };
+    // Without a group the jumps go to the ends and the key buttons record nothing.
+    const int unlinked = gUndoHistory->GetCursor();
+    click(CommandId::kJumpKeyNext);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mNaviCurrent.GetDouble() == 1.0; }));
+    click(CommandId::kJumpKeyPrevious);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mNaviCurrent.GetDouble() == 0.0; }));
+    click(CommandId::kInsertKeyAtNavigator);
+    click(CommandId::kDeleteKeyAtNavigator);
+    click(CommandId::kLinkToggle);
+    EXPECT_EQ(gUndoHistory->GetCursor(), unlinked);
+
+    for (int i = 0; i < 3; ++i)
+        KeyChannel(i, {{10, 3.0}, {90, 3.0}});
+    Link();
+    auto range = [this] {
+        double lo = 0, hi = 0;
+        editor->mValueRuler->GetValueRange(lo, hi);
+        return std::make_pair(lo, hi);
+    };
+    const struct {
+        const char* name;
+        int id;
+        double lo, hi;
+    } fits[] = {{"constant curves fit one unit around them", CommandId::kRescaleValues, 2.5, 3.5},
+                {"zoom in keeps 0.6 of the half-span", CommandId::kZoomValueIn, 2.7, 3.3},
+                {"zoom out widens by 1.4, not back to the start", CommandId::kZoomValueOut, 2.58, 3.42}};
+    for (const auto& f : fits) {
+        SCOPED_TRACE(f.name);
+        const auto before = range();
+        click(f.id);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return range() != before; }));
+        EXPECT_NEAR(range().first, f.lo, 1e-5);
+        EXPECT_NEAR(range().second, f.hi, 1e-5);
+        double lo = 0, hi = 0;
+        editor->mPlot->GetValueRange(lo, hi);
+        EXPECT_EQ(std::make_pair(lo, hi), range()) << "the plot shows the ruler's range";
+    }
+    click(CommandId::kZoomValueAuto);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mZoomAuto.GetInt() == 1; }));
+    EXPECT_NEAR(range().first, 2.5, 1e-5) << "zoom auto fits at once";
+    click(CommandId::kZoomValueAuto);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mZoomAuto.GetInt() == 0; }));
+
+    KeyChannel(0, {{20, 2.0}, {50, 4.0}});
+    KeyChannel(1, {{30, 1.0}});
+    KeyChannel(2, {{50, 0.0}});
+    editor->RefreshEditor();
+    const struct {
+        const char* name;
+        int id;
+        int frame; // -1: the end
+    } jumps[] = {{"next key of any channel", CommandId::kJumpKeyNext, 20},
+                 {"a key exactly at the navigator is skipped", CommandId::kJumpKeyNext, 30},
+                 {"keys of two channels at one time", CommandId::kJumpKeyNext, 50},
+                 {"past the last key", CommandId::kJumpKeyNext, -1},
+                 {"back", CommandId::kJumpKeyPrevious, 50},
+                 {"back again", CommandId::kJumpKeyPrevious, 30},
+                 {"back to the first key", CommandId::kJumpKeyPrevious, 20},
+                 {"no key before: the start", CommandId::kJumpKeyPrevious, 0},
+                 {"forward from the start", CommandId::kJumpKeyNext, 20},
+                 {"forward to a key of one channel", CommandId::kJumpKeyNext, 30}};
+    for (const auto& j : jumps) {
+        SCOPED_TRACE(j.name);
+        const double want = j.frame < 0 ? 1.0 : TimeOfFrame(j.frame);
+        click(j.id);
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            return std::abs(editor->mNaviCurrent.GetDouble() - want) < 1e-9;
+        })) << editor->mNaviCurrent.GetValue();
+    }
+
+    // At frame 30 only channel 1 has a key: Insert gives the others one, as one step.
+    const int cursor = gUndoHistory->GetCursor();
+    click(CommandId::kInsertKeyAtNavigator);
+    ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[0].HasKeyAt(TimeOfFrame(30)); }));
+    EXPECT_TRUE(Position().mDims[2].HasKeyAt(TimeOfFrame(30)));
+    EXPECT_EQ(Position().mDims[1].KeyCount(), 1);
+    click(CommandId::kDeleteKeyAtNavigator);
+    ASSERT_TRUE(testutil::PumpUntil([] { return !Position().mDims[0].HasKeyAt(TimeOfFrame(30)); }));
+    EXPECT_FALSE(Position().mDims[2].HasKeyAt(TimeOfFrame(30)));
+    gUndoHistory->Undo();
+    EXPECT_TRUE(Position().mDims[0].HasKeyAt(TimeOfFrame(30))) << "delete was one step";
+    gUndoHistory->Undo();
+    EXPECT_FALSE(Position().mDims[0].HasKeyAt(TimeOfFrame(30))) << "insert was one step";
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
+}
+
+TEST_F(GraphEditorTest, TicModeSceneLengthAndPinFollowTheUser) {
+    Link();
+    // Frames 10 to 20 of 100, labelled in the unit of each mode.
+    gTimeCtrl->mSubFrameMax.SetValue("2");
+    editor->mAAMin.SetInt(10);
+    editor->mAAMax.SetInt(20);
+    const struct {
+        long long mode;
+        const char* label;
+        double from, to;
+    } modes[] = {{1, "Scene Frame", 20, 40}, {2, "Normalized Time", 0.1, 0.2}, {0, "Sequence Index", 10, 20}};
+    for (const auto& m : modes) {
+        SCOPED_TRACE(m.label);
+        hands.Click(editor->FindWindow(CommandId::kTimelineTicMode));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return editor->mTicMode.GetInt() == m.mode; }));
+        EXPECT_EQ(editor->mTicModeText->GetLabel(), m.label);
+        editor->mTimeRuler->UpdateRange();
+        EXPECT_NEAR(editor->mTimeRuler->valueFrom, m.from, 1e-6);
+        EXPECT_NEAR(editor->mTimeRuler->valueTo, m.to, 1e-6);
+    }
+
+    const struct {
+        const char* name;
+        int before, after;
+        long long aaMax, want;
+    } lengths[] = {{"a range to the end follows the end", 100, 200, 100, 200},
+                   {"a shorter range stays", 100, 200, 50, 50},
+                   {"a range past the new end is clamped", 200, 100, 150, 100}};
+    for (const auto& l : lengths) {
+        SCOPED_TRACE(l.name);
+        gTimeCtrl->SetFrameMax(l.before);
+        controller->ProcessRequests();
+        editor->mAAMax.SetInt(l.aaMax);
+        gTimeCtrl->SetFrameMax(l.after);
+        controller->ProcessRequests();
+        EXPECT_EQ(editor->mAAMax.GetInt(), l.want);
+    }
+
+    // The time zoom halves and doubles the distances to the scene's frame.
+    gTimeCtrl->SetFrameCurrent(40);
+    editor->mAAMin.SetInt(0);
+    editor->mAAMax.SetInt(100);
+    const struct {
+        int id;
+        long long lo, hi;
+    } zooms[] = {{CommandId::kZoomPlus, 20, 70}, {CommandId::kZoomMinus, 0, 100}};
+    for (const auto& z : zooms) {
+        wxCommandEvent e(wxEVT_MENU, z.id);
+        e.SetEventObject(editor);
+        editor->GetEventHandler()->ProcessEvent(e);
+        EXPECT_EQ(editor->mAAMin.GetInt(), z.lo);
+        EXPECT_EQ(editor->mAAMax.GetInt(), z.hi);
+    }
+
+    const bool linked = Position().IsLinked();
+    hands.Click(editor->mLinkButton);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Position().IsLinked() != linked; }));
+    gUndoHistory->Undo();
+    EXPECT_EQ(Position().IsLinked(), linked) << "the link toggle is one step";
+
+    const wxString scale = "SceneObjCtrl::Obj::Box::Scale";
+    editor->mActiveParamIndex.SetInt(0);
+    hands.Click(editor->mPinButton);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 1; }));
+    AppHooks::Broadcast("SelectParamGroup", scale);
+    EXPECT_EQ(editor->GetLinkPath(), kBoxPosition) << "a pinned editor keeps its group";
+    EXPECT_EQ(editor->mActiveParamIndex.GetInt(), 0);
+    editor->SelectParamGroup(scale, true); // what the group picker does
+    EXPECT_EQ(editor->GetLinkPath(), scale);
+    EXPECT_EQ(editor->mActiveParamIndex.GetInt(), -1) << "a new group has no active channel yet";
+    hands.Click(editor->mPinButton);
+    ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 0; }));
+    AppHooks::Broadcast("SelectParamGroup", kBoxPosition);
+    EXPECT_EQ(editor->GetLinkPath(), kBoxPosition);
 }
 
 } // namespace
