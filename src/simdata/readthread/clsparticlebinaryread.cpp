@@ -63,11 +63,15 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
         case ParticleBodyField_VXVYVZ:
             CopyStrided(velocity, 12, first, src, n, r, 12);
             break;
-        case ParticleBodyField_Type:
-            // Little-endian: the low byte of the 32-bit type comes first.
+        case ParticleBodyField_Type: {
+            // Little-endian: the low byte of the 32-bit type comes first. The
+            // destination is held in a local: a byte store may alias the
+            // member, which would be loaded again for every record.
+            unsigned char* out = type + first;
             for (size_t i = 0; i < n; ++i)
-                type[first + i] = static_cast<unsigned char>(src[i * r]);
+                out[i] = static_cast<unsigned char>(src[i * r]);
             break;
+        }
         case ParticleBodyField_Size:
             CopyStrided(size, 4, first, src, n, r, 4);
             break;
