@@ -151,11 +151,12 @@ private:
         mTable[slot] = j;
     }
 
-    // The table in two passes without locks. Each worker owns a band of
-    // slots, the IDs its own positions mostly hold; it enters those of its
-    // band and sets the others aside. Then each worker enters, from all that
-    // was set aside, those of its band. B whose IDs nearly ascend (new ones
-    // here and there) reads its IDs once and sets little aside.
+    // The table without locks. Each worker owns a band of slots, the IDs its
+    // own positions mostly hold; it enters those of its band and sets the
+    // others aside. Then each worker enters, from all that was set aside,
+    // those of its band. B whose IDs nearly ascend (new ones here and there)
+    // reads its IDs once and sets little aside. Entering keeps the smallest
+    // position of an ID whatever the order.
     void FillTable(bool oneFewer) {
         const int32_t count = mCount;
         // Band starts from a sample of B's IDs: the smallest sampled slot at
@@ -172,11 +173,8 @@ private:
             if (s >= count) return size;
             return static_cast<size_t>(floor[int64_t(s) * kSamples / count]);
         };
-        struct Aside {
-            int32_t start;
-            std::vector<std::pair<size_t, int32_t>> entries;
-        };
-        std::vector<Aside> aside;
+        std::vector<std::vector<std::pair<size_t, int32_t>>> aside;
+        size_t asideCount = 0;
         std::mutex asideMutex;
         ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
             const size_t from = bandStart(s), to = bandStart(e);
@@ -190,16 +188,20 @@ private:
             }
             if (mine.empty()) return;
             std::lock_guard<std::mutex> lock(asideMutex);
-            aside.push_back(Aside{s, std::move(mine)});
+            asideCount += mine.size();
+            aside.push_back(std::move(mine));
         });
-        if (aside.empty()) return;
-        // Earlier positions first, so that of a repeated ID the first is kept.
-        std::sort(aside.begin(), aside.end(),
-                  [](const Aside& a, const Aside& b) { return a.start < b.start; });
+        // A few are entered here: another pass of all workers would cost more.
+        if (asideCount <= static_cast<size_t>(count) / 16) {
+            for (const auto& list : aside)
+                for (const auto& entry : list)
+                    Enter(entry.first, entry.second);
+            return;
+        }
         ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
             const size_t from = bandStart(s), to = bandStart(e);
-            for (const Aside& a : aside)
-                for (const auto& entry : a.entries)
+            for (const auto& list : aside)
+                for (const auto& entry : list)
                     if (entry.first >= from && entry.first < to) Enter(entry.first, entry.second);
         });
     }
