@@ -10,9 +10,11 @@
 // - exclusion by ID beside BM_ExcludeBound (both ID lists and the target's
 //   sizes read, the weights written), target 0.25;
 // - downsizing by index (factor 3) in a frame preparation beside
-//   BM_DownsizeBound (the snapshot read, every third particle written).
+//   BM_DownsizeBound (the snapshot arrays read, every third particle written
+//   to each array the preparation writes).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -301,25 +303,37 @@ void BM_Downsize(benchmark::State& st) {
     st.SetItemsProcessed(st.iterations() * n);
 }
 
+// The arrays a frame preparation by index writes for each kept particle
+// (positions, type, size, both curve coordinates, material flag, size alpha,
+// ID, sort pair, weight) from the snapshot arrays it reads (positions, sizes,
+// IDs): the same bytes in and out as BM_Downsize, on as many threads.
 void BM_DownsizeBound(benchmark::State& st) {
     const int32_t n = int32_t(st.range(0));
     ParticleSnap_cls& snap = Snapshot(n);
-    const int32_t out = (n + 2) / 3;
-    std::vector<float> xyz(size_t(3) * size_t(out)), size(static_cast<size_t>(out)),
-        weight(static_cast<size_t>(out));
-    std::vector<int32_t> id(static_cast<size_t>(out));
+    const size_t out = size_t(n + 2) / 3;
+    std::vector<float> xyz(3 * out), size(out), curveU(out), curveV(out), alpha(out), weight(out);
+    std::vector<uint8_t> type(out), flag(out);
+    std::vector<int32_t> id(out);
+    std::vector<SortPair> pairs(out);
     for (auto _ : st) {
-        Split(out, int(st.range(1)), [&](int64_t s, int64_t e) {
+        Split(int32_t(out), int(st.range(1)), [&](int64_t s, int64_t e) {
             for (int64_t o = s; o < e; ++o) {
                 const int64_t i = 3 * o;
                 for (int c = 0; c < 3; ++c)
                     xyz[size_t(3 * o + c)] = snap.xyz[3 * i + c];
+                type[size_t(o)] = 0;
                 size[size_t(o)] = snap.size[i];
+                curveU[size_t(o)] = 0.0f;
+                curveV[size_t(o)] = 0.125f;
+                flag[size_t(o)] = 0;
+                alpha[size_t(o)] = 1.0f;
                 id[size_t(o)] = snap.id[i];
+                pairs[size_t(o)] = SortPair{int32_t(o), 0.0f};
                 weight[size_t(o)] = 1.0f;
             }
         });
         benchmark::DoNotOptimize(xyz.data());
+        benchmark::ClobberMemory();
     }
     st.SetItemsProcessed(st.iterations() * n);
 }

@@ -103,7 +103,7 @@ IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t b
 template <class Id> class SortedIdIndex {
 public:
     // lo and hi: the smallest and the largest of the IDs.
-    SortedIdIndex(const Id* ids, int32_t count, Id lo, Id hi, bool oneFewer) {
+    SortedIdIndex(const Id* ids, int32_t count, Id lo, Id hi, bool oneFewer) : mIds(ids), mCount(count) {
         if (count <= 0) return;
         mLow = lo;
         // Negative IDs, or a span of more than about four entries per
@@ -114,20 +114,7 @@ public:
         if (narrow) mTable = ParticleArrayPool::Take<int32_t>(static_cast<int64_t>(hi - lo) + 1);
         if (mTable) {
             mTableSize = static_cast<size_t>(hi - lo) + 1;
-            int32_t* table = mTable.get();
-            const size_t size = mTableSize;
-            // Each worker owns a band of the table: it clears the band, then
-            // reads all of B's IDs in order and enters those of its band, so
-            // the first position of a repeated ID is kept without locks.
-            ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
-                const size_t from = size * size_t(s) / size_t(count);
-                const size_t to = size * size_t(e) / size_t(count);
-                std::fill(table + from, table + to, -1);
-                for (int32_t i = 0; i < count; ++i) {
-                    const size_t slot = static_cast<size_t>(ids[i] - lo);
-                    if (slot >= from && slot < to && table[slot] < 0) table[slot] = i;
-                }
-            });
+            FillTable(oneFewer);
             return;
         }
         mEntries.resize(static_cast<size_t>(count));
@@ -138,21 +125,164 @@ public:
     ~SortedIdIndex() { ParticleArrayPool::Give(mTable); }
     SortedIdIndex(const SortedIdIndex&) = delete;
     SortedIdIndex& operator=(const SortedIdIndex&) = delete;
-    int32_t Find(Id wanted) const {
-        if (mTable) {
-            if (wanted < mLow || static_cast<uint64_t>(wanted - mLow) >= mTableSize) return -1;
-            return mTable[static_cast<size_t>(wanted - mLow)];
-        }
+    bool HasTable() const { return mTable != nullptr; }
+    // The table's answer: an entry counts only when B holds the wanted ID
+    // there, so the table is never cleared and its stale entries are no
+    // answers.
+    int32_t FindInTable(Id wanted) const {
+        if (wanted < mLow || static_cast<uint64_t>(wanted - mLow) >= mTableSize) return -1;
+        const int32_t j = mTable[static_cast<size_t>(wanted - mLow)];
+        return j >= 0 && j < mCount && mIds[j] == wanted ? j : -1;
+    }
+    int32_t FindSorted(Id wanted) const {
         auto it = std::lower_bound(mEntries.begin(), mEntries.end(), std::make_pair(wanted, int32_t(-1)));
         return (it != mEntries.end() && it->first == wanted) ? it->second : -1;
     }
 
 private:
+    static constexpr int32_t kSamples = 256;
+
+    // Enters position j of B unless the slot names an earlier position of
+    // B that holds the same ID (a stale entry names one of another ID, or
+    // lies outside B).
+    void Enter(size_t slot, int32_t j) {
+        const int32_t cur = mTable[slot];
+        if (cur >= 0 && cur < j && mIds[cur] == mIds[j]) return;
+        mTable[slot] = j;
+    }
+
+    // The table without locks. Each worker owns a band of slots, the IDs its
+    // own positions mostly hold; it enters those of its band and sets the
+    // others aside. Then each worker enters, from all that was set aside,
+    // those of its band. B whose IDs nearly ascend (new ones here and there)
+    // reads its IDs once and sets little aside. Entering keeps the smallest
+    // position of an ID whatever the order.
+    void FillTable(bool oneFewer) {
+        const int32_t count = mCount;
+        // Band starts from a sample of B's IDs: the smallest sampled slot at
+        // or after each sample, so the starts never fall as positions rise.
+        int64_t floor[kSamples];
+        for (int32_t k = kSamples - 1; k >= 0; --k) {
+            const int64_t at = int64_t(count) * k / kSamples;
+            const int64_t slot = static_cast<int64_t>(mIds[at] - mLow);
+            floor[k] = k == kSamples - 1 ? slot : std::min(slot, floor[k + 1]);
+        }
+        const size_t size = mTableSize;
+        auto bandStart = [&](int32_t s) -> size_t {
+            if (s <= 0) return 0;
+            if (s >= count) return size;
+            return static_cast<size_t>(floor[int64_t(s) * kSamples / count]);
+        };
+        std::vector<std::vector<std::pair<size_t, int32_t>>> aside;
+        size_t asideCount = 0;
+        std::mutex asideMutex;
+        ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+            const size_t from = bandStart(s), to = bandStart(e);
+            std::vector<std::pair<size_t, int32_t>> mine;
+            for (int32_t j = s; j < e; ++j) {
+                const size_t slot = static_cast<size_t>(mIds[j] - mLow);
+                if (slot >= from && slot < to)
+                    Enter(slot, j);
+                else
+                    mine.emplace_back(slot, j);
+            }
+            if (mine.empty()) return;
+            std::lock_guard<std::mutex> lock(asideMutex);
+            asideCount += mine.size();
+            aside.push_back(std::move(mine));
+        });
+        // A few are entered here: another pass of all workers would cost more.
+        if (asideCount <= static_cast<size_t>(count) / 16) {
+            for (const auto& list : aside)
+                for (const auto& entry : list)
+                    Enter(entry.first, entry.second);
+            return;
+        }
+        ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+            const size_t from = bandStart(s), to = bandStart(e);
+            for (const auto& list : aside)
+                for (const auto& entry : list)
+                    if (entry.first >= from && entry.first < to) Enter(entry.first, entry.second);
+        });
+    }
+
+    const Id* mIds;
+    int32_t mCount;
     Id mLow = 0;
     std::unique_ptr<int32_t[]> mTable;
     size_t mTableSize = 0;
     std::vector<std::pair<Id, int32_t>> mEntries;
 };
+
+// How a particle of A finds its partner in B.
+enum class Lookup { Hint, Table, Sorted };
+
+// Of the ID of A's particle i, its position in B: a search near the hint in
+// ascending B (the hint moves on behind it), else the index.
+template <class Id, Lookup L>
+[[gnu::always_inline]] inline int32_t PartnerOf(const Id* aIds, int32_t i, const Id* bIds, int32_t bCount,
+                                                const SortedIdIndex<Id>* index, int32_t& hint) {
+    if constexpr (L == Lookup::Table) {
+        return index->FindInTable(aIds[i]);
+    } else if constexpr (L == Lookup::Sorted) {
+        return index->FindSorted(aIds[i]);
+    } else {
+        const Id wanted = aIds[i];
+        const int32_t h = std::min(hint, std::max(bCount - 1, 0));
+        // Where the hint already stands on the first of the ID (ascending B:
+        // no earlier position holds it), which the search would find too.
+        int32_t j;
+        if (h < bCount && bIds[h] == wanted && (h == 0 || bIds[h - 1] != wanted))
+            j = h;
+        else
+            j = FindLinkedIndex<Id>(bIds, bCount, h, wanted);
+        hint = j >= 0 ? j + 1 : i;
+        return j;
+    }
+}
+
+// Sets next[i] for A's particles in [s, e) and claims their partners'
+// B.prev; a partner of another type is dropped. With A ascending, a repeated
+// ID of A gives up a partner that an earlier particle of that ID (and of the
+// partner's type) holds, counted in `repeated`; every B.prev has one writer.
+// Otherwise the smallest position claims B.prev and the others let go after.
+template <class Id, Lookup L, bool AAscending>
+void LinkRange(const Id* aIds, const Id* bIds, int32_t bCount, const unsigned char* ta,
+               const unsigned char* tb, const SortedIdIndex<Id>* index, int32_t* next, int32_t* prev,
+               int32_t s, int32_t e, int64_t& repeated) {
+    int32_t hint = s;
+    const bool typed = ta && tb;
+    for (int32_t i = s; i < e; ++i) {
+        int32_t j = PartnerOf<Id, L>(aIds, i, bIds, bCount, index, hint);
+        if (j >= bCount || (j >= 0 && typed && ta[i] != tb[j])) j = -1;
+        if constexpr (AAscending) {
+            for (int32_t k = i - 1; j >= 0 && k >= 0 && aIds[k] == aIds[i]; --k)
+                if (!typed || ta[k] == tb[j]) {
+                    j = -1;
+                    ++repeated;
+                }
+            next[i] = j;
+            if (j >= 0) prev[j] = i;
+        } else {
+            next[i] = j;
+            if (j >= 0) ClaimMin(prev + j, i);
+        }
+    }
+}
+
+template <class Id, Lookup L>
+void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount,
+                const unsigned char* ta, const unsigned char* tb, const SortedIdIndex<Id>* index,
+                int32_t* next, int32_t* prev, bool oneFewer, std::atomic<int64_t>& repeated) {
+    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+        int64_t mine = 0;
+        if (aAscending)
+            LinkRange<Id, L, true>(aIds, bIds, bCount, ta, tb, index, next, prev, s, e, mine);
+        else
+            LinkRange<Id, L, false>(aIds, bIds, bCount, ta, tb, index, next, prev, s, e, mine);
+        repeated.fetch_add(mine, std::memory_order_relaxed);
+    });
+}
 
 // A.next from the IDs, in parallel: each particle of A looks its ID up in B
 // (hint search while B is ascending, else an index), and a partner of
@@ -168,49 +298,21 @@ int64_t LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount,
     if (!survey.bAscending)
         index = std::make_unique<SortedIdIndex<Id>>(bIds, bCount, survey.bLow, survey.bHigh, oneFewer);
     const SortedIdIndex<Id>* found = index.get();
-    auto partner = [&](int32_t i, int32_t& hint) {
-        int32_t j;
-        if (found) {
-            j = found->Find(aIds[i]);
-        } else {
-            j = FindLinkedIndex<Id>(bIds, bCount, std::min(hint, std::max(bCount - 1, 0)), aIds[i]);
-            hint = j >= 0 ? j + 1 : i;
-        }
-        if (j >= bCount || (j >= 0 && ta && tb && ta[i] != tb[j])) j = -1;
-        return j;
-    };
+    std::atomic<int64_t> repeated{0};
+    const bool up = survey.aAscending;
+    if (!found)
+        LinkRanges<Id, Lookup::Hint>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
+                                     repeated);
+    else if (found->HasTable())
+        LinkRanges<Id, Lookup::Table>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
+                                      repeated);
+    else
+        LinkRanges<Id, Lookup::Sorted>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
+                                       repeated);
     // A whose IDs ascend (as the readers leave them) holds a repeated ID in
     // adjacent places, so whether an earlier one took the partner is read
-    // from the IDs and types alone and every B.prev has one writer.
-    std::atomic<int64_t> repeated{0};
-    if (survey.aAscending) {
-        ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
-            int32_t hint = s;
-            int64_t mine = 0;
-            for (int32_t i = s; i < e; ++i) {
-                int32_t j = partner(i, hint);
-                for (int32_t k = i - 1; j >= 0 && k >= 0 && aIds[k] == aIds[i]; --k)
-                    if (!ta || !tb || ta[k] == tb[j]) {
-                        j = -1;
-                        ++mine;
-                    }
-                next[i] = j;
-                if (j >= 0) prev[j] = i;
-            }
-            repeated.fetch_add(mine, std::memory_order_relaxed);
-        });
-        return repeated.load();
-    }
-    // Otherwise the smallest position claims the partner's B.prev, and the
-    // others let go of their link afterwards.
-    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
-        int32_t hint = s;
-        for (int32_t i = s; i < e; ++i) {
-            const int32_t j = partner(i, hint);
-            next[i] = j;
-            if (j >= 0) ClaimMin(prev + j, i);
-        }
-    });
+    // from the IDs and types alone.
+    if (up) return repeated.load();
     ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
         int64_t mine = 0;
         for (int32_t i = s; i < e; ++i) {

@@ -564,60 +564,86 @@ TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
 }
 
 // The links built in parallel are the links of one pass in order: a partner
-// of another type is no partner, and of particles sharing an ID the first
-// with a partner keeps it.
+// of another type is no partner, of particles of Now sharing an ID the first
+// with a partner keeps it, and of particles of Next sharing an ID the first
+// is the partner. Each order of Next is linked twice with other IDs between,
+// so the second finds the first's index entries in the pooled arrays.
 TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
+    enum NextOrder { Ascending, Shuffled, NearlyAscending, RepeatsApart };
     struct Case {
         const char* what;
         bool nowShuffled;
-        bool nextShuffled;
+        NextOrder next;
     };
     const Case cases[] = {
-        {"both ascending", false, false},
-        {"Next shuffled", false, true},
-        {"Now shuffled", true, false},
-        {"both shuffled", true, true},
+        {"both ascending", false, Ascending},
+        {"Next shuffled", false, Shuffled},
+        {"Now shuffled", true, Ascending},
+        {"both shuffled", true, Shuffled},
+        {"Next ascending but for new IDs here and there", false, NearlyAscending},
+        {"Next nearly ascending, Now shuffled", true, NearlyAscending},
+        {"Next repeats IDs far apart", false, RepeatsApart},
+        {"Next repeats IDs far apart, Now shuffled", true, RepeatsApart},
     };
     const int32_t n = 60000;
-    SetParticleWorkerOverride(4);
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        std::mt19937 rng(9);
-        // Now repeats every 7th ID once; Next holds each ID once, a few
-        // missing and a few new.
-        std::vector<int32_t> nowIds, nextIds;
-        for (int32_t k = 0; nowIds.size() < size_t(n); ++k) {
-            nowIds.push_back(k);
-            if (k % 7 == 3 && nowIds.size() < size_t(n)) nowIds.push_back(k);
-        }
+    // Next's IDs in the given order; `salt` varies which IDs it holds.
+    auto nextIdsFor = [&](NextOrder order, int32_t salt, std::mt19937& rng) {
+        std::vector<int32_t> ids;
         for (int32_t k = 0; k < n + 500; ++k)
-            if (k % 13 != 5) nextIds.push_back(k);
-        if (c.nowShuffled) std::shuffle(nowIds.begin(), nowIds.end(), rng);
-        if (c.nextShuffled) std::shuffle(nextIds.begin(), nextIds.end(), rng);
-        auto now = MakeSnap(nowIds, 0.0, PosA);
-        auto next = MakeSnap(nextIds, 1.0, PosB);
-        for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
-            snap->type.reset(new unsigned char[size_t(snap->count)]);
-            for (int32_t k = 0; k < snap->count; ++k)
-                snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+            if (k % 13 != 5 + salt % 3) ids.push_back(k);
+        if (order == Shuffled) std::shuffle(ids.begin(), ids.end(), rng);
+        if (order == NearlyAscending)
+            for (size_t k = 31; k < ids.size(); k += 32)
+                ids[k] += 2 * n; // new particles, not in Now
+        if (order == RepeatsApart)
+            for (size_t k = 0; k < ids.size() / 2; k += 97)
+                ids[ids.size() - 1 - k] = ids[k]; // the later copy must not be the partner
+        return ids;
+    };
+    for (int workers : {1, 3, 4}) {
+        SetParticleWorkerOverride(workers);
+        for (const Case& c : cases) {
+            for (int32_t salt : {0, 1}) {
+                SCOPED_TRACE(testing::Message() << c.what << ", " << workers << " workers, salt " << salt);
+                std::mt19937 rng(9 + salt);
+                // Now repeats every 7th ID once; Next misses a few and holds
+                // a few new ones.
+                std::vector<int32_t> nowIds;
+                for (int32_t k = 0; nowIds.size() < size_t(n); ++k) {
+                    nowIds.push_back(k);
+                    if (k % 7 == 3 && nowIds.size() < size_t(n)) nowIds.push_back(k);
+                }
+                std::vector<int32_t> nextIds = nextIdsFor(c.next, salt, rng);
+                if (c.nowShuffled) std::shuffle(nowIds.begin(), nowIds.end(), rng);
+                auto now = MakeSnap(nowIds, 0.0, PosA);
+                auto next = MakeSnap(nextIds, 1.0, PosB);
+                for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+                    snap->type.reset(new unsigned char[size_t(snap->count)]);
+                    for (int32_t k = 0; k < snap->count; ++k)
+                        snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+                }
+                StateSpec spec;
+                spec.interpolateBy = 1;
+                ParticleForRender_cls frame;
+                frame.PrepareData(
+                    PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
+                ASSERT_TRUE(now->next && next->prev);
+                // The plain computation: the first position of each ID in Next.
+                std::vector<int32_t> where(size_t(3 * n + 500), -1);
+                for (int32_t j = next->count - 1; j >= 0; --j)
+                    where[size_t(nextIds[size_t(j)])] = j;
+                std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
+                for (int32_t i = 0; i < now->count; ++i) {
+                    const int32_t j = where[size_t(nowIds[size_t(i)])];
+                    if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
+                    wantNext[size_t(i)] = j;
+                    wantPrev[size_t(j)] = i;
+                }
+                EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
+                EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get()))
+                    << "Next's links back";
+            }
         }
-        StateSpec spec;
-        spec.interpolateBy = 1;
-        ParticleForRender_cls frame;
-        frame.PrepareData(PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
-        ASSERT_TRUE(now->next && next->prev);
-        std::vector<int32_t> where(size_t(n + 500), -1);
-        for (int32_t j = 0; j < next->count; ++j)
-            where[size_t(nextIds[size_t(j)])] = j;
-        std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
-        for (int32_t i = 0; i < now->count; ++i) {
-            const int32_t j = where[size_t(nowIds[size_t(i)])];
-            if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
-            wantNext[size_t(i)] = j;
-            wantPrev[size_t(j)] = i;
-        }
-        EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
-        EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get())) << "Next's links back";
     }
     SetParticleWorkerOverride(0);
 }

@@ -231,9 +231,10 @@ TEST(ParticleRead, HorizontalBinaryReadsAcrossSeveralChunks) {
     ExpectSameParticles(*s, d, *f.Copy(), "three chunks");
 }
 
-// A body large enough to be read in parts at once: the whole file, and files
-// cut short after the probe in the first, a middle and the last part (also
-// inside a record) keep exactly the particles before the cut.
+// A body large enough to be read by several threads at once: the whole file,
+// and files cut short after the probe in the first, a middle and the last
+// part, at or just after a chunk's end (also inside a record) keep exactly
+// the particles before the cut.
 TEST(ParticleRead, HorizontalBinaryReadInPartsKeepsWhatPrecedesTheCut) {
     testutil::TempDir dir;
     FormatUnderTest f;
@@ -253,6 +254,8 @@ TEST(ParticleRead, HorizontalBinaryReadInPartsKeepsWhatPrecedesTheCut) {
         {"whole file", n, 0},
         {"cut in the first part", 1000, 7},
         {"cut at a part's end", n / 4, 0},
+        {"cut at a chunk's end", 3 * int32_t(ThreadParticleBinaryRead::kChunkBytes / 20), 0},
+        {"cut one record into a chunk", 5 * int32_t(ThreadParticleBinaryRead::kChunkBytes / 20) + 1, 11},
         {"cut in a middle part", n / 2 + 12345, 3},
         {"cut in the last part, inside a record", n - 10, 19},
     };

@@ -1,6 +1,7 @@
 #include "simdata/readthread/clsparticlebinaryread.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -62,11 +63,15 @@ void ThreadParticleBinaryRead::DecodeRecords(const char* base, int64_t records, 
         case ParticleBodyField_VXVYVZ:
             CopyStrided(velocity, 12, first, src, n, r, 12);
             break;
-        case ParticleBodyField_Type:
-            // Little-endian: the low byte of the 32-bit type comes first.
+        case ParticleBodyField_Type: {
+            // Little-endian: the low byte of the 32-bit type comes first. The
+            // destination is held in a local: a byte store may alias the
+            // member, which would be loaded again for every record.
+            unsigned char* out = type + first;
             for (size_t i = 0; i < n; ++i)
-                type[first + i] = static_cast<unsigned char>(src[i * r]);
+                out[i] = static_cast<unsigned char>(src[i * r]);
             break;
+        }
         case ParticleBodyField_Size:
             CopyStrided(size, 4, first, src, n, r, 4);
             break;
@@ -119,62 +124,62 @@ void ThreadParticleBinaryRead::ReadHorizontal(const ReadFileStream_cls& in, int6
     }
 
     // Each chunk is decoded right after it is read, while its bytes are still
-    // in the cache. A large body is split into parts read at once, so copying
-    // out of the system and decoding run on several cores instead of one
-    // after the other on one.
+    // in the cache. A large body is read by several threads at once, so
+    // copying out of the system and decoding run on several cores instead of
+    // one after the other on one. The threads take the chunks in turn as each
+    // finishes one, so a thread that waits for a core delays only its chunk.
     const int64_t chunkRecords = std::max<int64_t>(1, std::min(kChunkRecords, kChunkBytes / recordSize));
     const size_t chunkBytes = static_cast<size_t>(chunkRecords * recordSize);
     const int64_t bodyBytes = total > INT64_MAX / recordSize ? INT64_MAX : total * recordSize;
     const int parts = static_cast<int>(std::clamp<int64_t>(bodyBytes / kMinPartBytes, 1, kMaxReadParts));
-    std::vector<int64_t> got(static_cast<size_t>(parts), 0);
-    std::vector<char> noMemory(static_cast<size_t>(parts), 0);
-    auto partBegin = [&](int k) { return total / parts * k + std::min<int64_t>(k, total % parts); };
-    auto readPart = [&](int k) {
-        const int64_t first = partBegin(k), end = partBegin(k + 1);
-        std::unique_ptr<char[]> buffer(new (std::nothrow) char[chunkBytes]);
-        if (!buffer) {
-            noMemory[static_cast<size_t>(k)] = 1;
-            return;
-        }
-        int64_t at = first;
-        while (at < end) {
-            const int64_t n = std::min(chunkRecords, end - at);
+    const int64_t chunks = (total + chunkRecords - 1) / chunkRecords;
+    std::atomic<int64_t> nextChunk{0};
+    // The end of the records read without a gap from the start: lowered by
+    // each chunk that came back short.
+    std::atomic<int64_t> readEnd{total};
+    std::atomic<bool> noMemory{false};
+    auto readChunks = [&] {
+        std::unique_ptr<char[]> buffer;
+        for (;;) {
+            const int64_t c = nextChunk.fetch_add(1, std::memory_order_relaxed);
+            const int64_t at = c * chunkRecords;
+            // Past the end, or past a gap that makes the rest worthless.
+            if (c >= chunks || at > readEnd.load(std::memory_order_relaxed)) return;
+            if (!buffer) buffer.reset(new (std::nothrow) char[chunkBytes]);
+            if (!buffer) {
+                noMemory.store(true, std::memory_order_relaxed);
+                return;
+            }
+            const int64_t n = std::min(chunkRecords, total - at);
             // Only whole records that were really read become particles.
             const int64_t have =
                 in.ReadAt(buffer.get(), n * recordSize, bodyStart + at * recordSize) / recordSize;
             DecodeRecords(buffer.get(), have, static_cast<size_t>(at), recordSize, plan);
-            at += have;
-            if (have < n) break;
+            if (have < n) {
+                int64_t end = readEnd.load(std::memory_order_relaxed);
+                while (at + have < end &&
+                       !readEnd.compare_exchange_weak(end, at + have, std::memory_order_relaxed)) {
+                }
+            }
         }
-        got[static_cast<size_t>(k)] = at - first;
     };
     std::vector<std::thread> workers;
-    int started = 1;
     try {
-        for (; started < parts; ++started)
-            workers.emplace_back(readPart, started);
+        for (int k = 1; k < parts; ++k)
+            workers.emplace_back(readChunks);
     } catch (const std::system_error&) {
-        // No thread to spare: the rest is read here.
+        // No thread to spare: the others and this one read the rest.
     }
-    readPart(0);
-    for (int k = started; k < parts; ++k)
-        readPart(k);
+    readChunks();
     for (std::thread& w : workers)
         w.join();
-    for (char failed : noMemory)
-        if (failed) {
-            FailToDefault("Not enough memory to read the particle file");
-            return;
-        }
-    // The particles are those read without a gap from the start.
-    int64_t start = 0;
-    for (int k = 0; k < parts; ++k) {
-        start += got[static_cast<size_t>(k)];
-        if (got[static_cast<size_t>(k)] < partBegin(k + 1) - partBegin(k)) {
-            LowerCount(static_cast<int32_t>(start), "short read");
-            break;
-        }
+    if (noMemory.load()) {
+        FailToDefault("Not enough memory to read the particle file");
+        return;
     }
+    // The particles are those read without a gap from the start.
+    const int64_t start = readEnd.load();
+    if (start < total) LowerCount(static_cast<int32_t>(start), "short read");
     for (const FieldOp& op : plan)
         NoteWritten(op.code, start);
 }

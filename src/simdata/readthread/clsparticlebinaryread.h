@@ -19,8 +19,8 @@ public:
     // just read into and wide records never make a large buffer.
     static constexpr int64_t kChunkRecords = 200000;
     static constexpr int64_t kChunkBytes = 1LL << 20;
-    // Bodies of records are read in up to kMaxReadParts parts of at least
-    // kMinPartBytes at once, each by its own thread.
+    // Bodies of records are read by up to kMaxReadParts threads at once, one
+    // for each kMinPartBytes, which take the chunks in turn.
     static constexpr int64_t kMinPartBytes = 4LL << 20;
     static constexpr int kMaxReadParts = 4;
 
