@@ -388,30 +388,60 @@ TEST_F(FilterPassTest, LegendLaysTheTimeLabelAtItsOffset) {
     }
 }
 
-TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
+TEST_F(FilterPassTest, LegendRemakesItsLabelsOnlyWhenTheirTextOrSizeChanges) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* p =
+        static_cast<Particle_cls*>(root->AppendChild(SceneObjFactory::Create("Particle_cls", root, "", "P")));
+    ASSERT_NE(p->GetColorCurve(0), nullptr);
+    ASSERT_TRUE(source->Begin(true));
+    PixelOrtho(kSide, kSide);
+    Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+    source->End();
     Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mTarget.SetValue("P");
+    // The particles hold no steps: their label shows the frame's time.
+    Legend_cls::SetLabelTimeSource([](Legend_cls&, double t) { return std::optional<double>(t); });
     gTimeCtrl->SetFrameMax(200);
     struct Case {
         const char* name;
         const char* format;
-        int builds; // over 100 frames
+        const char* ticFontSize;
+        int timeBuilds, ticBuilds; // over 100 frames
     };
+    // In order: each row starts from the labels the row before left.
     const Case cases[] = {
-        {"fixed label", "Legend", 1},
-        {"label follows the time", "t=%.4f", 100},
+        {"fixed label", "Legend", "2", 1, 1},
+        {"label follows the time", "t=%.4f", "2", 100, 0},
+        {"another tic font", "Legend", "4", 1, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         legend.mFormatTime.SetValue(c.format);
-        const int before = LegendImage::TimeLabelBuilds(legend);
+        legend.mClrCurveTicFontSize.SetValue(c.ticFontSize);
+        const int timeBefore = LegendImage::TimeLabelBuilds(legend);
+        const int ticBefore = LegendImage::TicLabelBuilds(legend);
         for (int frame = 0; frame < 100; ++frame) {
             gTimeCtrl->SetFrameCurrent(frame + 1);
             result.reset();
             Run();
         }
-        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
+        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - timeBefore, c.timeBuilds);
+        EXPECT_EQ(LegendImage::TicLabelBuilds(legend) - ticBefore, c.ticBuilds);
     }
+    // A kept tic-label texture is drawn again: the labels stand in the rows
+    // above the bar (from y 9), with the time label switched off.
+    legend.mUseTime.SetValue("0");
+    const int ticBefore = LegendImage::TicLabelBuilds(legend);
+    result.reset();
+    GLFrameBuffer* out = Run();
+    EXPECT_EQ(LegendImage::TicLabelBuilds(legend), ticBefore);
+    EXPECT_GT(BrightPixels(*out, 70, 10, 122, 16), 0);
+    EXPECT_EQ(BrightPixels(*out, 0, 16, kSide, kSide), 0);
+    Legend_cls::SetLabelTimeSource(nullptr);
     gTimeCtrl->SetFrameCurrent(0);
+    result.reset();
+    gFilterCtrl->Clear();
+    root->DeleteChildren();
 }
 
 // The time the label source hands the legend; none while the target's time is unknown.
