@@ -405,18 +405,21 @@ TEST_F(FilterPassTest, LegendRemakesItsLabelsOnlyWhenTheirTextOrSizeChanges) {
     struct Case {
         const char* name;
         const char* format;
+        const char* font;
         const char* ticFontSize;
         int timeBuilds, ticBuilds; // over 100 frames
     };
     // In order: each row starts from the labels the row before left.
     const Case cases[] = {
-        {"fixed label", "Legend", "2", 1, 1},
-        {"label follows the time", "t=%.4f", "2", 100, 0},
-        {"another tic font", "Legend", "4", 1, 1},
+        {"fixed label", "Legend", "Sans 24", "2", 1, 1},
+        {"label follows the time", "t=%.4f", "Sans 24", "2", 100, 0},
+        {"another tic font", "Legend", "Sans 24", "4", 1, 1},
+        {"another label font", "Legend", "Serif 20", "4", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         legend.mFormatTime.SetValue(c.format);
+        legend.mTextFontDesc.SetValue(c.font);
         legend.mClrCurveTicFontSize.SetValue(c.ticFontSize);
         const int timeBefore = LegendImage::TimeLabelBuilds(legend);
         const int ticBefore = LegendImage::TicLabelBuilds(legend);
@@ -585,6 +588,45 @@ TEST_F(FilterPassTest, OverlayLaysItsImageOverThePicture) {
         for (size_t k = 0; k < 3; ++k) {
             EXPECT_NEAR(middle[k], c.middle[k], 3) << k;
             EXPECT_NEAR(top[k], c.top[k], 3) << k;
+        }
+    }
+    // Through a perspective view the scales come from the view frame (its
+    // half extents over the tangent, half the view each way here): a wide
+    // image covers the middle half across, a fitted one the middle half
+    // both ways, an unfitted one keeps its aspect.
+    const float frame[3] = {0.5f, 0.5f, 1.0f};
+    struct PerspectiveCase {
+        const char* name;
+        const char* fit;
+        std::vector<int> at40; // RGB at (64, 40), inside the frame's half, outside the wide image's quarter
+    };
+    const PerspectiveCase perspective[] = {
+        {"unfitted wide image keeps its aspect", "0", K},
+        {"fitted wide image fills the frame's part", "1", R},
+    };
+    for (const PerspectiveCase& c : perspective) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        overlay.mSequence.SetValue("0");
+        overlay.mPath.SetValue(wxString::FromUTF8(wide));
+        overlay.mFit.SetValue(c.fit);
+        overlay.FindParamGroup("Alpha")->SetInitialValues(1.0, 0, 0, 0);
+        gTimeCtrl->SetFrameCurrent(0);
+        ViewState view;
+        result.reset();
+        GLFrameBuffer* out = FilterPassRunner::RenderFilters(*gFilterCtrl, source.get(), frame, view, nullptr,
+                                                             nullptr, false, 0);
+        ASSERT_NE(out, source.get());
+        if (!FilterPassRunner::IsReservedTargetName(out->GetTargetName())) result.reset(out);
+        const std::vector<int> middle = Pixel(*out, 64, 64), at40 = Pixel(*out, 64, 40),
+                               side = Pixel(*out, 16, 64);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(middle[k], R[k], 3) << k;
+            EXPECT_NEAR(at40[k], c.at40[k], 3) << k;
+            EXPECT_NEAR(side[k], K[k], 3) << "outside the frame's half across: " << k;
         }
     }
     gTimeCtrl->SetFrameCurrent(0);
