@@ -10,11 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
 #include "common/colourhands.h"
 #include "common/propertyframefixture.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "common/userhands.h"
 #include "core/clscommandids.h"
 #include "core/clsundohistory.h"
@@ -377,6 +380,46 @@ TEST_F(FilterPageTest, TheOcclusionColourIsPickedAsOneUndoStep) {
     EXPECT_DOUBLE_EQ(ChannelNow("SSAO::BaseColor::G"), 0.0);
     EXPECT_EQ(keys(), keysBefore);
     gTimeCtrl->SetFrameCurrent(0);
+}
+
+// The overlay's ".." button chooses the image through the file dialog as
+// one undo step; a cancelled dialog keeps the image.
+TEST_F(FilterPageTest, TheOverlayImageIsChosenThroughTheFileDialog) {
+    gFilterCtrl->CommandNew("Overlay_cls", "Overlay");
+    MultiInputPanel_cls* panel = scene->FindSectionPanel("Overlay");
+    ASSERT_NE(panel, nullptr);
+    wxWindow* button = panel->FindRowById(CommandId::kOverlayFile).mainControl;
+    ASSERT_NE(button, nullptr);
+    testutil::TempDir dir;
+    const std::string logo = dir.Path("logo.png");
+    wxImage image(4, 4);
+    ASSERT_TRUE(image.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    const wxString chosen = wxString::FromUTF8(logo);
+    testutil::DialogAnswers answers;
+    struct Case {
+        const char* name;
+        wxString choose;
+        bool recorded;
+    };
+    const Case cases[] = {{"a chosen image", chosen, true}, {"cancelled", wxString(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.chosen = c.choose;
+        const size_t dialogs = answers.titles.size();
+        const int before = gUndoHistory->GetCursor();
+        testutil::UserHands::ScrollTo(host, button);
+        hands.Click(button);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return answers.titles.size() == dialogs + 1; }))
+            << "no file dialog";
+        EXPECT_EQ(answers.titles.back(), "Select Image File (Sequence)");
+        EXPECT_EQ(Setting("Overlay", "strPath="), chosen);
+        EXPECT_EQ(gUndoHistory->GetCursor(), before + (c.recorded ? 1 : 0));
+    }
+    auto* field = dynamic_cast<wxTextCtrl*>(RowByKey(panel, "strPath=")->mainControl);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), chosen) << "the row shows the chosen image";
+    gUndoHistory->Undo();
+    EXPECT_EQ(Setting("Overlay", "strPath="), "NONE");
 }
 
 // A page made over a list that already holds filters of every kind shows
