@@ -29,6 +29,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
@@ -528,6 +529,19 @@ TEST_F(FilterPassTest, LegendStacksAColourBarPerCurveWithLabelsAbove) {
     EXPECT_GT(BrightPixels(*result, 228, 32, 372, 52), 0);
     EXPECT_GT(BrightPixels(*result, 228, 72, 372, 92), 0);
     EXPECT_EQ(BrightPixels(*result, 0, 0, kBig, 11), 0);
+
+    // Other data shows its first curve only: no second bar above.
+    auto* s = static_cast<Streamline_cls*>(
+        root->AppendChild(SceneObjFactory::Create("Streamline_cls", root, "", "S")));
+    ASSERT_TRUE(s->AddColorCurve("Second"));
+    s->GetColorCurve(0)->LoadKeyTable(2, first);
+    s->GetColorCurve(1)->LoadKeyTable(2, second);
+    legend.mTarget.SetValue("S");
+    result.reset(
+        FilterPassRunner::RenderFilters(*gFilterCtrl, &big, frustum, view, nullptr, nullptr, false, 0));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(Pixel(*result, 358, 20)[0], 255, 8) << "the first bar";
+    EXPECT_EQ(BrightPixels(*result, 228, 52, 372, kBig), 0) << "no second bar nor its labels";
     result.reset();
     root->DeleteChildren();
 }
