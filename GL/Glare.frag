@@ -14,31 +14,39 @@ uniform float fade;
 in vec2 texCoord;
 in vec4 color;
 
-// The brightness above the criterion of the texel under uv. The texel is
-// taken whole: the criterion cut after filtering would lose a bright point
-// that a sample passes off its centre. Nothing outside the picture.
-vec3 Excess(vec2 uv) {
-    ivec2 size = textureSize(textureImage, 0);
+// The brightness above the criterion of the texel under uv, in a picture
+// of `size` texels. The texel is taken whole: the criterion cut after
+// filtering would lose a bright point that a sample passes off its centre.
+// Nothing outside the picture.
+vec3 Excess(vec2 uv, ivec2 size) {
     ivec2 texel = ivec2(floor(uv * vec2(size)));
     if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, size))) return vec3(0.0);
     return max(texelFetch(textureImage, texel, 0).rgb - vec3(crit), vec3(0.0));
 }
 
+// Every pixel runs the loops below, so what does not change along them is
+// worked out once: the picture's size, the weights by repeated products and
+// the directions by rotating the one before.
 void main() {
     vec4 c = texture(textureImage, texCoord);
+    ivec2 size = textureSize(textureImage, 0);
     int q = clamp(quality, 1, 32);
     float stepLength = max(width, 0.0) / float(q);
     vec3 sum = vec3(0.0);
     if (type == 1) {
         // Rings of 6 i samples, so the samples stay about one step apart
         // on every ring; each ring adds its mean.
+        float faded = 1.0;
         for (int i = 1; i <= q; ++i) {
             int count = 6 * i;
-            float w = pow(fade, float(i)) / float(count);
-            float r = stepLength * float(i);
+            faded *= fade;
+            float w = faded / float(count);
+            float turn = 6.2831853 / float(count);
+            mat2 rotate = mat2(cos(turn), sin(turn), -sin(turn), cos(turn));
+            vec2 along = vec2(stepLength * float(i), 0.0);
             for (int k = 0; k < count; ++k) {
-                float angle = 6.2831853 * float(k) / float(count);
-                sum += Excess(texCoord + vec2(cos(angle), sin(angle)) * r) * w;
+                sum += Excess(texCoord + along, size) * w;
+                along = rotate * along;
             }
         }
     } else {
@@ -46,9 +54,10 @@ void main() {
         for (int k = 0; k < n; ++k) {
             float angle = radians(offset) + float(k) * 3.14159265 / float(n);
             vec2 dir = vec2(cos(angle), sin(angle)) * stepLength;
+            float w = 1.0;
             for (int i = 1; i <= q; ++i) {
-                float w = pow(fade, float(i));
-                sum += (Excess(texCoord + dir * float(i)) + Excess(texCoord - dir * float(i))) * w;
+                w *= fade;
+                sum += (Excess(texCoord + dir * float(i), size) + Excess(texCoord - dir * float(i), size)) * w;
             }
         }
     }

@@ -28,6 +28,9 @@
 #include "mygl/clslegendimage.h"
 #include "mygl/clsviewstate.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjfactory.h"
 
 namespace {
 
@@ -105,14 +108,21 @@ void DrawDepthScene() {
 }
 
 // Time-label builds over 100 frames of a label that follows the time and of
-// a fixed one.
+// a fixed one, and the tic-label builds of a second legend showing the
+// colour bar of particles.
 void PrintLegendBuilds() {
     gTimeCtrl->SetFrameMax(200);
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    root->AppendChild(SceneObjFactory::Create("Particle_cls", root, "", "P"));
     for (const char* format : {"Time=%f", "Legend"}) {
         gFilterCtrl->Clear();
         gFilterCtrl->NewFilter("Legend_cls", "L");
+        gFilterCtrl->NewFilter("Legend_cls", "Bars");
         auto* legend = static_cast<Legend_cls*>(gFilterCtrl->FindByName("L"));
         legend->mFormatTime.SetValue(format);
+        auto* bars = static_cast<Legend_cls*>(gFilterCtrl->FindByName("Bars"));
+        bars->mTarget.SetValue("P");
+        bars->mUseTime.SetValue("0");
         const float frame[3] = {-1, -1, -1};
         ViewState view;
         for (int i = 1; i <= 100; ++i) {
@@ -121,10 +131,11 @@ void PrintLegendBuilds() {
                                                                  nullptr, nullptr, false, 0);
             if (out != gSource.get()) delete out;
         }
-        std::printf("legend \"%s\": time label made %d times over 100 frames\n", format,
-                    LegendImage::TimeLabelBuilds(*legend));
+        std::printf("legend \"%s\": time label made %d times, tic labels %d times over 100 frames\n", format,
+                    LegendImage::TimeLabelBuilds(*legend), LegendImage::TicLabelBuilds(*bars));
     }
     gFilterCtrl->Clear();
+    root->DeleteChildren();
     gTimeCtrl->SetFrameCurrent(0);
 }
 

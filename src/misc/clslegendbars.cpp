@@ -10,6 +10,7 @@
 #include "filter/clslegend.h"
 #include "mygl/clsglextention.h"
 #include "mygl/clsgltexture.h"
+#include "mygl/clslegendimage.h"
 #include "param/clsparamgroup.h"
 #include "simdata/clsparticlesequence.h"
 #include "simdata/clsparticlesnap.h"
@@ -50,8 +51,9 @@ void DrawColourBar(ColorCurve_cls& curve, const BarLayout& b) {
     ::glDisable(GL_TEXTURE_1D);
 }
 
-// The labels of the curve's range, standing directly above the bar.
-void DrawTicLabels(ColorCurve_cls& curve, const BarLayout& b, double time) {
+// The labels of the curve's range, standing directly above the bar. They
+// are drawn again only when their size, range or font changed.
+void DrawTicLabels(Legend_cls& legend, size_t bar, ColorCurve_cls& curve, const BarLayout& b, double time) {
     ParamGroup* rangeGroup = curve.GetRangeGroup();
     if (!rangeGroup) return;
     const std::vector<double> range = rangeGroup->Evaluate(time, true);
@@ -60,18 +62,29 @@ void DrawTicLabels(ColorCurve_cls& curve, const BarLayout& b, double time) {
     const int lw = NumClamp::ToInt(b.length * 1.2 / b.ticScale, 0, 8192, 0);
     const int lh = NumClamp::ToInt(b.unit * b.aspect / b.ticScale, 0, 8192, 0);
     if (lw <= 0 || lh <= 0) return;
-    Tics_cls tics;
-    // The bitmap's brightness becomes the labels' alpha: draw them white.
-    tics.labelColour = *wxWHITE;
-    tics.tickColour = *wxWHITE;
-    tics.marginLeft = tics.marginRight = static_cast<int>(b.length * 0.1);
-    tics.Compute(wxSize(lw, lh), static_cast<float>(range[0]), static_cast<float>(range[1]));
-    GLTexture_cls labels;
-    wxMemoryDC* dc = labels.BeginBitmap(lw, lh);
-    dc->SetBackground(*wxBLACK_BRUSH);
-    dc->Clear();
-    tics.DrawLabels(*dc, false, true, b.fontStep);
-    labels.EndBitmap();
+    const int margin = static_cast<int>(b.length * 0.1);
+    const float low = static_cast<float>(range[0]), high = static_cast<float>(range[1]);
+    const std::vector<double> drawnFrom{static_cast<double>(lw),
+                                        static_cast<double>(lh),
+                                        static_cast<double>(margin),
+                                        static_cast<double>(b.fontStep),
+                                        low,
+                                        high};
+    bool redraw = false;
+    GLTexture_cls& labels = LegendImage::TicLabelTexture(legend, bar, drawnFrom, redraw);
+    if (redraw) {
+        Tics_cls tics;
+        // The bitmap's brightness becomes the labels' alpha: draw them white.
+        tics.labelColour = *wxWHITE;
+        tics.tickColour = *wxWHITE;
+        tics.marginLeft = tics.marginRight = margin;
+        tics.Compute(wxSize(lw, lh), low, high);
+        wxMemoryDC* dc = labels.BeginBitmap(lw, lh);
+        dc->SetBackground(*wxBLACK_BRUSH);
+        dc->Clear();
+        tics.DrawLabels(*dc, false, true, b.fontStep);
+        labels.EndBitmap();
+    }
     ::glEnable(GL_TEXTURE_2D);
     ::glBindTexture(GL_TEXTURE_2D, labels.GetName());
     ::glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -144,9 +157,9 @@ void DrawLegendBars(Legend_cls& legend, int w, int h, float aspect, double time)
     ::glDisable(GL_LIGHTING);
     ::glDisable(GL_BLEND);
     PushPixelOrtho(w, h);
-    for (ColorCurve_cls* curve : curves) {
-        DrawColourBar(*curve, b);
-        DrawTicLabels(*curve, b, time);
+    for (size_t i = 0; i < curves.size(); ++i) {
+        DrawColourBar(*curves[i], b);
+        DrawTicLabels(legend, i, *curves[i], b, time);
         b.y += static_cast<float>(b.unit + b.thickness);
     }
     ::glMatrixMode(GL_PROJECTION);

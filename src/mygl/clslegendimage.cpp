@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include <wx/dcmemory.h>
 #include <wx/dcscreen.h>
@@ -23,6 +24,13 @@ struct LegendTextures : Legend_cls::DrawCache {
     wxString text, fontDesc;
     bool made = false;
     int builds = 0;
+    // One per colour bar, with what its labels were drawn from.
+    struct TicLabel {
+        GLTexture_cls texture;
+        std::vector<double> drawnFrom;
+    };
+    std::vector<std::unique_ptr<TicLabel>> ticLabels;
+    int ticBuilds = 0;
     // Kept between frames: making a full-frame target costs more than drawing it.
     std::unique_ptr<GLFrameBuffer> image;
 };
@@ -115,4 +123,22 @@ bool LegendImage::HasBarPainter() {
 
 int LegendImage::TimeLabelBuilds(Legend_cls& legend) {
     return TexturesOf(legend).builds;
+}
+
+GLTexture_cls& LegendImage::TicLabelTexture(Legend_cls& legend, size_t bar,
+                                            const std::vector<double>& drawnFrom, bool& redraw) {
+    LegendTextures& t = TexturesOf(legend);
+    while (t.ticLabels.size() <= bar)
+        t.ticLabels.push_back(std::make_unique<LegendTextures::TicLabel>());
+    LegendTextures::TicLabel& labels = *t.ticLabels[bar];
+    redraw = labels.drawnFrom.empty() || labels.drawnFrom != drawnFrom;
+    if (redraw) {
+        labels.drawnFrom = drawnFrom;
+        ++t.ticBuilds;
+    }
+    return labels.texture;
+}
+
+int LegendImage::TicLabelBuilds(Legend_cls& legend) {
+    return TexturesOf(legend).ticBuilds;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <vector>
 
 class GLFrameBuffer;
+class GLTexture_cls;
 class GLTargetSlot;
 class Legend_cls;
 
@@ -17,6 +20,15 @@ public:
     // How often the legend's time-label texture was made; it is remade only
     // when the label's text or font changes.
     static int TimeLabelBuilds(Legend_cls& legend);
+
+    // The tic-label texture of the legend's colour bar `bar`, kept between
+    // frames. `drawnFrom` lists what the labels are drawn from (bitmap size,
+    // range, font); `redraw` is set, and the build counted, when that
+    // differs from the last drawing, so the caller draws them again.
+    static GLTexture_cls& TicLabelTexture(Legend_cls& legend, size_t bar,
+                                          const std::vector<double>& drawnFrom, bool& redraw);
+    // How often the legend's tic-label textures were drawn.
+    static int TicLabelBuilds(Legend_cls& legend);
 
     // The colour bars of the legend's target, drawn into the legend image in
     // pixel units of w x h. The target and its curves live in a higher

@@ -2,16 +2,22 @@
 // switched, edited, reordered and deleted, each one undo step, with the other
 // filters' controls kept, and a page made over a list that already has
 // filters.
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
+#include "common/colourhands.h"
 #include "common/propertyframefixture.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
 #include "common/userhands.h"
 #include "core/clscommandids.h"
 #include "core/clsundohistory.h"
@@ -21,6 +27,8 @@
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "param/clsattribute.h"
+#include "param/clsparam.h"
+#include "param/clstimectrl.h"
 #include "property/clspropertyscene.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
@@ -247,6 +255,171 @@ TEST_F(FilterPageTest, TheLegendTargetIsPickedAndCleared) {
     gUndoHistory->Undo();
     EXPECT_EQ(gUndoHistory->GetCursor(), before);
     EXPECT_EQ(Setting("Legend", "Target="), "Dots");
+}
+
+// The k-th row of a panel bound to an item without a key: the values the
+// copies show of animated groups.
+MultiInputRow* KeylessRow(MultiInputPanel_cls* panel, int k) {
+    if (!panel) return nullptr;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i) {
+        MultiInputRow& row = panel->GetRow(static_cast<int>(i));
+        if (row.item && row.item->GetKey().empty() && k-- == 0) return &row;
+    }
+    return nullptr;
+}
+
+double ChannelNow(const char* path) {
+    const Param* p = gFilterCtrl->FindParam(path);
+    return p ? p->ValueAt(gTimeCtrl->GetCurrentTime(false)) : -1.0;
+}
+
+// A value typed into a row of the glare, ambient-occlusion, overlay and
+// legend sections reaches its filter as one undo step: a setting as a
+// settings change, a value of an animated group as a key.
+TEST_F(FilterPageTest, TypedValuesOfTheSectionsAreOneUndoStepEach) {
+    for (const char* c : {"Glare_cls", "SSAO_cls", "Overlay_cls", "Legend_cls"})
+        gFilterCtrl->CommandNew(c, FilterSectionFactory::FindFlags(c)->baseName);
+    ASSERT_EQ(scene->SectionNames(), (std::vector<wxString>{"Glare", "SSAO", "Overlay", "Legend"}));
+    struct Case {
+        const char* name;
+        const char* section;
+        const char* key; // empty: the keyless row below
+        int keyless;
+        const char* typed;
+        std::function<bool()> applied;
+    };
+    const Case cases[] = {
+        {"glare quality", "Glare", "Quality=", 0, "5", [] { return Setting("Glare", "Quality=") == "5"; }},
+        {"glare width", "Glare", "", 1, "0.05",
+         [] { return std::abs(ChannelNow("Glare::Width::W") - 0.05) < 1e-6; }},
+        {"occlusion factor", "SSAO", "Factor=", 0, "2", [] { return Setting("SSAO", "Factor=") == "2"; }},
+        {"occlusion radius", "SSAO", "Radius=", 0, "4", [] { return Setting("SSAO", "Radius=") == "4"; }},
+        {"overlay opacity", "Overlay", "Alpha=", 0, "0.8",
+         [] { return std::abs(ChannelNow("Overlay::Alpha::A") - 0.8) < 1e-6; }},
+        {"overlay sequence offset", "Overlay", "sequenceOffset=", 0, "2",
+         [] { return Setting("Overlay", "sequenceOffset=") == "2"; }},
+        {"legend time format", "Legend", "FormatTime=", 0, "t=%.2f s",
+         [] { return Setting("Legend", "FormatTime=") == "t=%.2f s"; }},
+        {"legend bar length", "Legend", "ClrCurveScaleX=", 0, "2",
+         [] { return Setting("Legend", "ClrCurveScaleX=") == "2"; }},
+    };
+    UndoHistory_cls& history = *gUndoHistory;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MultiInputPanel_cls* panel = scene->FindSectionPanel(c.section);
+        MultiInputRow* row = *c.key ? RowByKey(panel, c.key) : KeylessRow(panel, c.keyless);
+        ASSERT_NE(row, nullptr);
+        auto* field = dynamic_cast<wxTextCtrl*>(row->mainControl);
+        ASSERT_NE(field, nullptr);
+        testutil::UserHands::ScrollTo(host, field);
+        const int before = history.GetCursor();
+        hands.TypeAndReturn(field, c.typed);
+        ASSERT_TRUE(testutil::PumpUntil(c.applied)) << "the typed value did not reach the filter";
+        EXPECT_EQ(history.GetCursor(), before + 1);
+        history.Undo();
+        EXPECT_FALSE(c.applied()) << "the undo left the value";
+        EXPECT_EQ(history.GetCursor(), before);
+        history.Redo();
+        EXPECT_TRUE(c.applied());
+    }
+}
+
+// The occlusion's colour button opens the chooser on the base colour; the
+// colour it already has adds no key and no undo step, another one is keyed
+// in one step.
+TEST_F(FilterPageTest, TheOcclusionColourIsPickedAsOneUndoStep) {
+    gTimeCtrl->SetFrameMax(100);
+    gTimeCtrl->SetFrameCurrent(20);
+    gFilterCtrl->CommandNew("SSAO_cls", "SSAO");
+    gFilterCtrl->FindByName("SSAO")->FindParamGroup("BaseColor")->SetInitialValues(1.0, 0.0, 0.0, 0);
+    MultiInputPanel_cls* panel = scene->FindSectionPanel("SSAO");
+    ASSERT_NE(panel, nullptr);
+    wxWindow* button = panel->FindRowById(CommandId::kSSAOColour).mainControl;
+    ASSERT_NE(button, nullptr);
+    const char* channels[] = {"SSAO::BaseColor::R", "SSAO::BaseColor::G", "SSAO::BaseColor::B"};
+    const auto keys = [&] {
+        std::vector<int> n;
+        for (const char* c : channels)
+            n.push_back(gFilterCtrl->FindParam(c)->KeyCount());
+        return n;
+    };
+    const std::vector<int> keysBefore = keys();
+    struct Case {
+        const char* name;
+        const char* hex;
+        bool recorded;
+        double green;
+    };
+    const Case cases[] = {
+        {"the colour it has", "#FF0000", false, 0.0},
+        {"yellow: green changes", "#FFFF00", true, 1.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int before = gUndoHistory->GetCursor();
+        testutil::ColourHands dialog(c.hex);
+        testutil::UserHands::ScrollTo(host, button);
+        hands.Click(button);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000)) << "no colour dialog";
+        EXPECT_FALSE(dialog.leftOpen);
+        EXPECT_EQ(dialog.shown, wxColour(255, 0, 0)) << "the chooser opens on the base colour";
+        EXPECT_DOUBLE_EQ(ChannelNow("SSAO::BaseColor::G"), c.green);
+        EXPECT_DOUBLE_EQ(ChannelNow("SSAO::BaseColor::R"), 1.0);
+        if (!c.recorded) {
+            EXPECT_EQ(gUndoHistory->GetCursor(), before) << "nothing recorded";
+            EXPECT_EQ(keys(), keysBefore) << "no key for the colour it already has";
+            continue;
+        }
+        // One undo takes the whole colour back.
+        gUndoHistory->Undo();
+        EXPECT_EQ(gUndoHistory->GetCursor(), before);
+        EXPECT_DOUBLE_EQ(ChannelNow("SSAO::BaseColor::G"), 0.0);
+        gUndoHistory->Redo();
+    }
+    gUndoHistory->Undo();
+    EXPECT_DOUBLE_EQ(ChannelNow("SSAO::BaseColor::G"), 0.0);
+    EXPECT_EQ(keys(), keysBefore);
+    gTimeCtrl->SetFrameCurrent(0);
+}
+
+// The overlay's ".." button chooses the image through the file dialog as
+// one undo step; a cancelled dialog keeps the image.
+TEST_F(FilterPageTest, TheOverlayImageIsChosenThroughTheFileDialog) {
+    gFilterCtrl->CommandNew("Overlay_cls", "Overlay");
+    MultiInputPanel_cls* panel = scene->FindSectionPanel("Overlay");
+    ASSERT_NE(panel, nullptr);
+    wxWindow* button = panel->FindRowById(CommandId::kOverlayFile).mainControl;
+    ASSERT_NE(button, nullptr);
+    testutil::TempDir dir;
+    const std::string logo = dir.Path("logo.png");
+    wxImage image(4, 4);
+    ASSERT_TRUE(image.SaveFile(logo, wxBITMAP_TYPE_PNG));
+    const wxString chosen = wxString::FromUTF8(logo);
+    testutil::DialogAnswers answers;
+    struct Case {
+        const char* name;
+        wxString choose;
+        bool recorded;
+    };
+    const Case cases[] = {{"a chosen image", chosen, true}, {"cancelled", wxString(), false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answers.chosen = c.choose;
+        const size_t dialogs = answers.titles.size();
+        const int before = gUndoHistory->GetCursor();
+        testutil::UserHands::ScrollTo(host, button);
+        hands.Click(button);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return answers.titles.size() == dialogs + 1; }))
+            << "no file dialog";
+        EXPECT_EQ(answers.titles.back(), "Select Image File (Sequence)");
+        EXPECT_EQ(Setting("Overlay", "strPath="), chosen);
+        EXPECT_EQ(gUndoHistory->GetCursor(), before + (c.recorded ? 1 : 0));
+    }
+    auto* field = dynamic_cast<wxTextCtrl*>(RowByKey(panel, "strPath=")->mainControl);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue(), chosen) << "the row shows the chosen image";
+    gUndoHistory->Undo();
+    EXPECT_EQ(Setting("Overlay", "strPath="), "NONE");
 }
 
 // A page made over a list that already holds filters of every kind shows

@@ -29,6 +29,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
@@ -388,30 +389,63 @@ TEST_F(FilterPassTest, LegendLaysTheTimeLabelAtItsOffset) {
     }
 }
 
-TEST_F(FilterPassTest, LegendRemakesItsTimeLabelOnlyWhenTheTextChanges) {
+TEST_F(FilterPassTest, LegendRemakesItsLabelsOnlyWhenTheirTextOrSizeChanges) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* p =
+        static_cast<Particle_cls*>(root->AppendChild(SceneObjFactory::Create("Particle_cls", root, "", "P")));
+    ASSERT_NE(p->GetColorCurve(0), nullptr);
+    ASSERT_TRUE(source->Begin(true));
+    PixelOrtho(kSide, kSide);
+    Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+    source->End();
     Legend_cls& legend = Add<Legend_cls>("Legend_cls", "Legend");
+    legend.mTarget.SetValue("P");
+    // The particles hold no steps: their label shows the frame's time.
+    Legend_cls::SetLabelTimeSource([](Legend_cls&, double t) { return std::optional<double>(t); });
     gTimeCtrl->SetFrameMax(200);
     struct Case {
         const char* name;
         const char* format;
-        int builds; // over 100 frames
+        const char* font;
+        const char* ticFontSize;
+        int timeBuilds, ticBuilds; // over 100 frames
     };
+    // In order: each row starts from the labels the row before left.
     const Case cases[] = {
-        {"fixed label", "Legend", 1},
-        {"label follows the time", "t=%.4f", 100},
+        {"fixed label", "Legend", "Sans 24", "2", 1, 1},
+        {"label follows the time", "t=%.4f", "Sans 24", "2", 100, 0},
+        {"another tic font", "Legend", "Sans 24", "4", 1, 1},
+        {"another label font", "Legend", "Serif 20", "4", 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         legend.mFormatTime.SetValue(c.format);
-        const int before = LegendImage::TimeLabelBuilds(legend);
+        legend.mTextFontDesc.SetValue(c.font);
+        legend.mClrCurveTicFontSize.SetValue(c.ticFontSize);
+        const int timeBefore = LegendImage::TimeLabelBuilds(legend);
+        const int ticBefore = LegendImage::TicLabelBuilds(legend);
         for (int frame = 0; frame < 100; ++frame) {
             gTimeCtrl->SetFrameCurrent(frame + 1);
             result.reset();
             Run();
         }
-        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - before, c.builds);
+        EXPECT_EQ(LegendImage::TimeLabelBuilds(legend) - timeBefore, c.timeBuilds);
+        EXPECT_EQ(LegendImage::TicLabelBuilds(legend) - ticBefore, c.ticBuilds);
     }
+    // A kept tic-label texture is drawn again: the labels stand in the rows
+    // above the bar (from y 9), with the time label switched off.
+    legend.mUseTime.SetValue("0");
+    const int ticBefore = LegendImage::TicLabelBuilds(legend);
+    result.reset();
+    GLFrameBuffer* out = Run();
+    EXPECT_EQ(LegendImage::TicLabelBuilds(legend), ticBefore);
+    EXPECT_GT(BrightPixels(*out, 70, 10, 122, 16), 0);
+    EXPECT_EQ(BrightPixels(*out, 0, 16, kSide, kSide), 0);
+    Legend_cls::SetLabelTimeSource(nullptr);
     gTimeCtrl->SetFrameCurrent(0);
+    result.reset();
+    gFilterCtrl->Clear();
+    root->DeleteChildren();
 }
 
 // The time the label source hands the legend; none while the target's time is unknown.
@@ -495,6 +529,19 @@ TEST_F(FilterPassTest, LegendStacksAColourBarPerCurveWithLabelsAbove) {
     EXPECT_GT(BrightPixels(*result, 228, 32, 372, 52), 0);
     EXPECT_GT(BrightPixels(*result, 228, 72, 372, 92), 0);
     EXPECT_EQ(BrightPixels(*result, 0, 0, kBig, 11), 0);
+
+    // Other data shows its first curve only: no second bar above.
+    auto* s = static_cast<Streamline_cls*>(
+        root->AppendChild(SceneObjFactory::Create("Streamline_cls", root, "", "S")));
+    ASSERT_TRUE(s->AddColorCurve("Second"));
+    s->GetColorCurve(0)->LoadKeyTable(2, first);
+    s->GetColorCurve(1)->LoadKeyTable(2, second);
+    legend.mTarget.SetValue("S");
+    result.reset(
+        FilterPassRunner::RenderFilters(*gFilterCtrl, &big, frustum, view, nullptr, nullptr, false, 0));
+    ASSERT_TRUE(result);
+    EXPECT_NEAR(Pixel(*result, 358, 20)[0], 255, 8) << "the first bar";
+    EXPECT_EQ(BrightPixels(*result, 228, 52, 372, kBig), 0) << "no second bar nor its labels";
     result.reset();
     root->DeleteChildren();
 }
@@ -555,6 +602,45 @@ TEST_F(FilterPassTest, OverlayLaysItsImageOverThePicture) {
         for (size_t k = 0; k < 3; ++k) {
             EXPECT_NEAR(middle[k], c.middle[k], 3) << k;
             EXPECT_NEAR(top[k], c.top[k], 3) << k;
+        }
+    }
+    // Through a perspective view the scales come from the view frame (its
+    // half extents over the tangent, half the view each way here): a wide
+    // image covers the middle half across, a fitted one the middle half
+    // both ways, an unfitted one keeps its aspect.
+    const float frame[3] = {0.5f, 0.5f, 1.0f};
+    struct PerspectiveCase {
+        const char* name;
+        const char* fit;
+        std::vector<int> at40; // RGB at (64, 40), inside the frame's half, outside the wide image's quarter
+    };
+    const PerspectiveCase perspective[] = {
+        {"unfitted wide image keeps its aspect", "0", K},
+        {"fitted wide image fills the frame's part", "1", R},
+    };
+    for (const PerspectiveCase& c : perspective) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(source->Begin(true));
+        PixelOrtho(kSide, kSide);
+        Rect(0, 0, kSide, kSide, 0, 0, 0, 1);
+        source->End();
+        overlay.mSequence.SetValue("0");
+        overlay.mPath.SetValue(wxString::FromUTF8(wide));
+        overlay.mFit.SetValue(c.fit);
+        overlay.FindParamGroup("Alpha")->SetInitialValues(1.0, 0, 0, 0);
+        gTimeCtrl->SetFrameCurrent(0);
+        ViewState view;
+        result.reset();
+        GLFrameBuffer* out = FilterPassRunner::RenderFilters(*gFilterCtrl, source.get(), frame, view, nullptr,
+                                                             nullptr, false, 0);
+        ASSERT_NE(out, source.get());
+        if (!FilterPassRunner::IsReservedTargetName(out->GetTargetName())) result.reset(out);
+        const std::vector<int> middle = Pixel(*out, 64, 64), at40 = Pixel(*out, 64, 40),
+                               side = Pixel(*out, 16, 64);
+        for (size_t k = 0; k < 3; ++k) {
+            EXPECT_NEAR(middle[k], R[k], 3) << k;
+            EXPECT_NEAR(at40[k], c.at40[k], 3) << k;
+            EXPECT_NEAR(side[k], K[k], 3) << "outside the frame's half across: " << k;
         }
     }
     gTimeCtrl->SetFrameCurrent(0);

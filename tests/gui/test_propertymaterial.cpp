@@ -16,6 +16,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "common/colourhands.h"
 #include "common/guitestutil.h"
 #include "common/modalhands.h"
 #include "common/pngfixtures.h"
@@ -50,28 +51,7 @@
 
 namespace {
 
-// Answers the colour dialog as a user does: types the colour's hex code
-// into the chooser's editor and presses Return.
-class ColourHands : public testutil::ModalHands {
-public:
-    explicit ColourHands(const wxString& hex)
-        : ModalHands([hex](wxDialog*) {
-              wxUIActionSimulator sim;
-              // "Color name", its text selected; the typed code applies on
-              // Return, then "Select".
-              sim.Char('n', wxMOD_ALT);
-              sim.Char('a', wxMOD_CONTROL);
-              sim.Text(hex.utf8_str());
-              sim.Char(WXK_RETURN);
-              testutil::PumpEvents(100);
-              sim.Char('s', wxMOD_ALT);
-          }) {}
-    int Enter(wxDialog* dialog) override {
-        shown = gColourDialogEX->mColour;
-        return ModalHands::Enter(dialog);
-    }
-    wxColour shown; // the colour the dialog was opened with
-};
+using testutil::ColourHands;
 
 std::vector<double> GroupNow(Attribute_cls* attribute, const char* group) {
     ParamGroup* g = attribute ? attribute->FindParamGroup(group) : nullptr;

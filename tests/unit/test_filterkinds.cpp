@@ -16,6 +16,7 @@
 #include "filter/clsfilterdepth.h"
 #include "filter/clsfocalblur.h"
 #include "filter/clsglare.h"
+#include "filter/clslegend.h"
 #include "filter/clsoverlay.h"
 #include "filter/clsremovealpha.h"
 #include "filter/clsssao.h"
@@ -382,6 +383,8 @@ TEST_F(FilterKindsTest, StackRoundTripsThroughProjectText) {
     gFilterCtrl->CommandNew("FilterDepth_cls", "Depth Buffer");
     gFilterCtrl->CommandNew("Glare_cls", "Glare");
     gFilterCtrl->CommandNew("SSAO_cls", "SSAO");
+    gFilterCtrl->CommandNew("Overlay_cls", "Overlay");
+    gFilterCtrl->CommandNew("Legend_cls", "Legend");
     gFilterCtrl->CommandMove("Blur", 0);
     gFilterCtrl->CommandSetValidity("Remove Alpha", false);
     static_cast<Blur_cls&>(Get("Blur")).mType.SetValue("2");
@@ -394,17 +397,29 @@ TEST_F(FilterKindsTest, StackRoundTripsThroughProjectText) {
     static_cast<SSAO_cls&>(Get("SSAO")).mRadius.SetValue("2.5");
     static_cast<SSAO_cls&>(Get("SSAO")).mType.SetValue("2");
     Get("SSAO").FindParamGroup("BaseColor")->LoadKeyTable(2, keys);
+    auto& overlay = static_cast<Overlay_cls&>(Get("Overlay"));
+    overlay.mPath.SetValue("/images/logo 1.png");
+    overlay.mSequenceOffset.SetValue("4");
+    overlay.mSequence.SetValue("1");
+    overlay.mFit.SetValue("1");
+    Get("Overlay").FindParamGroup("Alpha")->LoadKeyTable(2, keys);
+    static_cast<Legend_cls&>(Get("Legend")).mFormatTime.SetValue("t=%.2f s");
+    static_cast<Legend_cls&>(Get("Legend")).mClrCurveTicScale.SetValue("2");
     const wxString text = Written();
 
     gFilterCtrl->Clear();
     ProjectReader_cls::ParseText(text);
     EXPECT_EQ(Names(), (std::vector<wxString>{"Blur", "Exposure", "Remove Alpha", "FocalBlur", "Depth Buffer",
-                                              "Glare", "SSAO"}));
+                                              "Glare", "SSAO", "Overlay", "Legend"}));
     EXPECT_EQ(Written(), text);
     EXPECT_EQ(static_cast<Glare_cls&>(Get("Glare")).mNumber.GetInt(), 6);
     EXPECT_DOUBLE_EQ(gFilterCtrl->FindParam("Glare::Enh./Fade::Fa")->ValueAt(0), 0.75);
     EXPECT_EQ(static_cast<SSAO_cls&>(Get("SSAO")).mRadius.GetValue(), "2.5");
     EXPECT_EQ(gFilterCtrl->FindParam("SSAO::BaseColor::R")->KeyCount(), 2);
+    EXPECT_EQ(static_cast<Overlay_cls&>(Get("Overlay")).mPath.GetValue(), "/images/logo 1.png");
+    EXPECT_EQ(static_cast<Overlay_cls&>(Get("Overlay")).mFit.GetInt(), 1);
+    EXPECT_EQ(gFilterCtrl->FindParam("Overlay::Alpha::A")->KeyCount(), 2);
+    EXPECT_EQ(static_cast<Legend_cls&>(Get("Legend")).mFormatTime.GetValue(), "t=%.2f s");
     EXPECT_FALSE(Get("Remove Alpha").IsValid());
     EXPECT_EQ(static_cast<Blur_cls&>(Get("Blur")).GetPassCount(), 4);
     EXPECT_EQ(gFilterCtrl->FindParam("Blur::Width::W")->KeyCount(), 2);
