@@ -4,6 +4,10 @@
 // writing the file, both from the same run. The GL read-back that precedes a
 // real save is not part of it (no context here). Target: blocked < 10 % of
 // the write time, for the first save of a run as for the later ones.
+// An output run prepares the ring as each frame starts to render; the first
+// save here follows a stand-in render on the main thread after the same
+// preparation. The first save of a ring that nothing prepared is shown
+// beside it.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -15,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <wx/filename.h>
 #include <wx/image.h>
@@ -26,12 +31,18 @@ namespace {
 
 constexpr int kW = 1920, kH = 1080;
 constexpr int kWarmUp = 2;
+// The main thread's share of rendering the first frame: a light scene; the
+// 1M-particle frames of bench_outputrun take seconds at this size.
+constexpr double kRenderSeconds = 0.3;
 
 struct Figures {
     double blocked = 0.0;      // seconds per save on the main thread
     double written = 0.0;      // seconds per save on the save thread
     double first = 0.0;        // seconds on the main thread, first save of a run
     double firstWritten = 0.0; // seconds on the save thread, first save of a run
+    double prepared = 0.0;     // seconds the preparation took on its own thread
+    double cold = 0.0;         // the same for a first save that nothing prepared
+    double coldWritten = 0.0;
 };
 std::map<std::string, Figures> gFigures;
 
@@ -68,9 +79,8 @@ void BM_Save(benchmark::State& state) {
         format == PNG16 ? Picture<uint16_t>(3, 65535.0) : std::vector<uint16_t>();
     const std::vector<float> pxf = format == EXRHalf ? Picture<float>(3, 1.0) : std::vector<float>();
     const std::string path = Folder() + "/frame." + (format == EXRHalf ? "exr" : "png");
-    ImageSaveRing ring;
     // One save; returns the seconds the calling thread was held.
-    auto saveOnce = [&]() {
+    auto saveOnce = [&](ImageSaveRing& ring) {
         const auto t0 = std::chrono::steady_clock::now();
         bool ok = false;
         if (format == PNG8) {
@@ -88,18 +98,36 @@ void BM_Save(benchmark::State& state) {
         if (!ok) state.SkipWithError("save refused");
         return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     };
-    // The first save of a run (fresh ring, fresh memory, encoder libraries
-    // not yet used by this format) is reported on its own against its own
-    // write time; the loop measures the sequence after the warm-up.
-    Figures& f = gFigures[names[format]];
-    for (int k = 0; k < kWarmUp; ++k) {
-        const double before = ring.GetTotalWriteSeconds();
-        const double blockedNow = saveOnce();
-        ring.WaitAll();
-        if (k == 0) {
-            f.first = blockedNow;
-            f.firstWritten = ring.GetTotalWriteSeconds() - before;
+    // The first save of a fresh ring, in fresh memory, with the encoder
+    // libraries not yet used by this format, against its own write time.
+    auto firstSave = [&](bool prepared, double& blocked, double& written, double& preparing) {
+        ImageSaveRing fresh;
+        if (prepared) {
+            const uint64_t pixels = static_cast<uint64_t>(kW) * kH;
+            if (format == EXRHalf)
+                fresh.PrepareFloatPixels(pixels * 3);
+            else
+                fresh.PreparePixels(pixels * (format == PNG16 ? 6 : 3));
+            const auto until =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(kRenderSeconds);
+            while (std::chrono::steady_clock::now() < until) {
+            }
         }
+        blocked = saveOnce(fresh);
+        fresh.WaitAll();
+        written = fresh.GetTotalWriteSeconds();
+        preparing = fresh.GetPreparationSeconds();
+    };
+    Figures& f = gFigures[names[format]];
+    // Prepared first, so that it meets the libraries unused.
+    double none = 0.0;
+    firstSave(true, f.first, f.firstWritten, f.prepared);
+    firstSave(false, f.cold, f.coldWritten, none);
+    // The later saves of a run: one ring past its warm-up.
+    ImageSaveRing ring;
+    for (int k = 0; k < kWarmUp; ++k) {
+        saveOnce(ring);
+        ring.WaitAll();
     }
     const double writtenBefore = ring.GetTotalWriteSeconds();
     double blocked = 0.0;
@@ -109,7 +137,7 @@ void BM_Save(benchmark::State& state) {
         state.PauseTiming();
         ring.WaitAll();
         state.ResumeTiming();
-        blocked += saveOnce();
+        blocked += saveOnce(ring);
     }
     ring.WaitAll();
     const double n = static_cast<double>(state.iterations());
@@ -117,6 +145,7 @@ void BM_Save(benchmark::State& state) {
     f.written = (ring.GetTotalWriteSeconds() - writtenBefore) / n;
     state.counters["first_ms"] = f.first * 1e3;
     state.counters["first_write_ms"] = f.firstWritten * 1e3;
+    state.counters["unprepared_first_ms"] = f.cold * 1e3;
     state.counters["blocked_ms"] = f.blocked * 1e3;
     state.counters["write_ms"] = f.written * 1e3;
 }
@@ -127,6 +156,10 @@ BENCHMARK(BM_Save)->Arg(PNG8)->Arg(PNG16)->Arg(EXRHalf)->Unit(benchmark::kMillis
 
 int main(int argc, char** argv) {
     wxInitializer init; // save threads are GUI-library threads
+    // Every frame-sized buffer comes fresh from the system, as in a run's
+    // first saves, not from what an earlier measurement gave back: a fixed
+    // threshold keeps the allocator from raising it and keeping such memory.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
     if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
@@ -134,9 +167,15 @@ int main(int argc, char** argv) {
     for (const auto& [name, f] : gFigures) {
         std::printf("%-9s later saves: blocked %.3f ms, written %.1f ms, ratio %.2f%%\n", name.c_str(),
                     f.blocked * 1e3, f.written * 1e3, f.written > 0.0 ? 100.0 * f.blocked / f.written : 0.0);
-        std::printf("%-9s first save:  blocked %.3f ms, written %.1f ms, ratio %.2f%%\n", name.c_str(),
-                    f.first * 1e3, f.firstWritten * 1e3,
-                    f.firstWritten > 0.0 ? 100.0 * f.first / f.firstWritten : 0.0);
+        std::printf(
+            "%-9s first save:  blocked %.3f ms, written %.1f ms, ratio %.2f%% (its memory mapped in %.1f "
+            "ms on a side thread during a %.0f ms render)\n",
+            name.c_str(), f.first * 1e3, f.firstWritten * 1e3,
+            f.firstWritten > 0.0 ? 100.0 * f.first / f.firstWritten : 0.0, f.prepared * 1e3,
+            kRenderSeconds * 1e3);
+        std::printf("%-9s first save, nothing prepared: blocked %.3f ms, written %.1f ms, ratio %.2f%%\n",
+                    name.c_str(), f.cold * 1e3, f.coldWritten * 1e3,
+                    f.coldWritten > 0.0 ? 100.0 * f.cold / f.coldWritten : 0.0);
     }
     wxFileName::Rmdir(Folder(), wxPATH_RMDIR_RECURSIVE);
     benchmark::Shutdown();

@@ -16,6 +16,7 @@
 #include "mygl/clsensemblectrl.h"
 #include "mygl/clsfilterpassrunner.h"
 #include "mygl/clsglextention.h"
+#include "mygl/clsimagesavering.h"
 #include "mygl/clsmotionblurtarget.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "mygl/clsshadowvolumectrl.h"
@@ -267,6 +268,14 @@ void FrameRenderer_cls::SetUpFrame(FrameContext& frame) {
             result.captures[c] = std::make_unique<GLFrameBuffer>(bufferSize, bufferSize, &canvas, "");
             Prepare(*result.captures[c], bufferSize, bufferSize, 8, true, false);
         }
+        // The memory this frame's save reads back into is mapped while the
+        // frame renders, not by the main thread at the save.
+        RenderOutputSettings& settings = REQUIRE_GLOBAL(gRenderOutputSettings);
+        REQUIRE_GLOBAL(gImageSaveRing)
+            .PrepareFrame(
+                bufferSize, bufferSize,
+                settings.GetFileSequence().GetFileName(time.GetCurrentSubFrameIndex(), 0, wxString()),
+                settings.mImageAlpha.GetInt() != 0);
         time.mFrameDrawn = true;
     }
     frame.wide = frame.partCount > 1 ? &REQUIRE_GLOBAL(gWideCamera) : nullptr;

@@ -256,6 +256,8 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
     if (!slotTarget) slotTarget = std::make_unique<GLFrameBuffer>(w, h, canvas, "mpCFBOforNavigatorLayer");
     GLFrameBuffer& work = *slotTarget;
     work.SetRequestedSize(w, h);
+    // Only copied into, and drawn flat where the copy cannot be made.
+    work.SetColourOnly(true);
     if (!work.MakeFBO(true, false)) return source;
     if (HasGL43() && source->GetName() != 0 && work.GetName() != 0) {
         glCopyImageSubData(source->GetName(), GL_TEXTURE_2D, 0, 0, 0, 0, work.GetName(), GL_TEXTURE_2D, 0, 0,

@@ -92,7 +92,8 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     const int depthIndex = DepthFormatPreference();
     if (mMade) {
         if (GetWidth() == mRequestedWidth && GetHeight() == mRequestedHeight && mMadeBits == mRequestedBits &&
-            mMadeDepthIndex == depthIndex && mMadeAlpha == alpha && mMadeWithDepthTexture == withDepthTexture)
+            mMadeDepthIndex == depthIndex && mMadeAlpha == alpha &&
+            mMadeWithDepthTexture == withDepthTexture && mMadeColourOnly == mColourOnly)
             return mComplete;
         DeleteGLObjects();
     }
@@ -102,6 +103,7 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     mMadeDepthIndex = depthIndex;
     mMadeAlpha = alpha;
     mMadeWithDepthTexture = withDepthTexture;
+    mMadeColourOnly = mColourOnly;
     const GLenum target = GetTarget();
     SetImageInfo(mRequestedWidth, mRequestedHeight, GetBits());
 
@@ -147,7 +149,8 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     ok = GLCheckError_cls::CheckGLError("INIT") && ok;
 
     glGenFramebuffers(1, &mFramebuffer);
-    if (!withDepthTexture) {
+    const bool depthStencil = !withDepthTexture && !mColourOnly;
+    if (depthStencil) {
         glGenRenderbuffers(1, &mRenderbuffer);
         glBindRenderbuffer(GL_RENDERBUFFER, mRenderbuffer);
         glRenderbufferStorage(GL_RENDERBUFFER, depthIndex == 1 ? GL_DEPTH32F_STENCIL8 : GL_DEPTH24_STENCIL8,
@@ -160,7 +163,7 @@ bool GLFrameBuffer::MakeFBO(bool alpha, bool withDepthTexture) {
     if (withDepthTexture) {
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D,
                                mDepthTexture->GetName(), 0);
-    } else {
+    } else if (depthStencil) {
         glFramebufferRenderbuffer(GL_DRAW_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                                   mRenderbuffer);
         ok = GLCheckError_cls::CheckGLError("ATTATCH DEPTH STENCIL") && ok;

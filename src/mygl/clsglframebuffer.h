@@ -51,6 +51,10 @@ public:
     void SetRequestedSize(int32_t width, int32_t height);
     int32_t GetRequestedBits() const { return mRequestedBits; }
     void SetRequestedBits(int32_t bits) { mRequestedBits = bits; }
+    // A target that is only copied into needs no depth and stencil: the next
+    // MakeFBO makes it without the renderbuffer, which a fresh target would
+    // otherwise clear page by page.
+    void SetColourOnly(bool colourOnly) { mColourOnly = colourOnly; }
     bool GetClearMode() const { return mClearMode; }
     int32_t GetMadeDepthIndex() const { return mMadeDepthIndex; }
     GLuint GetFramebuffer() const { return mFramebuffer; }
@@ -72,6 +76,7 @@ private:
     int32_t mMadeBits = 0;
     int32_t mMadeDepthIndex = -1;
     bool mMadeAlpha = false, mMadeWithDepthTexture = false;
+    bool mColourOnly = false, mMadeColourOnly = false;
     GLuint mRenderbuffer = 0;
     GLuint mFramebuffer = 0;
     // Creation result and the state of one Begin.

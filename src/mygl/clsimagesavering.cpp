@@ -5,7 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <wx/log.h>
 
@@ -41,6 +43,30 @@ bool IsExrPath(const wxString& path) {
 
 } // namespace
 
+// Memory mapped off the main thread. The sizes are set before the thread
+// starts; the thread fills the buffers and then sets `finished` (release);
+// the ring takes the buffers only after joining it.
+struct ImageSaveRing::Preparation {
+    uint64_t bytes = 0, readBackBytes = 0, floats = 0;
+    PixelBuffer pixels, readBack;
+    FloatPixels floatPixels;
+    int64_t nanos = 0;
+    std::atomic<bool> finished{false};
+    std::thread thread;
+};
+
+namespace {
+
+// Writing every page maps it in, here instead of on the main thread that
+// will fill the memory with a frame. Asking the system to map the pages
+// without writing them is not enough: under some hypervisors the first write
+// from the program still faults each page there.
+void MapIn(void* memory, uint64_t bytes) {
+    if (memory) std::memset(memory, 0, static_cast<size_t>(bytes));
+}
+
+} // namespace
+
 ImageSaveRing::ImageSaveRing() {
     for (auto& d : done)
         d.store(0);
@@ -53,6 +79,7 @@ ImageSaveRing::~ImageSaveRing() {
 void ImageSaveRing::WaitAll() {
     for (int p = 0; p < kSlots; ++p)
         Retire(p);
+    CollectPrepared(true);
 }
 
 void ImageSaveRing::Retire(int p) {
@@ -92,6 +119,14 @@ FloatPixels ImageSaveRing::TakeFloatPixels(uint64_t count) {
         spare.count = 0;
         return std::move(spare.data);
     }
+    // A running preparation that fits is nearly done mapping what this
+    // thread would otherwise map from the start.
+    CollectPrepared(preparation && preparation->floats >= count);
+    if (preparedFloats.data && preparedFloats.count >= count) {
+        preparedFloats.count = 0;
+        return std::move(preparedFloats.data);
+    }
+    ++freshAllocations;
     return AllocateFloatPixels(count);
 }
 
@@ -104,7 +139,112 @@ PixelBuffer ImageSaveRing::TakePixels(uint64_t bytes) {
         spare.bytes = 0;
         return std::move(spare.data);
     }
+    CollectPrepared(preparation && preparation->bytes >= bytes);
+    if (preparedPixels.data && preparedPixels.bytes >= bytes) {
+        preparedPixels.bytes = 0;
+        return std::move(preparedPixels.data);
+    }
+    ++freshAllocations;
     return AllocatePixels(bytes, 1);
+}
+
+void ImageSaveRing::CollectPrepared(bool wait) {
+    if (!preparation) return;
+    if (!wait && !preparation->finished.load(std::memory_order_acquire)) return;
+    preparation->thread.join();
+    Preparation& work = *preparation;
+    preparedNanos += work.nanos;
+    if (work.pixels) {
+        preparedPixels.data = std::move(work.pixels);
+        preparedPixels.bytes = work.bytes;
+    }
+    if (work.floatPixels) {
+        preparedFloats.data = std::move(work.floatPixels);
+        preparedFloats.count = work.floats;
+    }
+    if (work.readBack && work.readBackBytes > readBackBytes) {
+        readBack = std::move(work.readBack);
+        readBackBytes = work.readBackBytes;
+    }
+    preparation.reset();
+}
+
+// The slot at the position is retired before a save takes memory, so its
+// spare counts once its thread is done; other busy slots keep theirs.
+bool ImageSaveRing::KeptPixelsFit(uint64_t bytes) const {
+    if (preparedPixels.data && preparedPixels.bytes >= bytes) return true;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const bool free =
+            !busy[slot] || (slot == position && done[slot].load(std::memory_order_acquire) != 0);
+        if (free && pixelSpares[slot].data && pixelSpares[slot].bytes >= bytes) return true;
+    }
+    return false;
+}
+
+bool ImageSaveRing::KeptFloatsFit(uint64_t count) const {
+    if (preparedFloats.data && preparedFloats.count >= count) return true;
+    for (int slot = 0; slot < kSlots; ++slot) {
+        const bool free =
+            !busy[slot] || (slot == position && done[slot].load(std::memory_order_acquire) != 0);
+        if (free && spares[slot].data && spares[slot].count >= count) return true;
+    }
+    return false;
+}
+
+void ImageSaveRing::StartPreparation(uint64_t bytes, uint64_t readBack, uint64_t floats) {
+    if (bytes == 0 && readBack == 0 && floats == 0) return;
+    auto work = std::make_unique<Preparation>();
+    work->bytes = bytes;
+    work->readBackBytes = readBack;
+    work->floats = floats;
+    try {
+        work->thread = std::thread([w = work.get()] {
+            const auto start = std::chrono::steady_clock::now();
+            if (w->bytes > 0) {
+                w->pixels = AllocatePixels(w->bytes, 1);
+                MapIn(w->pixels.get(), w->bytes);
+            }
+            if (w->readBackBytes > 0) {
+                w->readBack = AllocatePixels(w->readBackBytes, 1);
+                MapIn(w->readBack.get(), w->readBackBytes);
+            }
+            if (w->floats > 0) {
+                w->floatPixels = AllocateFloatPixels(w->floats);
+                MapIn(w->floatPixels.get(), w->floats * sizeof(float));
+            }
+            w->nanos =
+                std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start)
+                    .count();
+            w->finished.store(true, std::memory_order_release);
+        });
+    } catch (const std::system_error&) {
+        // Only a head start is lost: the save maps its own memory.
+        return;
+    }
+    preparation = std::move(work);
+}
+
+void ImageSaveRing::PreparePixels(uint64_t bytes, uint64_t readBack) {
+    CollectPrepared(false);
+    if (preparation) return;
+    StartPreparation(bytes > 0 && !KeptPixelsFit(bytes) ? bytes : 0, readBack > readBackBytes ? readBack : 0,
+                     0);
+}
+
+void ImageSaveRing::PrepareFloatPixels(uint64_t count) {
+    CollectPrepared(false);
+    if (preparation) return;
+    StartPreparation(0, 0, count > 0 && !KeptFloatsFit(count) ? count : 0);
+}
+
+void ImageSaveRing::PrepareFrame(int32_t sourceWidth, int32_t sourceHeight, const wxString& path,
+                                 bool withAlpha) {
+    if (sourceWidth <= 0 || sourceHeight <= 0) return;
+    const uint64_t pixels = static_cast<uint64_t>(sourceWidth) * static_cast<uint64_t>(sourceHeight);
+    if (IsExrPath(path))
+        PrepareFloatPixels(pixels * (withAlpha ? 4 : 3));
+    else
+        PreparePixels(pixels * 3, withAlpha ? pixels * 4 : 0);
 }
 
 // Lends the job a colour buffer of its source size.
@@ -171,7 +311,10 @@ bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t heig
     ImageSaveJob& job = thread->Job();
     const uint64_t pixels = static_cast<uint64_t>(job.sourceWidth) * static_cast<uint64_t>(job.sourceHeight);
     if (withAlpha) {
+        if (!readBack || readBackBytes < pixels * 4)
+            CollectPrepared(preparation && preparation->readBackBytes >= pixels * 4);
         if (!readBack || readBackBytes < pixels * 4) {
+            ++freshAllocations;
             readBack.reset();
             readBack = AllocatePixels(pixels, 4);
             readBackBytes = readBack ? pixels * 4 : 0;

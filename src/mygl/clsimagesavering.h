@@ -52,6 +52,25 @@ public:
     // The same for `bytes` bytes of an 8-bit or 16-bit save's colour buffer.
     PixelBuffer TakePixels(uint64_t bytes);
 
+    // Maps, on a side thread, the memory that the next save of a frame read
+    // from a source of this size fills on the main thread. A fresh
+    // frame-sized buffer costs the main thread thousands of page faults
+    // when it is first written, which stalled the first saves of an output
+    // run; called as such a frame starts to render, the faults are paid
+    // while it renders. Does nothing when kept memory fits or a preparation
+    // runs. The path and alpha pick the kind of save as SaveFrame does.
+    void PrepareFrame(int32_t sourceWidth, int32_t sourceHeight, const wxString& path, bool withAlpha);
+    // The same for `bytes` of an 8-bit or 16-bit save's colour buffer (and
+    // `readBackBytes` of the RGBA read-back of a save with alpha).
+    void PreparePixels(uint64_t bytes, uint64_t readBackBytes = 0);
+    // The same for `count` floats of an EXR read-back.
+    void PrepareFloatPixels(uint64_t count);
+    // Pixel buffers the main thread had to allocate because neither kept
+    // nor prepared memory fitted.
+    int64_t GetFreshAllocations() const { return freshAllocations; }
+    // Seconds the finished preparations have spent mapping memory.
+    double GetPreparationSeconds() const { return static_cast<double>(preparedNanos) * 1e-9; }
+
     // Waits until no save runs.
     void WaitAll();
     // True when the folder part of the path exists.
@@ -74,6 +93,17 @@ private:
     void WaitForSlot();
     // Waits for a busy slot's thread to finish, joins it and frees the slot.
     void Retire(int slot);
+    struct Preparation;
+    // Takes over the memory of a finished preparation; with `wait`, waits
+    // for a running one first.
+    void CollectPrepared(bool wait);
+    // True when a save of this size would find kept memory: a spare of a
+    // free or finished slot, or prepared memory.
+    bool KeptPixelsFit(uint64_t bytes) const;
+    bool KeptFloatsFit(uint64_t count) const;
+    // Starts a preparation of the sizes not zero.
+    void StartPreparation(uint64_t bytes, uint64_t readBack, uint64_t floats);
+
     // Marks the slot running and moves to the next one.
     void Advance();
     // Stores the thread in the current slot, starts it and advances.
@@ -93,6 +123,13 @@ private:
     // The RGBA read-back of a save with alpha, kept for the next one.
     PixelBuffer readBack;
     uint64_t readBackBytes = 0;
+    // Memory mapped by the last finished preparation, not yet lent.
+    PixelSpare preparedPixels;
+    FloatSpare preparedFloats;
+    // The running or unclaimed preparation.
+    std::unique_ptr<Preparation> preparation;
+    int64_t freshAllocations = 0;
+    int64_t preparedNanos = 0;
     int32_t position = 0;
     std::atomic<int64_t> writeNanos{0};
     std::atomic<int64_t> writtenFiles{0};

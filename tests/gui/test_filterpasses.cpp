@@ -319,6 +319,11 @@ TEST_F(FilterPassTest, EmptyStackReturnsTheSourceOrAKeptCopyPerEye) {
     EXPECT_EQ(first->GetTargetName(), "mpCFBOforNavigatorLayer");
     EXPECT_EQ(Pixel(*first, 64, 64), (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(Pixel(*first, 8, 8), (std::vector<int>{0, 0, 0, 255}));
+    // A copy needs no depth and stencil, whose fresh memory the first frame
+    // would otherwise pay for.
+    EXPECT_TRUE(first->IsComplete());
+    EXPECT_EQ(first->GetRenderbuffer(), 0u);
+    EXPECT_EQ(first->GetDepthTexture(), nullptr);
     EXPECT_EQ(Run(nullptr, true, 0), first);
     GLFrameBuffer* second = Run(nullptr, true, 1);
     EXPECT_NE(second, first);

@@ -19,6 +19,7 @@
 #include "common/tempdir.h"
 #include "core/clsapphooks.h"
 #include "filter/clsrenderoutputsettings.h"
+#include "mygl/clsimagesavering.h"
 #include "param/clstimectrl.h"
 #include "property/clspropertyrender.h"
 
@@ -103,6 +104,9 @@ TEST_F(OutputRun, RenderAnimWritesEveryFrameWithoutFurtherInputAndSaysSo) {
         << FilesWritten(shots, kFrames) << " of " << kFrames << " frames written";
     ASSERT_TRUE(testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 20000));
     EXPECT_EQ(FilesWritten(shots, kFrames + 1), kFrames) << "nothing past the work area";
+    // Every save, the first of the run too, read back into memory mapped
+    // while its frame rendered, not into fresh memory of the main thread.
+    EXPECT_EQ(gImageSaveRing->GetFreshAllocations(), 0);
 
     const wxString summary =
         wxString::Format("Output ended: %d images written to %s", kFrames, wxString::FromUTF8(shots.Root()));

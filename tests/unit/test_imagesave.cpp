@@ -359,6 +359,122 @@ TEST_F(ImageSaveRingTest, AFinishedExrSaveLendsItsPixelsToTheNextReadBack) {
     EXPECT_EQ(ring.TakeFloatPixels(0), nullptr);
 }
 
+// The first save of a ring that starts cold, at frame size (so its memory
+// is a fresh frame-sized mapping), read back pixel for pixel; once as it
+// comes and once after the ring was prepared for it, when the save must
+// fill memory the preparation mapped instead of fresh memory of its own.
+TEST_F(ImageSaveRingTest, TheFirstSaveOfAColdRingIsReadBackExactlyPreparedOrNot) {
+    enum Kind { Png8, Png16, Exr };
+    struct Case {
+        Kind kind;
+        bool prepared;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Png8, false, "cold8.png"},      {Png8, true, "prepared8.png"}, {Png16, false, "cold16.png"},
+        {Png16, true, "prepared16.png"}, {Exr, false, "cold.exr"},      {Exr, true, "prepared.exr"},
+    };
+    // Square, as render targets are: an EXR save resamples any other shape.
+    const int w = 1024, h = 1024;
+    const uint64_t values = static_cast<uint64_t>(w) * h * 3;
+    // Sample c of pixel (x, y), rows bottom-up as handed over.
+    auto sample = [](int x, int y, int c) { return (x * 61 + y * 7 + c * 1000) & 0xffff; };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.name);
+        const std::string path = dir.Path(t.name);
+        ImageSaveRing ring;
+        if (t.prepared) {
+            // A 16-bit save is prepared by its byte count: it reads no frame.
+            if (t.kind == Png16)
+                ring.PreparePixels(values * 2);
+            else
+                ring.PrepareFrame(w, h, path, false);
+            ring.WaitAll(); // the frame took longer to render than the preparation
+        }
+        if (t.kind == Png8) {
+            std::vector<unsigned char> px(values);
+            for (uint64_t i = 0; i < values; ++i)
+                px[i] = static_cast<unsigned char>(sample(
+                    static_cast<int>(i / 3 % w), static_cast<int>(i / 3 / w), static_cast<int>(i % 3)));
+            ASSERT_TRUE(ring.SaveRGB8(px.data(), w, h, path));
+        } else if (t.kind == Png16) {
+            std::vector<uint16_t> px(values);
+            for (uint64_t i = 0; i < values; ++i)
+                px[i] = static_cast<uint16_t>(sample(static_cast<int>(i / 3 % w), static_cast<int>(i / 3 / w),
+                                                     static_cast<int>(i % 3)));
+            ASSERT_TRUE(ring.SaveRGB16(px.data(), w, h, path));
+        } else {
+            FloatPixels px = ring.TakeFloatPixels(values);
+            ASSERT_NE(px, nullptr);
+            for (uint64_t i = 0; i < values; ++i)
+                px[i] = static_cast<float>(sample(static_cast<int>(i / 3 % w), static_cast<int>(i / 3 / w),
+                                                  static_cast<int>(i % 3)) %
+                                           64) *
+                        0.5f;
+            ASSERT_TRUE(ring.SaveFloatPixels(std::move(px), w, h, w, h, path, 3));
+        }
+        EXPECT_EQ(ring.GetFreshAllocations(), t.prepared ? 0 : 1) << "the save's own fresh memory";
+        ring.WaitAll();
+        ASSERT_EQ(ring.GetWrittenCount(), 1);
+        int wrong = 0;
+        if (t.kind == Exr) {
+            Imf::RgbaInputFile file(path.c_str());
+            std::vector<Imf::Rgba> px(static_cast<size_t>(w) * h);
+            file.setFrameBuffer(px.data(), 1, w);
+            file.readPixels(0, h - 1);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Imf::Rgba& p = px[static_cast<size_t>(y) * w + x];
+                    const float got[3] = {p.r, p.g, p.b};
+                    for (int c = 0; c < 3; ++c)
+                        wrong += got[c] != static_cast<float>(sample(x, h - 1 - y, c) % 64) * 0.5f;
+                }
+        } else {
+            std::FILE* f = std::fopen(path.c_str(), "rb");
+            ASSERT_NE(f, nullptr);
+            wxImage high, low;
+            ASSERT_TRUE(PNGFile_cls().ReadPNGFile(f, high, low));
+            std::fclose(f);
+            ASSERT_EQ(high.GetWidth(), w);
+            ASSERT_EQ(high.GetHeight(), h);
+            ASSERT_EQ(low.IsOk(), t.kind == Png16);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t at = (static_cast<size_t>(y) * w + x) * 3 + c;
+                        const int want = sample(x, h - 1 - y, c);
+                        const int got =
+                            t.kind == Png8 ? high.GetData()[at] : high.GetData()[at] << 8 | low.GetData()[at];
+                        wrong += got != (t.kind == Png8 ? want & 0xff : want);
+                    }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
+// A preparation maps memory only where the ring keeps none that fits, so a
+// run's later frames add nothing to what the ring holds.
+TEST_F(ImageSaveRingTest, APreparationMapsNothingWhenKeptMemoryFits) {
+    ImageSaveRing ring;
+    const std::vector<unsigned char> px = Gradient(640, 480);
+    ASSERT_TRUE(ring.SaveRGB8(px.data(), 640, 480, dir.Path("a.png")));
+    ring.WaitAll();
+    ring.PrepareFrame(640, 480, dir.Path("b.png"), false);
+    ring.PrepareFrame(320, 240, dir.Path("c.png"), false);
+    ring.WaitAll();
+    EXPECT_EQ(ring.GetPreparationSeconds(), 0.0);
+    // A larger frame, or another kind of save, is prepared for.
+    ring.PrepareFrame(640, 480, dir.Path("d.exr"), false);
+    ring.WaitAll();
+    EXPECT_GT(ring.GetPreparationSeconds(), 0.0);
+    FloatPixels floats = ring.TakeFloatPixels(640 * 480 * 3);
+    ASSERT_NE(floats, nullptr);
+    EXPECT_EQ(ring.GetFreshAllocations(), 1) << "only the first frame's own buffer";
+    // Nothing to prepare for an empty frame.
+    ring.PrepareFrame(0, 480, dir.Path("e.png"), true);
+    ring.PrepareFrame(640, -1, dir.Path("e.png"), true);
+}
+
 TEST(RenderOutputSettingsTest, AFreshListWritesItsNineItemsInOrder) {
     RenderOutputSettings settings;
     settings.Init();
