@@ -109,62 +109,151 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     }
 }
 
+// Per edge of a cell: its corner with the lower coordinate (vertices are
+// interpolated from it, so the cells on both sides of an edge give the same
+// point), its other corner, its axis, and where a block keeps its vertex.
+struct EdgeInfo {
+    int8_t a, b;   // corners
+    int8_t ox, oy; // offset of corner a in the cell on x and y
+    int8_t plane;  // x and y edges: 0 on the cell's lower z plane, 1 on its upper
+    int8_t axis;   // 0 x, 1 y, 2 z
+};
+
+struct EdgeInfoTable {
+    EdgeInfo e[12];
+    uint8_t corners[256]; // triangle corners of each cube index
+    EdgeInfoTable() {
+        for (int k = 0; k < 12; ++k) {
+            int a = MarchingCubesTables::kEdgeCorners[k][0], b = MarchingCubesTables::kEdgeCorners[k][1];
+            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+            const int8_t axis = hi[0] != lo[0] ? 0 : hi[1] != lo[1] ? 1 : 2;
+            e[k] = {static_cast<int8_t>(a), static_cast<int8_t>(b), lo[0], lo[1], lo[2], axis};
+        }
+        const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
+        for (int c = 0; c < 256; ++c) {
+            int k = 0;
+            while (triTable[c][k] >= 0)
+                ++k;
+            corners[c] = static_cast<uint8_t>(k);
+        }
+    }
+};
+
+const EdgeInfoTable& Edges() {
+    static const EdgeInfoTable table;
+    return table;
+}
+
+// What a worker keeps from block to block, so that its arrays grow to the
+// largest block once instead of being made anew for each.
+struct MarchScratch {
+    std::vector<CrossedCell> cells;
+    // Vertex number of each edge of the z planes being marched, -1 before it
+    // is made: x and y edges of the lower and the upper plane (two slots per
+    // voxel), z edges between them.
+    std::vector<int32_t> planes[2];
+    std::vector<int32_t> zEdges;
+    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
+};
+
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
+    const EdgeInfoTable& edges = Edges();
     const float t = f.threshold;
+    thread_local MarchScratch scratch;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
-    thread_local std::vector<CrossedCell> cells;
+    std::vector<CrossedCell>& cells = scratch.cells;
     FindCrossedCells(f, range, cells);
     int64_t corners = 0;
-    for (const CrossedCell& c : cells) {
-        const int8_t* tri = triTable[c.cube];
-        int k = 0;
-        while (tri[k] >= 0)
-            ++k;
-        corners += k;
-    }
+    for (const CrossedCell& c : cells)
+        corners += edges.corners[c.cube];
     if (corners == 0 || corners * 3 > INT32_MAX) return;
     out.vertices.resize(static_cast<size_t>(corners) * 3);
     out.normals.resize(static_cast<size_t>(corners) * 3);
     float* vp = out.vertices.data();
     float* np = out.normals.data();
+
+    // Each crossed edge is interpolated once, by the first cell that needs
+    // it; the cells that share it copy its vertex.
+    const int32_t xa = range[0][0], ya = range[1][0];
+    const size_t rowLength = static_cast<size_t>(range[0][1] - xa + 1);
+    const size_t planeSlots = rowLength * static_cast<size_t>(range[1][1] - ya + 1);
+    scratch.planes[0].assign(planeSlots * 2, -1);
+    scratch.planes[1].assign(planeSlots * 2, -1);
+    scratch.zEdges.assign(planeSlots, -1);
+    std::vector<float>& made = scratch.edgeVertices;
+    made.clear();
+    int32_t* lower = scratch.planes[0].data();
+    int32_t* upper = scratch.planes[1].data();
+    int32_t* zEdges = scratch.zEdges.data();
+    int32_t planeZ = cells.empty() ? 0 : cells.front().z;
+    const float fx = static_cast<float>(f.nx), fy = static_cast<float>(f.ny), fz = static_cast<float>(f.nz);
     for (const CrossedCell& c : cells) {
+        if (c.z != planeZ) {
+            // The next planes: the upper one becomes the lower one when the
+            // cells went up by one plane; all slots start empty otherwise.
+            if (c.z == planeZ + 1) {
+                std::swap(lower, upper);
+            } else {
+                std::fill(lower, lower + planeSlots * 2, -1);
+            }
+            std::fill(upper, upper + planeSlots * 2, -1);
+            std::fill(zEdges, zEdges + planeSlots, -1);
+            planeZ = c.z;
+        }
         const int32_t x = c.x, y = c.y, z = c.z;
         const int32_t x1 = x + 1 == f.nx ? 0 : x + 1, y1 = y + 1 == f.ny ? 0 : y + 1,
                       z1 = z + 1 == f.nz ? 0 : z + 1;
         const unsigned cube = c.cube;
-        const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
-                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
-                         f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
-                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
-        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
-                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
-                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
-                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
+        const size_t cellSlot = static_cast<size_t>(y - ya) * rowLength + static_cast<size_t>(x - xa);
         const uint16_t mask = edgeTable[cube];
-        float ev[12][3], en[12][3];
-        // Gradients of the corners that crossed edges need, made once.
+        int32_t vertexOf[12];
+        bool haveValues = false;
+        float vals[8];
         float cg[8][3];
         unsigned have = 0;
-        auto gradient = [&](int k) -> const float* {
-            if (!(have & (1u << k))) {
-                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
-                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
-                have |= 1u << k;
-            }
-            return cg[k];
-        };
         for (int e = 0; e < 12; ++e) {
             if (!(mask & (1u << e))) continue;
-            // Interpolated from the corner with the lower coordinate, so the
-            // cells on both sides of an edge give the same point.
-            int a = MarchingCubesTables::kEdgeCorners[e][0], b = MarchingCubesTables::kEdgeCorners[e][1];
-            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
-            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
-            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+            const EdgeInfo& info = edges.e[e];
+            const size_t at =
+                cellSlot + static_cast<size_t>(info.oy) * rowLength + static_cast<size_t>(info.ox);
+            int32_t* slot = info.axis == 2 ? zEdges + at : (info.plane ? upper : lower) + 2 * at + info.axis;
+            if (*slot >= 0) {
+                vertexOf[e] = *slot;
+                continue;
+            }
+            if (!haveValues) {
+                const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
+                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
+                                 f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
+                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
+                vals[0] = static_cast<float>(r[0][x]);
+                vals[1] = static_cast<float>(r[0][x1]);
+                vals[2] = static_cast<float>(r[1][x1]);
+                vals[3] = static_cast<float>(r[1][x]);
+                vals[4] = static_cast<float>(r[2][x]);
+                vals[5] = static_cast<float>(r[2][x1]);
+                vals[6] = static_cast<float>(r[3][x1]);
+                vals[7] = static_cast<float>(r[3][x]);
+                haveValues = true;
+            }
+            // Gradients of the corners, made once per cell.
+            auto gradient = [&](int k) -> const float* {
+                if (!(have & (1u << k))) {
+                    const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                    f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
+                    have |= 1u << k;
+                }
+                return cg[k];
+            };
+            const int a = info.a, b = info.b;
             const float va = vals[a], d = vals[b] - va;
             float mu = 0.5f;
             if (d != 0.0f) {
@@ -173,9 +262,12 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
             }
             const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
             const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / static_cast<float>(f.nx);
-            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / static_cast<float>(f.ny);
-            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / static_cast<float>(f.nz);
+            const size_t index = made.size();
+            made.resize(index + 6);
+            float* ev = made.data() + index;
+            ev[0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / fx;
+            ev[1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / fy;
+            ev[2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / fz;
             const float* ga = gradient(a);
             const float* gb = gradient(b);
             float g[3];
@@ -183,23 +275,24 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
                 g[k] = ga[k] + mu * (gb[k] - ga[k]);
             const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
             if (len == 0.0f) {
-                en[e][0] = en[e][1] = 0.0f;
-                en[e][2] = 1.0f;
+                ev[3] = ev[4] = 0.0f;
+                ev[5] = 1.0f;
             } else {
                 for (int k = 0; k < 3; ++k)
-                    en[e][k] = g[k] / len;
+                    ev[3 + k] = g[k] / len;
             }
+            *slot = static_cast<int32_t>(index);
+            vertexOf[e] = static_cast<int32_t>(index);
         }
         const int8_t* tri = triTable[cube];
         for (int k = 0; tri[k] >= 0; ++k) {
-            const float* v = ev[tri[k]];
-            const float* n = en[tri[k]];
+            const float* v = made.data() + vertexOf[tri[k]];
             vp[0] = v[0];
             vp[1] = v[1];
             vp[2] = v[2];
-            np[0] = n[0];
-            np[1] = n[1];
-            np[2] = n[2];
+            np[0] = v[3];
+            np[1] = v[4];
+            np[2] = v[5];
             vp += 3;
             np += 3;
         }
@@ -404,7 +497,7 @@ void IsosurfMesh_cls::WeldBlock(Block& block) {
     // in one cell lie within the tolerance on every axis.
     std::unordered_map<Key, int32_t, KeyHash> cells;
     cells.reserve(n);
-    std::vector<float> verts, norms;
+    Array<float> verts, norms;
     verts.reserve(n);
     norms.reserve(n);
     const float* v = block.vertices.data();

@@ -7,6 +7,9 @@
 // are marched by at most GetMaxWorkers() workers at once. The GL buffers of
 // the blocks belong to the isosurface object that draws them.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -18,10 +21,22 @@ class VolumeForRender_cls;
 class IsosurfMesh_cls : public ThreadCommon_cls {
 public:
     static constexpr int kBlocks = 512;
+    // Growing an array leaves the new entries unset: the builder writes each
+    // one, and zeroing hundreds of megabytes first would cost as much again.
+    template <class T> struct NoInitAllocator : std::allocator<T> {
+        template <class U> struct rebind { using other = NoInitAllocator<U>; };
+        NoInitAllocator() = default;
+        template <class U> NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+    };
+    template <class T> using Array = std::vector<T, NoInitAllocator<T>>;
     struct Block {
-        std::vector<float> vertices;  // x, y, z per vertex
-        std::vector<float> normals;   // unit normal per vertex, towards lower values
-        std::vector<int32_t> indices; // three vertex numbers per triangle
+        Array<float> vertices;  // x, y, z per vertex
+        Array<float> normals;   // unit normal per vertex, towards lower values
+        Array<int32_t> indices; // three vertex numbers per triangle
         int32_t triangleCount = 0;
         int32_t floatCount = 0; // 3 x vertex count; 0 for an empty block
     };

@@ -250,7 +250,7 @@ TEST(Isosurface, WeldMergesEveryCoincidentPair) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls::Block b;
-        b.vertices = c.vertices;
+        b.vertices.assign(c.vertices.begin(), c.vertices.end());
         b.normals.assign(c.vertices.size(), 0.0f);
         b.floatCount = static_cast<int32_t>(c.vertices.size());
         b.triangleCount = 1;
