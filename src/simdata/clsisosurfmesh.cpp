@@ -13,6 +13,10 @@
 
 #include <wx/log.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstancetypeb.h"
 #include "simdata/clsmarchingcubestables.h"
@@ -49,13 +53,110 @@ struct CrossedCell {
     uint32_t cube;
 };
 
-// Lists the cells of a block that the surface crosses, with their cube index,
-// in x-fastest order. Each voxel row the block's cells read is classified
-// once (some voxels at or below the threshold, some above); rows of cells
-// whose four voxel rows lie wholly on one side are passed over without
-// looking at single cells.
+// Smallest and largest of the n >= 1 voxels at p.
+template <class T> void RowRange(const T* p, int32_t n, T& lo, T& hi) {
+    T a = p[0], b = p[0];
+    for (int32_t i = 1; i < n; ++i) {
+        a = std::min(a, p[i]);
+        b = std::max(b, p[i]);
+    }
+    lo = a;
+    hi = b;
+}
+
+#if defined(__SSE2__)
+void RowRange(const uint8_t* p, int32_t n, uint8_t& lo, uint8_t& hi) {
+    if (n < 16) {
+        RowRange<uint8_t>(p, n, lo, hi);
+        return;
+    }
+    __m128i mn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mx = mn;
+    int32_t i = 16;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mn = _mm_min_epu8(mn, v);
+        mx = _mm_max_epu8(mx, v);
+    }
+    if (i < n) {
+        // The last 16, overlapping voxels already seen.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        mn = _mm_min_epu8(mn, v);
+        mx = _mm_max_epu8(mx, v);
+    }
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 8));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 8));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 4));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 2));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
+    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 1));
+    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
+    lo = static_cast<uint8_t>(_mm_cvtsi128_si32(mn));
+    hi = static_cast<uint8_t>(_mm_cvtsi128_si32(mx));
+}
+#endif
+
+} // namespace
+
+// What a worker keeps from block to block and from build to build, so that
+// its arrays grow to the largest block once instead of being made anew.
+struct alignas(64) IsosurfWorkerScratch {
+    // Smallest and largest value of each voxel row the block's cells read,
+    // rows y0 ... y1 of each plane z0 ... z1 (the far ends included).
+    std::vector<uint16_t> rowLow, rowHigh;
+    std::vector<uint8_t> kind; // which sides of the threshold each row has
+    std::vector<CrossedCell> cells;
+    // Vertex of each edge of the z planes being marched, -1 before it is
+    // made: x and y edges of the lower and the upper plane (two slots per
+    // voxel), z edges between them.
+    std::vector<int32_t> planes[2];
+    std::vector<int32_t> zEdges;
+    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
+};
+
+namespace {
+
+// Finds the value range of every voxel row a block's cells read (its cells
+// and one beyond, which for the last part of an axis is the wrapped voxel 0)
+// and of the whole block.
 template <class T>
-void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::vector<CrossedCell>& cells) {
+void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
+                   uint16_t& blockLow, uint16_t& blockHigh) {
+    const int32_t xa = range[0][0], xb = range[0][1];
+    const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
+    const size_t rows = static_cast<size_t>(yb - ya + 1) * static_cast<size_t>(zb - za + 1);
+    scratch.rowLow.resize(rows);
+    scratch.rowHigh.resize(rows);
+    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
+    size_t k = 0;
+    for (int32_t z = za; z <= zb; ++z)
+        for (int32_t y = ya; y <= yb; ++y, ++k) {
+            const T* row = f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
+                           f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
+            T rl, rh;
+            if (xb < f.nx) {
+                RowRange(row + xa, xb - xa + 1, rl, rh);
+            } else {
+                RowRange(row + xa, xb - xa, rl, rh);
+                rl = std::min(rl, row[0]);
+                rh = std::max(rh, row[0]);
+            }
+            scratch.rowLow[k] = rl;
+            scratch.rowHigh[k] = rh;
+            lo = std::min(lo, rl);
+            hi = std::max(hi, rh);
+        }
+    blockLow = lo;
+    blockHigh = hi;
+}
+
+// Lists the cells of a block that the surface crosses, with their cube index,
+// in x-fastest order. Rows of cells whose four voxel rows lie wholly on one
+// side of the threshold (by the row ranges of ScanBlockRows) are passed over
+// without looking at single cells.
+template <class T>
+void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
+    std::vector<CrossedCell>& cells = scratch.cells;
     cells.clear();
     const float t = f.threshold;
     // Voxels at or below the threshold: v <= low (integers; t is not negative here).
@@ -65,7 +166,6 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     const T low = static_cast<T>(lowLimit);
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int32_t xa = range[0][0], xb = range[0][1];
-    const int32_t xWrap = xb == f.nx ? 0 : xb;
     const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
     const auto rowOf = [&](int32_t y, int32_t z) {
         return f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
@@ -73,18 +173,11 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     };
     // Bit 0: some voxel of the row at or below the threshold; bit 1: some above.
     const size_t rows = static_cast<size_t>(yb - ya + 1);
-    std::vector<uint8_t> kind(rows * static_cast<size_t>(zb - za + 1));
-    for (int32_t z = za; z <= zb; ++z)
-        for (int32_t y = ya; y <= yb; ++y) {
-            const T* row = rowOf(y, z);
-            T lo = row[xWrap], hi = row[xWrap];
-            for (int32_t x = xa; x < xb; ++x) {
-                lo = std::min(lo, row[x]);
-                hi = std::max(hi, row[x]);
-            }
-            kind[static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya)] =
-                static_cast<uint8_t>((lo <= low ? 1u : 0u) | (hi > low ? 2u : 0u));
-        }
+    std::vector<uint8_t>& kind = scratch.kind;
+    kind.resize(rows * static_cast<size_t>(zb - za + 1));
+    for (size_t k = 0; k < kind.size(); ++k)
+        kind[k] =
+            static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
     for (int32_t z = za; z < zb; ++z) {
         const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
         for (int32_t y = ya; y < yb; ++y) {
@@ -148,29 +241,17 @@ const EdgeInfoTable& Edges() {
     return table;
 }
 
-// What a worker keeps from block to block, so that its arrays grow to the
-// largest block once instead of being made anew for each.
-struct MarchScratch {
-    std::vector<CrossedCell> cells;
-    // Vertex number of each edge of the z planes being marched, -1 before it
-    // is made: x and y edges of the lower and the upper plane (two slots per
-    // voxel), z edges between them.
-    std::vector<int32_t> planes[2];
-    std::vector<int32_t> zEdges;
-    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
-};
-
 template <class T>
-void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
+void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
+                   IsosurfMesh_cls::Block& out) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const EdgeInfoTable& edges = Edges();
     const float t = f.threshold;
-    thread_local MarchScratch scratch;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
     std::vector<CrossedCell>& cells = scratch.cells;
-    FindCrossedCells(f, range, cells);
+    FindCrossedCells(f, range, scratch);
     int64_t corners = 0;
     for (const CrossedCell& c : cells)
         corners += edges.corners[c.cube];
@@ -308,19 +389,20 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
     BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job)
-        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job) {}
+                const Job& job, IsosurfWorkerScratch& scratch)
+        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch) {}
 
 protected:
     void Entry() override {
         for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
-            mJob(mBlocks[i]);
+            mJob(mBlocks[i], mScratch);
     }
 
 private:
     const std::vector<int32_t>& mBlocks;
     std::atomic<size_t>& mNext;
     const Job& mJob;
+    IsosurfWorkerScratch& mScratch;
 };
 
 } // namespace
@@ -369,11 +451,13 @@ int64_t IsosurfMesh_cls::GetVertexCount() const {
 
 template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job) {
     std::atomic<size_t> next{0};
-    const int32_t workers =
-        static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size()));
+    const int32_t workers = static_cast<int32_t>(
+        std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size())));
+    while (mScratch.size() < static_cast<size_t>(workers))
+        mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {
         for (int32_t b : blocks)
-            job(b);
+            job(b, *mScratch[0]);
         return;
     }
     // This thread is one of the workers: it takes blocks too instead of
@@ -384,37 +468,12 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
         flags[i].store(0);
     mFlagCount = launched;
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job))->Launch();
+        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1]))->Launch();
     for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
-        job(blocks[i]);
+        job(blocks[i], *mScratch[0]);
     for (int32_t i = 0; i < launched; ++i)
         while (flags[i].load(std::memory_order_acquire) != 2)
             std::this_thread::yield();
-}
-
-template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
-    const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
-    const size_t sx = static_cast<size_t>(nx), sxy = sx * static_cast<size_t>(ny);
-    // The voxels the block's cells read: its cells and one beyond, which for
-    // the last part of an axis is the wrapped voxel 0.
-    const int32_t x0 = PartStart(bx, nx), x1 = PartStart(bx + 1, nx);
-    const int32_t y0 = PartStart(by, ny), y1 = PartStart(by + 1, ny);
-    const int32_t z0 = PartStart(bz, nz), z1 = PartStart(bz + 1, nz);
-    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
-    for (int32_t z = z0; z <= z1; ++z)
-        for (int32_t y = y0; y <= y1; ++y) {
-            const T* row =
-                v + sxy * static_cast<size_t>(z == nz ? 0 : z) + sx * static_cast<size_t>(y == ny ? 0 : y);
-            for (int32_t x = x0; x < x1; ++x) {
-                lo = std::min(lo, row[x]);
-                hi = std::max(hi, row[x]);
-            }
-            const T last = row[x1 == nx ? 0 : x1];
-            lo = std::min(lo, last);
-            hi = std::max(hi, last);
-        }
-    mMin[b] = lo;
-    mMax[b] = hi;
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
@@ -436,14 +495,14 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
         v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
     // Each worker finds its block's value range and skips a block that
     // cannot hold the threshold.
-    auto job = [this, &field, v, ti](int32_t b) {
-        ComputeBlockRange(v, b);
-        if (ti < mMin[b] || mMax[b] < ti) return;
+    auto job = [this, &field, ti](int32_t b, IsosurfWorkerScratch& scratch) {
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
                                      {PartStart(by, ny), PartStart(by + 1, ny)},
                                      {PartStart(bz, nz), PartStart(bz + 1, nz)}};
-        MarchOneBlock(field, range, mBlocks[static_cast<size_t>(b)]);
+        ScanBlockRows(field, range, scratch, mMin[b], mMax[b]);
+        if (ti < mMin[b] || mMax[b] < ti) return;
+        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)]);
     };
     RunOnWorkers(active, job);
 }
@@ -537,7 +596,7 @@ void IsosurfMesh_cls::RunWeld() {
     std::vector<int32_t> filled;
     for (int32_t b = 0; b < kBlocks; ++b)
         if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
-    auto job = [this](int32_t b) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
+    auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
     RunOnWorkers(filled, job);
 }
 

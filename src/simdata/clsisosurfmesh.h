@@ -17,6 +17,7 @@
 #include "core/clsthreadcommon.h"
 
 class VolumeForRender_cls;
+struct IsosurfWorkerScratch;
 
 class IsosurfMesh_cls : public ThreadCommon_cls {
 public:
@@ -73,14 +74,15 @@ public:
 private:
     void ClearBlocks();
     void EndBuild();
-    // The smallest and largest value a block's cells read.
-    template <class T> void ComputeBlockRange(const T* v, int32_t b);
     template <class T> void MarchBlocks(const T* v, float threshold);
     void RunWeld();
-    // Runs job(b) for every listed block on at most mMaxRunning workers.
+    // Runs job(b, scratch) for every listed block on at most mMaxRunning
+    // workers, each with its own scratch.
     template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job);
 
     std::vector<Block> mBlocks;
+    // One per worker, kept from build to build so that it grows only once.
+    std::vector<std::unique_ptr<IsosurfWorkerScratch>> mScratch;
     uint16_t mMin[kBlocks];
     uint16_t mMax[kBlocks];
     int32_t nx = 0, ny = 0, nz = 0;
