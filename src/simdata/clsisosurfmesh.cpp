@@ -65,7 +65,7 @@ template <class T> void RowRange(const T* p, int32_t n, T& lo, T& hi) {
 }
 
 #if defined(__SSE2__)
-void RowRange(const uint8_t* p, int32_t n, uint8_t& lo, uint8_t& hi) {
+inline void RowRange(const uint8_t* p, int32_t n, uint8_t& lo, uint8_t& hi) {
     if (n < 16) {
         RowRange<uint8_t>(p, n, lo, hi);
         return;
@@ -83,16 +83,15 @@ void RowRange(const uint8_t* p, int32_t n, uint8_t& lo, uint8_t& hi) {
         mn = _mm_min_epu8(mn, v);
         mx = _mm_max_epu8(mx, v);
     }
-    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 8));
-    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 8));
-    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 4));
-    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 4));
-    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 2));
-    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 2));
-    mn = _mm_min_epu8(mn, _mm_srli_si128(mn, 1));
-    mx = _mm_max_epu8(mx, _mm_srli_si128(mx, 1));
-    lo = static_cast<uint8_t>(_mm_cvtsi128_si32(mn));
-    hi = static_cast<uint8_t>(_mm_cvtsi128_si32(mx));
+    // Both reductions at once: the minimum in the low half, 255 - maximum
+    // (a minimum too) in the high half.
+    const __m128i inverted = _mm_xor_si128(mx, _mm_set1_epi8(-1));
+    __m128i both = _mm_min_epu8(_mm_unpacklo_epi64(mn, inverted), _mm_unpackhi_epi64(mn, inverted));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 16));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 8));
+    lo = static_cast<uint8_t>(_mm_cvtsi128_si32(both));
+    hi = static_cast<uint8_t>(255 - (_mm_extract_epi16(both, 4) & 0xff));
 }
 #endif
 
@@ -410,6 +409,7 @@ private:
 IsosurfMesh_cls::IsosurfMesh_cls() {
     std::fill(mMin, mMin + kBlocks, uint16_t(0));
     std::fill(mMax, mMax + kBlocks, uint16_t(0));
+    std::fill(mLastTriangles, mLastTriangles + kBlocks, 0);
 }
 
 IsosurfMesh_cls::~IsosurfMesh_cls() = default;
@@ -420,7 +420,9 @@ void IsosurfMesh_cls::ClearBlocks() {
     // marched again overwrites them, so rebuilding neither maps nor zeroes
     // its memory anew. EndBuild empties the blocks left without triangles.
     mBlocks.resize(kBlocks);
-    for (Block& b : mBlocks) {
+    for (size_t i = 0; i < mBlocks.size(); ++i) {
+        Block& b = mBlocks[i];
+        mLastTriangles[i] = b.triangleCount;
         b.triangleCount = 0;
         b.floatCount = 0;
     }
@@ -491,6 +493,8 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
             continue;
         active.push_back(b);
     }
+    std::stable_sort(active.begin(), active.end(),
+                     [this](int32_t a, int32_t b) { return mLastTriangles[a] > mLastTriangles[b]; });
     VoxelField<T> field{
         v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
     // Each worker finds its block's value range and skips a block that
@@ -596,6 +600,9 @@ void IsosurfMesh_cls::RunWeld() {
     std::vector<int32_t> filled;
     for (int32_t b = 0; b < kBlocks; ++b)
         if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
+    std::stable_sort(filled.begin(), filled.end(), [this](int32_t a, int32_t b) {
+        return mBlocks[static_cast<size_t>(a)].triangleCount > mBlocks[static_cast<size_t>(b)].triangleCount;
+    });
     auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
     RunOnWorkers(filled, job);
 }

@@ -85,6 +85,9 @@ private:
     std::vector<std::unique_ptr<IsosurfWorkerScratch>> mScratch;
     uint16_t mMin[kBlocks];
     uint16_t mMax[kBlocks];
+    // Triangles of each block in the previous build: the costliest blocks
+    // are handed out first, so that no worker ends long after the others.
+    int32_t mLastTriangles[kBlocks];
     int32_t nx = 0, ny = 0, nz = 0;
     float mThreshold = 0.0f;
     const VolumeForRender_cls* mSource = nullptr;
