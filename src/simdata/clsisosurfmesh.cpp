@@ -4,8 +4,10 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -384,17 +386,31 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         out.indices[i] = static_cast<int32_t>(i);
 }
 
+// Workers of one job that have not yet run out of blocks. The starter
+// sleeps on it instead of spinning, which would take a core from a worker
+// when there are more workers than free cores.
+struct WorkersLeft {
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int32_t count = 0;
+};
+
 // A block worker: takes the next listed block until none is left.
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
     BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job, IsosurfWorkerScratch& scratch)
-        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch) {}
+                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left)
+        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch),
+          mLeft(left) {}
 
 protected:
     void Entry() override {
         for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
             mJob(mBlocks[i], mScratch);
+        // The last use of the shared state: the starter may go on once the
+        // count reaches 0 and it holds the lock.
+        std::lock_guard<std::mutex> lock(mLeft.mutex);
+        if (--mLeft.count == 0) mLeft.allDone.notify_one();
     }
 
 private:
@@ -402,6 +418,7 @@ private:
     std::atomic<size_t>& mNext;
     const Job& mJob;
     IsosurfWorkerScratch& mScratch;
+    WorkersLeft& mLeft;
 };
 
 } // namespace
@@ -469,10 +486,18 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     for (int32_t i = 0; i < launched; ++i)
         flags[i].store(0);
     mFlagCount = launched;
+    WorkersLeft left;
+    left.count = launched;
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1]))->Launch();
+        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left))
+            ->Launch();
     for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
         job(blocks[i], *mScratch[0]);
+    {
+        std::unique_lock<std::mutex> lock(left.mutex);
+        left.allDone.wait(lock, [&left] { return left.count == 0; });
+    }
+    // Each worker has at most its own deletion left to do.
     for (int32_t i = 0; i < launched; ++i)
         while (flags[i].load(std::memory_order_acquire) != 2)
             std::this_thread::yield();
