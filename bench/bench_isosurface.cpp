@@ -104,9 +104,11 @@ void RunIsosurface(benchmark::State& state, FieldKind kind, bool weld, const cha
     MakeField(n, kind);
     int64_t triangles = 0;
     // One builder rebuilt again and again, as playback does; the threshold
-    // moves by less than a voxel value's step so every build runs.
+    // moves by less than a voxel value's step so every build runs. The first
+    // build, untimed, makes the arrays that playback keeps from frame to frame.
     IsosurfMesh_cls mesh;
     mesh.SetMaxWorkers(threads);
+    mesh.Build(*gField.volume, 0.5000001f, weld);
     int64_t i = 0;
     for (auto _ : state) {
         mesh.Build(*gField.volume, (i++ % 2) ? 0.5f : 0.5000001f, weld);
@@ -144,6 +146,17 @@ void RunVtk(benchmark::State& state, FieldKind kind, const char* name) {
     image->SetDimensions(n, n, n);
     image->GetPointData()->SetScalars(scalars);
     int64_t triangles = 0;
+    // An untimed first run as for the builder: the process's first touch of
+    // that much output memory is not what either side is measured by.
+    {
+        vtkNew<vtkFlyingEdges3D> fe;
+        fe->SetInputData(image);
+        fe->SetValue(0, 127.5);
+        fe->ComputeNormalsOn();
+        fe->ComputeGradientsOff();
+        fe->ComputeScalarsOff();
+        fe->Update();
+    }
     for (auto _ : state) {
         vtkNew<vtkFlyingEdges3D> fe;
         fe->SetInputData(image);

@@ -4,14 +4,20 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
+#include <condition_variable>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstancetypeb.h"
@@ -49,13 +55,109 @@ struct CrossedCell {
     uint32_t cube;
 };
 
-// Lists the cells of a block that the surface crosses, with their cube index,
-// in x-fastest order. Each voxel row the block's cells read is classified
-// once (some voxels at or below the threshold, some above); rows of cells
-// whose four voxel rows lie wholly on one side are passed over without
-// looking at single cells.
+// Smallest and largest of the n >= 1 voxels at p.
+template <class T> void RowRange(const T* p, int32_t n, T& lo, T& hi) {
+    T a = p[0], b = p[0];
+    for (int32_t i = 1; i < n; ++i) {
+        a = std::min(a, p[i]);
+        b = std::max(b, p[i]);
+    }
+    lo = a;
+    hi = b;
+}
+
+#if defined(__SSE2__)
+inline void RowRange(const uint8_t* p, int32_t n, uint8_t& lo, uint8_t& hi) {
+    if (n < 16) {
+        RowRange<uint8_t>(p, n, lo, hi);
+        return;
+    }
+    __m128i mn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), mx = mn;
+    int32_t i = 16;
+    for (; i + 16 <= n; i += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        mn = _mm_min_epu8(mn, v);
+        mx = _mm_max_epu8(mx, v);
+    }
+    if (i < n) {
+        // The last 16, overlapping voxels already seen.
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 16));
+        mn = _mm_min_epu8(mn, v);
+        mx = _mm_max_epu8(mx, v);
+    }
+    // Both reductions at once: the minimum in the low half, 255 - maximum
+    // (a minimum too) in the high half.
+    const __m128i inverted = _mm_xor_si128(mx, _mm_set1_epi8(-1));
+    __m128i both = _mm_min_epu8(_mm_unpacklo_epi64(mn, inverted), _mm_unpackhi_epi64(mn, inverted));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 16));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 8));
+    lo = static_cast<uint8_t>(_mm_cvtsi128_si32(both));
+    hi = static_cast<uint8_t>(255 - (_mm_extract_epi16(both, 4) & 0xff));
+}
+#endif
+
+} // namespace
+
+// What a worker keeps from block to block and from build to build, so that
+// its arrays grow to the largest block once instead of being made anew.
+struct alignas(64) IsosurfWorkerScratch {
+    // Smallest and largest value of each voxel row the block's cells read,
+    // rows y0 ... y1 of each plane z0 ... z1 (the far ends included).
+    std::vector<uint16_t> rowLow, rowHigh;
+    std::vector<uint8_t> kind; // which sides of the threshold each row has
+    std::vector<CrossedCell> cells;
+    // Vertex of each edge of the z planes being marched, -1 before it is
+    // made: x and y edges of the lower and the upper plane (two slots per
+    // voxel), z edges between them.
+    std::vector<int32_t> planes[2];
+    std::vector<int32_t> zEdges;
+    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
+};
+
+namespace {
+
+// Finds the value range of every voxel row a block's cells read (its cells
+// and one beyond, which for the last part of an axis is the wrapped voxel 0)
+// and of the whole block.
 template <class T>
-void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::vector<CrossedCell>& cells) {
+void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
+                   uint16_t& blockLow, uint16_t& blockHigh) {
+    const int32_t xa = range[0][0], xb = range[0][1];
+    const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
+    const size_t rows = static_cast<size_t>(yb - ya + 1) * static_cast<size_t>(zb - za + 1);
+    scratch.rowLow.resize(rows);
+    scratch.rowHigh.resize(rows);
+    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
+    size_t k = 0;
+    for (int32_t z = za; z <= zb; ++z)
+        for (int32_t y = ya; y <= yb; ++y, ++k) {
+            const T* row = f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
+                           f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
+            T rl, rh;
+            if (xb < f.nx) {
+                RowRange(row + xa, xb - xa + 1, rl, rh);
+            } else {
+                RowRange(row + xa, xb - xa, rl, rh);
+                rl = std::min(rl, row[0]);
+                rh = std::max(rh, row[0]);
+            }
+            scratch.rowLow[k] = rl;
+            scratch.rowHigh[k] = rh;
+            lo = std::min(lo, rl);
+            hi = std::max(hi, rh);
+        }
+    blockLow = lo;
+    blockHigh = hi;
+}
+
+// Lists the cells of a block that the surface crosses, with their cube index,
+// in x-fastest order. Rows of cells whose four voxel rows lie wholly on one
+// side of the threshold (by the row ranges of ScanBlockRows) are passed over
+// without looking at single cells.
+template <class T>
+void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
+    std::vector<CrossedCell>& cells = scratch.cells;
     cells.clear();
     const float t = f.threshold;
     // Voxels at or below the threshold: v <= low (integers; t is not negative here).
@@ -65,7 +167,6 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     const T low = static_cast<T>(lowLimit);
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int32_t xa = range[0][0], xb = range[0][1];
-    const int32_t xWrap = xb == f.nx ? 0 : xb;
     const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
     const auto rowOf = [&](int32_t y, int32_t z) {
         return f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
@@ -73,18 +174,11 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     };
     // Bit 0: some voxel of the row at or below the threshold; bit 1: some above.
     const size_t rows = static_cast<size_t>(yb - ya + 1);
-    std::vector<uint8_t> kind(rows * static_cast<size_t>(zb - za + 1));
-    for (int32_t z = za; z <= zb; ++z)
-        for (int32_t y = ya; y <= yb; ++y) {
-            const T* row = rowOf(y, z);
-            T lo = row[xWrap], hi = row[xWrap];
-            for (int32_t x = xa; x < xb; ++x) {
-                lo = std::min(lo, row[x]);
-                hi = std::max(hi, row[x]);
-            }
-            kind[static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya)] =
-                static_cast<uint8_t>((lo <= low ? 1u : 0u) | (hi > low ? 2u : 0u));
-        }
+    std::vector<uint8_t>& kind = scratch.kind;
+    kind.resize(rows * static_cast<size_t>(zb - za + 1));
+    for (size_t k = 0; k < kind.size(); ++k)
+        kind[k] =
+            static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
     for (int32_t z = za; z < zb; ++z) {
         const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
         for (int32_t y = ya; y < yb; ++y) {
@@ -109,62 +203,139 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], std::ve
     }
 }
 
+// Per edge of a cell: its corner with the lower coordinate (vertices are
+// interpolated from it, so the cells on both sides of an edge give the same
+// point), its other corner, its axis, and where a block keeps its vertex.
+struct EdgeInfo {
+    int8_t a, b;   // corners
+    int8_t ox, oy; // offset of corner a in the cell on x and y
+    int8_t plane;  // x and y edges: 0 on the cell's lower z plane, 1 on its upper
+    int8_t axis;   // 0 x, 1 y, 2 z
+};
+
+struct EdgeInfoTable {
+    EdgeInfo e[12];
+    uint8_t corners[256]; // triangle corners of each cube index
+    EdgeInfoTable() {
+        for (int k = 0; k < 12; ++k) {
+            int a = MarchingCubesTables::kEdgeCorners[k][0], b = MarchingCubesTables::kEdgeCorners[k][1];
+            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+            const int8_t axis = hi[0] != lo[0] ? 0 : hi[1] != lo[1] ? 1 : 2;
+            e[k] = {static_cast<int8_t>(a), static_cast<int8_t>(b), lo[0], lo[1], lo[2], axis};
+        }
+        const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
+        for (int c = 0; c < 256; ++c) {
+            int k = 0;
+            while (triTable[c][k] >= 0)
+                ++k;
+            corners[c] = static_cast<uint8_t>(k);
+        }
+    }
+};
+
+const EdgeInfoTable& Edges() {
+    static const EdgeInfoTable table;
+    return table;
+}
+
 template <class T>
-void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMesh_cls::Block& out) {
+void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
+                   IsosurfMesh_cls::Block& out) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
+    const EdgeInfoTable& edges = Edges();
     const float t = f.threshold;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
-    thread_local std::vector<CrossedCell> cells;
-    FindCrossedCells(f, range, cells);
+    std::vector<CrossedCell>& cells = scratch.cells;
+    FindCrossedCells(f, range, scratch);
     int64_t corners = 0;
-    for (const CrossedCell& c : cells) {
-        const int8_t* tri = triTable[c.cube];
-        int k = 0;
-        while (tri[k] >= 0)
-            ++k;
-        corners += k;
-    }
+    for (const CrossedCell& c : cells)
+        corners += edges.corners[c.cube];
     if (corners == 0 || corners * 3 > INT32_MAX) return;
     out.vertices.resize(static_cast<size_t>(corners) * 3);
     out.normals.resize(static_cast<size_t>(corners) * 3);
     float* vp = out.vertices.data();
     float* np = out.normals.data();
+
+    // Each crossed edge is interpolated once, by the first cell that needs
+    // it; the cells that share it copy its vertex.
+    const int32_t xa = range[0][0], ya = range[1][0];
+    const size_t rowLength = static_cast<size_t>(range[0][1] - xa + 1);
+    const size_t planeSlots = rowLength * static_cast<size_t>(range[1][1] - ya + 1);
+    scratch.planes[0].assign(planeSlots * 2, -1);
+    scratch.planes[1].assign(planeSlots * 2, -1);
+    scratch.zEdges.assign(planeSlots, -1);
+    std::vector<float>& made = scratch.edgeVertices;
+    made.clear();
+    int32_t* lower = scratch.planes[0].data();
+    int32_t* upper = scratch.planes[1].data();
+    int32_t* zEdges = scratch.zEdges.data();
+    int32_t planeZ = cells.empty() ? 0 : cells.front().z;
+    const float fx = static_cast<float>(f.nx), fy = static_cast<float>(f.ny), fz = static_cast<float>(f.nz);
     for (const CrossedCell& c : cells) {
+        if (c.z != planeZ) {
+            // The next planes: the upper one becomes the lower one when the
+            // cells went up by one plane; all slots start empty otherwise.
+            if (c.z == planeZ + 1) {
+                std::swap(lower, upper);
+            } else {
+                std::fill(lower, lower + planeSlots * 2, -1);
+            }
+            std::fill(upper, upper + planeSlots * 2, -1);
+            std::fill(zEdges, zEdges + planeSlots, -1);
+            planeZ = c.z;
+        }
         const int32_t x = c.x, y = c.y, z = c.z;
         const int32_t x1 = x + 1 == f.nx ? 0 : x + 1, y1 = y + 1 == f.ny ? 0 : y + 1,
                       z1 = z + 1 == f.nz ? 0 : z + 1;
         const unsigned cube = c.cube;
-        const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
-                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
-                         f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
-                         f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
-        const float vals[8] = {static_cast<float>(r[0][x]),  static_cast<float>(r[0][x1]),
-                               static_cast<float>(r[1][x1]), static_cast<float>(r[1][x]),
-                               static_cast<float>(r[2][x]),  static_cast<float>(r[2][x1]),
-                               static_cast<float>(r[3][x1]), static_cast<float>(r[3][x])};
+        const size_t cellSlot = static_cast<size_t>(y - ya) * rowLength + static_cast<size_t>(x - xa);
         const uint16_t mask = edgeTable[cube];
-        float ev[12][3], en[12][3];
-        // Gradients of the corners that crossed edges need, made once.
+        int32_t vertexOf[12];
+        bool haveValues = false;
+        float vals[8];
         float cg[8][3];
         unsigned have = 0;
-        auto gradient = [&](int k) -> const float* {
-            if (!(have & (1u << k))) {
-                const int8_t* o = MarchingCubesTables::kCornerOffset[k];
-                f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
-                have |= 1u << k;
-            }
-            return cg[k];
-        };
         for (int e = 0; e < 12; ++e) {
             if (!(mask & (1u << e))) continue;
-            // Interpolated from the corner with the lower coordinate, so the
-            // cells on both sides of an edge give the same point.
-            int a = MarchingCubesTables::kEdgeCorners[e][0], b = MarchingCubesTables::kEdgeCorners[e][1];
-            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
-            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
-            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+            const EdgeInfo& info = edges.e[e];
+            const size_t at =
+                cellSlot + static_cast<size_t>(info.oy) * rowLength + static_cast<size_t>(info.ox);
+            int32_t* slot = info.axis == 2 ? zEdges + at : (info.plane ? upper : lower) + 2 * at + info.axis;
+            if (*slot >= 0) {
+                vertexOf[e] = *slot;
+                continue;
+            }
+            if (!haveValues) {
+                const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
+                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
+                                 f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
+                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
+                vals[0] = static_cast<float>(r[0][x]);
+                vals[1] = static_cast<float>(r[0][x1]);
+                vals[2] = static_cast<float>(r[1][x1]);
+                vals[3] = static_cast<float>(r[1][x]);
+                vals[4] = static_cast<float>(r[2][x]);
+                vals[5] = static_cast<float>(r[2][x1]);
+                vals[6] = static_cast<float>(r[3][x1]);
+                vals[7] = static_cast<float>(r[3][x]);
+                haveValues = true;
+            }
+            // Gradients of the corners, made once per cell.
+            auto gradient = [&](int k) -> const float* {
+                if (!(have & (1u << k))) {
+                    const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                    f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
+                    have |= 1u << k;
+                }
+                return cg[k];
+            };
+            const int a = info.a, b = info.b;
             const float va = vals[a], d = vals[b] - va;
             float mu = 0.5f;
             if (d != 0.0f) {
@@ -173,9 +344,12 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
             }
             const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
             const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            ev[e][0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / static_cast<float>(f.nx);
-            ev[e][1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / static_cast<float>(f.ny);
-            ev[e][2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / static_cast<float>(f.nz);
+            const size_t index = made.size();
+            made.resize(index + 6);
+            float* ev = made.data() + index;
+            ev[0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / fx;
+            ev[1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / fy;
+            ev[2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / fz;
             const float* ga = gradient(a);
             const float* gb = gradient(b);
             float g[3];
@@ -183,23 +357,24 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
                 g[k] = ga[k] + mu * (gb[k] - ga[k]);
             const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
             if (len == 0.0f) {
-                en[e][0] = en[e][1] = 0.0f;
-                en[e][2] = 1.0f;
+                ev[3] = ev[4] = 0.0f;
+                ev[5] = 1.0f;
             } else {
                 for (int k = 0; k < 3; ++k)
-                    en[e][k] = g[k] / len;
+                    ev[3 + k] = g[k] / len;
             }
+            *slot = static_cast<int32_t>(index);
+            vertexOf[e] = static_cast<int32_t>(index);
         }
         const int8_t* tri = triTable[cube];
         for (int k = 0; tri[k] >= 0; ++k) {
-            const float* v = ev[tri[k]];
-            const float* n = en[tri[k]];
+            const float* v = made.data() + vertexOf[tri[k]];
             vp[0] = v[0];
             vp[1] = v[1];
             vp[2] = v[2];
-            np[0] = n[0];
-            np[1] = n[1];
-            np[2] = n[2];
+            np[0] = v[3];
+            np[1] = v[4];
+            np[2] = v[5];
             vp += 3;
             np += 3;
         }
@@ -211,23 +386,39 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfMes
         out.indices[i] = static_cast<int32_t>(i);
 }
 
+// Workers of one job that have not yet run out of blocks. The starter
+// sleeps on it instead of spinning, which would take a core from a worker
+// when there are more workers than free cores.
+struct WorkersLeft {
+    std::mutex mutex;
+    std::condition_variable allDone;
+    int32_t count = 0;
+};
+
 // A block worker: takes the next listed block until none is left.
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
     BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job)
-        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job) {}
+                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left)
+        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch),
+          mLeft(left) {}
 
 protected:
     void Entry() override {
         for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
-            mJob(mBlocks[i]);
+            mJob(mBlocks[i], mScratch);
+        // The last use of the shared state: the starter may go on once the
+        // count reaches 0 and it holds the lock.
+        std::lock_guard<std::mutex> lock(mLeft.mutex);
+        if (--mLeft.count == 0) mLeft.allDone.notify_one();
     }
 
 private:
     const std::vector<int32_t>& mBlocks;
     std::atomic<size_t>& mNext;
     const Job& mJob;
+    IsosurfWorkerScratch& mScratch;
+    WorkersLeft& mLeft;
 };
 
 } // namespace
@@ -235,6 +426,7 @@ private:
 IsosurfMesh_cls::IsosurfMesh_cls() {
     std::fill(mMin, mMin + kBlocks, uint16_t(0));
     std::fill(mMax, mMax + kBlocks, uint16_t(0));
+    std::fill(mLastTriangles, mLastTriangles + kBlocks, 0);
 }
 
 IsosurfMesh_cls::~IsosurfMesh_cls() = default;
@@ -245,7 +437,9 @@ void IsosurfMesh_cls::ClearBlocks() {
     // marched again overwrites them, so rebuilding neither maps nor zeroes
     // its memory anew. EndBuild empties the blocks left without triangles.
     mBlocks.resize(kBlocks);
-    for (Block& b : mBlocks) {
+    for (size_t i = 0; i < mBlocks.size(); ++i) {
+        Block& b = mBlocks[i];
+        mLastTriangles[i] = b.triangleCount;
         b.triangleCount = 0;
         b.floatCount = 0;
     }
@@ -276,11 +470,13 @@ int64_t IsosurfMesh_cls::GetVertexCount() const {
 
 template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job) {
     std::atomic<size_t> next{0};
-    const int32_t workers =
-        static_cast<int32_t>(std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size()));
+    const int32_t workers = static_cast<int32_t>(
+        std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size())));
+    while (mScratch.size() < static_cast<size_t>(workers))
+        mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {
         for (int32_t b : blocks)
-            job(b);
+            job(b, *mScratch[0]);
         return;
     }
     // This thread is one of the workers: it takes blocks too instead of
@@ -290,38 +486,21 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     for (int32_t i = 0; i < launched; ++i)
         flags[i].store(0);
     mFlagCount = launched;
+    WorkersLeft left;
+    left.count = launched;
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job))->Launch();
+        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left))
+            ->Launch();
     for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
-        job(blocks[i]);
+        job(blocks[i], *mScratch[0]);
+    {
+        std::unique_lock<std::mutex> lock(left.mutex);
+        left.allDone.wait(lock, [&left] { return left.count == 0; });
+    }
+    // Each worker has at most its own deletion left to do.
     for (int32_t i = 0; i < launched; ++i)
         while (flags[i].load(std::memory_order_acquire) != 2)
             std::this_thread::yield();
-}
-
-template <class T> void IsosurfMesh_cls::ComputeBlockRange(const T* v, int32_t b) {
-    const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
-    const size_t sx = static_cast<size_t>(nx), sxy = sx * static_cast<size_t>(ny);
-    // The voxels the block's cells read: its cells and one beyond, which for
-    // the last part of an axis is the wrapped voxel 0.
-    const int32_t x0 = PartStart(bx, nx), x1 = PartStart(bx + 1, nx);
-    const int32_t y0 = PartStart(by, ny), y1 = PartStart(by + 1, ny);
-    const int32_t z0 = PartStart(bz, nz), z1 = PartStart(bz + 1, nz);
-    T lo = static_cast<T>(sizeof(T) == 1 ? 255 : 65535), hi = 0;
-    for (int32_t z = z0; z <= z1; ++z)
-        for (int32_t y = y0; y <= y1; ++y) {
-            const T* row =
-                v + sxy * static_cast<size_t>(z == nz ? 0 : z) + sx * static_cast<size_t>(y == ny ? 0 : y);
-            for (int32_t x = x0; x < x1; ++x) {
-                lo = std::min(lo, row[x]);
-                hi = std::max(hi, row[x]);
-            }
-            const T last = row[x1 == nx ? 0 : x1];
-            lo = std::min(lo, last);
-            hi = std::max(hi, last);
-        }
-    mMin[b] = lo;
-    mMax[b] = hi;
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
@@ -339,18 +518,20 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
             continue;
         active.push_back(b);
     }
+    std::stable_sort(active.begin(), active.end(),
+                     [this](int32_t a, int32_t b) { return mLastTriangles[a] > mLastTriangles[b]; });
     VoxelField<T> field{
         v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
     // Each worker finds its block's value range and skips a block that
     // cannot hold the threshold.
-    auto job = [this, &field, v, ti](int32_t b) {
-        ComputeBlockRange(v, b);
-        if (ti < mMin[b] || mMax[b] < ti) return;
+    auto job = [this, &field, ti](int32_t b, IsosurfWorkerScratch& scratch) {
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
                                      {PartStart(by, ny), PartStart(by + 1, ny)},
                                      {PartStart(bz, nz), PartStart(bz + 1, nz)}};
-        MarchOneBlock(field, range, mBlocks[static_cast<size_t>(b)]);
+        ScanBlockRows(field, range, scratch, mMin[b], mMax[b]);
+        if (ti < mMin[b] || mMax[b] < ti) return;
+        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)]);
     };
     RunOnWorkers(active, job);
 }
@@ -404,7 +585,7 @@ void IsosurfMesh_cls::WeldBlock(Block& block) {
     // in one cell lie within the tolerance on every axis.
     std::unordered_map<Key, int32_t, KeyHash> cells;
     cells.reserve(n);
-    std::vector<float> verts, norms;
+    Array<float> verts, norms;
     verts.reserve(n);
     norms.reserve(n);
     const float* v = block.vertices.data();
@@ -444,7 +625,10 @@ void IsosurfMesh_cls::RunWeld() {
     std::vector<int32_t> filled;
     for (int32_t b = 0; b < kBlocks; ++b)
         if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
-    auto job = [this](int32_t b) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
+    std::stable_sort(filled.begin(), filled.end(), [this](int32_t a, int32_t b) {
+        return mBlocks[static_cast<size_t>(a)].triangleCount > mBlocks[static_cast<size_t>(b)].triangleCount;
+    });
+    auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
     RunOnWorkers(filled, job);
 }
 

@@ -7,6 +7,9 @@
 // are marched by at most GetMaxWorkers() workers at once. The GL buffers of
 // the blocks belong to the isosurface object that draws them.
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -14,14 +17,27 @@
 #include "core/clsthreadcommon.h"
 
 class VolumeForRender_cls;
+struct IsosurfWorkerScratch;
 
 class IsosurfMesh_cls : public ThreadCommon_cls {
 public:
     static constexpr int kBlocks = 512;
+    // Growing an array leaves the new entries unset: the builder writes each
+    // one, and zeroing hundreds of megabytes first would cost as much again.
+    template <class T> struct NoInitAllocator : std::allocator<T> {
+        template <class U> struct rebind { using other = NoInitAllocator<U>; };
+        NoInitAllocator() = default;
+        template <class U> NoInitAllocator(const NoInitAllocator<U>&) noexcept {}
+        template <class U> void construct(U* p) noexcept { ::new (static_cast<void*>(p)) U; }
+        template <class U, class... A> void construct(U* p, A&&... args) {
+            ::new (static_cast<void*>(p)) U(std::forward<A>(args)...);
+        }
+    };
+    template <class T> using Array = std::vector<T, NoInitAllocator<T>>;
     struct Block {
-        std::vector<float> vertices;  // x, y, z per vertex
-        std::vector<float> normals;   // unit normal per vertex, towards lower values
-        std::vector<int32_t> indices; // three vertex numbers per triangle
+        Array<float> vertices;  // x, y, z per vertex
+        Array<float> normals;   // unit normal per vertex, towards lower values
+        Array<int32_t> indices; // three vertex numbers per triangle
         int32_t triangleCount = 0;
         int32_t floatCount = 0; // 3 x vertex count; 0 for an empty block
     };
@@ -58,16 +74,20 @@ public:
 private:
     void ClearBlocks();
     void EndBuild();
-    // The smallest and largest value a block's cells read.
-    template <class T> void ComputeBlockRange(const T* v, int32_t b);
     template <class T> void MarchBlocks(const T* v, float threshold);
     void RunWeld();
-    // Runs job(b) for every listed block on at most mMaxRunning workers.
+    // Runs job(b, scratch) for every listed block on at most mMaxRunning
+    // workers, each with its own scratch.
     template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job);
 
     std::vector<Block> mBlocks;
+    // One per worker, kept from build to build so that it grows only once.
+    std::vector<std::unique_ptr<IsosurfWorkerScratch>> mScratch;
     uint16_t mMin[kBlocks];
     uint16_t mMax[kBlocks];
+    // Triangles of each block in the previous build: the costliest blocks
+    // are handed out first, so that no worker ends long after the others.
+    int32_t mLastTriangles[kBlocks];
     int32_t nx = 0, ny = 0, nz = 0;
     float mThreshold = 0.0f;
     const VolumeForRender_cls* mSource = nullptr;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -11,6 +12,10 @@
 #include <vector>
 
 #include <wx/log.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
@@ -53,15 +58,17 @@ void ForChunks(size_t n, const std::function<void(size_t, size_t)>& work) {
                 if (t.joinable()) t.join();
         }
     } joinAll{pool};
+    // Seams on 64-item bounds: no two workers write one cache line.
+    const auto seam = [&](size_t w) { return w == workers ? n : n * w / workers / 64 * 64; };
     for (size_t w = 1; w < workers; ++w) {
-        const size_t begin = n * w / workers, end = n * (w + 1) / workers;
+        const size_t begin = seam(w), end = seam(w + 1);
         try {
             pool.emplace_back(work, begin, end);
         } catch (const std::system_error&) {
             work(begin, end); // no thread to be had: done here instead
         }
     }
-    work(0, n / workers);
+    work(0, seam(1));
 }
 
 template <class T>
@@ -78,7 +85,8 @@ void Blend(T* __restrict out, const T* __restrict a, const T* __restrict b, size
 }
 
 // An 8-bit blend has only 256 x 256 results: they are computed once, exactly
-// as Blend computes them, and each voxel looks its result up.
+// as Blend computes them, and each voxel looks its result up. Used only for
+// the fractions the integer form below cannot take.
 struct BlendTable8 {
     explicit BlendTable8(double f) {
         const double g = 1.0 - f;
@@ -92,6 +100,117 @@ struct BlendTable8 {
             out[i] = result[size_t(a[i]) << 8 | b[i]];
     }
     uint8_t result[256 * 256];
+};
+
+// The 8-bit blend trunc(a (1 - f) + b f) in integers. A float fraction in
+// (0, 1) is M / 2^K with M odd and below 2^24. For K <= 45 every step of the
+// double sum is exact (the numerators need at most K + 8 bits), so the sum's
+// truncation is a + floor((b - a) M / 2^K), the same bits as Blend and the
+// table give, and vector lanes compute it without a look-up per voxel.
+// |(b - a) M| may need 33 bits: with M = high 2^12 + low the floor is taken
+// in two steps, floor((d high + floor(d low / 2^12)) / 2^(K - 12)), each
+// product below 2^20.
+class BlendInt8 {
+public:
+    explicit BlendInt8(float fraction) {
+        if (!(fraction > 0.0f && fraction < 1.0f)) return;
+        int e = 0;
+        const double m = std::frexp(static_cast<double>(fraction), &e); // fraction = m 2^e
+        int64_t mant = static_cast<int64_t>(std::ldexp(m, 24));
+        int k = 24 - e;
+        while ((mant & 1) == 0) {
+            mant >>= 1;
+            --k;
+        }
+        if (k > 45) return; // too small for an exact double sum: the table
+        mExact = true;
+        if (mant <= 128) {
+            // |d| M below 2^15: one 16-bit product.
+            mNarrow = true;
+            mWeight = static_cast<int16_t>(mant);
+            mShift = k;
+            return;
+        }
+        if (k < 12) {
+            mant <<= 12 - k;
+            k = 12;
+        }
+        mHigh = static_cast<int16_t>(mant >> 12);
+        mLow = static_cast<int16_t>(mant & 4095);
+        mShift = k - 12;
+    }
+    bool Exact() const { return mExact; }
+
+    void Apply(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+               size_t n) const {
+        size_t i = 0;
+#if defined(__SSE2__)
+        i = mNarrow ? ApplyNarrow(out, a, b, n) : ApplyWide(out, a, b, n);
+#endif
+        for (; i < n; ++i)
+            out[i] = One(a[i], b[i]);
+    }
+
+private:
+    uint8_t One(int a, int b) const {
+        const int32_t d = b - a;
+        // An arithmetic shift is a floor; past 31 places every |value| < 2^31 gives 0 or -1.
+        if (mNarrow) return static_cast<uint8_t>(a + ((d * mWeight) >> std::min(mShift, 31)));
+        const int32_t q = d * mHigh + ((d * mLow) >> 12);
+        return static_cast<uint8_t>(a + (q >> std::min(mShift, 31)));
+    }
+#if defined(__SSE2__)
+    // SSE2 shifts by a count above the lane width fill with the sign, which
+    // is the floor wanted there too.
+    size_t ApplyNarrow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i w = _mm_set1_epi16(mWeight);
+        const __m128i count = _mm_cvtsi32_si128(mShift);
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i a0 = _mm_unpacklo_epi8(va, zero), a1 = _mm_unpackhi_epi8(va, zero);
+            const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), a0);
+            const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(vb, zero), a1);
+            const __m128i r0 = _mm_add_epi16(a0, _mm_sra_epi16(_mm_mullo_epi16(d0, w), count));
+            const __m128i r1 = _mm_add_epi16(a1, _mm_sra_epi16(_mm_mullo_epi16(d1, w), count));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r0, r1));
+        }
+        return i;
+    }
+    // floor(d high + floor(d low / 2^12)) >> shift for 8 differences.
+    static __m128i Quotient(__m128i d, __m128i high, __m128i low, __m128i count) {
+        const __m128i hl = _mm_mullo_epi16(d, high), hh = _mm_mulhi_epi16(d, high);
+        const __m128i ll = _mm_mullo_epi16(d, low), lh = _mm_mulhi_epi16(d, low);
+        const __m128i q0 = _mm_sra_epi32(
+            _mm_add_epi32(_mm_unpacklo_epi16(hl, hh), _mm_srai_epi32(_mm_unpacklo_epi16(ll, lh), 12)), count);
+        const __m128i q1 = _mm_sra_epi32(
+            _mm_add_epi32(_mm_unpackhi_epi16(hl, hh), _mm_srai_epi32(_mm_unpackhi_epi16(ll, lh), 12)), count);
+        return _mm_packs_epi32(q0, q1); // within -255 ... 255
+    }
+    size_t ApplyWide(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) const {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i high = _mm_set1_epi16(mHigh), low = _mm_set1_epi16(mLow);
+        const __m128i count = _mm_cvtsi32_si128(mShift);
+        size_t i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+            const __m128i a0 = _mm_unpacklo_epi8(va, zero), a1 = _mm_unpackhi_epi8(va, zero);
+            const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), a0);
+            const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(vb, zero), a1);
+            const __m128i r0 = _mm_add_epi16(a0, Quotient(d0, high, low, count));
+            const __m128i r1 = _mm_add_epi16(a1, Quotient(d1, high, low, count));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r0, r1));
+        }
+        return i;
+    }
+#endif
+    bool mExact = false;
+    bool mNarrow = false;
+    int16_t mWeight = 0, mHigh = 0, mLow = 0;
+    int mShift = 0;
 };
 
 // Output planes [z0, z1) of the downsized grid.
@@ -251,6 +370,10 @@ void VolumeForRender_cls::CopyOrBlend(const VolumeSnap_cls& a, const VolumeSnap_
     if (data16)
         ForChunks(n, [&](size_t s, size_t e) {
             Blend(data16.get() + s, a.data16.get() + s, b->data16.get() + s, e - s, f);
+        });
+    else if (const BlendInt8 blend(f); blend.Exact())
+        ForChunks(n, [&](size_t s, size_t e) {
+            blend.Apply(data8.get() + s, a.data8.get() + s, b->data8.get() + s, e - s);
         });
     else if (n < size_t(1) << 20)
         Blend(data8.get(), a.data8.get(), b->data8.get(), n, f);

@@ -193,6 +193,52 @@ TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
     }
 }
 
+// A field with crossings in most cells, also across the periodic wrap, at
+// sizes that are no multiple of the block count: every worker count gives
+// the same blocks, and a builder that built another volume before gives
+// what a fresh one gives.
+TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
+    const auto noisy = [](int x, int y, int z) {
+        return 127.0 + 120.0 * std::sin(x * 0.9) * std::sin(y * 0.7 + 1.0) * std::sin(z * 1.3 + 2.0);
+    };
+    auto v8 = Volume(
+        37, false, [&](int x, int y, int z) { return static_cast<int>(noisy(x, y, z)); }, "a");
+    auto v16 = Volume(
+        29, true, [&](int x, int y, int z) { return static_cast<int>(noisy(x, y, z) * 257.0); }, "b");
+    const struct {
+        const char* what;
+        const VolumeForRender_cls* volume;
+        const VolumeForRender_cls* before;
+    } cases[] = {
+        {"8-bit", v8.get(), v16.get()},
+        {"16-bit", v16.get(), v8.get()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsosurfMesh_cls one;
+        one.SetMaxWorkers(1);
+        ASSERT_TRUE(one.Build(*c.volume, 0.5f, false));
+        ASSERT_GT(one.GetTriangleCount(), 3000);
+        for (int workers : {3, 8}) {
+            SCOPED_TRACE(workers);
+            IsosurfMesh_cls many;
+            many.SetMaxWorkers(workers);
+            ASSERT_TRUE(many.Build(*c.before, 0.4f, false));
+            ASSERT_TRUE(many.Build(*c.volume, 0.5f, false));
+            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+                const IsosurfMesh_cls::Block& r = many.GetBlock(b);
+                const IsosurfMesh_cls::Block& f = one.GetBlock(b);
+                ASSERT_EQ(r.triangleCount, f.triangleCount) << b;
+                ASSERT_EQ(r.vertices, f.vertices) << b;
+                ASSERT_EQ(r.normals, f.normals) << b;
+                ASSERT_EQ(r.indices, f.indices) << b;
+                EXPECT_EQ(many.GetBlockMin(b), one.GetBlockMin(b)) << b;
+                EXPECT_EQ(many.GetBlockMax(b), one.GetBlockMax(b)) << b;
+            }
+        }
+    }
+}
+
 // Welding merges every pair within 1e-7, also pairs that a sort by
 // coordinate sum would keep apart.
 // A mesh rebuilt over the blocks of an earlier surface (more, fewer or no
@@ -250,7 +296,7 @@ TEST(Isosurface, WeldMergesEveryCoincidentPair) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls::Block b;
-        b.vertices = c.vertices;
+        b.vertices.assign(c.vertices.begin(), c.vertices.end());
         b.normals.assign(c.vertices.size(), 0.0f);
         b.floatCount = static_cast<int32_t>(c.vertices.size());
         b.triangleCount = 1;

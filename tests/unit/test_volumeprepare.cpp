@@ -184,6 +184,40 @@ TEST(VolumePrepare, LargeBlendsAndDownsizesMatchTheFormulaAtEveryVoxel) {
     }
 }
 
+// The 8-bit blend gives trunc(a (1 - f) + b f) in double for every one of the
+// 65536 value pairs, at fractions of the vector form with one and with two
+// products, at a fraction too small for it, and on every vector lane: each
+// plane holds all pairs, shifted by one voxel per plane, and the 17 planes
+// are enough to be split over workers.
+TEST(VolumePrepare, EightBitBlendMatchesTheFormulaForEveryPairOfValues) {
+    const int nz = 17;
+    const auto va = [](int x, int, int z) { return (x + z) & 255; };
+    const auto vb = [](int, int y, int) { return y; };
+    auto a = MakeStep(256, 256, nz, false, "a", va);
+    auto b = MakeStep(256, 256, nz, false, "b", vb);
+    const float fractions[] = {0.5f,       0.25f,      0.75f,          0.125f, 1.0f / 3.0f, 0.1f,
+                               0.3f,       0.7f,       0.9f,           0.999f, 0.0001f,     1e-6f,
+                               0.5000001f, 0.9999999f, 1.0f / 4096.0f, 3e-7f,  1e-9f,       2.5e-12f};
+    int step = 0;
+    for (const float f : fractions) {
+        SCOPED_TRACE(f);
+        VolumeForRender_cls r;
+        r.Prepare(a.get(), b.get(), step++, f, nullptr, false, 0.0);
+        ASSERT_NE(r.data8, nullptr);
+        const double fd = f, g = 1.0 - fd;
+        int wrong = 0;
+        for (int z = 0; z < nz && wrong < 5; ++z)
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x) {
+                    const int av = va(x, y, z), bv = vb(x, y, z);
+                    const int want = static_cast<int>(av * g + bv * fd);
+                    if (At(r, x, y, z) != want && ++wrong < 5)
+                        ADD_FAILURE()
+                            << "a " << av << " b " << bv << ": " << At(r, x, y, z) << " for " << want;
+                }
+    }
+}
+
 // A step without voxels (a missing file, an empty VDB grid) gives an empty
 // result that draws nothing.
 TEST(VolumePrepare, EmptyStepGivesAnEmptyResult) {
