@@ -8,6 +8,8 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/panel.h>
 
 #include "panel/clslabelstamps.h"
@@ -61,7 +63,19 @@ private:
     // changed since the last layout; true when it did.
     bool UpdateLayout();
     void LayOutRows(const ParentObj_cls& parent, int depth);
-    void DrawRow(wxDC& dc, int row, const SceneObj_cls* active);
+    // What every row of one paint draws with.
+    struct RowPaint {
+        int width;
+        int fontIndex;
+        int rowH;
+        wxFont font;
+        wxColour ground;
+        wxColour active;
+        wxColour basePanel;
+        wxColour selected;
+        wxColour text;
+    };
+    void DrawRow(wxDC& dc, const RowPaint& paint, int row, const SceneObj_cls* active);
     // The row under a client y from the top of the list; 0 above the first.
     int RowUnder(int y) const;
 

@@ -65,6 +65,8 @@ struct TimelineParam_cls::PaintState {
     wxFont labelFont{};
     wxColour ground{};    // the list's background
     wxColour highlight{}; // behind the active object's name
+    wxColour text{};
+    wxColour selected{};
 };
 
 // clang-format off
@@ -191,24 +193,28 @@ void TimelineParam_cls::AddRow(const wxString& path, const ListRow& row) {
     mRowIsFilter.push_back(mLayingOutFilters ? 1 : 0);
 }
 
+const wxBitmap& TimelineParam_cls::RowIcon(int font, const char* icon) {
+    // Looked up once in each font size: the names are literals, and a lookup
+    // by name costs more than drawing the icon.
+    if (font != mIconsFont || gIconSet != mIconsSet) {
+        mIcons.clear();
+        mIconsFont = font;
+        mIconsSet = gIconSet;
+    }
+    auto it = mIcons.find(icon);
+    if (it == mIcons.end()) it = mIcons.emplace(icon, &GetPCIcon(icon, font)).first;
+    return *it->second;
+}
+
 void TimelineParam_cls::AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y) {
+    const wxBitmap& bitmap = RowIcon(s.font, icon);
     if (!s.shown) {
-        // Out of sight: the button keeps its place for hit tests, undrawn
-        // and not fetched for drawing.
-        if (s.font != mIconSizesFont) {
-            mIconSizes.clear();
-            mIconSizesFont = s.font;
-        }
-        auto it = mIconSizes.find(icon);
-        if (it == mIconSizes.end()) {
-            const wxBitmap& bitmap = REQUIRE_GLOBAL(gIconSet).Get(icon, s.font);
-            it = mIconSizes.emplace(icon, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0)).first;
-        }
-        mButtons[column][r] = wxRect(wxPoint(x, y), it->second);
+        // Out of sight: the button keeps its place for hit tests, undrawn.
+        mButtons[column][r] = wxRect(wxPoint(x, y), bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0));
         return;
     }
     std::vector<wxRect> one;
-    DrawRowIcon(one, s.dc, GetPCIcon(icon, s.font), x, y);
+    DrawRowIcon(one, s.dc, bitmap, x, y);
     mButtons[column][r] = one.front();
 }
 
@@ -252,7 +258,10 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     mTimeline->mMeasureDC.SetFont(UiFont(font));
     s.labelFont = dc.GetFont();
     s.ground = GetBackgroundColour();
-    s.highlight = REQUIRE_GLOBAL(gColorProvider).GetColour("Active");
+    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+    s.highlight = colours.GetColour("Active");
+    s.text = colours.GetColour("Text");
+    s.selected = colours.GetColour("Selected");
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBackground(wxBrush(s.ground));
     dc.Clear();
@@ -367,7 +376,7 @@ void TimelineParam_cls::DrawRow(PaintState& s, int row) {
         DrawChannelRow(s, r, *entry.channel);
         break;
     case RowKind_Filters:
-        AddLabel(s, kSceneFilter, 16, REQUIRE_GLOBAL(gColorProvider).GetColour("Text"), false, mNameRects[r]);
+        AddLabel(s, kSceneFilter, 16, s.text, false, mNameRects[r]);
         AddButton(s, r, TLRowButton_Group, IsOpen(kSceneFilter) ? "GROUP_OPEN" : "GROUP_CLOSE",
                   static_cast<int>(14 - 0.5 * s.rowH), static_cast<int>(0.2 * s.rowH + s.top));
         break;
@@ -376,9 +385,8 @@ void TimelineParam_cls::DrawRow(PaintState& s, int row) {
 
 void TimelineParam_cls::DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& object) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
     const wxString& path = mRowPaths[r];
-    const wxColour fore = colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text");
+    const wxColour& fore = scene.IsSelected(&object) ? s.selected : s.text;
     s.dc.SetTextForeground(fore);
     // The rename box is the only text on the row it is open over.
     if (!(renaming && editor && mRenameTarget == path))

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
@@ -20,6 +21,7 @@
 #include "timeline/clstimelinebase.h"
 
 class Attribute_cls;
+class IconSet;
 class Param;
 class ParamGroup;
 class ParentObj_cls;
@@ -143,6 +145,7 @@ private:
     void DrawAttributeRow(PaintState& s, size_t r, Attribute_cls& attribute);
     void DrawGroupRow(PaintState& s, size_t r, ParamGroup& group, int indent);
     void DrawChannelRow(PaintState& s, size_t r, Param& channel);
+    const wxBitmap& RowIcon(int font, const char* icon);
     void AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y);
     // Draws a row label at x and sets its hit rectangle; returns the text width.
     int AddLabel(PaintState& s, const wxString& text, int x, const wxColour& colour, bool highlight,
@@ -162,10 +165,11 @@ private:
     bool mRowsTimeDepend = false;
     bool mRowsSelectOnly = false;
     LabelStamps_cls mLabels;
-    // Sizes of the row icons in the font size of mIconSizesFont, by icon
-    // name (the names are literals): rows out of sight need only them.
-    std::unordered_map<const char*, wxSize> mIconSizes;
-    int mIconSizesFont = -1;
+    // The row icons in the font size of mIconsFont, by icon name (the names
+    // are literals).
+    std::unordered_map<const char*, const wxBitmap*> mIcons;
+    int mIconsFont = -1;
+    const IconSet* mIconsSet = nullptr;
 
     Timeline_cls* mTimeline; // the owning panel
     wxDECLARE_EVENT_TABLE();
