@@ -74,6 +74,30 @@ void OutlinerMain_cls::OnPaint(wxPaintEvent&) {
 }
 
 void OutlinerMain_cls::DrawTree(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    const bool relaid = UpdateLayout();
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    // Everything the rows show: names, eyes and colours are settings, counted
+    // by the settings count. A paint of the same copies the kept picture.
+    KeptPicture_cls::Key key;
+    key.Add(FontIndex()).Add(RowHeight()).Add(mOffset).Add(mLayoutCount).Add(ConfItem::AnyChangeCount());
+    key.Add(scene.GetActiveObject()).Add(GetBackgroundColour());
+    const std::vector<SceneObj_cls*>& selection = scene.GetSelection();
+    key.Add(static_cast<uint64_t>(selection.size()));
+    for (const SceneObj_cls* object : selection)
+        key.Add(object);
+    // An open rename box or a drag shows more than the rows.
+    const bool steady = !mObjectDrag && !(renaming && editor);
+    if (!steady) {
+        mKept.Forget();
+        PaintTree(dc, relaid);
+    } else if (!mKept.Reuse(dc, client, key)) {
+        PaintTree(mKept.Begin(client), relaid);
+        mKept.End(dc, key, true);
+    }
+}
+
+void OutlinerMain_cls::PaintTree(wxDC& dc, bool relaid) {
     const int W = GetClientSize().x;
     const int H = GetClientSize().y;
     const int F = FontIndex();
@@ -96,7 +120,7 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
                          colours.GetColour("Text")};
 
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    if (!UpdateLayout()) {
+    if (!relaid) {
         // Only the rows of the last paint hold rectangles.
         for (int r = mShownFirst; r < mShownEnd && r < mRowCount; ++r) {
             const size_t i = static_cast<size_t>(r);
@@ -142,6 +166,7 @@ bool OutlinerMain_cls::UpdateLayout() {
         mLaidOutCollapsed == mCollapsedRows)
         return false;
     mLaidOut = true;
+    ++mLayoutCount;
     mLaidOutRevision = ParentObj_cls::TreeRevision();
     mLaidOutRoot = &root;
     mLaidOutCollapsed = mCollapsedRows;
@@ -392,5 +417,6 @@ void OutlinerMain_cls::OnNotify(const wxString& message, const wxString& arg) {
         const int i = mCollapsedRows.Index(arg);
         if (i != wxNOT_FOUND) mCollapsedRows.RemoveAt(static_cast<size_t>(i));
     }
+    mKept.Forget(); // the scene changed in a way the rows may not count
     Refresh(false);
 }

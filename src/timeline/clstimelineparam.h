@@ -14,6 +14,7 @@
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
+#include "panel/clskeptpicture.h"
 #include "panel/clslabelstamps.h"
 #include "panel/clsrenamer.h"
 #include "timeline/clsparamdialog.h"
@@ -47,7 +48,9 @@ public:
     explicit TimelineParam_cls(Timeline_cls* timeline);
     ~TimelineParam_cls() override;
 
+    // Draws the list, or copies the last picture when nothing in sight changed.
     void Draw(wxDC& dc);
+    KeptPicture_cls& KeptPicture() { return mKept; }
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnNotify(const wxString& message, const wxString& arg);
@@ -133,6 +136,8 @@ private:
     // Lays the rows out again when anything they come from changed since
     // the last layout; true when it did.
     bool UpdateRows(const PaintState& s);
+    // Everything but the current time: rows in sight, sash, bar and band.
+    void Paint(PaintState& s);
     void LayOutObjectRows(const PaintState& s, const ParentObj_cls& parent);
     void LayOutObjectRow(const PaintState& s, SceneObj_cls& object);
     void LayOutAttributeRow(const PaintState& s, Attribute_cls& attribute, const wxString& parentPath,
@@ -156,6 +161,7 @@ private:
     std::vector<ListRow> mRows;
     // What the rows were laid out from.
     bool mRowsValid = false;
+    uint64_t mRowsLayoutCount = 0; // layouts made
     uint64_t mRowsTreeRevision = 0;
     uint64_t mRowsSettingsCount = 0;
     const ParentObj_cls* mRowsRoot = nullptr;
@@ -165,6 +171,7 @@ private:
     bool mRowsTimeDepend = false;
     bool mRowsSelectOnly = false;
     LabelStamps_cls mLabels;
+    KeptPicture_cls mKept; // the last picture of Draw
     // The row icons in the font size of mIconsFont, by icon name (the names
     // are literals).
     std::unordered_map<const char*, const wxBitmap*> mIcons;
