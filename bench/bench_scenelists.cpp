@@ -3,6 +3,8 @@
 // channels hold 100,000 keys, each beside a bare paint (the background
 // filled) of the same panel size. Only rows and keys in sight are drawn, so
 // both should stay within a few bare paints however many are out of sight.
+// A paint while nothing in sight changed copies the panel's kept picture;
+// the "Redraw" cases drop that picture first, as a change in sight does.
 // Run under Xvfb.
 #include <atomic>
 #include <cstdio>
@@ -111,14 +113,28 @@ void BM_OutlinerBarePaint(benchmark::State& state) {
 void BM_ChannelListPaint(benchmark::State& state) {
     PaintInto(state, gList, [](wxDC& dc) { gList->Draw(dc); });
 }
+void BM_OutlinerRedraw(benchmark::State& state) {
+    PaintInto(state, gTree, [](wxDC& dc) {
+        gTree->KeptPicture().Forget();
+        gTree->DrawTree(dc);
+    });
+}
+void BM_ChannelListRedraw(benchmark::State& state) {
+    PaintInto(state, gList, [](wxDC& dc) {
+        gList->KeptPicture().Forget();
+        gList->Draw(dc);
+    });
+}
 void BM_ChannelListBarePaint(benchmark::State& state) {
     PaintInto(state, gList, [](wxDC& dc) { BareFill(dc, gList); });
 }
 
 BENCHMARK(BM_OutlinerBarePaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_OutlinerPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_OutlinerRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ChannelListBarePaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(BM_ChannelListPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_ChannelListRedraw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 
@@ -143,6 +159,8 @@ int main(int argc, char** argv) {
         benchmark::RunSpecifiedBenchmarks(&reporter);
         reporter.PrintRatio("BM_OutlinerPaint", "BM_OutlinerBarePaint", "5");
         reporter.PrintRatio("BM_ChannelListPaint", "BM_ChannelListBarePaint", "5");
+        reporter.PrintRatio("BM_OutlinerRedraw", "BM_OutlinerBarePaint", "none");
+        reporter.PrintRatio("BM_ChannelListRedraw", "BM_ChannelListBarePaint", "none");
     }
     benchmark::Shutdown();
     wxEntryCleanup();

@@ -36,12 +36,23 @@ ColorProvider::ColorProvider() {
     AddItem(&mGLBGAlphaType, "GLBGAlphaType=", "0", view);
 }
 
-ConfItem* ColorProvider::FindColourItem(const wxString& name) const {
-    for (ConfItem* it : mItems) {
-        wxString key = it->mKey;
-        key.Replace("=", "");
-        if (key == name) return it;
+namespace {
+// Whether the key without its "=" signs is the name; compared in place, since
+// panels ask for colours on every paint.
+bool KeyNames(const wxString& key, const wxString& name) {
+    auto n = name.begin();
+    for (const wxUniChar c : key) {
+        if (c == '=') continue;
+        if (n == name.end() || *n != c) return false;
+        ++n;
     }
+    return n == name.end();
+}
+} // namespace
+
+ConfItem* ColorProvider::FindColourItem(const wxString& name) const {
+    for (ConfItem* it : mItems)
+        if (KeyNames(it->mKey, name)) return it;
     return nullptr;
 }
 

@@ -99,6 +99,9 @@ public:
     int KeyCount() const { return static_cast<int>(mKeys.size()); }
     int EditCount() const { return mEditCount; }
     bool HasTangentCache() const { return mTangentCache; }
+    // Counts every change of any channel's keys or key selection,
+    // program-wide: views that keep a picture of keys draw anew when it moved.
+    static uint64_t AnyKeyChangeCount() { return sAnyKeyChange.load(std::memory_order_relaxed); }
 
     // ---- keys ----
     // The keys in time order; edits go through the members below so that the
@@ -239,7 +242,10 @@ private:
         SelectionChanged();
     }
     // Every change of a key's selection or of the key list.
-    void SelectionChanged() { mSelectedState.store(-1, std::memory_order_relaxed); }
+    void SelectionChanged() {
+        mSelectedState.store(-1, std::memory_order_relaxed);
+        sAnyKeyChange.fetch_add(1, std::memory_order_relaxed);
+    }
 
     CachedFlag mTimeDependFlag;
     CachedFlag mExtrapolateFlag;
@@ -268,6 +274,7 @@ private:
     // HasSelectedKey's answer (1 or 0) until the keys or their selection
     // change; -1 when not known.
     mutable std::atomic<int> mSelectedState{-1};
+    inline static std::atomic<uint64_t> sAnyKeyChange{0};
 };
 
 // Copies every field of a settings item (owner list, key, value, refresh tag,

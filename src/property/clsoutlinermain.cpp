@@ -74,6 +74,30 @@ void OutlinerMain_cls::OnPaint(wxPaintEvent&) {
 }
 
 void OutlinerMain_cls::DrawTree(wxDC& dc) {
+    const wxSize client = GetClientSize();
+    const bool relaid = UpdateLayout();
+    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+    // Everything the rows show: names, eyes and colours are settings, counted
+    // by the settings count. A paint of the same copies the kept picture.
+    KeptPicture_cls::Key key;
+    key.Add(FontIndex()).Add(RowHeight()).Add(mOffset).Add(mLayoutCount).Add(ConfItem::AnyChangeCount());
+    key.Add(scene.GetActiveObject()).Add(GetBackgroundColour());
+    const std::vector<SceneObj_cls*>& selection = scene.GetSelection();
+    key.Add(static_cast<uint64_t>(selection.size()));
+    for (const SceneObj_cls* object : selection)
+        key.Add(object);
+    // An open rename box or a drag shows more than the rows.
+    const bool steady = !mObjectDrag && !(renaming && editor);
+    if (!steady) {
+        mKept.Forget();
+        PaintTree(dc, relaid);
+    } else if (!mKept.Reuse(dc, client, key)) {
+        PaintTree(mKept.Begin(client), relaid);
+        mKept.End(dc, key, true);
+    }
+}
+
+void OutlinerMain_cls::PaintTree(wxDC& dc, bool relaid) {
     const int W = GetClientSize().x;
     const int H = GetClientSize().y;
     const int F = FontIndex();
@@ -83,9 +107,20 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(GetBackgroundColour()));
     dc.DrawRectangle(0, 0, W, H);
+    // Looked up once a paint: a colour lookup costs more than a row's fill.
+    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+    const RowPaint paint{W,
+                         F,
+                         rowH,
+                         dc.GetFont(),
+                         GetBackgroundColour(),
+                         colours.GetColour("Active"),
+                         colours.GetColour("BasePanel"),
+                         colours.GetColour("Selected"),
+                         colours.GetColour("Text")};
 
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    if (!UpdateLayout()) {
+    if (!relaid) {
         // Only the rows of the last paint hold rectangles.
         for (int r = mShownFirst; r < mShownEnd && r < mRowCount; ++r) {
             const size_t i = static_cast<size_t>(r);
@@ -100,7 +135,7 @@ void OutlinerMain_cls::DrawTree(wxDC& dc) {
     int end = first;
     const SceneObj_cls* active = scene.GetActiveObject();
     while (end < mRowCount && end * rowH + offset < H)
-        DrawRow(dc, end++, active);
+        DrawRow(dc, paint, end++, active);
     mShownFirst = first;
     mShownEnd = end;
 
@@ -131,6 +166,7 @@ bool OutlinerMain_cls::UpdateLayout() {
         mLaidOutCollapsed == mCollapsedRows)
         return false;
     mLaidOut = true;
+    ++mLayoutCount;
     mLaidOutRevision = ParentObj_cls::TreeRevision();
     mLaidOutRoot = &root;
     mLaidOutCollapsed = mCollapsedRows;
@@ -161,25 +197,23 @@ void OutlinerMain_cls::LayOutRows(const ParentObj_cls& parent, int depth) {
     }
 }
 
-void OutlinerMain_cls::DrawRow(wxDC& dc, int row, const SceneObj_cls* active) {
+void OutlinerMain_cls::DrawRow(wxDC& dc, const RowPaint& paint, int row, const SceneObj_cls* active) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
-    const int W = GetClientSize().x;
-    const int F = FontIndex();
-    const int rowH = RowHeight();
+    const int W = paint.width;
+    const int F = paint.fontIndex;
+    const int rowH = paint.rowH;
     const size_t r = static_cast<size_t>(row);
     const SceneObj_cls& object = *mRowObjects[r];
     const wxString& name = object.GetName();
     const int depth = mDepths[r];
     const int x = 24 * depth + 53;
     const int y = row * rowH + static_cast<int>(mOffset);
-    const wxFont font = dc.GetFont();
-    const int textW = mLabels.Measure(name, font).x;
-    wxColour ground = GetBackgroundColour();
+    const int textW = mLabels.Measure(name, paint.font).x;
+    wxColour ground = paint.ground;
     if (&object == active) {
-        ground = colours.GetColour("Active");
+        ground = paint.active;
         dc.SetPen(*wxTRANSPARENT_PEN);
-        dc.SetBrush(wxBrush(colours.GetColour("BasePanel")));
+        dc.SetBrush(wxBrush(paint.basePanel));
         dc.DrawRectangle(0, y, W, rowH);
         dc.SetBrush(wxBrush(ground));
         dc.DrawRectangle(x - 4, y, textW + 8, rowH);
@@ -187,7 +221,7 @@ void OutlinerMain_cls::DrawRow(wxDC& dc, int row, const SceneObj_cls* active) {
     if (renaming && editor && name == mRenameTarget) {
         mNameRects[r] = wxRect();
     } else {
-        mLabels.Draw(dc, name, x, y, font, colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text"),
+        mLabels.Draw(dc, name, x, y, paint.font, scene.IsSelected(&object) ? paint.selected : paint.text,
                      ground);
         mNameRects[r] = wxRect(x, y, std::max(30, textW), rowH);
     }
@@ -383,5 +417,6 @@ void OutlinerMain_cls::OnNotify(const wxString& message, const wxString& arg) {
         const int i = mCollapsedRows.Index(arg);
         if (i != wxNOT_FOUND) mCollapsedRows.RemoveAt(static_cast<size_t>(i));
     }
+    mKept.Forget(); // the scene changed in a way the rows may not count
     Refresh(false);
 }

@@ -8,8 +8,11 @@
 
 #include <wx/arrstr.h>
 #include <wx/bitmap.h>
+#include <wx/colour.h>
+#include <wx/font.h>
 #include <wx/panel.h>
 
+#include "panel/clskeptpicture.h"
 #include "panel/clslabelstamps.h"
 #include "panel/clsrenamer.h"
 #include "timeline/clsscrollpanel.h"
@@ -23,7 +26,9 @@ public:
     explicit OutlinerMain_cls(Outliner_cls* outliner);
     ~OutlinerMain_cls() override;
 
+    // Draws the tree, or copies the last picture when nothing it shows changed.
     void DrawTree(wxDC& dc);
+    KeptPicture_cls& KeptPicture() { return mKept; }
     void OnNotify(const wxString& message, const wxString& arg);
     // "FontSize=" of the outliner, kept to the sizes icons and fonts exist in.
     int FontIndex() const;
@@ -60,8 +65,23 @@ private:
     // Lays the rows out again when the tree, a name or the collapsed rows
     // changed since the last layout; true when it did.
     bool UpdateLayout();
+    // Paints every row in sight and the drag marks; `relaid` when the layout
+    // was made anew for this paint.
+    void PaintTree(wxDC& dc, bool relaid);
     void LayOutRows(const ParentObj_cls& parent, int depth);
-    void DrawRow(wxDC& dc, int row, const SceneObj_cls* active);
+    // What every row of one paint draws with.
+    struct RowPaint {
+        int width;
+        int fontIndex;
+        int rowH;
+        wxFont font;
+        wxColour ground;
+        wxColour active;
+        wxColour basePanel;
+        wxColour selected;
+        wxColour text;
+    };
+    void DrawRow(wxDC& dc, const RowPaint& paint, int row, const SceneObj_cls* active);
     // The row under a client y from the top of the list; 0 above the first.
     int RowUnder(int y) const;
 
@@ -72,6 +92,7 @@ private:
     // The object of every row, valid while the tree revision is unchanged.
     std::vector<const SceneObj_cls*> mRowObjects;
     bool mLaidOut = false;
+    uint64_t mLayoutCount = 0; // layouts made
     uint64_t mLaidOutRevision = 0;
     const ParentObj_cls* mLaidOutRoot = nullptr;
     wxArrayString mLaidOutCollapsed;
@@ -82,5 +103,7 @@ private:
     const wxBitmap* mIcons[Icon_Count][7] = {};
     // The names of the rows in sight, measured and drawn once.
     LabelStamps_cls mLabels;
+    // The last picture of DrawTree.
+    KeptPicture_cls mKept;
     wxDECLARE_EVENT_TABLE();
 };

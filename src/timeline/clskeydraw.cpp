@@ -33,25 +33,52 @@ void DrawTimelineRowSpan(const TimelineRowColors& colors, wxDC& dc, const TLPane
 }
 
 namespace {
-bool DrawMarkAt(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double t, const char* icon, int index,
+bool DrawMarkAt(wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double t, const wxBitmap& mark,
                 int* xOut) {
     const int x = geom.TimeToX(t, x0);
     if (x < 5 || x + 4 >= geom.mWidth) return false;
-    dc.DrawBitmap(GetPCIcon(icon, index), x - 4, h / 2 - 4, true);
+    dc.DrawBitmap(mark, x - 4, h / 2 - 4, true);
     if (xOut) *xOut = x;
     return true;
+}
+
+// The few mark bitmaps of one row, looked up once each: a row draws many
+// marks of the same few kinds.
+class MarkIcons {
+public:
+    const wxBitmap& Get(const char* name, int index) {
+        for (const Entry& e : mEntries)
+            if (e.name == name && e.index == index) return *e.bitmap;
+        const wxBitmap& bitmap = GetPCIcon(name, index);
+        mEntries.push_back({name, index, &bitmap});
+        return bitmap;
+    }
+    const wxBitmap& Of(const Key& key) { return Get(key.MarkIconName(), key.mSelected ? 1 : 0); }
+
+private:
+    struct Entry {
+        const char* name; // a literal
+        int index;
+        const wxBitmap* bitmap;
+    };
+    std::vector<Entry> mEntries;
+};
+
+void DrawDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset,
+                  const wxBitmap& mark) {
+    const double frameMax = REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
+    const double dragged = std::floor(frameMax * (offset + key.mTime) + 0.5) / frameMax;
+    if (!std::isfinite(dragged) || (key.mTime - 1e-6 < dragged && dragged < key.mTime + 1e-6)) return;
+    DrawMarkAt(dc, geom, x0, h, dragged, mark, nullptr);
 }
 } // namespace
 
 bool DrawKeyMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, int* x) {
-    return DrawMarkAt(dc, geom, x0, h, key.mTime, key.MarkIconName(), key.mSelected ? 1 : 0, x);
+    return DrawMarkAt(dc, geom, x0, h, key.mTime, GetPCIcon(key.MarkIconName(), key.mSelected ? 1 : 0), x);
 }
 
 void DrawKeyDragMark(const Key& key, wxDC& dc, const TLPanelGeom_cls& geom, int x0, int h, double offset) {
-    const double frameMax = REQUIRE_GLOBAL(gTimeCtrl).GetFrameMax();
-    const double dragged = std::floor(frameMax * (offset + key.mTime) + 0.5) / frameMax;
-    if (!std::isfinite(dragged) || (key.mTime - 1e-6 < dragged && dragged < key.mTime + 1e-6)) return;
-    DrawMarkAt(dc, geom, x0, h, dragged, key.MarkIconName(), 0, nullptr);
+    DrawDragMark(key, dc, geom, x0, h, offset, GetPCIcon(key.MarkIconName(), 0));
 }
 
 namespace {
@@ -105,14 +132,16 @@ void DrawChannelKeys(Param& channel, wxDC& target, const TLPanelGeom_cls& geom, 
         }
     }
     if (channel.IsTimeDependent()) {
+        MarkIcons marks;
         if (dragOffset != 0.0)
             for (const Key& k : channel.GetKeys())
-                if (k.mSelected) DrawKeyDragMark(k, mdc, geom, x0, h, dragOffset);
+                if (k.mSelected)
+                    DrawDragMark(k, mdc, geom, x0, h, dragOffset, marks.Get(k.MarkIconName(), 0));
         const std::vector<Key>& keys = channel.GetKeys();
         const KeyWindow window = KeysInSight(keys, geom, x0);
         for (size_t i = window.first; i < window.end; ++i) {
             int x = 0;
-            if (!DrawKeyMark(keys[i], mdc, geom, x0, h, &x)) continue;
+            if (!DrawMarkAt(mdc, geom, x0, h, keys[i].mTime, marks.Of(keys[i]), &x)) continue;
             rects.emplace_back(x - 4, y + h / 2 - 4, 9, 9);
             indices.push_back(static_cast<int>(i));
         }

@@ -62,9 +62,12 @@ struct TimelineParam_cls::PaintState {
     double now;
     double dragOffset = 0.0; // of the selected keys while a key drag runs
     bool shown = false;      // the row being drawn is in sight
+    bool unsteady = false;   // a row in sight shows what may change unseen
     wxFont labelFont{};
     wxColour ground{};    // the list's background
     wxColour highlight{}; // behind the active object's name
+    wxColour text{};
+    wxColour selected{};
 };
 
 // clang-format off
@@ -157,6 +160,7 @@ bool TimelineParam_cls::UpdateRows(const PaintState& s) {
         mRowsOpen == mOpenRows && mRowsSelection == scene.GetSelection())
         return false;
     mRowsValid = true;
+    ++mRowsLayoutCount;
     mRowsTreeRevision = tree;
     mRowsSettingsCount = settings;
     mRowsRoot = &root;
@@ -191,24 +195,28 @@ void TimelineParam_cls::AddRow(const wxString& path, const ListRow& row) {
     mRowIsFilter.push_back(mLayingOutFilters ? 1 : 0);
 }
 
+const wxBitmap& TimelineParam_cls::RowIcon(int font, const char* icon) {
+    // Looked up once in each font size: the names are literals, and a lookup
+    // by name costs more than drawing the icon.
+    if (font != mIconsFont || gIconSet != mIconsSet) {
+        mIcons.clear();
+        mIconsFont = font;
+        mIconsSet = gIconSet;
+    }
+    auto it = mIcons.find(icon);
+    if (it == mIcons.end()) it = mIcons.emplace(icon, &GetPCIcon(icon, font)).first;
+    return *it->second;
+}
+
 void TimelineParam_cls::AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y) {
+    const wxBitmap& bitmap = RowIcon(s.font, icon);
     if (!s.shown) {
-        // Out of sight: the button keeps its place for hit tests, undrawn
-        // and not fetched for drawing.
-        if (s.font != mIconSizesFont) {
-            mIconSizes.clear();
-            mIconSizesFont = s.font;
-        }
-        auto it = mIconSizes.find(icon);
-        if (it == mIconSizes.end()) {
-            const wxBitmap& bitmap = REQUIRE_GLOBAL(gIconSet).Get(icon, s.font);
-            it = mIconSizes.emplace(icon, bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0)).first;
-        }
-        mButtons[column][r] = wxRect(wxPoint(x, y), it->second);
+        // Out of sight: the button keeps its place for hit tests, undrawn.
+        mButtons[column][r] = wxRect(wxPoint(x, y), bitmap.IsOk() ? bitmap.GetSize() : wxSize(0, 0));
         return;
     }
     std::vector<wxRect> one;
-    DrawRowIcon(one, s.dc, GetPCIcon(icon, s.font), x, y);
+    DrawRowIcon(one, s.dc, bitmap, x, y);
     mButtons[column][r] = one.front();
 }
 
@@ -232,33 +240,66 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     mClientH = client.y;
     const int font = mTimeline->GetFontIndex();
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    PaintState s{dc,
-                 mTimeline->GetRowHeight(),
-                 font,
-                 static_cast<int>(std::max<long long>(0, mTimeline->mSashX.GetInt())),
-                 client.x,
-                 client.y,
-                 0,
-                 mTimeline->mKilroy.GetInt() != 0,
-                 mTimeline->mTimeDepend.GetInt() != 0,
-                 mTimeline->mSelectOnly.GetInt() != 0,
-                 mWAStart,
-                 mWAEnd,
-                 time.GetCurrentTime(false)};
-    if (mKeyDrag) s.dragOffset = ClampedDragDelta();
+    const auto state = [&](wxDC& target) {
+        return PaintState{target,
+                          mTimeline->GetRowHeight(),
+                          font,
+                          static_cast<int>(std::max<long long>(0, mTimeline->mSashX.GetInt())),
+                          client.x,
+                          client.y,
+                          0,
+                          mTimeline->mKilroy.GetInt() != 0,
+                          mTimeline->mTimeDepend.GetInt() != 0,
+                          mTimeline->mSelectOnly.GetInt() != 0,
+                          mWAStart,
+                          mWAEnd,
+                          time.GetCurrentTime(false)};
+    };
+    const PaintState probe = state(dc);
+    UpdateRows(probe);
 
+    // Everything the rows in sight show: the rows by their layout, names,
+    // flags and colours by the settings count, keys and their selection by
+    // the key count. A paint of the same copies the kept picture.
+    KeptPicture_cls::Key key;
+    key.Add(font).Add(probe.rowH).Add(probe.sashX).Add(mOffset).Add(mRowsLayoutCount);
+    key.Add(ConfItem::AnyChangeCount()).Add(Param::AnyKeyChangeCount());
+    key.Add(mVisibleStart).Add(mVisibleEnd).Add(mWAStart).Add(mWAEnd).Add(probe.now).Add(mCurrentTime);
+    key.Add(mNormalised).Add(mLeftMargin).Add(mRightMargin).Add(mBarHover).Add(GetBackgroundColour());
+    key.Add(REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject());
+    // Drags, the band and an open rename box show more than the rows.
+    const bool steady = !mSashDrag && !mKeyDrag && !mRubberBand && !mBarDrag && !(renaming && editor);
+    if (!steady) {
+        mKept.Forget();
+        PaintState s = state(dc);
+        Paint(s);
+    } else if (!mKept.Reuse(dc, client, key)) {
+        PaintState s = state(mKept.Begin(client));
+        Paint(s);
+        mKept.End(dc, key, !s.unsteady);
+    }
+    // Stroked, so drawn onto the panel itself: edges of strokes come out
+    // differently on a bitmap.
+    DrawCurrentTime(dc, probe.sashX);
+}
+
+void TimelineParam_cls::Paint(PaintState& s) {
+    wxDC& dc = s.dc;
+    if (mKeyDrag) s.dragOffset = ClampedDragDelta();
     dc.SetTextForeground(*wxWHITE);
-    dc.SetFont(UiFont(font));
-    mTimeline->mMeasureDC.SetFont(UiFont(font));
+    dc.SetFont(UiFont(s.font));
+    mTimeline->mMeasureDC.SetFont(UiFont(s.font));
     s.labelFont = dc.GetFont();
     s.ground = GetBackgroundColour();
-    s.highlight = REQUIRE_GLOBAL(gColorProvider).GetColour("Active");
+    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
+    s.highlight = colours.GetColour("Active");
+    s.text = colours.GetColour("Text");
+    s.selected = colours.GetColour("Selected");
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBackground(wxBrush(s.ground));
     dc.Clear();
     dc.SetBrush(wxBrush(s.highlight));
 
-    UpdateRows(s);
     // Only the rows in sight are drawn; the others get their hit rectangles.
     for (int r = 0; r < mRowCount; ++r)
         DrawRow(s, r);
@@ -266,16 +307,15 @@ void TimelineParam_cls::Draw(wxDC& dc) {
 
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(wxBrush(mSashDrag ? wxColour(240, 255, 255) : *wxBLACK));
-    dc.DrawRectangle(s.sashX, 0, 1, client.y);
+    dc.DrawRectangle(s.sashX, 0, 1, s.height);
     DrawScrollBar(dc, mRubberBand);
     if (mRubberBand) {
         wxRect band(mPress, mCurrent);
-        band.Intersect(wxRect(wxPoint(s.sashX + 2, 0), wxPoint(client.x - 14, client.y - 1)));
+        band.Intersect(wxRect(wxPoint(s.sashX + 2, 0), wxPoint(s.width - 14, s.height - 1)));
         dc.SetBrush(*wxTRANSPARENT_BRUSH);
         dc.SetPen(REQUIRE_GLOBAL(gGreyPenPair).penLong);
         dc.DrawRectangle(band);
     }
-    DrawCurrentTime(dc, s.sashX);
 }
 
 void TimelineParam_cls::LayOutObjectRows(const PaintState& s, const ParentObj_cls& parent) {
@@ -367,7 +407,7 @@ void TimelineParam_cls::DrawRow(PaintState& s, int row) {
         DrawChannelRow(s, r, *entry.channel);
         break;
     case RowKind_Filters:
-        AddLabel(s, kSceneFilter, 16, REQUIRE_GLOBAL(gColorProvider).GetColour("Text"), false, mNameRects[r]);
+        AddLabel(s, kSceneFilter, 16, s.text, false, mNameRects[r]);
         AddButton(s, r, TLRowButton_Group, IsOpen(kSceneFilter) ? "GROUP_OPEN" : "GROUP_CLOSE",
                   static_cast<int>(14 - 0.5 * s.rowH), static_cast<int>(0.2 * s.rowH + s.top));
         break;
@@ -376,9 +416,8 @@ void TimelineParam_cls::DrawRow(PaintState& s, int row) {
 
 void TimelineParam_cls::DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& object) {
     SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
     const wxString& path = mRowPaths[r];
-    const wxColour fore = colours.GetColour(scene.IsSelected(&object) ? "Selected" : "Text");
+    const wxColour& fore = scene.IsSelected(&object) ? s.selected : s.text;
     s.dc.SetTextForeground(fore);
     // The rename box is the only text on the row it is open over.
     if (!(renaming && editor && mRenameTarget == path))
@@ -390,6 +429,7 @@ void TimelineParam_cls::DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& obj
 
     if (!s.shown) return;
     if (DataSequence_cls* sequence = object.GetDataSequence()) {
+        s.unsteady = true; // files load meanwhile
         ParamGroup* remap = nullptr;
         bool loop = false;
         for (int i = 0; i < object.GetDataProcCount(); ++i) {
@@ -431,6 +471,7 @@ void TimelineParam_cls::DrawGroupRow(PaintState& s, size_t r, ParamGroup& group,
     AddButton(s, r, TLRowButton_Shy, group.mShy.GetInt() != 0 ? "KILROY_P" : "KILROY_N", b, y);
     AddButton(s, r, TLRowButton_Link, group.IsLinked() ? "LINK" : "UNLINK", a, y);
     if (group.mUseExpr.GetInt() != 0) {
+        if (s.shown) s.unsteady = true; // an expression's values may change meanwhile
         AddButton(s, r, TLRowButton_Expression, group.mExprHost ? "EXPRESSION_P" : "EXPRESSION_E",
                   a + 2 * s.font + 14, y);
         AddButton(s, r, TLRowButton_TextButton, "TEXT_BTN_N", a + 3 * s.font + 28, y);
@@ -477,6 +518,7 @@ void TimelineParam_cls::DrawChannelRow(PaintState& s, size_t r, Param& channel) 
             ChannelKeyRects(channel, *this, s.sashX, s.top, s.rowH, mKeyRects[r], mKeyIndices[r]);
         return;
     }
+    if (channel.mOwner && channel.mOwner->mUseExpr.GetInt() != 0) s.unsteady = true;
     if (animated && channel.IsExtrapolated())
         mLabels.Draw(s.dc, "E", c0 - 12, s.top, s.labelFont, *wxBLACK, s.ground);
     DrawChannelKeys(channel, s.dc, *this, mTimeline->mOffscreen, s.dragOffset, s.sashX, s.top, s.width - 12,
@@ -556,4 +598,5 @@ void TimelineParam_cls::OnNotify(const wxString& message, const wxString& arg) {
         const int exact = mOpenRows.Index(arg);
         if (exact != wxNOT_FOUND) mOpenRows.RemoveAt(static_cast<size_t>(exact));
     }
+    mKept.Forget(); // the scene changed in a way the rows may not count
 }

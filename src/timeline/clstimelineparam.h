@@ -10,9 +10,11 @@
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/bitmap.h>
 #include <wx/gdicmn.h>
 #include <wx/weakref.h>
 
+#include "panel/clskeptpicture.h"
 #include "panel/clslabelstamps.h"
 #include "panel/clsrenamer.h"
 #include "timeline/clsparamdialog.h"
@@ -20,6 +22,7 @@
 #include "timeline/clstimelinebase.h"
 
 class Attribute_cls;
+class IconSet;
 class Param;
 class ParamGroup;
 class ParentObj_cls;
@@ -45,7 +48,9 @@ public:
     explicit TimelineParam_cls(Timeline_cls* timeline);
     ~TimelineParam_cls() override;
 
+    // Draws the list, or copies the last picture when nothing in sight changed.
     void Draw(wxDC& dc);
+    KeptPicture_cls& KeptPicture() { return mKept; }
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);
     void OnNotify(const wxString& message, const wxString& arg);
@@ -131,6 +136,8 @@ private:
     // Lays the rows out again when anything they come from changed since
     // the last layout; true when it did.
     bool UpdateRows(const PaintState& s);
+    // Everything but the current time: rows in sight, sash, bar and band.
+    void Paint(PaintState& s);
     void LayOutObjectRows(const PaintState& s, const ParentObj_cls& parent);
     void LayOutObjectRow(const PaintState& s, SceneObj_cls& object);
     void LayOutAttributeRow(const PaintState& s, Attribute_cls& attribute, const wxString& parentPath,
@@ -143,6 +150,7 @@ private:
     void DrawAttributeRow(PaintState& s, size_t r, Attribute_cls& attribute);
     void DrawGroupRow(PaintState& s, size_t r, ParamGroup& group, int indent);
     void DrawChannelRow(PaintState& s, size_t r, Param& channel);
+    const wxBitmap& RowIcon(int font, const char* icon);
     void AddButton(PaintState& s, size_t r, int column, const char* icon, int x, int y);
     // Draws a row label at x and sets its hit rectangle; returns the text width.
     int AddLabel(PaintState& s, const wxString& text, int x, const wxColour& colour, bool highlight,
@@ -153,6 +161,7 @@ private:
     std::vector<ListRow> mRows;
     // What the rows were laid out from.
     bool mRowsValid = false;
+    uint64_t mRowsLayoutCount = 0; // layouts made
     uint64_t mRowsTreeRevision = 0;
     uint64_t mRowsSettingsCount = 0;
     const ParentObj_cls* mRowsRoot = nullptr;
@@ -162,10 +171,12 @@ private:
     bool mRowsTimeDepend = false;
     bool mRowsSelectOnly = false;
     LabelStamps_cls mLabels;
-    // Sizes of the row icons in the font size of mIconSizesFont, by icon
-    // name (the names are literals): rows out of sight need only them.
-    std::unordered_map<const char*, wxSize> mIconSizes;
-    int mIconSizesFont = -1;
+    KeptPicture_cls mKept; // the last picture of Draw
+    // The row icons in the font size of mIconsFont, by icon name (the names
+    // are literals).
+    std::unordered_map<const char*, const wxBitmap*> mIcons;
+    int mIconsFont = -1;
+    const IconSet* mIconsSet = nullptr;
 
     Timeline_cls* mTimeline; // the owning panel
     wxDECLARE_EVENT_TABLE();

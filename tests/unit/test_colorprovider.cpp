@@ -66,6 +66,12 @@ TEST_F(ColorProviderTest, LookupRules) {
     EXPECT_EQ(cp.GetColour("GLBG"), wxColour(0, 0, 51, 255));
     EXPECT_EQ(cp.GetColour("glbg"), wxColour(128, 128, 128, 255));
     EXPECT_EQ(cp.GetColour("NoSuchColour"), wxColour(128, 128, 128, 255));
+    // Names match whole keys only: a prefix, a longer name or the key with
+    // its "=" are no colour names.
+    EXPECT_EQ(cp.FindColourItem("Text"), &cp.mText);
+    EXPECT_EQ(cp.FindColourItem("TextWeak"), &cp.mTextWeak);
+    for (const char* name : {"Tex", "TextWeakX", "Text=", ""})
+        EXPECT_EQ(cp.FindColourItem(name), nullptr) << name;
     EXPECT_EQ(cp.GetColourRGBA("TextPanel", false), (std::vector<float>{1.f, 1.f, 1.f}));
     std::vector<float> sel = cp.GetColourRGBA("Selected", true);
     ASSERT_EQ(sel.size(), 4u);
