@@ -146,24 +146,19 @@ void RunVtk(benchmark::State& state, FieldKind kind, const char* name) {
     image->SetDimensions(n, n, n);
     image->GetPointData()->SetScalars(scalars);
     int64_t triangles = 0;
-    // An untimed first run as for the builder: the process's first touch of
-    // that much output memory is not what either side is measured by.
-    {
-        vtkNew<vtkFlyingEdges3D> fe;
-        fe->SetInputData(image);
-        fe->SetValue(0, 127.5);
-        fe->ComputeNormalsOn();
-        fe->ComputeGradientsOff();
-        fe->ComputeScalarsOff();
-        fe->Update();
-    }
+    // One filter updated again and again, as for the builder: the threshold
+    // moves by less than a voxel value's step so every update runs, and the
+    // untimed first update makes the output that later ones may reuse.
+    vtkNew<vtkFlyingEdges3D> fe;
+    fe->SetInputData(image);
+    fe->SetValue(0, 127.5);
+    fe->ComputeNormalsOn();
+    fe->ComputeGradientsOff();
+    fe->ComputeScalarsOff();
+    fe->Update();
+    int64_t i = 0;
     for (auto _ : state) {
-        vtkNew<vtkFlyingEdges3D> fe;
-        fe->SetInputData(image);
-        fe->SetValue(0, 127.5);
-        fe->ComputeNormalsOn();
-        fe->ComputeGradientsOff();
-        fe->ComputeScalarsOff();
+        fe->SetValue(0, (i++ % 2) ? 127.5 : 127.5000255);
         fe->Update();
         triangles = fe->GetOutput()->GetNumberOfPolys();
         benchmark::DoNotOptimize(triangles);
