@@ -11,16 +11,19 @@ uniform sampler2D textureImage[3];
 uniform int useTexAlpha;
 uniform int dissolveMode;
 uniform int bFlat;
-in vec3 eyeNormal;
-in vec3 eyePosition;
-in vec2 texCoord;
 in vec2 curveST;
 in float weight;
 flat in int flags;
-flat in vec4 sphereEye;
 flat in vec4 twistQuaternion;
-uniform int impostor;
+#ifdef SPHERE_IMPOSTOR
+flat in vec4 sphereEye;
+flat in vec4 curveRows[4]; // the particle's colour-table rows
 uniform vec4 impostorViewport;
+#else
+in vec3 eyeNormal;
+in vec3 eyePosition;
+in vec2 texCoord;
+#endif
 out vec4 fragColor;
 //##FUNC_SPOT_EFFECT##
 //##FUNC_FOG_EFFECT##
@@ -29,13 +32,25 @@ out vec4 fragColor;
 //##FUNC_SHADOW_MAP##
 
 vec4 TableRow(vec2 st, float block) {
+#ifdef SPHERE_IMPOSTOR
+    return curveRows[int(block)];
+#else
     return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
+#endif
 }
 
 vec4 ImageTexel(int index, vec2 uv) {
     if (index == 1) return texture(textureImage[1], uv);
     if (index == 2) return texture(textureImage[2], uv);
     return texture(textureImage[0], uv);
+}
+
+// x^30 for x in 0..1 by squaring, for the specular highlight.
+float Pow30(float x) {
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    return x8 * x8 * x8 * x4 * x2;
 }
 
 // The lights of the pass on the material rows; `bands` turns the diffuse
@@ -46,8 +61,14 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
     vec3 ambientColor = TableRow(st, 3.0).rgb;
     vec3 v = normalize(-p);
     vec3 color = gl_LightModel.ambient.rgb * ambientColor;
+#ifdef LIGHT_COUNT
+    // The pass's number of lights, fixed in the program: a loop of known
+    // length costs less per fragment than one ended by a uniform.
+    for (int i = 0; i < LIGHT_COUNT; ++i) {
+#else
     for (int i = 0; i < 8; ++i) {
         if (i >= lightNumber) break;
+#endif
         if (i < 7 && lightRecieve[i] == 0) continue;
         vec4 lp = gl_LightSource[i].position;
         vec3 l;
@@ -68,7 +89,7 @@ vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
 #endif
         float diffuse = max(dot(n, l), 0.0);
         if (bands) diffuse = diffuse > 0.9 ? 1.0 : diffuse > 0.5 ? 0.7 : diffuse > 0.1 ? 0.35 : 0.0;
-        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 30.0) : 0.0;
+        float specular = diffuse > 0.0 ? Pow30(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
         if (bands) specular = specular > 0.5 ? 1.0 : 0.0;
         color += attenuation * (gl_LightSource[i].ambient.rgb * ambientColor +
                                 diffuse * gl_LightSource[i].diffuse.rgb * diffuseColor +
@@ -85,10 +106,11 @@ vec2 SphereTexCoord(vec3 d) {
 
 void main() {
     if ((flags & 8) != 0 || weight == 0.0) discard;
-    vec3 position = eyePosition;
-    vec2 uv = texCoord;
+    vec3 position;
+    vec2 uv = vec2(0.0);
     vec3 n;
-    if (impostor != 0) {
+#ifdef SPHERE_IMPOSTOR
+    {
         // The nearest point where the line of sight through this fragment
         // meets the sphere; its depth replaces the square's.
         vec3 c = sphereEye.xyz;
@@ -114,11 +136,13 @@ void main() {
             uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
         }
 #endif
-    } else {
-        n = ShadingNormal(eyeNormal, eyePosition, bFlat);
-        if (!gl_FrontFacing) n = -n;
-        gl_FragDepth = gl_FragCoord.z;
     }
+#else
+    position = eyePosition;
+    uv = texCoord;
+    n = ShadingNormal(eyeNormal, eyePosition, bFlat);
+    if (!gl_FrontFacing) n = -n;
+#endif
     float colorFactor = 1.0;
     //##APPLY_SHADOW_MAP##
     vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, curveST, true);
