@@ -69,9 +69,10 @@ vec4 ImpostorSprite() {
         extent += shift;
     }
     extent *= 0.5 * impostorViewport.zw;
-    // Pixel centres in the outline lie within `extent` of the centre; half a
-    // pixel more covers them however the size is rounded.
-    gl_PointSize = 2.0 * max(extent.x, extent.y) + 1.0;
+    // Pixel centres in the outline lie within `extent` of the centre; a size
+    // half a pixel wider covers them whether it is used as it is or rounded
+    // to the nearest whole pixel, and every pixel more costs fragments.
+    gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.5;
     sphereEye = vec4(c, r);
     return vec4(at * centre.w, centre.zw);
 }

@@ -160,6 +160,49 @@ public:
                std::fabs(y) > 1.0f + 2.0f * reach / mViewport[3];
     }
     float Viewport(int k) const { return mViewport[k]; }
+    // The eye-space line of sight through window position (x, y) as a 3 x 3
+    // matrix (column-major) applied to (x, y, 1): under a perspective the
+    // line's direction, away from the eye; under an orthographic projection
+    // its point on the near plane. Unproject through the inverse projection
+    // the point (x, y) has on the near plane; both results are affine in
+    // (x, y). False when the projection has no inverse.
+    bool RayMatrix(float ray[9]) const {
+        Matrix44f_cls p, inv;
+        std::copy(mP, mP + 16, p.m);
+        if (!InvertMatrixFloat(p, inv) || !(mViewport[2] > 0.0f && mViewport[3] > 0.0f)) return false;
+        // Normalised device coordinates are s * window + t per axis.
+        const float sx = 2.0f / mViewport[2], sy = 2.0f / mViewport[3];
+        const float tx = -1.0f - sx * mViewport[0], ty = -1.0f - sy * mViewport[1];
+        float w[3] = {0.0f, 0.0f, 0.0f};
+        for (int r = 0; r < 4; ++r) {
+            const float a = inv.m[r] * sx, b = inv.m[4 + r] * sy;
+            const float c = inv.m[r] * tx + inv.m[4 + r] * ty - inv.m[8 + r] + inv.m[12 + r];
+            if (r == 3) {
+                w[0] = a;
+                w[1] = b;
+                w[2] = c;
+                break;
+            }
+            ray[r] = a;
+            ray[3 + r] = b;
+            ray[6 + r] = c;
+        }
+        // The homogeneous w of the near plane's points: 1 for an orthographic
+        // projection; under a perspective its sign (the same across the view)
+        // tells whether the unprojected vector points away from the eye.
+        const float cx = mViewport[0] + 0.5f * mViewport[2], cy = mViewport[1] + 0.5f * mViewport[3];
+        const float wc = w[0] * cx + w[1] * cy + w[2];
+        if (!(wc != 0.0f)) return false;
+        if (!mPerspective) {
+            // w is 1 everywhere; divided out for safety.
+            for (int k = 0; k < 9; ++k)
+                ray[k] /= wc;
+        } else if (wc < 0.0f) {
+            for (int k = 0; k < 9; ++k)
+                ray[k] = -ray[k];
+        }
+        return true;
+    }
 
 private:
     static float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -456,6 +499,8 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
         size_t firstInstance, instances;
     };
     const ImpostorChoice small(sphereLevel);
+    float ray[9] = {};
+    const bool rays = small.Usable() && small.RayMatrix(ray);
     bool keepBackFaces = false;
     for (const ShadingRecord& r : records)
         if (r.kind == 2 && r.toon.boldness != 0.0f) keepBackFaces = true;
@@ -464,7 +509,7 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     bool mayImpostor[kParticleMaterialSlots + 1];
     for (int a = 0; a <= kParticleMaterialSlots; ++a) {
         const ShadingRecord& r = records[static_cast<size_t>(a)];
-        mayImpostor[a] = small.Usable() && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
+        mayImpostor[a] = rays && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
                          mSphereImpostor[r.kind];
     }
     // Slots whose programs get the same uniforms share runs: they differ only
@@ -580,8 +625,10 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
             ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
             ::glDisable(GL_POINT_SMOOTH);
             // Uniform locations are the bound variant's own.
-            glUniform4f(glGetUniformLocation(lib.GetCurrentProgram(), "impostorViewport"), small.Viewport(0),
+            const GLuint program = lib.GetCurrentProgram();
+            glUniform4f(glGetUniformLocation(program, "impostorViewport"), small.Viewport(0),
                         small.Viewport(1), small.Viewport(2), small.Viewport(3));
+            glUniformMatrix3fv(glGetUniformLocation(program, "impostorRay"), 1, GL_FALSE, ray);
             ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
             if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
             if (smooth) ::glEnable(GL_POINT_SMOOTH);
