@@ -11,20 +11,25 @@ layout(location = 4) in vec4 sphereTwist;
 layout(location = 5) in vec2 colorCurveST;
 layout(location = 6) in float filterAlpha;
 layout(location = 7) in int paramBit;
-out vec3 eyeNormal;
-out vec3 eyePosition;
 out vec4 smEyePosition;
-out vec2 texCoord;
 out vec2 curveST;
 out float weight;
 flat out int flags;
-// 1: the sphere is drawn as a point sprite around its outline, gl_Vertex its
-// centre, and each fragment finds the sphere's surface itself (see the
-// fragment stage).
-uniform int impostor;
-uniform vec4 impostorViewport;
-flat out vec4 sphereEye; // centre and radius in eye space
 flat out vec4 twistQuaternion;
+#ifdef SPHERE_IMPOSTOR
+// The sphere is drawn as a point sprite around its outline, gl_Vertex its
+// centre, and each fragment finds the sphere's surface itself (see the
+// fragment stage). The particle's colour-table rows are the same for all
+// its fragments: they are read once here.
+uniform vec4 impostorViewport;
+uniform sampler2D textureColorCurve;
+flat out vec4 sphereEye; // centre and radius in eye space
+flat out vec4 curveRows[4];
+#else
+out vec3 eyeNormal;
+out vec3 eyePosition;
+out vec2 texCoord;
+#endif
 
 vec3 Twisted(vec3 v) {
     return v + 2.0 * cross(sphereTwist.xyz, cross(sphereTwist.xyz, v) + sphereTwist.w * v);
@@ -33,7 +38,9 @@ vec3 Twisted(vec3 v) {
 // The sprite around the sphere's outline: the square perpendicular to the
 // line of sight through the centre and as wide as the cone of sight that
 // touches the sphere is there covers the outline; the sprite covers the
-// square's corners, projected, about the projected centre.
+// square's corners, projected, about the projected centre. Returns the
+// sprite's clip position; a fragment takes its depth from the sphere.
+#ifdef SPHERE_IMPOSTOR
 vec4 ImpostorSprite() {
     vec3 c = EyePosition(vec4(spherePlacement.xyz, 1.0)).xyz;
     float r = spherePlacement.w * length(gl_ModelViewMatrix[0].xyz);
@@ -51,28 +58,43 @@ vec4 ImpostorSprite() {
         vec4 q = gl_ProjectionMatrix * vec4(c + (corner.x * ax + corner.y * ay) * halfSide, 1.0);
         extent = max(extent, abs(q.xy / q.w - at));
     }
+    // A point whose centre leaves the view is dropped whole: the sprite of a
+    // sphere across the edge moves inside by up to its own half-width and
+    // grows by as much. One wholly outside stays where it is, and is dropped.
+    vec2 pixel = 2.0 / impostorViewport.zw;
+    vec2 inside = clamp(at, pixel * 0.5 - 1.0, 1.0 - pixel * 0.5);
+    vec2 shift = abs(at - inside);
+    if (all(lessThanEqual(shift, extent + pixel))) {
+        at = inside;
+        extent += shift;
+    }
     extent *= 0.5 * impostorViewport.zw;
-    gl_PointSize = 2.0 * max(extent.x, extent.y) + 2.0;
+    // Pixel centres in the outline lie within `extent` of the centre; a size
+    // half a pixel wider covers them whether it is used as it is or rounded
+    // to the nearest whole pixel, and every pixel more costs fragments.
+    gl_PointSize = 2.0 * max(extent.x, extent.y) + 0.5;
     sphereEye = vec4(c, r);
-    return vec4(c, 1.0);
+    return vec4(at * centre.w, centre.zw);
 }
+#endif
 
 void main() {
-    vec4 p;
-    if (impostor != 0) {
-        p = ImpostorSprite();
-        eyeNormal = vec3(0.0, 0.0, 1.0);
-    } else {
-        p = EyePosition(vec4(spherePlacement.xyz + spherePlacement.w * Twisted(gl_Vertex.xyz), 1.0));
-        eyeNormal = gl_NormalMatrix * Twisted(gl_Normal);
-        sphereEye = vec4(0.0);
-    }
     twistQuaternion = sphereTwist;
-    eyePosition = p.xyz;
-    smEyePosition = p;
-    texCoord = gl_MultiTexCoord0.xy;
     curveST = colorCurveST;
     weight = filterAlpha;
     flags = paramBit;
+#ifdef SPHERE_IMPOSTOR
+    gl_Position = ImpostorSprite();
+    smEyePosition = vec4(sphereEye.xyz, 1.0);
+    float s = (0.5 + clamp(colorCurveST.x, 0.0, 1.0) * 254.0) / 255.0;
+    for (int block = 0; block < 4; ++block)
+        curveRows[block] = textureLod(textureColorCurve, vec2(s, colorCurveST.y + 0.25 * float(block)), 0.0);
+#else
+    vec4 p = EyePosition(vec4(spherePlacement.xyz + spherePlacement.w * Twisted(gl_Vertex.xyz), 1.0));
+    eyeNormal = gl_NormalMatrix * Twisted(gl_Normal);
+    eyePosition = p.xyz;
+    smEyePosition = p;
+    texCoord = gl_MultiTexCoord0.xy;
     gl_Position = gl_ProjectionMatrix * p;
+#endif
 }

@@ -11,16 +11,22 @@ uniform sampler2D textureImage[3];
 uniform int useTexAlpha;
 uniform int dissolveMode;
 uniform int bFlat;
-in vec3 eyeNormal;
-in vec3 eyePosition;
-in vec2 texCoord;
 in vec2 curveST;
 in float weight;
 flat in int flags;
-flat in vec4 sphereEye;
 flat in vec4 twistQuaternion;
-uniform int impostor;
-uniform vec4 impostorViewport;
+#ifdef SPHERE_IMPOSTOR
+flat in vec4 sphereEye;
+flat in vec4 curveRows[4]; // the particle's colour-table rows
+// The line of sight through window position (x, y) is impostorRay * (x, y, 1):
+// its direction under a perspective, its point on the near plane under an
+// orthographic projection (which looks along -z).
+uniform mat3 impostorRay;
+#else
+in vec3 eyeNormal;
+in vec3 eyePosition;
+in vec2 texCoord;
+#endif
 out vec4 fragColor;
 //##FUNC_SPOT_EFFECT##
 //##FUNC_FOG_EFFECT##
@@ -29,7 +35,11 @@ out vec4 fragColor;
 //##FUNC_SHADOW_MAP##
 
 vec4 TableRow(vec2 st, float block) {
+#ifdef SPHERE_IMPOSTOR
+    return curveRows[int(block)];
+#else
     return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
+#endif
 }
 
 vec4 ImageTexel(int index, vec2 uv) {
@@ -38,42 +48,87 @@ vec4 ImageTexel(int index, vec2 uv) {
     return texture(textureImage[0], uv);
 }
 
-// The lights of the pass on the material rows; `bands` turns the diffuse
-// term into the three flat steps of toon shading.
-vec3 Lit(vec3 n, vec3 p, vec2 st, bool bands) {
+// x^30 for x in 0..1 by squaring, for the specular highlight.
+float Pow30(float x) {
+    float x2 = x * x;
+    float x4 = x2 * x2;
+    float x8 = x4 * x4;
+    return x8 * x8 * x8 * x4 * x2;
+}
+
+// The share of light i (a constant at each call) on the material rows;
+// `bands` turns the diffuse term into the three flat steps of toon shading.
+vec3 LightShare(int i, vec3 n, vec3 p, vec3 v, vec3 diffuseColor, vec3 specularColor, vec3 ambientColor,
+                bool bands) {
+    vec4 lp = gl_LightSource[i].position;
+    vec3 l;
+    float attenuation = 1.0;
+#ifdef DIRECTIONAL_LIGHTS
+    l = normalize(lp.xyz);
+#else
+    if (lp.w == 0.0) {
+        l = normalize(lp.xyz);
+    } else {
+        vec3 d = lp.xyz - p;
+        float dist = length(d);
+        l = d / max(dist, 1e-6);
+        attenuation = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * dist +
+                             gl_LightSource[i].quadraticAttenuation * dist * dist);
+        attenuation *= SpotEffect(i, p);
+    }
+#endif
+    float diffuse = max(dot(n, l), 0.0);
+    if (bands) diffuse = diffuse > 0.9 ? 1.0 : diffuse > 0.5 ? 0.7 : diffuse > 0.1 ? 0.35 : 0.0;
+    float specular = diffuse > 0.0 ? Pow30(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
+    if (bands) specular = specular > 0.5 ? 1.0 : 0.0;
+    vec3 share = attenuation * (gl_LightSource[i].ambient.rgb * ambientColor +
+                                diffuse * gl_LightSource[i].diffuse.rgb * diffuseColor +
+                                specular * gl_LightSource[i].specular.rgb * specularColor);
+    // A light the object does not receive adds nothing: a choice rather than
+    // a branch, which costs more per fragment.
+    return i < 7 && lightRecieve[i] == 0 ? vec3(0.0) : share;
+}
+
+// The lights of the pass on the material rows.
+vec3 Lit(vec3 n, vec3 p, vec3 v, vec2 st, bool bands) {
     vec3 diffuseColor = TableRow(st, 1.0).rgb;
     vec3 specularColor = TableRow(st, 2.0).rgb;
     vec3 ambientColor = TableRow(st, 3.0).rgb;
-    vec3 v = normalize(-p);
     vec3 color = gl_LightModel.ambient.rgb * ambientColor;
+#ifdef LIGHT_COUNT
+    // The pass's number of lights, fixed in the program: summed without a
+    // loop, which costs far more per fragment even when it runs once.
+#define LIGHT_SHARE(i) color += LightShare(i, n, p, v, diffuseColor, specularColor, ambientColor, bands)
+#if LIGHT_COUNT > 0
+    LIGHT_SHARE(0);
+#endif
+#if LIGHT_COUNT > 1
+    LIGHT_SHARE(1);
+#endif
+#if LIGHT_COUNT > 2
+    LIGHT_SHARE(2);
+#endif
+#if LIGHT_COUNT > 3
+    LIGHT_SHARE(3);
+#endif
+#if LIGHT_COUNT > 4
+    LIGHT_SHARE(4);
+#endif
+#if LIGHT_COUNT > 5
+    LIGHT_SHARE(5);
+#endif
+#if LIGHT_COUNT > 6
+    LIGHT_SHARE(6);
+#endif
+#if LIGHT_COUNT > 7
+    LIGHT_SHARE(7);
+#endif
+#else
     for (int i = 0; i < 8; ++i) {
         if (i >= lightNumber) break;
-        if (i < 7 && lightRecieve[i] == 0) continue;
-        vec4 lp = gl_LightSource[i].position;
-        vec3 l;
-        float attenuation = 1.0;
-#ifdef DIRECTIONAL_LIGHTS
-        l = normalize(lp.xyz);
-#else
-        if (lp.w == 0.0) {
-            l = normalize(lp.xyz);
-        } else {
-            vec3 d = lp.xyz - p;
-            float dist = length(d);
-            l = d / max(dist, 1e-6);
-            attenuation = 1.0 / (gl_LightSource[i].constantAttenuation + gl_LightSource[i].linearAttenuation * dist +
-                                 gl_LightSource[i].quadraticAttenuation * dist * dist);
-            attenuation *= SpotEffect(i, p);
-        }
-#endif
-        float diffuse = max(dot(n, l), 0.0);
-        if (bands) diffuse = diffuse > 0.9 ? 1.0 : diffuse > 0.5 ? 0.7 : diffuse > 0.1 ? 0.35 : 0.0;
-        float specular = diffuse > 0.0 ? pow(max(dot(n, normalize(l + v)), 0.0), 30.0) : 0.0;
-        if (bands) specular = specular > 0.5 ? 1.0 : 0.0;
-        color += attenuation * (gl_LightSource[i].ambient.rgb * ambientColor +
-                                diffuse * gl_LightSource[i].diffuse.rgb * diffuseColor +
-                                specular * gl_LightSource[i].specular.rgb * specularColor);
+        color += LightShare(i, n, p, v, diffuseColor, specularColor, ambientColor, bands);
     }
+#endif
     return color;
 }
 
@@ -85,24 +140,26 @@ vec2 SphereTexCoord(vec3 d) {
 
 void main() {
     if ((flags & 8) != 0 || weight == 0.0) discard;
-    vec3 position = eyePosition;
-    vec2 uv = texCoord;
+    vec3 position;
+    vec3 toEye; // unit vector from the surface towards the eye
+    vec2 uv = vec2(0.0);
     vec3 n;
-    if (impostor != 0) {
+#ifdef SPHERE_IMPOSTOR
+    {
         // The nearest point where the line of sight through this fragment
         // meets the sphere; its depth replaces the square's.
         vec3 c = sphereEye.xyz;
         float r = sphereEye.w;
-        vec2 ndc = 2.0 * (gl_FragCoord.xy - impostorViewport.xy) / impostorViewport.zw - 1.0;
-        vec4 onNear = gl_ProjectionMatrixInverse * vec4(ndc, -1.0, 1.0);
+        vec3 q = impostorRay * vec3(gl_FragCoord.xy, 1.0);
         bool ortho = gl_ProjectionMatrix[3][3] != 0.0;
-        vec3 o = ortho ? onNear.xyz / onNear.w : vec3(0.0);
-        vec3 dir = ortho ? vec3(0.0, 0.0, -1.0) : normalize(onNear.xyz / onNear.w);
+        vec3 o = ortho ? q : vec3(0.0);
+        vec3 dir = ortho ? vec3(0.0, 0.0, -1.0) : normalize(q);
         vec3 oc = o - c;
         float b = dot(oc, dir);
         float h = b * b - (dot(oc, oc) - r * r);
         if (h < 0.0) discard;
         position = o + (-b - sqrt(h)) * dir;
+        toEye = -dir;
         n = (position - c) / r;
         vec4 clip = gl_ProjectionMatrix * vec4(position, 1.0);
         gl_FragDepth = 0.5 * (gl_DepthRange.diff * clip.z / clip.w + gl_DepthRange.near + gl_DepthRange.far);
@@ -114,16 +171,19 @@ void main() {
             uv = SphereTexCoord(m + 2.0 * cross(q, cross(q, m) + twistQuaternion.w * m));
         }
 #endif
-    } else {
-        n = ShadingNormal(eyeNormal, eyePosition, bFlat);
-        if (!gl_FrontFacing) n = -n;
-        gl_FragDepth = gl_FragCoord.z;
     }
+#else
+    position = eyePosition;
+    toEye = normalize(-position);
+    uv = texCoord;
+    n = ShadingNormal(eyeNormal, eyePosition, bFlat);
+    if (!gl_FrontFacing) n = -n;
+#endif
     float colorFactor = 1.0;
     //##APPLY_SHADOW_MAP##
-    vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, curveST, true);
+    vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, toEye, curveST, true);
     float edge = edgeThreshold * (1.0 + max(boldness, 0.0));
-    if (abs(dot(n, normalize(-position))) < edge) color = vec3(0.0);
+    if (abs(dot(n, toEye)) < edge) color = vec3(0.0);
     float alpha = TableRow(curveST, 3.0).a * weight;
 #ifndef NO_PARTICLE_TEXTURE
     if ((flags & 16) != 0) {

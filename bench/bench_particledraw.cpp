@@ -207,23 +207,27 @@ void SetLight() {
     ::glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
 }
 
-// Spheres of the default level and shading (Phong) through the drawer.
-void DrawSpheres(benchmark::State& state) {
+// Spheres of the default level and shading (Phong) through the drawer; with
+// `warm`, a first frame, which builds the programs, goes unmeasured.
+void DrawSpheres(benchmark::State& state, bool warm) {
     ParticleForRender_cls& f = Frame(1000000);
     DrawParticle d;
     const MaterialParticle_cls* slots[kParticleMaterialSlots] = {};
-    for (auto _ : state) {
+    auto frame = [&] {
         BeginView();
         SetLight();
         d.DrawSphere(f, 1, 0, 0, 2, false, slots);
         EndView();
-    }
+    };
+    if (warm) frame();
+    for (auto _ : state)
+        frame();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_Spheres1M(benchmark::State& state) {
-    DrawSpheres(state);
+    DrawSpheres(state, true);
 }
 
 // The same with instanced draws hidden: one mesh draw per sphere under the
@@ -231,7 +235,7 @@ void BM_Spheres1M(benchmark::State& state) {
 void BM_SpheresOneByOne1M(benchmark::State& state) {
     const auto divisor = pglVertexAttribDivisor;
     pglVertexAttribDivisor = nullptr;
-    DrawSpheres(state);
+    DrawSpheres(state, false);
     pglVertexAttribDivisor = divisor;
 }
 
@@ -298,7 +302,10 @@ void main() {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(4 * static_cast<size_t>(n)), f.mpCurveU.get(),
                  GL_STATIC_DRAW);
     const GLint curveLoc = glGetAttribLocation(program, "curveS");
-    for (auto _ : state) {
+    // As for the spheres, the first frame goes unmeasured.
+    bool warm = true;
+    while (warm || state.KeepRunning()) {
+        warm = false;
         BeginView();
         float p[16];
         ::glGetFloatv(GL_PROJECTION_MATRIX, p);
@@ -310,6 +317,7 @@ void main() {
         ::glActiveTexture(GL_TEXTURE0);
         ::glBindTexture(GL_TEXTURE_2D, f.mColorTexture);
         ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        ::glDisable(GL_BLEND); // opaque spheres, whatever ran before
         ::glEnableClientState(GL_VERTEX_ARRAY);
         glBindBuffer(GL_ARRAY_BUFFER, buffers[0]);
         ::glVertexPointer(3, GL_FLOAT, 0, nullptr);

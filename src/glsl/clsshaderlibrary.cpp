@@ -734,11 +734,18 @@ ShaderItem_cls& ShaderLibrary::SphereVariant(int index, const SphereParams& p) {
         if (position[3] != 0.0f) directional = false;
     }
     if (directional) defines += "#define DIRECTIONAL_LIGHTS\n";
-    ShaderItem_cls* r = VolumeVariant(index, defines, [&defines](ShaderItem_cls& item) {
+    defines += wxString::Format("#define LIGHT_COUNT %d\n", std::clamp(p.lightNumber, 0, 8));
+    // Sprites and meshes differ in both stages.
+    const wxString both = p.impostor ? "#define SPHERE_IMPOSTOR\n" : "";
+    defines += both;
+    ShaderItem_cls* r = VolumeVariant(index, defines, [&defines, &both](ShaderItem_cls& item) {
         // After the version line, which must come first.
-        wxString& f = item.mWorkFragmentSource;
-        const int eol = f.Find('\n');
-        f.insert(eol == wxNOT_FOUND ? f.length() : static_cast<size_t>(eol) + 1, defines);
+        auto insert = [](wxString& text, const wxString& lines) {
+            const int eol = text.Find('\n');
+            text.insert(eol == wxNOT_FOUND ? text.length() : static_cast<size_t>(eol) + 1, lines);
+        };
+        insert(item.mWorkFragmentSource, defines);
+        if (!both.empty()) insert(item.mWorkVertexSource, both);
     });
     return *r;
 }

@@ -103,6 +103,9 @@ struct SphereParams {
     int32_t lightNumber, ensembleSample, dissolveMode;
     // No particle drawn with the program has an image texture.
     bool untextured = false;
+    // The program draws spheres as point sprites, each fragment finding the
+    // sphere's surface itself, instead of drawing their meshes.
+    bool impostor = false;
 };
 struct SpherePhongParams : SphereParams {
     bool flat;

@@ -627,6 +627,98 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
     glPopMatrix();
 }
 
+// Spheres across the edge of the view show their part inside it as when
+// drawn one by one, and spheres wholly outside show nothing; under the
+// perspective they are point sprites, whose centres lie outside the view.
+TEST_F(ParticleDrawTest, SpheresAcrossTheEdgeOfTheViewLookAsDrawnOneByOne) {
+    SetMaterial(0, 2, 1);
+    // At z = 0 the view below spans -4.5 .. 4.5; radius 0.8 is about six pixels.
+    const float edge = 4.5f, out = edge + 0.25f;
+    std::vector<P> ps = {{-out, 1.0f, 0.0f, 0.8f, 0}, {out, -1.0f, 0.0f, 0.8f, 0},
+                         {1.5f, -out, 0.0f, 0.8f, 0}, {-1.5f, out, 0.0f, 0.8f, 0},
+                         {out, out, 0.0f, 0.8f, 0},   {-edge - 1.5f, -2.5f, 0.0f, 0.3f, 0}};
+    ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame(ps, {kRed})));
+    const GLfloat lightDir[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    auto draw = [&] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.45, 0.45, -0.45, 0.45, 1.0, 30.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        DrawParticle d;
+        d.DrawSphere(f, 1, 0, 0, 2, false, slots);
+    };
+    const std::vector<unsigned char> together = Render(draw);
+    const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
+    auto lit = [](const std::vector<unsigned char>& px, int x, int y) {
+        const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+        return px[o] + px[o + 1] + px[o + 2] > 30;
+    };
+    // Two pixels in from the edge beside each sphere across it.
+    const int near = 2, far = kSize - 1 - near;
+    auto column = [edge](float u) { return static_cast<int>((u + edge) * kSize / (2.0f * edge)); };
+    const int inside[5][2] = {
+        {near, column(1.0f)}, {far, column(-1.0f)}, {column(1.5f), near}, {column(-1.5f), far}, {far, far}};
+    for (const auto& at : inside) {
+        EXPECT_TRUE(lit(oneByOne, at[0], at[1])) << at[0] << ", " << at[1];
+        EXPECT_TRUE(lit(together, at[0], at[1])) << at[0] << ", " << at[1];
+    }
+    int differing = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+            int diff = 0;
+            for (size_t ch = 0; ch < 3; ++ch)
+                diff = std::max(diff, std::abs(together[o + ch] - oneByOne[o + ch]));
+            if (diff > 12) ++differing;
+        }
+    // Outline pixels only: a few per sphere.
+    EXPECT_LE(differing, 5 * 8) << "pixels differing by more than 12 levels";
+    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
+    glPopMatrix();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// Spheres that all come out opaque cover what lies behind them; one that is
+// additive, or whose filter alpha or colour-table alpha is below 1, still
+// blends with it.
+TEST_F(ParticleDrawTest, SpheresBlendWithWhatLiesBehindUnlessOpaque) {
+    struct Case {
+        const char* what;
+        float alpha;
+        uint8_t flag;
+        float rowAlpha;
+        Rgb want;
+    };
+    const Case cases[] = {
+        {"opaque", 1.0f, 0, 1.0f, {1.0f, 0.0f, 0.0f}},
+        {"additive", 1.0f, 1, 1.0f, {1.0f, 1.0f, 0.0f}},
+        {"half filter alpha", 0.5f, 0, 1.0f, {0.5f, 0.5f, 0.0f}},
+        {"half alpha in the table", 1.0f, 0, 0.5f, {0.5f, 0.5f, 0.0f}},
+    };
+    SetMaterial(0, 2, 1);
+    SetMaterial(1, 2, 1);
+    for (const Case& c : cases) {
+        // A green sphere behind, drawn first, and a red one in front.
+        std::unique_ptr<ParticleForRender_cls> made = MakeFrame(
+            {{0.0f, 0.0f, -1.0f, 2.0f, 1}, {0.0f, 0.0f, 1.0f, 1.0f, 0, c.alpha, c.flag}}, {kRed, kGreen});
+        for (size_t k = 0; k < 255; ++k)
+            made->mpColorTable[((3 * 2 + 0) * 255 + k) * 4 + 3] = c.rowAlpha;
+        ++made->mColorTableVersion;
+        ParticleForRender_cls& f = Keep(std::move(made));
+        DrawParticle d;
+        const std::vector<unsigned char> px = Render([&] { d.DrawSphere(f, 0, 0, 0, 2, false, slots); });
+        ExpectColour(Pixel(px, 0.0f, 0.0f), c.want, c.what);
+        ExpectColour(Pixel(px, 1.5f, 0.0f), kGreen, c.what);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A drawer keeps its instance buffer from frame to frame: a frame drawn after
 // a larger one, or after a smaller one, looks as when drawn by a new drawer.
 TEST_F(ParticleDrawTest, SpheresDrawnAfterAnotherFrameLookAsDrawnAlone) {

@@ -96,8 +96,8 @@ private:
     bool mSphereAttrLooked[5] = {false, false, false, false, false};
     // Per sphere shading kind 0 to 2: "spherePlacement", "sphereTwist".
     GLint mSpherePlaceAttr[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
-    // Per sphere shading kind 0 to 2: the uniforms "impostor", "impostorViewport".
-    GLint mSphereImpostorLoc[3][2] = {{-1, -1}, {-1, -1}, {-1, -1}};
+    // Per sphere shading kind 0 to 2: whether its sprite program builds.
+    bool mSphereImpostor[3] = {false, false, false};
     // What one drawn sphere passes to its instance: centre and radius, twist
     // quaternion, colour-table coordinates, filter alpha and flags.
     struct SphereInstance {
@@ -122,7 +122,7 @@ private:
     void MakeShadingRecords(std::vector<ShadingRecord>& records, int lightNumber, int ensembleSample,
                             int dissolveMode, ParticleMaterialSlots materials,
                             const ParticleForRender_cls& set);
-    void BindSphereProgram(const ShadingRecord& r);
+    void BindSphereProgram(const ShadingRecord& r, bool impostor = false);
     // Draws the visible spheres of the sort entries first to end one by one,
     // placed by the modelview matrix; `previousSlot` carries the bound slot.
     void DrawSpheresOneByOne(const ParticleForRender_cls& set, const std::vector<ShadingRecord>& records,

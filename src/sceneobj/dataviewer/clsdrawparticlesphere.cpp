@@ -82,8 +82,8 @@ void TwistQuaternion(int32_t id, float q[4]) {
 
 // Tells spheres whose outline on screen lies within half a pixel of their
 // mesh's from the others, from the current matrices and viewport. A sphere
-// must lie wholly between the clip planes with its centre in view, and the
-// modelview must keep spheres round; otherwise no sphere is small.
+// must lie wholly between the clip planes, and the modelview must keep
+// spheres round; otherwise no sphere is small.
 class ImpostorChoice {
 public:
     explicit ImpostorChoice(int level) {
@@ -132,6 +132,9 @@ public:
         // The sprite, up to half as wide again as the outline off the axis,
         // must stay within the largest point size.
         mMaxRadius = std::min(mMaxRadius, (pointSizes[1] - 4.0f) / 3.0f);
+        // Across the edge of the view the sprite moves inside by up to its
+        // half-width and one pixel, and grows by as much.
+        mMaxEdgeRadius = std::min(mMaxRadius, (pointSizes[1] - 3.0f) / 6.0f);
         mUsable = mPixelsPerUnit > 0.0f;
     }
     bool Usable() const { return mUsable; }
@@ -141,8 +144,6 @@ public:
         if (!(depth - r > mNear && depth + r < mFar)) return false;
         const float px = r * mPixelsPerUnit / (mPerspective ? depth : 1.0f);
         if (!(px <= mMaxRadius)) return false;
-        // A point whose centre leaves the view is dropped whole: spheres
-        // across the edge of the view stay meshes.
         float eye[3];
         for (int k = 0; k < 3; ++k)
             eye[k] = mMv[k] * c[0] + mMv[4 + k] * c[1] + mMv[8 + k] * c[2] + mMv[12 + k];
@@ -150,18 +151,64 @@ public:
         const float x = (mP[0] * eye[0] + mP[4] * eye[1] + mP[8] * eye[2] + mP[12]) / w;
         const float y = (mP[1] * eye[0] + mP[5] * eye[1] + mP[9] * eye[2] + mP[13]) / w;
         if (std::fabs(x) < 1.0f && std::fabs(y) < 1.0f) return true;
-        // Wholly out of view (beyond the widest sprite it could need), the
-        // mesh draws nothing either, and the sphere keeps the run unbroken.
+        // With its centre out of view the sprite moves inside (see the vertex
+        // stage) and grows; wholly out of view (beyond the widest sprite it
+        // could need), the mesh draws nothing either.
+        if (px <= mMaxEdgeRadius) return true;
         const float reach = 1.5f * px + 2.0f;
         return std::fabs(x) > 1.0f + 2.0f * reach / mViewport[2] ||
                std::fabs(y) > 1.0f + 2.0f * reach / mViewport[3];
     }
     float Viewport(int k) const { return mViewport[k]; }
+    // The eye-space line of sight through window position (x, y) as a 3 x 3
+    // matrix (column-major) applied to (x, y, 1): under a perspective the
+    // line's direction, away from the eye; under an orthographic projection
+    // its point on the near plane. Unproject through the inverse projection
+    // the point (x, y) has on the near plane; both results are affine in
+    // (x, y). False when the projection has no inverse.
+    bool RayMatrix(float ray[9]) const {
+        Matrix44f_cls p, inv;
+        std::copy(mP, mP + 16, p.m);
+        if (!InvertMatrixFloat(p, inv) || !(mViewport[2] > 0.0f && mViewport[3] > 0.0f)) return false;
+        // Normalised device coordinates are s * window + t per axis.
+        const float sx = 2.0f / mViewport[2], sy = 2.0f / mViewport[3];
+        const float tx = -1.0f - sx * mViewport[0], ty = -1.0f - sy * mViewport[1];
+        float w[3] = {0.0f, 0.0f, 0.0f};
+        for (int r = 0; r < 4; ++r) {
+            const float a = inv.m[r] * sx, b = inv.m[4 + r] * sy;
+            const float c = inv.m[r] * tx + inv.m[4 + r] * ty - inv.m[8 + r] + inv.m[12 + r];
+            if (r == 3) {
+                w[0] = a;
+                w[1] = b;
+                w[2] = c;
+                break;
+            }
+            ray[r] = a;
+            ray[3 + r] = b;
+            ray[6 + r] = c;
+        }
+        // The homogeneous w of the near plane's points: 1 for an orthographic
+        // projection; under a perspective its sign (the same across the view)
+        // tells whether the unprojected vector points away from the eye.
+        const float cx = mViewport[0] + 0.5f * mViewport[2], cy = mViewport[1] + 0.5f * mViewport[3];
+        const float wc = w[0] * cx + w[1] * cy + w[2];
+        if (!(wc != 0.0f)) return false;
+        if (!mPerspective) {
+            // w is 1 everywhere; divided out for safety.
+            for (int k = 0; k < 9; ++k)
+                ray[k] /= wc;
+        } else if (wc < 0.0f) {
+            for (int k = 0; k < 9; ++k)
+                ray[k] = -ray[k];
+        }
+        return true;
+    }
 
 private:
     static float Dot(const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
     float mMv[16] = {}, mP[16] = {}, mViewport[4] = {};
-    float mNear = 0.0f, mFar = 0.0f, mScale = 1.0f, mPixelsPerUnit = 0.0f, mMaxRadius = 0.0f;
+    float mNear = 0.0f, mFar = 0.0f, mScale = 1.0f, mPixelsPerUnit = 0.0f, mMaxRadius = 0.0f,
+          mMaxEdgeRadius = 0.0f;
     bool mPerspective = true, mUsable = false;
 };
 
@@ -188,6 +235,29 @@ bool DrawnEntry(const ParticleForRender_cls& set, const SortPair* order, int64_t
     if (alpha == 0.0f) return false;
     s = SizeOf(set, i);
     return s != 0.0f;
+}
+
+// Whether every alpha the sphere programs can read from the colour table's
+// alpha rows (the last block) is exactly 1.
+bool AlphaRowsOpaque(const ParticleForRender_cls& set) {
+    const int64_t materials = set.mColorTableMaterials;
+    if (materials <= 0 || set.mpColorTable.size() != static_cast<size_t>(4 * materials * 255 * 4))
+        return false;
+    for (size_t k = static_cast<size_t>(3 * materials * 255); k < static_cast<size_t>(4 * materials * 255);
+         ++k)
+        if (set.mpColorTable[4 * k + 3] != 1.0f) return false;
+    return true;
+}
+
+// Whether a particle drawn by a sphere program of kinds 0 to 2 comes out with
+// alpha 1 and so covers what lies behind it: full filter alpha, no image
+// texture (whose alpha counts), not additive, and its colour-table row among
+// the alpha rows.
+bool OpaqueSphere(const ParticleForRender_cls& set, int32_t i, float alpha) {
+    const int flags = set.mpMatFlag[i];
+    if (flags & 8) return true; // not drawn at all
+    const float v = set.mpCurveV[i];
+    return alpha == 1.0f && (flags & 16) == 0 && (flags & 3) != 1 && v >= 0.0f && v <= 0.25f;
 }
 
 void ClientArraysOff() {
@@ -253,25 +323,38 @@ void DrawParticle::MakeShadingRecords(std::vector<ShadingRecord>& records, int l
                 mSphereAttr[r.kind][2] = glGetAttribLocation(program, "paramBit");
                 mSpherePlaceAttr[r.kind][0] = glGetAttribLocation(program, "spherePlacement");
                 mSpherePlaceAttr[r.kind][1] = glGetAttribLocation(program, "sphereTwist");
-                mSphereImpostorLoc[r.kind][0] = glGetUniformLocation(program, "impostor");
-                mSphereImpostorLoc[r.kind][1] = glGetUniformLocation(program, "impostorViewport");
+            }
+            if (r.kind != 0) {
+                BindSphereProgram(r, true);
+                const GLuint sprites = lib.GetCurrentProgram();
+                mSphereImpostor[r.kind] =
+                    sprites != 0 && glGetUniformLocation(sprites, "impostorViewport") >= 0;
             }
         }
     }
 }
 
-void DrawParticle::BindSphereProgram(const ShadingRecord& r) {
+void DrawParticle::BindSphereProgram(const ShadingRecord& r, bool impostor) {
     ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
     switch (r.kind) {
-    case 0:
-        lib.UseSphereGouraud(&r.sphere);
+    case 0: {
+        SphereParams p = r.sphere;
+        p.impostor = impostor;
+        lib.UseSphereGouraud(&p);
         break;
-    case 1:
-        lib.UseSpherePhong(&r.phong);
+    }
+    case 1: {
+        SpherePhongParams p = r.phong;
+        p.impostor = impostor;
+        lib.UseSpherePhong(&p);
         break;
-    case 2:
-        lib.UseSphereToon(&r.toon);
+    }
+    case 2: {
+        SphereToonParams p = r.toon;
+        p.impostor = impostor;
+        lib.UseSphereToon(&p);
         break;
+    }
     default: {
         ShaderItem_cls& item = lib.GetProgram(lib.IndexOf("ObjectProjectNormal"));
         if (lib.Bind(item) && !item.mUniformLocations.empty())
@@ -416,6 +499,8 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
         size_t firstInstance, instances;
     };
     const ImpostorChoice small(sphereLevel);
+    float ray[9] = {};
+    const bool rays = small.Usable() && small.RayMatrix(ray);
     bool keepBackFaces = false;
     for (const ShadingRecord& r : records)
         if (r.kind == 2 && r.toon.boldness != 0.0f) keepBackFaces = true;
@@ -424,8 +509,8 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     bool mayImpostor[kParticleMaterialSlots + 1];
     for (int a = 0; a <= kParticleMaterialSlots; ++a) {
         const ShadingRecord& r = records[static_cast<size_t>(a)];
-        mayImpostor[a] = small.Usable() && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
-                         mSphereImpostorLoc[r.kind][0] >= 0 && mSphereImpostorLoc[r.kind][1] >= 0;
+        mayImpostor[a] = rays && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
+                         mSphereImpostor[r.kind];
     }
     // Slots whose programs get the same uniforms share runs: they differ only
     // in the colour-table rows that each instance names.
@@ -438,6 +523,9 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
                 break;
             }
     }
+    // Where every drawn sphere comes out with alpha 1, blending with
+    // (1, 1 - alpha) gives the sphere's own colour: it is left off.
+    bool opaque = AlphaRowsOpaque(set);
     std::vector<Run> runs;
     mSphereInstances.clear();
     mSphereInstances.reserve(static_cast<size_t>(n));
@@ -448,6 +536,8 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
         const int slot = programSlot[SlotOf(set, i)];
         const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
         const bool impostor = mayImpostor[slot] && small.Small(p, s);
+        // The projected-normal program's alpha is always 1.
+        if (opaque && records[static_cast<size_t>(slot)].kind <= 2) opaque = OpaqueSphere(set, i, alpha);
         if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
             runs.push_back(Run{slot, impostor, e, e, mSphereInstances.size(), 0});
         runs.back().endEntry = e + 1;
@@ -485,19 +575,24 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     } else {
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data());
     }
+    const GLboolean blend = ::glIsEnabled(GL_BLEND);
+    if (opaque) ::glDisable(GL_BLEND);
     int previousSlot = -1;
+    bool previousSprites = false;
     for (const Run& run : runs) {
         const ShadingRecord& r = records[static_cast<size_t>(run.slot)];
         if (r.kind > 2) {
             // The projected-normal program knows nothing of instances.
             glBindBuffer(GL_ARRAY_BUFFER, 0);
             DrawSpheresOneByOne(set, records, mesh, twist, run.firstEntry, run.endEntry, previousSlot);
+            previousSprites = false;
             continue;
         }
-        if (run.slot != previousSlot) {
+        if (run.slot != previousSlot || run.impostor != previousSprites) {
             lib.Unbind();
-            BindSphereProgram(r);
+            BindSphereProgram(r, run.impostor);
             previousSlot = run.slot;
+            previousSprites = run.impostor;
         }
         const GLint locs[5] = {mSpherePlaceAttr[r.kind][0], mSpherePlaceAttr[r.kind][1],
                                mSphereAttr[r.kind][0], mSphereAttr[r.kind][1], mSphereAttr[r.kind][2]};
@@ -531,12 +626,10 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
             ::glDisable(GL_POINT_SMOOTH);
             // Uniform locations are the bound variant's own.
             const GLuint program = lib.GetCurrentProgram();
-            const GLint impostorLoc = glGetUniformLocation(program, "impostor");
-            glUniform1i(impostorLoc, 1);
             glUniform4f(glGetUniformLocation(program, "impostorViewport"), small.Viewport(0),
                         small.Viewport(1), small.Viewport(2), small.Viewport(3));
+            glUniformMatrix3fv(glGetUniformLocation(program, "impostorRay"), 1, GL_FALSE, ray);
             ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
-            glUniform1i(impostorLoc, 0);
             if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
             if (smooth) ::glEnable(GL_POINT_SMOOTH);
             BindSphereMesh(mesh);
@@ -554,6 +647,7 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
         // programs rely on the placement's defaults.
         IdentityPlacement(mSpherePlaceAttr[r.kind]);
     }
+    if (opaque && blend) ::glEnable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
