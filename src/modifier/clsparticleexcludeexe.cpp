@@ -1,5 +1,8 @@
 #include "modifier/clsparticleexcludeexe.h"
 
+#include <algorithm>
+#include <atomic>
+#include <climits>
 #include <cstdint>
 
 #include <wx/log.h>
@@ -8,17 +11,46 @@
 
 namespace {
 
-// The walk of both ascending ID lists: F's particle j is hidden when T holds
-// its ID with a size other than 0 (NaN included).
+// The walk of both ascending ID lists over F's particles [s, e), T's from k:
+// F's particle j is hidden when T holds its ID with a size other than 0 (NaN
+// included).
 template <class Id>
-void HideShared(const Id* f, int64_t n, const Id* t, const float* size, int64_t m, float* weight) {
-    int64_t k = 0;
-    for (int64_t j = 0; j < n && k < m; ++j) {
+void HideSharedFrom(const Id* f, int64_t s, int64_t e, const Id* t, const float* size, int64_t m, int64_t k,
+                    float* weight) {
+    for (int64_t j = s; j < e && k < m; ++j) {
         const Id b = f[j];
         while (k < m && t[k] < b)
             ++k;
         if (k < m && t[k] == b && !(size[k] == 0.0f)) weight[j] = 0.0f;
     }
+}
+
+template <class Id> bool Ascends(const Id* v, int32_t n) {
+    std::atomic<bool> ascends{true};
+    ForParticleRanges(n, false, [&](int32_t s, int32_t e) {
+        for (int32_t i = std::max(s, 1); i < e; ++i)
+            if (v[i] < v[i - 1]) {
+                ascends.store(false, std::memory_order_relaxed);
+                return;
+            }
+    });
+    return ascends.load();
+}
+
+// The walk on the particle workers when both lists ascend: each range of F
+// starts where the one walk would stand, at the first of T's IDs not below
+// its own first. Lists out of order keep the one walk, whose answer depends
+// on every step before.
+template <class Id>
+void HideShared(const Id* f, int64_t n, const Id* t, const float* size, int64_t m, float* weight) {
+    if (n > INT32_MAX || m > INT32_MAX || !Ascends(f, int32_t(n)) || !Ascends(t, int32_t(m))) {
+        HideSharedFrom(f, 0, n, t, size, m, 0, weight);
+        return;
+    }
+    ForParticleRanges(int32_t(n), false, [&](int32_t s, int32_t e) {
+        const int64_t k = std::lower_bound(t, t + m, f[s]) - t;
+        HideSharedFrom(f, s, e, t, size, m, k, weight);
+    });
 }
 
 } // namespace

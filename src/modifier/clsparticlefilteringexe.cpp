@@ -151,35 +151,41 @@ void ParticleFilteringExe_cls::Execute(ParticleForRender_cls& frame, bool oneFew
     const int64_t length = mFlagLength;
     const uint8_t* listed = flags.get();
     auto isListed = [&](int64_t k) { return k >= 0 && k < length && listed[k] != 0; };
-    for (int32_t i = 0; i < count; ++i) {
-        int64_t k;
-        int64_t w;
-        if (byId) {
-            k = id64 ? id64[i] : id32[i];
-            w = i;
-        } else {
-            k = pairs[i].index;
-            w = k;
+    const int type = mFilteringType;
+    // Each particle's weight is written by the worker of its range: by ID the
+    // weight is the particle's own, by index the sort pairs name every
+    // particle once.
+    ForParticleRanges(count, oneFewer, [&](int32_t start, int32_t end) {
+        for (int32_t i = start; i < end; ++i) {
+            int64_t k;
+            int64_t w;
+            if (byId) {
+                k = id64 ? id64[i] : id32[i];
+                w = i;
+            } else {
+                k = pairs[i].index;
+                w = k;
+            }
+            if (w < 0 || w >= count) continue;
+            const bool on = isListed(k);
+            switch (type) {
+            case 0:
+                if (!on) weight[w] = 0.0f;
+                break;
+            case 1:
+                if (on) weight[w] = 0.0f;
+                break;
+            case 2:
+                if (on) weight[w] = 1.0f;
+                break;
+            case 3:
+                if (on) weight[w] = 0.0f;
+                break;
+            default:
+                break;
+            }
         }
-        if (w < 0 || w >= count) continue;
-        const bool on = isListed(k);
-        switch (mFilteringType) {
-        case 0:
-            if (!on) weight[w] = 0.0f;
-            break;
-        case 1:
-            if (on) weight[w] = 0.0f;
-            break;
-        case 2:
-            if (on) weight[w] = 1.0f;
-            break;
-        case 3:
-            if (on) weight[w] = 0.0f;
-            break;
-        default:
-            break;
-        }
-    }
+    });
 }
 
 void ParticleFilteringExe_cls::RunDistanceWorkers(float* weight, const SortPair* pairs, int32_t count,

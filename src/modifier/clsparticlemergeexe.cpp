@@ -22,13 +22,17 @@ template <class T, class Fill>
 void Grow(std::unique_ptr<T[]>& arr, const std::unique_ptr<T[]>& src, int64_t n, int64_t m, int per,
           Fill fill) {
     std::unique_ptr<T[]> grown(new T[static_cast<size_t>((n + m) * per)]);
-    if (arr) std::copy(arr.get(), arr.get() + n * per, grown.get());
-    T* tail = grown.get() + n * per;
-    if (src)
-        std::copy(src.get(), src.get() + m * per, tail);
-    else
-        for (int64_t i = 0; i < m * per; ++i)
-            tail[i] = fill(i);
+    // Copied on the particle workers: the fresh array's pages are first
+    // touched there too, which is most of a merge's time.
+    const T* own = arr.get();
+    const T* theirs = src.get();
+    T* to = grown.get();
+    ForParticleRanges(static_cast<int32_t>(n + m), false, [&](int32_t s, int32_t e) {
+        const int64_t ownEnd = std::min<int64_t>(e, n);
+        if (own && s < ownEnd) std::copy(own + s * per, own + ownEnd * per, to + s * per);
+        for (int64_t i = std::max<int64_t>(s, n) * per; i < int64_t(e) * per; ++i)
+            to[i] = theirs ? theirs[i - n * per] : fill(i - n * per);
+    });
     ParticleArrayPool::Give(arr);
     arr = std::move(grown);
 }
@@ -72,8 +76,11 @@ void ParticleMergeExe_cls::Execute() {
             if (F.mpValue[k]) Grow(F.mpValue[k], T.mpValue[k], n, m, 1, Const(0.0f));
         // The pass after the merge keys and sorts every entry again.
         std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(n + m)]);
-        for (int64_t i = 0; i < n + m; ++i)
-            pairs[i] = SortPair{static_cast<int32_t>(i), 0.0f};
+        SortPair* p = pairs.get();
+        ForParticleRanges(static_cast<int32_t>(n + m), false, [p](int32_t s, int32_t e) {
+            for (int32_t i = s; i < e; ++i)
+                p[i] = SortPair{i, 0.0f};
+        });
         ParticleArrayPool::Give(F.mpSortPair);
         F.mpSortPair = std::move(pairs);
     } catch (const std::bad_alloc&) {

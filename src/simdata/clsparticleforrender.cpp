@@ -93,6 +93,27 @@ void RunParticleWorkers(
     make(&flags[0], s, e, 0)->RunHere();
 }
 
+namespace {
+// A range worker that runs a function on its range.
+class RangeWorker : public ThreadInstance_cls {
+public:
+    RangeWorker(WorkerFlag* flag, int32_t start, int32_t end, const std::function<void(int32_t, int32_t)>& fn)
+        : ThreadInstance_cls(flag, start, end), mFn(fn) {}
+
+protected:
+    void Entry() override { mFn(mStart, mEnd); }
+
+private:
+    const std::function<void(int32_t, int32_t)>& mFn;
+};
+} // namespace
+
+void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn) {
+    RunParticleWorkers(n, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+        return new RangeWorker(f, s, e, fn);
+    });
+}
+
 void SetParticleFrameTargets(ParticleFrameTargets targets) {
     gTargets = targets;
 }

@@ -55,6 +55,8 @@ std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t&
 void RunParticleWorkers(
     int32_t n, bool oneFewer,
     const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make);
+// Runs fn(start, end) over [0, n) split into the ranges of those workers.
+void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn);
 
 // Per-material tables of one preparation, read by its workers.
 struct ParticleMaterialTables {

@@ -23,26 +23,6 @@ namespace {
 constexpr int kWaitSleepMs = 3;
 constexpr long kWaitLimitMs = 5000;
 
-// A range worker that runs a function on its range.
-class RangeWorker : public ThreadInstance_cls {
-public:
-    RangeWorker(WorkerFlag* flag, int32_t start, int32_t end, const std::function<void(int32_t, int32_t)>& fn)
-        : ThreadInstance_cls(flag, start, end), mFn(fn) {}
-
-protected:
-    void Entry() override { mFn(mStart, mEnd); }
-
-private:
-    const std::function<void(int32_t, int32_t)>& mFn;
-};
-
-// Runs fn over [0, n) split into the ranges of a particle worker pool.
-void ForRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn) {
-    RunParticleWorkers(n, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new RangeWorker(f, s, e, fn);
-    });
-}
-
 // Sets *slot to v when it is unclaimed (-1) or larger; several workers may
 // claim one slot.
 inline void ClaimMin(int32_t* slot, int32_t v) {
@@ -68,7 +48,7 @@ IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t b
     const Id firstB = bCount > 0 ? bIds[0] : Id(0);
     out.bLow = out.bHigh = firstB;
     std::mutex merge;
-    ForRanges(std::max(aCount, bCount), oneFewer, [&](int32_t s, int32_t e) {
+    ForParticleRanges(std::max(aCount, bCount), oneFewer, [&](int32_t s, int32_t e) {
         // Each range also checks the step into it from the one before.
         bool aUp = true, bUp = true;
         for (int32_t i = std::max(s, 1); i < std::min(e, aCount); ++i)
@@ -176,7 +156,7 @@ private:
         std::vector<std::vector<std::pair<size_t, int32_t>>> aside;
         size_t asideCount = 0;
         std::mutex asideMutex;
-        ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+        ForParticleRanges(count, oneFewer, [&](int32_t s, int32_t e) {
             const size_t from = bandStart(s), to = bandStart(e);
             std::vector<std::pair<size_t, int32_t>> mine;
             for (int32_t j = s; j < e; ++j) {
@@ -198,7 +178,7 @@ private:
                     Enter(entry.first, entry.second);
             return;
         }
-        ForRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+        ForParticleRanges(count, oneFewer, [&](int32_t s, int32_t e) {
             const size_t from = bandStart(s), to = bandStart(e);
             for (const auto& list : aside)
                 for (const auto& entry : list)
@@ -274,7 +254,7 @@ template <class Id, Lookup L>
 void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount,
                 const unsigned char* ta, const unsigned char* tb, const SortedIdIndex<Id>* index,
                 int32_t* next, int32_t* prev, bool oneFewer, std::atomic<int64_t>& repeated) {
-    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+    ForParticleRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
         int64_t mine = 0;
         if (aAscending)
             LinkRange<Id, L, true>(aIds, bIds, bCount, ta, tb, index, next, prev, s, e, mine);
@@ -313,7 +293,7 @@ int64_t LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount,
     // adjacent places, so whether an earlier one took the partner is read
     // from the IDs and types alone.
     if (up) return repeated.load();
-    ForRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+    ForParticleRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
         int64_t mine = 0;
         for (int32_t i = s; i < e; ++i) {
             const int32_t j = next[i];

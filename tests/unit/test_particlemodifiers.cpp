@@ -360,6 +360,79 @@ TEST_F(ParticleModifierTest, ExclusionHidesExactlyTheSharedIds) {
     }
 }
 
+// Filtering by index and ID, exclusion and merging split their work over the
+// particle workers; every split gives what one worker gives, for IDs in order
+// (the split walk) and out of order (the one walk).
+TEST_F(ParticleModifierTest, SplitPassesGiveWhatOneWorkerGives) {
+    struct Override {
+        explicit Override(int n) { SetParticleWorkerOverride(n); }
+        ~Override() { SetParticleWorkerOverride(0); }
+    };
+    const int n = 10007;
+    // Ascending with repeats; then the same IDs out of order.
+    const auto ascending = [](int i) { return int64_t(i / 3) * 2; };
+    const auto shuffled = [](int i) { return int64_t((i * 7919) % 10007); };
+    struct Result {
+        std::vector<std::vector<int>> visible;
+        std::vector<float> xyz;
+        std::vector<int32_t> ids;
+        std::vector<int32_t> pairs;
+    };
+    const auto run = [&](int workers) {
+        Override o(workers);
+        Result r;
+        for (int type = 0; type < 4; ++type)
+            for (int mode = 0; mode < 2; ++mode) {
+                ParticleForRender_cls f;
+                MakeFrame(f, n, shuffled);
+                for (int i = 0; i < n; i += 5)
+                    f.mpWeight[i] = 0.0f;
+                for (int i = 0; i < n; ++i)
+                    f.mpSortPair[i].index = (i * 31) % n;
+                ParticleFiltering_cls entry("F", "P");
+                entry.mIndexType.SetInt(mode);
+                entry.mFilteringString.SetValue("0-9000-3,100-200,5000");
+                entry.mFilteringType.SetInt(type);
+                auto snap = Snap(entry);
+                ParticleFilteringExe_cls(*snap, 0.0).Execute(f, false);
+                r.visible.push_back(Visible(f));
+            }
+        for (const auto& order :
+             {std::function<int64_t(int)>(ascending), std::function<int64_t(int)>(shuffled)}) {
+            ParticleForRender_cls f, t;
+            MakeFrame(f, n, order);
+            MakeFrame(t, n / 2, [](int i) { return int64_t(i) * 3; });
+            for (int i = 0; i < n / 2; i += 7)
+                t.mpSize[i] = 0.0f;
+            ParticleExcludeExe_cls(f, t).Execute();
+            r.visible.push_back(Visible(f));
+        }
+        ParticleForRender_cls f, t;
+        MakeFrame(f, n, ascending, true, true);
+        MakeFrame(t, 777, [](int i) { return 90000 + i; });
+        ParticleMergeExe_cls(f, t).Execute();
+        r.xyz.assign(f.mpXYZ.get(), f.mpXYZ.get() + 3 * f.mNum);
+        r.ids.assign(f.mpID.get(), f.mpID.get() + f.mNum);
+        for (int64_t i = 0; i < f.mNum; ++i)
+            r.pairs.push_back(f.mpSortPair[i].index);
+        return r;
+    };
+    const Result one = run(1);
+    for (int workers : {3, 4}) {
+        SCOPED_TRACE(workers);
+        const Result split = run(workers);
+        EXPECT_EQ(split.visible, one.visible);
+        EXPECT_EQ(split.xyz, one.xyz);
+        EXPECT_EQ(split.ids, one.ids);
+        EXPECT_EQ(split.pairs, one.pairs);
+    }
+    // The exclusion walks hid something in both orders, and the merge kept
+    // both frames.
+    EXPECT_LT(one.visible[8].size(), size_t(n));
+    EXPECT_LT(one.visible[9].size(), size_t(n));
+    EXPECT_EQ(one.ids.size(), size_t(n + 777));
+}
+
 // Frames of other objects for merge and exclusion targets.
 ParticleForRender_cls* gTargetFrame = nullptr;
 bool FindModifierTarget(const wxString& name, ParticleFrameTargets::Target& out) {
