@@ -32,29 +32,34 @@ namespace {
 
 FrameMain_cls* gFrame = nullptr;
 
+// The panel kinds of a layout: the heavy kinds in turn, or one of them alone
+// (the second argument of a run: 0 mixed, 1 VIEW3D, 2 TIMELINE, 3 PROPERTY).
+const char* const kKinds[] = {"VIEW3D", "TIMELINE", "PROPERTY"};
+const char* const kKindNames[] = {"mixed", "VIEW3D", "TIMELINE", "PROPERTY"};
+
 // A balanced tree of 2^levels panels, the directions of the splits
-// alternating and the kinds taken in turn.
-std::string BalancedTree(int levels, int& counter) {
+// alternating.
+std::string BalancedTree(int levels, int kind, int& counter) {
     if (levels == 0) {
-        static const char* const kinds[] = {"VIEW3D", "TIMELINE", "PROPERTY"};
-        return std::string("SplittableWindow::Panel\nwxPanelEX::") + kinds[counter++ % 3] +
-               "\nSplittableWindow::Close\n";
+        const char* name = kind == 0 ? kKinds[counter % 3] : kKinds[kind - 1];
+        ++counter;
+        return std::string("SplittableWindow::Panel\nwxPanelEX::") + name + "\nSplittableWindow::Close\n";
     }
     std::string text =
         std::string("SplittableWindow::SeparatePanel::") + (levels % 2 ? "V" : "H") + "::40\nPanelA\n";
-    text += BalancedTree(levels - 1, counter);
+    text += BalancedTree(levels - 1, kind, counter);
     text += "PanelB\n";
-    text += BalancedTree(levels - 1, counter);
+    text += BalancedTree(levels - 1, kind, counter);
     text += "SplittableWindow::Close\n";
     return text;
 }
 
-std::string WideLayout(int panels) {
+std::string WideLayout(int panels, int kind = 0) {
     int levels = 0;
     while ((1 << levels) < panels)
         ++levels;
     int counter = 0;
-    return "FrameMain::0::1200::900\n" + BalancedTree(levels, counter) + "FrameMain::Close\n";
+    return "FrameMain::0::1200::900\n" + BalancedTree(levels, kind, counter) + "FrameMain::Close\n";
 }
 
 const std::string& SingleLayout() {
@@ -72,7 +77,7 @@ void Apply(const std::string& text) {
 
 void BM_OpenLayout(benchmark::State& state) {
     const int panels = static_cast<int>(state.range(0));
-    const std::string wide = WideLayout(panels);
+    const std::string wide = WideLayout(panels, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         Apply(wide);
         state.PauseTiming();
@@ -85,7 +90,7 @@ void BM_OpenLayout(benchmark::State& state) {
 
 void BM_CloseLayout(benchmark::State& state) {
     const int panels = static_cast<int>(state.range(0));
-    const std::string wide = WideLayout(panels);
+    const std::string wide = WideLayout(panels, static_cast<int>(state.range(1)));
     for (auto _ : state) {
         state.PauseTiming();
         Apply(wide);
@@ -96,8 +101,16 @@ void BM_CloseLayout(benchmark::State& state) {
                                                                  benchmark::Counter::kInvert);
 }
 
-BENCHMARK(BM_OpenLayout)->RangeMultiplier(2)->Range(16, 128)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CloseLayout)->RangeMultiplier(2)->Range(16, 128)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenLayout)
+    ->ArgsProduct({{16, 32, 64, 128}, {0, 1, 2, 3}})
+    ->ArgNames({"panels", "kind"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_CloseLayout)
+    ->ArgsProduct({{16, 32, 64, 128}, {0, 1, 2, 3}})
+    ->ArgNames({"panels", "kind"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 
@@ -111,8 +124,13 @@ int main(int argc, char** argv) {
         Apply(SingleLayout());
         benchratio::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("BM_OpenLayout/128", "BM_OpenLayout/16", "8 (linear: per panel flat)");
-        reporter.PrintRatio("BM_CloseLayout/128", "BM_CloseLayout/16", "8 (linear: per panel flat)");
+        for (const char* op : {"BM_OpenLayout", "BM_CloseLayout"})
+            for (int kind = 0; kind < 4; ++kind) {
+                const std::string suffix = "/kind:" + std::to_string(kind);
+                std::printf("%s %s:\n", op, kKindNames[kind]);
+                reporter.PrintRatio(std::string(op) + "/panels:128" + suffix,
+                                    std::string(op) + "/panels:16" + suffix, "8 (linear: per panel flat)");
+            }
     }
     benchmark::Shutdown();
     wxEntryCleanup();

@@ -34,7 +34,7 @@ wxGLAttributes GLCanvas_cls::DefaultAttributes() {
 }
 
 void GLCanvas_cls::Initialize() {
-    SetBackgroundColour(*wxBLACK);
+    Platform::SetDrawnBackground(*this, *wxBLACK);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     wxGLAttributes probe;
     probe.PlatformDefaults().RGBA().DoubleBuffer().EndList();

@@ -50,7 +50,7 @@ MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool sc
         EnableScrolling(false, true);
         SetScrollbars(10, 10, 50, 50);
     }
-    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "EditPanel");
+    REQUIRE_GLOBAL(gColorProvider).SetPanelBackground(this, "EditPanel");
 }
 
 MNumPainBase_cls::~MNumPainBase_cls() = default;

@@ -10,6 +10,7 @@
 #include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
+#include "platform/clsplatform.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
@@ -21,7 +22,7 @@ wxEND_EVENT_TABLE()
     MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
       skipUndo(skipUndoFlag ? 1 : 0), dummyRow(RowKind_LineLabel, "dummy", true, false, 0) {
-    if (parent) SetBackgroundColour(parent->GetBackgroundColour());
+    if (parent) Platform::SetDrawnBackground(*this, parent->GetBackgroundColour());
     SetScrollRate(10, 10);
 }
 

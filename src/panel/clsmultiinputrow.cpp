@@ -390,10 +390,18 @@ bool SameColour(const wxColour& a, const wxColour& b) {
     if (!a.IsOk()) return true;
     return a.Red() == b.Red() && a.Green() == b.Green() && a.Blue() == b.Blue() && a.Alpha() == b.Alpha();
 }
+
+// True when the control already shows that colour. "No colour" on a control
+// that has none of its own is left alone: the toolkit would give the control
+// a style of its own for it.
+bool Shows(const wxWindow& w, const wxColour& colour) {
+    if (!colour.IsOk() && !w.UseBgCol()) return true;
+    return SameColour(w.GetBackgroundColour(), colour);
+}
 } // namespace
 
 void MultiInputRow::SetBackgroundColour(const wxColour& colour) {
-    if (!mainControl || SameColour(mainControl->GetBackgroundColour(), colour)) return;
+    if (!mainControl || Shows(*mainControl, colour)) return;
     mainControl->SetBackgroundColour(colour);
     mainControl->Refresh();
 }
@@ -402,7 +410,7 @@ void MultiInputRow::SetBackgroundColours(const std::vector<wxColour>& colours) {
     if (colours.size() != extraControls.size()) return;
     for (size_t i = 0; i < colours.size(); ++i) {
         wxWindow* w = extraControls[i];
-        if (SameColour(w->GetBackgroundColour(), colours[i])) continue;
+        if (Shows(*w, colours[i])) continue;
         w->SetBackgroundColour(colours[i]);
         w->Refresh();
     }

@@ -36,7 +36,7 @@ BitmapPanel_cls* MakeBarButton(PanelBar_cls* bar, int id, const wxString& icon, 
 } // namespace
 
 PanelBar_cls::PanelBar_cls(wxWindow* panel) : wxPanelEX(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize) {
-    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "BarPanel");
+    REQUIRE_GLOBAL(gColorProvider).SetPanelBackground(this, "BarPanel");
 }
 
 void InsertSquareSpacer(wxSizer* sizer, size_t index, int size) {

@@ -100,7 +100,7 @@ wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
         EnableScrolling(true, true);
         SetScrollbars(10, 10, 50, 50);
     }
-    REQUIRE_GLOBAL(gColorProvider).SetBackground(this, "BasePanel");
+    REQUIRE_GLOBAL(gColorProvider).SetPanelBackground(this, "BasePanel");
 }
 
 wxPanelEX::~wxPanelEX() = default;

@@ -9,6 +9,7 @@
 #include "core/clsnumclamp.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
+#include "platform/clsplatform.h"
 
 ColorProvider::ColorProvider() {
     SetListName("ColorProvider");
@@ -86,15 +87,29 @@ void ColorProvider::SetGLColour(const wxString& name) const {
     glColor4fv(c.data());
 }
 
-void ColorProvider::SetBackground(wxWindow* window, const wxString& name) const {
+namespace {
+// Sets a window's background when it differs; `drawn` for windows painted
+// from the colour alone.
+void ApplyBackground(wxWindow* window, const wxColour& c, bool drawn) {
     if (!window) return;
-    wxColour c = GetColour(name);
     wxColour cur = window->GetBackgroundColour();
     bool same = c.IsOk() == cur.IsOk() && (!c.IsOk() || (c.Red() == cur.Red() && c.Green() == cur.Green() &&
                                                          c.Blue() == cur.Blue() && c.Alpha() == cur.Alpha()));
     if (same) return;
-    window->SetBackgroundColour(c);
+    if (drawn)
+        Platform::SetDrawnBackground(*window, c);
+    else
+        window->SetBackgroundColour(c);
     window->Refresh(true);
+}
+} // namespace
+
+void ColorProvider::SetBackground(wxWindow* window, const wxString& name) const {
+    if (window) ApplyBackground(window, GetColour(name), false);
+}
+
+void ColorProvider::SetPanelBackground(wxWindow* window, const wxString& name) const {
+    if (window) ApplyBackground(window, GetColour(name), true);
 }
 
 void ColorProvider::SetBrush(wxDC& dc, const wxString& name) const {

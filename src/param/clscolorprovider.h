@@ -23,6 +23,9 @@ public:
     std::vector<float> GetColourRGBA(const wxString& name, bool withAlpha) const;
     void SetGLColour(const wxString& name) const;
     void SetBackground(wxWindow* window, const wxString& name) const;
+    // For panels, which are painted from the colour alone
+    // (Platform::SetDrawnBackground).
+    void SetPanelBackground(wxWindow* window, const wxString& name) const;
     void SetBrush(wxDC& dc, const wxString& name) const;
     void SetTextColour(wxDC& dc, bool selected) const;
     // New value text for the named item, recorded as one undo step.

@@ -13,9 +13,11 @@
 #include <unistd.h>
 
 #include <wx/filename.h>
+#include <wx/font.h>
 #include <wx/log.h>
 #include <wx/stdpaths.h>
 #include <wx/string.h>
+#include <wx/window.h>
 
 #include <GL/glx.h>
 
@@ -220,6 +222,23 @@ void AdviseHugePages(void* data, size_t bytes) {
 #else
     (void)data;
     (void)bytes;
+#endif
+}
+
+bool SetDrawnBackground(wxWindow& window, const wxColour& colour) {
+#ifdef __WXGTK3__
+    // The library paints these windows from the colour it keeps.
+    return window.wxWindowBase::SetBackgroundColour(colour);
+#else
+    return window.wxWindow::SetBackgroundColour(colour);
+#endif
+}
+
+bool SetDrawnFont(wxWindow& window, const wxFont& font) {
+#ifdef __WXGTK3__
+    return window.wxWindowBase::SetFont(font);
+#else
+    return window.wxWindow::SetFont(font);
 #endif
 }
 

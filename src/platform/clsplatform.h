@@ -6,7 +6,10 @@
 #include <cstddef>
 #include <string>
 
+class wxColour;
+class wxFont;
 class wxString;
+class wxWindow;
 
 namespace Platform {
 
@@ -81,5 +84,19 @@ std::string ErrorText(int err);
 // which cuts the page faults of its first writes. Only whole pages inside the
 // array are advised; a refusal changes nothing.
 void AdviseHugePages(void* data, size_t bytes);
+
+// Sets the background colour of a window whose background the GUI library
+// or the window itself paints from that colour: a panel, or a window that
+// paints every pixel in its paint handler. Not for native controls (text
+// fields, buttons), which take their colour from a style. On GTK the usual
+// way gives each such window a style of its own, and each of those hangs a
+// handler on the display's shared style that every closing window scans, so
+// closing many panels grew with the square of their count. Skips the
+// window's own override of SetBackgroundColour, so an override may call it.
+bool SetDrawnBackground(wxWindow& window, const wxColour& colour);
+
+// The same for a font such a window draws with or hands on to the windows
+// made in it later.
+bool SetDrawnFont(wxWindow& window, const wxFont& font);
 
 } // namespace Platform

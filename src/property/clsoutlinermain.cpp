@@ -13,6 +13,7 @@
 #include "core/clstokenizer.h"
 #include "panel/clsiconset.h"
 #include "param/clscolorprovider.h"
+#include "platform/clsplatform.h"
 #include "property/clsoutliner.h"
 #include "sceneobj/clsparentobj.h"
 #include "sceneobj/clssceneobj.h"
@@ -40,7 +41,7 @@ wxEND_EVENT_TABLE()
     : wxPanel(outliner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       ScrollPanel_cls(this), mOutliner(outliner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
-    SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
+    Platform::SetDrawnBackground(*this, REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
     const char* const names[Icon_Count] = {"GROUP_OPEN", "GROUP_CLOSE", "EYE_P", "EYE_N", "ARROW"};
     for (int icon = 0; icon < Icon_Count; ++icon)
         for (int size = 0; size < 7; ++size)

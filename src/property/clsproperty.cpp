@@ -10,6 +10,7 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "platform/clsplatform.h"
 #include "property/clspropertyformat.h"
 #include "property/clspropertyinfo.h"
 #include "property/clspropertymaterial.h"
@@ -40,7 +41,7 @@ Property_cls::~Property_cls() = default;
 void Property_cls::Build() {
     SetPanelKind(PanelKind_PROPERTY, -1);
     Freeze();
-    SetBackgroundColour(wxColour(128, 96, 96));
+    Platform::SetDrawnBackground(*this, wxColour(128, 96, 96));
     mSettings.SetListName("PropertyPanel");
     mSettings.AddItem(&mSelectorItem, "Selector=", "0", "");
 
@@ -68,7 +69,7 @@ void Property_cls::Build() {
     mSelector = new IconSelector_cls(this, wxID_ANY, 0, ids, wxDefaultPosition, wxSize(-1, 40));
     mSelector->mIconWidth = 36;
     mSelector->mIconHeight = 36;
-    mSelector->SetBackgroundColour(wxColour(188, 218, 254));
+    Platform::SetDrawnBackground(*mSelector, wxColour(188, 218, 254));
     for (const wxString& c : captions)
         mSelector->mCaptions.Add(c);
 

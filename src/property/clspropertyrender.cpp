@@ -306,6 +306,15 @@ bool PropertyRender_cls::IsBackgroundTransparent() {
     return true;
 }
 
+namespace {
+// A button that has no colour of its own keeps its plain look untouched: the
+// toolkit would give it a style of its own even for "no colour".
+void SetButtonColour(wxWindow& button, const wxColour& colour) {
+    if (!colour.IsOk() && !button.UseBgCol()) return;
+    button.SetBackgroundColour(colour);
+}
+} // namespace
+
 void PropertyRender_cls::UpdateStatusColours() {
     const ColorProvider& colours = REQUIRE_GLOBAL(gColorProvider);
     const wxString names[2] = {"GLBG", "MaskBG"};
@@ -318,10 +327,10 @@ void PropertyRender_cls::UpdateStatusColours() {
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     if (mButtons) {
         if (wxWindow* anim = mButtons->GetRow(mAnimRow).mainControl)
-            anim->SetBackgroundColour(time.mOutputMode ? colours.GetColour("Active") : wxNullColour);
+            SetButtonColour(*anim, time.mOutputMode ? colours.GetColour("Active") : wxNullColour);
         if (wxWindow* snap = mButtons->GetRow(mSnapRow).mainControl)
-            snap->SetBackgroundColour(
-                time.mOutputMode && time.mSingleFrameOutput ? colours.GetColour("Active") : wxNullColour);
+            SetButtonColour(*snap, time.mOutputMode && time.mSingleFrameOutput ? colours.GetColour("Active")
+                                                                               : wxNullColour);
     }
     if (mOutput && mPathRow >= 0) {
         wxFileName name(REQUIRE_GLOBAL(gRenderOutputSettings).mFileFormat.GetValue());

@@ -17,6 +17,7 @@
 #include "panel/clsmultiinputpanel.h"
 #include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "timeline/clseditorbase.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -43,7 +44,7 @@ GraphNumericalPanel_cls::GraphNumericalPanel_cls(EditorBase_cls* editor, const w
     }
     // Windows may be built while the start-up thread still makes the
     // program-wide objects: the checks in building fall back to defaults.
-    if (gColorProvider) SetBackgroundColour(gColorProvider->GetColour("EditPanel"));
+    if (gColorProvider) Platform::SetDrawnBackground(*this, gColorProvider->GetColour("EditPanel"));
     BuildParameterSection();
     BuildActiveKeySection();
     if (mColourMode) BuildTemplateSection();

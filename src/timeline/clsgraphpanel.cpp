@@ -16,6 +16,7 @@
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/clskeypath.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "timeline/clseditorbase.h"
@@ -49,7 +50,7 @@ GraphPanel_cls::GraphPanel_cls(EditorBase_cls* editor, bool colourMode)
       mEditor(editor), mColourMode(colourMode) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     // Windows may be built while the start-up thread still makes the colours.
-    if (gColorProvider) SetBackgroundColour(gColorProvider->GetColour("EditPanel"));
+    if (gColorProvider) Platform::SetDrawnBackground(*this, gColorProvider->GetColour("EditPanel"));
     mMarkerRects.resize(kSlots);
     mMarkerKeys.resize(kSlots);
     Bind(wxEVT_PAINT, &GraphPanel_cls::OnPaint, this);

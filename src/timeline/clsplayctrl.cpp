@@ -11,6 +11,7 @@
 #include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
+#include "platform/clsplatform.h"
 #include "widgetctrl/clsuifonts.h"
 #include "param/clstimectrl.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -53,8 +54,8 @@ wxEND_EVENT_TABLE()
     PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mOwner(owner) {
-    SetBackgroundColour(wxColour(216, 216, 216));
-    SetFont(UiFont(1));
+    Platform::SetDrawnBackground(*this, wxColour(216, 216, 216));
+    Platform::SetDrawnFont(*this, UiFont(1));
     const int h = ButtonHeightForDensity();
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     auto* row = new wxBoxSizer(wxHORIZONTAL);

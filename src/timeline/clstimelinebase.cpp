@@ -11,6 +11,7 @@
 #include "core/clsundohistory.h"
 #include "panel/clswxpanelex.h"
 #include "param/clstimectrl.h"
+#include "platform/clsplatform.h"
 #include "timeline/clsaactrl.h"
 
 // clang-format off
@@ -31,7 +32,7 @@ wxEND_EVENT_TABLE()
 TimelineBase_cls::~TimelineBase_cls() = default;
 
 void TimelineBase_cls::InitPanel(int stripKind) {
-    SetBackgroundColour(wxColour(216, 216, 216));
+    Platform::SetDrawnBackground(*this, wxColour(216, 216, 216));
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     mStripKind = stripKind;
 }

@@ -7,6 +7,7 @@
 #include <wx/pen.h>
 #include <wx/translation.h>
 
+#include "platform/clsplatform.h"
 #include "sceneobj/clskeypath.h"
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
@@ -87,7 +88,7 @@ wxEND_EVENT_TABLE()
     : TimelineBase_cls(timeline, timeline, timeline, TLStripKind_ChannelList, wxDefaultSize),
       ScrollPanel_cls(this), mTimeline(timeline) {
     mRightMargin = 18;
-    SetBackgroundColour(REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
+    Platform::SetDrawnBackground(*this, REQUIRE_GLOBAL(gColorProvider).GetColour("EditPanel"));
 }
 
 TimelineParam_cls::~TimelineParam_cls() {

@@ -9,19 +9,30 @@
 #include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/object/clscolorcurve.h"
 
 wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel) EVT_PAINT(BitmapPanel_cls::OnPaint)
     EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse) EVT_MAGNIFY(BitmapPanel_cls::OnMouse) wxEND_EVENT_TABLE()
 
         BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                         const wxSize& size)
-    : wxPanel(parent, id, pos, size, wxBORDER_NONE, "panel") {
+                                         const wxSize& size) {
+    // Made in two steps so that the font and colour handed down from the
+    // parent at creation already reach the overrides below.
+    Create(parent, id, pos, size, wxBORDER_NONE, "panel");
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     if (parent) SetBackgroundColour(parent->GetBackgroundColour());
 }
 
 BitmapPanel_cls::~BitmapPanel_cls() = default;
+
+bool BitmapPanel_cls::SetBackgroundColour(const wxColour& colour) {
+    return Platform::SetDrawnBackground(*this, colour);
+}
+
+bool BitmapPanel_cls::SetFont(const wxFont& font) {
+    return Platform::SetDrawnFont(*this, font);
+}
 
 void BitmapPanel_cls::AddImageNames(const wxString& name, const wxString* pressedName) {
     mIconNames.push_back(name);

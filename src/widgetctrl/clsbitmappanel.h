@@ -21,6 +21,10 @@ public:
     void SetImageNames(const wxString& name, const wxString* pressedName = nullptr);
     void SetDisabledArt(wxString name) { mDisabledIcon = name; }
     void SetBackgroundColourIfChanged(wxColour colour);
+    // The panel paints every pixel itself with these (see
+    // Platform::SetDrawnBackground).
+    bool SetBackgroundColour(const wxColour& colour) override;
+    bool SetFont(const wxFont& font) override;
 
     void OnPaint(wxPaintEvent& event);
     void OnMouse(wxMouseEvent& event);

@@ -6,6 +6,7 @@
 
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
+#include "platform/clsplatform.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)
     EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse) wxEND_EVENT_TABLE()
@@ -19,7 +20,7 @@ IconSelector_cls::IconSelector_cls(wxWindow* parent, wxWindowID, int selected, c
     : wxPanel(parent, wxID_ANY, pos, size, 0, "panel"), mIconIds(iconIds), mSelected(selected) {
     mIconWidth = size.y == -1 ? 16 : size.y;
     mIconHeight = mIconWidth;
-    SetBackgroundColour(kBackground);
+    Platform::SetDrawnBackground(*this, kBackground);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 }
 
