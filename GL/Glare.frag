@@ -14,14 +14,16 @@ uniform float fade;
 in vec2 texCoord;
 in vec4 color;
 
-// The brightness above the criterion of the texel under uv, in a picture
-// of `size` texels. The texel is taken whole: the criterion cut after
+// The brightness above the criterion of the texel under `at` (in texels),
+// in a picture of `size` texels. The texel is taken whole: the criterion cut after
 // filtering would lose a bright point that a sample passes off its centre.
 // Nothing outside the picture.
-vec3 Excess(vec2 uv, ivec2 size) {
-    ivec2 texel = ivec2(floor(uv * vec2(size)));
-    if (any(lessThan(texel, ivec2(0))) || any(greaterThanEqual(texel, size))) return vec3(0.0);
-    return max(texelFetch(textureImage, texel, 0).rgb - vec3(crit), vec3(0.0));
+vec3 Excess(vec2 at, ivec2 size) {
+    ivec2 texel = ivec2(floor(at));
+    // Without a branch: a texel outside is fetched clamped and counts 0.
+    bool inside = all(greaterThanEqual(texel, ivec2(0))) && all(lessThan(texel, size));
+    vec3 v = texelFetch(textureImage, clamp(texel, ivec2(0), size - 1), 0).rgb;
+    return inside ? max(v - vec3(crit), vec3(0.0)) : vec3(0.0);
 }
 
 // Every pixel runs the loops below, so what does not change along them is
@@ -30,6 +32,8 @@ vec3 Excess(vec2 uv, ivec2 size) {
 void main() {
     vec4 c = texture(textureImage, texCoord);
     ivec2 size = textureSize(textureImage, 0);
+    vec2 texels = vec2(size);
+    vec2 at = texCoord * texels;
     int q = clamp(quality, 1, 32);
     float stepLength = max(width, 0.0) / float(q);
     vec3 sum = vec3(0.0);
@@ -45,7 +49,7 @@ void main() {
             mat2 rotate = mat2(cos(turn), sin(turn), -sin(turn), cos(turn));
             vec2 along = vec2(stepLength * float(i), 0.0);
             for (int k = 0; k < count; ++k) {
-                sum += Excess(texCoord + along, size) * w;
+                sum += Excess(at + along * texels, size) * w;
                 along = rotate * along;
             }
         }
@@ -53,11 +57,14 @@ void main() {
         int n = clamp(rayNum, 1, 32);
         for (int k = 0; k < n; ++k) {
             float angle = radians(offset) + float(k) * 3.14159265 / float(n);
-            vec2 dir = vec2(cos(angle), sin(angle)) * stepLength;
+            vec2 dir = vec2(cos(angle), sin(angle)) * stepLength * texels;
             float w = 1.0;
+            vec2 out1 = at, out2 = at;
             for (int i = 1; i <= q; ++i) {
                 w *= fade;
-                sum += (Excess(texCoord + dir * float(i), size) + Excess(texCoord - dir * float(i), size)) * w;
+                out1 += dir;
+                out2 -= dir;
+                sum += (Excess(out1, size) + Excess(out2, size)) * w;
             }
         }
     }

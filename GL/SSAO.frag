@@ -23,7 +23,7 @@ float EyeDistance(float depth) {
 
 void main() {
     vec4 c = texture(textureImage, texCoord);
-    float d0 = texture(textureImage1, texCoord).r;
+    float d0 = textureLod(textureImage1, texCoord, 0.0).r;
     float e0 = EyeDistance(d0);
     float span = clamp(radius, 0.0, 100.0) * 0.01;
     // Nothing drawn here, or no usable depth: the picture stays.
@@ -34,13 +34,18 @@ void main() {
     int rings = clamp(quality, 1, 64);
     float occluded = 0.0, exposed = 0.0;
     float pairs = 0.0;
+    // Directions 45 degrees apart, odd rings turned by half a step; fetched
+    // at level 0, as the depth has no other.
+    const vec2 even[4] = vec2[4](vec2(1.0, 0.0), vec2(0.70710678, 0.70710678), vec2(0.0, 1.0),
+                                 vec2(-0.70710678, 0.70710678));
+    const vec2 odd[4] = vec2[4](vec2(0.92387953, 0.38268343), vec2(0.38268343, 0.92387953),
+                                vec2(-0.38268343, 0.92387953), vec2(-0.92387953, 0.38268343));
     for (int r = 1; r <= rings; ++r) {
         float rr = span * float(r) / float(rings);
         for (int k = 0; k < 4; ++k) {
-            float angle = (float(k) + 0.5 * float(r & 1)) * 0.78539816;
-            vec2 o = rr * vec2(cos(angle), sin(angle));
-            float da = texture(textureImage1, texCoord + o).r;
-            float db = texture(textureImage1, texCoord - o).r;
+            vec2 o = rr * ((r & 1) != 0 ? odd[k] : even[k]);
+            float da = textureLod(textureImage1, texCoord + o, 0.0).r;
+            float db = textureLod(textureImage1, texCoord - o, 0.0).r;
             pairs += 1.0;
             if (da >= 1.0 || db >= 1.0) continue; // open sky on one side: no crease
             float slope = (e0 - EyeDistance(0.5 * (da + db))) / (e0 * rr);
