@@ -48,4 +48,14 @@ protected:
     FrameMain_cls* frame = nullptr;
 };
 
+// Three primitives nested Top > Mid > Leaf: the scene lists' three levels.
+inline void MakeThreeLevels(SceneObjCtrl& scene) {
+    for (const char* name : {"Top", "Mid", "Leaf"})
+        scene.NewPrimitive(1, name);
+    scene.SelectObject("Mid", false, false, false);
+    scene.SetActiveToChild("Top");
+    scene.SelectObject("Leaf", false, false, false);
+    scene.SetActiveToChild("Mid");
+}
+
 } // namespace testutil

@@ -51,12 +51,7 @@ protected:
             [&] { return outliner->GetSize().x > 400 && list->GetClientSize().y > 300; }));
         // More rows than the outliner shows, in three levels, and a keyed box.
         SceneObjCtrl& scene = *gSceneObjCtrl;
-        for (const char* name : {"Top", "Mid", "Leaf"})
-            scene.NewPrimitive(1, name);
-        scene.SelectObject("Mid", false, false, false);
-        scene.SetActiveToChild("Top");
-        scene.SelectObject("Leaf", false, false, false);
-        scene.SetActiveToChild("Mid");
+        testutil::MakeThreeLevels(scene);
         while (tree->RowHeight() * tree->mRowCount < 2 * tree->GetClientSize().y) {
             scene.NewPrimitive(1, wxString::Format("Filler%d", tree->mRowCount));
             PictureOf(tree);

@@ -42,12 +42,7 @@ protected:
             [&] { return outliner->GetSize().x > 400 && timeline->mChannels->GetClientSize().y > 300; }));
         // Three levels: Top > Mid > Leaf.
         SceneObjCtrl& scene = *gSceneObjCtrl;
-        for (const char* name : {"Top", "Mid", "Leaf"})
-            scene.NewPrimitive(1, name);
-        scene.SelectObject("Mid", false, false, false);
-        scene.SetActiveToChild("Top");
-        scene.SelectObject("Leaf", false, false, false);
-        scene.SetActiveToChild("Mid");
+        testutil::MakeThreeLevels(scene);
         scene.SelectObject("", false, false, false);
         gUndoHistory->Clear();
         Paint();
