@@ -10,7 +10,8 @@
 # Each target first writes its seeds (made by the program's own writers), then
 # runs from them. Per target the executions and the coverage of the run are
 # printed; findings (crash, sanitizer report, failed check, time-out, excess
-# memory) are kept under BUILD_DIR/fuzz-work/.
+# memory) are kept under BUILD_DIR/fuzz-work/. Each input may take 2048 MB
+# and 10 s unless the list gives the target limits of its own.
 set -uo pipefail
 
 if [ $# -lt 2 ] || [ $# -gt 3 ]; then
@@ -29,10 +30,14 @@ if [ ! -f "$manifest" ]; then
 fi
 targets=()
 displays=()
-while read -r name kind; do
+rss_limits=()
+timeouts=()
+while read -r name kind rss timeout; do
   [ -n "$name" ] || continue
   targets+=("$name")
   if [ "$kind" = gui ]; then displays+=(1); else displays+=(0); fi
+  rss_limits+=("${rss:-2048}")
+  timeouts+=("${timeout:-10}")
 done < "$manifest"
 count=${#targets[@]}
 if [ "$count" -eq 0 ]; then
@@ -51,10 +56,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(cd "$(di
 # Leaks inside third-party libraries are listed, narrowly, in tools/lsan.supp.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
-# run_target NAME DISPLAY: prints one summary (and the finding's key lines);
-# returns non-zero on a finding or failure.
+# run_target NAME DISPLAY RSS_MB TIMEOUT_S: prints one summary (and the
+# finding's key lines); returns non-zero on a finding or failure.
 run_target() {
-  local name=$1 display=$2
+  local name=$1 display=$2 rss=$3 timeout=$4
   local bin="$build/$name" dir="$work/$name"
   local runner=(env)
   local extra=()
@@ -76,7 +81,7 @@ run_target() {
     return 1
   fi
   local rc=0
-  (cd "$dir" && "${runner[@]}" "$bin" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+  (cd "$dir" && "${runner[@]}" "$bin" -max_total_time="$seconds" -rss_limit_mb="$rss" -timeout="$timeout" \
     -print_final_stats=1 -artifact_prefix="$dir/" "${extra[@]}" corpus seeds) > "$dir/run.log" 2>&1 || rc=$?
   local execs cov ft
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$dir/run.log" | grep -o '[0-9]*$' | tail -1)
@@ -103,7 +108,7 @@ for i in "${!targets[@]}"; do
   fi
   name=${targets[$i]}
   (
-    out=$(run_target "$name" "${displays[$i]}" 2>&1) || : > "$status/$name"
+    out=$(run_target "$name" "${displays[$i]}" "${rss_limits[$i]}" "${timeouts[$i]}" 2>&1) || : > "$status/$name"
     printf '%s\n' "$out"
   ) &
   running=$((running + 1))

@@ -1,13 +1,14 @@
 #pragma once
-// The one place that opens VDB files: the float grid of a name, with every
-// library failure turned into a log record.
+// The one place that opens VDB files: the float grid of a name, read by our
+// own code so that no size a damaged file declares is trusted, with every
+// failure turned into one log record.
 #include <openvdb/openvdb.h>
 
 #include <wx/string.h>
 
 class VolumeVdb {
 public:
-    // The float grid named gridName (the last of that name), fully loaded;
+    // The float grid named gridName (the first of that name), fully loaded;
     // null, with a log record, when the file cannot be read or holds no float
     // grid of that name. Callable on any thread.
     static openvdb::FloatGrid::Ptr ReadFloatGrid(const wxString& path, const wxString& gridName);

@@ -65,7 +65,9 @@ void ThreadDF3Read::ReadVolume() {
     if (voxelsRead < n) {
         wxLogWarning("Volume file %s ends after %lld of %lld voxels; the rest are 0", path,
                      static_cast<long long>(voxelsRead), static_cast<long long>(n));
-        if (data16) std::fill(data16 + voxelsRead, data16 + n, uint16_t(0));
-        if (data8) std::fill(data8 + voxelsRead, data8 + n, uint8_t(0));
+        // memset: the rest of a short file may be a thousand million voxels.
+        const size_t rest = static_cast<size_t>(n - voxelsRead);
+        if (data16) std::memset(data16 + voxelsRead, 0, rest * sizeof(uint16_t));
+        if (data8) std::memset(data8 + voxelsRead, 0, rest);
     }
 }

@@ -1,6 +1,6 @@
 #include "simdata/readthread/clsthreadvdbread.h"
 
-#include <algorithm>
+#include <cstring>
 
 #include <openvdb/openvdb.h>
 #include <wx/log.h>
@@ -27,7 +27,8 @@ void ThreadVDBRead::ReadGrid() {
     if (!grid) return;
     const openvdb::FloatTree& tree = grid->tree();
     const size_t n = static_cast<size_t>(VoxelCount());
-    std::fill(data8, data8 + n, FloatTo8(tree.background()));
+    // memset, not a loop: a tile may fill a thousand million voxels.
+    std::memset(data8, FloatTo8(tree.background()), n);
     const openvdb::Coord lo(-ox, -oy, -oz);
     const openvdb::Coord hi(nx - 1 - ox, ny - 1 - oy, nz - 1 - oz);
     const openvdb::CoordBBox box(lo, hi);
@@ -41,7 +42,8 @@ void ThreadVDBRead::ReadGrid() {
         for (int32_t z = extent.min().z(); z <= extent.max().z(); ++z)
             for (int32_t y = extent.min().y(); y <= extent.max().y(); ++y) {
                 uint8_t* row = data8 + static_cast<size_t>(z + oz) * sxy + static_cast<size_t>(y + oy) * sx;
-                std::fill(row + (extent.min().x() + ox), row + (extent.max().x() + ox) + 1, v);
+                std::memset(row + (extent.min().x() + ox), v,
+                            static_cast<size_t>(extent.max().x() - extent.min().x()) + 1);
             }
     }
 }
