@@ -171,23 +171,21 @@ void ImageSaveRing::CollectPrepared(bool wait) {
 
 // The slot at the position is retired before a save takes memory, so its
 // spare counts once its thread is done; other busy slots keep theirs.
+bool ImageSaveRing::SpareSlotFree(int slot) const {
+    return !busy[slot] || (slot == position && done[slot].load(std::memory_order_acquire) != 0);
+}
+
 bool ImageSaveRing::KeptPixelsFit(uint64_t bytes) const {
     if (preparedPixels.data && preparedPixels.bytes >= bytes) return true;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const bool free =
-            !busy[slot] || (slot == position && done[slot].load(std::memory_order_acquire) != 0);
-        if (free && pixelSpares[slot].data && pixelSpares[slot].bytes >= bytes) return true;
-    }
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (SpareSlotFree(slot) && pixelSpares[slot].data && pixelSpares[slot].bytes >= bytes) return true;
     return false;
 }
 
 bool ImageSaveRing::KeptFloatsFit(uint64_t count) const {
     if (preparedFloats.data && preparedFloats.count >= count) return true;
-    for (int slot = 0; slot < kSlots; ++slot) {
-        const bool free =
-            !busy[slot] || (slot == position && done[slot].load(std::memory_order_acquire) != 0);
-        if (free && spares[slot].data && spares[slot].count >= count) return true;
-    }
+    for (int slot = 0; slot < kSlots; ++slot)
+        if (SpareSlotFree(slot) && spares[slot].data && spares[slot].count >= count) return true;
     return false;
 }
 

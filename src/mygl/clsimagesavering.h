@@ -97,6 +97,9 @@ private:
     // Takes over the memory of a finished preparation; with `wait`, waits
     // for a running one first.
     void CollectPrepared(bool wait);
+    // A slot whose spare buffers the next save may take: idle, or the one
+    // about to be reused once its save is done.
+    bool SpareSlotFree(int slot) const;
     // True when a save of this size would find kept memory: a spare of a
     // free or finished slot, or prepared memory.
     bool KeptPixelsFit(uint64_t bytes) const;

@@ -160,12 +160,11 @@ private:
         return static_cast<uint8_t>(a + (q >> std::min(mShift, 31)));
     }
 #if defined(__SSE2__)
-    // SSE2 shifts by a count above the lane width fill with the sign, which
-    // is the floor wanted there too.
-    size_t ApplyNarrow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) const {
+    // a + step(b - a) for 16 voxels at a time, the differences widened to
+    // 16 bits; returns how many were done.
+    template <class Step>
+    static size_t ApplySimd(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n, Step step) {
         const __m128i zero = _mm_setzero_si128();
-        const __m128i w = _mm_set1_epi16(mWeight);
-        const __m128i count = _mm_cvtsi32_si128(mShift);
         size_t i = 0;
         for (; i + 16 <= n; i += 16) {
             const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
@@ -173,11 +172,19 @@ private:
             const __m128i a0 = _mm_unpacklo_epi8(va, zero), a1 = _mm_unpackhi_epi8(va, zero);
             const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), a0);
             const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(vb, zero), a1);
-            const __m128i r0 = _mm_add_epi16(a0, _mm_sra_epi16(_mm_mullo_epi16(d0, w), count));
-            const __m128i r1 = _mm_add_epi16(a1, _mm_sra_epi16(_mm_mullo_epi16(d1, w), count));
+            const __m128i r0 = _mm_add_epi16(a0, step(d0));
+            const __m128i r1 = _mm_add_epi16(a1, step(d1));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r0, r1));
         }
         return i;
+    }
+    // SSE2 shifts by a count above the lane width fill with the sign, which
+    // is the floor wanted there too.
+    size_t ApplyNarrow(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) const {
+        const __m128i w = _mm_set1_epi16(mWeight);
+        const __m128i count = _mm_cvtsi32_si128(mShift);
+        return ApplySimd(out, a, b, n,
+                         [w, count](__m128i d) { return _mm_sra_epi16(_mm_mullo_epi16(d, w), count); });
     }
     // floor(d high + floor(d low / 2^12)) >> shift for 8 differences.
     static __m128i Quotient(__m128i d, __m128i high, __m128i low, __m128i count) {
@@ -190,21 +197,9 @@ private:
         return _mm_packs_epi32(q0, q1); // within -255 ... 255
     }
     size_t ApplyWide(uint8_t* out, const uint8_t* a, const uint8_t* b, size_t n) const {
-        const __m128i zero = _mm_setzero_si128();
         const __m128i high = _mm_set1_epi16(mHigh), low = _mm_set1_epi16(mLow);
         const __m128i count = _mm_cvtsi32_si128(mShift);
-        size_t i = 0;
-        for (; i + 16 <= n; i += 16) {
-            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + i));
-            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
-            const __m128i a0 = _mm_unpacklo_epi8(va, zero), a1 = _mm_unpackhi_epi8(va, zero);
-            const __m128i d0 = _mm_sub_epi16(_mm_unpacklo_epi8(vb, zero), a0);
-            const __m128i d1 = _mm_sub_epi16(_mm_unpackhi_epi8(vb, zero), a1);
-            const __m128i r0 = _mm_add_epi16(a0, Quotient(d0, high, low, count));
-            const __m128i r1 = _mm_add_epi16(a1, Quotient(d1, high, low, count));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(r0, r1));
-        }
-        return i;
+        return ApplySimd(out, a, b, n, [=](__m128i d) { return Quotient(d, high, low, count); });
     }
 #endif
     bool mExact = false;

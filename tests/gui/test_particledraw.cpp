@@ -255,6 +255,23 @@ protected:
         ++f->mColorTableVersion;
         return f;
     }
+    // The largest difference of a colour channel at pixel (x, y) of two pictures.
+    static int ChannelDiff(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b, int x,
+                           int y) {
+        const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+        int diff = 0;
+        for (size_t ch = 0; ch < 3; ++ch)
+            diff = std::max(diff, std::abs(a[o + ch] - b[o + ch]));
+        return diff;
+    }
+    // Light 0 back at its default direction, for the tests that follow.
+    static void RestoreLight0() {
+        const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+        glPushMatrix();
+        glLoadIdentity();
+        glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
+        glPopMatrix();
+    }
     // Whether a pixel lies next to a steep step in the image.
     static bool BesideOutline(const std::vector<unsigned char>& px, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy)
@@ -607,9 +624,7 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
         for (int y = 0; y < kSize; ++y)
             for (int x = 0; x < kSize; ++x) {
                 const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
-                int diff = 0;
-                for (size_t ch = 0; ch < 3; ++ch)
-                    diff = std::max(diff, std::abs(together[o + ch] - oneByOne[o + ch]));
+                const int diff = ChannelDiff(together, oneByOne, x, y);
                 if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
                 if (diff <= 12) continue;
                 ASSERT_TRUE(BesideOutline(oneByOne, x, y))
@@ -620,11 +635,7 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
         EXPECT_LE(beside, kSize * kSize / 50);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
-    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glPushMatrix();
-    glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
-    glPopMatrix();
+    RestoreLight0();
 }
 
 // Spheres across the edge of the view show their part inside it as when
@@ -667,20 +678,11 @@ TEST_F(ParticleDrawTest, SpheresAcrossTheEdgeOfTheViewLookAsDrawnOneByOne) {
     }
     int differing = 0;
     for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
-            int diff = 0;
-            for (size_t ch = 0; ch < 3; ++ch)
-                diff = std::max(diff, std::abs(together[o + ch] - oneByOne[o + ch]));
-            if (diff > 12) ++differing;
-        }
+        for (int x = 0; x < kSize; ++x)
+            if (ChannelDiff(together, oneByOne, x, y) > 12) ++differing;
     // Outline pixels only: a few per sphere.
     EXPECT_LE(differing, 5 * 8) << "pixels differing by more than 12 levels";
-    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glPushMatrix();
-    glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
-    glPopMatrix();
+    RestoreLight0();
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -847,11 +849,7 @@ TEST_F(ParticleDrawTest, SpheresUnderPointLightsTakeTheirAttenuation) {
         });
         EXPECT_NEAR(Pixel(px, 0.0f, 0.0f)[0], c.wantRed, 8) << c.what;
     }
-    const GLfloat defaultPosition[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glPushMatrix();
-    glLoadIdentity();
-    glLightfv(GL_LIGHT0, GL_POSITION, defaultPosition);
-    glPopMatrix();
+    RestoreLight0();
     glLightf(GL_LIGHT0, GL_CONSTANT_ATTENUATION, 1.0f);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
