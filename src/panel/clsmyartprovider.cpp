@@ -287,19 +287,30 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
     if (!e) return wxNullBitmap;
 
     const wxString path = mBaseDir + "/Resource/ICONS/" + e->file;
-    wxImage image;
-    if (!LoadIconImage(image, path)) {
-        wxLogWarning("Icon file cannot be read: %s", path);
-        return wxNullBitmap;
+    // Many icons are cells of one strip: each strip is decoded once. A strip
+    // that cannot be read is not kept, so every icon of it reports the failure.
+    auto strip = mStrips.find(e->file);
+    if (strip == mStrips.end()) {
+        wxImage decoded;
+        if (!LoadIconImage(decoded, path)) {
+            wxLogWarning("Icon file cannot be read: %s", path);
+            return wxNullBitmap;
+        }
+        strip = mStrips.emplace(e->file, decoded).first;
     }
+    const wxImage& whole = strip->second;
+    // The icon's own pixels: resizing turns the mask into alpha in place.
+    wxImage image;
     if (e->width != -1 || e->height != -1) {
         const wxRect cell(e->x, e->y, e->width, e->height);
         if (cell.width <= 0 || cell.height <= 0 ||
-            !wxRect(0, 0, image.GetWidth(), image.GetHeight()).Contains(cell)) {
+            !wxRect(0, 0, whole.GetWidth(), whole.GetHeight()).Contains(cell)) {
             wxLogWarning("Icon %s lies outside its file %s", id, path);
             return wxNullBitmap;
         }
-        image = image.GetSubImage(cell);
+        image = whole.GetSubImage(cell);
+    } else {
+        image = whole.Copy();
     }
     if (size == wxDefaultSize || (size.x == image.GetWidth() && size.y == image.GetHeight()))
         return wxBitmap(image);

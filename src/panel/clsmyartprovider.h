@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <vector>
 
 #include <wx/artprov.h>
@@ -36,6 +37,8 @@ protected:
 private:
     void Register(const wxString& file, const wxString& id, int x, int y, int w, int h);
     std::vector<ArtEntry> mEntries;
+    // Decoded strips by file name, filled as icons are first asked for.
+    std::map<wxString, wxImage> mStrips;
     wxString mBaseDir;
     int mFrameIconSize = -1;
 };

@@ -1,5 +1,7 @@
 // Interface fonts at a fixed 96 dpi, the icon provider with its resize, and
 // the row icon set, under Xvfb with the real strips beside the test binary.
+#include <cstring>
+
 #include <gtest/gtest.h>
 
 #include <wx/artprov.h>
@@ -268,6 +270,32 @@ TEST_F(PanelResourcesTest, CellsAreCutAndResizedOnlyWhenAsked) {
     if (side > 0) {
         EXPECT_EQ(wxArtProvider::GetBitmap("wxART_PLAY", wxART_FRAME_ICON, wxDefaultSize).GetSize(),
                   wxSize(side, side));
+    }
+}
+
+// Icons of one strip share its decoded pixels: resizing one icon (which
+// turns a mask into alpha in place) must leave every other icon's pixels as
+// the file holds them, and each id keeps its own cell.
+TEST_F(PanelResourcesTest, IconsOfAStripKeepTheirPixelsAfterOthersAreResized) {
+    const MyArtProvider* provider = MyArtProvider::GetInstalled();
+    ASSERT_NE(provider, nullptr);
+    // A client of this test only, so the library's bitmap cache answers nothing.
+    const wxArtClient client("wxART_STRIP_TEST_C");
+    for (const ArtEntry& e : provider->GetEntries())
+        ASSERT_TRUE(wxArtProvider::GetBitmap(e.id, client, wxSize(7, 5)).IsOk()) << e.id;
+    for (const ArtEntry& e : provider->GetEntries()) {
+        SCOPED_TRACE(e.id);
+        wxImage file(provider->GetBaseDir() + "/Resource/ICONS/" + e.file, wxBITMAP_TYPE_PNG);
+        ASSERT_TRUE(file.IsOk());
+        const wxImage expected = e.width == -1 ? file : file.GetSubImage(wxRect(e.x, e.y, e.width, e.height));
+        const wxImage got = wxArtProvider::GetBitmap(e.id, client, expected.GetSize()).ConvertToImage();
+        ASSERT_EQ(got.GetSize(), expected.GetSize());
+        const int w = expected.GetWidth(), h = expected.GetHeight();
+        ASSERT_EQ(0, memcmp(got.GetData(), expected.GetData(), static_cast<size_t>(w) * h * 3));
+        if (expected.HasAlpha()) {
+            ASSERT_TRUE(got.HasAlpha());
+            ASSERT_EQ(0, memcmp(got.GetAlpha(), expected.GetAlpha(), static_cast<size_t>(w) * h));
+        }
     }
 }
 
