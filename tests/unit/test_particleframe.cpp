@@ -259,6 +259,218 @@ TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
     }
 }
 
+// Every array of a frame as bytes, to compare two frames exactly.
+std::vector<std::vector<uint8_t>> FrameBytes(const ParticleForRender_cls& f) {
+    const size_t n = static_cast<size_t>(f.mNum);
+    auto bytes = [](const void* p, size_t count) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        return p ? std::vector<uint8_t>(b, b + count) : std::vector<uint8_t>();
+    };
+    return {bytes(f.mpXYZ.get(), 12 * n),      bytes(f.mpSize.get(), 4 * n),
+            bytes(f.mpCurveU.get(), 4 * n),    bytes(f.mpCurveV.get(), 4 * n),
+            bytes(f.mpSizeAlpha.get(), 4 * n), bytes(f.mpWeight.get(), 4 * n),
+            bytes(f.mpMatFlag.get(), n),       bytes(f.mpType.get(), n),
+            bytes(f.mpID.get(), 4 * n),        bytes(f.mpIDLongLong.get(), 8 * n),
+            bytes(f.mpSortPair.get(), 8 * n),  bytes(f.mpApparentSize.get(), 4 * n),
+            bytes(f.mpValue[0].get(), 4 * n)};
+}
+const char* const kFrameArrayNames[] = {"xyz",  "size", "curve U", "curve V", "size alpha", "weight", "flag",
+                                        "type", "ID",   "ID64",    "pairs",   "apparent",   "value 0"};
+
+// A frame object prepared again and again keeps arrays whose contents
+// carry over from frame to frame; whatever changes between the frames, each
+// must hold exactly what a new object prepares from the same inputs.
+TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
+    const int32_t n = 5000;
+    std::vector<int32_t> ids(n);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto now = MakeSnap(ids, 1.0, PosA);
+    auto next = MakeSnap(ids, 2.0, PosB);
+    auto other = MakeSnap(ids, 3.0, PosB); // another step of the same count
+    for (ParticleSnap_cls* s : {now.get(), next.get(), other.get()}) {
+        s->type.reset(new unsigned char[size_t(n)]);
+        for (int32_t k = 0; k < n; ++k)
+            s->type[k] = static_cast<unsigned char>(k % 2);
+    }
+    ViewFrame view;
+    view.eye[2] = 50.0;
+    struct Step {
+        const char* what;
+        float t;
+        int interpolateBy;
+        int materials;
+        int sortType;
+        bool alpha;       // square-inverse alpha on material 0
+        bool noRendering; // material 0 has the "No Rendering" point shader
+        bool curve;       // material 0 colours by the index
+        bool otherNow;    // the frame shows the other step
+        int shiftIds;     // Now's IDs move up by this much before the frame
+    };
+    const Step steps[] = {
+        {"first frame", 0.25f, 0, 1, 0, false, false, false, false, 0},
+        {"next fraction", 0.5f, 0, 1, 0, false, false, false, false, 0},
+        {"by ID", 0.6f, 1, 1, 0, false, false, false, false, 0},
+        {"Now's IDs changed", 0.7f, 1, 1, 0, false, false, false, false, 3},
+        {"size alpha on", 0.3f, 1, 1, 0, true, false, false, false, 0},
+        {"size alpha off again", 0.35f, 1, 1, 0, false, false, false, false, 0},
+        {"sorted by view depth", 0.4f, 0, 1, 1, false, false, false, false, 0},
+        {"unsorted again", 0.45f, 0, 1, 0, false, false, false, false, 0},
+        {"two materials from the data's types", 0.5f, 0, 2, 0, false, false, false, false, 0},
+        {"one material again", 0.55f, 0, 1, 0, false, false, false, false, 0},
+        {"not rendered", 0.6f, 0, 1, 0, false, true, false, false, 0},
+        {"rendered again, coloured by index", 0.65f, 0, 1, 0, false, false, true, false, 0},
+        {"no colour curve", 0.7f, 0, 1, 0, false, false, false, false, 0},
+        {"another step", 0.2f, 0, 1, 0, false, false, false, true, 0},
+        {"back to the first step, IDs changed", 0.1f, 0, 1, 0, false, false, false, false, 5},
+    };
+    ParticleForRender_cls kept;
+    int32_t firstId = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.shiftIds) {
+            firstId += st.shiftIds;
+            for (int32_t k = 0; k < n; ++k)
+                now->id[k] = firstId + k;
+            now->MarkIdsChanged();
+        }
+        auto state = [&] {
+            StateSpec spec;
+            spec.interpolateBy = st.interpolateBy;
+            spec.materials = st.materials;
+            spec.sortType = st.sortType;
+            spec.curves = 1;
+            spec.extra = {{"AlphaCrit=", "0.05"}};
+            spec.material = [&](int i, AttributeSnapshot& m) {
+                if (i != 0) return;
+                if (st.alpha) SetSetting(m, "AlphaType=", "1");
+                if (st.noRendering) SetSetting(m, "ShaderTypePoint=", "3");
+                SetSetting(m, "ColorCurveType=", st.curve ? "1" : "0");
+                SetSetting(m, "ColorCurveDepend=", "0");
+            };
+            return MakeState(spec);
+        };
+        ParticleSnap_cls* shown = st.otherNow ? other.get() : now.get();
+        auto prepare = [&](ParticleForRender_cls& frame) {
+            ObjectStateCopy_cls* s = state();
+            frame.PrepareData(PrepareArgs(shown, s, s)
+                                  .Next(next.get())
+                                  .Step(st.otherNow ? 2 : 1)
+                                  .Fraction(st.t)
+                                  .View(view));
+        };
+        prepare(kept);
+        ParticleForRender_cls fresh;
+        prepare(fresh);
+        ASSERT_EQ(kept.mNum, n);
+        const auto a = FrameBytes(kept), b = FrameBytes(fresh);
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_TRUE(a[k] == b[k]) << kFrameArrayNames[k];
+    }
+}
+
+// Frames of one material without thinning are filled output by output in
+// blocks; a classify script sends the workers through the loop that does
+// one particle at a time. Both, and a plain computation of the positions,
+// sizes, IDs and values, must agree to the bit, on IDs that appear,
+// vanish and change places, on one worker and on several.
+TEST_F(ParticleFrameTest, BlockFilledFramesMatchAPlainComputation) {
+    const int32_t n = 20000;
+    std::vector<int32_t> nowIds(n), nextIds;
+    std::iota(nowIds.begin(), nowIds.end(), 0);
+    for (int32_t k = 0; k < n; ++k)
+        if (k % 9 != 4) nextIds.push_back(k % 50 == 7 ? k + 3 * n : k);    // some vanish, some are new
+    std::shuffle(nextIds.begin() + n / 2, nextIds.end(), std::mt19937(4)); // the second half reordered
+    struct Case {
+        const char* what;
+        int interpolateBy;
+        int vanish;
+        bool timelag;
+    };
+    const Case cases[] = {
+        {"by index", 0, 0, false},
+        {"by ID, vanishing shrink", 1, 1, false},
+        {"by ID, vanishing by digit, timelag values", 1, 3, true},
+    };
+    const float t = 0.375f;
+    for (int workers : {1, 4}) {
+        SetParticleWorkerOverride(workers);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << workers << " workers");
+            // By index the two steps need the same count.
+            const std::vector<int32_t>& secondIds = c.interpolateBy ? nextIds : nowIds;
+            std::vector<std::vector<uint8_t>> frames[2];
+            for (int scripted = 0; scripted < 2; ++scripted) {
+                auto now = MakeSnap(nowIds, 1.0, PosA);
+                auto next = MakeSnap(secondIds, 2.0, PosB);
+                for (ParticleSnap_cls* s : {now.get(), next.get()}) {
+                    s->value[0].reset(new float[size_t(s->count)]);
+                    s->hasValue[0] = 1;
+                    for (int32_t k = 0; k < s->count; ++k)
+                        s->value[0][k] = (s == now.get() ? 1.0f : 3.0f) + 0.001f * static_cast<float>(k % 97);
+                }
+                StateSpec spec;
+                spec.interpolateBy = c.interpolateBy;
+                spec.curves = 1;
+                spec.extra = {{"VanishSizeType=", wxString::Format("%d", c.vanish)},
+                              {"UseTimelagInterp=", c.timelag ? "1" : "0"}};
+                if (scripted)
+                    spec.extra.push_back({"ClassifyType=", "1"}),
+                        spec.extra.push_back({"Classify=", "return 0"});
+                spec.material = [](int, AttributeSnapshot& m) {
+                    SetSetting(m, "ColorCurveType=", "1");
+                    SetSetting(m, "ColorCurveDepend=", "3");
+                    SetSetting(m, "AlphaType=", "1");
+                };
+                ObjectStateCopy_cls* state = MakeState(spec);
+                ParticleForRender_cls frame;
+                frame.PrepareData(
+                    PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(t).KeepValues());
+                ASSERT_EQ(frame.mNum, n);
+                frames[scripted] = FrameBytes(frame);
+                if (scripted) continue;
+                // The plain computation, one particle after another.
+                std::vector<int32_t> where(size_t(4 * n), -1);
+                for (int32_t j = next->count - 1; j >= 0; --j)
+                    where[size_t(next->id[j])] = j;
+                int wrong = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    const int32_t j = c.interpolateBy ? where[size_t(now->id[i])] : i;
+                    for (int q = 0; q < 3; ++q) {
+                        const float a = now->xyz[3 * i + q];
+                        const float want = j >= 0 ? a * (1.0f - t) + next->xyz[3 * int64_t(j) + q] * t : a;
+                        wrong += frame.mpXYZ[3 * i + q] != want;
+                    }
+                    const float s0 = now->size[i];
+                    float size = 0.0f;
+                    if (j >= 0)
+                        size = s0 * (1.0f - t) + next->size[j] * t;
+                    else if (c.vanish == 1)
+                        size = s0 * (1.0f - t);
+                    else
+                        size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 : 0.0f;
+                    wrong += frame.mpSize[i] != size;
+                    const float va = now->value[0][i];
+                    float value = va;
+                    if (j >= 0) {
+                        const float vb = next->value[0][j];
+                        value = vb * t + va * (1.0f - t);
+                        const float r = va / (std::fabs(vb) + 1e-6f);
+                        if (c.timelag && !(r > 0.9f && r < 1.1f))
+                            value = static_cast<float>(i % 10) > t * 10.0f ? va : vb;
+                    }
+                    wrong += frame.mpValue[0][i] != value;
+                    wrong += frame.mpID[i] != now->id[i];
+                    wrong += frame.mpType[i] != 0;
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+            for (size_t k = 0; k < frames[0].size(); ++k)
+                EXPECT_TRUE(frames[0][k] == frames[1][k]) << kFrameArrayNames[k];
+        }
+    }
+    SetParticleWorkerOverride(0);
+}
+
 // ---------------------------------------------------------------- colour table
 
 TEST_F(ParticleFrameTest, ColourTableRowsFollowMaterialsAndCurves) {
