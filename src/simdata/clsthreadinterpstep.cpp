@@ -688,22 +688,30 @@ template <int D, bool ById> int64_t ThreadInterpStep_cls::BlockLoop(const int32_
         if (out.curveV) std::fill(out.curveV + o0, out.curveV + o0 + len, rows.curveV[m]);
         if (out.flag) std::fill(out.flag + o0, out.flag + o0 + len, rows.matFlag[m]);
         if (out.type) std::fill(out.type + o0, out.type + o0 + len, uint8_t(m));
-        // Size alpha.
-        if (rows.alphaOn[m]) {
+        // Size alpha, wherever it is stored or weighs in.
+        const bool alphaUsed = out.alpha || (out.keys && out.weight && out.alphaArray);
+        if (alphaUsed && rows.alphaOn[m]) {
             for (int64_t k = 0; k < len; ++k)
                 alphas[k] = SizeAlphaOf(rows, m, size[k], alphaCrit);
-        } else {
+        } else if (alphaUsed) {
             std::fill(alphas, alphas + len, 1.0f);
         }
         if (out.alpha) std::copy(alphas, alphas + len, out.alpha + o0);
-        // IDs.
-        if (out.id || out.id64) {
-            for (int64_t k = 0; k < len; ++k) {
-                const int64_t i = i0 + k;
-                const int64_t id = in.id64 ? in.id64[i] : in.id32 ? int64_t(in.id32[i]) : i;
-                if (out.id) out.id[o0 + k] = static_cast<int32_t>(id);
-                if (out.id64) out.id64[o0 + k] = id;
-            }
+        // IDs: the 64-bit ones, else the 32-bit ones, else the indices.
+        if (out.id && in.id64) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id[o0 + k] = static_cast<int32_t>(in.id64[i0 + k]);
+        } else if (out.id && in.id32) {
+            std::copy(in.id32 + i0, in.id32 + i0 + len, out.id + o0);
+        } else if (out.id) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id[o0 + k] = static_cast<int32_t>(i0 + k);
+        }
+        if (out.id64 && in.id64) {
+            std::copy(in.id64 + i0, in.id64 + i0 + len, out.id64 + o0);
+        } else if (out.id64) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id64[o0 + k] = in.id32 ? int64_t(in.id32[i0 + k]) : i0 + k;
         }
         if (!out.keys) continue;
         // Sort pairs, weights and apparent sizes of the fused key pass.

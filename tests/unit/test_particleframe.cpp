@@ -781,7 +781,7 @@ TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
 // is the partner. Each order of Next is linked twice with other IDs between,
 // so the second finds the first's index entries in the pooled arrays.
 TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
-    enum NextOrder { Ascending, Shuffled, NearlyAscending, RepeatsApart };
+    enum NextOrder { Ascending, Shuffled, NearlyAscending, NearlyAscendingRepeats, RepeatsApart };
     struct Case {
         const char* what;
         bool nowShuffled;
@@ -794,6 +794,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         {"both shuffled", true, Shuffled},
         {"Next ascending but for new IDs here and there", false, NearlyAscending},
         {"Next nearly ascending, Now shuffled", true, NearlyAscending},
+        {"Next nearly ascending, repeating IDs in adjacent places", false, NearlyAscendingRepeats},
         {"Next repeats IDs far apart", false, RepeatsApart},
         {"Next repeats IDs far apart, Now shuffled", true, RepeatsApart},
     };
@@ -804,9 +805,12 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         for (int32_t k = 0; k < n + 500; ++k)
             if (k % 13 != 5 + salt % 3) ids.push_back(k);
         if (order == Shuffled) std::shuffle(ids.begin(), ids.end(), rng);
-        if (order == NearlyAscending)
+        if (order == NearlyAscending || order == NearlyAscendingRepeats)
             for (size_t k = 31; k < ids.size(); k += 32)
                 ids[k] += 2 * n; // new particles, not in Now
+        if (order == NearlyAscendingRepeats)
+            for (size_t k = 5; k + 1 < ids.size(); k += 41)
+                ids[k + 1] = ids[k]; // the second of the two must not be the partner
         if (order == RepeatsApart)
             for (size_t k = 0; k < ids.size() / 2; k += 97)
                 ids[ids.size() - 1 - k] = ids[k]; // the later copy must not be the partner
