@@ -489,6 +489,9 @@ template <class T> uint64_t BitsOf(T v) {
 ParticleForRender_cls::KnownOutputs ParticleForRender_cls::PlanKnownOutputs(const ParticlePrepareCall& c,
                                                                             bool packed) const {
     KnownOutputs k;
+    // Thinning by ID leaves the slots after each share's kept particles as
+    // they were: nothing holds one value throughout.
+    if (packed) return k;
     const ParticleSnap_cls* now = c.in.now;
     auto entry = [&](KnownArray which, const void* array, const void* source, uint64_t value) {
         if (!array) return;
@@ -497,7 +500,7 @@ ParticleForRender_cls::KnownOutputs ParticleForRender_cls::PlanKnownOutputs(cons
     };
     // The workers give the IDs of Now, or the indices without IDs, in
     // order when nothing is thinned out.
-    if (c.factor == 1 && !packed) {
+    if (c.factor == 1) {
         const void* source = (now->id || now->id64) ? now : nullptr;
         const uint64_t revision = source ? now->IdRevision() : 0;
         entry(Known_ID, mpID.get(), source, revision);

@@ -305,6 +305,7 @@ TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
         bool curve;       // material 0 colours by the index
         bool otherNow;    // the frame shows the other step
         int shiftIds;     // Now's IDs move up by this much before the frame
+        int thinById = 1; // downsizing by ID; its hidden slots are not compared
     };
     const Step steps[] = {
         {"first frame", 0.25f, 0, 1, 0, false, false, false, false, 0},
@@ -322,6 +323,9 @@ TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
         {"no colour curve", 0.7f, 0, 1, 0, false, false, false, false, 0},
         {"another step", 0.2f, 0, 1, 0, false, false, false, true, 0},
         {"back to the first step, IDs changed", 0.1f, 0, 1, 0, false, false, false, false, 5},
+        {"two materials before thinning", 0.15f, 0, 2, 0, false, false, false, false, 0},
+        {"thinned by ID", 0.2f, 0, 1, 0, false, false, false, false, 0, 3},
+        {"all particles again", 0.25f, 0, 1, 0, false, false, false, false, 0},
     };
     ParticleForRender_cls kept;
     int32_t firstId = 0;
@@ -340,6 +344,15 @@ TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
             spec.sortType = st.sortType;
             spec.curves = 1;
             spec.extra = {{"AlphaCrit=", "0.05"}};
+            if (st.thinById > 1) {
+                auto thin = std::make_unique<AttributeSnapshot>();
+                thin->mClassName.SetValue("ParticleDownsizing_cls");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Bool, "Validity=", "1", "");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Text,
+                                             "Downsize=", wxString::Format("%d", st.thinById), "");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Text, "DownsizeType=", "1", "");
+                spec.processors.push_back(std::move(thin));
+            }
             spec.material = [&](int i, AttributeSnapshot& m) {
                 if (i != 0) return;
                 if (st.alpha) SetSetting(m, "AlphaType=", "1");
@@ -362,6 +375,7 @@ TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
         ParticleForRender_cls fresh;
         prepare(fresh);
         ASSERT_EQ(kept.mNum, n);
+        if (st.thinById > 1) continue;
         const auto a = FrameBytes(kept), b = FrameBytes(fresh);
         for (size_t k = 0; k < a.size(); ++k)
             EXPECT_TRUE(a[k] == b[k]) << kFrameArrayNames[k];
