@@ -345,6 +345,142 @@ void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds,
     });
 }
 
+// The first position of B at or after which a walk for `wanted` stops: the
+// first with an ID up to `top` and not below `wanted`, when B's IDs up to
+// `top` ascend. A halving search whose probes step over the IDs above `top`,
+// then a walk.
+template <class Id> int32_t WalkStart(const Id* bIds, int32_t bCount, Id top, Id wanted) {
+    int32_t lo = 0, hi = bCount;
+    while (hi - lo > 64) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        int32_t m = mid;
+        while (m < hi && bIds[m] > top)
+            ++m;
+        if (m < hi && bIds[m] < wanted)
+            lo = m + 1;
+        else
+            hi = mid;
+    }
+    int32_t r = lo;
+    while (r < bCount && (bIds[r] > top || bIds[r] < wanted))
+        ++r;
+    return r;
+}
+
+// What the walk of one range finds out about the orders of the IDs.
+template <class Id> struct WalkResult {
+    bool inOrder = true; // A's IDs ascend, and B's up to A's last in the owned positions
+    int64_t repeated = 0;
+};
+
+// The walk of A's range [s, e) through B's positions [from, to): next[i] for
+// A's particles, and B.prev of every position passed, in order. `pending` is
+// the B.prev of the position the walk stands on. Ends early, out of order,
+// when A's or B's IDs are seen to fall or another range has failed.
+template <class Id, bool Typed>
+WalkResult<Id> WalkRange(const Id* aIds, const Id* bIds, Id top, const unsigned char* ta,
+                         const unsigned char* tb, int32_t* next, int32_t* prev, int32_t s, int32_t e,
+                         int32_t from, int32_t to, const std::atomic<bool>& failed) {
+    WalkResult<Id> out;
+    int32_t r = from;
+    int down = 0;
+    Id last = std::numeric_limits<Id>::min();
+    Id before = s < e ? aIds[s] : Id(0);
+    int32_t pending = -1;
+    int64_t repeated = 0;
+    for (int32_t i = s; i < e; ++i) {
+        const Id wanted = aIds[i];
+        down |= wanted < before;
+        if (((i - s) & 0x3fff) == 0x3fff && (down || failed.load(std::memory_order_relaxed))) {
+            out.inOrder = false;
+            return out;
+        }
+        while (r < to) {
+            const Id v = bIds[r];
+            const bool kept = v <= top;
+            if (kept && !(v < wanted)) break;
+            down |= kept && v < last;
+            last = kept ? v : last;
+            __atomic_store_n(prev + r, pending, __ATOMIC_RELAXED);
+            pending = -1;
+            ++r;
+        }
+        int32_t j = r < to && bIds[r] == wanted ? r : -1;
+        if constexpr (Typed)
+            if (j >= 0 && ta[i] != tb[j]) j = -1;
+        // A repeated ID of A: an earlier particle of it holds the partner
+        // when its type is the partner's.
+        if (j >= 0 && i > s && before == wanted)
+            for (int32_t k = i - 1; j >= 0 && k >= s && aIds[k] == wanted; --k)
+                if (!Typed || ta[k] == tb[j]) {
+                    j = -1;
+                    ++repeated;
+                }
+        next[i] = j;
+        pending = j >= 0 ? i : pending;
+        before = wanted;
+    }
+    while (r < to) {
+        const Id v = bIds[r];
+        const bool kept = v <= top;
+        down |= kept && v < last;
+        last = kept ? v : last;
+        __atomic_store_n(prev + r, pending, __ATOMIC_RELAXED);
+        pending = -1;
+        ++r;
+    }
+    out.inOrder = down == 0;
+    out.repeated = repeated;
+    return out;
+}
+
+// A.next and B.prev in one walk per range, for A whose IDs ascend and B whose
+// IDs ascend but for those above A's last (never a partner); false when the
+// walk finds the IDs in another order, and then what it wrote is no answer.
+// Each range of A owns the positions of B from where a walk for its first ID
+// stops to where one for the next range's first stops, and writes B.prev
+// there once, in order, as the walk passes. Before the orders are known to
+// hold, ranges of B may overlap: B.prev is stored with relaxed atomics then.
+template <class Id>
+bool LinkByWalk(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, const unsigned char* ta,
+                const unsigned char* tb, int32_t* next, int32_t* prev, bool oneFewer, int64_t& repeated) {
+    const Id top = aIds[aCount - 1];
+    const bool typed = ta && tb;
+    auto ownedFrom = [&](int32_t s) {
+        if (s <= 0) return int32_t(0);
+        if (s >= aCount) return bCount;
+        return WalkStart(bIds, bCount, top, aIds[s]);
+    };
+    std::vector<WalkResult<Id>> walks;
+    std::mutex merge;
+    std::atomic<bool> failed{false};
+    ForParticleRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+        const int32_t from = ownedFrom(s), to = ownedFrom(e);
+        // A repeated ID across a range border would have two ranges look at
+        // one position of B.
+        if (from > to || (s > 0 && s < e && !(aIds[s - 1] < aIds[s]))) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        const WalkResult<Id> walk =
+            typed ? WalkRange<Id, true>(aIds, bIds, top, ta, tb, next, prev, s, e, from, to, failed)
+                  : WalkRange<Id, false>(aIds, bIds, top, ta, tb, next, prev, s, e, from, to, failed);
+        if (!walk.inOrder) failed.store(true, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(merge);
+        walks.push_back(walk);
+    });
+    if (failed.load()) return false;
+    // No check between ranges: a range's first position of B is the first
+    // at or after every ID up to A's last that the search for it passed
+    // below its wanted ID, so what the range before holds up to A's last
+    // lies below the range's first ID of A, and what the range holds from
+    // there on at or above it; each range checks its own.
+    repeated = 0;
+    for (const WalkResult<Id>& walk : walks)
+        repeated += walk.repeated;
+    return true;
+}
+
 // A.next from the IDs, in parallel: each particle of A looks its ID up in B
 // (hint search while B is ascending, else an index), and a partner of
 // another type is dropped. Of several particles of A sharing an ID only the
@@ -354,6 +490,10 @@ void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds,
 template <class Id>
 int64_t LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, const unsigned char* ta,
                  const unsigned char* tb, int32_t* next, int32_t* prev, bool oneFewer) {
+    // Steps as the readers leave them are linked in one walk; other orders
+    // are surveyed first and take the look-up that fits.
+    int64_t walked = 0;
+    if (LinkByWalk(aIds, aCount, bIds, bCount, ta, tb, next, prev, oneFewer, walked)) return walked;
     const IdSurvey<Id> survey = SurveyIds(aIds, aCount, bIds, bCount, prev, oneFewer);
     // B ascending but for new IDs beyond all of A's (and A ascending) is
     // walked through without an index.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -866,6 +867,112 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
                 for (int32_t i = 0; i < now->count; ++i) {
                     const int32_t j = where[size_t(nowIds[size_t(i)])];
                     if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
+                    wantNext[size_t(i)] = j;
+                    wantPrev[size_t(j)] = i;
+                }
+                EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
+                EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get()))
+                    << "Next's links back";
+            }
+        }
+    }
+    SetParticleWorkerOverride(0);
+}
+
+// Steps whose IDs ascend but for one place are linked as steps in any order
+// are: the walk that links ascending steps in one pass must notice the fall
+// wherever it lies (inside a worker's range, right at a border between two,
+// an ID of Now repeated across a border) and the links must still be those
+// of one pass in order.
+TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder) {
+    enum Fault {
+        None,
+        NowFallsInARange,
+        NowFallsAtABorder,
+        NowRepeatsAcrossABorder,
+        NextFallsInARange,
+        NextFallsAtABorder,
+        NextInTwoRuns
+    };
+    const Fault faults[] = {None,
+                            NowFallsInARange,
+                            NowFallsAtABorder,
+                            NowRepeatsAcrossABorder,
+                            NextFallsInARange,
+                            NextFallsAtABorder,
+                            NextInTwoRuns};
+    const int32_t n = 60000;
+    for (int workers : {3, 4}) {
+        SetParticleWorkerOverride(workers);
+        // Where the second worker's range of Now ends, and a place well
+        // inside a range.
+        const int32_t border = n / workers * 2, inside = n / 2 + 1234;
+        for (Fault fault : faults) {
+            for (bool typed : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "fault " << fault << ", " << workers << " workers, typed " << typed);
+                std::mt19937 rng(31 + fault);
+                std::vector<int32_t> nowIds, nextIds;
+                for (int32_t k = 0; k < n; ++k)
+                    nowIds.push_back(3 * k);
+                // Next misses a few of Now's IDs and holds new ones beyond.
+                for (int32_t k = 0; k < n; ++k)
+                    if (k % 29 != 4) nextIds.push_back(k % 32 == 31 ? 3 * n + k : 3 * k);
+                const auto at = [&](int32_t id) {
+                    return static_cast<size_t>(std::find(nextIds.begin(), nextIds.end(), id) -
+                                               nextIds.begin());
+                };
+                switch (fault) {
+                case None:
+                    break;
+                case NowFallsInARange:
+                    std::swap(nowIds[size_t(inside)], nowIds[size_t(inside) + 1]);
+                    break;
+                case NowFallsAtABorder:
+                    std::swap(nowIds[size_t(border) - 1], nowIds[size_t(border)]);
+                    break;
+                case NowRepeatsAcrossABorder:
+                    nowIds[size_t(border)] = nowIds[size_t(border) - 1];
+                    break;
+                case NextFallsInARange: {
+                    const size_t p = at(nowIds[size_t(inside)]);
+                    std::swap(nextIds[p], nextIds[p + 1]);
+                    break;
+                }
+                case NextFallsAtABorder: {
+                    // Where the ranges of Next split: the place of the ID of
+                    // Now's first particle of a range.
+                    const size_t p = at(nowIds[size_t(border)]);
+                    std::swap(nextIds[p - 1], nextIds[p]);
+                    break;
+                }
+                case NextInTwoRuns:
+                    std::rotate(nextIds.begin(), nextIds.begin() + border, nextIds.end());
+                    break;
+                }
+                auto now = MakeSnap(nowIds, 0.0, PosA);
+                auto next = MakeSnap(nextIds, 1.0, PosB);
+                if (typed)
+                    for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+                        snap->type.reset(new unsigned char[size_t(snap->count)]);
+                        for (int32_t k = 0; k < snap->count; ++k)
+                            snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+                    }
+                StateSpec spec;
+                spec.interpolateBy = 1;
+                ParticleForRender_cls frame;
+                frame.PrepareData(
+                    PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
+                ASSERT_TRUE(now->next && next->prev);
+                std::map<int32_t, int32_t> where;
+                for (int32_t j = next->count - 1; j >= 0; --j)
+                    where[nextIds[size_t(j)]] = j;
+                std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
+                for (int32_t i = 0; i < now->count; ++i) {
+                    const auto found = where.find(nowIds[size_t(i)]);
+                    if (found == where.end()) continue;
+                    const int32_t j = found->second;
+                    if ((typed && now->type[i] != next->type[j]) || wantPrev[size_t(j)] >= 0) continue;
                     wantNext[size_t(i)] = j;
                     wantPrev[size_t(j)] = i;
                 }
