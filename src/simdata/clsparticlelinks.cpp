@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <wx/log.h>
 #include <wx/utils.h>
 
@@ -367,6 +371,34 @@ template <class Id> int32_t WalkStart(const Id* bIds, int32_t bCount, Id top, Id
     return r;
 }
 
+// The walk's block of particles linked one to one, and how often a range
+// looks whether another has found the IDs out of order.
+constexpr int kWalkBlock = 8;
+constexpr int32_t kWalkCheckEvery = 1 << 14;
+
+// Whether a[0..kWalkBlock) equal b[0..kWalkBlock) and each of a is below the
+// next (a[kWalkBlock] too); 32-bit IDs four lanes at a time where the
+// processor has them.
+template <class Id> [[gnu::always_inline]] inline bool OneToOne(const Id* a, const Id* b) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(Id) == 4) {
+        static_assert(kWalkBlock % 4 == 0, "whole lanes");
+        __m128i all = _mm_set1_epi32(-1);
+        for (int k = 0; k < kWalkBlock; k += 4) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k + 1));
+            all = _mm_and_si128(all, _mm_and_si128(_mm_cmpeq_epi32(va, vb), _mm_cmpgt_epi32(vn, va)));
+        }
+        return _mm_movemask_epi8(all) == 0xffff;
+    }
+#endif
+    bool same = true;
+    for (int k = 0; k < kWalkBlock; ++k)
+        same &= a[k] == b[k] && a[k] < a[k + 1];
+    return same;
+}
+
 // What the walk of one range finds out about the orders of the IDs.
 template <class Id> struct WalkResult {
     bool inOrder = true; // A's IDs ascend, and B's up to A's last in the owned positions
@@ -388,13 +420,37 @@ WalkResult<Id> WalkRange(const Id* aIds, const Id* bIds, Id top, const unsigned 
     Id before = s < e ? aIds[s] : Id(0);
     int32_t pending = -1;
     int64_t repeated = 0;
+    int32_t checkAt = s + kWalkCheckEvery;
     for (int32_t i = s; i < e; ++i) {
+        if (i >= checkAt) {
+            checkAt += kWalkCheckEvery;
+            if (down || failed.load(std::memory_order_relaxed)) {
+                out.inOrder = false;
+                return out;
+            }
+        }
+        // Most particles are in both steps: a block of A whose IDs rise
+        // past the last one and equal those of B where the walk stands
+        // links one to one (each ID above the last: no repeat, no fall).
+        if (i + kWalkBlock < e && r + kWalkBlock <= to) {
+            bool same = (i == s || before < aIds[i]) && OneToOne(aIds + i, bIds + r);
+            if constexpr (Typed)
+                for (int k = 0; k < kWalkBlock; ++k)
+                    same &= ta[i + k] == tb[r + k];
+            if (same) {
+                for (int k = 0; k < kWalkBlock; ++k) {
+                    next[i + k] = r + k;
+                    __atomic_store_n(prev + r + k, i + k, __ATOMIC_RELAXED);
+                }
+                before = last = aIds[i + kWalkBlock - 1];
+                i += kWalkBlock - 1;
+                r += kWalkBlock;
+                pending = -1;
+                continue;
+            }
+        }
         const Id wanted = aIds[i];
         down |= wanted < before;
-        if (((i - s) & 0x3fff) == 0x3fff && (down || failed.load(std::memory_order_relaxed))) {
-            out.inOrder = false;
-            return out;
-        }
         while (r < to) {
             const Id v = bIds[r];
             const bool kept = v <= top;

@@ -883,10 +883,12 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
 // are: the walk that links ascending steps in one pass must notice the fall
 // wherever it lies (inside a worker's range, right at a border between two,
 // an ID of Now repeated across a border) and the links must still be those
-// of one pass in order.
+// of one pass in order. An ID of Now repeated inside a range keeps the walk
+// and gives its partner to the first of the two only.
 TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder) {
     enum Fault {
         None,
+        NowRepeatsInARange,
         NowFallsInARange,
         NowFallsAtABorder,
         NowRepeatsAcrossABorder,
@@ -895,6 +897,7 @@ TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder)
         NextInTwoRuns
     };
     const Fault faults[] = {None,
+                            NowRepeatsInARange,
                             NowFallsInARange,
                             NowFallsAtABorder,
                             NowRepeatsAcrossABorder,
@@ -925,6 +928,16 @@ TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder)
                 switch (fault) {
                 case None:
                     break;
+                // Still in order: the second of the two must not be linked.
+                case NowRepeatsInARange: {
+                    // Inside a long run of IDs both steps hold, where the
+                    // particles after the repeat link one to one.
+                    int32_t p = inside;
+                    while (at(nowIds[size_t(p) - 1]) + 12 != at(nowIds[size_t(p) + 11]))
+                        ++p;
+                    nowIds[size_t(p) - 1] = nowIds[size_t(p)];
+                    break;
+                }
                 case NowFallsInARange:
                     std::swap(nowIds[size_t(inside)], nowIds[size_t(inside) + 1]);
                     break;
