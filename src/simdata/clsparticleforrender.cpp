@@ -171,11 +171,23 @@ void ParticleForRender_cls::FreeArrays() {
         ParticleArrayPool::Give(v);
     mNum = 0;
     mNumAlloc = -1;
+    ForgetAllKnown();
+}
+
+void ParticleForRender_cls::ForgetKnown(std::initializer_list<KnownArray> arrays) {
+    for (KnownArray k : arrays)
+        mKnown[k] = KnownContent();
+}
+
+void ParticleForRender_cls::ForgetAllKnown() {
+    for (KnownContent& k : mKnown)
+        k = KnownContent();
 }
 
 void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSize, bool withId64,
                                              const bool withValue[3]) {
     AllocFrameArraysUnfilled(count, withApparentSize, withId64, withValue);
+    ForgetKnown({Known_Weight, Known_SortPair});
     float* weight = mpWeight.get();
     SortPair* pairs = mpSortPair.get();
     RunParticleWorkers(static_cast<int32_t>(mNum), false, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
@@ -190,11 +202,15 @@ void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApp
         // Arrays of another count are exchanged through the pool, which keeps
         // an array that still fits (same or a little smaller count) as it is.
         const bool resized = count != mNumAlloc;
+        // A block from the pool holds what its last user left there.
+        if (resized) ForgetAllKnown();
         auto fit = [&](auto& p, int64_t n, bool wanted) {
+            const void* before = p.get();
             if (!wanted)
                 ParticleArrayPool::Give(p);
             else if (resized || !p)
                 FitArray(p, n);
+            if (p.get() != before) ForgetAllKnown();
         };
         fit(mpXYZ, 3 * count, true);
         fit(mpType, count, true);

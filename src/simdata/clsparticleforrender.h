@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <vector>
@@ -210,6 +211,41 @@ private:
     void Interpolate(ParticlePrepareCall& call);
     bool SortKeysNeeded(const ParticlePrepareCall& call, bool rebuilt) const;
     void SortDrawOrder(const ParticlePrepareCall& call);
+
+    // What an array of the frame is known to hold since the rebuild that
+    // wrote it: one value throughout, or the IDs of one revision of a
+    // snapshot. A later rebuild of the same step that would write the same
+    // leaves the array as it is, which spares most of the bytes a frame
+    // writes. Everything else that writes the arrays (another block from the
+    // pool, the fill and key passes, modifiers, data processors, sorting)
+    // forgets what it touches. Used on the preparing thread only.
+    enum KnownArray {
+        Known_Type,
+        Known_CurveU,
+        Known_CurveV,
+        Known_MatFlag,
+        Known_SizeAlpha,
+        Known_Weight,
+        Known_ApparentSize,
+        Known_SortPair,
+        Known_ID,
+        Known_IDLongLong,
+        Known_Count
+    };
+    struct KnownContent {
+        const void* array = nullptr;
+        int64_t count = -1;
+        const void* source = nullptr;
+        uint64_t value = 0;
+        bool operator==(const KnownContent& o) const {
+            return array && array == o.array && count == o.count && source == o.source && value == o.value;
+        }
+    };
+    struct KnownOutputs;
+    KnownOutputs PlanKnownOutputs(const ParticlePrepareCall& call, bool packed) const;
+    void ForgetKnown(std::initializer_list<KnownArray> arrays);
+    void ForgetAllKnown();
+    KnownContent mKnown[Known_Count];
 
     bool mColorTextureReleaseWanted = false;
     bool mCycleLogged = false;

@@ -3,6 +3,7 @@
 // modifier pass, sort keys and the draw order.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <limits>
@@ -139,6 +140,7 @@ void ParticleForRender_cls::RunDataProcessors(const ObjectStateCopy_cls& modifie
             mCycleLogged = true;
             continue;
         }
+        ForgetAllKnown();
         flags.particleWithTarget(*this, *target.frame);
     }
 }
@@ -153,13 +155,18 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     auto walk = [&](int32_t w) {
         run.walk = w;
         for (const auto& a : modifierState.attributes)
-            if (auto step = ModifierFlagsOf(a->mClassName.GetValue()).particleWalk) step(*a, run);
+            if (auto step = ModifierFlagsOf(a->mClassName.GetValue()).particleWalk) {
+                // A modifier may write any array.
+                ForgetAllKnown();
+                step(*a, run);
+            }
     };
     const int32_t n = static_cast<int32_t>(mNum);
     float* weight = mpWeight.get();
     float* apparent = mpApparentSize.get();
     SortPair* pairs = mpSortPair.get();
     if (!keysDone) {
+        ForgetKnown({Known_Weight, Known_ApparentSize, Known_SortPair});
         RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
         });
@@ -182,6 +189,7 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     for (int m = 0; m < std::min(numMaterial, kParticleMaterialMax); ++m)
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
     if (sortType != ParticleSort_None && curveOnSort) {
+        ForgetKnown({Known_CurveU, Known_CurveV});
         RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
             auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
             w->mCurveU = mpCurveU.get();
@@ -462,6 +470,65 @@ void ParticleForRender_cls::LinkSnapshots(ParticlePrepareCall& c) {
     if (!c.linksReady) wxLogMessage("%s", now->contentTag);
 }
 
+// What the arrays hold after the interpolation workers of this rebuild
+// (empty where they write per particle), and which of them already do.
+struct ParticleForRender_cls::KnownOutputs {
+    KnownContent after[Known_Count];
+    bool skip[Known_Count] = {};
+};
+
+namespace {
+template <class T> uint64_t BitsOf(T v) {
+    static_assert(sizeof(T) <= sizeof(uint64_t), "a value of one entry");
+    uint64_t bits = 0;
+    std::memcpy(&bits, &v, sizeof(T));
+    return bits;
+}
+} // namespace
+
+ParticleForRender_cls::KnownOutputs ParticleForRender_cls::PlanKnownOutputs(const ParticlePrepareCall& c,
+                                                                            bool packed) const {
+    KnownOutputs k;
+    // Thinning by ID leaves the slots after each share's kept particles as
+    // they were: nothing holds one value throughout.
+    if (packed) return k;
+    const ParticleSnap_cls* now = c.in.now;
+    auto entry = [&](KnownArray which, const void* array, const void* source, uint64_t value) {
+        if (!array) return;
+        k.after[which] = KnownContent{array, mNum, source, value};
+        k.skip[which] = mKnown[which] == k.after[which];
+    };
+    // The workers give the IDs of Now, or the indices without IDs, in
+    // order when nothing is thinned out.
+    if (c.factor == 1) {
+        const void* source = (now->id || now->id64) ? now : nullptr;
+        const uint64_t revision = source ? now->IdRevision() : 0;
+        entry(Known_ID, mpID.get(), source, revision);
+        entry(Known_IDLongLong, mpIDLongLong.get(), source, revision);
+    }
+    // Every particle takes material 0 when no script classifies and there
+    // is one material or no type in the data; what depends on the material
+    // alone is then one value, worked out as the workers do.
+    const int numMaterial = std::max(1, std::min(c.tables.numMaterial, kParticleMaterialMax));
+    if (c.classifyType == 1 || (numMaterial > 1 && now->type)) return k;
+    const ParticleMaterialTables& t = c.tables;
+    entry(Known_Type, mpType.get(), nullptr, BitsOf(uint8_t(0)));
+    entry(Known_CurveV, mpCurveV.get(), nullptr, BitsOf(0.5f / static_cast<float>(numMaterial) * 0.25f));
+    entry(Known_MatFlag, mpMatFlag.get(), nullptr, BitsOf(t.matFlag[0]));
+    if (t.colorCurveType[0] != 1) entry(Known_CurveU, mpCurveU.get(), nullptr, BitsOf(0.0f));
+    if (t.alphaType[0] == 1) return k;
+    entry(Known_SizeAlpha, mpSizeAlpha.get(), nullptr, BitsOf(1.0f));
+    if (!c.fusedKeys) return k;
+    float w = 1.0f;
+    if (mpSizeAlpha) w *= 1.0f;
+    if (t.matFlag[0] & 8) w *= 0.0f;
+    entry(Known_Weight, mpWeight.get(), nullptr, BitsOf(w));
+    entry(Known_ApparentSize, mpApparentSize.get(), nullptr, BitsOf(1.0f));
+    // Without sorting the pairs stay in the order of the particles.
+    if (c.sortType == ParticleSort_None) entry(Known_SortPair, mpSortPair.get(), nullptr, BitsOf(0.0f));
+    return k;
+}
+
 void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     const ParticlePrepareInput& in = c.in;
     const ParticleSnap_cls* now = in.now;
@@ -475,6 +542,7 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         int64_t keptEnd;
     };
     std::deque<Share> shares; // stable addresses for the workers
+    KnownOutputs known = PlanKnownOutputs(c, packed);
     RunParticleWorkers(n, in.isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
         auto* w = new ThreadInterpStep_cls(f, s, e);
         if (packed) {
@@ -506,21 +574,27 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         w->mAlphaCrit = c.alphaCrit;
         w->mpTables = &c.tables;
         w->mpClassifyHost = mScriptHost[std::min(j, kParticleWorkerSlots - 1)].get();
+        // An array that already holds what this rebuild would write is
+        // not handed to the workers.
+        auto unlessKnown = [&](auto* array, KnownArray k) { return known.skip[k] ? nullptr : array; };
         w->mpXYZ = mpXYZ.get();
-        w->mpType = mpType.get();
+        w->mpType = unlessKnown(mpType.get(), Known_Type);
         w->mpSize = mpSize.get();
         w->mpWeight = mpWeight.get();
-        w->mpSizeAlpha = mpSizeAlpha.get();
-        w->mpCurveU = mpCurveU.get();
-        w->mpCurveV = mpCurveV.get();
-        w->mpMatFlag = mpMatFlag.get();
-        w->mpID = mpID.get();
-        w->mpIDLongLong = mpIDLongLong.get();
+        w->mpSizeAlpha = unlessKnown(mpSizeAlpha.get(), Known_SizeAlpha);
+        w->mbSizeAlphaArray = mpSizeAlpha != nullptr;
+        w->mpCurveU = unlessKnown(mpCurveU.get(), Known_CurveU);
+        w->mpCurveV = unlessKnown(mpCurveV.get(), Known_CurveV);
+        w->mpMatFlag = unlessKnown(mpMatFlag.get(), Known_MatFlag);
+        w->mpID = unlessKnown(mpID.get(), Known_ID);
+        w->mpIDLongLong = unlessKnown(mpIDLongLong.get(), Known_IDLongLong);
         for (int k = 0; k < 3; ++k)
             w->mpValue[k] = mpValue[k].get();
         if (c.fusedKeys) {
-            w->mpKeyPairs = mpSortPair.get();
-            w->mpApparentSize = mpApparentSize.get();
+            w->mbKeys = true;
+            w->mpKeyPairs = unlessKnown(mpSortPair.get(), Known_SortPair);
+            w->mpWeight = unlessKnown(mpWeight.get(), Known_Weight);
+            w->mpApparentSize = unlessKnown(mpApparentSize.get(), Known_ApparentSize);
             w->mKeySortType = c.sortType;
             for (int k = 0; k < 3; ++k) {
                 w->mKeyEye[k] = static_cast<float>(c.local.eye[k]);
@@ -529,6 +603,8 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         }
         return w;
     });
+    for (int k = 0; k < Known_Count; ++k)
+        mKnown[k] = known.after[k];
     // A chunk that kept nothing repeats the last ID kept before it (the
     // smallest ID when none was), so the IDs stay ascending throughout.
     if (!packed) return;
@@ -568,6 +644,7 @@ void ParticleForRender_cls::SortDrawOrder(const ParticlePrepareCall& c) {
     ProcIndexAndZ(c.in.time, c.mod, c.local, c.sortType, t.numMaterial, t.colorCurveType, t.colorCurveDepend,
                   t.colorRange, c.in.fraction, c.in.isNext, c.fusedKeys);
     if (c.sortType != ParticleSort_None && c.sortType != ParticleSort_DistanceSkipSort) {
+        ForgetKnown({Known_SortPair});
         if (mNum <= kSerialSortMax)
             std::sort(mpSortPair.get(), mpSortPair.get() + mNum,
                       [](const SortPair& a, const SortPair& b) { return a.key < b.key; });

@@ -5,10 +5,15 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <wx/log.h>
 #include <wx/utils.h>
@@ -39,6 +44,10 @@ template <class Id> struct IdSurvey {
     bool bAscending = true;
     Id bLow = 0;
     Id bHigh = 0;
+    // A's last ID, and whether B's IDs ascend when those above it are left
+    // out (B holds new particles with IDs beyond A's here and there).
+    Id aTop = 0;
+    bool bAscendingUpToATop = true;
 };
 
 template <class Id>
@@ -47,32 +56,60 @@ IdSurvey<Id> SurveyIds(const Id* aIds, int32_t aCount, const Id* bIds, int32_t b
     IdSurvey<Id> out;
     const Id firstB = bCount > 0 ? bIds[0] : Id(0);
     out.bLow = out.bHigh = firstB;
+    const Id top = aCount > 0 ? aIds[aCount - 1] : Id(0);
+    out.aTop = top;
+    // Per range of B: its first and last ID up to A's last, in range order.
+    struct Span {
+        int32_t start;
+        bool any;
+        Id first, last;
+    };
+    std::vector<Span> spans;
     std::mutex merge;
     ForParticleRanges(std::max(aCount, bCount), oneFewer, [&](int32_t s, int32_t e) {
-        // Each range also checks the step into it from the one before.
-        bool aUp = true, bUp = true;
+        // Each range also checks the step into it from the one before;
+        // branch-free, each array read once.
+        int aDown = 0, bDown = 0, keptDown = 0;
         for (int32_t i = std::max(s, 1); i < std::min(e, aCount); ++i)
-            if (aIds[i] < aIds[i - 1]) {
-                aUp = false;
-                break;
-            }
+            aDown |= aIds[i] < aIds[i - 1];
         const int32_t bEnd = std::min(e, bCount);
         Id low = firstB, high = firstB;
+        bool any = false;
+        Id first = 0, last = std::numeric_limits<Id>::min();
         for (int32_t j = s; j < bEnd; ++j) {
             const Id v = bIds[j];
-            if (j > 0 && v < bIds[j - 1]) bUp = false;
+            bDown |= j > 0 && v < bIds[j - 1];
             low = std::min(low, v);
             high = std::max(high, v);
-            prev[j] = -1;
+            const bool kept = v <= top;
+            keptDown |= kept && v < last;
+            first = any || !kept ? first : v;
+            any = any || kept;
+            last = kept ? v : last;
         }
+        // A fill of its own: the library's fill of a large block stores
+        // without reading the old contents first.
+        if (s < bEnd) std::fill(prev + s, prev + bEnd, -1);
+        const bool aUp = aDown == 0, bUp = bDown == 0;
         std::lock_guard<std::mutex> lock(merge);
         out.aAscending = out.aAscending && aUp;
         out.bAscending = out.bAscending && bUp;
+        out.bAscendingUpToATop = out.bAscendingUpToATop && keptDown == 0;
         if (s < bEnd) {
             out.bLow = std::min(out.bLow, low);
             out.bHigh = std::max(out.bHigh, high);
+            spans.push_back({s, any, first, last});
         }
     });
+    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.start < y.start; });
+    bool anyBefore = false;
+    Id lastBefore = 0;
+    for (const Span& span : spans) {
+        if (!span.any) continue;
+        if (anyBefore && span.first < lastBefore) out.bAscendingUpToATop = false;
+        anyBefore = true;
+        lastBefore = span.last;
+    }
     return out;
 }
 
@@ -153,37 +190,52 @@ private:
             if (s >= count) return size;
             return static_cast<size_t>(floor[int64_t(s) * kSamples / count]);
         };
-        std::vector<std::vector<std::pair<size_t, int32_t>>> aside;
+        // A worker sets its positions aside at the front of its own range
+        // of one array from the pool (no growing lists, no fresh pages).
+        std::unique_ptr<int32_t[]> aside = ParticleArrayPool::Take<int32_t>(count);
+        if (!aside) {
+            for (int32_t j = 0; j < count; ++j)
+                Enter(static_cast<size_t>(mIds[j] - mLow), j);
+            return;
+        }
+        std::vector<std::pair<int32_t, int32_t>> lists; // start and length in `aside`
         size_t asideCount = 0;
         std::mutex asideMutex;
         ForParticleRanges(count, oneFewer, [&](int32_t s, int32_t e) {
             const size_t from = bandStart(s), to = bandStart(e);
-            std::vector<std::pair<size_t, int32_t>> mine;
+            int32_t* mine = aside.get() + s;
+            int32_t kept = 0;
             for (int32_t j = s; j < e; ++j) {
                 const size_t slot = static_cast<size_t>(mIds[j] - mLow);
                 if (slot >= from && slot < to)
                     Enter(slot, j);
                 else
-                    mine.emplace_back(slot, j);
+                    mine[kept++] = j;
             }
-            if (mine.empty()) return;
+            if (kept == 0) return;
             std::lock_guard<std::mutex> lock(asideMutex);
-            asideCount += mine.size();
-            aside.push_back(std::move(mine));
+            asideCount += static_cast<size_t>(kept);
+            lists.emplace_back(s, kept);
         });
         // A few are entered here: another pass of all workers would cost more.
         if (asideCount <= static_cast<size_t>(count) / 16) {
-            for (const auto& list : aside)
-                for (const auto& entry : list)
-                    Enter(entry.first, entry.second);
-            return;
+            for (const auto& list : lists)
+                for (int32_t k = 0; k < list.second; ++k) {
+                    const int32_t j = aside[list.first + k];
+                    Enter(static_cast<size_t>(mIds[j] - mLow), j);
+                }
+        } else {
+            ForParticleRanges(count, oneFewer, [&](int32_t s, int32_t e) {
+                const size_t from = bandStart(s), to = bandStart(e);
+                for (const auto& list : lists)
+                    for (int32_t k = 0; k < list.second; ++k) {
+                        const int32_t j = aside[list.first + k];
+                        const size_t slot = static_cast<size_t>(mIds[j] - mLow);
+                        if (slot >= from && slot < to) Enter(slot, j);
+                    }
+            });
         }
-        ForParticleRanges(count, oneFewer, [&](int32_t s, int32_t e) {
-            const size_t from = bandStart(s), to = bandStart(e);
-            for (const auto& list : aside)
-                for (const auto& entry : list)
-                    if (entry.first >= from && entry.first < to) Enter(entry.first, entry.second);
-        });
+        ParticleArrayPool::Give(aside);
     }
 
     const Id* mIds;
@@ -195,17 +247,50 @@ private:
 };
 
 // How a particle of A finds its partner in B.
-enum class Lookup { Hint, Table, Sorted };
+enum class Lookup { Hint, Table, Sorted, Walk };
+
+// What a look-up other than the hint search goes by: the index of B, or for
+// the walk A's last ID.
+template <class Id> struct LinkFinder {
+    const SortedIdIndex<Id>* index = nullptr;
+    Id top = 0;
+};
 
 // Of the ID of A's particle i, its position in B: a search near the hint in
 // ascending B (the hint moves on behind it), else the index.
 template <class Id, Lookup L>
 [[gnu::always_inline]] inline int32_t PartnerOf(const Id* aIds, int32_t i, const Id* bIds, int32_t bCount,
-                                                const SortedIdIndex<Id>* index, int32_t& hint) {
+                                                const LinkFinder<Id>& find, int32_t& hint) {
     if constexpr (L == Lookup::Table) {
-        return index->FindInTable(aIds[i]);
+        return find.index->FindInTable(aIds[i]);
     } else if constexpr (L == Lookup::Sorted) {
-        return index->FindSorted(aIds[i]);
+        return find.index->FindSorted(aIds[i]);
+    } else if constexpr (L == Lookup::Walk) {
+        // A ascending, B ascending but for IDs above A's last (never a
+        // partner): one walk through B per range, the hint its position
+        // (-1 before the first look-up). A position is passed only for an
+        // ID below the wanted one, so the first position of an ID is the
+        // one found.
+        const Id wanted = aIds[i];
+        const Id top = find.top;
+        int32_t r = hint;
+        if (r < 0) {
+            // Jumps to the range's first ID, each to the next ID up to A's
+            // last at or after 1000 places on while that is below the
+            // wanted one.
+            r = 0;
+            for (;;) {
+                int64_t q = int64_t(r) + 1000;
+                while (q < bCount && bIds[q] > top)
+                    ++q;
+                if (q >= bCount || !(bIds[q] < wanted)) break;
+                r = static_cast<int32_t>(q);
+            }
+        }
+        while (r < bCount && (bIds[r] > top || bIds[r] < wanted))
+            ++r;
+        hint = r;
+        return r < bCount && bIds[r] == wanted ? r : -1;
     } else {
         const Id wanted = aIds[i];
         const int32_t h = std::min(hint, std::max(bCount - 1, 0));
@@ -228,12 +313,12 @@ template <class Id, Lookup L>
 // Otherwise the smallest position claims B.prev and the others let go after.
 template <class Id, Lookup L, bool AAscending>
 void LinkRange(const Id* aIds, const Id* bIds, int32_t bCount, const unsigned char* ta,
-               const unsigned char* tb, const SortedIdIndex<Id>* index, int32_t* next, int32_t* prev,
-               int32_t s, int32_t e, int64_t& repeated) {
-    int32_t hint = s;
+               const unsigned char* tb, const LinkFinder<Id>& find, int32_t* next, int32_t* prev, int32_t s,
+               int32_t e, int64_t& repeated) {
+    int32_t hint = L == Lookup::Walk ? -1 : s;
     const bool typed = ta && tb;
     for (int32_t i = s; i < e; ++i) {
-        int32_t j = PartnerOf<Id, L>(aIds, i, bIds, bCount, index, hint);
+        int32_t j = PartnerOf<Id, L>(aIds, i, bIds, bCount, find, hint);
         if (j >= bCount || (j >= 0 && typed && ta[i] != tb[j])) j = -1;
         if constexpr (AAscending) {
             for (int32_t k = i - 1; j >= 0 && k >= 0 && aIds[k] == aIds[i]; --k)
@@ -252,16 +337,204 @@ void LinkRange(const Id* aIds, const Id* bIds, int32_t bCount, const unsigned ch
 
 template <class Id, Lookup L>
 void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount,
-                const unsigned char* ta, const unsigned char* tb, const SortedIdIndex<Id>* index,
-                int32_t* next, int32_t* prev, bool oneFewer, std::atomic<int64_t>& repeated) {
+                const unsigned char* ta, const unsigned char* tb, const LinkFinder<Id>& find, int32_t* next,
+                int32_t* prev, bool oneFewer, std::atomic<int64_t>& repeated) {
     ForParticleRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
         int64_t mine = 0;
         if (aAscending)
-            LinkRange<Id, L, true>(aIds, bIds, bCount, ta, tb, index, next, prev, s, e, mine);
+            LinkRange<Id, L, true>(aIds, bIds, bCount, ta, tb, find, next, prev, s, e, mine);
         else
-            LinkRange<Id, L, false>(aIds, bIds, bCount, ta, tb, index, next, prev, s, e, mine);
+            LinkRange<Id, L, false>(aIds, bIds, bCount, ta, tb, find, next, prev, s, e, mine);
         repeated.fetch_add(mine, std::memory_order_relaxed);
     });
+}
+
+// The first position of B at or after which a walk for `wanted` stops: the
+// first with an ID up to `top` and not below `wanted`, when B's IDs up to
+// `top` ascend. A halving search whose probes step over the IDs above `top`,
+// then a walk.
+template <class Id> int32_t WalkStart(const Id* bIds, int32_t bCount, Id top, Id wanted) {
+    int32_t lo = 0, hi = bCount;
+    while (hi - lo > 64) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        int32_t m = mid;
+        while (m < hi && bIds[m] > top)
+            ++m;
+        if (m < hi && bIds[m] < wanted)
+            lo = m + 1;
+        else
+            hi = mid;
+    }
+    int32_t r = lo;
+    while (r < bCount && (bIds[r] > top || bIds[r] < wanted))
+        ++r;
+    return r;
+}
+
+// The walk's block of particles linked one to one, and how often a range
+// looks whether another has found the IDs out of order.
+constexpr int kWalkBlock = 8;
+constexpr int32_t kWalkCheckEvery = 1 << 14;
+
+// Whether a[0..kWalkBlock) equal b[0..kWalkBlock) and each of a is below the
+// next (a[kWalkBlock] too); 32-bit IDs four lanes at a time where the
+// processor has them.
+template <class Id> [[gnu::always_inline]] inline bool OneToOne(const Id* a, const Id* b) {
+#if defined(__SSE2__)
+    if constexpr (sizeof(Id) == 4) {
+        static_assert(kWalkBlock % 4 == 0, "whole lanes");
+        __m128i all = _mm_set1_epi32(-1);
+        for (int k = 0; k < kWalkBlock; k += 4) {
+            const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k));
+            const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + k));
+            const __m128i vn = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + k + 1));
+            all = _mm_and_si128(all, _mm_and_si128(_mm_cmpeq_epi32(va, vb), _mm_cmpgt_epi32(vn, va)));
+        }
+        return _mm_movemask_epi8(all) == 0xffff;
+    }
+#endif
+    bool same = true;
+    for (int k = 0; k < kWalkBlock; ++k)
+        same &= a[k] == b[k] && a[k] < a[k + 1];
+    return same;
+}
+
+// What the walk of one range finds out about the orders of the IDs.
+template <class Id> struct WalkResult {
+    bool inOrder = true; // A's IDs ascend, and B's up to A's last in the owned positions
+    int64_t repeated = 0;
+};
+
+// The walk of A's range [s, e) through B's positions [from, to): next[i] for
+// A's particles, and B.prev of every position passed, in order. `pending` is
+// the B.prev of the position the walk stands on. Ends early, out of order,
+// when A's or B's IDs are seen to fall or another range has failed.
+template <class Id, bool Typed>
+WalkResult<Id> WalkRange(const Id* aIds, const Id* bIds, Id top, const unsigned char* ta,
+                         const unsigned char* tb, int32_t* next, int32_t* prev, int32_t s, int32_t e,
+                         int32_t from, int32_t to, const std::atomic<bool>& failed) {
+    WalkResult<Id> out;
+    int32_t r = from;
+    int down = 0;
+    Id last = std::numeric_limits<Id>::min();
+    Id before = s < e ? aIds[s] : Id(0);
+    int32_t pending = -1;
+    int64_t repeated = 0;
+    int32_t checkAt = s + kWalkCheckEvery;
+    for (int32_t i = s; i < e; ++i) {
+        if (i >= checkAt) {
+            checkAt += kWalkCheckEvery;
+            if (down || failed.load(std::memory_order_relaxed)) {
+                out.inOrder = false;
+                return out;
+            }
+        }
+        // Most particles are in both steps: a block of A whose IDs rise
+        // past the last one and equal those of B where the walk stands
+        // links one to one (each ID above the last: no repeat, no fall).
+        if (i + kWalkBlock < e && r + kWalkBlock <= to) {
+            bool same = (i == s || before < aIds[i]) && OneToOne(aIds + i, bIds + r);
+            if constexpr (Typed)
+                for (int k = 0; k < kWalkBlock; ++k)
+                    same &= ta[i + k] == tb[r + k];
+            if (same) {
+                for (int k = 0; k < kWalkBlock; ++k) {
+                    next[i + k] = r + k;
+                    __atomic_store_n(prev + r + k, i + k, __ATOMIC_RELAXED);
+                }
+                before = last = aIds[i + kWalkBlock - 1];
+                i += kWalkBlock - 1;
+                r += kWalkBlock;
+                pending = -1;
+                continue;
+            }
+        }
+        const Id wanted = aIds[i];
+        down |= wanted < before;
+        while (r < to) {
+            const Id v = bIds[r];
+            const bool kept = v <= top;
+            if (kept && !(v < wanted)) break;
+            down |= kept && v < last;
+            last = kept ? v : last;
+            __atomic_store_n(prev + r, pending, __ATOMIC_RELAXED);
+            pending = -1;
+            ++r;
+        }
+        int32_t j = r < to && bIds[r] == wanted ? r : -1;
+        if constexpr (Typed)
+            if (j >= 0 && ta[i] != tb[j]) j = -1;
+        // A repeated ID of A: an earlier particle of it holds the partner
+        // when its type is the partner's.
+        if (j >= 0 && i > s && before == wanted)
+            for (int32_t k = i - 1; j >= 0 && k >= s && aIds[k] == wanted; --k)
+                if (!Typed || ta[k] == tb[j]) {
+                    j = -1;
+                    ++repeated;
+                }
+        next[i] = j;
+        pending = j >= 0 ? i : pending;
+        before = wanted;
+    }
+    while (r < to) {
+        const Id v = bIds[r];
+        const bool kept = v <= top;
+        down |= kept && v < last;
+        last = kept ? v : last;
+        __atomic_store_n(prev + r, pending, __ATOMIC_RELAXED);
+        pending = -1;
+        ++r;
+    }
+    out.inOrder = down == 0;
+    out.repeated = repeated;
+    return out;
+}
+
+// A.next and B.prev in one walk per range, for A whose IDs ascend and B whose
+// IDs ascend but for those above A's last (never a partner); false when the
+// walk finds the IDs in another order, and then what it wrote is no answer.
+// Each range of A owns the positions of B from where a walk for its first ID
+// stops to where one for the next range's first stops, and writes B.prev
+// there once, in order, as the walk passes. Before the orders are known to
+// hold, ranges of B may overlap: B.prev is stored with relaxed atomics then.
+template <class Id>
+bool LinkByWalk(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, const unsigned char* ta,
+                const unsigned char* tb, int32_t* next, int32_t* prev, bool oneFewer, int64_t& repeated) {
+    const Id top = aIds[aCount - 1];
+    const bool typed = ta && tb;
+    auto ownedFrom = [&](int32_t s) {
+        if (s <= 0) return int32_t(0);
+        if (s >= aCount) return bCount;
+        return WalkStart(bIds, bCount, top, aIds[s]);
+    };
+    std::vector<WalkResult<Id>> walks;
+    std::mutex merge;
+    std::atomic<bool> failed{false};
+    ForParticleRanges(aCount, oneFewer, [&](int32_t s, int32_t e) {
+        const int32_t from = ownedFrom(s), to = ownedFrom(e);
+        // A repeated ID across a range border would have two ranges look at
+        // one position of B.
+        if (from > to || (s > 0 && s < e && !(aIds[s - 1] < aIds[s]))) {
+            failed.store(true, std::memory_order_relaxed);
+            return;
+        }
+        const WalkResult<Id> walk =
+            typed ? WalkRange<Id, true>(aIds, bIds, top, ta, tb, next, prev, s, e, from, to, failed)
+                  : WalkRange<Id, false>(aIds, bIds, top, ta, tb, next, prev, s, e, from, to, failed);
+        if (!walk.inOrder) failed.store(true, std::memory_order_relaxed);
+        std::lock_guard<std::mutex> lock(merge);
+        walks.push_back(walk);
+    });
+    if (failed.load()) return false;
+    // No check between ranges: a range's first position of B is the first
+    // at or after every ID up to A's last that the search for it passed
+    // below its wanted ID, so what the range before holds up to A's last
+    // lies below the range's first ID of A, and what the range holds from
+    // there on at or above it; each range checks its own.
+    repeated = 0;
+    for (const WalkResult<Id>& walk : walks)
+        repeated += walk.repeated;
+    return true;
 }
 
 // A.next from the IDs, in parallel: each particle of A looks its ID up in B
@@ -273,17 +546,27 @@ void LinkRanges(bool aAscending, const Id* aIds, int32_t aCount, const Id* bIds,
 template <class Id>
 int64_t LinkById(const Id* aIds, int32_t aCount, const Id* bIds, int32_t bCount, const unsigned char* ta,
                  const unsigned char* tb, int32_t* next, int32_t* prev, bool oneFewer) {
+    // Steps as the readers leave them are linked in one walk; other orders
+    // are surveyed first and take the look-up that fits.
+    int64_t walked = 0;
+    if (LinkByWalk(aIds, aCount, bIds, bCount, ta, tb, next, prev, oneFewer, walked)) return walked;
     const IdSurvey<Id> survey = SurveyIds(aIds, aCount, bIds, bCount, prev, oneFewer);
+    // B ascending but for new IDs beyond all of A's (and A ascending) is
+    // walked through without an index.
+    const bool walk = !survey.bAscending && survey.aAscending && survey.bAscendingUpToATop;
     std::unique_ptr<SortedIdIndex<Id>> index;
-    if (!survey.bAscending)
+    if (!survey.bAscending && !walk)
         index = std::make_unique<SortedIdIndex<Id>>(bIds, bCount, survey.bLow, survey.bHigh, oneFewer);
-    const SortedIdIndex<Id>* found = index.get();
+    const LinkFinder<Id> found{index.get(), survey.aTop};
     std::atomic<int64_t> repeated{0};
     const bool up = survey.aAscending;
-    if (!found)
+    if (walk)
+        LinkRanges<Id, Lookup::Walk>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
+                                     repeated);
+    else if (!found.index)
         LinkRanges<Id, Lookup::Hint>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
                                      repeated);
-    else if (found->HasTable())
+    else if (found.index->HasTable())
         LinkRanges<Id, Lookup::Table>(up, aIds, aCount, bIds, bCount, ta, tb, found, next, prev, oneFewer,
                                       repeated);
     else

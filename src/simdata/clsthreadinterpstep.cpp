@@ -300,6 +300,8 @@ struct InterpOutputs {
     int32_t* __restrict id = nullptr;
     int64_t* __restrict id64 = nullptr;
     float* value[3] = {nullptr, nullptr, nullptr};
+    bool keys = false;
+    bool alphaArray = false;
     SortPair* __restrict keyPairs = nullptr;
     float* __restrict weight = nullptr;
     float* __restrict apparent = nullptr;
@@ -339,13 +341,17 @@ inline bool ThinKeyIsIndex(const InterpSources& in) {
 // would give the particle, operation for operation.
 [[gnu::always_inline]] inline void WriteKeyPair(const InterpOutputs& out, const InterpMaterialRows& rows,
                                                 int64_t o, int m, const float* p, float alpha) {
-    float key = 0.0f;
-    ParticleSortKey(out.keySort, out.eye, out.dir, p, static_cast<uint8_t>(m), key);
-    out.keyPairs[o] = SortPair{static_cast<int32_t>(o), key};
-    float w = 1.0f;
-    if (out.alpha) w *= alpha;
-    if (rows.matFlag[m] & 8) w *= 0.0f;
-    out.weight[o] = w;
+    if (out.keyPairs) {
+        float key = 0.0f;
+        ParticleSortKey(out.keySort, out.eye, out.dir, p, static_cast<uint8_t>(m), key);
+        out.keyPairs[o] = SortPair{static_cast<int32_t>(o), key};
+    }
+    if (out.weight) {
+        float w = 1.0f;
+        if (out.alphaArray) w *= alpha;
+        if (rows.matFlag[m] & 8) w *= 0.0f;
+        out.weight[o] = w;
+    }
     if (out.apparent) out.apparent[o] = 1.0f;
 }
 
@@ -407,6 +413,8 @@ template <int D, bool ById>
     out.id64 = mpIDLongLong;
     for (int k = 0; k < 3; ++k)
         out.value[k] = mpValue[k];
+    out.keys = mbKeys;
+    out.alphaArray = mbSizeAlphaArray;
     out.keyPairs = mpKeyPairs;
     out.weight = mpWeight;
     out.apparent = mpApparentSize;
@@ -547,6 +555,8 @@ int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
     // compiled in only for the general case.
     InterpSources in;
     LoadSources<D, ById>(in);
+    // With one material every type becomes 0: the data's types are not read.
+    if (numMaterial == 1) in.inType = nullptr;
     InterpMaterialRows rows;
     LoadMaterialRows(rows, source, numMaterial, in.sizeA != nullptr);
     InterpOutputs out;
@@ -569,22 +579,160 @@ int64_t ThreadInterpStep_cls::FillLoop(const int32_t* source, int numMaterial) {
         float* p = out.xyz + 3 * o;
         PositionOf<D, ById>(in, i, link, linked, t, p);
         const int m = MaterialOf(in, i, p, classify, numMaterial);
-        out.type[o] = static_cast<uint8_t>(m);
+        if (out.type) out.type[o] = static_cast<uint8_t>(m);
         const float size = SizeOf<D>(in, rows, m, i, link, linked, t);
         out.size[o] = size;
         // Values (also a colour source).
         float values[3];
         ValuesOf<D>(in, out, i, o, link, linked, t, values);
-        out.curveU[o] = CurveCoordinateOf<General>(in, rows, m, i, p, size, values);
-        out.curveV[o] = rows.curveV[m];
-        out.flag[o] = rows.matFlag[m];
+        // The scripts run whether or not their result is stored.
+        const float u = CurveCoordinateOf<General>(in, rows, m, i, p, size, values);
+        if (out.curveU) out.curveU[o] = u;
+        if (out.curveV) out.curveV[o] = rows.curveV[m];
+        if (out.flag) out.flag[o] = rows.matFlag[m];
         const float alpha = SizeAlphaOf(rows, m, size, alphaCrit);
         if (out.alpha) out.alpha[o] = alpha;
         WriteIds(in, out, i, o);
-        if (out.keyPairs) WriteKeyPair(out, rows, o, m, p, alpha);
+        if (out.keys) WriteKeyPair(out, rows, o, m, p, alpha);
         ++o;
     }
     return o;
+}
+
+template <int D, bool ById> int64_t ThreadInterpStep_cls::BlockLoop(const int32_t* source, int numMaterial) {
+    InterpSources in;
+    LoadSources<D, ById>(in);
+    InterpMaterialRows rows;
+    LoadMaterialRows(rows, source, numMaterial, in.sizeA != nullptr);
+    InterpOutputs out;
+    LoadOutputs(out);
+    const float t = static_cast<float>(mFraction);
+    const float alphaCrit = mAlphaCrit;
+    constexpr int kBlock = 1024;
+    constexpr int m = 0;
+    const float f = rows.sizeFactor[m];
+    float alphas[kBlock];
+    float values[3][kBlock];
+    bool hasValue[3];
+    for (int k = 0; k < 3; ++k)
+        hasValue[k] = in.valueA[k] != nullptr;
+    int64_t o0 = mOutOffset;
+    for (int64_t i0 = mStart; i0 < mEnd; i0 += kBlock, o0 += kBlock) {
+        const int64_t len = std::min<int64_t>(kBlock, mEnd - i0);
+        float* __restrict xyz = out.xyz + 3 * o0;
+        float* __restrict size = out.size + o0;
+        // Positions.
+        if (D == 0) {
+            std::copy(in.a + 3 * i0, in.a + 3 * (i0 + len), xyz);
+        } else if (D == 1 && !ById) {
+            const float* __restrict a = in.a + 3 * i0;
+            const float* __restrict b = in.b + 3 * i0;
+            for (int64_t k = 0; k < 3 * len; ++k)
+                xyz[k] = a[k] * (1.0f - t) + b[k] * t;
+        } else {
+            for (int64_t k = 0; k < len; ++k) {
+                const int64_t i = i0 + k;
+                const int32_t link = ById ? in.links[i] : int32_t(i);
+                PositionOf<D, ById>(in, i, link, !ById || link >= 0, t, xyz + 3 * k);
+            }
+        }
+        // Sizes.
+        if (!rows.dataSize[m]) {
+            std::fill(size, size + len, f);
+        } else if (D == 0 || (!ById && !in.sizeB)) {
+            const float* __restrict s0 = in.sizeA + i0;
+            for (int64_t k = 0; k < len; ++k)
+                size[k] = s0[k] * f;
+        } else if (!ById) {
+            const float* __restrict s0 = in.sizeA + i0;
+            const float* __restrict s1 = in.sizeB + i0;
+            for (int64_t k = 0; k < len; ++k)
+                size[k] = (s0[k] * (1.0f - t) + s1[k] * t) * f;
+        } else {
+            for (int64_t k = 0; k < len; ++k) {
+                const int64_t i = i0 + k;
+                const int32_t link = in.links[i];
+                size[k] = SizeOf<D>(in, rows, m, i, link, link >= 0, t);
+            }
+        }
+        // Value channels (also a colour source).
+        for (int c = 0; c < 3; ++c) {
+            if (!hasValue[c]) continue;
+            const float* __restrict va = in.valueA[c];
+            float* __restrict v = values[c];
+            if (D == 0 || !in.valueB[c]) {
+                std::copy(va + i0, va + i0 + len, v);
+            } else {
+                for (int64_t k = 0; k < len; ++k) {
+                    const int64_t i = i0 + k;
+                    const int32_t link = ById ? in.links[i] : int32_t(i);
+                    v[k] = ById && link < 0 ? va[i]
+                                            : TimelagBlend(va[i], in.valueB[c][link], t, ThinKeyOf(in, i));
+                }
+            }
+            if (out.value[c]) std::copy(v, v + len, out.value[c] + o0);
+        }
+        // Colour-curve coordinates, material rows and flags.
+        if (out.curveU) {
+            if (!rows.curveOn[m]) {
+                std::fill(out.curveU + o0, out.curveU + o0 + len, 0.0f);
+            } else {
+                for (int64_t k = 0; k < len; ++k) {
+                    const float vk[3] = {hasValue[0] ? values[0][k] : 0.0f, hasValue[1] ? values[1][k] : 0.0f,
+                                         hasValue[2] ? values[2][k] : 0.0f};
+                    out.curveU[o0 + k] =
+                        CurveCoordinateOf<false>(in, rows, m, i0 + k, xyz + 3 * k, size[k], vk);
+                }
+            }
+        }
+        if (out.curveV) std::fill(out.curveV + o0, out.curveV + o0 + len, rows.curveV[m]);
+        if (out.flag) std::fill(out.flag + o0, out.flag + o0 + len, rows.matFlag[m]);
+        if (out.type) std::fill(out.type + o0, out.type + o0 + len, uint8_t(m));
+        // Size alpha, wherever it is stored or weighs in.
+        const bool alphaUsed = out.alpha || (out.keys && out.weight && out.alphaArray);
+        if (alphaUsed && rows.alphaOn[m]) {
+            for (int64_t k = 0; k < len; ++k)
+                alphas[k] = SizeAlphaOf(rows, m, size[k], alphaCrit);
+        } else if (alphaUsed) {
+            std::fill(alphas, alphas + len, 1.0f);
+        }
+        if (out.alpha) std::copy(alphas, alphas + len, out.alpha + o0);
+        // IDs: the 64-bit ones, else the 32-bit ones, else the indices.
+        if (out.id && in.id64) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id[o0 + k] = static_cast<int32_t>(in.id64[i0 + k]);
+        } else if (out.id && in.id32) {
+            std::copy(in.id32 + i0, in.id32 + i0 + len, out.id + o0);
+        } else if (out.id) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id[o0 + k] = static_cast<int32_t>(i0 + k);
+        }
+        if (out.id64 && in.id64) {
+            std::copy(in.id64 + i0, in.id64 + i0 + len, out.id64 + o0);
+        } else if (out.id64) {
+            for (int64_t k = 0; k < len; ++k)
+                out.id64[o0 + k] = in.id32 ? int64_t(in.id32[i0 + k]) : i0 + k;
+        }
+        if (!out.keys) continue;
+        // Sort pairs, weights and apparent sizes of the fused key pass.
+        if (out.keyPairs) {
+            for (int64_t k = 0; k < len; ++k) {
+                float key = 0.0f;
+                ParticleSortKey(out.keySort, out.eye, out.dir, xyz + 3 * k, static_cast<uint8_t>(m), key);
+                out.keyPairs[o0 + k] = SortPair{static_cast<int32_t>(o0 + k), key};
+            }
+        }
+        if (out.weight) {
+            const float hidden = (rows.matFlag[m] & 8) ? 0.0f : 1.0f;
+            for (int64_t k = 0; k < len; ++k) {
+                float w = 1.0f;
+                if (out.alphaArray) w *= alphas[k];
+                out.weight[o0 + k] = w * hidden;
+            }
+        }
+        if (out.apparent) std::fill(out.apparent + o0, out.apparent + o0 + len, 1.0f);
+    }
+    return mOutOffset + std::max<int64_t>(0, int64_t(mEnd) - mStart);
 }
 
 template <bool General>
@@ -643,8 +791,18 @@ void ThreadInterpStep_cls::Work() {
     bool plain = (thin == 1 || !thinById) && !(mClassifyType == 1 && mpClassifyHost) && d <= 2;
     for (int m = 0; m < numMaterial; ++m)
         if (tables.colorCurveType[m] == 1 && source[m] == 10) plain = false;
-    const int64_t o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
-                            : DispatchLoop<true>(d, byId, source, numMaterial);
+    // Every particle of material 0, none thinned out: the block loops.
+    const bool oneMaterial = numMaterial == 1 || !now.type;
+    int64_t o = mOutOffset;
+    if (plain && thin == 1 && oneMaterial && d == 0)
+        o = BlockLoop<0, false>(source, numMaterial);
+    else if (plain && thin == 1 && oneMaterial && d == 1)
+        o = byId ? BlockLoop<1, true>(source, numMaterial) : BlockLoop<1, false>(source, numMaterial);
+    else if (plain && thin == 1 && oneMaterial && d == 2)
+        o = byId ? BlockLoop<2, true>(source, numMaterial) : BlockLoop<2, false>(source, numMaterial);
+    else
+        o = plain ? DispatchLoop<false>(d, byId, source, numMaterial)
+                  : DispatchLoop<true>(d, byId, source, numMaterial);
     if (mPackedShare) {
         const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
         if (mpWeight) std::fill(mpWeight + o, mpWeight + endSlot, 0.0f);

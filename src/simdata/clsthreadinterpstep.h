@@ -57,7 +57,8 @@ public:
     const ParticleMaterialTables* mpTables = nullptr;
     LuaHost* mpClassifyHost = nullptr;
 
-    // Output arrays of the frame (not owned); the optional ones may be null.
+    // Output arrays of the frame (not owned); all but positions and sizes
+    // may be null (absent, or already holding what would be written).
     float* mpXYZ = nullptr;
     uint8_t* mpType = nullptr;
     float* mpSize = nullptr;
@@ -74,8 +75,14 @@ public:
     // keys: each particle written also gets the weight, apparent size and
     // sort pair that the reset and key passes would give it, which saves
     // those two passes over the frame. The sort type is one with keys (0-7).
+    // mbKeys turns that on; any of the three arrays may then be null, when
+    // it already holds what the pass would write.
+    bool mbKeys = false;
     SortPair* mpKeyPairs = nullptr;
     float* mpApparentSize = nullptr;
+    // The frame has size alphas (the weights take them in), whether or not
+    // mpSizeAlpha is handed over for writing.
+    bool mbSizeAlphaArray = false;
     int32_t mKeySortType = 0;
     float mKeyEye[3] = {0.0f, 0.0f, 0.0f};
     float mKeyDir[3] = {0.0f, 0.0f, 0.0f};
@@ -119,6 +126,10 @@ private:
                             const float* p, float size, const float* values);
     template <bool General>
     int64_t DispatchLoop(int32_t d, bool byId, const int32_t* source, int numMaterial);
+    // FillLoop for the frames where every particle is of material 0 and
+    // none is thinned out: output by output over blocks of particles that
+    // stay in cache, so each step is a short loop the compiler vectorises.
+    template <int D, bool ById> int64_t BlockLoop(const int32_t* source, int numMaterial);
 
     std::unique_ptr<LuaHost> mDependHost[10];
     bool mDependReady[10] = {};

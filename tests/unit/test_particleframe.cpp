@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -257,6 +258,232 @@ TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
         EXPECT_EQ(tags[0][1][4], 1);
         EXPECT_NE(outputs[0][2][0], outputs[0][2][3]);
     }
+}
+
+// Every array of a frame as bytes, to compare two frames exactly.
+std::vector<std::vector<uint8_t>> FrameBytes(const ParticleForRender_cls& f) {
+    const size_t n = static_cast<size_t>(f.mNum);
+    auto bytes = [](const void* p, size_t count) {
+        const auto* b = static_cast<const uint8_t*>(p);
+        return p ? std::vector<uint8_t>(b, b + count) : std::vector<uint8_t>();
+    };
+    return {bytes(f.mpXYZ.get(), 12 * n),      bytes(f.mpSize.get(), 4 * n),
+            bytes(f.mpCurveU.get(), 4 * n),    bytes(f.mpCurveV.get(), 4 * n),
+            bytes(f.mpSizeAlpha.get(), 4 * n), bytes(f.mpWeight.get(), 4 * n),
+            bytes(f.mpMatFlag.get(), n),       bytes(f.mpType.get(), n),
+            bytes(f.mpID.get(), 4 * n),        bytes(f.mpIDLongLong.get(), 8 * n),
+            bytes(f.mpSortPair.get(), 8 * n),  bytes(f.mpApparentSize.get(), 4 * n),
+            bytes(f.mpValue[0].get(), 4 * n)};
+}
+const char* const kFrameArrayNames[] = {"xyz",  "size", "curve U", "curve V", "size alpha", "weight", "flag",
+                                        "type", "ID",   "ID64",    "pairs",   "apparent",   "value 0"};
+
+// A frame object prepared again and again keeps arrays whose contents
+// carry over from frame to frame; whatever changes between the frames, each
+// must hold exactly what a new object prepares from the same inputs.
+TEST_F(ParticleFrameTest, AFrameOfAReusedObjectEqualsTheFrameOfANewOne) {
+    const int32_t n = 5000;
+    std::vector<int32_t> ids(n);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto now = MakeSnap(ids, 1.0, PosA);
+    auto next = MakeSnap(ids, 2.0, PosB);
+    auto other = MakeSnap(ids, 3.0, PosB); // another step of the same count
+    for (ParticleSnap_cls* s : {now.get(), next.get(), other.get()}) {
+        s->type.reset(new unsigned char[size_t(n)]);
+        for (int32_t k = 0; k < n; ++k)
+            s->type[k] = static_cast<unsigned char>(k % 2);
+    }
+    ViewFrame view;
+    view.eye[2] = 50.0;
+    struct Step {
+        const char* what;
+        float t;
+        int interpolateBy;
+        int materials;
+        int sortType;
+        bool alpha;       // square-inverse alpha on material 0
+        bool noRendering; // material 0 has the "No Rendering" point shader
+        bool curve;       // material 0 colours by the index
+        bool otherNow;    // the frame shows the other step
+        int shiftIds;     // Now's IDs move up by this much before the frame
+        int thinById = 1; // downsizing by ID; its hidden slots are not compared
+    };
+    const Step steps[] = {
+        {"first frame", 0.25f, 0, 1, 0, false, false, false, false, 0},
+        {"next fraction", 0.5f, 0, 1, 0, false, false, false, false, 0},
+        {"by ID", 0.6f, 1, 1, 0, false, false, false, false, 0},
+        {"Now's IDs changed", 0.7f, 1, 1, 0, false, false, false, false, 3},
+        {"size alpha on", 0.3f, 1, 1, 0, true, false, false, false, 0},
+        {"size alpha off again", 0.35f, 1, 1, 0, false, false, false, false, 0},
+        {"sorted by view depth", 0.4f, 0, 1, 1, false, false, false, false, 0},
+        {"unsorted again", 0.45f, 0, 1, 0, false, false, false, false, 0},
+        {"two materials from the data's types", 0.5f, 0, 2, 0, false, false, false, false, 0},
+        {"one material again", 0.55f, 0, 1, 0, false, false, false, false, 0},
+        {"not rendered", 0.6f, 0, 1, 0, false, true, false, false, 0},
+        {"rendered again, coloured by index", 0.65f, 0, 1, 0, false, false, true, false, 0},
+        {"no colour curve", 0.7f, 0, 1, 0, false, false, false, false, 0},
+        {"another step", 0.2f, 0, 1, 0, false, false, false, true, 0},
+        {"back to the first step, IDs changed", 0.1f, 0, 1, 0, false, false, false, false, 5},
+        {"two materials before thinning", 0.15f, 0, 2, 0, false, false, false, false, 0},
+        {"thinned by ID", 0.2f, 0, 1, 0, false, false, false, false, 0, 3},
+        {"all particles again", 0.25f, 0, 1, 0, false, false, false, false, 0},
+    };
+    ParticleForRender_cls kept;
+    int32_t firstId = 0;
+    for (const Step& st : steps) {
+        SCOPED_TRACE(st.what);
+        if (st.shiftIds) {
+            firstId += st.shiftIds;
+            for (int32_t k = 0; k < n; ++k)
+                now->id[k] = firstId + k;
+            now->MarkIdsChanged();
+        }
+        auto state = [&] {
+            StateSpec spec;
+            spec.interpolateBy = st.interpolateBy;
+            spec.materials = st.materials;
+            spec.sortType = st.sortType;
+            spec.curves = 1;
+            spec.extra = {{"AlphaCrit=", "0.05"}};
+            if (st.thinById > 1) {
+                auto thin = std::make_unique<AttributeSnapshot>();
+                thin->mClassName.SetValue("ParticleDownsizing_cls");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Bool, "Validity=", "1", "");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Text,
+                                             "Downsize=", wxString::Format("%d", st.thinById), "");
+                thin->mSettings.AddOwnedItem(ConfItemKind_Text, "DownsizeType=", "1", "");
+                spec.processors.push_back(std::move(thin));
+            }
+            spec.material = [&](int i, AttributeSnapshot& m) {
+                if (i != 0) return;
+                if (st.alpha) SetSetting(m, "AlphaType=", "1");
+                if (st.noRendering) SetSetting(m, "ShaderTypePoint=", "3");
+                SetSetting(m, "ColorCurveType=", st.curve ? "1" : "0");
+                SetSetting(m, "ColorCurveDepend=", "0");
+            };
+            return MakeState(spec);
+        };
+        ParticleSnap_cls* shown = st.otherNow ? other.get() : now.get();
+        auto prepare = [&](ParticleForRender_cls& frame) {
+            ObjectStateCopy_cls* s = state();
+            frame.PrepareData(PrepareArgs(shown, s, s)
+                                  .Next(next.get())
+                                  .Step(st.otherNow ? 2 : 1)
+                                  .Fraction(st.t)
+                                  .View(view));
+        };
+        prepare(kept);
+        ParticleForRender_cls fresh;
+        prepare(fresh);
+        ASSERT_EQ(kept.mNum, n);
+        if (st.thinById > 1) continue;
+        const auto a = FrameBytes(kept), b = FrameBytes(fresh);
+        for (size_t k = 0; k < a.size(); ++k)
+            EXPECT_TRUE(a[k] == b[k]) << kFrameArrayNames[k];
+    }
+}
+
+// Frames of one material without thinning are filled output by output in
+// blocks; a classify script sends the workers through the loop that does
+// one particle at a time. Both, and a plain computation of the positions,
+// sizes, IDs and values, must agree to the bit, on IDs that appear,
+// vanish and change places, on one worker and on several.
+TEST_F(ParticleFrameTest, BlockFilledFramesMatchAPlainComputation) {
+    const int32_t n = 20000;
+    std::vector<int32_t> nowIds(n), nextIds;
+    std::iota(nowIds.begin(), nowIds.end(), 0);
+    for (int32_t k = 0; k < n; ++k)
+        if (k % 9 != 4) nextIds.push_back(k % 50 == 7 ? k + 3 * n : k);    // some vanish, some are new
+    std::shuffle(nextIds.begin() + n / 2, nextIds.end(), std::mt19937(4)); // the second half reordered
+    struct Case {
+        const char* what;
+        int interpolateBy;
+        int vanish;
+        bool timelag;
+    };
+    const Case cases[] = {
+        {"by index", 0, 0, false},
+        {"by ID, vanishing shrink", 1, 1, false},
+        {"by ID, vanishing by digit, timelag values", 1, 3, true},
+    };
+    const float t = 0.375f;
+    for (int workers : {1, 4}) {
+        SetParticleWorkerOverride(workers);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.what << ", " << workers << " workers");
+            // By index the two steps need the same count.
+            const std::vector<int32_t>& secondIds = c.interpolateBy ? nextIds : nowIds;
+            std::vector<std::vector<uint8_t>> frames[2];
+            for (int scripted = 0; scripted < 2; ++scripted) {
+                auto now = MakeSnap(nowIds, 1.0, PosA);
+                auto next = MakeSnap(secondIds, 2.0, PosB);
+                for (ParticleSnap_cls* s : {now.get(), next.get()}) {
+                    s->value[0].reset(new float[size_t(s->count)]);
+                    s->hasValue[0] = 1;
+                    for (int32_t k = 0; k < s->count; ++k)
+                        s->value[0][k] = (s == now.get() ? 1.0f : 3.0f) + 0.001f * static_cast<float>(k % 97);
+                }
+                StateSpec spec;
+                spec.interpolateBy = c.interpolateBy;
+                spec.curves = 1;
+                spec.extra = {{"VanishSizeType=", wxString::Format("%d", c.vanish)},
+                              {"UseTimelagInterp=", c.timelag ? "1" : "0"}};
+                if (scripted)
+                    spec.extra.push_back({"ClassifyType=", "1"}),
+                        spec.extra.push_back({"Classify=", "return 0"});
+                spec.material = [](int, AttributeSnapshot& m) {
+                    SetSetting(m, "ColorCurveType=", "1");
+                    SetSetting(m, "ColorCurveDepend=", "3");
+                    SetSetting(m, "AlphaType=", "1");
+                };
+                ObjectStateCopy_cls* state = MakeState(spec);
+                ParticleForRender_cls frame;
+                frame.PrepareData(
+                    PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(t).KeepValues());
+                ASSERT_EQ(frame.mNum, n);
+                frames[scripted] = FrameBytes(frame);
+                if (scripted) continue;
+                // The plain computation, one particle after another.
+                std::vector<int32_t> where(size_t(4 * n), -1);
+                for (int32_t j = next->count - 1; j >= 0; --j)
+                    where[size_t(next->id[j])] = j;
+                int wrong = 0;
+                for (int32_t i = 0; i < n; ++i) {
+                    const int32_t j = c.interpolateBy ? where[size_t(now->id[i])] : i;
+                    for (int q = 0; q < 3; ++q) {
+                        const float a = now->xyz[3 * i + q];
+                        const float want = j >= 0 ? a * (1.0f - t) + next->xyz[3 * int64_t(j) + q] * t : a;
+                        wrong += frame.mpXYZ[3 * i + q] != want;
+                    }
+                    const float s0 = now->size[i];
+                    float size = 0.0f;
+                    if (j >= 0)
+                        size = s0 * (1.0f - t) + next->size[j] * t;
+                    else if (c.vanish == 1)
+                        size = s0 * (1.0f - t);
+                    else
+                        size = (1.0f - t) * 10.0f > static_cast<float>(i % 10) ? s0 : 0.0f;
+                    wrong += frame.mpSize[i] != size;
+                    const float va = now->value[0][i];
+                    float value = va;
+                    if (j >= 0) {
+                        const float vb = next->value[0][j];
+                        value = vb * t + va * (1.0f - t);
+                        const float r = va / (std::fabs(vb) + 1e-6f);
+                        if (c.timelag && !(r > 0.9f && r < 1.1f))
+                            value = static_cast<float>(i % 10) > t * 10.0f ? va : vb;
+                    }
+                    wrong += frame.mpValue[0][i] != value;
+                    wrong += frame.mpID[i] != now->id[i];
+                    wrong += frame.mpType[i] != 0;
+                }
+                EXPECT_EQ(wrong, 0);
+            }
+            for (size_t k = 0; k < frames[0].size(); ++k)
+                EXPECT_TRUE(frames[0][k] == frames[1][k]) << kFrameArrayNames[k];
+        }
+    }
+    SetParticleWorkerOverride(0);
 }
 
 // ---------------------------------------------------------------- colour table
@@ -569,7 +796,7 @@ TEST_F(ParticleFrameTest, LinksAreBuiltAgainExactlyWhenTheIdsChange) {
 // is the partner. Each order of Next is linked twice with other IDs between,
 // so the second finds the first's index entries in the pooled arrays.
 TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
-    enum NextOrder { Ascending, Shuffled, NearlyAscending, RepeatsApart };
+    enum NextOrder { Ascending, Shuffled, NearlyAscending, NearlyAscendingRepeats, RepeatsApart };
     struct Case {
         const char* what;
         bool nowShuffled;
@@ -582,6 +809,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         {"both shuffled", true, Shuffled},
         {"Next ascending but for new IDs here and there", false, NearlyAscending},
         {"Next nearly ascending, Now shuffled", true, NearlyAscending},
+        {"Next nearly ascending, repeating IDs in adjacent places", false, NearlyAscendingRepeats},
         {"Next repeats IDs far apart", false, RepeatsApart},
         {"Next repeats IDs far apart, Now shuffled", true, RepeatsApart},
     };
@@ -592,9 +820,12 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         for (int32_t k = 0; k < n + 500; ++k)
             if (k % 13 != 5 + salt % 3) ids.push_back(k);
         if (order == Shuffled) std::shuffle(ids.begin(), ids.end(), rng);
-        if (order == NearlyAscending)
+        if (order == NearlyAscending || order == NearlyAscendingRepeats)
             for (size_t k = 31; k < ids.size(); k += 32)
                 ids[k] += 2 * n; // new particles, not in Now
+        if (order == NearlyAscendingRepeats)
+            for (size_t k = 5; k + 1 < ids.size(); k += 41)
+                ids[k + 1] = ids[k]; // the second of the two must not be the partner
         if (order == RepeatsApart)
             for (size_t k = 0; k < ids.size() / 2; k += 97)
                 ids[ids.size() - 1 - k] = ids[k]; // the later copy must not be the partner
@@ -636,6 +867,125 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
                 for (int32_t i = 0; i < now->count; ++i) {
                     const int32_t j = where[size_t(nowIds[size_t(i)])];
                     if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
+                    wantNext[size_t(i)] = j;
+                    wantPrev[size_t(j)] = i;
+                }
+                EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
+                EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get()))
+                    << "Next's links back";
+            }
+        }
+    }
+    SetParticleWorkerOverride(0);
+}
+
+// Steps whose IDs ascend but for one place are linked as steps in any order
+// are: the walk that links ascending steps in one pass must notice the fall
+// wherever it lies (inside a worker's range, right at a border between two,
+// an ID of Now repeated across a border) and the links must still be those
+// of one pass in order. An ID of Now repeated inside a range keeps the walk
+// and gives its partner to the first of the two only.
+TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder) {
+    enum Fault {
+        None,
+        NowRepeatsInARange,
+        NowFallsInARange,
+        NowFallsAtABorder,
+        NowRepeatsAcrossABorder,
+        NextFallsInARange,
+        NextFallsAtABorder,
+        NextInTwoRuns
+    };
+    const Fault faults[] = {None,
+                            NowRepeatsInARange,
+                            NowFallsInARange,
+                            NowFallsAtABorder,
+                            NowRepeatsAcrossABorder,
+                            NextFallsInARange,
+                            NextFallsAtABorder,
+                            NextInTwoRuns};
+    const int32_t n = 60000;
+    for (int workers : {3, 4}) {
+        SetParticleWorkerOverride(workers);
+        // Where the second worker's range of Now ends, and a place well
+        // inside a range.
+        const int32_t border = n / workers * 2, inside = n / 2 + 1234;
+        for (Fault fault : faults) {
+            for (bool typed : {false, true}) {
+                SCOPED_TRACE(testing::Message()
+                             << "fault " << fault << ", " << workers << " workers, typed " << typed);
+                std::mt19937 rng(31 + fault);
+                std::vector<int32_t> nowIds, nextIds;
+                for (int32_t k = 0; k < n; ++k)
+                    nowIds.push_back(3 * k);
+                // Next misses a few of Now's IDs and holds new ones beyond.
+                for (int32_t k = 0; k < n; ++k)
+                    if (k % 29 != 4) nextIds.push_back(k % 32 == 31 ? 3 * n + k : 3 * k);
+                const auto at = [&](int32_t id) {
+                    return static_cast<size_t>(std::find(nextIds.begin(), nextIds.end(), id) -
+                                               nextIds.begin());
+                };
+                switch (fault) {
+                case None:
+                    break;
+                // Still in order: the second of the two must not be linked.
+                case NowRepeatsInARange: {
+                    // Inside a long run of IDs both steps hold, where the
+                    // particles after the repeat link one to one.
+                    int32_t p = inside;
+                    while (at(nowIds[size_t(p) - 1]) + 12 != at(nowIds[size_t(p) + 11]))
+                        ++p;
+                    nowIds[size_t(p) - 1] = nowIds[size_t(p)];
+                    break;
+                }
+                case NowFallsInARange:
+                    std::swap(nowIds[size_t(inside)], nowIds[size_t(inside) + 1]);
+                    break;
+                case NowFallsAtABorder:
+                    std::swap(nowIds[size_t(border) - 1], nowIds[size_t(border)]);
+                    break;
+                case NowRepeatsAcrossABorder:
+                    nowIds[size_t(border)] = nowIds[size_t(border) - 1];
+                    break;
+                case NextFallsInARange: {
+                    const size_t p = at(nowIds[size_t(inside)]);
+                    std::swap(nextIds[p], nextIds[p + 1]);
+                    break;
+                }
+                case NextFallsAtABorder: {
+                    // Where the ranges of Next split: the place of the ID of
+                    // Now's first particle of a range.
+                    const size_t p = at(nowIds[size_t(border)]);
+                    std::swap(nextIds[p - 1], nextIds[p]);
+                    break;
+                }
+                case NextInTwoRuns:
+                    std::rotate(nextIds.begin(), nextIds.begin() + border, nextIds.end());
+                    break;
+                }
+                auto now = MakeSnap(nowIds, 0.0, PosA);
+                auto next = MakeSnap(nextIds, 1.0, PosB);
+                if (typed)
+                    for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+                        snap->type.reset(new unsigned char[size_t(snap->count)]);
+                        for (int32_t k = 0; k < snap->count; ++k)
+                            snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+                    }
+                StateSpec spec;
+                spec.interpolateBy = 1;
+                ParticleForRender_cls frame;
+                frame.PrepareData(
+                    PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
+                ASSERT_TRUE(now->next && next->prev);
+                std::map<int32_t, int32_t> where;
+                for (int32_t j = next->count - 1; j >= 0; --j)
+                    where[nextIds[size_t(j)]] = j;
+                std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
+                for (int32_t i = 0; i < now->count; ++i) {
+                    const auto found = where.find(nowIds[size_t(i)]);
+                    if (found == where.end()) continue;
+                    const int32_t j = found->second;
+                    if ((typed && now->type[i] != next->type[j]) || wantPrev[size_t(j)] >= 0) continue;
                     wantNext[size_t(i)] = j;
                     wantPrev[size_t(j)] = i;
                 }
