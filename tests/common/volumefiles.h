@@ -55,15 +55,19 @@ inline std::string SphereBlobDf3(int64_t n, double radius) {
     });
 }
 
-// Writes one float grid named `name`; fill sets its values.
+// Writes one float grid named `name`; fill sets its values (and may ask for
+// half-width storage). `compression`: the library's flags, or -1 for its
+// default.
 inline void WriteVdb(const std::string& path, const std::string& name,
-                     const std::function<void(openvdb::FloatGrid&)>& fill) {
+                     const std::function<void(openvdb::FloatGrid&)>& fill, int compression = -1) {
     openvdb::initialize();
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(0.0f);
     grid->setName(name);
     fill(*grid);
     openvdb::GridPtrVec grids{grid};
-    openvdb::io::File(path).write(grids);
+    openvdb::io::File file(path);
+    if (compression >= 0) file.setCompression(static_cast<uint32_t>(compression));
+    file.write(grids);
 }
 
 // A grey PNG slice of w x h, 8 or 16 bits; value(i, j) for column i and row

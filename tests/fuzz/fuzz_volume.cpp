@@ -32,13 +32,28 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     if (!testutil::WriteGzip(gz, testutil::Df3Bytes(4, 4, 2, 2, ramp)))
         fuzz::Fail("cannot write a seed file");
     seed(std::string(1, static_cast<char>(Kind_RawGzip | 1 << 2)) + testutil::ReadFile(gz));
+    // VDB files in the library's default storage, zip at half width, and
+    // zip with active masks holding an active tile and inactive values
+    // besides the background.
     const std::string vdb = dir.Path("seed.vdb");
-    testutil::WriteVdb(vdb, "density", [](openvdb::FloatGrid& grid) {
-        auto access = grid.getAccessor();
-        for (int i = 0; i < 6; ++i)
-            access.setValue(openvdb::Coord(i, 2 * i, -i), 0.25f * static_cast<float>(i));
-    });
-    seed(std::string(1, static_cast<char>(Kind_VDB)) + testutil::ReadFile(vdb));
+    for (int variant = 0; variant < 3; ++variant) {
+        testutil::WriteVdb(
+            vdb, "density",
+            [variant](openvdb::FloatGrid& grid) {
+                auto access = grid.getAccessor();
+                for (int i = 0; i < 6; ++i)
+                    access.setValue(openvdb::Coord(i, 2 * i, -i), 0.25f * static_cast<float>(i));
+                if (variant == 1) grid.setSaveFloatAsHalf(true);
+                if (variant == 2) {
+                    access.setValueOff(openvdb::Coord(1, 1, 1), 3.0f);
+                    grid.tree().addTile(1, openvdb::Coord(128, 0, 0), 0.5f, true);
+                }
+            },
+            variant == 0   ? -1
+            : variant == 1 ? openvdb::io::COMPRESS_ZIP
+                           : openvdb::io::COMPRESS_ZIP | openvdb::io::COMPRESS_ACTIVE_MASK);
+        seed(std::string(1, static_cast<char>(Kind_VDB)) + testutil::ReadFile(vdb));
+    }
 }
 
 } // namespace
