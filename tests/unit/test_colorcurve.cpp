@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/logcapture.h"
 #include "common/globalsfixture.h"
 #include "common/testkinds.h"
 #include "core/clsundohistory.h"
@@ -210,6 +211,33 @@ TEST_F(ColorCurveTest, NamesDecideWhichCurveTakesABlock) {
     cut.ReadFromText(text.Left(channelBlock), true);
     EXPECT_EQ(cut.GetRangeGroup()->Evaluate(1.0, false), heat->GetRangeGroup()->Evaluate(1.0, false));
     EXPECT_DOUBLE_EQ(cut.Evaluate(0.5, false)[0], 0.0);
+}
+
+// A name that would break the curve's own block is not taken from a text: a
+// "Name=" holding "::" (or nothing) keeps the old name with one record, so
+// the block written next reads back with every key.
+TEST_F(ColorCurveTest, ANameThatWouldBreakTheBlockIsNotTakenFromText) {
+    auto heat = MakeHeat();
+    const wxString text = Block(*heat);
+    const wxString settings = "ConfItemList::Begin::SceneObj::Heat::ColorCurve\nShy=0\nName=Heat\n";
+    ASSERT_NE(text.find(settings), wxString::npos);
+    for (const char* bad : {"Heat::End", "A::B::Begin", ""}) {
+        SCOPED_TRACE(bad);
+        wxString hostile = text;
+        // Both copies of the settings list, the attribute's and the channels'.
+        EXPECT_EQ(hostile.Replace(settings, "ConfItemList::Begin::SceneObj::Heat::ColorCurve\nShy=0\nName=" +
+                                                wxString(bad) + "\n"),
+                  2u);
+        ColorCurve_cls curve("Heat", RGBAChannelNames());
+        testutil::LogCapture log;
+        EXPECT_TRUE(curve.ReadFromText(hostile, false));
+        EXPECT_EQ(curve.GetName(), "Heat");
+        EXPECT_EQ(log.Count("keeps its name"), 1);
+        ColorCurve_cls again("Heat", RGBAChannelNames());
+        EXPECT_TRUE(again.ReadFromText(Block(curve), true));
+        EXPECT_EQ(Block(again), Block(curve));
+        EXPECT_EQ(again.Evaluate(0.3, false), heat->Evaluate(0.3, false));
+    }
 }
 
 TEST_F(ColorCurveTest, SettingsLinesMarkTheCurveForANewBake) {
