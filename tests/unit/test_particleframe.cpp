@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <numeric>
 #include <random>
@@ -55,6 +54,42 @@ void PosB(int32_t id, float* p) {
 }
 
 class ParticleFrameTest : public testutil::GlobalsFixture {};
+
+// Links Now to Next (IDs as given; types 0 and 1 at random when `typed`)
+// through a frame prepared halfway, and checks both link arrays against one
+// pass in order: each particle of Now takes the first place of its ID in
+// Next, of its own type, not yet taken.
+void ExpectLinksOfOnePassInOrder(const std::vector<int32_t>& nowIds, const std::vector<int32_t>& nextIds,
+                                 bool typed, std::mt19937& rng) {
+    auto now = MakeSnap(nowIds, 0.0, PosA);
+    auto next = MakeSnap(nextIds, 1.0, PosB);
+    if (typed)
+        for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+            snap->type.reset(new unsigned char[size_t(snap->count)]);
+            for (int32_t k = 0; k < snap->count; ++k)
+                snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
+        }
+    StateSpec spec;
+    spec.interpolateBy = 1;
+    ParticleForRender_cls frame;
+    frame.PrepareData(PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
+    ASSERT_TRUE(now->next && next->prev);
+    // The first place of each ID in Next (the IDs here are small and not negative).
+    const int32_t top = std::max(*std::max_element(nowIds.begin(), nowIds.end()),
+                                 *std::max_element(nextIds.begin(), nextIds.end()));
+    std::vector<int32_t> where(size_t(top) + 1, -1);
+    for (int32_t j = next->count - 1; j >= 0; --j)
+        where[size_t(nextIds[size_t(j)])] = j;
+    std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
+    for (int32_t i = 0; i < now->count; ++i) {
+        const int32_t j = where[size_t(nowIds[size_t(i)])];
+        if (j < 0 || (typed && now->type[i] != next->type[j]) || wantPrev[size_t(j)] >= 0) continue;
+        wantNext[size_t(i)] = j;
+        wantPrev[size_t(j)] = i;
+    }
+    EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
+    EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get())) << "Next's links back";
+}
 
 // ---------------------------------------------------------------- interpolation
 
@@ -846,33 +881,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
                 }
                 std::vector<int32_t> nextIds = nextIdsFor(c.next, salt, rng);
                 if (c.nowShuffled) std::shuffle(nowIds.begin(), nowIds.end(), rng);
-                auto now = MakeSnap(nowIds, 0.0, PosA);
-                auto next = MakeSnap(nextIds, 1.0, PosB);
-                for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
-                    snap->type.reset(new unsigned char[size_t(snap->count)]);
-                    for (int32_t k = 0; k < snap->count; ++k)
-                        snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
-                }
-                StateSpec spec;
-                spec.interpolateBy = 1;
-                ParticleForRender_cls frame;
-                frame.PrepareData(
-                    PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
-                ASSERT_TRUE(now->next && next->prev);
-                // The plain computation: the first position of each ID in Next.
-                std::vector<int32_t> where(size_t(3 * n + 500), -1);
-                for (int32_t j = next->count - 1; j >= 0; --j)
-                    where[size_t(nextIds[size_t(j)])] = j;
-                std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
-                for (int32_t i = 0; i < now->count; ++i) {
-                    const int32_t j = where[size_t(nowIds[size_t(i)])];
-                    if (j < 0 || now->type[i] != next->type[j] || wantPrev[size_t(j)] >= 0) continue;
-                    wantNext[size_t(i)] = j;
-                    wantPrev[size_t(j)] = i;
-                }
-                EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
-                EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get()))
-                    << "Next's links back";
+                ExpectLinksOfOnePassInOrder(nowIds, nextIds, true, rng);
             }
         }
     }
@@ -963,35 +972,7 @@ TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder)
                     std::rotate(nextIds.begin(), nextIds.begin() + border, nextIds.end());
                     break;
                 }
-                auto now = MakeSnap(nowIds, 0.0, PosA);
-                auto next = MakeSnap(nextIds, 1.0, PosB);
-                if (typed)
-                    for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
-                        snap->type.reset(new unsigned char[size_t(snap->count)]);
-                        for (int32_t k = 0; k < snap->count; ++k)
-                            snap->type[k] = static_cast<unsigned char>(rng() % 11 == 0 ? 1 : 0);
-                    }
-                StateSpec spec;
-                spec.interpolateBy = 1;
-                ParticleForRender_cls frame;
-                frame.PrepareData(
-                    PrepareArgs(now.get(), MakeState(spec), nullptr).Next(next.get()).Fraction(0.5));
-                ASSERT_TRUE(now->next && next->prev);
-                std::map<int32_t, int32_t> where;
-                for (int32_t j = next->count - 1; j >= 0; --j)
-                    where[nextIds[size_t(j)]] = j;
-                std::vector<int32_t> wantNext(size_t(now->count), -1), wantPrev(size_t(next->count), -1);
-                for (int32_t i = 0; i < now->count; ++i) {
-                    const auto found = where.find(nowIds[size_t(i)]);
-                    if (found == where.end()) continue;
-                    const int32_t j = found->second;
-                    if ((typed && now->type[i] != next->type[j]) || wantPrev[size_t(j)] >= 0) continue;
-                    wantNext[size_t(i)] = j;
-                    wantPrev[size_t(j)] = i;
-                }
-                EXPECT_TRUE(std::equal(wantNext.begin(), wantNext.end(), now->next.get())) << "Now's links";
-                EXPECT_TRUE(std::equal(wantPrev.begin(), wantPrev.end(), next->prev.get()))
-                    << "Next's links back";
+                ExpectLinksOfOnePassInOrder(nowIds, nextIds, typed, rng);
             }
         }
     }
