@@ -433,7 +433,7 @@ bool ParamGroup::ExecuteCommand(const wxString& first, wxString rest) {
     // A settings line keeps its whole value, "::" included (an expression may hold one).
     wxString line = first;
     if (first.Contains("=") && !rest.empty()) line << "::" << rest;
-    const FixedName name(*this);
+    const NameGuard name(*this);
     if (ConfListContainer_cls::ReadLine(line)) return true;
     Param* d = FindParam(first);
     if (!d) return false;
@@ -449,14 +449,19 @@ void ParamGroup::WriteBlock(wxString& out) {
     out << "ReadParamGroup::End\n";
 }
 
-ParamGroup::FixedName::FixedName(ParamGroup& group)
+ParamGroup::NameGuard::NameGuard(ParamGroup& group)
     : mGroup(group), mName(group.mNameItem.mValue), mCounter(group.mNameItem.mChangeCounter) {}
 
-ParamGroup::FixedName::~FixedName() {
+ParamGroup::NameGuard::~NameGuard() {
     ConfItem& item = mGroup.mNameItem;
-    if (!mGroup.HasFixedName() || item.mValue == mName) return;
-    wxLogWarning("Parameter group \"%s\" keeps its name: the line \"Name=%s\" is ignored", mName,
-                 item.mValue);
+    if (item.mValue == mName) return;
+    if (mGroup.HasFixedName())
+        wxLogWarning("Parameter group \"%s\" keeps its name: the line \"Name=%s\" is ignored", mName,
+                     item.mValue);
+    else if (item.mValue.empty() || item.mValue.Contains("::"))
+        wxLogWarning("Parameter group \"%s\" keeps its name: \"%s\" cannot name it", mName, item.mValue);
+    else
+        return;
     item.mValue = mName;
     item.mChangeCounter = mCounter;
 }
@@ -469,7 +474,7 @@ bool ParamGroup::ReadBlockLineInner(LineSource& lines, wxString line, bool& ende
             ended = true;
             return true;
         }
-        const FixedName name(*this);
+        const NameGuard name(*this);
         if (ReadBlockLine(lines, first, rest)) return true;
         ConfItem nameLine(ConfItemKind_Text);
         nameLine.SetKeyAndValue("Name=", "");

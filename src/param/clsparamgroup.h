@@ -115,15 +115,17 @@ public:
     // as a block that no group accepts on the next read.
     virtual bool HasFixedName() const { return true; }
 
-private:
+protected:
     // Puts the group's name back, with a log record, when the lines read
-    // during its lifetime changed the name of a group with a fixed name.
-    class FixedName {
+    // during its lifetime renamed a group with a fixed name, or gave any
+    // group a name that cannot head its block (empty, or holding "::": the
+    // next read would find no block, and every key of the group is lost).
+    class NameGuard {
     public:
-        explicit FixedName(ParamGroup& group);
-        ~FixedName();
-        FixedName(const FixedName&) = delete;
-        FixedName& operator=(const FixedName&) = delete;
+        explicit NameGuard(ParamGroup& group);
+        ~NameGuard();
+        NameGuard(const NameGuard&) = delete;
+        NameGuard& operator=(const NameGuard&) = delete;
 
     private:
         ParamGroup& mGroup;
@@ -131,6 +133,7 @@ private:
         int32_t mCounter;
     };
 
+private:
     void RegisterItems(const wxString& name, const wxString& expression);
     // Handles one line of a group block; a channel reader may hand back a line
     // it did not take, which is then handled as the next line.

@@ -173,7 +173,8 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
     if (size[0] == 0 || size[1] == 0 || size[2] == 0) {
         const ConfItem* nameItem = format.FindItem("VDBGridName=");
         const wxString gridName = nameItem ? nameItem->mValue : wxString("density");
-        if (openvdb::FloatGrid::Ptr grid = VolumeVdb::ReadFloatGrid(path, gridName)) {
+        // The bounds need the active voxels only; the read thread takes the values.
+        if (openvdb::FloatGrid::Ptr grid = VolumeVdb::ReadFloatGrid(path, gridName, false)) {
             // Voxels and tiles over their whole extent; min and max inclusive.
             const openvdb::CoordBBox bounds = grid->evalActiveVoxelBoundingBox();
             if (bounds.empty()) {

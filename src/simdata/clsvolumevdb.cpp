@@ -135,24 +135,25 @@ void ReadChunk(Source& in, char* out, int64_t bytes, bool blosc) {
     // Neither compressor makes a block much larger than its data.
     const int64_t bound = static_cast<int64_t>(compressBound(static_cast<uLong>(bytes))) + 64;
     if (n > bound || n > in.Left()) throw Damaged("a compressed block declares an impossible size");
-    std::string packed(static_cast<size_t>(n), '\0');
-    in.Read(packed.data(), n, "a compressed block");
+    // The block as the blosc reader takes it: its size, then its bytes.
+    std::string framed(static_cast<size_t>(8 + n), '\0');
+    std::memcpy(framed.data(), &n, 8);
+    const char* packed = framed.data() + 8;
+    in.Read(framed.data() + 8, n, "a compressed block");
     if (blosc) {
         // The blosc header names the sizes the decompressor will trust: both
         // must be the ones this block has.
         uint32_t raw = 0, stored = 0;
         if (n < 16) throw Damaged("a compressed block is too short");
-        std::memcpy(&raw, packed.data() + 4, 4);
-        std::memcpy(&stored, packed.data() + 12, 4);
+        std::memcpy(&raw, packed + 4, 4);
+        std::memcpy(&stored, packed + 12, 4);
         if (raw != static_cast<uint64_t>(bytes) || stored != static_cast<uint64_t>(n))
             throw Damaged("a compressed block's header disagrees with its size");
-        std::string framed(8, '\0');
-        std::memcpy(framed.data(), &n, 8);
-        std::istringstream stream(framed + packed);
+        std::istringstream stream(framed);
         openvdb::io::bloscFromStream(stream, out, static_cast<size_t>(bytes));
     } else {
         uLongf outLen = static_cast<uLongf>(bytes);
-        if (uncompress(reinterpret_cast<Bytef*>(out), &outLen, reinterpret_cast<const Bytef*>(packed.data()),
+        if (uncompress(reinterpret_cast<Bytef*>(out), &outLen, reinterpret_cast<const Bytef*>(packed),
                        static_cast<uLong>(n)) != Z_OK ||
             outLen != static_cast<uLongf>(bytes))
             throw Damaged("a compressed block cannot be unpacked");
@@ -160,7 +161,6 @@ void ReadChunk(Source& in, char* out, int64_t bytes, bool blosc) {
 }
 
 struct GridLayout {
-    uint32_t version = 0;
     uint32_t compression = 0;
     bool half = false;
     float background = 0.0f;
@@ -268,11 +268,15 @@ public:
         }
     }
 
-    void Values() {
-        std::vector<float> values;
+    // The leaves, with the values that follow the topology when `read`, or
+    // with their active states alone (values at the background).
+    void Leaves(bool read) {
+        std::vector<float> values(512, mGrid.background);
         for (const LeafTopology& leaf : mLeaves) {
-            mIn.Skip(64, "a leaf's mask"); // the topology's copy is the one used
-            ReadNodeValues(mIn, mGrid, leaf.active, 512, values);
+            if (read) {
+                mIn.Skip(64, "a leaf's mask"); // the topology's copy is the one used
+                ReadNodeValues(mIn, mGrid, leaf.active, 512, values);
+            }
             openvdb::FloatTree::LeafNodeType* node = mTree.touchLeaf(leaf.origin);
             for (int i = 0; i < 512; ++i) {
                 node->setValueOnly(static_cast<openvdb::Index>(i), values[static_cast<size_t>(i)]);
@@ -371,9 +375,8 @@ void SkipMap(Source& in, bool nested) {
         throw Damaged("a transform of unknown kind \"" + type.substr(0, 64) + "\"");
 }
 
-openvdb::FloatGrid::Ptr ReadGrid(Source& in, uint32_t version, const Descriptor& d) {
+openvdb::FloatGrid::Ptr ReadGrid(Source& in, const Descriptor& d, bool withValues) {
     GridLayout g;
-    g.version = version;
     in.Seek(d.gridPos, "a grid's position");
     g.compression = in.Get<uint32_t>("a grid's compression");
     bool half = false;
@@ -384,15 +387,19 @@ openvdb::FloatGrid::Ptr ReadGrid(Source& in, uint32_t version, const Descriptor&
     openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create();
     TreeReader tree(in, g, grid->tree());
     tree.Topology();
+    if (!withValues) {
+        tree.Leaves(false);
+        return grid;
+    }
     if (d.blockPos < in.Pos() || d.blockPos > d.endPos) throw Damaged("a grid's value position is wrong");
     in.Seek(d.blockPos, "a grid's values");
-    tree.Values();
+    tree.Leaves(true);
     if (in.Pos() > d.endPos) throw Damaged("a grid runs past its stated end");
     return grid;
 }
 
 openvdb::FloatGrid::Ptr ReadNamedFloatGrid(std::FILE* file, int64_t size, const std::string& name,
-                                           bool& notFloat) {
+                                           bool withValues, bool& notFloat) {
     Source in(file, size);
     if (in.Get<int64_t>("the file's magic number") != kMagic) throw Damaged("it is not a VDB file");
     const uint32_t version = in.Get<uint32_t>("the format version");
@@ -442,12 +449,13 @@ openvdb::FloatGrid::Ptr ReadNamedFloatGrid(std::FILE* file, int64_t size, const 
         notFloat = true;
         return nullptr;
     }
-    return ReadGrid(in, version, *it);
+    return ReadGrid(in, *it, withValues);
 }
 
 } // namespace
 
-openvdb::FloatGrid::Ptr VolumeVdb::ReadFloatGrid(const wxString& path, const wxString& gridName) {
+openvdb::FloatGrid::Ptr VolumeVdb::ReadFloatGrid(const wxString& path, const wxString& gridName,
+                                                 bool withValues) {
     static std::once_flag once;
     std::call_once(once, [] { openvdb::initialize(); });
     const std::string name = gridName.utf8_string();
@@ -459,7 +467,7 @@ openvdb::FloatGrid::Ptr VolumeVdb::ReadFloatGrid(const wxString& path, const wxS
         if (::fseeko(file.get(), 0, SEEK_END) != 0) throw Damaged("its size cannot be read");
         const int64_t size = ::ftello(file.get());
         if (size < 0 || ::fseeko(file.get(), 0, SEEK_SET) != 0) throw Damaged("its size cannot be read");
-        grid = ReadNamedFloatGrid(file.get(), size, name, notFloat);
+        grid = ReadNamedFloatGrid(file.get(), size, name, withValues, notFloat);
     } catch (const std::exception& e) {
         // Damaged, or a library failure (blosc) or memory: one record either way.
         wxLogWarning("VDB file %s cannot be read: %s", path, e.what());

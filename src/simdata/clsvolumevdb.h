@@ -10,6 +10,9 @@ class VolumeVdb {
 public:
     // The float grid named gridName (the first of that name), fully loaded;
     // null, with a log record, when the file cannot be read or holds no float
-    // grid of that name. Callable on any thread.
-    static openvdb::FloatGrid::Ptr ReadFloatGrid(const wxString& path, const wxString& gridName);
+    // grid of that name. Without `withValues` only which voxels and tiles are
+    // active is read (every value is the background): enough for the grid's
+    // bounds, at a fraction of the reading. Callable on any thread.
+    static openvdb::FloatGrid::Ptr ReadFloatGrid(const wxString& path, const wxString& gridName,
+                                                 bool withValues = true);
 };

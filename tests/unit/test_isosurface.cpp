@@ -69,6 +69,21 @@ std::vector<std::array<Point, 3>> Triangles(const IsosurfMesh_cls& m) {
     return out;
 }
 
+// Both meshes hold the same blocks, bit for bit.
+void ExpectSameBlocks(const IsosurfMesh_cls& got, const IsosurfMesh_cls& want) {
+    for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+        const IsosurfMesh_cls::Block& r = got.GetBlock(b);
+        const IsosurfMesh_cls::Block& f = want.GetBlock(b);
+        ASSERT_EQ(r.triangleCount, f.triangleCount) << b;
+        ASSERT_EQ(r.floatCount, f.floatCount) << b;
+        ASSERT_EQ(r.vertices, f.vertices) << b;
+        ASSERT_EQ(r.normals, f.normals) << b;
+        ASSERT_EQ(r.indices, f.indices) << b;
+        EXPECT_EQ(got.GetBlockMin(b), want.GetBlockMin(b)) << b;
+        EXPECT_EQ(got.GetBlockMax(b), want.GetBlockMax(b)) << b;
+    }
+}
+
 TEST(Isosurface, TablesFollowTheCornerAndEdgeNumbering) {
     const uint16_t* edges = MarchingCubesTables::EdgeTable();
     const int8_t(*tris)[16] = MarchingCubesTables::TriTable();
@@ -225,22 +240,11 @@ TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
             many.SetMaxWorkers(workers);
             ASSERT_TRUE(many.Build(*c.before, 0.4f, false));
             ASSERT_TRUE(many.Build(*c.volume, 0.5f, false));
-            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
-                const IsosurfMesh_cls::Block& r = many.GetBlock(b);
-                const IsosurfMesh_cls::Block& f = one.GetBlock(b);
-                ASSERT_EQ(r.triangleCount, f.triangleCount) << b;
-                ASSERT_EQ(r.vertices, f.vertices) << b;
-                ASSERT_EQ(r.normals, f.normals) << b;
-                ASSERT_EQ(r.indices, f.indices) << b;
-                EXPECT_EQ(many.GetBlockMin(b), one.GetBlockMin(b)) << b;
-                EXPECT_EQ(many.GetBlockMax(b), one.GetBlockMax(b)) << b;
-            }
+            ExpectSameBlocks(many, one);
         }
     }
 }
 
-// Welding merges every pair within 1e-7, also pairs that a sort by
-// coordinate sum would keep apart.
 // A mesh rebuilt over the blocks of an earlier surface (more, fewer or no
 // triangles per block) holds exactly what a fresh build gives.
 TEST(Isosurface, RebuildEqualsAFreshBuild) {
@@ -269,18 +273,12 @@ TEST(Isosurface, RebuildEqualsAFreshBuild) {
         ASSERT_GT(reused.GetTriangleCount(), 0);
         reused.Build(*c.then, 0.5f, c.weld);
         fresh.Build(*c.then, 0.5f, c.weld);
-        for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
-            const IsosurfMesh_cls::Block& r = reused.GetBlock(b);
-            const IsosurfMesh_cls::Block& f = fresh.GetBlock(b);
-            ASSERT_EQ(r.triangleCount, f.triangleCount) << b;
-            ASSERT_EQ(r.floatCount, f.floatCount) << b;
-            ASSERT_EQ(r.vertices, f.vertices) << b;
-            ASSERT_EQ(r.normals, f.normals) << b;
-            ASSERT_EQ(r.indices, f.indices) << b;
-        }
+        ExpectSameBlocks(reused, fresh);
     }
 }
 
+// Welding merges every pair within 1e-7, also pairs that a sort by
+// coordinate sum would keep apart.
 TEST(Isosurface, WeldMergesEveryCoincidentPair) {
     const struct {
         const char* what;

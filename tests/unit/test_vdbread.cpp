@@ -113,7 +113,13 @@ TEST(VdbRead, ReadsWhatTheLibraryWroteInEveryStorage) {
             openvdb::FloatGrid::Ptr got = VolumeVdb::ReadFloatGrid(path, name);
             ASSERT_TRUE(got) << (log.messages.empty() ? "" : log.messages.back());
             EXPECT_EQ(got->getName(), name);
-            ExpectSameTree(*LibraryRead(path, name), *got);
+            const openvdb::FloatGrid::Ptr library = LibraryRead(path, name);
+            ExpectSameTree(*library, *got);
+            // Without values: the same active voxels and tiles, so the same bounds.
+            openvdb::FloatGrid::Ptr active = VolumeVdb::ReadFloatGrid(path, name, false);
+            ASSERT_TRUE(active);
+            EXPECT_TRUE(active->tree().hasSameTopology(library->tree()));
+            EXPECT_EQ(active->evalActiveVoxelBoundingBox(), library->evalActiveVoxelBoundingBox());
         }
         EXPECT_FALSE(VolumeVdb::ReadFloatGrid(path, "label"));
         EXPECT_FALSE(VolumeVdb::ReadFloatGrid(path, "temperature"));

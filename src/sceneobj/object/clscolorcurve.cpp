@@ -5,8 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include <wx/log.h>
-
 #include "core/clsconftextformat.h"
 #include "core/clslinesource.h"
 #include "core/clsnumclamp.h"
@@ -140,23 +138,9 @@ void ColorCurve_cls::WriteBlock(wxString& out) {
 
 bool ColorCurve_cls::ReadBlock(LineSource& lines, const wxString& first, const wxString& rest,
                                bool requireName) {
-    // The name opens the curve's block: one holding "::" (or none at all)
-    // would open a block no reader finds, and the next load would lose every
-    // key of the curve. Such a name from a text is not taken.
-    const wxString before = GetName();
-    const int32_t beforeCounter = mNameItem.mChangeCounter;
-    const bool read = ReadBlockText(lines, first, rest, requireName);
-    const wxString after = GetName();
-    if (after != before && (after.empty() || after.Contains("::"))) {
-        wxLogWarning("Colour curve \"%s\" keeps its name: \"%s\" cannot name a curve", before, after);
-        mNameItem.mValue = before;
-        mNameItem.mChangeCounter = beforeCounter;
-    }
-    return read;
-}
-
-bool ColorCurve_cls::ReadBlockText(LineSource& lines, const wxString& first, const wxString& rest,
-                                   bool requireName) {
+    // The curve's name heads its block: a text may rename it, but not to a
+    // name that no reader would find again.
+    const NameGuard name(*this);
     if (ReadBlockLine(lines, first, rest)) {
         // Settings may change what a bake shows: the next one must not be skipped.
         if (!mDims.empty()) mDims[0].MarkEdited();

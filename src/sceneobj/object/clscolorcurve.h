@@ -66,8 +66,6 @@ public:
     const wxString& GetTextureSignature() const { return mTextureSignature; }
 
 private:
-    // ReadBlock without the check of the name it leaves.
-    bool ReadBlockText(LineSource& lines, const wxString& first, const wxString& rest, bool requireName);
     uint32_t mTextureId = 0;
     wxString mTextureSignature;
 };
