@@ -805,7 +805,23 @@ void ThreadInterpStep_cls::Work() {
                   : DispatchLoop<true>(d, byId, source, numMaterial);
     if (mPackedShare) {
         const int64_t endSlot = mOutOffset + (int64_t(mEnd) - mStart);
-        if (mpWeight) std::fill(mpWeight + o, mpWeight + endSlot, 0.0f);
+        // The hidden slots hold whatever the arrays' last user left there:
+        // NaN there would turn a zero weight into NaN (a drawn particle) in
+        // the key pass and give the sort unordered keys, and a stray type
+        // would index past the material tables. They get neutral content.
+        auto clear = [&](auto* array, int64_t width, auto value) {
+            if (array) std::fill(array + width * o, array + width * endSlot, value);
+        };
+        clear(mpWeight, 1, 0.0f);
+        clear(mpXYZ, 3, 0.0f);
+        clear(mpType, 1, uint8_t(0));
+        clear(mpSize, 1, 0.0f);
+        clear(mpSizeAlpha, 1, 0.0f);
+        clear(mpCurveU, 1, 0.0f);
+        clear(mpCurveV, 1, 0.0f);
+        clear(mpMatFlag, 1, uint8_t(0));
+        for (float* value : mpValue)
+            clear(value, 1, 0.0f);
         // The hidden slots repeat the last kept ID, so the frame's IDs stay
         // ascending for the look-up by ID; a chunk that kept nothing is
         // filled by the caller, who knows the chunks before it.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -271,6 +272,54 @@ TEST_F(ParticleModifierTest, DownsizingByIdLeavesTheFramesIdsSearchable) {
             EXPECT_EQ(at, -1);
         }
     }
+}
+
+// The hidden slots of a frame thinned by ID are not written by the
+// interpolation; arrays taken from the pool hold whatever their last user
+// left there. Stale NaN in a hidden slot must neither make it drawn (a zero
+// weight times a NaN size alpha) nor reach the sort keys, and a stale type
+// must not index past the material tables.
+TEST_F(ParticleModifierTest, TheHiddenSlotsOfAFrameThinnedByIdHoldNoStaleContent) {
+    std::vector<int32_t> ids(12);
+    std::iota(ids.begin(), ids.end(), 0);
+    auto now = MakeSnap(ids, 0.0, [](int32_t id, float* p) { p[0] = float(id), p[1] = p[2] = 0; });
+    for (int workers : {1, 4})
+        for (int sortType : {0, 1}) {
+            SCOPED_TRACE(testing::Message() << workers << " workers, sort type " << sortType);
+            SetParticleWorkerOverride(workers);
+            ParticleForRender_cls frame;
+            const bool withValue[3] = {false, false, false};
+            frame.AllocFrameArrays(12, false, false, withValue);
+            auto poison = [](auto* array, int64_t count) {
+                std::memset(array, 0xFF, sizeof(*array) * count);
+            };
+            poison(frame.mpXYZ.get(), 36);
+            poison(frame.mpType.get(), 12);
+            poison(frame.mpSize.get(), 12);
+            poison(frame.mpSizeAlpha.get(), 12);
+            poison(frame.mpCurveU.get(), 12);
+            poison(frame.mpCurveV.get(), 12);
+            poison(frame.mpMatFlag.get(), 12);
+            StateSpec spec;
+            spec.sortType = sortType;
+            ParticleDownsizing_cls d("ParticleDownsizing", "P");
+            d.mDownsize.SetInt(5);
+            d.mDownsizeType.SetInt(1);
+            spec.processors.push_back(Snap(d));
+            ObjectStateCopy_cls* s = MakeState(spec);
+            frame.PrepareData(PrepareArgs(now.get(), s, s));
+            SetParticleWorkerOverride(0);
+            ASSERT_EQ(frame.mNum, 12);
+            std::vector<float> xs;
+            for (int i = 0; i < 12; ++i) {
+                SCOPED_TRACE(i);
+                if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
+                EXPECT_TRUE(std::isfinite(frame.mpXYZ[3 * i]));
+                EXPECT_TRUE(std::isfinite(frame.mpSortPair[i].key));
+                EXPECT_LT(frame.mpType[i], 1);
+            }
+            EXPECT_EQ(xs, (std::vector<float>{0, 5, 10}));
+        }
 }
 
 TEST_F(ParticleModifierTest, ADownsizeBelowOneFromAProjectReadsAsOne) {
