@@ -12,6 +12,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <wx/control.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/log.h>
@@ -239,6 +240,43 @@ bool SetDrawnFont(wxWindow& window, const wxFont& font) {
     return window.wxWindowBase::SetFont(font);
 #else
     return window.wxWindow::SetFont(font);
+#endif
+}
+
+namespace {
+
+// Leaves of the tree that the toolkit draws with a style of their own.
+void CollectStyledControls(wxWindow& window, std::vector<wxWindow*>& styled) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (child->GetChildren().empty()) {
+            if (child->UseBgCol() && dynamic_cast<wxControl*>(child)) styled.push_back(child);
+        } else {
+            CollectStyledControls(*child, styled);
+        }
+    }
+}
+
+} // namespace
+
+void DestroyWindowTree(wxWindow& root) {
+#ifdef __WXGTK3__
+    std::vector<wxWindow*> styled;
+    CollectStyledControls(root, styled);
+    // Taken out of the tree without a new parent: the toolkit lets go of
+    // their windows now, and nothing draws them again. A holder window would
+    // give them new ones.
+    // The library counts a window without a parent as a top-level one; that
+    // list is scanned for every window destroyed, so they leave it again.
+    for (wxWindow* control : styled) {
+        control->Reparent(nullptr);
+        wxTopLevelWindows.DeleteObject(control);
+    }
+    root.Destroy();
+    for (wxWindow* control : styled)
+        control->Destroy();
+#else
+    root.Destroy();
 #endif
 }
 
