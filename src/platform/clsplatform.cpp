@@ -263,11 +263,10 @@ void DestroyWindowTree(wxWindow& root) {
 #ifdef __WXGTK3__
     std::vector<wxWindow*> styled;
     CollectStyledControls(root, styled);
-    // Taken out of the tree without a new parent: the toolkit lets go of
-    // their windows now, and nothing draws them again. A holder window would
-    // give them new ones.
-    // The library counts a window without a parent as a top-level one; that
-    // list is scanned for every window destroyed, so they leave it again.
+    // Taken out of the tree without a new parent, as a hidden holder window
+    // would give them toolkit windows again. The library counts a window
+    // without a parent as a top-level one and scans that list for every
+    // window destroyed, so they leave it again.
     for (wxWindow* control : styled) {
         control->Reparent(nullptr);
         wxTopLevelWindows.DeleteObject(control);
