@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <wx/control.h>
+#include <wx/weakref.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/log.h>
@@ -245,14 +246,20 @@ bool SetDrawnFont(wxWindow& window, const wxFont& font) {
 
 namespace {
 
-// Leaves of the tree that the toolkit draws with a style of their own.
-void CollectStyledControls(wxWindow& window, std::vector<wxWindow*>& styled) {
+// Leaves of the tree that the toolkit draws with a style of their own. The
+// window with the keyboard focus stays where it is: taking it out would move
+// the focus, and a field that commits its text when it loses the focus would
+// commit while its panel closes.
+void CollectStyledControls(wxWindow& window, const wxWindow* focus,
+                           std::vector<wxWeakRef<wxWindow>>& styled) {
     for (wxWindow* child : window.GetChildren()) {
         if (child->IsTopLevel()) continue;
         if (child->GetChildren().empty()) {
-            if (child->UseBgCol() && dynamic_cast<wxControl*>(child)) styled.push_back(child);
+            if (child != focus && (child->UseBgCol() || child->UseForegroundColour()) &&
+                dynamic_cast<wxControl*>(child))
+                styled.emplace_back(child);
         } else {
-            CollectStyledControls(*child, styled);
+            CollectStyledControls(*child, focus, styled);
         }
     }
 }
@@ -261,8 +268,8 @@ void CollectStyledControls(wxWindow& window, std::vector<wxWindow*>& styled) {
 
 void DestroyWindowTree(wxWindow& root) {
 #ifdef __WXGTK3__
-    std::vector<wxWindow*> styled;
-    CollectStyledControls(root, styled);
+    std::vector<wxWeakRef<wxWindow>> styled;
+    CollectStyledControls(root, wxWindow::FindFocus(), styled);
     // Taken out of the tree without a new parent, as a hidden holder window
     // would give them toolkit windows again. The library counts a window
     // without a parent as a top-level one and scans that list for every
@@ -272,8 +279,10 @@ void DestroyWindowTree(wxWindow& root) {
         wxTopLevelWindows.DeleteObject(control);
     }
     root.Destroy();
-    for (wxWindow* control : styled)
-        control->Destroy();
+    // A panel may destroy a control of its own while it goes (an edit box it
+    // opened); its reference is then empty.
+    for (wxWeakRef<wxWindow>& control : styled)
+        if (wxWindow* left = control.get()) left->Destroy();
 #else
     root.Destroy();
 #endif
