@@ -471,7 +471,7 @@ void FrameMain_cls::PollAbortClick() {
 SplittableWindow_cls* FrameMain_cls::NewRoot() {
     if (mRoot) {
         GetSizer()->Detach(mRoot);
-        mRoot->Destroy();
+        Platform::DestroyWindowTree(*mRoot);
     }
     mRoot = new SplittableWindow_cls(this, true);
     mRoot->Bind(wxEVT_KEY_DOWN, &FrameMain_cls::OnCharHook, this);

@@ -12,6 +12,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <wx/control.h>
+#include <wx/weakref.h>
 #include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/log.h>
@@ -239,6 +241,50 @@ bool SetDrawnFont(wxWindow& window, const wxFont& font) {
     return window.wxWindowBase::SetFont(font);
 #else
     return window.wxWindow::SetFont(font);
+#endif
+}
+
+namespace {
+
+// Leaves of the tree that the toolkit draws with a style of their own. The
+// window with the keyboard focus stays where it is: taking it out would move
+// the focus, and a field that commits its text when it loses the focus would
+// commit while its panel closes.
+void CollectStyledControls(wxWindow& window, const wxWindow* focus,
+                           std::vector<wxWeakRef<wxWindow>>& styled) {
+    for (wxWindow* child : window.GetChildren()) {
+        if (child->IsTopLevel()) continue;
+        if (child->GetChildren().empty()) {
+            if (child != focus && (child->UseBgCol() || child->UseForegroundColour()) &&
+                dynamic_cast<wxControl*>(child))
+                styled.emplace_back(child);
+        } else {
+            CollectStyledControls(*child, focus, styled);
+        }
+    }
+}
+
+} // namespace
+
+void DestroyWindowTree(wxWindow& root) {
+#ifdef __WXGTK3__
+    std::vector<wxWeakRef<wxWindow>> styled;
+    CollectStyledControls(root, wxWindow::FindFocus(), styled);
+    // Taken out of the tree without a new parent, as a hidden holder window
+    // would give them toolkit windows again. The library counts a window
+    // without a parent as a top-level one and scans that list for every
+    // window destroyed, so they leave it again.
+    for (wxWindow* control : styled) {
+        control->Reparent(nullptr);
+        wxTopLevelWindows.DeleteObject(control);
+    }
+    root.Destroy();
+    // A panel may destroy a control of its own while it goes (an edit box it
+    // opened); its reference is then empty.
+    for (wxWeakRef<wxWindow>& control : styled)
+        if (wxWindow* left = control.get()) left->Destroy();
+#else
+    root.Destroy();
 #endif
 }
 
