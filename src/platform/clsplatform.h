@@ -100,13 +100,14 @@ bool SetDrawnBackground(wxWindow& window, const wxColour& colour);
 bool SetDrawnFont(wxWindow& window, const wxFont& font);
 
 // Destroys a window with everything in it, as wxWindow::Destroy does, in an
-// order that keeps the toolkit's work in proportion to the number of
-// windows. On GTK each native control with a colour of its own (a tinted
-// text field, a colour swatch) holds a style whose removal scans a list with
-// an entry for every window alive; those controls therefore go last, once
-// the rest of the tree is gone and that list is short. The control with the
-// keyboard focus stays in its place, and one that a window of the tree
-// destroys itself while it goes is not destroyed again.
+// order that saves part of the toolkit's work; closing still grows faster
+// than the number of windows, as each native window that goes scans a list
+// of all of them. On GTK each native control with a colour of its own (a
+// tinted text field, a colour swatch) holds a style whose removal scans a
+// list with an entry for every window alive; those controls therefore go
+// last, once the rest of the tree is gone and that list is short. The
+// control with the keyboard focus stays in its place, and one that a window
+// of the tree destroys itself while it goes is not destroyed again.
 void DestroyWindowTree(wxWindow& root);
 
 } // namespace Platform
