@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
@@ -244,6 +245,7 @@ bool SetDrawnFont(wxWindow& window, const wxFont& font) {
 #endif
 }
 
+#ifdef __WXGTK3__
 namespace {
 
 // Leaves of the tree that the toolkit draws with a style of their own. The
@@ -264,10 +266,183 @@ void CollectStyledControls(wxWindow& window, const wxWindow* focus,
     }
 }
 
+// The few toolkit calls closing needs, looked up in the loaded toolkit at
+// run time so that building needs none of its headers.
+struct ToolkitCalls {
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using Type = unsigned long;
+    Type (*displayType)() = nullptr;
+    Type (*screenType)() = nullptr;
+    Type (*entryType)() = nullptr;
+    Type (*containerType)() = nullptr;
+    Type (*comboType)() = nullptr;
+    int (*isA)(void*, Type) = nullptr;
+    unsigned (*signalLookup)(const char*, Type) = nullptr;
+    unsigned long (*handlerFind)(void*, int, unsigned, unsigned, void*, void*, void*) = nullptr;
+    void (*handlerDisconnect)(void*, unsigned long) = nullptr;
+    void* (*widgetWindow)(void*) = nullptr;
+    int (*widgetRealized)(void*) = nullptr;
+    int (*widgetIsFocus)(void*) = nullptr;
+    void (*widgetUnrealize)(void*) = nullptr;
+    void* (*widgetToplevel)(void*) = nullptr;
+    void (*forall)(void*, void (*)(void*, void*), void*) = nullptr;
+    List* (*attachedMenus)(void*) = nullptr;
+    int (*isAncestor)(void*, void*) = nullptr;
+    void* (*windowDisplay)(void*) = nullptr;
+    void* (*windowToplevel)(void*) = nullptr;
+    List* (*windowChildren)(void*) = nullptr;
+    void (*windowUserData)(void*, void**) = nullptr;
+    void* (*defaultScreen)(void*) = nullptr;
+    void* (*settingsFor)(void*) = nullptr;
+    unsigned seatRemoved = 0, composited = 0, notify = 0;
+
+    static const ToolkitCalls& Get() {
+        static const ToolkitCalls calls;
+        return calls;
+    }
+
+    bool Usable() const { return seatRemoved && composited && notify; }
+
+private:
+    template <class F> static bool Find(F& to, const char* name) {
+        to = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+        return to != nullptr;
+    }
+
+    ToolkitCalls() {
+        const bool found =
+            Find(displayType, "gdk_display_get_type") && Find(screenType, "gdk_screen_get_type") &&
+            Find(entryType, "gtk_entry_get_type") && Find(containerType, "gtk_container_get_type") &&
+            Find(comboType, "gtk_combo_box_get_type") && Find(isA, "g_type_check_instance_is_a") &&
+            Find(signalLookup, "g_signal_lookup") && Find(handlerFind, "g_signal_handler_find") &&
+            Find(handlerDisconnect, "g_signal_handler_disconnect") &&
+            Find(widgetWindow, "gtk_widget_get_window") && Find(widgetRealized, "gtk_widget_get_realized") &&
+            Find(widgetIsFocus, "gtk_widget_is_focus") && Find(widgetUnrealize, "gtk_widget_unrealize") &&
+            Find(widgetToplevel, "gtk_widget_get_toplevel") && Find(forall, "gtk_container_forall") &&
+            Find(attachedMenus, "gtk_menu_get_for_attach_widget") &&
+            Find(isAncestor, "gtk_widget_is_ancestor") && Find(windowDisplay, "gdk_window_get_display") &&
+            Find(windowToplevel, "gdk_window_get_toplevel") &&
+            Find(windowChildren, "gdk_window_peek_children") &&
+            Find(windowUserData, "gdk_window_get_user_data") &&
+            Find(defaultScreen, "gdk_display_get_default_screen") &&
+            Find(settingsFor, "gtk_settings_get_for_screen");
+        if (!found) return;
+        seatRemoved = signalLookup("seat-removed", displayType());
+        composited = signalLookup("composited-changed", screenType());
+        notify = signalLookup("notify", screenType());
+    }
+};
+
+struct DoomedParts {
+    std::vector<void*> nativeWindows; // each hangs a handler on the display
+    std::vector<void*> entries;       // each makes two new ones as it goes
+    std::vector<void*> popups;        // each hangs one on the screen and one on its settings
+};
+
+// Native windows of the tree in the order they were made: a window's list
+// of children holds the newest first.
+void CollectNativeWindows(const ToolkitCalls& gtk, void* window, void* rootWidget, DoomedParts& parts) {
+    void* owner = nullptr;
+    gtk.windowUserData(window, &owner);
+    if (owner && (owner == rootWidget || gtk.isAncestor(owner, rootWidget)))
+        parts.nativeWindows.push_back(window);
+    ToolkitCalls::List* last = gtk.windowChildren(window);
+    while (last && last->next)
+        last = last->next;
+    for (ToolkitCalls::List* child = last; child; child = child->prev)
+        CollectNativeWindows(gtk, child->data, rootWidget, parts);
+}
+
+// Widgets of the tree, the toolkit's own inner ones too, parents first.
+void CollectWidgets(const ToolkitCalls& gtk, void* widget, DoomedParts& parts) {
+    if (gtk.widgetRealized(widget) && !gtk.widgetIsFocus(widget) && gtk.isA(widget, gtk.entryType()))
+        parts.entries.push_back(widget);
+    // A combo box's list is its own and goes with it; a menu some other
+    // owner attaches for a while is not touched.
+    if (gtk.isA(widget, gtk.comboType()))
+        for (ToolkitCalls::List* menu = gtk.attachedMenus(widget); menu; menu = menu->next)
+            if (void* top = gtk.widgetToplevel(menu->data)) parts.popups.push_back(top);
+    if (gtk.isA(widget, gtk.containerType())) {
+        struct Walk {
+            const ToolkitCalls* gtk;
+            DoomedParts* parts;
+        } walk{&gtk, &parts};
+        gtk.forall(
+            widget,
+            [](void* child, void* data) {
+                Walk* w = static_cast<Walk*>(data);
+                CollectWidgets(*w->gtk, child, *w->parts);
+            },
+            &walk);
+    }
+}
+
+// The handler each owner hangs on instance for signal, removed when `release`
+// is set; returns how many there were.
+size_t HandlersOf(const ToolkitCalls& gtk, void* instance, unsigned signal, const std::vector<void*>& owners,
+                  bool release) {
+    constexpr int kMatchId = 1, kMatchData = 16;
+    size_t found = 0;
+    for (void* owner : owners)
+        if (unsigned long id =
+                gtk.handlerFind(instance, kMatchId | kMatchData, signal, 0, nullptr, nullptr, owner)) {
+            ++found;
+            if (release) gtk.handlerDisconnect(instance, id);
+        }
+    return found;
+}
+
+// Every native window hangs a handler on the display, and every popup list
+// one on the screen and one on its settings; going removes each by scanning
+// all the handlers there, so closing thousands of windows was quadratic.
+// Removing the tree's handlers first, each found by its owner in the order
+// they were made, keeps every later scan as short as the handlers of the
+// windows that stay. They only carry news of input devices and of the
+// theme, of no use to a window about to go. A text field that goes while it
+// has its native windows makes two more for its icons, which this pass
+// would miss; one that has given them up makes none.
+size_t SharedHandlers(wxWindow& root, bool release) {
+    const ToolkitCalls& gtk = ToolkitCalls::Get();
+    void* rootWidget = root.GetHandle();
+    if (!gtk.Usable() || !rootWidget) return 0;
+    void* inner = gtk.widgetWindow(rootWidget);
+    if (!inner) return 0;
+    void* top = gtk.windowToplevel(inner);
+    DoomedParts parts;
+    CollectNativeWindows(gtk, top, rootWidget, parts);
+    CollectWidgets(gtk, rootWidget, parts);
+    for (void* popup : parts.popups)
+        if (void* window = gtk.widgetWindow(popup)) CollectNativeWindows(gtk, window, popup, parts);
+    void* display = gtk.windowDisplay(top);
+    void* screen = gtk.defaultScreen(display);
+    const size_t found = HandlersOf(gtk, display, gtk.seatRemoved, parts.nativeWindows, release) +
+                         HandlersOf(gtk, screen, gtk.composited, parts.popups, release) +
+                         HandlersOf(gtk, gtk.settingsFor(screen), gtk.notify, parts.popups, release);
+    if (release)
+        for (void* entry : parts.entries)
+            gtk.widgetUnrealize(entry);
+    return found;
+}
+
 } // namespace
+#endif
+
+size_t CountSharedHandlers(wxWindow& root) {
+#ifdef __WXGTK3__
+    return SharedHandlers(root, false);
+#else
+    (void)root;
+    return 0;
+#endif
+}
 
 void DestroyWindowTree(wxWindow& root) {
 #ifdef __WXGTK3__
+    SharedHandlers(root, true);
     std::vector<wxWeakRef<wxWindow>> styled;
     CollectStyledControls(root, wxWindow::FindFocus(), styled);
     // Taken out of the tree without a new parent, as a hidden holder window

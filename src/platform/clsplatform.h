@@ -99,15 +99,21 @@ bool SetDrawnBackground(wxWindow& window, const wxColour& colour);
 // made in it later.
 bool SetDrawnFont(wxWindow& window, const wxFont& font);
 
-// Destroys a window with everything in it, as wxWindow::Destroy does, in an
-// order that saves part of the toolkit's work; closing still grows faster
-// than the number of windows, as each native window that goes scans a list
-// of all of them. On GTK each native control with a colour of its own (a
-// tinted text field, a colour swatch) holds a style whose removal scans a
-// list with an entry for every window alive; those controls therefore go
-// last, once the rest of the tree is gone and that list is short. The
-// control with the keyboard focus stays in its place, and one that a window
-// of the tree destroys itself while it goes is not destroyed again.
+// Destroys a window with everything in it, as wxWindow::Destroy does, so
+// that the time grows with the number of windows and not with its square.
+// On GTK the toolkit's windows remove handlers from objects every window
+// shares by scanning all of them; the tree's handlers there are removed
+// first, in one pass, and its text fields give up their native windows
+// before they go, as going with them makes two more. Each native control
+// with a colour of its own (a tinted text field, a colour swatch) holds a
+// style whose removal scans a list with an entry for every window alive;
+// those controls go last, once that list is short. The control with the
+// keyboard focus stays in its place, and one that a window of the tree
+// destroys itself while it goes is not destroyed again.
 void DestroyWindowTree(wxWindow& root);
+
+// How many handlers the toolkit's windows of a tree hold on objects that all
+// windows share; 0 where the toolkit keeps none.
+size_t CountSharedHandlers(wxWindow& root);
 
 } // namespace Platform

@@ -1,9 +1,10 @@
-// Destroying a window tree in the order that keeps the toolkit's work
+// Destroying a window tree in the way that keeps the toolkit's work
 // proportional to the number of windows: every window goes exactly once,
 // native controls with a colour of their own go after all the others, none
 // is left behind among the library's top-level windows, a control that its
-// panel destroys itself is not destroyed again, and a field being typed into
-// does not commit its text as it goes.
+// panel destroys itself is not destroyed again, a field being typed into
+// does not commit its text as it goes, and the windows beside the tree keep
+// the handlers the tree's windows give up early and still take typing.
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
@@ -15,10 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 #include <wx/weakref.h>
@@ -197,6 +201,57 @@ TEST_F(WindowTeardownTest, AFieldBeingTypedIntoDoesNotCommitAsItGoes) {
     EXPECT_TRUE(commits.empty()) << "closing committed \"" << (commits.empty() ? "" : commits[0]) << "\"";
     ExpectEachDestroyedOnce({"root", "typed tinted field", "other tinted field"});
     EXPECT_EQ(order.back(), "other tinted field");
+}
+
+// Each kind of control whose toolkit windows hang handlers on shared objects.
+wxTextCtrl* FillWithControls(wxWindow* panel) {
+    auto* text = new wxTextCtrl(panel, wxID_ANY, "1");
+    auto* choice = new wxChoice(panel, wxID_ANY);
+    choice->Append("a");
+    choice->Append("b");
+    auto* spin = new wxSpinCtrl(panel, wxID_ANY, "3");
+    auto* button = new wxButton(panel, wxID_ANY, "go");
+    auto* check = new wxCheckBox(panel, wxID_ANY, "on");
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    for (wxWindow* w : std::vector<wxWindow*>{text, choice, spin, button, check})
+        sizer->Add(w, 0, wxEXPAND);
+    panel->SetSizer(sizer);
+    return text;
+}
+
+TEST_F(WindowTeardownTest, WindowsBesideTheTreeKeepTheirHandlersAndTakeTyping) {
+    auto* sibling = new wxPanel(frame);
+    auto* root = Watch(new wxPanel(frame), "root");
+    wxTextCtrl* siblingText = FillWithControls(sibling);
+    FillWithControls(root);
+    auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+    sizer->Add(sibling, 1, wxEXPAND);
+    sizer->Add(root, 1, wxEXPAND);
+    frame->SetSizer(sizer);
+    frame->Layout();
+    testutil::PumpEvents(40);
+
+    const size_t siblingBefore = Platform::CountSharedHandlers(*sibling);
+    ASSERT_GT(Platform::CountSharedHandlers(*root), 0u) << "the tree's windows hold no handler to give up";
+    ASSERT_GT(siblingBefore, 0u);
+
+    Platform::DestroyWindowTree(*root);
+    testutil::PumpEvents(20);
+
+    ASSERT_EQ(order, std::vector<std::string>{"root"});
+    EXPECT_EQ(Platform::CountSharedHandlers(*sibling), siblingBefore)
+        << "a window beside the tree lost a handler";
+    wxUIActionSimulator hands;
+    const wxRect r = siblingText->GetScreenRect();
+    hands.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
+    testutil::PumpEvents(10);
+    hands.MouseClick();
+    ASSERT_TRUE(testutil::PumpUntil([siblingText] { return wxWindow::FindFocus() == siblingText; }, 3000))
+        << "the click gave the field beside the tree no focus";
+    hands.Char(WXK_END);
+    hands.Text("42");
+    EXPECT_TRUE(testutil::PumpUntil([siblingText] { return siblingText->GetValue() == "142"; }, 3000))
+        << "the field beside the tree holds \"" << siblingText->GetValue() << "\"";
 }
 
 } // namespace
