@@ -10,7 +10,6 @@
 
 #include <Imath/ImathConfig.h>
 #include <OpenEXR/OpenEXRConfig.h>
-#include <openvdb/version.h>
 #include <png.h>
 #include <zlib.h>
 
@@ -22,6 +21,7 @@ extern "C" {
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "mygl/clsglinfo.h"
+#include "simdata/clsvolumevdb.h"
 
 const char* const kHomePageAddress = "https://morvalen.org/";
 
@@ -101,7 +101,9 @@ wxString BuildAboutText(const AboutFacts& facts) {
     text << "libpng Version:" << png_get_libpng_ver(nullptr) << "\n";
     text << "OpenExr Version:" << OPENEXR_VERSION_STRING << "\n";
     text << "Imath Version:" << IMATH_VERSION_STRING << "\n";
-    text << "OpenVDB Version:" << OPENVDB_LIBRARY_VERSION_STRING << "\n";
+    // Asking loads the VDB reader, which the start leaves unloaded.
+    const wxString vdb = VolumeVdb::Shared().LibraryVersion();
+    text << "OpenVDB Version:" << (vdb.empty() ? _("not available") : vdb) << "\n";
     text << "Lua Version:" << LUA_VERSION_MAJOR "." LUA_VERSION_MINOR "." LUA_VERSION_RELEASE << "\n";
     if (!facts.glVersion.empty())
         text << "OpenGL Version:" << facts.glVersion << " (" << facts.glRenderer << ")\n";

@@ -1,7 +1,6 @@
 #include "glcanvas/clsglcanvas.h"
 
 #include <GL/freeglut.h>
-#include <openvdb/openvdb.h>
 
 #include <cstdio>
 
@@ -52,7 +51,6 @@ bool GLCanvas_cls::InitGLOnce() {
     char* argv[] = {arg0, nullptr};
     glutInit(&argc, argv);
     SeparateBlendAvailable = StartGLLayer();
-    openvdb::initialize();
     return true;
 }
 

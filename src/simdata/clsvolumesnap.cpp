@@ -174,16 +174,16 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
         const ConfItem* nameItem = format.FindItem("VDBGridName=");
         const wxString gridName = nameItem ? nameItem->mValue : wxString("density");
         // The bounds need the active voxels only; the read thread takes the values.
-        if (openvdb::FloatGrid::Ptr grid = VolumeVdb::ReadFloatGrid(path, gridName, false)) {
+        VolumeVdb::Bounds bounds;
+        if (VolumeVdb::Shared().ReadBounds(path, gridName, bounds)) {
             // Voxels and tiles over their whole extent; min and max inclusive.
-            const openvdb::CoordBBox bounds = grid->evalActiveVoxelBoundingBox();
-            if (bounds.empty()) {
+            if (bounds.empty) {
                 wxLogWarning("VDB grid \"%s\" of %s has no active value; the configured box is used",
                              gridName, path);
             } else {
                 bool capped = false;
                 for (int a = 0; a < 3; ++a) {
-                    size[a] = static_cast<int64_t>(bounds.max()[a]) - bounds.min()[a] + 1;
+                    size[a] = static_cast<int64_t>(bounds.max[a]) - bounds.min[a] + 1;
                     if (size[a] > kMaxVdbAxis) {
                         size[a] = kMaxVdbAxis;
                         capped = true;
@@ -195,9 +195,9 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
                         "%lld x %lld",
                         path, kMaxVdbAxis, static_cast<long long>(size[0]), static_cast<long long>(size[1]),
                         static_cast<long long>(size[2]));
-                ox = -bounds.min().x();
-                oy = -bounds.min().y();
-                oz = -bounds.min().z();
+                ox = -bounds.min[0];
+                oy = -bounds.min[1];
+                oz = -bounds.min[2];
             }
         }
     }

@@ -1,18 +1,55 @@
 #pragma once
-// The one place that opens VDB files: the float grid of a name, read by our
-// own code so that no size a damaged file declares is trusted, with every
-// failure turned into one log record.
-#include <openvdb/openvdb.h>
+// The one place that opens VDB files. The reading itself is done by a module
+// beside the executable (it alone links the VDB library and what that brings,
+// which a start never needs), loaded on the first read; every failure, the
+// module's own included, is turned into one log record.
+#include <cstdint>
+#include <functional>
+#include <mutex>
 
 #include <wx/string.h>
 
+struct VdbModuleApi;
+
 class VolumeVdb {
 public:
-    // The float grid named gridName (the first of that name), fully loaded;
-    // null, with a log record, when the file cannot be read or holds no float
-    // grid of that name. Without `withValues` only which voxels and tiles are
-    // active is read (every value is the background): enough for the grid's
-    // bounds, at a fraction of the reading. Callable on any thread.
-    static openvdb::FloatGrid::Ptr ReadFloatGrid(const wxString& path, const wxString& gridName,
-                                                 bool withValues = true);
+    // The active voxels' box, min and max inclusive; `empty` when the grid
+    // has no active value.
+    struct Bounds {
+        bool empty = true;
+        int32_t min[3] = {0, 0, 0};
+        int32_t max[3] = {0, 0, 0};
+    };
+    using BackgroundSink = std::function<void(float value)>;
+    // One active value over its extent (a voxel, or a tile's whole box), min and max inclusive.
+    using ValueSink = std::function<void(const int32_t* min, const int32_t* max, float value)>;
+
+    // The module at `modulePath`, loaded on first use.
+    explicit VolumeVdb(wxString modulePath);
+    VolumeVdb(const VolumeVdb&) = delete;
+    VolumeVdb& operator=(const VolumeVdb&) = delete;
+
+    // The module beside the executable, shared by the whole program.
+    static VolumeVdb& Shared();
+
+    // The bounds of the float grid named gridName (the first of that name);
+    // only the active state is read. False, with a log record, when the file
+    // cannot be read or holds no float grid of that name. Callable on any thread.
+    bool ReadBounds(const wxString& path, const wxString& gridName, Bounds& out);
+    // The same grid fully read: its background, then each active value.
+    bool ReadValues(const wxString& path, const wxString& gridName, const BackgroundSink& background,
+                    const ValueSink& value);
+
+    // The VDB library's version; empty (with `why` set) when the module cannot be loaded.
+    wxString LibraryVersion(wxString* why = nullptr);
+
+private:
+    const VdbModuleApi* Api(wxString& why);
+    bool Read(const wxString& path, const wxString& gridName, const BackgroundSink* background,
+              const ValueSink* value, Bounds* bounds);
+
+    wxString mPath;
+    std::once_flag mLoadOnce;
+    const VdbModuleApi* mApi = nullptr;
+    wxString mWhy; // why the module could not be loaded
 };

@@ -1,11 +1,16 @@
 // The VDB reader: files the library writes in every storage it offers read
-// back exactly as the library reads them; damaged files are refused with one
-// record before anything of their declared sizes is allocated.
+// back exactly as the library reads them, directly and through the module the
+// program loads; damaged files are refused with one record before anything of
+// their declared sizes is allocated; a missing or broken module fails each
+// read with one record.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include <openvdb/io/Compression.h>
 #include <openvdb/openvdb.h>
@@ -13,6 +18,7 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "simdata/clsvolumevdb.h"
+#include "simdata/vdbmodule/clsvdbgridreader.h"
 
 namespace {
 
@@ -63,6 +69,19 @@ openvdb::FloatGrid::Ptr LibraryRead(const std::string& path, const std::string& 
     return g;
 }
 
+// The reader's own tree, read directly rather than through the module.
+openvdb::FloatGrid::Ptr ReaderTree(const std::string& path, const std::string& name, bool withValues = true) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file) return nullptr;
+    return VdbGridReader::ReadFloatGrid(file.get(), name, withValues).grid;
+}
+
+// A full read through the module the program loads, its values dropped.
+bool ModuleRead(const std::string& path, const std::string& name) {
+    return VolumeVdb::Shared().ReadValues(
+        path, name, [](float) {}, [](const int32_t*, const int32_t*, float) {});
+}
+
 // Every value and state the library reads, ours holds too.
 void ExpectSameTree(const openvdb::FloatGrid& want, const openvdb::FloatGrid& got) {
     const openvdb::FloatTree& a = want.tree();
@@ -110,19 +129,53 @@ TEST(VdbRead, ReadsWhatTheLibraryWroteInEveryStorage) {
         testutil::LogCapture log;
         for (const char* name : {"density", "copy"}) {
             SCOPED_TRACE(name);
-            openvdb::FloatGrid::Ptr got = VolumeVdb::ReadFloatGrid(path, name);
-            ASSERT_TRUE(got) << (log.messages.empty() ? "" : log.messages.back());
+            openvdb::FloatGrid::Ptr got = ReaderTree(path, name);
+            ASSERT_TRUE(got);
             EXPECT_EQ(got->getName(), name);
             const openvdb::FloatGrid::Ptr library = LibraryRead(path, name);
             ExpectSameTree(*library, *got);
             // Without values: the same active voxels and tiles, so the same bounds.
-            openvdb::FloatGrid::Ptr active = VolumeVdb::ReadFloatGrid(path, name, false);
+            openvdb::FloatGrid::Ptr active = ReaderTree(path, name, false);
             ASSERT_TRUE(active);
             EXPECT_TRUE(active->tree().hasSameTopology(library->tree()));
-            EXPECT_EQ(active->evalActiveVoxelBoundingBox(), library->evalActiveVoxelBoundingBox());
+            const openvdb::CoordBBox box = library->evalActiveVoxelBoundingBox();
+            // Through the module: the same bounds, the background, then every
+            // active value over its extent in the library's order.
+            VolumeVdb::Bounds bounds;
+            ASSERT_TRUE(VolumeVdb::Shared().ReadBounds(path, name, bounds))
+                << (log.messages.empty() ? "" : log.messages.back());
+            EXPECT_FALSE(bounds.empty);
+            EXPECT_EQ(openvdb::CoordBBox(openvdb::Coord(bounds.min), openvdb::Coord(bounds.max)), box);
+            struct Visited {
+                openvdb::CoordBBox extent;
+                float value;
+            };
+            std::vector<Visited> visited;
+            float background = -1.0f;
+            int backgroundsBeforeValues = 0;
+            ASSERT_TRUE(VolumeVdb::Shared().ReadValues(
+                path, name,
+                [&](float v) {
+                    background = v;
+                    if (visited.empty()) ++backgroundsBeforeValues;
+                },
+                [&](const int32_t* min, const int32_t* max, float v) {
+                    visited.push_back({openvdb::CoordBBox(openvdb::Coord(min), openvdb::Coord(max)), v});
+                }));
+            EXPECT_EQ(backgroundsBeforeValues, 1);
+            EXPECT_EQ(background, library->tree().background());
+            size_t k = 0, mismatches = 0;
+            for (auto i = library->tree().cbeginValueOn(); i; ++i, ++k) {
+                openvdb::CoordBBox extent;
+                i.getBoundingBox(extent);
+                if (k >= visited.size() || visited[k].extent != extent || visited[k].value != *i)
+                    ++mismatches;
+            }
+            EXPECT_EQ(visited.size(), k);
+            EXPECT_EQ(mismatches, 0u);
         }
-        EXPECT_FALSE(VolumeVdb::ReadFloatGrid(path, "label"));
-        EXPECT_FALSE(VolumeVdb::ReadFloatGrid(path, "temperature"));
+        EXPECT_FALSE(ModuleRead(path, "label"));
+        EXPECT_FALSE(ModuleRead(path, "temperature"));
         EXPECT_EQ(log.Count("is not a float grid"), 1);
         EXPECT_EQ(log.Count("holds no grid named"), 1);
         EXPECT_EQ(log.messages.size(), 2u);
@@ -209,13 +262,13 @@ TEST(VdbRead, DamagedFilesAreRefusedWithOneRecord) {
         const std::string path = dir.Path("bad.vdb");
         ASSERT_TRUE(testutil::WriteFile(path, c.file));
         testutil::LogCapture log;
-        EXPECT_FALSE(VolumeVdb::ReadFloatGrid(path, "density"));
+        EXPECT_FALSE(ModuleRead(path, "density"));
         ASSERT_EQ(log.messages.size(), 1u);
         EXPECT_NE(log.messages[0].find(c.record), std::string::npos) << log.messages[0];
     }
     // The unpatched file reads, so each case above failed by its patch alone.
     testutil::LogCapture log;
-    EXPECT_TRUE(VolumeVdb::ReadFloatGrid(good, "density"));
+    EXPECT_TRUE(ModuleRead(good, "density"));
     EXPECT_TRUE(log.messages.empty());
 }
 
@@ -232,9 +285,53 @@ TEST(VdbRead, AFileCutAnywhereIsRefused) {
         ASSERT_TRUE(testutil::WriteFile(path, bytes.substr(0, n)));
         testutil::LogCapture log;
         ++cuts;
-        if (!VolumeVdb::ReadFloatGrid(path, "density") && log.messages.size() == 1) ++refused;
+        if (!ModuleRead(path, "density") && log.messages.size() == 1) ++refused;
     }
     EXPECT_EQ(refused, cuts);
+}
+
+// A module that is missing, is no library, or is a library without our
+// entry: each read of a good file fails with one record naming the module
+// (not only the first read), the version is empty, and nothing crashes.
+TEST(VdbRead, AMissingOrBrokenModuleFailsEachReadWithOneRecord) {
+    testutil::TempDir dir;
+    const std::string good = dir.Path("good.vdb");
+    WriteSample(good, openvdb::io::COMPRESS_ZIP, false);
+    const std::string notLibrary = dir.Path("libnotalibrary.so");
+    ASSERT_TRUE(testutil::WriteFile(notLibrary, "not a shared object"));
+    const struct {
+        const char* what;
+        std::string module;
+        const char* record;
+    } cases[] = {
+        {"missing", dir.Path("libmissing.so"), "cannot be loaded"},
+        {"not a library", notLibrary, "cannot be loaded"},
+        {"a library without the entry", "libz.so.1", "is not one this program can use"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VolumeVdb module(c.module);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            testutil::LogCapture log;
+            VolumeVdb::Bounds bounds;
+            EXPECT_FALSE(module.ReadBounds(good, "density", bounds));
+            EXPECT_FALSE(module.ReadValues(
+                good, "density", [](float) { ADD_FAILURE(); },
+                [](const int32_t*, const int32_t*, float) { ADD_FAILURE(); }));
+            ASSERT_EQ(log.messages.size(), 2u);
+            for (const std::string& m : log.messages) {
+                EXPECT_NE(m.find(c.record), std::string::npos) << m;
+                EXPECT_NE(m.find(c.module), std::string::npos) << m;
+                EXPECT_NE(m.find(good), std::string::npos) << m;
+            }
+        }
+        wxString why;
+        EXPECT_TRUE(module.LibraryVersion(&why).empty());
+        EXPECT_NE(why.Find(c.record), wxNOT_FOUND) << why;
+    }
+    // The module beside the test program reads the same file.
+    EXPECT_TRUE(ModuleRead(good, "density"));
+    EXPECT_FALSE(VolumeVdb::Shared().LibraryVersion().empty());
 }
 
 } // namespace

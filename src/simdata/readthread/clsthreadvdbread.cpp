@@ -1,8 +1,8 @@
 #include "simdata/readthread/clsthreadvdbread.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include <openvdb/openvdb.h>
 #include <wx/log.h>
 
 #include "core/clsconflistcontainer.h"
@@ -23,27 +23,28 @@ uint8_t ThreadVDBRead::FloatTo8(float v) {
 
 void ThreadVDBRead::ReadGrid() {
     if (!data8 || VoxelCount() <= 0) return;
-    openvdb::FloatGrid::Ptr grid = VolumeVdb::ReadFloatGrid(path, gridName);
-    if (!grid) return;
-    const openvdb::FloatTree& tree = grid->tree();
     const size_t n = static_cast<size_t>(VoxelCount());
-    // memset, not a loop: a tile may fill a thousand million voxels.
-    std::memset(data8, FloatTo8(tree.background()), n);
-    const openvdb::Coord lo(-ox, -oy, -oz);
-    const openvdb::Coord hi(nx - 1 - ox, ny - 1 - oy, nz - 1 - oz);
-    const openvdb::CoordBBox box(lo, hi);
+    const int32_t lo[3] = {-ox, -oy, -oz};
+    const int32_t hi[3] = {nx - 1 - ox, ny - 1 - oy, nz - 1 - oz};
     const size_t sx = static_cast<size_t>(nx), sxy = sx * static_cast<size_t>(ny);
-    for (openvdb::FloatTree::ValueOnCIter it = tree.cbeginValueOn(); it; ++it) {
-        const uint8_t v = FloatTo8(*it);
-        openvdb::CoordBBox extent;
-        it.getBoundingBox(extent); // one voxel, or a tile's whole extent
-        extent.intersect(box);
-        if (extent.empty()) continue;
-        for (int32_t z = extent.min().z(); z <= extent.max().z(); ++z)
-            for (int32_t y = extent.min().y(); y <= extent.max().y(); ++y) {
-                uint8_t* row = data8 + static_cast<size_t>(z + oz) * sxy + static_cast<size_t>(y + oy) * sx;
-                std::memset(row + (extent.min().x() + ox), v,
-                            static_cast<size_t>(extent.max().x() - extent.min().x()) + 1);
+    VolumeVdb::Shared().ReadValues(
+        path, gridName,
+        // memset, not a loop: a tile may fill a thousand million voxels.
+        [this, n](float background) { std::memset(data8, FloatTo8(background), n); },
+        [&](const int32_t* min, const int32_t* max, float value) {
+            // The value's extent cut to the box.
+            int32_t a[3], b[3];
+            for (int k = 0; k < 3; ++k) {
+                a[k] = std::max(min[k], lo[k]);
+                b[k] = std::min(max[k], hi[k]);
+                if (a[k] > b[k]) return;
             }
-    }
+            const uint8_t v = FloatTo8(value);
+            for (int32_t z = a[2]; z <= b[2]; ++z)
+                for (int32_t y = a[1]; y <= b[1]; ++y) {
+                    uint8_t* row =
+                        data8 + static_cast<size_t>(z + oz) * sxy + static_cast<size_t>(y + oy) * sx;
+                    std::memset(row + (a[0] + ox), v, static_cast<size_t>(b[0] - a[0]) + 1);
+                }
+        });
 }
