@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <dlfcn.h>
@@ -48,6 +49,28 @@ wxString GetExecutableDir() {
     wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
     wxString dir = exe.GetPath();
     return dir.empty() ? wxString(".") : dir;
+}
+
+wxString GetExecutableDirAnyThread() {
+    char self[4096] = {};
+    const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    const std::string exe = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return wxString::FromUTF8(exe.substr(0, slash == 0 ? 1 : slash));
+}
+
+void* LoadModuleEntry(const wxString& path, const char* entryName, wxString& why) {
+    void* handle = ::dlopen(path.utf8_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* text = ::dlerror();
+        why = text ? wxString::FromUTF8(text) : wxString("unknown error");
+        return nullptr;
+    }
+    ::dlerror();
+    void* entry = ::dlsym(handle, entryName);
+    if (!entry) why = wxString::Format("it has no entry %s", entryName);
+    return entry;
 }
 
 wxString JoinPath(const wxString& dir, const wxString& name) {

@@ -30,6 +30,14 @@ bool HasCurrentGLContext();
 // Folder of the running executable, without a trailing separator.
 wxString GetExecutableDir();
 
+// The same, read without the application object, so callable on any thread.
+wxString GetExecutableDirAnyThread();
+
+// The exported symbol `entryName` of the shared module at `path`, which is
+// loaded and then kept for the life of the program (a library may keep
+// process-wide state). Null, with `why` set, when either cannot be found.
+void* LoadModuleEntry(const wxString& path, const char* entryName, wxString& why);
+
 // Joins a folder and a relative name with the platform separator.
 wxString JoinPath(const wxString& dir, const wxString& name);
 

@@ -1,8 +1,5 @@
 #include "simdata/clsvolumevdb.h"
 
-#include <dlfcn.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -10,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "platform/clsplatform.h"
 #include "simdata/vdbmodule/clsvdbmoduleapi.h"
 
 VolumeVdb::VolumeVdb(wxString modulePath) : mPath(std::move(modulePath)) {}
@@ -18,31 +16,23 @@ VolumeVdb& VolumeVdb::Shared() {
     // Never destroyed: a read thread may still be in the module at exit.
     // The first caller may be a read thread, so the folder is found without
     // the application object.
-    static VolumeVdb* const shared = [] {
-        char self[4096] = {};
-        const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-        std::string dir = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();
-        dir = dir.find('/') == std::string::npos ? std::string(".") : dir.substr(0, dir.rfind('/'));
-        return new VolumeVdb(wxString::FromUTF8(dir) + "/" + kVdbModuleFileName);
-    }();
+    static VolumeVdb* const shared =
+        new VolumeVdb(Platform::JoinPath(Platform::GetExecutableDirAnyThread(), kVdbModuleFileName));
     return *shared;
 }
 
 const VdbModuleApi* VolumeVdb::Api(wxString& why) {
     std::call_once(mLoadOnce, [this] {
-        // Loaded once and never closed: the library keeps process-wide state.
-        void* handle = ::dlopen(mPath.fn_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* text = ::dlerror();
-            mWhy = wxString::Format("the VDB reader %s cannot be loaded (%s)", mPath,
-                                    text ? wxString::FromUTF8(text) : wxString("unknown error"));
+        wxString error;
+        auto entry =
+            reinterpret_cast<VdbModuleEntry>(Platform::LoadModuleEntry(mPath, kVdbModuleEntryName, error));
+        if (!entry) {
+            mWhy = wxString::Format("the VDB reader %s cannot be loaded (%s)", mPath, error);
             return;
         }
-        auto entry = reinterpret_cast<VdbModuleEntry>(::dlsym(handle, kVdbModuleEntryName));
-        const VdbModuleApi* api = entry ? entry() : nullptr;
+        const VdbModuleApi* api = entry();
         if (!api || api->abi != kVdbModuleAbi || !api->read || !api->libraryVersion) {
             mWhy = wxString::Format("the VDB reader %s is not one this program can use", mPath);
-            ::dlclose(handle);
             return;
         }
         mApi = api;

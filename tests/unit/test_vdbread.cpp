@@ -306,7 +306,7 @@ TEST(VdbRead, AMissingOrBrokenModuleFailsEachReadWithOneRecord) {
     } cases[] = {
         {"missing", dir.Path("libmissing.so"), "cannot be loaded"},
         {"not a library", notLibrary, "cannot be loaded"},
-        {"a library without the entry", "libz.so.1", "is not one this program can use"},
+        {"a library without the entry", "libz.so.1", "has no entry MorvalenVdbModule"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
