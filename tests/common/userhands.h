@@ -67,6 +67,14 @@ public:
             3000))
             << "Ctrl+A did not reach the field";
     }
+    // Clicks into a field and types at the end of its text, keeping the focus there.
+    void TypeAtEnd(wxTextCtrl* field, const char* text) {
+        Click(field);
+        ASSERT_TRUE(PumpUntil([field] { return wxWindow::FindFocus() == field; }, 3000))
+            << "the click gave the field no focus";
+        Press(WXK_END);
+        Type(text);
+    }
     void Type(const char* text) { sim.Text(text); }
     void Press(int key, int modifiers = wxMOD_NONE) { sim.Char(key, modifiers); }
     // Replaces a field's text by typing and applies it with Return.

@@ -24,11 +24,11 @@
 #include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 #include <wx/weakref.h>
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/userhands.h"
 #include "platform/clsplatform.h"
 
 namespace {
@@ -183,15 +183,9 @@ TEST_F(WindowTeardownTest, AFieldBeingTypedIntoDoesNotCommitAsItGoes) {
     });
     testutil::PumpEvents(30);
 
-    wxUIActionSimulator hands;
-    const wxRect r = field->GetScreenRect();
-    hands.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    testutil::PumpEvents(10);
-    hands.MouseClick();
-    ASSERT_TRUE(testutil::PumpUntil([field] { return wxWindow::FindFocus() == field; }, 3000))
-        << "the click gave the field no focus";
-    hands.Char(WXK_END);
-    hands.Text("25");
+    testutil::UserHands hands;
+    hands.TypeAtEnd(field, "25");
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_TRUE(testutil::PumpUntil([field] { return field->GetValue() == "125"; }, 3000))
         << "typed characters did not arrive";
 
@@ -241,15 +235,9 @@ TEST_F(WindowTeardownTest, WindowsBesideTheTreeKeepTheirHandlersAndTakeTyping) {
     ASSERT_EQ(order, std::vector<std::string>{"root"});
     EXPECT_EQ(Platform::CountSharedHandlers(*sibling), siblingBefore)
         << "a window beside the tree lost a handler";
-    wxUIActionSimulator hands;
-    const wxRect r = siblingText->GetScreenRect();
-    hands.MouseMove(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
-    testutil::PumpEvents(10);
-    hands.MouseClick();
-    ASSERT_TRUE(testutil::PumpUntil([siblingText] { return wxWindow::FindFocus() == siblingText; }, 3000))
-        << "the click gave the field beside the tree no focus";
-    hands.Char(WXK_END);
-    hands.Text("42");
+    testutil::UserHands hands;
+    hands.TypeAtEnd(siblingText, "42");
+    ASSERT_FALSE(HasFatalFailure()) << "the field beside the tree took no click";
     EXPECT_TRUE(testutil::PumpUntil([siblingText] { return siblingText->GetValue() == "142"; }, 3000))
         << "the field beside the tree holds \"" << siblingText->GetValue() << "\"";
 }
