@@ -3,12 +3,10 @@
 // kinds in turn, read as a project's layout block and then replaced by a
 // single panel. Time per panel ("per_panel") should stay flat as the layout
 // widens; the program prints the ratio of the widest to the narrowest.
-// Opening stays flat. What grows in closing lies in the toolkit: each of its
-// windows (every panel, and the input window inside every text field, check
-// box, button and combo box) hangs a handler on the display, and each window
-// that goes scans that whole list, whatever the order. Styles of their own
-// (tinted text fields) scan a list with an entry for every widget; closing
-// removes them last, when it is short.
+// Both stay flat only because closing first gives up the handlers the
+// toolkit's windows hang on objects every window shares (each window that
+// goes would otherwise scan them all), and removes tinted controls last,
+// when the style list they scan is short.
 // Run under Xvfb.
 #include <atomic>
 #include <cstdio>

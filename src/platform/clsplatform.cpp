@@ -16,10 +16,8 @@
 
 #include <wx/control.h>
 #include <wx/weakref.h>
-#include <wx/filename.h>
 #include <wx/font.h>
 #include <wx/log.h>
-#include <wx/stdpaths.h>
 #include <wx/string.h>
 #include <wx/window.h>
 
@@ -46,12 +44,8 @@ bool HasCurrentGLContext() {
 }
 
 wxString GetExecutableDir() {
-    wxFileName exe(wxStandardPaths::Get().GetExecutablePath());
-    wxString dir = exe.GetPath();
-    return dir.empty() ? wxString(".") : dir;
-}
-
-wxString GetExecutableDirAnyThread() {
+    // Read from the system, not the application object: module loading asks
+    // for it on whatever thread reads first.
     char self[4096] = {};
     const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
     const std::string exe = n > 0 ? std::string(self, static_cast<size_t>(n)) : std::string();

@@ -27,11 +27,9 @@ void* GetGLProcAddress(const char* name);
 // True when this thread has a GL context current (GL objects may be deleted).
 bool HasCurrentGLContext();
 
-// Folder of the running executable, without a trailing separator.
+// Folder of the running executable, without a trailing separator; callable
+// on any thread.
 wxString GetExecutableDir();
-
-// The same, read without the application object, so callable on any thread.
-wxString GetExecutableDirAnyThread();
 
 // The exported symbol `entryName` of the shared module at `path`, which is
 // loaded and then kept for the life of the program (a library may keep

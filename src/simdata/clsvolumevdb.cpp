@@ -14,10 +14,9 @@ VolumeVdb::VolumeVdb(wxString modulePath) : mPath(std::move(modulePath)) {}
 
 VolumeVdb& VolumeVdb::Shared() {
     // Never destroyed: a read thread may still be in the module at exit.
-    // The first caller may be a read thread, so the folder is found without
-    // the application object.
+    // The first caller may be a read thread.
     static VolumeVdb* const shared =
-        new VolumeVdb(Platform::JoinPath(Platform::GetExecutableDirAnyThread(), kVdbModuleFileName));
+        new VolumeVdb(Platform::JoinPath(Platform::GetExecutableDir(), kVdbModuleFileName));
     return *shared;
 }
 
