@@ -9,5 +9,7 @@ wxIMPLEMENT_APP_NO_MAIN(MyApp);
 
 int main(int argc, char** argv) {
     Platform::PrepareEntry();
+    // Start-up takes about 60 MiB of heap.
+    Platform::ReserveStartupHeap(size_t(60) << 20);
     return wxEntry(argc, argv);
 }

@@ -1,15 +1,18 @@
 #include "platform/clsplatform.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -29,6 +32,32 @@ void PrepareEntry() {
     // A modal assertion dialog would hang a run without a user; report and go on.
     wxSetAssertHandler(nullptr);
     wxLog::SetLogLevel(wxLOG_Info);
+}
+
+size_t ReserveStartupHeap(size_t bytes) {
+    constexpr size_t kHeapBlockLimit = size_t(32) << 20; // the allocator's adaptive maximum
+    constexpr size_t kPiece = size_t(16) << 20;
+    // More than the end may keep would be handed back as soon as it is freed.
+    if (bytes == 0 || bytes >= 2 * kHeapBlockLimit) return 0;
+    if (::mallopt(M_MMAP_THRESHOLD, static_cast<int>(kHeapBlockLimit)) == 0) return 0;
+    ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * kHeapBlockLimit));
+    // The heap grows by the pieces taken here; freed together they leave one
+    // free block at its end, below the trim threshold, which later requests
+    // are cut from.
+    std::vector<void*> pieces;
+    pieces.reserve(bytes / kPiece + 1);
+    char* const before = static_cast<char*>(::sbrk(0));
+    for (size_t got = 0; got < bytes; got += kPiece)
+        if (void* p = std::malloc(std::min(kPiece, bytes - got))) pieces.push_back(p);
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it)
+        std::free(*it);
+    char* const after = static_cast<char*>(::sbrk(0));
+    // Another allocator (a sanitizer's) leaves the break where it was.
+    if (before == reinterpret_cast<char*>(-1) || after <= before ||
+        static_cast<size_t>(after - before) < bytes / 2)
+        return 0;
+    AdviseHugePages(before, static_cast<size_t>(after - before));
+    return static_cast<size_t>(after - before);
 }
 
 long ReadRegistryNumber(const wxString&, const wxString&, const wxString&) {

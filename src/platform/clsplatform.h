@@ -17,6 +17,18 @@ namespace Platform {
 // Info; called first thing in main().
 void PrepareEntry();
 
+// Start-up fills the main heap with a great many small objects and a few
+// large images (the 3D view's render targets, the window's drawing
+// surfaces), and faulting those in 4 KiB at a time was a large share of the
+// wait before the first frame where a page fault is costly (on virtual
+// machines above all). This grows the heap once by `bytes` and advises that
+// range for huge pages. Blocks below 32 MiB then come from the heap, and up
+// to 64 MiB free at its end stays there: the values the allocator's own
+// adaptive thresholds reach at most, fixed from the start. Called by main()
+// before the GUI library starts; returns the bytes advised, 0 where the
+// allocator is not the system's or the heap could not grow in one piece.
+size_t ReserveStartupHeap(size_t bytes);
+
 // Registry values do not exist on this platform: every query answers -1.
 long ReadRegistryNumber(const wxString& root, const wxString& key, const wxString& value);
 
