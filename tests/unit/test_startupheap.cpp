@@ -26,6 +26,7 @@ namespace {
 #define MORVALEN_SANITIZED_ALLOCATOR 1
 #endif
 
+#ifndef MORVALEN_SANITIZED_ALLOCATOR
 bool AdvisedForHugePages(const void* p) {
     return testutil::MappingFlags(p).find(" hg") != std::string::npos;
 }
@@ -42,6 +43,7 @@ bool InBreakHeap(const void* p) {
     }
     return false;
 }
+#endif
 
 constexpr const char* kProbeSwitch = "MORVALEN_STARTUP_HEAP_PROBE";
 
@@ -69,12 +71,13 @@ std::string InFreshProcess(const std::string& test) {
 
 std::string GrowsOnceAdvisedForHugePagesAndServesLargeBlocks() {
     constexpr size_t kMiB = size_t(1) << 20;
-    char* const before = static_cast<char*>(sbrk(0));
-    const size_t got = Platform::ReserveStartupHeap(24 * kMiB);
 #ifdef MORVALEN_SANITIZED_ALLOCATOR
     // The sanitizer's allocator has no heap to grow: nothing is advised.
-    return got == 0 ? "" : "a sanitizer's allocator reported a grown heap";
+    return Platform::ReserveStartupHeap(24 * kMiB) == 0 ? ""
+                                                        : "a sanitizer's allocator reported a grown heap";
 #else
+    char* const before = static_cast<char*>(sbrk(0));
+    const size_t got = Platform::ReserveStartupHeap(24 * kMiB);
     char* const after = static_cast<char*>(sbrk(0));
     if (got < 12 * kMiB) return "reserved only " + std::to_string(got) + " bytes";
     if (static_cast<size_t>(after - before) != got) return "the break moved by other than what was reported";
