@@ -92,8 +92,9 @@ bool VolumeVdb::Read(const wxString& path, const wxString& gridName, const Backg
     int32_t box[6] = {0, 0, 0, 0, 0, 0};
     char error[512] = {};
     const std::string name = gridName.utf8_string();
-    const int32_t result = api->read(file.get(), name.c_str(), background && value ? &visitor : nullptr,
-                                     &hasBounds, box, error, sizeof error);
+    const int32_t result =
+        api->read(file.get(), name.c_str(), background && value ? &visitor : nullptr,
+                  bounds ? &hasBounds : nullptr, bounds ? box : nullptr, error, sizeof error);
     switch (result) {
     case VdbModuleResult_Read:
         break;

@@ -42,12 +42,15 @@ int32_t Read(std::FILE* file, const char* name, const VdbModuleVisitor* visitor,
         }
         const openvdb::FloatGrid& grid = *got.grid;
         // Voxels and tiles over their whole extent; min and max inclusive.
-        const openvdb::CoordBBox box = grid.evalActiveVoxelBoundingBox();
-        if (hasBounds && bounds && !box.empty()) {
-            *hasBounds = 1;
-            for (int a = 0; a < 3; ++a) {
-                bounds[a] = box.min()[a];
-                bounds[3 + a] = box.max()[a];
+        // A walk over the whole tree, so only when the box is asked for.
+        if (hasBounds && bounds) {
+            const openvdb::CoordBBox box = grid.evalActiveVoxelBoundingBox();
+            if (!box.empty()) {
+                *hasBounds = 1;
+                for (int a = 0; a < 3; ++a) {
+                    bounds[a] = box.min()[a];
+                    bounds[3 + a] = box.max()[a];
+                }
             }
         }
         if (visitor) {

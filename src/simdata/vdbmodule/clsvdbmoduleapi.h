@@ -31,7 +31,8 @@ struct VdbModuleApi {
     const char* libraryVersion; // the VDB library's version
     // Reads the first grid named `name` of an open file. Without a visitor
     // only the active state is read. `bounds` (min x y z, max x y z) gets
-    // the active voxels' box and *hasBounds whether there is any; `error`
+    // the active voxels' box and *hasBounds whether there is any; both may be
+    // null when the box is not wanted (it costs a walk over the tree); `error`
     // (errorSize bytes, terminated) says what was wrong with a damaged file.
     // Never throws; callable on any thread.
     int32_t (*read)(std::FILE* file, const char* name, const VdbModuleVisitor* visitor, int32_t* hasBounds,
