@@ -23,32 +23,33 @@
 
 wxBEGIN_EVENT_TABLE(PreferenceGUI_cls, wxFrameEX)
     EVT_BUTTON(PreferenceGUI_cls::kSearchPathFromId, PreferenceGUI_cls::OnSearchPathFromButton)
-        EVT_BUTTON(PreferenceGUI_cls::kSearchPathToId, PreferenceGUI_cls::OnEmptyButton)
-            EVT_LIST_ITEM_ACTIVATED(wxID_ANY, PreferenceGUI_cls::OnShortcutActivated)
-                EVT_SIZE(PreferenceGUI_cls::OnSize) wxEND_EVENT_TABLE()
+    EVT_BUTTON(PreferenceGUI_cls::kSearchPathToId, PreferenceGUI_cls::OnEmptyButton)
+    EVT_LIST_ITEM_ACTIVATED(wxID_ANY, PreferenceGUI_cls::OnShortcutActivated)
+    EVT_SIZE(PreferenceGUI_cls::OnSize)
+wxEND_EVENT_TABLE()
 
-                    namespace {
+namespace {
 
-    // Adds a choice row whose entries are the given texts.
-    int AddChoiceRow(MultiInputPanel_cls & panel, ConfItem & item, const wxString& label,
-                     std::initializer_list<wxString> choices) {
-        for (const wxString& c : choices)
-            panel.pendingChoices.Add(c);
-        return panel.AddInputRow(&item, label);
-    }
+// Adds a choice row whose entries are the given texts.
+int AddChoiceRow(MultiInputPanel_cls& panel, ConfItem& item, const wxString& label,
+                 std::initializer_list<wxString> choices) {
+    for (const wxString& c : choices)
+        panel.pendingChoices.Add(c);
+    return panel.AddInputRow(&item, label);
+}
 
-    // Lays the rows out while hidden. A scrolled panel asks for no size of its
-    // own, so the page asks for what its rows need.
-    void BuildPage(MultiInputPanel_cls & page) {
-        page.Hide();
-        page.BuildLayout();
-        if (wxSizer* sizer = page.GetSizer()) page.SetMinSize(sizer->GetMinSize());
-        page.Show();
-    }
+// Lays the rows out while hidden. A scrolled panel asks for no size of its
+// own, so the page asks for what its rows need.
+void BuildPage(MultiInputPanel_cls& page) {
+    page.Hide();
+    page.BuildLayout();
+    if (wxSizer* sizer = page.GetSizer()) page.SetMinSize(sizer->GetMinSize());
+    page.Show();
+}
 
-    void SetRowToolTip(MultiInputPanel_cls & panel, int row, const wxString& tip) {
-        if (wxWindow* control = panel.GetRow(row).mainControl) control->SetToolTip(tip);
-    }
+void SetRowToolTip(MultiInputPanel_cls& panel, int row, const wxString& tip) {
+    if (wxWindow* control = panel.GetRow(row).mainControl) control->SetToolTip(tip);
+}
 
 } // namespace
 

@@ -52,35 +52,35 @@ wxBEGIN_EVENT_TABLE(View3D_cls, wxPanelEX)
     EVT_MENU_RANGE(CommandId::kPivotToOrigin, CommandId::kFixPivotToActive, View3D_cls::OnPivotCommand)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, View3D_cls::OnPickerEntry)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
+namespace {
 
-    SceneObj_cls* ActiveObject() {
-        return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
-    }
+SceneObj_cls* ActiveObject() {
+    return REQUIRE_GLOBAL(gSceneObjCtrl).GetActiveObject();
+}
 
-    void WriteFloats(ConfItem & item, const double v[3]) {
-        item.SetFloatVector({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
-    }
+void WriteFloats(ConfItem& item, const double v[3]) {
+    item.SetFloatVector({static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])});
+}
 
-    const ShortcutTable* Shortcuts() {
-        return gShortcutFrame;
-    }
+const ShortcutTable* Shortcuts() {
+    return gShortcutFrame;
+}
 
-    void AppendItem(wxMenu & menu, int id) {
-        if (const ShortcutTable* t = Shortcuts())
-            t->AppendMenuItem(menu, id, "");
-        else
-            menu.Append(id, wxString::Format("%d", id));
-    }
+void AppendItem(wxMenu& menu, int id) {
+    if (const ShortcutTable* t = Shortcuts())
+        t->AppendMenuItem(menu, id, "");
+    else
+        menu.Append(id, wxString::Format("%d", id));
+}
 
-    void AppendCheck(wxMenu & menu, int id, bool state) {
-        if (const ShortcutTable* t = Shortcuts())
-            t->AppendCheckMenuItem(menu, id, state);
-        else
-            menu.AppendCheckItem(id, wxString::Format("%d", id))->Check(state);
-    }
+void AppendCheck(wxMenu& menu, int id, bool state) {
+    if (const ShortcutTable* t = Shortcuts())
+        t->AppendCheckMenuItem(menu, id, state);
+    else
+        menu.AppendCheckItem(id, wxString::Format("%d", id))->Check(state);
+}
 
 } // namespace
 

@@ -762,4 +762,4 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_CLOSE(FrameMain_cls::OnClose)
     EVT_IDLE(FrameMain_cls::OnIdle)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on

@@ -28,9 +28,9 @@ wxBEGIN_EVENT_TABLE(ConsoleCtrl_cls, wxPanelEX)
     EVT_TIMER(wxID_ANY, ConsoleCtrl_cls::OnTimer)
     EVT_IDLE(ConsoleCtrl_cls::OnIdle)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    const char* const ConsoleCtrl_cls::kLogOverflowNote = "Over 100: To show more info, clear log";
+const char* const ConsoleCtrl_cls::kLogOverflowNote = "Over 100: To show more info, clear log";
 
 namespace {
 // The whole lists when a view is chosen; the refresh after each step shows

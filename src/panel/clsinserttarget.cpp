@@ -23,10 +23,11 @@ bool AcceptDropPanel_cls::OnDropText(wxCoord, wxCoord, const wxString& text) {
     return true;
 }
 
-wxBEGIN_EVENT_TABLE(DragButton_cls, BitmapPanel_cls) EVT_LEFT_DOWN(DragButton_cls::OnLeftDown)
-    wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(DragButton_cls, BitmapPanel_cls)
+    EVT_LEFT_DOWN(DragButton_cls::OnLeftDown)
+wxEND_EVENT_TABLE()
 
-        DragButton_cls::DragButton_cls(MNumPainBase_cls* owner, const wxString& name)
+DragButton_cls::DragButton_cls(MNumPainBase_cls* owner, const wxString& name)
     : BitmapPanel_cls(owner, wxID_ANY, wxDefaultPosition, wxSize(36, 18)), ownerPanel(owner), itemName(name) {
     const wxString pressed = "wxART_HANDLE_P";
     AddImageNames("wxART_HANDLE", &pressed);

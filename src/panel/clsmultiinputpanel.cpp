@@ -17,9 +17,9 @@ wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
     EVT_MENU_RANGE(CommandId::kCopyColour, CommandId::kPasteColour, MultiInputPanel_cls::OnColourMenu)
     EVT_MENU_RANGE(CommandId::kCopyColourCurve, CommandId::kPasteColourCurve, MultiInputPanel_cls::OnColourMenu)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
+MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
       skipUndo(skipUndoFlag ? 1 : 0), dummyRow(RowKind_LineLabel, "dummy", true, false, 0) {
     if (parent) Platform::SetDrawnBackground(*this, parent->GetBackgroundColour());

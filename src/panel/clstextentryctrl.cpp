@@ -56,20 +56,20 @@ wxBEGIN_EVENT_TABLE(TextEntryCtrl_cls, wxPanelEX)
     EVT_TIMER(wxID_ANY, TextEntryCtrl_cls::OnTimer)
     EVT_IDLE(TextEntryCtrl_cls::OnIdle)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    constexpr int kWholeList = 999999;
-    const char* const kNoLink = "None";
-    const char* const kLostText = "dummy";
-    const char* const kNoMessage = "message";
+namespace {
+constexpr int kWholeList = 999999;
+const char* const kNoLink = "None";
+const char* const kLostText = "dummy";
+const char* const kNoMessage = "message";
 
-    wxString SceneObjectOfPath(const wxString& path) {
-        wxString rest = path;
-        if (TakeFirstToken(rest, "::") != "SceneObjCtrl") return wxString();
-        TakeFirstToken(rest, "::");
-        return TakeFirstToken(rest, "::");
-    }
+wxString SceneObjectOfPath(const wxString& path) {
+    wxString rest = path;
+    if (TakeFirstToken(rest, "::") != "SceneObjCtrl") return wxString();
+    TakeFirstToken(rest, "::");
+    return TakeFirstToken(rest, "::");
+}
 } // namespace
 
 TextEntryCtrl_cls::TextEntryCtrl_cls(wxWindow* parent) : wxPanelEX(parent), TextEntryBase_cls(this) {

@@ -39,55 +39,55 @@ wxBEGIN_EVENT_TABLE(wxPanelEX, wxScrolled<wxPanel>)
     EVT_MENU(CommandId::kDestroyPanel, wxPanelEX::OnDestroyPanel)
     EVT_MENU(CommandId::kPanelManageButtons, wxPanelEX::OnToggleBar)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
+namespace {
 
-    // Notification routing: each row is tested on its own, in this order.
-    struct NotifyRoute {
-        const char* message;
-        int kind;
-    };
-    const NotifyRoute kNotifyRoutes[] = {
-        {"SelectParamGroup", PanelKind_GRAPH},
-        {"SelectExpression", PanelKind_TEXT_EDITOR},
-        {"SelectConfItem", PanelKind_TEXT_EDITOR},
-        {"SelectColorCurve", PanelKind_COLOR_CURVE},
-        {"DeleteObject", PanelKind_TIMELINE},
-        {"RenameObject", PanelKind_TIMELINE},
-        {"DeleteObject", PanelKind_OUTLINER},
-        {"RenameObject", PanelKind_OUTLINER},
-        {"DeleteObject", PanelKind_PROPERTY},
-        {"RenameObject", PanelKind_PROPERTY},
-        {"DeleteObject", PanelKind_GRAPH},
-        {"RenameObject", PanelKind_GRAPH},
-        {"DeleteObject", PanelKind_COLOR_CURVE},
-        {"RenameObject", PanelKind_COLOR_CURVE},
-        {"DeleteObject", PanelKind_TEXT_EDITOR},
-        {"RenameObject", PanelKind_TEXT_EDITOR},
-        {"SelectObject", PanelKind_PROPERTY},
-        {"NewText", PanelKind_TEXT_EDITOR},
-        {"DeleteText", PanelKind_TEXT_EDITOR},
-        {"ChangeText", PanelKind_TEXT_EDITOR},
-        {"RenameText", PanelKind_TEXT_EDITOR},
-        {"ModifierChange", PanelKind_PROPERTY},
-        {"DataProcChange", PanelKind_PROPERTY},
-        {"FilterChange", PanelKind_PROPERTY},
-        {"DeleteFilter", PanelKind_PROPERTY},
-        {"DeleteModifier", PanelKind_TIMELINE},
-        {"DeleteDataProc", PanelKind_TIMELINE},
-        {"DeleteColorCurve", PanelKind_TIMELINE},
-        {"DeleteMaterial", PanelKind_TIMELINE},
-        {"ColorCurveChange", PanelKind_COLOR_CURVE},
-        {"Quit", PanelKind_PROPERTY},
-    };
+// Notification routing: each row is tested on its own, in this order.
+struct NotifyRoute {
+    const char* message;
+    int kind;
+};
+const NotifyRoute kNotifyRoutes[] = {
+    {"SelectParamGroup", PanelKind_GRAPH},
+    {"SelectExpression", PanelKind_TEXT_EDITOR},
+    {"SelectConfItem", PanelKind_TEXT_EDITOR},
+    {"SelectColorCurve", PanelKind_COLOR_CURVE},
+    {"DeleteObject", PanelKind_TIMELINE},
+    {"RenameObject", PanelKind_TIMELINE},
+    {"DeleteObject", PanelKind_OUTLINER},
+    {"RenameObject", PanelKind_OUTLINER},
+    {"DeleteObject", PanelKind_PROPERTY},
+    {"RenameObject", PanelKind_PROPERTY},
+    {"DeleteObject", PanelKind_GRAPH},
+    {"RenameObject", PanelKind_GRAPH},
+    {"DeleteObject", PanelKind_COLOR_CURVE},
+    {"RenameObject", PanelKind_COLOR_CURVE},
+    {"DeleteObject", PanelKind_TEXT_EDITOR},
+    {"RenameObject", PanelKind_TEXT_EDITOR},
+    {"SelectObject", PanelKind_PROPERTY},
+    {"NewText", PanelKind_TEXT_EDITOR},
+    {"DeleteText", PanelKind_TEXT_EDITOR},
+    {"ChangeText", PanelKind_TEXT_EDITOR},
+    {"RenameText", PanelKind_TEXT_EDITOR},
+    {"ModifierChange", PanelKind_PROPERTY},
+    {"DataProcChange", PanelKind_PROPERTY},
+    {"FilterChange", PanelKind_PROPERTY},
+    {"DeleteFilter", PanelKind_PROPERTY},
+    {"DeleteModifier", PanelKind_TIMELINE},
+    {"DeleteDataProc", PanelKind_TIMELINE},
+    {"DeleteColorCurve", PanelKind_TIMELINE},
+    {"DeleteMaterial", PanelKind_TIMELINE},
+    {"ColorCurveChange", PanelKind_COLOR_CURVE},
+    {"Quit", PanelKind_PROPERTY},
+};
 
-    // Kinds whose own settings list is stored in layout text.
-    bool KindHasSettingsBlock(int kind) {
-        return kind == PanelKind_TIMELINE || kind == PanelKind_OUTLINER || kind == PanelKind_TEXT_EDITOR ||
-               kind == PanelKind_PROPERTY || kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH ||
-               kind == PanelKind_COLOR_CURVE;
-    }
+// Kinds whose own settings list is stored in layout text.
+bool KindHasSettingsBlock(int kind) {
+    return kind == PanelKind_TIMELINE || kind == PanelKind_OUTLINER || kind == PanelKind_TEXT_EDITOR ||
+           kind == PanelKind_PROPERTY || kind == PanelKind_VIEW3D || kind == PanelKind_GRAPH ||
+           kind == PanelKind_COLOR_CURVE;
+}
 
 } // namespace
 

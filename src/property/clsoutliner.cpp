@@ -24,13 +24,13 @@ wxBEGIN_EVENT_TABLE(Outliner_cls, wxPanelEX)
     EVT_MENU(CommandId::kObjectDeselect, Outliner_cls::OnDeselect)
     EVT_SIZE(Outliner_cls::OnSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    wxString MenuLabel(int id, const wxString& fallback) {
-        const wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
-        return label.empty() ? fallback : label;
-    }
+namespace {
+wxString MenuLabel(int id, const wxString& fallback) {
+    const wxString label = gShortcutFrame ? gShortcutFrame->GetMenuLabelForMenuId(id) : wxString();
+    return label.empty() ? fallback : label;
+}
 } // namespace
 
 Outliner_cls::Outliner_cls(wxWindow* parent) : wxPanelEX(parent) {

@@ -35,9 +35,9 @@ wxBEGIN_EVENT_TABLE(OutlinerMain_cls, wxPanel)
     EVT_KEY_DOWN(OutlinerMain_cls::OnKeyDown)
     EVT_IDLE(OutlinerMain_cls::OnIdle)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    OutlinerMain_cls::OutlinerMain_cls(Outliner_cls* outliner)
+OutlinerMain_cls::OutlinerMain_cls(Outliner_cls* outliner)
     : wxPanel(outliner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxWANTS_CHARS | wxFULL_REPAINT_ON_RESIZE),
       ScrollPanel_cls(this), mOutliner(outliner) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);

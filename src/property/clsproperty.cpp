@@ -27,9 +27,9 @@ wxBEGIN_EVENT_TABLE(Property_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kViewMenu, Property_cls::OnViewButton)
     EVT_LEFT_DOWN(Property_cls::OnLeftDownFocus)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    Property_cls::Property_cls(wxWindow* parent)
+Property_cls::Property_cls(wxWindow* parent)
     : wxPanelEX(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL) {
     Build();
 }

@@ -20,9 +20,9 @@ wxBEGIN_EVENT_TABLE(PropertyFormat_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kObjectDropDown, PropertyFormat_cls::OnPickObject)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyFormat_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PropertyFormat_cls::PropertyFormat_cls(Property_cls* host)
+PropertyFormat_cls::PropertyFormat_cls(Property_cls* host)
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
     SetPanelKind(PanelKind_PROPERTY_FORMAT, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_FORMAT));

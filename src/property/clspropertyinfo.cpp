@@ -21,9 +21,9 @@ wxBEGIN_EVENT_TABLE(PropertyInfo_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kParticleInfoSearch, PropertyInfo_cls::OnSectionButton)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyInfo_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PropertyInfo_cls::PropertyInfo_cls(Property_cls* host)
+PropertyInfo_cls::PropertyInfo_cls(Property_cls* host)
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
     SetPanelKind(PanelKind_PROPERTY_INFO, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_INFO));

@@ -75,76 +75,75 @@ wxBEGIN_EVENT_TABLE(PropertyMaterial_cls, wxPanelEX)
     EVT_MENU(CommandId::kCopyColourCurve, PropertyMaterial_cls::OnCopyColorCurve)
     EVT_MENU(CommandId::kPasteColourCurve, PropertyMaterial_cls::OnPasteColorCurve)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
+namespace {
 
-    // The number of colour curves of a data object, 0 for any other.
-    int CountCurves(SceneObj_cls * object) {
-        auto* data = dynamic_cast<DataViewerBase_cls*>(object);
-        int count = 0;
-        while (data && data->GetColorCurve(count))
-            ++count;
-        return count;
+// The number of colour curves of a data object, 0 for any other.
+int CountCurves(SceneObj_cls* object) {
+    auto* data = dynamic_cast<DataViewerBase_cls*>(object);
+    int count = 0;
+    while (data && data->GetColorCurve(count))
+        ++count;
+    return count;
+}
+
+// Particle or streamline materials; 0 for other objects.
+int CountMaterialSections(SceneObj_cls* object) {
+    if (auto* particle = dynamic_cast<Particle_cls*>(object)) return particle->CountMaterials();
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->CountMaterials();
+    return 0;
+}
+
+int CountTextureSlots(SceneObj_cls* object) {
+    auto* particle = dynamic_cast<Particle_cls*>(object);
+    return particle ? static_cast<int>(particle->mTextureNum.GetInt()) : 0;
+}
+
+int RowOfItem(MultiInputPanel_cls* panel, const ConfItem* item) {
+    if (!panel || !item) return -1;
+    for (size_t i = 0; i < panel->GetRowCount(); ++i)
+        if (panel->GetRow(static_cast<int>(i)).item == item) return static_cast<int>(i);
+    return -1;
+}
+
+void CloseArt(MultiInputPanel_cls* panel, int index, int margin) {
+    if (!ValidRow(panel, index)) return;
+    if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(index).mainControl)) {
+        const wxString pressed = "wxART_CLOSE_PANEL_P";
+        button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
+        button->SetDisabledArt("wxART_CLOSE_PANEL_D");
+        button->mMargin = wxSize(margin, margin);
+        button->Refresh();
     }
+}
 
-    // Particle or streamline materials; 0 for other objects.
-    int CountMaterialSections(SceneObj_cls * object) {
-        if (auto* particle = dynamic_cast<Particle_cls*>(object)) return particle->CountMaterials();
-        if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->CountMaterials();
-        return 0;
-    }
+void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+    panel->pendingClamp = 1;
+    panel->pendingMin = lo;
+    panel->pendingMax = hi;
+    panel->pendingStep = step;
+}
 
-    int CountTextureSlots(SceneObj_cls * object) {
-        auto* particle = dynamic_cast<Particle_cls*>(object);
-        return particle ? static_cast<int>(particle->mTextureNum.GetInt()) : 0;
-    }
+// The group's values at time t into the item, as its text.
+void PullGroup(Attribute_cls& attribute, const char* group, ConfItem& item, double t) {
+    if (ParamGroup* g = attribute.FindParamGroup(group)) item.SetValue(g->EvaluateText(t, true));
+}
 
-    int RowOfItem(MultiInputPanel_cls * panel, const ConfItem* item) {
-        if (!panel || !item) return -1;
-        for (size_t i = 0; i < panel->GetRowCount(); ++i)
-            if (panel->GetRow(static_cast<int>(i)).item == item) return static_cast<int>(i);
-        return -1;
-    }
+void SetButtonColour(MultiInputPanel_cls* panel, int index, const wxColour& colour) {
+    if (!ValidRow(panel, index)) return;
+    MultiInputRow& row = panel->GetRow(index);
+    row.SetBackgroundColour(colour);
+    if (row.mainControl) row.mainControl->Refresh();
+}
 
-    void CloseArt(MultiInputPanel_cls * panel, int index, int margin) {
-        if (!ValidRow(panel, index)) return;
-        if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(index).mainControl)) {
-            const wxString pressed = "wxART_CLOSE_PANEL_P";
-            button->SetImageNames("wxART_CLOSE_PANEL", &pressed);
-            button->SetDisabledArt("wxART_CLOSE_PANEL_D");
-            button->mMargin = wxSize(margin, margin);
-            button->Refresh();
-        }
-    }
-
-    void NextRange(MultiInputPanel_cls * panel, double lo, double hi, double step) {
-        panel->pendingClamp = 1;
-        panel->pendingMin = lo;
-        panel->pendingMax = hi;
-        panel->pendingStep = step;
-    }
-
-    // The group's values at time t into the item, as its text.
-    void PullGroup(Attribute_cls & attribute, const char* group, ConfItem& item, double t) {
-        if (ParamGroup* g = attribute.FindParamGroup(group)) item.SetValue(g->EvaluateText(t, true));
-    }
-
-    void SetButtonColour(MultiInputPanel_cls * panel, int index, const wxColour& colour) {
-        if (!ValidRow(panel, index)) return;
-        MultiInputRow& row = panel->GetRow(index);
-        row.SetBackgroundColour(colour);
-        if (row.mainControl) row.mainControl->Refresh();
-    }
-
-    // The texture whose path the "Texture" section edits, or null.
-    MaterialTexture_cls* SectionTextureOf(SceneObj_cls * object) {
-        if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
-            return streamline->GetStreamlineMaterial(0);
-        if (object->GetClassName() == "VolumeBox_cls") return nullptr;
-        Material_cls* material = SurfaceMaterialOf(*object);
-        return material ? &material->mTexture : nullptr;
-    }
+// The texture whose path the "Texture" section edits, or null.
+MaterialTexture_cls* SectionTextureOf(SceneObj_cls* object) {
+    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->GetStreamlineMaterial(0);
+    if (object->GetClassName() == "VolumeBox_cls") return nullptr;
+    Material_cls* material = SurfaceMaterialOf(*object);
+    return material ? &material->mTexture : nullptr;
+}
 
 } // namespace
 

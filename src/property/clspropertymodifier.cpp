@@ -29,9 +29,9 @@ wxBEGIN_EVENT_TABLE(PropertyModifier_cls, wxPanelEX)
     EVT_MENU_RANGE(CommandId::kAddKindFirst, CommandId::kAddKindLast, PropertyModifier_cls::OnAddKind)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyModifier_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PropertyModifier_cls::PropertyModifier_cls(Property_cls* host, Mode mode)
+PropertyModifier_cls::PropertyModifier_cls(Property_cls* host, Mode mode)
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host),
       mMode(mode) {
     const bool dataProc = mode == Mode_DataProc;

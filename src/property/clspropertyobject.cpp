@@ -46,9 +46,9 @@ wxBEGIN_EVENT_TABLE(PropertyObject_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kFogColour, PropertyObject_cls::OnPageColour)
     EVT_BUTTON(CommandId::kFogObjectColour, PropertyObject_cls::OnPageColour)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PropertyObject_cls::PropertyObject_cls(Property_cls* host)
+PropertyObject_cls::PropertyObject_cls(Property_cls* host)
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
     SetPanelKind(PanelKind_PROPERTY_OBJECT, -1);
     SetClassName("PropertyObject_cls");

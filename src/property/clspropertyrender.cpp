@@ -49,31 +49,31 @@ wxBEGIN_EVENT_TABLE(PropertyRender_cls, wxPanelEX)
     EVT_MENU(CommandId::kCopyColour, PropertyRender_cls::OnCopyColour)
     EVT_MENU(CommandId::kPasteColour, PropertyRender_cls::OnPasteColour)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
+namespace {
 
-    void NextNumber(MultiInputPanel_cls * panel, double lo, double hi, double step) {
-        panel->pendingClamp = 1;
-        panel->pendingMin = lo;
-        panel->pendingMax = hi;
-        panel->pendingStep = step;
-    }
+void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+    panel->pendingClamp = 1;
+    panel->pendingMin = lo;
+    panel->pendingMax = hi;
+    panel->pendingStep = step;
+}
 
-    const char* kExtensions[6] = {"png", "jpg", "exr", "tiff", "tga", "bmp"};
+const char* kExtensions[6] = {"png", "jpg", "exr", "tiff", "tga", "bmp"};
 
-    wxString ThemeNameOf(int buttonId) {
-        if (buttonId == CommandId::kRenderBackgroundColour) return "GLBG";
-        if (buttonId == CommandId::kRenderMaskColour) return "MaskBG";
-        return wxString();
-    }
+wxString ThemeNameOf(int buttonId) {
+    if (buttonId == CommandId::kRenderBackgroundColour) return "GLBG";
+    if (buttonId == CommandId::kRenderMaskColour) return "MaskBG";
+    return wxString();
+}
 
-    UserMessage::Answer AskYesNo(const wxString& text) {
-        UserMessage::Question ask;
-        ask.title = _("Warning");
-        ask.text = text;
-        return UserMessage::Ask(ask);
-    }
+UserMessage::Answer AskYesNo(const wxString& text) {
+    UserMessage::Question ask;
+    ask.title = _("Warning");
+    ask.text = text;
+    return UserMessage::Ask(ask);
+}
 } // namespace
 
 PropertyRender_cls::PropertyRender_cls(Property_cls* host)

@@ -41,9 +41,9 @@ wxBEGIN_EVENT_TABLE(PropertyScene_cls, wxPanelEX)
     EVT_MENU_RANGE(CommandId::kAddFilterKindFirst, CommandId::kAddFilterKindLast, PropertyScene_cls::OnAddKind)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyScene_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PropertyScene_cls::PropertyScene_cls(Property_cls* host)
+PropertyScene_cls::PropertyScene_cls(Property_cls* host)
     : wxPanelEX(host, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL), PropertyBase_cls(host) {
     SetPanelKind(PanelKind_PROPERTY_SCENE, -1);
     SetName(PanelKindKey(PanelKind_PROPERTY_SCENE));

@@ -69,22 +69,22 @@ wxBEGIN_EVENT_TABLE(ColorCurveEditor_cls, EditorBase_cls)
     EVT_BUTTON(CommandId::kSwapRGB, ColorCurveEditor_cls::OnSwapRGB)
     EVT_COMBOBOX(CommandId::kDefaultKeyCombo, ColorCurveEditor_cls::OnSelectDefaultKey)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    wxString ItemReal(double v) {
-        return wxString(NumText::FormatG(v));
-    }
+namespace {
+wxString ItemReal(double v) {
+    return wxString(NumText::FormatG(v));
+}
 
-    wxString TicModeLabel(long long mode) {
-        return mode == 3 ? "[Min, Max]" : "Clamped [0-1]";
-    }
+wxString TicModeLabel(long long mode) {
+    return mode == 3 ? "[Min, Max]" : "Clamped [0-1]";
+}
 
-    void AppendFrameItem(wxMenu & menu, int id, const wxString& fallback) {
-        wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
-        if (label.empty()) label = fallback;
-        menu.Append(id, label);
-    }
+void AppendFrameItem(wxMenu& menu, int id, const wxString& fallback) {
+    wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
+    if (label.empty()) label = fallback;
+    menu.Append(id, label);
+}
 } // namespace
 
 bool ParsePastedColour(const wxString& text, double rgb[3], wxString* why) {

@@ -42,12 +42,12 @@ wxBEGIN_EVENT_TABLE(EditorBase_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kDeleteKeyAtNavigator, EditorBase_cls::OnDeleteKey)
     EVT_SIZE(EditorBase_cls::OnEditorSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    wxString ItemReal(double v) {
-        return wxString(NumText::FormatG(v));
-    }
+namespace {
+wxString ItemReal(double v) {
+    return wxString(NumText::FormatG(v));
+}
 } // namespace
 
 EditorBase_cls::EditorBase_cls(const wxString& className, wxWindow* parent)

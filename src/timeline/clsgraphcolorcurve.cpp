@@ -20,12 +20,12 @@ wxBEGIN_EVENT_TABLE(GraphColorCurve_cls, TimelineBase_cls)
     EVT_SIZE(GraphColorCurve_cls::OnStripSize)
     EVT_RIGHT_DOWN(GraphColorCurve_cls::OnRightDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    wxColour Theme(const char* name) {
-        return REQUIRE_GLOBAL(gColorProvider).GetColour(name);
-    }
+namespace {
+wxColour Theme(const char* name) {
+    return REQUIRE_GLOBAL(gColorProvider).GetColour(name);
+}
 } // namespace
 
 GraphColorCurve_cls::GraphColorCurve_cls(ColorCurveEditor_cls* editor)

@@ -60,24 +60,24 @@ wxBEGIN_EVENT_TABLE(GraphEditor_cls, EditorBase_cls)
     EVT_BUTTON(CommandId::kZoomValueAuto, GraphEditor_cls::OnZoomAuto)
     EVT_COMBOBOX(CommandId::kDefaultKeyCombo, GraphEditor_cls::OnSelectDefaultKey)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    wxWindow* MakeArtButton(wxWindow * parent, int id, const wxString& art) {
-        const wxBitmap bitmap = wxArtProvider::GetBitmap(art, "wxART_OTHER_C", wxSize(24, 24));
-        return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxSize(40, 28));
-    }
+namespace {
+wxWindow* MakeArtButton(wxWindow* parent, int id, const wxString& art) {
+    const wxBitmap bitmap = wxArtProvider::GetBitmap(art, "wxART_OTHER_C", wxSize(24, 24));
+    return new wxBitmapButton(parent, id, bitmap, wxDefaultPosition, wxSize(40, 28));
+}
 
-    // Parses "ViewY=": two finite numbers in the C locale.
-    bool ParseViewRange(const wxString& text, double& lo, double& hi) {
-        wxString rest = text;
-        rest.Trim(false);
-        const wxString a = rest.BeforeFirst(' ');
-        wxString b = rest.AfterFirst(' ');
-        b.Trim(false);
-        b = b.BeforeFirst(' ');
-        return a.ToCDouble(&lo) && b.ToCDouble(&hi) && std::isfinite(lo) && std::isfinite(hi);
-    }
+// Parses "ViewY=": two finite numbers in the C locale.
+bool ParseViewRange(const wxString& text, double& lo, double& hi) {
+    wxString rest = text;
+    rest.Trim(false);
+    const wxString a = rest.BeforeFirst(' ');
+    wxString b = rest.AfterFirst(' ');
+    b.Trim(false);
+    b = b.BeforeFirst(' ');
+    return a.ToCDouble(&lo) && b.ToCDouble(&hi) && std::isfinite(lo) && std::isfinite(hi);
+}
 } // namespace
 
 GraphEditor_cls::GraphEditor_cls(wxWindow* parent) : EditorBase_cls("GraphEditor_cls", parent) {

@@ -17,13 +17,13 @@ wxBEGIN_EVENT_TABLE(GraphEditorTics_cls, TimelineBase_cls)
     EVT_PAINT(GraphEditorTics_cls::OnPaint)
     EVT_MOUSE_EVENTS(GraphEditorTics_cls::OnMouse)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    float RulerDeviceY(int y, int h) {
-        const float hh = static_cast<float>(h > 0 ? h : 1);
-        return (hh - 2.0f * static_cast<float>(y)) / hh;
-    }
+namespace {
+float RulerDeviceY(int y, int h) {
+    const float hh = static_cast<float>(h > 0 ? h : 1);
+    return (hh - 2.0f * static_cast<float>(y)) / hh;
+}
 } // namespace
 
 GraphEditorTics_cls::GraphEditorTics_cls(EditorBase_cls* editor, bool verticalRuler)

@@ -18,9 +18,9 @@ wxBEGIN_EVENT_TABLE(GraphNaviCurrent_cls, TimelineBase_cls)
     EVT_PAINT(GraphNaviCurrent_cls::OnPaint)
     EVT_MOUSE_EVENTS(GraphNaviCurrent_cls::OnMouse)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    GraphNaviCurrent_cls::GraphNaviCurrent_cls(EditorBase_cls* editor)
+GraphNaviCurrent_cls::GraphNaviCurrent_cls(EditorBase_cls* editor)
     : TimelineBase_cls(editor, editor, editor, TLStripKind_Navigator, wxSize(-1, 23)), mEditor(editor) {
     SetMinSize(wxSize(-1, 23));
     mSliderIcon = wxArtProvider::GetBitmap("wxART_NAVISLIDER", "wxART_OTHER_C");

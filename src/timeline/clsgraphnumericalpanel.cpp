@@ -28,11 +28,11 @@ wxBEGIN_EVENT_TABLE(GraphNumericalPanel_cls, MNumPainBase_cls)
                       CommandId::kColourTemplate0 + GraphNumericalPanel_cls::kTemplateCount - 1, wxEVT_BUTTON,
                       GraphNumericalPanel_cls::OnTemplate)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    const char* const kSectionName = "GraphNumericalPanel";
-    const wxString kSidePanelKeyTypes[3] = {"Step", "Linear", "Hermite (AUTO)"};
+namespace {
+const char* const kSectionName = "GraphNumericalPanel";
+const wxString kSidePanelKeyTypes[3] = {"Step", "Linear", "Hermite (AUTO)"};
 } // namespace
 
 GraphNumericalPanel_cls::GraphNumericalPanel_cls(EditorBase_cls* editor, const wxSize& size,

@@ -49,9 +49,9 @@ wxBEGIN_EVENT_TABLE(PlayCtrl_cls, wxPanel)
     EVT_COMBOBOX(CommandId::kDefaultKeyCombo, PlayCtrl_cls::OnSelectDefaultKey)
     EVT_KEY_DOWN(PlayCtrl_cls::OnKeyDown)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
+PlayCtrl_cls::PlayCtrl_cls(wxWindow* owner)
     : wxPanel(owner, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mOwner(owner) {
     Platform::SetDrawnBackground(*this, wxColour(216, 216, 216));

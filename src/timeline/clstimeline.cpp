@@ -64,24 +64,24 @@ wxBEGIN_EVENT_TABLE(Timeline_cls, wxPanelEX)
     EVT_TEXT_ENTER(CommandId::kTimelineSubFrameField, Timeline_cls::OnFrameEntered)
     EVT_SIZE(Timeline_cls::OnSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    namespace {
-    const wxString kTicModeNames[3] = {"Sequence Index", "Scene Frame", "Normalized Time"};
+namespace {
+const wxString kTicModeNames[3] = {"Sequence Index", "Scene Frame", "Normalized Time"};
 
-    BitmapPanel_cls* MakeToggle(wxWindow * parent, int id, int side, const wxString& normal,
-                                const wxString& pressed) {
-        auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, wxSize(side, side));
-        b->AddImageNames(normal, &pressed);
-        b->mSendsCommands = 1;
-        return b;
-    }
+BitmapPanel_cls* MakeToggle(wxWindow* parent, int id, int side, const wxString& normal,
+                            const wxString& pressed) {
+    auto* b = new BitmapPanel_cls(parent, id, wxDefaultPosition, wxSize(side, side));
+    b->AddImageNames(normal, &pressed);
+    b->mSendsCommands = 1;
+    return b;
+}
 
-    // A menu item labelled from the "Frame" shortcut table, or with the fallback.
-    void AppendLabelled(wxMenu & menu, int id, const wxString& fallback) {
-        wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
-        menu.Append(id, label.empty() ? fallback : label);
-    }
+// A menu item labelled from the "Frame" shortcut table, or with the fallback.
+void AppendLabelled(wxMenu& menu, int id, const wxString& fallback) {
+    wxString label = REQUIRE_GLOBAL(gShortcutFrame).GetMenuLabelForMenuId(id);
+    menu.Append(id, label.empty() ? fallback : label);
+}
 } // namespace
 
 Timeline_cls::Timeline_cls(wxWindow* parent, long style)

@@ -13,9 +13,9 @@ wxBEGIN_EVENT_TABLE(TimelineAA_cls, TimelineBase_cls)
     EVT_PAINT(TimelineAA_cls::OnPaint)
     EVT_MOUSE_EVENTS(TimelineAA_cls::OnMouse)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    TimelineAA_cls::TimelineAA_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
+TimelineAA_cls::TimelineAA_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
     : TimelineBase_cls(parent, owner, record, TLStripKind_Range, wxSize(-1, 16)) {
     SetMinSize(wxSize(-1, 16));
     mSliderIcon = wxArtProvider::GetBitmap("wxART_TIMESLIDER_SMALL", "wxART_OTHER_C");

@@ -18,10 +18,10 @@
 wxBEGIN_EVENT_TABLE(TimelineBase_cls, wxPanel)
     EVT_SIZE(TimelineBase_cls::OnSize)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    TimelineBase_cls::TimelineBase_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record, int stripKind,
-                                       const wxSize& size)
+TimelineBase_cls::TimelineBase_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record, int stripKind,
+                                   const wxSize& size)
     : wxPanel(parent, wxID_ANY, wxDefaultPosition, size, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       mOwner(owner), mRecord(record) {
     mWidth = size.x > 0 ? size.x : 0;

@@ -82,9 +82,9 @@ wxBEGIN_EVENT_TABLE(TimelineParam_cls, TimelineBase_cls)
     EVT_MENU(CommandId::kMenuRename, TimelineParam_cls::OnRenameMenu)
     EVT_MENU(CommandId::kMenuInsertKey, TimelineParam_cls::OnInsertKeyMenu)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    TimelineParam_cls::TimelineParam_cls(Timeline_cls* timeline)
+TimelineParam_cls::TimelineParam_cls(Timeline_cls* timeline)
     : TimelineBase_cls(timeline, timeline, timeline, TLStripKind_ChannelList, wxDefaultSize),
       ScrollPanel_cls(this), mTimeline(timeline) {
     mRightMargin = 18;

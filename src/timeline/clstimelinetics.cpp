@@ -11,9 +11,9 @@ wxBEGIN_EVENT_TABLE(TimelineTics_cls, TimelineBase_cls)
     EVT_PAINT(TimelineTics_cls::OnPaint)
     EVT_MOUSE_EVENTS(TimelineTics_cls::OnMouse)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    TimelineTics_cls::TimelineTics_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
+TimelineTics_cls::TimelineTics_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
     : Tics_cls(false), TimelineBase_cls(parent, owner, record, TLStripKind_Ruler, wxSize(-1, 16)) {
     mRightMargin = 18;
     marginLeft = 6;

@@ -17,9 +17,9 @@ wxBEGIN_EVENT_TABLE(TimelineWA_cls, TimelineBase_cls)
     EVT_PAINT(TimelineWA_cls::OnPaint)
     EVT_MOUSE_EVENTS(TimelineWA_cls::OnMouse)
 wxEND_EVENT_TABLE()
-    // clang-format on
+// clang-format on
 
-    TimelineWA_cls::TimelineWA_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
+TimelineWA_cls::TimelineWA_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record)
     : TimelineBase_cls(parent, owner, record, TLStripKind_WorkArea, wxSize(-1, 23)) {
     SetMinSize(wxSize(-1, 23));
     mSliderIcon = wxArtProvider::GetBitmap("wxART_TIMESLIDER", "wxART_OTHER_C");

@@ -12,11 +12,12 @@
 #include "platform/clsplatform.h"
 #include "sceneobj/object/clscolorcurve.h"
 
-wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel) EVT_PAINT(BitmapPanel_cls::OnPaint)
-    EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse) EVT_MAGNIFY(BitmapPanel_cls::OnMouse) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(BitmapPanel_cls, wxPanel)
+    EVT_PAINT(BitmapPanel_cls::OnPaint)
+    EVT_MOUSE_EVENTS(BitmapPanel_cls::OnMouse) EVT_MAGNIFY(BitmapPanel_cls::OnMouse)
+wxEND_EVENT_TABLE()
 
-        BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos,
-                                         const wxSize& size) {
+BitmapPanel_cls::BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size) {
     // Made in two steps so that the font and colour handed down from the
     // parent at creation already reach the overrides below.
     Create(parent, id, pos, size, wxBORDER_NONE, "panel");

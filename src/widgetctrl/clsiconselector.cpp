@@ -8,11 +8,13 @@
 #include "param/clscolorprovider.h"
 #include "platform/clsplatform.h"
 
-wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel) EVT_PAINT(IconSelector_cls::OnPaint)
-    EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel)
+    EVT_PAINT(IconSelector_cls::OnPaint)
+    EVT_MOUSE_EVENTS(IconSelector_cls::OnMouse)
+wxEND_EVENT_TABLE()
 
-        namespace {
-    const wxColour kBackground(216, 216, 216);
+namespace {
+const wxColour kBackground(216, 216, 216);
 }
 
 IconSelector_cls::IconSelector_cls(wxWindow* parent, wxWindowID, int selected, const wxArrayString& iconIds,

@@ -3,12 +3,12 @@
 #include <wx/frame.h>
 #include <wx/statusbr.h>
 
-wxBEGIN_EVENT_TABLE(PopupMenuEX_cls, wxMenu) EVT_MENU_OPEN(PopupMenuEX_cls::OnMenuOpen)
+wxBEGIN_EVENT_TABLE(PopupMenuEX_cls, wxMenu)
+    EVT_MENU_OPEN(PopupMenuEX_cls::OnMenuOpen)
     EVT_MENU_CLOSE(PopupMenuEX_cls::OnMenuClose) EVT_MENU_HIGHLIGHT_ALL(PopupMenuEX_cls::OnMenuHighlight)
-        wxEND_EVENT_TABLE()
+wxEND_EVENT_TABLE()
 
-            PopupMenuEX_cls::PopupMenuEX_cls(wxFrame* owner)
-    : mOwner(owner) {}
+PopupMenuEX_cls::PopupMenuEX_cls(wxFrame* owner) : mOwner(owner) {}
 
 void PopupMenuEX_cls::Push(const wxString& text) {
     if (mOwner && mOwner->GetStatusBar()) mOwner->PushStatusText(text, 0);

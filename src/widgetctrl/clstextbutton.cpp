@@ -5,11 +5,13 @@
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 
-wxBEGIN_EVENT_TABLE(TextButton_cls, wxStaticText) EVT_LEFT_DOWN(TextButton_cls::OnLeftDown)
-    EVT_RIGHT_DOWN(TextButton_cls::OnRightDown) EVT_ENTER_WINDOW(TextButton_cls::OnEnter)
-        EVT_LEAVE_WINDOW(TextButton_cls::OnLeave) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(TextButton_cls, wxStaticText)
+    EVT_LEFT_DOWN(TextButton_cls::OnLeftDown)
+    EVT_RIGHT_DOWN(TextButton_cls::OnRightDown)
+    EVT_ENTER_WINDOW(TextButton_cls::OnEnter) EVT_LEAVE_WINDOW(TextButton_cls::OnLeave)
+wxEND_EVENT_TABLE()
 
-            TextButton_cls::TextButton_cls(wxWindow* parent, wxWindowID id, const wxString& label)
+TextButton_cls::TextButton_cls(wxWindow* parent, wxWindowID id, const wxString& label)
     : wxStaticText(parent, id, label, wxDefaultPosition, wxDefaultSize, 0, "staticText") {}
 
 void TextButton_cls::SetLook(const wxColour& colour) {

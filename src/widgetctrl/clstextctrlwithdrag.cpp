@@ -8,10 +8,11 @@
 #include "widgetctrl/clsmousestate.h"
 
 wxBEGIN_EVENT_TABLE(TextCtrlWithDrag_cls, wxTextCtrl)
-    EVT_MOUSE_CAPTURE_LOST(TextCtrlWithDrag_cls::OnCaptureLost) wxEND_EVENT_TABLE()
+    EVT_MOUSE_CAPTURE_LOST(TextCtrlWithDrag_cls::OnCaptureLost)
+wxEND_EVENT_TABLE()
 
-        TextCtrlWithDrag_cls::TextCtrlWithDrag_cls(wxWindow* parent, wxWindowID, const wxString& text,
-                                                   const wxPoint& pos, const wxSize& size)
+TextCtrlWithDrag_cls::TextCtrlWithDrag_cls(wxWindow* parent, wxWindowID, const wxString& text,
+                                           const wxPoint& pos, const wxSize& size)
     : wxTextCtrl(parent, wxID_ANY, text, pos, size, wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER, wxDefaultValidator,
                  "text"),
       mConstructionWidth(size.x), mConstructionHeight(size.y) {

@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
-wxBEGIN_EVENT_TABLE(wxListCtrlEX, wxListCtrl) EVT_RIGHT_UP(wxListCtrlEX::OnRightUp) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(wxListCtrlEX, wxListCtrl)
+    EVT_RIGHT_UP(wxListCtrlEX::OnRightUp)
+wxEND_EVENT_TABLE()
 
-    wxListCtrlEX::wxListCtrlEX(wxWindow* parent)
+wxListCtrlEX::wxListCtrlEX(wxWindow* parent)
     : wxListCtrl(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxLC_REPORT | wxBORDER_SUNKEN,
                  wxDefaultValidator, "listCtrl") {}
 
