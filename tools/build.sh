@@ -160,7 +160,7 @@ address_stage() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" "${LINKER[@]}" \
         -DMORVALEN_SANITIZE=address -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_FUZZ=ON \
         -DMORVALEN_BUILD_BENCH=OFF "${SANITIZER_FLAGS[@]}" >/dev/null
-  unity_build "$dir" morvalen_tests fuzzers
+  unity_build "$dir" morvalen_tests morvalen_module_tests fuzzers
   stage_begin "tests: headless under AddressSanitizer/UBSan"
   local supp="$PWD/tools/lsan.supp"
   local ubsupp="$PWD/tools/ubsan.supp"
