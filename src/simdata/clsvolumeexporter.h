@@ -56,7 +56,9 @@ public:
     static VolumeSliceSink* GetSliceSink();
 
     int32_t nx = 0, ny = 0, nz = 0;
-    int32_t ox = 0, oy = 0, oz = 0;
+    // Added to VDB grid coordinates: 64 bits, since a grid may reach down to
+    // the lowest 32-bit coordinate, whose negation 32 bits cannot hold.
+    int64_t ox = 0, oy = 0, oz = 0;
     std::unique_ptr<uint8_t[]> data8;
     std::unique_ptr<uint16_t[]> data16;
 

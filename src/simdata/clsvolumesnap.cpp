@@ -195,9 +195,9 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
                         "%lld x %lld",
                         path, kMaxVdbAxis, static_cast<long long>(size[0]), static_cast<long long>(size[1]),
                         static_cast<long long>(size[2]));
-                ox = -bounds.min[0];
-                oy = -bounds.min[1];
-                oz = -bounds.min[2];
+                ox = -static_cast<int64_t>(bounds.min[0]);
+                oy = -static_cast<int64_t>(bounds.min[1]);
+                oz = -static_cast<int64_t>(bounds.min[2]);
             }
         }
     }

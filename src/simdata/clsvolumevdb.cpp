@@ -48,33 +48,38 @@ wxString VolumeVdb::LibraryVersion(wxString* why) {
 }
 
 bool VolumeVdb::ReadBounds(const wxString& path, const wxString& gridName, Bounds& out) {
-    return Read(path, gridName, nullptr, nullptr, &out);
+    return Read(path, gridName, nullptr, nullptr, nullptr, &out);
 }
 
 bool VolumeVdb::ReadValues(const wxString& path, const wxString& gridName, const BackgroundSink& background,
-                           const ValueSink& value) {
-    return Read(path, gridName, &background, &value, nullptr);
+                           const TileSink& tile, const LeafSink& leaf) {
+    return Read(path, gridName, &background, &tile, &leaf, nullptr);
 }
 
 namespace {
 
 struct Sinks {
     const VolumeVdb::BackgroundSink* background;
-    const VolumeVdb::ValueSink* value;
+    const VolumeVdb::TileSink* tile;
+    const VolumeVdb::LeafSink* leaf;
 };
 
 void OnBackground(void* context, float v) {
     (*static_cast<Sinks*>(context)->background)(v);
 }
 
-void OnValue(void* context, const int32_t* min, const int32_t* max, float v) {
-    (*static_cast<Sinks*>(context)->value)(min, max, v);
+void OnTile(void* context, const int32_t* min, const int32_t* max, float v) {
+    (*static_cast<Sinks*>(context)->tile)(min, max, v);
+}
+
+void OnLeaf(void* context, const int32_t* origin, const float* values, const uint64_t* active) {
+    (*static_cast<Sinks*>(context)->leaf)(origin, values, active);
 }
 
 } // namespace
 
 bool VolumeVdb::Read(const wxString& path, const wxString& gridName, const BackgroundSink* background,
-                     const ValueSink* value, Bounds* bounds) {
+                     const TileSink* tile, const LeafSink* leaf, Bounds* bounds) {
     wxString why;
     const VdbModuleApi* api = Api(why);
     if (!api) {
@@ -86,14 +91,14 @@ bool VolumeVdb::Read(const wxString& path, const wxString& gridName, const Backg
         wxLogWarning("VDB file %s cannot be read: %s", path, "it cannot be opened");
         return false;
     }
-    Sinks sinks{background, value};
-    const VdbModuleVisitor visitor{&sinks, &OnBackground, &OnValue};
+    Sinks sinks{background, tile, leaf};
+    const VdbModuleVisitor visitor{&sinks, &OnBackground, &OnTile, &OnLeaf};
     int32_t hasBounds = 0;
     int32_t box[6] = {0, 0, 0, 0, 0, 0};
     char error[512] = {};
     const std::string name = gridName.utf8_string();
     const int32_t result =
-        api->read(file.get(), name.c_str(), background && value ? &visitor : nullptr,
+        api->read(file.get(), name.c_str(), background && tile && leaf ? &visitor : nullptr,
                   bounds ? &hasBounds : nullptr, bounds ? box : nullptr, error, sizeof error);
     switch (result) {
     case VdbModuleResult_Read:

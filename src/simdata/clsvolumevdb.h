@@ -21,8 +21,12 @@ public:
         int32_t max[3] = {0, 0, 0};
     };
     using BackgroundSink = std::function<void(float value)>;
-    // One active value over its extent (a voxel, or a tile's whole box), min and max inclusive.
-    using ValueSink = std::function<void(const int32_t* min, const int32_t* max, float value)>;
+    // One active tile over its extent, min and max inclusive.
+    using TileSink = std::function<void(const int32_t* min, const int32_t* max, float value)>;
+    // One leaf of 8^3 voxels at `origin`, whole (one call for 512 values):
+    // values[(x << 6) | (y << 3) | z] is the voxel at origin + (x, y, z), each
+    // 0 ... 7, active when bit (y << 3) | z of active[x] is set.
+    using LeafSink = std::function<void(const int32_t* origin, const float* values, const uint64_t* active)>;
 
     // The module at `modulePath`, loaded on first use.
     explicit VolumeVdb(wxString modulePath);
@@ -36,9 +40,10 @@ public:
     // only the active state is read. False, with a log record, when the file
     // cannot be read or holds no float grid of that name. Callable on any thread.
     bool ReadBounds(const wxString& path, const wxString& gridName, Bounds& out);
-    // The same grid fully read: its background, then each active value.
+    // The same grid fully read: its background, then each active tile, then
+    // each leaf.
     bool ReadValues(const wxString& path, const wxString& gridName, const BackgroundSink& background,
-                    const ValueSink& value);
+                    const TileSink& tile, const LeafSink& leaf);
 
     // The VDB library's version; empty (with `why` set) when the module cannot be loaded.
     wxString LibraryVersion(wxString* why = nullptr);
@@ -46,7 +51,7 @@ public:
 private:
     const VdbModuleApi* Api(wxString& why);
     bool Read(const wxString& path, const wxString& gridName, const BackgroundSink* background,
-              const ValueSink* value, Bounds* bounds);
+              const TileSink* tile, const LeafSink* leaf, Bounds* bounds);
 
     wxString mPath;
     std::once_flag mLoadOnce;

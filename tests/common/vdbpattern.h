@@ -8,6 +8,7 @@
 // - an inactive voxel at (3, 3, 3) holding 0.9, which reads as background.
 // Active values span (-5, -3, 0) ... (15, 7, 7): an automatic box of 21 x 11
 // x 8 voxels with offsets 5, 3, 0.
+#include <climits>
 #include <cstdint>
 
 namespace testutil {
@@ -44,6 +45,12 @@ inline int Read8(int x, int y, int z) {
                         z < kTileOrigin[2] + kTileSide;
     return inTile ? kTileRead : 0;
 }
+
+// The second grid the writer makes ("lowest"): two active voxels at the
+// lowest coordinates a grid can hold, (-2^31, -2^31, -2^31) holding 1.0 and
+// (-2^31 + 1, -2^31, -2^31 + 2) holding 0.5. Automatic box 2 x 1 x 3, offsets
+// 2^31 on every axis; the two voxels read as 255 and 127.
+constexpr int32_t kLowest = INT32_MIN;
 
 } // namespace vdbpattern
 } // namespace testutil

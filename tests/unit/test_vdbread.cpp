@@ -79,7 +79,8 @@ openvdb::FloatGrid::Ptr ReaderTree(const std::string& path, const std::string& n
 // A full read through the module the program loads, its values dropped.
 bool ModuleRead(const std::string& path, const std::string& name) {
     return VolumeVdb::Shared().ReadValues(
-        path, name, [](float) {}, [](const int32_t*, const int32_t*, float) {});
+        path, name, [](float) {}, [](const int32_t*, const int32_t*, float) {},
+        [](const int32_t*, const float*, const uint64_t*) {});
 }
 
 // Every value and state the library reads, ours holds too.
@@ -140,38 +141,66 @@ TEST(VdbRead, ReadsWhatTheLibraryWroteInEveryStorage) {
             EXPECT_TRUE(active->tree().hasSameTopology(library->tree()));
             const openvdb::CoordBBox box = library->evalActiveVoxelBoundingBox();
             // Through the module: the same bounds, the background, then every
-            // active value over its extent in the library's order.
+            // active tile over its extent and every leaf whole, in the
+            // library's order.
             VolumeVdb::Bounds bounds;
             ASSERT_TRUE(VolumeVdb::Shared().ReadBounds(path, name, bounds))
                 << (log.messages.empty() ? "" : log.messages.back());
             EXPECT_FALSE(bounds.empty);
             EXPECT_EQ(openvdb::CoordBBox(openvdb::Coord(bounds.min), openvdb::Coord(bounds.max)), box);
-            struct Visited {
+            struct Tile {
                 openvdb::CoordBBox extent;
                 float value;
             };
-            std::vector<Visited> visited;
+            struct Leaf {
+                openvdb::Coord origin;
+                std::vector<float> values;
+                std::vector<uint64_t> active;
+            };
+            std::vector<Tile> tiles;
+            std::vector<Leaf> leaves;
             float background = -1.0f;
-            int backgroundsBeforeValues = 0;
+            int backgroundsFirst = 0;
             ASSERT_TRUE(VolumeVdb::Shared().ReadValues(
                 path, name,
                 [&](float v) {
                     background = v;
-                    if (visited.empty()) ++backgroundsBeforeValues;
+                    if (tiles.empty() && leaves.empty()) ++backgroundsFirst;
                 },
                 [&](const int32_t* min, const int32_t* max, float v) {
-                    visited.push_back({openvdb::CoordBBox(openvdb::Coord(min), openvdb::Coord(max)), v});
+                    EXPECT_TRUE(leaves.empty()) << "a tile after a leaf";
+                    tiles.push_back({openvdb::CoordBBox(openvdb::Coord(min), openvdb::Coord(max)), v});
+                },
+                [&](const int32_t* origin, const float* values, const uint64_t* active) {
+                    leaves.push_back({openvdb::Coord(origin), std::vector<float>(values, values + 512),
+                                      std::vector<uint64_t>(active, active + 8)});
                 }));
-            EXPECT_EQ(backgroundsBeforeValues, 1);
+            EXPECT_EQ(backgroundsFirst, 1);
             EXPECT_EQ(background, library->tree().background());
+            // Tiles: the library's active values above the leaf level.
             size_t k = 0, mismatches = 0;
-            for (auto i = library->tree().cbeginValueOn(); i; ++i, ++k) {
+            for (auto i = library->tree().cbeginValueOn(); i; ++i) {
+                if (i.getLevel() == 0) continue;
                 openvdb::CoordBBox extent;
                 i.getBoundingBox(extent);
-                if (k >= visited.size() || visited[k].extent != extent || visited[k].value != *i)
-                    ++mismatches;
+                if (k >= tiles.size() || tiles[k].extent != extent || tiles[k].value != *i) ++mismatches;
+                ++k;
             }
-            EXPECT_EQ(visited.size(), k);
+            EXPECT_EQ(tiles.size(), k);
+            // Leaves: each voxel's state, and its value where it is active.
+            k = 0;
+            for (auto leaf = library->tree().cbeginLeaf(); leaf; ++leaf, ++k) {
+                if (k >= leaves.size() || leaves[k].origin != leaf->origin()) {
+                    ++mismatches;
+                    continue;
+                }
+                for (openvdb::Index i = 0; i < 512; ++i) {
+                    const bool on = (leaves[k].active[i >> 6] >> (i & 63)) & 1u;
+                    if (on != leaf->isValueOn(i) || (on && leaves[k].values[i] != leaf->getValue(i)))
+                        ++mismatches;
+                }
+            }
+            EXPECT_EQ(leaves.size(), k);
             EXPECT_EQ(mismatches, 0u);
         }
         EXPECT_FALSE(ModuleRead(path, "label"));
@@ -317,7 +346,8 @@ TEST(VdbRead, AMissingOrBrokenModuleFailsEachReadWithOneRecord) {
             EXPECT_FALSE(module.ReadBounds(good, "density", bounds));
             EXPECT_FALSE(module.ReadValues(
                 good, "density", [](float) { ADD_FAILURE(); },
-                [](const int32_t*, const int32_t*, float) { ADD_FAILURE(); }));
+                [](const int32_t*, const int32_t*, float) { ADD_FAILURE(); },
+                [](const int32_t*, const float*, const uint64_t*) { ADD_FAILURE(); }));
             ASSERT_EQ(log.messages.size(), 2u);
             for (const std::string& m : log.messages) {
                 EXPECT_NE(m.find(c.record), std::string::npos) << m;

@@ -72,4 +72,34 @@ TEST(VdbModule, AProcessWithoutTheLibraryReadsAStepThroughTheModule) {
     EXPECT_FALSE(VolumeVdb::Shared().LibraryVersion().empty());
 }
 
+// A grid at the lowest coordinates a grid can hold: its automatic box starts
+// there, so the offsets are 2^31, and every position is worked out without
+// passing the ends of 32 bits.
+TEST(VdbModule, AGridAtTheLowestCoordinatesReads) {
+    namespace p = testutil::vdbpattern;
+    testutil::TempDir dir;
+    const std::string path = dir.Path("lowest.vdb");
+    ASSERT_TRUE(testutil::WritePatternVdb(path, "lowest"));
+    VolumeFormat_cls format(nullptr, "V");
+    testutil::LogCapture log;
+    VolumeSnap_cls snap(nullptr, 0);
+    snap.SetFileName(path);
+    ASSERT_TRUE(snap.SetPath(format, false));
+    ASSERT_EQ(snap.nx, 2);
+    ASSERT_EQ(snap.ny, 1);
+    ASSERT_EQ(snap.nz, 3);
+    const int64_t offset = -static_cast<int64_t>(p::kLowest);
+    EXPECT_EQ(snap.ox, offset);
+    EXPECT_EQ(snap.oy, offset);
+    EXPECT_EQ(snap.oz, offset);
+    auto copy = format.MakeCopy();
+    ASSERT_TRUE(snap.ReadData(copy, 0));
+    ASSERT_NE(snap.data8, nullptr);
+    // x fastest: (0, 0, 0) and (1, 0, 2) hold the two voxels, the rest the background.
+    const int want[6] = {255, 0, 0, 0, 0, 127};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(snap.data8[i], want[i]) << i;
+    EXPECT_EQ(log.Count("VDB"), 0);
+}
+
 } // namespace

@@ -3,8 +3,9 @@
 // program, which links it.
 //   vdbfixturewriter PATH STORAGE
 // STORAGE: "default" (the library's own choice), "none", "zip", "zip-mask",
-// "blosc-mask", "half" (zip and active masks, values at half width). The grid
-// is the one tests/common/vdbpattern.h describes.
+// "blosc-mask", "half" (zip and active masks, values at half width), each
+// with the pattern grid, or "lowest", the grid at the lowest coordinates.
+// tests/common/vdbpattern.h describes both grids.
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -32,6 +33,16 @@ int main(int argc, char** argv) {
         {"blosc-mask", COMPRESS_BLOSC | COMPRESS_ACTIVE_MASK, false},
         {"half", COMPRESS_ZIP | COMPRESS_ACTIVE_MASK, true},
     };
+    if (std::strcmp(argv[2], "lowest") == 0) {
+        openvdb::initialize();
+        openvdb::FloatGrid::Ptr grid = openvdb::FloatGrid::create(0.0f);
+        grid->setName("density");
+        auto access = grid->getAccessor();
+        access.setValueOn(openvdb::Coord(p::kLowest, p::kLowest, p::kLowest), 1.0f);
+        access.setValueOn(openvdb::Coord(p::kLowest + 1, p::kLowest, p::kLowest + 2), 0.5f);
+        File(argv[1]).write(openvdb::GridPtrVec{grid});
+        return 0;
+    }
     for (const auto& s : storages) {
         if (std::strcmp(s.name, argv[2]) != 0) continue;
         try {

@@ -15,7 +15,8 @@ public:
     ~VolumeReadBase_cls() override;
 
     std::unique_ptr<ConfListContainer_cls> format;
-    int32_t nx, ny, nz, ox, oy, oz;
+    int32_t nx, ny, nz;
+    int64_t ox, oy, oz;
     uint8_t* data8;
     uint16_t* data16;
 

@@ -273,10 +273,12 @@ public:
                 ReadNodeValues(mIn, mGrid, leaf.active, 512, values);
             }
             openvdb::FloatTree::LeafNodeType* node = mTree.touchLeaf(leaf.origin);
-            for (int i = 0; i < 512; ++i) {
-                node->setValueOnly(static_cast<openvdb::Index>(i), values[static_cast<size_t>(i)]);
-                node->setActiveState(static_cast<openvdb::Index>(i), leaf.active.On(i));
-            }
+            // Values and states whole: the leaf stores them as read.
+            std::memcpy(node->buffer().data(), values.data(), 512 * sizeof(float));
+            openvdb::FloatTree::LeafNodeType::NodeMaskType mask;
+            for (openvdb::Index w = 0; w < 8; ++w)
+                mask.template getWord<uint64_t>(w) = leaf.active.words[w];
+            node->setValueMask(mask);
         }
     }
 

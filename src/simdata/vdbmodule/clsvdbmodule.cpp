@@ -56,13 +56,26 @@ int32_t Read(std::FILE* file, const char* name, const VdbModuleVisitor* visitor,
         if (visitor) {
             const openvdb::FloatTree& tree = grid.tree();
             if (visitor->background) visitor->background(visitor->context, tree.background());
-            if (visitor->value)
-                for (openvdb::FloatTree::ValueOnCIter it = tree.cbeginValueOn(); it; ++it) {
+            if (visitor->tile) {
+                // Tiles alone: the walk stops above the leaves, which go whole below.
+                openvdb::FloatTree::ValueOnCIter it = tree.cbeginValueOn();
+                it.setMaxDepth(openvdb::FloatTree::ValueOnCIter::LEAF_DEPTH - 1);
+                for (; it; ++it) {
                     openvdb::CoordBBox extent;
-                    it.getBoundingBox(extent); // one voxel, or a tile's whole extent
+                    it.getBoundingBox(extent);
                     const int32_t lo[3] = {extent.min().x(), extent.min().y(), extent.min().z()};
                     const int32_t hi[3] = {extent.max().x(), extent.max().y(), extent.max().z()};
-                    visitor->value(visitor->context, lo, hi, *it);
+                    visitor->tile(visitor->context, lo, hi, *it);
+                }
+            }
+            if (visitor->leaf)
+                for (openvdb::FloatTree::LeafCIter leaf = tree.cbeginLeaf(); leaf; ++leaf) {
+                    const openvdb::Coord& o = leaf->origin();
+                    const int32_t origin[3] = {o.x(), o.y(), o.z()};
+                    uint64_t active[8];
+                    for (openvdb::Index w = 0; w < 8; ++w)
+                        active[w] = leaf->getValueMask().template getWord<uint64_t>(w);
+                    visitor->leaf(visitor->context, origin, leaf->buffer().data(), active);
                 }
         }
         return VdbModuleResult_Read;

@@ -9,7 +9,7 @@
 extern "C" {
 
 // Raised whenever the table below changes; a module of another number is refused.
-constexpr uint32_t kVdbModuleAbi = 1;
+constexpr uint32_t kVdbModuleAbi = 2;
 
 enum VdbModuleResult : int32_t {
     VdbModuleResult_Read = 0,
@@ -18,12 +18,17 @@ enum VdbModuleResult : int32_t {
     VdbModuleResult_NotFloat = 3, // the grid of the name holds no floats
 };
 
-// Receives a read grid: its background first, then each active value over
-// its extent (one voxel, or a tile's whole box), min and max inclusive.
+// Receives a read grid: its background first, then each active tile over
+// its extent (min and max inclusive), then each leaf of 8^3 voxels whole.
 struct VdbModuleVisitor {
     void* context;
     void (*background)(void* context, float value);
-    void (*value)(void* context, const int32_t* min, const int32_t* max, float value);
+    void (*tile)(void* context, const int32_t* min, const int32_t* max, float value);
+    // A leaf at `origin` (its lowest corner): values[(x << 6) | (y << 3) | z]
+    // for the voxel at origin + (x, y, z), each 0 ... 7; the voxel is active
+    // when bit (y << 3) | z of active[x] is set. Inactive values are not the
+    // grid's data.
+    void (*leaf)(void* context, const int32_t* origin, const float* values, const uint64_t* active);
 };
 
 struct VdbModuleApi {
