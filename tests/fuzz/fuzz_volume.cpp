@@ -10,7 +10,8 @@
 #include <string>
 
 #include "common/tempdir.h"
-#include "common/volumefiles.h"
+#include "common/df3bytes.h"
+#include "common/vdbfixtures.h"
 #include "fuzz/fuzzsupport.h"
 #include "simdata/clsvolumeformat.h"
 #include "simdata/clsvolumesnap.h"
@@ -32,26 +33,14 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     if (!testutil::WriteGzip(gz, testutil::Df3Bytes(4, 4, 2, 2, ramp)))
         fuzz::Fail("cannot write a seed file");
     seed(std::string(1, static_cast<char>(Kind_RawGzip | 1 << 2)) + testutil::ReadFile(gz));
-    // VDB files in the library's default storage, zip at half width, and
-    // zip with active masks holding an active tile and inactive values
-    // besides the background.
+    // VDB files as the program meets them: this target does not link the VDB
+    // library, so the first VDB input loads the module from the build folder
+    // and the module starts the library. The files come from the fixture
+    // writer beside the target: the library's default storage, zip at half
+    // width, zip with active masks, and a grid at the lowest coordinates.
     const std::string vdb = dir.Path("seed.vdb");
-    for (int variant = 0; variant < 3; ++variant) {
-        testutil::WriteVdb(
-            vdb, "density",
-            [variant](openvdb::FloatGrid& grid) {
-                auto access = grid.getAccessor();
-                for (int i = 0; i < 6; ++i)
-                    access.setValue(openvdb::Coord(i, 2 * i, -i), 0.25f * static_cast<float>(i));
-                if (variant == 1) grid.setSaveFloatAsHalf(true);
-                if (variant == 2) {
-                    access.setValueOff(openvdb::Coord(1, 1, 1), 3.0f);
-                    grid.tree().addTile(1, openvdb::Coord(128, 0, 0), 0.5f, true);
-                }
-            },
-            variant == 0   ? -1
-            : variant == 1 ? openvdb::io::COMPRESS_ZIP
-                           : openvdb::io::COMPRESS_ZIP | openvdb::io::COMPRESS_ACTIVE_MASK);
+    for (const char* storage : {"default", "half", "zip-mask", "lowest"}) {
+        if (!testutil::WritePatternVdb(vdb, storage)) fuzz::Fail("cannot write a VDB seed file");
         seed(std::string(1, static_cast<char>(Kind_VDB)) + testutil::ReadFile(vdb));
     }
 }
