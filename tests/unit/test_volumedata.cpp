@@ -12,6 +12,7 @@
 #include <wx/filefn.h>
 
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/pngfixtures.h"
@@ -220,6 +221,46 @@ TEST(VolumeDF3, ShortDataAfterAFullStepReadsAsZero) {
 
 // Paths the program has no reader for, and "None": default data, never a
 // read left requested; freeing and destroying return at once.
+// Gzip volume data unfolds no further than the voxels its header states: a
+// 16^3 header followed by 32 MiB of zeros (a file of about 32 KB) reads as
+// its 4096 voxels under a 16 MB limit, which unfolding the whole stream would
+// pass; a step whose voxels alone pass the limit is refused with one record
+// that names the limit and its preference.
+TEST(VolumeDF3, GzipDataUnfoldsOnlyAsFarAsItsHeaderStates) {
+    testutil::TempDir dir;
+    Preference_cls pref;
+    pref.FindItemByKey("MemoryLimitMB")->mValue = "16";
+    struct Restore {
+        const ConfListContainer_cls* old;
+        ~Restore() { AppHooks::SetPreferences(old); }
+    } restore{AppHooks::SetPreferences(&pref)};
+    const auto ramp = [](int64_t i) { return static_cast<double>(i % 200); };
+    const std::string small = dir.Path("small.df3.gz");
+    ASSERT_TRUE(testutil::WriteGzip(small, Df3Bytes(16, 16, 16, 1, ramp) + std::string(32u << 20, '\0')));
+    VolumeFormat_cls format(nullptr, "V");
+    {
+        testutil::LogCapture log;
+        auto s = DescribeAndRead(small, format);
+        ASSERT_EQ(s->nx, 16);
+        ASSERT_NE(s->data8, nullptr);
+        int wrong = 0;
+        for (int64_t i = 0; i < 4096; ++i)
+            wrong += s->data8[i] != i % 200;
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(log.Count("Cannot read"), 0);
+    }
+    // 256^3 16-bit voxels take 32 MiB.
+    const std::string large = dir.Path("large.df3.gz");
+    ASSERT_TRUE(
+        testutil::WriteGzip(large, std::string("\x01\x00\x01\x00\x01\x00", 6) + std::string(4096, '\x07')));
+    format.mDF3GZBitType.SetInt(1);
+    testutil::LogCapture log;
+    auto s = DescribeAndRead(large, format);
+    ASSERT_EQ(s->nx, 256);
+    ASSERT_EQ(log.Count("memory limit of 16 MB"), 1);
+    EXPECT_EQ(log.Count("MemoryLimitMB"), 1);
+}
+
 TEST(VolumeDF3, StepsWithoutAReaderShowDefaultData) {
     testutil::TempDir dir;
     VolumeFormat_cls format(nullptr, "V");

@@ -7,7 +7,10 @@
 
 #include <wx/log.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsfileloader.h"
+#include "core/clsgzipfilereader.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 
@@ -20,47 +23,96 @@ uint16_t ThreadDF3Read::FloatTo16(float v) {
     return static_cast<uint16_t>(v * 65535.0f);
 }
 
-void ThreadDF3Read::ReadVolume() {
-    const int64_t n = VoxelCount();
-    if (n <= 0) return;
-    ReadFileStream_cls in;
-    const ReadFileStream_cls::OpenResult r = in.Open(path, true);
-    if (r != ReadFileStream_cls::Open_Ok) {
-        if (r != ReadFileStream_cls::Open_GzipFailed) wxLogWarning("Volume file cannot be opened: %s", path);
-        VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
-        return;
-    }
+namespace {
+
+// The voxels of n samples from a byte source (a plain file or an inflating
+// gzip stream) into the step's buffer; the voxels read.
+template <class Source>
+int64_t ReadVoxels(Source& in, int64_t n, bool is16, bool floatSource, uint8_t* data8, uint16_t* data16) {
     int64_t voxelsRead = 0;
-    if (!in.Seek(6)) {
-        voxelsRead = 0;
-    } else if (is16 && floatSource) {
-        if (data16) {
-            constexpr int64_t kChunk = int64_t(1) << 16;
-            std::vector<unsigned char> bytes(static_cast<size_t>(4 * kChunk));
-            for (int64_t at = 0; at < n;) {
-                const int64_t want = std::min(kChunk, n - at);
-                const int64_t got = in.Read(bytes.data(), 4 * want) / 4;
-                for (int64_t i = 0; i < got; ++i) {
-                    const unsigned char* b = bytes.data() + 4 * i;
-                    const uint32_t u = (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) |
-                                       (uint32_t(b[2]) << 8) | uint32_t(b[3]);
-                    float f;
-                    std::memcpy(&f, &u, 4);
-                    data16[at + i] = FloatTo16(f);
-                }
-                at += got;
-                voxelsRead = at;
-                if (got < want) break;
+    if (is16 && floatSource) {
+        if (!data16) return 0;
+        constexpr int64_t kChunk = int64_t(1) << 16;
+        std::vector<unsigned char> bytes(static_cast<size_t>(4 * kChunk));
+        for (int64_t at = 0; at < n;) {
+            const int64_t want = std::min(kChunk, n - at);
+            const int64_t got = in.Read(bytes.data(), 4 * want) / 4;
+            for (int64_t i = 0; i < got; ++i) {
+                const unsigned char* b = bytes.data() + 4 * i;
+                const uint32_t u =
+                    (uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | uint32_t(b[3]);
+                float f;
+                std::memcpy(&f, &u, 4);
+                data16[at + i] = ThreadDF3Read::FloatTo16(f);
             }
+            at += got;
+            voxelsRead = at;
+            if (got < want) break;
         }
     } else if (is16) {
-        if (data16) {
-            voxelsRead = in.Read(data16, 2 * n) / 2;
-            for (int64_t i = 0; i < voxelsRead; ++i)
-                data16[i] = static_cast<uint16_t>((data16[i] >> 8) | (data16[i] << 8));
+        if (!data16) return 0;
+        // In pieces that stay in the cache, each put in host order as soon
+        // as it is read: one pass over the step's memory, not two.
+        constexpr int64_t kPiece = int64_t(1) << 17; // voxels
+        for (int64_t at = 0; at < n;) {
+            const int64_t want = std::min(kPiece, n - at);
+            const int64_t got = in.Read(data16 + at, 2 * want) / 2;
+            uint16_t* piece = data16 + at;
+            for (int64_t i = 0; i < got; ++i)
+                piece[i] = __builtin_bswap16(piece[i]);
+            at += got;
+            voxelsRead = at;
+            if (got < want) break;
         }
     } else if (data8) {
         voxelsRead = in.Read(data8, n);
+    }
+    return voxelsRead;
+}
+
+} // namespace
+
+void ThreadDF3Read::ReadVolume() {
+    const int64_t n = VoxelCount();
+    if (n <= 0) return;
+    int64_t voxelsRead = 0;
+    if (IsGzipName(path)) {
+        // Inflated straight into the step's buffer, no further than the
+        // header's voxels: whatever the stream holds beyond them is never
+        // unpacked.
+        const int64_t bytes = n * (is16 && floatSource ? 4 : is16 ? 2 : 1);
+        const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+        if (limitMB > 0 && bytes > (limitMB << 20)) {
+            wxLogWarning(
+                "Cannot read %s: its %d x %d x %d voxels take %lld MiB, more than the memory limit of %lld "
+                "MB (the preference MemoryLimitMB=)",
+                path, nx, ny, nz, static_cast<long long>(bytes >> 20), static_cast<long long>(limitMB));
+            VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
+            return;
+        }
+        GzipFileReader in;
+        bool missing = false;
+        if (!in.Open(path, &missing)) {
+            if (missing) wxLogWarning("Volume file cannot be opened: %s", path);
+            VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
+            return;
+        }
+        unsigned char header[6];
+        if (in.Read(header, 6) == 6) voxelsRead = ReadVoxels(in, n, is16, floatSource, data8, data16);
+        if (in.Broken()) {
+            // A damaged stream is a failed read, as when the file is missing.
+            VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
+            return;
+        }
+    } else {
+        ReadFileStream_cls in;
+        const ReadFileStream_cls::OpenResult r = in.Open(path, true);
+        if (r != ReadFileStream_cls::Open_Ok) {
+            wxLogWarning("Volume file cannot be opened: %s", path);
+            VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
+            return;
+        }
+        if (in.Seek(6)) voxelsRead = ReadVoxels(in, n, is16, floatSource, data8, data16);
     }
     if (voxelsRead < n) {
         wxLogWarning("Volume file %s ends after %lld of %lld voxels; the rest are 0", path,
