@@ -4,6 +4,7 @@
 #include <memory>
 
 #include <wx/artprov.h>
+#include <wx/combobox.h>
 #include <wx/defs.h>
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -11,8 +12,9 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/strconv.h>
-#include <wx/textctrl.h>
 #include <wx/ribbon/toolbar.h>
+#include <wx/spinctrl.h>
+#include <wx/textentry.h>
 #include <wx/window.h>
 
 #include "core/clscommandids.h"
@@ -268,13 +270,31 @@ int ShortcutTable::FindCommand(const wxKeyEvent& event, const wxString& scope) c
     return FindCommand(event.GetKeyCode(), event.ShiftDown(), event.ControlDown(), event.AltDown(), scope);
 }
 
+bool ShortcutTable::TakesText(const wxWindow* window) {
+    if (!window) return false;
+    // Every text entry of the toolkit: single- and multi-line fields, rich
+    // text (the console and the text editor), combo boxes with an edit field.
+    // A read-only combo box only picks from its list.
+    if (const auto* combo = dynamic_cast<const wxComboBox*>(window)) return !combo->HasFlag(wxCB_READONLY);
+    if (dynamic_cast<const wxTextEntryBase*>(window)) return true;
+    // A spin control's number is typed as text; the toolkit does not make it a text entry.
+    return dynamic_cast<const wxSpinCtrlBase*>(window) != nullptr;
+}
+
 bool ShortcutTable::IsTextFieldFocused() {
-    const wxWindow* focus = wxWindow::FindFocus();
-    return focus && dynamic_cast<const wxTextCtrl*>(focus) != nullptr;
+    return TakesText(wxWindow::FindFocus());
+}
+
+bool ShortcutTable::IsTextPanelFocused() {
+    for (const wxWindow* w = wxWindow::FindFocus(); w && !w->IsTopLevel(); w = w->GetParent()) {
+        const wxString name = w->GetName();
+        if (name == "CONSOLE" || name == "TEXT_EDITOR") return true;
+    }
+    return false;
 }
 
 bool ShortcutTable::ProcessKeyEvent(const wxKeyEvent& event, wxWindow* window) {
-    if (mSuspended || !window || IsTextFieldFocused()) return false;
+    if (mSuspended || !window || IsTextFieldFocused() || IsTextPanelFocused()) return false;
     const wxString name = window->GetName();
     if (name == "CONSOLE" || name == "TEXT_EDITOR") return false;
     return DispatchKey(event, window);

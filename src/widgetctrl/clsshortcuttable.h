@@ -115,12 +115,18 @@ public:
     // First command in table order whose entry matches; -1 when none.
     int FindCommand(const wxKeyEvent& event, const wxString& scope) const;
     int FindCommand(int keyCode, bool shift, bool ctrl, bool alt, const wxString& scope) const;
-    // False while suspended, while a text field has the keyboard focus (the
-    // key is typed into it), and for the console and the text editor (they
-    // use the "Text" table); otherwise DispatchKey.
+    // False while suspended, while a control that takes text has the
+    // keyboard focus (the key is typed into it), and for the console and the
+    // text editor, whichever of their windows has the focus (they use the
+    // "Text" table); otherwise DispatchKey.
     bool ProcessKeyEvent(const wxKeyEvent& event, wxWindow* window);
-    // True when the window with the keyboard focus is a text field.
+    // True for a control the user types text into: text fields, rich text,
+    // combo boxes with an edit field, spin controls.
+    static bool TakesText(const wxWindow* window);
+    // True when the window with the keyboard focus takes text.
     static bool IsTextFieldFocused();
+    // True when the keyboard focus lies in the console or the text editor.
+    static bool IsTextPanelFocused();
     // Looks the key up with the window's name as scope. A menu command is
     // queued on the window; a ribbon-tool click is queued only on the main
     // window (name "frame"). True when something was queued.

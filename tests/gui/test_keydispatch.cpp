@@ -6,10 +6,16 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/ribbon/toolbar.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/spinctrl.h>
+#include <wx/textctrl.h>
 
 #include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
@@ -137,6 +143,36 @@ TEST_F(KeyDispatchTest, NothingIsDispatchedWhileSuspended) {
     gShortcutFrame->SetSuspended(false);
     EXPECT_TRUE(Press("VIEW3D", 'X', C));
     EXPECT_EQ(seen.size(), 1u);
+}
+
+// The controls a key is typed into, whatever the toolkit's class of them,
+// against those that only click or pick.
+TEST_F(KeyDispatchTest, ControlsThatTakeTextAreKnownByWhatTheyAre) {
+    const wxString items[] = {"one", "two"};
+    struct Case {
+        const char* what;
+        wxWindow* window;
+        bool takesText;
+    };
+    const Case cases[] = {
+        {"a text field", new wxTextCtrl(frame, wxID_ANY), true},
+        {"a multi-line field",
+         new wxTextCtrl(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE), true},
+        {"rich text", new wxRichTextCtrl(frame, wxID_ANY), true},
+        {"a combo box with an edit field",
+         new wxComboBox(frame, wxID_ANY, "", wxDefaultPosition, wxDefaultSize, 2, items), true},
+        {"a read-only combo box",
+         new wxComboBox(frame, wxID_ANY, "one", wxDefaultPosition, wxDefaultSize, 2, items, wxCB_READONLY),
+         false},
+        {"a spin control", new wxSpinCtrl(frame, wxID_ANY), true},
+        {"a spin control of fractions", new wxSpinCtrlDouble(frame, wxID_ANY), true},
+        {"a button", new wxButton(frame, wxID_ANY, "b"), false},
+        {"a choice", new wxChoice(frame, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, items), false},
+        {"a panel", Window("PROPERTY"), false},
+        {"no window", nullptr, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShortcutTable::TakesText(c.window), c.takesText) << c.what;
 }
 
 TEST_F(KeyDispatchTest, MenuItemsCarryLabelsKeysAndIcons) {
