@@ -2,7 +2,11 @@
 // The console panel: a black text area in which the user types Lua commands
 // that drive the scene, one line at a time (Return runs the caret's line at
 // the next idle, Ctrl+Up/Down recall the history), and which can instead
-// show the undo list, the redo list, the window layout or the log.
+// show the undo list, the redo list, the window layout or the log. A key
+// that edits text with the caret in older output first moves the caret to
+// the end, so a command is always typed at the input line. While a command
+// runs the windows keep drawing; Escape in the console or the status bar's
+// abort button stops it, and the console shows "interrupted".
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -59,6 +63,8 @@ private:
     void Build();
     void HistoryMove(int delta);
     void RunCommand();
+    void PumpWhileRunning();
+    void KeepCaretOnInputLine();
     void ShowLog();
     wxString LayoutText() const;
     void SetViewText(const wxString& text);
