@@ -65,7 +65,7 @@ public:
         if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (window && wxDynamicCast(window->GetParent(), wxStatusBar)) return Event_Skip;
-        if (window == mEditor && (type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) &&
+        if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) && wxWindow::FindFocus() == mEditor &&
             static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
             mConsole.RequestInterrupt();
         // Focus and pointer moves change nothing; every other input waits for the command.

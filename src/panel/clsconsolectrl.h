@@ -39,6 +39,8 @@ public:
     void FlushOutput();
     static constexpr long kScrollBackLines = 5000;
     const LuaConsole& GetConsole() const { return mConsole; }
+    // Stops the command that runs, at its next instruction check (any thread).
+    void InterruptCommand() { mConsole.RequestInterrupt(); }
     // The line waiting to run at the next idle; empty when none waits.
     const wxString& GetPendingCommand() const { return mPendingCommand; }
     // The log view's note when the log holds more than it shows.

@@ -72,9 +72,13 @@ constexpr long long kRefusedAllocationShare = 1000;
 // The text of a spent budget, in a caller's buffer: a stop leaves through
 // lua_error, past every C++ destructor, so it must own no heap memory.
 const char* BudgetMessage(const LuaStateLimits& lim, char (&text)[128]) {
-    std::snprintf(text, sizeof text,
-                  "stopped: the script ran more than %lld million instructions (an endless loop?)",
-                  lim.budget / 1000000);
+    if (lim.pass)
+        std::snprintf(text, sizeof text,
+                      "stopped: the script spent the instructions of its whole pass (an endless loop?)");
+    else
+        std::snprintf(text, sizeof text,
+                      "stopped: the script ran more than %lld million instructions (an endless loop?)",
+                      lim.budget / 1000000);
     return text;
 }
 
