@@ -112,8 +112,9 @@ void BM_ConsoleCommands(benchmark::State& state) {
             const int per = LinesPerCommand();
             if (i % per != per - 1) return;
             const int first = i - (per - 1);
-            RunTyped(w.console, wxString::Format("for i = %d, %d do print('line ' .. i .. ' of the output') end",
-                                                 first, i));
+            RunTyped(
+                w.console,
+                wxString::Format("for i = %d, %d do print('line ' .. i .. ' of the output') end", first, i));
             if (!w.console->GetPendingCommand().empty()) state.SkipWithError("the command did not run");
             wxYield();
         });

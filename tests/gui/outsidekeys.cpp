@@ -1,11 +1,12 @@
 // Key presses from outside the program's main thread, for tests of work that
 // keeps the main thread busy and must still take a key.
+#include "common/userhands.h"
+
 #include <chrono>
 
+// Last: its macros (None, Status, ...) would break the program's headers.
 #include <X11/Xlib.h>
 #include <dlfcn.h>
-
-#include "common/userhands.h"
 
 namespace testutil {
 
