@@ -3,9 +3,10 @@
 // each command runs as the body of a function `script` in one full-library
 // Lua state that lives as long as the console, so globals stay from one
 // command to the next. The state has the memory cap of stored scripts and no
-// instruction budget: a long command is stopped by the user (RequestInterrupt). What the command prints, and its error, are collected
-// through the state's own print sink; the process's standard output is never
-// touched, so other threads may write to it meanwhile.
+// instruction budget: a long command is stopped by the user (RequestInterrupt).
+// What the command prints, and its error, are collected through the state's
+// own print sink; the process's standard output is never touched, so other
+// threads may write to it meanwhile.
 #include <string>
 #include <utility>
 #include <vector>
