@@ -43,8 +43,8 @@ struct LuaStateLimits {
     // While a pass is open, every run of the state draws on this shared
     // budget instead of a fresh one of its own (null: no pass).
     std::atomic<long long>* pass = nullptr;
-    LuaPrintSink print;  // where print writes; standard output when empty
-    LuaRunPump pump;     // called between instructions while a run goes on
+    LuaPrintSink print; // where print writes; standard output when empty
+    LuaRunPump pump;    // called between instructions while a run goes on
     std::chrono::steady_clock::time_point lastPump{};
 
     // Takes n instructions from the run's budget; returns what is left.
