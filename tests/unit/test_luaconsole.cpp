@@ -169,12 +169,13 @@ TEST_F(LuaConsoleTest, MemoryAndOutputOfACommandAreBounded) {
     ASSERT_GT(out.size(), note.size());
     EXPECT_EQ(out.substr(out.size() - note.size()), note);
     const std::string kept = out.substr(0, out.size() - note.size());
-    EXPECT_EQ(kept, "a" + [] {
-        std::string s;
-        for (size_t i = 0; i < (LuaConsole::kOutputLimit - 1) / 2; ++i)
-            s += "\xc3\xa9";
-        return s;
-    }() + "\n");
+    EXPECT_EQ(
+        kept, "a" + [] {
+            std::string s;
+            for (size_t i = 0; i < (LuaConsole::kOutputLimit - 1) / 2; ++i)
+                s += "\xc3\xa9";
+            return s;
+        }() + "\n");
 }
 
 // The pump is called while a command runs; an interrupt request from it

@@ -306,14 +306,15 @@ TEST_F(ParticleFrameTest, AnEndlessParticleScriptStopsTheFrameOnce) {
     std::iota(ids.begin(), ids.end(), 0);
     const struct {
         const char* name;
-        const char* classify;  // "" for no classify script
-        const char* colour;    // "" for no colour script
-        const char* told;      // the script the message names
+        const char* classify; // "" for no classify script
+        const char* colour;   // "" for no colour script
+        const char* told;     // the script the message names
     } cases[] = {
         {"endless classify", "while true do end return 0", "", "Classify script"},
         {"endless classify inside pcall", "pcall(function() while true do end end) return 1", "",
          "Classify script"},
-        {"slow classify: a million steps a particle", "for k = 1, 1e6 do end return 1", "", "Classify script"},
+        {"slow classify: a million steps a particle", "for k = 1, 1e6 do end return 1", "",
+         "Classify script"},
         {"endless colour script", "", "while true do end", "CustomDependScript (material 0) script"},
     };
     for (const auto& c : cases) {
