@@ -1,9 +1,12 @@
 #include "panel/clsconsolectrl.h"
 
+#include <memory>
 #include <vector>
 
 #include <wx/combobox.h>
 #include <wx/eventfilter.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/richtext/richtextctrl.h>
@@ -62,6 +65,8 @@ public:
             mConsole.RequestInterrupt();
             return Event_Ignore;
         }
+        // Idle work (drawing the views aside) waits too; idle events come again.
+        if (type == wxEVT_IDLE) return Event_Processed;
         if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
         auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
         if (window && wxDynamicCast(window->GetParent(), wxStatusBar)) return Event_Skip;
@@ -283,8 +288,13 @@ void ConsoleCtrl_cls::PumpWhileRunning() {
     if (AbortRequested.load()) mConsole.RequestInterrupt();
     // Drawing and input only: no timers, no idle work and no worker results,
     // which could start other work on the scene under the command.
-    if (wxEventLoopBase* loop = wxEventLoopBase::GetActive())
-        loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> ownLoop; // when nothing runs a loop (a tool, a test)
+    if (!loop && wxTheApp && wxTheApp->GetTraits()) {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    if (loop) loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
     if (AbortRequested.load()) mConsole.RequestInterrupt();
 }
 
