@@ -189,9 +189,9 @@ bool EditsText(const wxKeyEvent& event) {
 
 void ConsoleCtrl_cls::KeepCaretOnInputLine() {
     const long end = mEditor->GetLastPosition();
-    long column = 0, line = 0, lastColumn = 0, lastLine = 0;
+    long column = 0, line = 0;
     if (mEditor->PositionToXY(mEditor->GetInsertionPoint(), &column, &line) &&
-        mEditor->PositionToXY(end, &lastColumn, &lastLine) && line == lastLine)
+        line >= mEditor->GetNumberOfLines() - 1)
         return;
     // The output above is a record of what ran: typing goes on at the input line.
     mEditor->SelectNone();
