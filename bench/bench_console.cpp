@@ -1,9 +1,12 @@
-// Long output in the console: 100,000 lines appended to the console's text,
-// one line at a time as commands print them, and 100,000 log records shown
-// through the log view, which is refreshed after every 1,000 records. The
-// cost of a line must stay flat: the program prints the time of the last
-// 10,000 lines over the first 10,000 (target at most 1.5), beside appending
-// the same lines to a plain string. Run under Xvfb.
+// Long output in the console: 100,000 lines printed one print call at a
+// time by console commands (100 commands of 1,000 lines, each run as Return
+// runs it), against the baseline of the same text appended to a bare rich
+// text control of the console's size and style in one call (target: at most
+// 3 times the baseline); and 100,000 log records shown through the log view,
+// refreshed after every 1,000 records. The cost of a line must stay flat: the
+// program prints the time of the last 10,000 lines over the first 10,000
+// (target at most 1.5). Run under Xvfb.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -79,17 +82,75 @@ template <class Step> Figures TimeBlocks(benchmark::State& state, Step step) {
     return f;
 }
 
-void BM_ConsoleAppend(benchmark::State& state) {
+// The text of line i, as the commands print it (print ends it with a blank).
+wxString LineText(int i) {
+    return wxString::Format("line %d of the output \n", i);
+}
+
+// Runs one command as the user does: its text on the input line, then Return
+// and the idle pass after it.
+void RunTyped(ConsoleCtrl_cls* console, const wxString& command) {
+    console->mEditor->SetInsertionPointEnd();
+    console->mEditor->WriteText(command);
+    wxKeyEvent key(wxEVT_KEY_DOWN);
+    key.m_keyCode = WXK_RETURN;
+    key.SetEventObject(console->mEditor);
+    console->mEditor->GetEventHandler()->ProcessEvent(key);
+    wxTheApp->ProcessIdle();
+}
+
+// Lines a command prints (fewer in a quick look with small blocks).
+int LinesPerCommand() {
+    return std::min(1000, kBlock);
+}
+
+void BM_ConsoleCommands(benchmark::State& state) {
     for (auto _ : state) {
         ConsoleWindow w;
+        // Blocks of whole commands: the step of the last line of a command runs it.
         gConsole = TimeBlocks(state, [&](int i) {
-            w.console->AppendOutput(wxString::Format("line %d of the output \n", i));
-            // Idle passes come between lines as events allow; the window repaints.
-            if (i % 1000 == 999) {
-                wxTheApp->ProcessIdle();
-                wxYield();
-            }
+            const int per = LinesPerCommand();
+            if (i % per != per - 1) return;
+            const int first = i - (per - 1);
+            RunTyped(
+                w.console,
+                wxString::Format("for i = %d, %d do print('line ' .. i .. ' of the output') end", first, i));
+            if (!w.console->GetPendingCommand().empty()) state.SkipWithError("the command did not run");
+            wxYield();
         });
+        if (!w.console->mEditor->GetValue().EndsWith(LineText(kLines - 1)))
+            state.SkipWithError("the last line is not in the console");
+    }
+}
+
+// The baseline: a bare text control of the console's kind, size and style
+// takes the same 100,000 lines in one call.
+void BM_BareTextOneCall(benchmark::State& state) {
+    wxString text;
+    for (int i = 0; i < kLines; ++i)
+        text << LineText(i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto* frame = new wxFrame(nullptr, wxID_ANY, "bare", wxDefaultPosition, wxSize(800, 600));
+        auto* bare = new wxRichTextCtrl(frame, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize,
+                                        wxRE_MULTILINE | wxBORDER_NONE);
+        bare->SetBackgroundColour(*wxBLACK);
+        wxRichTextAttr style;
+        style.SetTextColour(*wxWHITE);
+        bare->SetBasicStyle(style);
+        bare->SetDefaultStyle(style);
+        frame->Show();
+        wxYield();
+        state.ResumeTiming();
+        bare->BeginSuppressUndo();
+        bare->WriteText(text);
+        bare->EndSuppressUndo();
+        bare->ShowPosition(bare->GetLastPosition());
+        wxYield();
+        state.PauseTiming();
+        frame->Destroy();
+        wxYield();
+        state.ResumeTiming();
     }
 }
 
@@ -125,7 +186,8 @@ void BM_StringAppend(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ConsoleAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ConsoleCommands)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareTextOneCall)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_LogViewAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_StringAppend)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -142,7 +204,7 @@ int main(int argc, char** argv) {
         CreateGlobalObjects();
         benchratio::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("BM_ConsoleAppend", "BM_StringAppend", "flat per line");
+        reporter.PrintRatio("BM_ConsoleCommands", "BM_BareTextOneCall", "at most 3");
         std::printf("console: last 10,000 lines / first 10,000: %.3f (target at most 1.5)\n",
                     gConsole.lastMs / gConsole.firstMs);
         std::printf("log view: last 10,000 records / first 10,000: %.3f (target at most 1.5)\n",

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include <wx/arrstr.h>
 #include <wx/log.h>
 #include <wx/tokenzr.h>
 
@@ -70,13 +71,24 @@ void ParseGeometryParameter(const wxString& line, GLint& inputType, GLint& outpu
         verticesOut = static_cast<GLint>(std::atol(value.utf8_str().data()));
 }
 
-void ShaderItem_cls::AppendLog(GLuint object, const wxString& prefix, bool isProgram) {
+namespace {
+// The first line of a compiler's log that says something.
+wxString FirstLine(const wxString& log) {
+    for (wxString line : wxSplit(log, '\n', '\0')) {
+        line.Trim(true).Trim(false);
+        if (!line.empty()) return line;
+    }
+    return wxString();
+}
+} // namespace
+
+wxString ShaderItem_cls::AppendLog(GLuint object, const wxString& prefix, bool isProgram) {
     GLint len = 0;
     if (isProgram)
         glGetProgramiv(object, GL_INFO_LOG_LENGTH, &len);
     else
         glGetShaderiv(object, GL_INFO_LOG_LENGTH, &len);
-    if (len <= 0) return;
+    if (len <= 0) return wxString();
     std::string buf(static_cast<size_t>(len) + 1, '\0');
     GLsizei got = 0;
     if (isProgram)
@@ -84,14 +96,20 @@ void ShaderItem_cls::AppendLog(GLuint object, const wxString& prefix, bool isPro
     else
         glGetShaderInfoLog(object, len, &got, &buf[0]);
     buf.resize(static_cast<size_t>(got));
-    if (buf.empty()) return;
-    Log(prefix + wxString(buf.c_str(), wxConvLocal));
+    if (buf.empty()) return wxString();
+    // Drivers write ASCII, some UTF-8; never let a conversion drop the text.
+    wxString text = wxString::FromUTF8(buf.data(), buf.size());
+    if (text.empty()) text = wxString::From8BitData(buf.data(), buf.size());
+    Log(prefix + text);
+    return text;
 }
 
 void ShaderItem_cls::Release() {
     if (mProgram != 0 && glDeleteProgram) glDeleteProgram(mProgram);
     mProgram = 0;
     mBuilt = mAttempted = false;
+    mFirstError.clear();
+    mFailureTold = false;
     mCoordState.Reset();
     mMaskState.Reset();
     mWorkVertexSource.clear();
@@ -112,6 +130,8 @@ void ShaderItem_cls::MakeShader() {
     mMaskState.CommitBuild();
     mAttempted = true;
     mBuilt = false;
+    mFirstError.clear();
+    mFailureTold = false;
     mUniformLocations.clear();
 
     const bool hasGeom = !mWorkGeometrySource.empty();
@@ -132,7 +152,8 @@ void ShaderItem_cls::MakeShader() {
         glGetShaderiv(sh, GL_COMPILE_STATUS, &ok);
         const wxString prefix = mName + "::" + stage + "\n";
         if (ok != GL_TRUE) {
-            AppendLog(sh, prefix, false);
+            mFirstError = FirstLine(AppendLog(sh, prefix, false));
+            if (mFirstError.empty()) mFirstError = wxString(stage) + " stage: the compiler gave no reason";
             return false;
         }
         if (successFirst) {
@@ -174,7 +195,8 @@ void ShaderItem_cls::MakeShader() {
     GLint linked = GL_FALSE;
     glGetProgramiv(mProgram, GL_LINK_STATUS, &linked);
     if (linked != GL_TRUE) {
-        AppendLog(mProgram, mName + "::Link\n", true);
+        mFirstError = FirstLine(AppendLog(mProgram, mName + "::Link\n", true));
+        if (mFirstError.empty()) mFirstError = "the program does not link; the linker gave no reason";
         dropShaders();
         return;
     }

@@ -20,7 +20,8 @@ public:
     void LoadSources(const wxString& basePath);
     void MakeShader();
     void Release();
-    void AppendLog(GLuint object, const wxString& prefix, bool isProgram);
+    // Logs the object's info log after the prefix; returns the log's text.
+    wxString AppendLog(GLuint object, const wxString& prefix, bool isProgram);
 
     // Position of a uniform in mUniformNames, -1 when the program has none of that name.
     int UniformIndex(const char* uniform) const;
@@ -35,6 +36,10 @@ public:
     GLuint mProgram = 0;
     bool mBuilt = false;
     bool mAttempted = false;
+    // The first line of the compiler's or linker's log of a failed build,
+    // and whether its user has told the user of it.
+    wxString mFirstError;
+    bool mFailureTold = false;
     VolumeCoordState_cls mCoordState;
     VolumeMaskState_cls mMaskState;
     std::vector<std::string> mUniformNames;

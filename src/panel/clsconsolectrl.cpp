@@ -1,14 +1,22 @@
 #include "panel/clsconsolectrl.h"
 
+#include <memory>
 #include <vector>
 
 #include <wx/combobox.h>
+#include <wx/eventfilter.h>
+#include <wx/app.h>
+#include <wx/apptrait.h>
+#include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/sizer.h>
+#include <wx/statusbr.h>
 
+#include "core/clsapphooks.h"
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
+#include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "panel/clspanelbar.h"
@@ -37,6 +45,45 @@ namespace {
 // the entries around the cursor.
 constexpr int kWholeList = 999999;
 constexpr int kListAroundCursor = 20;
+
+// While a command runs, the events that the run's pumps let through reach the
+// windows for drawing only: the scene must not change under the command, nor
+// the console go away. Escape in the console and closing a window stop the
+// command; the status bar's buttons (the abort button) go on to their handlers.
+class RunningCommandFilter : public wxEventFilter {
+public:
+    RunningCommandFilter(wxWindow* editor, LuaConsole& console) : mEditor(editor), mConsole(console) {
+        wxEvtHandler::AddFilter(this);
+    }
+    ~RunningCommandFilter() override { wxEvtHandler::RemoveFilter(this); }
+    RunningCommandFilter(const RunningCommandFilter&) = delete;
+    RunningCommandFilter& operator=(const RunningCommandFilter&) = delete;
+
+    int FilterEvent(wxEvent& event) override {
+        const wxEventType type = event.GetEventType();
+        if (type == wxEVT_CLOSE_WINDOW || type == wxEVT_QUERY_END_SESSION) {
+            mConsole.RequestInterrupt();
+            return Event_Ignore;
+        }
+        // Idle work (drawing the views aside) waits too; idle events come again.
+        if (type == wxEVT_IDLE) return Event_Processed;
+        if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
+        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
+        if (window && wxDynamicCast(window->GetParent(), wxStatusBar)) return Event_Skip;
+        if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) && wxWindow::FindFocus() == mEditor &&
+            static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
+            mConsole.RequestInterrupt();
+        // Focus and pointer moves change nothing; every other input waits for the command.
+        if (type == wxEVT_SET_FOCUS || type == wxEVT_KILL_FOCUS || type == wxEVT_MOTION ||
+            type == wxEVT_ENTER_WINDOW || type == wxEVT_LEAVE_WINDOW)
+            return Event_Skip;
+        return Event_Processed;
+    }
+
+private:
+    wxWindow* mEditor;
+    LuaConsole& mConsole;
+};
 } // namespace
 
 ConsoleCtrl_cls::ConsoleCtrl_cls(wxWindow* parent) : wxPanelEX(parent), TextEntryBase_cls(this) {
@@ -106,6 +153,7 @@ void ConsoleCtrl_cls::Build() {
     column->Add(mEditor, 1, wxEXPAND);
     SetSizer(column);
 
+    mConsole.SetRunPump([this] { PumpWhileRunning(); });
     mEditor->Bind(wxEVT_KEY_DOWN, &ConsoleCtrl_cls::OnTextKeyDown, this);
     mEditor->Bind(wxEVT_CHAR_HOOK, &ConsoleCtrl_cls::OnTextCharHook, this);
     mEditor->Bind(wxEVT_CHAR, &ConsoleCtrl_cls::OnTextChar, this);
@@ -115,9 +163,46 @@ void ConsoleCtrl_cls::Build() {
     mShortcutsOff = true;
 }
 
+namespace {
+// Keys that change the text where the caret is.
+bool EditsText(const wxKeyEvent& event) {
+    const int key = event.GetKeyCode();
+    const int mods = event.GetModifiers();
+    switch (key) {
+    case WXK_RETURN:
+    case WXK_NUMPAD_ENTER:
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_NUMPAD_DELETE:
+    case WXK_TAB:
+        return true;
+    case WXK_INSERT:
+        return mods == wxMOD_SHIFT; // paste
+    default:
+        break;
+    }
+    if (mods == wxMOD_CONTROL) return key == 'V' || key == 'X';
+    if (mods & (wxMOD_CONTROL | wxMOD_ALT | wxMOD_META)) return false;
+    return event.GetUnicodeKey() != WXK_NONE && event.GetUnicodeKey() >= WXK_SPACE;
+}
+} // namespace
+
+void ConsoleCtrl_cls::KeepCaretOnInputLine() {
+    const long end = mEditor->GetLastPosition();
+    long column = 0, line = 0;
+    if (mEditor->PositionToXY(mEditor->GetInsertionPoint(), &column, &line) &&
+        line >= mEditor->GetNumberOfLines() - 1)
+        return;
+    // The output above is a record of what ran: typing goes on at the input line.
+    mEditor->SelectNone();
+    mEditor->SetInsertionPoint(end);
+    mEditor->ShowPosition(end);
+}
+
 void ConsoleCtrl_cls::OnTextKeyDown(wxKeyEvent& event) {
     const bool ctrlOnly = event.GetModifiers() == wxMOD_CONTROL;
     const int key = event.GetKeyCode();
+    if (mView == ConsoleView::LuaConsole && EditsText(event)) KeepCaretOnInputLine();
     if (ctrlOnly && key == WXK_UP) {
         HistoryMove(-1);
         return;
@@ -171,6 +256,10 @@ void ConsoleCtrl_cls::HistoryMove(int delta) {
 }
 
 void ConsoleCtrl_cls::OnIdle(wxIdleEvent& event) {
+    if (mConsole.IsRunning()) {
+        event.Skip();
+        return;
+    }
     if (!mPendingCommand.empty()) RunCommand();
     FlushOutput();
     if (mCheckRequested) {
@@ -183,8 +272,30 @@ void ConsoleCtrl_cls::OnIdle(wxIdleEvent& event) {
 void ConsoleCtrl_cls::RunCommand() {
     const wxString command = mPendingCommand;
     mPendingCommand.clear();
-    AppendOutput(mConsole.Run(command));
+    wxString output;
+    {
+        RunningCommandFilter filter(mEditor, mConsole);
+        AbortRequested = false;
+        output = mConsole.Run(command);
+        AbortRequested = false;
+    }
+    AppendOutput(output);
     FlushOutput();
+}
+
+void ConsoleCtrl_cls::PumpWhileRunning() {
+    AppHooks::PollAbortClick();
+    if (AbortRequested.load()) mConsole.RequestInterrupt();
+    // Drawing and input only: no timers, no idle work and no worker results,
+    // which could start other work on the scene under the command.
+    wxEventLoopBase* loop = wxEventLoopBase::GetActive();
+    std::unique_ptr<wxEventLoopBase> ownLoop; // when nothing runs a loop (a tool, a test)
+    if (!loop && wxTheApp && wxTheApp->GetTraits()) {
+        ownLoop.reset(wxTheApp->GetTraits()->CreateEventLoop());
+        loop = ownLoop.get();
+    }
+    if (loop) loop->YieldFor(wxEVT_CATEGORY_UI | wxEVT_CATEGORY_USER_INPUT);
+    if (AbortRequested.load()) mConsole.RequestInterrupt();
 }
 
 void ConsoleCtrl_cls::AppendOutput(const wxString& text) {

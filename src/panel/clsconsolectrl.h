@@ -2,7 +2,11 @@
 // The console panel: a black text area in which the user types Lua commands
 // that drive the scene, one line at a time (Return runs the caret's line at
 // the next idle, Ctrl+Up/Down recall the history), and which can instead
-// show the undo list, the redo list, the window layout or the log.
+// show the undo list, the redo list, the window layout or the log. A key
+// that edits text with the caret in older output first moves the caret to
+// the end, so a command is always typed at the input line. While a command
+// runs the windows keep drawing; Escape in the console or the status bar's
+// abort button stops it, and the console shows "interrupted".
 #include <wx/arrstr.h>
 #include <wx/string.h>
 
@@ -35,6 +39,8 @@ public:
     void FlushOutput();
     static constexpr long kScrollBackLines = 5000;
     const LuaConsole& GetConsole() const { return mConsole; }
+    // Stops the command that runs, at its next instruction check (any thread).
+    void InterruptCommand() { mConsole.RequestInterrupt(); }
     // The line waiting to run at the next idle; empty when none waits.
     const wxString& GetPendingCommand() const { return mPendingCommand; }
     // The log view's note when the log holds more than it shows.
@@ -59,6 +65,8 @@ private:
     void Build();
     void HistoryMove(int delta);
     void RunCommand();
+    void PumpWhileRunning();
+    void KeepCaretOnInputLine();
     void ShowLog();
     wxString LayoutText() const;
     void SetViewText(const wxString& text);

@@ -270,17 +270,27 @@ void TextEntryCtrl_cls::ConfirmApply() {
 
 void TextEntryCtrl_cls::ApplyText() {
     const wxString text = mEditor->GetValue();
-    const wxString& link = GetLink();
+    const wxString link = GetLink();
     if (GetTargetMode() == TextTargetMode::General) {
         TextData* data = REQUIRE_GLOBAL(gTextDataCtrl).FindByName(link);
         if (data) data->GetTextItem()->SetValueUndoable(text);
-        return;
+    } else {
+        SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
+        if (scene.FindParamGroupByPath(link)) {
+            SetParamGroupTextByPath(link, "Expression=", text);
+        } else if (ConfItem* item = scene.FindConfItemByPath(link)) {
+            item->SetValueUndoable(text);
+        }
     }
-    SceneObjCtrl& scene = REQUIRE_GLOBAL(gSceneObjCtrl);
-    if (scene.FindParamGroupByPath(link)) {
-        SetParamGroupTextByPath(link, "Expression=", text);
-    } else if (ConfItem* item = scene.FindConfItemByPath(link)) {
-        item->SetValueUndoable(text);
+    // Whether or not a refresh reaches this panel afterwards, the editor
+    // knows what it applied: when the owner now holds the editor's text, the
+    // text is the loaded one and no longer changed.
+    wxString held, message;
+    if (GetLink() == link && GetLinkedText(held, message) && held == text) {
+        mLoadedFound = true;
+        mLoadedText = held;
+        mChanged = false;
+        ShowLinkLabel();
     }
 }
 

@@ -22,8 +22,27 @@ void Member(wxString& out, const char* name, const char* args, const char* call)
 
 } // namespace
 
+const char* const LuaConsole::kOutputCutNote = "(output cut: a command shows at most 1 MiB of text)\n";
+
 LuaConsole::LuaConsole() {
-    mHost.SetPrintSink([this](const std::string& line) { mOutput << FromLuaText(line); });
+    mHost.SetPrintSink([this](const std::string& line) { Collect(line); });
+}
+
+void LuaConsole::Collect(const std::string& line) {
+    if (mOutputCut) return;
+    const size_t room = kOutputLimit - mOutputBytes;
+    if (line.size() <= room) {
+        mOutput << FromLuaText(line);
+        mOutputBytes += line.size();
+        return;
+    }
+    // Cut at the start of a character, so the kept part stays valid UTF-8.
+    size_t keep = room;
+    while (keep > 0 && (static_cast<unsigned char>(line[keep]) & 0xC0) == 0x80)
+        --keep;
+    mOutput << FromLuaText(line.substr(0, keep)) << "\n" << kOutputCutNote;
+    mOutputBytes = kOutputLimit;
+    mOutputCut = true;
 }
 
 void LuaConsole::SetModules(const wxArrayString& names, std::vector<const luaL_Reg*> tables) {
@@ -77,12 +96,17 @@ wxString LuaConsole::Prelude() {
 
 wxString LuaConsole::Run(const wxString& command) {
     mOutput.clear();
-    const wxString chunk = Prelude() + "function script()\n" + command + "\nend\n";
-    mHost.DoString(chunk, static_cast<int>(mModuleTables.size()), mModuleNames, mModuleTables.data());
+    mOutputBytes = 0;
+    mOutputCut = false;
+    mRunning = true;
+    const int modules = static_cast<int>(mModuleTables.size());
+    mHost.DoString(Prelude(), modules, mModuleNames, mModuleTables.data());
     if (lua_State* L = mHost.GetState()) {
-        if (lua_gettop(L) > 0) {
-            // The chunk did not load or run: the `script` of an earlier
-            // command is still defined and must not run again.
+        // The command compiles as a chunk of its own, so the line numbers of
+        // its messages are those of the text the user typed. A command that
+        // does not compile leaves the `script` of an earlier one defined, and
+        // that must not run again.
+        if (lua_gettop(L) > 0 || !mHost.DefineChunk("script", command, "=console")) {
             mOutput << LuaErrorMessage(L) << "\n";
         } else {
             lua_getglobal(L, "script");
@@ -90,6 +114,7 @@ wxString LuaConsole::Run(const wxString& command) {
         }
         lua_settop(L, 0);
     }
+    mRunning = false;
     Remember(command);
     wxString out;
     out.swap(mOutput);

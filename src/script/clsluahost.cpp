@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,7 @@ extern "C" {
 // that runs the state, except `interrupt`.
 struct LuaStateLimits {
     explicit LuaStateLimits(bool budgeted) : budgeted(budgeted) {}
-    const bool budgeted;                         // a project state: instruction budget and memory cap
+    const bool budgeted;                         // a project state: instruction budget
     long long budget = kScriptInstructionBudget; // instructions a run may spend
     size_t cap = kScriptMemoryCap;               // bytes the state may hold
     size_t used = 0;                             // bytes the state holds
@@ -39,7 +40,19 @@ struct LuaStateLimits {
     bool budgetRefused = false;                  // an allocation found the budget spent in this run
     long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
+    // While a pass is open, every run of the state draws on this shared
+    // budget instead of a fresh one of its own (null: no pass).
+    std::atomic<long long>* pass = nullptr;
     LuaPrintSink print; // where print writes; standard output when empty
+    LuaRunPump pump;    // called between instructions while a run goes on
+    std::chrono::steady_clock::time_point lastPump{};
+
+    // Takes n instructions from the run's budget; returns what is left.
+    long long Charge(long long n) {
+        if (pass) return pass->fetch_sub(n, std::memory_order_relaxed) - n;
+        return instructionsLeft -= n;
+    }
+    long long Left() const { return pass ? pass->load(std::memory_order_relaxed) : instructionsLeft; }
 };
 
 namespace {
@@ -48,6 +61,8 @@ std::atomic<wxEvtHandler*> gLuaErrorReceiver{nullptr};
 
 // VM instructions between two checks of the budget and the interrupt flag.
 constexpr int kHookInterval = 1000;
+// A run pump is called at most this often.
+constexpr std::chrono::milliseconds kPumpInterval{40};
 // Library functions (string.rep, table.concat, ...) work without VM
 // instructions; the bytes they allocate are charged to the budget instead.
 constexpr size_t kBytesPerInstruction = 64;
@@ -57,9 +72,13 @@ constexpr long long kRefusedAllocationShare = 1000;
 // The text of a spent budget, in a caller's buffer: a stop leaves through
 // lua_error, past every C++ destructor, so it must own no heap memory.
 const char* BudgetMessage(const LuaStateLimits& lim, char (&text)[128]) {
-    std::snprintf(text, sizeof text,
-                  "stopped: the script ran more than %lld million instructions (an endless loop?)",
-                  lim.budget / 1000000);
+    if (lim.pass)
+        std::snprintf(text, sizeof text,
+                      "stopped: the script spent the instructions of its whole pass (an endless loop?)");
+    else
+        std::snprintf(text, sizeof text,
+                      "stopped: the script ran more than %lld million instructions (an endless loop?)",
+                      lim.budget / 1000000);
     return text;
 }
 
@@ -86,11 +105,10 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
             // Lua collects all garbage before it gives up; a script that keeps
             // asking at the cap pays for that work.
             lim.capRefused = true;
-            lim.instructionsLeft -= lim.budget / kRefusedAllocationShare;
+            if (lim.budgeted) lim.Charge(lim.budget / kRefusedAllocationShare);
             return nullptr;
         }
-        lim.instructionsLeft -= static_cast<long long>((nsize - old) / kBytesPerInstruction);
-        if (lim.instructionsLeft <= 0) {
+        if (lim.budgeted && lim.Charge(static_cast<long long>((nsize - old) / kBytesPerInstruction)) <= 0) {
             lim.budgetRefused = true;
             return nullptr;
         }
@@ -115,11 +133,17 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
 // error is stopped again at the next check.
 void LimitHook(lua_State* L, lua_Debug*) {
     LuaStateLimits& lim = LimitsOf(L);
+    if (lim.pump && lim.runDepth > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lim.lastPump >= kPumpInterval) {
+            lim.lastPump = now;
+            lim.pump();
+        }
+    }
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
     if (!lim.budgeted || lim.runDepth == 0) return;
-    lim.instructionsLeft -= kHookInterval;
     char text[128];
-    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim, text));
+    if (lim.Charge(kHookInterval) <= 0) RaiseStop(L, BudgetMessage(lim, text));
 }
 
 // The pattern functions' share of the budget: their matcher works in C,
@@ -128,9 +152,8 @@ void ChargePatternSteps(lua_State* L, long long steps) {
     LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
     if (!lim.budgeted || lim.runDepth == 0) return;
-    lim.instructionsLeft -= steps;
     char text[128];
-    if (lim.instructionsLeft <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
+    if (lim.Charge(steps) <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
 }
 
 const PatternStepCharge kPatternCharge = ChargePatternSteps;
@@ -144,8 +167,7 @@ int StopThroughPcall(lua_State* L) {
     const LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
     char text[128];
-    if (lim.budgeted && lim.runDepth > 0 && lim.instructionsLeft <= 0)
-        RaiseStop(L, BudgetMessage(lim, text), 1);
+    if (lim.budgeted && lim.runDepth > 0 && lim.Left() <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
     return lua_gettop(L);
 }
 
@@ -164,18 +186,20 @@ int Panic(lua_State* L) {
     return 0;
 }
 
-// One run of a chunk or call: a fresh budget, the cap in force, earlier
-// interrupt requests forgotten. A run nested in another keeps the outer one's
-// budget, so a script cannot renew it by calling back into its host.
+// One run of a chunk or call: a fresh budget (unless a pass holds the
+// budget), the cap in force, earlier interrupt requests forgotten. A run
+// nested in another keeps the outer one's budget, so a script cannot renew
+// it by calling back into its host.
 class RunScope {
 public:
     explicit RunScope(LuaStateLimits& lim) : mLim(lim) {
         if (mLim.runDepth++ > 0) return;
-        mLim.interrupt.store(false, std::memory_order_relaxed);
         mLim.instructionsLeft = mLim.budget;
+        if (!mLim.pass) mLim.interrupt.store(false, std::memory_order_relaxed);
         mLim.capRefused = false;
         mLim.budgetRefused = false;
-        mLim.capActive = mLim.budgeted;
+        mLim.capActive = true;
+        mLim.lastPump = std::chrono::steady_clock::now();
     }
     ~RunScope() {
         if (--mLim.runDepth == 0) mLim.capActive = false;
@@ -201,9 +225,15 @@ void ExplainFailure(lua_State* L, int status) {
     lua_pop(L, 1);
     lua_pushstring(L, text.c_str());
     // The library's buffers allocate without collecting first: free what the
-    // failed run left, so the next run has its memory. (Project states hold
-    // no finalisers, so collecting here cannot raise an error.)
-    if (lim.capRefused) lua_gc(L, LUA_GCCOLLECT, 0);
+    // failed run left, so the next run has its memory. A full state may hold
+    // finalisers, whose errors must not leave an unprotected call.
+    if (lim.capRefused) {
+        lua_pushcfunction(L, [](lua_State* S) {
+            lua_gc(S, LUA_GCCOLLECT, 0);
+            return 0;
+        });
+        if (lua_pcall(L, 0, 0, 0) != LUA_OK) lua_pop(L, 1);
+    }
     lim.capActive = active;
 }
 
@@ -383,6 +413,19 @@ void LuaHost::SetPrintSink(LuaPrintSink sink) {
     mLimits->print = std::move(sink);
 }
 
+void LuaHost::SetRunPump(LuaRunPump pump) {
+    mLimits->pump = std::move(pump);
+}
+
+void LuaHost::BeginPass(std::atomic<long long>* budget) {
+    mLimits->pass = budget;
+}
+
+void LuaHost::EndPass() {
+    mLimits->pass = nullptr;
+    mLimits->interrupt.store(false, std::memory_order_relaxed);
+}
+
 void LuaHost::SetLimits(long long instructions, size_t bytes) {
     mLimits->budget = std::max<long long>(instructions, kHookInterval);
     mLimits->cap = bytes;
@@ -463,6 +506,26 @@ bool LuaHost::DefineFunction(const char* name, const wxString& params, const wxS
     {
         RunScope run(*mLimits);
         status = luaL_loadbufferx(mState, chunk.data(), chunk.size(), chunk.c_str(), "t");
+    }
+    if (status != LUA_OK) {
+        ExplainFailure(mState, status);
+        return false;
+    }
+    lua_setglobal(mState, name);
+    return true;
+}
+
+bool LuaHost::DefineChunk(const char* name, const wxString& body, const char* chunkName, int moduleCount,
+                          const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables) {
+    if (!mState) Open(moduleCount, moduleNames, moduleTables);
+    if (!mState) return false;
+    const wxScopedCharBuffer utf8 = body.utf8_str();
+    const char* text = utf8.data() ? utf8.data() : "";
+    const size_t len = utf8.data() ? utf8.length() : 0;
+    int status = LUA_OK;
+    {
+        RunScope run(*mLimits);
+        status = luaL_loadbufferx(mState, text, len, chunkName, "t");
     }
     if (status != LUA_OK) {
         ExplainFailure(mState, status);

@@ -2,6 +2,7 @@
 // One Lua 5.3 state owned by exactly one script user (a file sequence, a
 // parameter expression, a particle script worker, the console). The state is
 // made on the first DoString and lives until Close or destruction.
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -23,12 +24,24 @@ class wxEvtHandler;
 // functions allocate for the script counts as one instruction per 64 bytes,
 // a step of the pattern matcher (find, match, gmatch, gsub) as one.
 constexpr long long kScriptInstructionBudget = 20'000'000;
-// ...and refuses to grow the state's memory beyond this.
+// ...and refuses to grow the state's memory beyond this. The console's state
+// has the same cap.
 constexpr size_t kScriptMemoryCap = size_t{256} << 20;
+// A script that runs once per item (a particle, say) has one budget for the
+// whole pass over the items: this many instructions, plus this many per item.
+constexpr long long kScriptPassItemInstructions = 256;
+inline long long ScriptPassBudget(long long items) {
+    return kScriptInstructionBudget + kScriptPassItemInstructions * (items > 0 ? items : 0);
+}
 
 // Takes one line that a state's print wrote (its arguments each followed by a
 // blank, then an end of line, as UTF-8). Called on the thread that runs the state.
 using LuaPrintSink = std::function<void(const std::string& line)>;
+
+// Called on the running thread every few dozen milliseconds while a run of the
+// state goes on (between VM instructions), so that a window may keep drawing
+// and take the key that stops the run. It must not run the same state.
+using LuaRunPump = std::function<void()>;
 
 // Which standard libraries a host's state opens.
 enum class LuaLibs {
@@ -38,7 +51,8 @@ enum class LuaLibs {
     // of os; each run has an instruction budget and the state a memory cap.
     Project,
     // What the user types into the console: every standard library, no
-    // budget and no cap, but a run can be interrupted (RequestInterrupt).
+    // instruction budget but the memory cap, and a run can be interrupted
+    // (RequestInterrupt).
     Full,
 };
 
@@ -73,6 +87,15 @@ public:
                         const wxArrayString& moduleNames = wxArrayString(),
                         const luaL_Reg* const* moduleTables = nullptr);
 
+    // Makes the state as DoString does, then compiles `body` as it stands as
+    // a text chunk named `chunkName` (Lua's convention: "=name" shows as
+    // "name" in messages, so line 1 is the body's first line) and stores it
+    // as the global function `name`, which takes any arguments as `...`. On
+    // a syntax error returns false with the message on the stack.
+    bool DefineChunk(const char* name, const wxString& body, const char* chunkName, int moduleCount = 0,
+                     const wxArrayString& moduleNames = wxArrayString(),
+                     const luaL_Reg* const* moduleTables = nullptr);
+
     // lua_pcall of the function below its `nargs` arguments, with a fresh
     // instruction budget and the memory cap in force (Project states). A
     // spent budget, the cap and an interrupt give an error with a message
@@ -83,12 +106,23 @@ public:
     // gives its own, so its output never passes through the process's stream.
     void SetPrintSink(LuaPrintSink sink);
 
+    // Called between instructions while a run goes on (at most every 40 ms).
+    void SetRunPump(LuaRunPump pump);
+
+    // Until EndPass, the runs of a project state draw on `budget` (which may
+    // be shared by the states of other threads) instead of a fresh budget
+    // each: the first run that finds it spent is stopped, and so is every
+    // later one. Interrupt requests stay in force until the pass ends.
+    void BeginPass(std::atomic<long long>* budget);
+    void EndPass();
+
     // Project states: the budget of a run and the memory cap (the defaults are
     // kScriptInstructionBudget and kScriptMemoryCap). Set before the state is made.
     void SetLimits(long long instructions, size_t bytes);
 
     // Stops the run in progress (a chunk or a PCall) with an error at its
-    // next instruction check; a run that starts later clears the request.
+    // next instruction check; a run that starts later clears the request
+    // (outside a pass).
     // Callable from any thread while the host exists.
     void RequestInterrupt();
 

@@ -209,6 +209,9 @@ private:
     void SizeArrays(ParticlePrepareCall& call);
     void LinkSnapshots(ParticlePrepareCall& call);
     void Interpolate(ParticlePrepareCall& call);
+    // A per-particle script spent the frame's budget: one log record and one
+    // message to the user naming the object and the script.
+    void ReportStoppedScript(const wxString& script, const wxString& message);
     bool SortKeysNeeded(const ParticlePrepareCall& call, bool rebuilt) const;
     void SortDrawOrder(const ParticlePrepareCall& call);
 

@@ -17,6 +17,7 @@
 #include "core/clsmatrix44d.h"
 #include "core/clsparallelsort.h"
 #include "core/clsthreadinstance.h"
+#include "core/clsusermessage.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
@@ -543,6 +544,11 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     };
     std::deque<Share> shares; // stable addresses for the workers
     KnownOutputs known = PlanKnownOutputs(c, packed);
+    // Each per-particle script run in this pass draws on one budget.
+    int scripts = c.classifyType == 1 ? 1 : 0;
+    for (int m = 0; m < std::min(c.tables.numMaterial, kParticleMaterialMax); ++m)
+        if (c.tables.colorCurveType[m] == 1 && c.tables.colorCurveDepend[m] == 10) ++scripts;
+    ParticleScriptPass scriptPass(ScriptPassBudget(int64_t(n) * scripts));
     RunParticleWorkers(n, in.isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t j) {
         auto* w = new ThreadInterpStep_cls(f, s, e);
         if (packed) {
@@ -574,6 +580,7 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         w->mAlphaCrit = c.alphaCrit;
         w->mpTables = &c.tables;
         w->mpClassifyHost = mScriptHost[std::min(j, kParticleWorkerSlots - 1)].get();
+        w->mpScriptPass = &scriptPass;
         // An array that already holds what this rebuild would write is
         // not handed to the workers.
         auto unlessKnown = [&](auto* array, KnownArray k) { return known.skip[k] ? nullptr : array; };
@@ -605,6 +612,7 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     });
     for (int k = 0; k < Known_Count; ++k)
         mKnown[k] = known.after[k];
+    if (scriptPass.Spent()) ReportStoppedScript(scriptPass.stoppedScript, scriptPass.stopMessage);
     // A chunk that kept nothing repeats the last ID kept before it (the
     // smallest ID when none was), so the IDs stay ascending throughout.
     if (!packed) return;
@@ -620,6 +628,18 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
         if (mpID) std::fill(mpID.get() + share.start, mpID.get() + share.end, last32);
         if (mpIDLongLong) std::fill(mpIDLongLong.get() + share.start, mpIDLongLong.get() + share.end, last64);
     }
+}
+
+void ParticleForRender_cls::ReportStoppedScript(const wxString& script, const wxString& message) {
+    // Once for each text of the script: the next frames stop the same way.
+    const wxString key = "script\n" + script + "\n" + message;
+    if (!mToldOnce.insert(key).second) return;
+    const bool classify = script == "Classify";
+    const wxString text =
+        wxString::Format("The %s script of \"%s\" was stopped; the particles it had not reached keep %s: %s",
+                         script, mOwnerName, classify ? "class 0" : "the colour value 0", message);
+    wxLogError("%s", text);
+    UserMessage::Tell(UserMessage::Kind::Error, "Script stopped", text);
 }
 
 bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {

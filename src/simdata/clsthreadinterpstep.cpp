@@ -171,11 +171,21 @@ void ThreadInterpStep_cls::Position(int32_t d, int64_t i, int32_t link, float* o
         SmoothBezier(p0, p1, p2, p3, t, out);
 }
 
+void ParticleScriptPass::Stop(const wxString& script, const wxString& message) {
+    std::lock_guard<std::mutex> lock(mutex);
+    if (!stoppedScript.empty()) return;
+    stoppedScript = script.Clone();
+    stopMessage = message.Clone();
+}
+
 void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t& type) {
     const ParticleSnap_cls& now = *mpNow;
     lua_State* L = nullptr;
+    type = 0;
+    if (mpScriptPass && mpScriptPass->Spent()) return;
     if (!mClassifyReady) {
         mClassifyReady = true;
+        if (mpScriptPass) mpClassifyHost->BeginPass(&mpScriptPass->budget);
         mClassifyHasId = now.id || now.id64;
         wxString text = mClassifyHasId ? "function script(index, x, y, z, type, id)"
                                        : "function script(index, x, y, z, type)";
@@ -195,7 +205,6 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
         }
     }
     L = mpClassifyHost->GetState();
-    type = 0;
     if (!L) return;
     lua_getglobal(L, "script");
     lua_pushinteger(L, i);
@@ -213,16 +222,20 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
         const lua_Number v = lua_tonumberx(L, -1, &isNum);
         if (isNum && std::isfinite(v) && std::fabs(v) < 9.0e18)
             type = static_cast<int32_t>(static_cast<int64_t>(v) & 0xff);
+    } else if (mpScriptPass && mpScriptPass->Spent()) {
+        mpScriptPass->Stop("Classify", LuaErrorMessage(L));
     }
     lua_settop(L, 0);
 }
 
 float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, float v0, float v1, float v2) {
+    if (mpScriptPass && mpScriptPass->Spent()) return 0.0f;
     // A state is made only for a material whose colour really asks for it.
     if (!mDependHost[m]) mDependHost[m] = std::make_unique<LuaHost>(LuaLibs::Project);
     LuaHost& host = *mDependHost[m];
     if (!mDependReady[m]) {
         mDependReady[m] = true;
+        if (mpScriptPass) host.BeginPass(&mpScriptPass->budget);
         wxString text = "function script(index, x, y, z, type, value0, value1, value2)\n";
         text << mpTables->dependScript[m] << "\nend\n";
         host.DoString(text);
@@ -250,7 +263,10 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
     lua_pushnumber(L, v1);
     lua_pushnumber(L, v2);
     float result = 0.0f;
-    if (host.PCall(8, 1) == LUA_OK) result = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    if (host.PCall(8, 1) == LUA_OK)
+        result = static_cast<float>(lua_tonumberx(L, -1, nullptr));
+    else if (mpScriptPass && mpScriptPass->Spent())
+        mpScriptPass->Stop(wxString::Format("CustomDependScript (material %d)", m), LuaErrorMessage(L));
     lua_settop(L, 0);
     return result;
 }
@@ -831,5 +847,10 @@ void ThreadInterpStep_cls::Work() {
         }
         if (mpKeptEnd) *mpKeptEnd = o;
     }
-    if (mpClassifyHost && mClassifyReady) mpClassifyHost->Close();
+    if (mpClassifyHost && mClassifyReady) {
+        mpClassifyHost->EndPass();
+        mpClassifyHost->Close();
+    }
+    for (auto& host : mDependHost)
+        if (host) host->EndPass();
 }

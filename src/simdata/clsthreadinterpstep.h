@@ -6,8 +6,10 @@
 // built before the workers start (EnsureParticleLinks); a worker only reads
 // them. It owns a depend-script state for each material that runs one; the classify state belongs to
 // its slot of the frame.
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 
 #include <wx/string.h>
 
@@ -20,6 +22,21 @@ struct SortPair;
 struct InterpSources;
 struct InterpMaterialRows;
 struct InterpOutputs;
+
+// One budget for every run of a frame's per-particle scripts (classify and
+// colour scripts) on all workers: the first run that spends it stops the
+// pass, and the particles not yet done keep class 0 and colour value 0.
+struct ParticleScriptPass {
+    explicit ParticleScriptPass(long long instructions) : budget(instructions) {}
+    std::atomic<long long> budget;
+    bool Spent() const { return budget.load(std::memory_order_relaxed) <= 0; }
+    // Keeps the first stop: which script ("Classify", "CustomDependScript")
+    // and the message of its error.
+    void Stop(const wxString& script, const wxString& message);
+    std::mutex mutex;
+    wxString stoppedScript;
+    wxString stopMessage;
+};
 
 class ThreadInterpStep_cls : public ThreadInstance_cls {
 public:
@@ -56,6 +73,8 @@ public:
     float mAlphaCrit = 0.0f;
     const ParticleMaterialTables* mpTables = nullptr;
     LuaHost* mpClassifyHost = nullptr;
+    // The frame's script budget (not owned); null: each call has its own.
+    ParticleScriptPass* mpScriptPass = nullptr;
 
     // Output arrays of the frame (not owned); all but positions and sizes
     // may be null (absent, or already holding what would be written).

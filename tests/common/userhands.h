@@ -3,7 +3,9 @@
 // presses through the toolkit (so focus, the main window's key hook and the
 // toolkit's own handling take part), and the program's input rows found by
 // the item they edit.
+#include <atomic>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -132,6 +134,26 @@ public:
     }
 
     wxUIActionSimulator sim;
+};
+
+// Presses a key (an X key symbol: 0xff1b is Escape) every `everyMs` from a
+// thread of its own, through a display connection of its own, for as long as
+// it lives: the key reaches the window with the input focus while the main
+// thread is busy with work that must take it (a running command). The keys
+// are the X server's test keys, as a keyboard's. Defined in gui/outsidekeys.cpp.
+class OutsideKeys {
+public:
+    OutsideKeys(unsigned long keysym, int everyMs);
+    ~OutsideKeys();
+    OutsideKeys(const OutsideKeys&) = delete;
+    OutsideKeys& operator=(const OutsideKeys&) = delete;
+    // Presses made so far.
+    int Sent() const { return mSent.load(); }
+
+private:
+    std::atomic<bool> mStop{false};
+    std::atomic<int> mSent{0};
+    std::thread mThread;
 };
 
 } // namespace testutil

@@ -1,7 +1,10 @@
 // The console panel under real key presses: commands typed and run with
 // Return, their output and errors, the history keys, and the list views.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -15,6 +18,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/userhands.h"
 #include "core/clsundohistory.h"
 #include "panel/clsconsolectrl.h"
 #include "panel/clspanelbar.h"
@@ -140,6 +144,75 @@ TEST_F(ConsoleCtrlTest, ReturnInsideALineRunsTheWholeLine) {
     hands.Char(WXK_LEFT);
     hands.Char(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return Text() == "print(3)\n3 \n"; }, 3000)) << Text();
+}
+
+// An endless command keeps the windows drawing, and Escape pressed in the
+// console while it runs stops it; the console says so and takes the next
+// command. A watchdog stops a command that Escape cannot reach after 30 s,
+// which fails the test.
+TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
+    const auto stops = [this] {
+        const std::string t = Text();
+        size_t n = 0;
+        for (size_t at = t.find("interrupted"); at != std::string::npos; at = t.find("interrupted", at + 1))
+            ++n;
+        return n;
+    };
+    for (const char* endless : {"while true do end", "pcall(function() while true do end end)"}) {
+        SCOPED_TRACE(endless);
+        const size_t stopsBefore = stops();
+        hands.Text(endless);
+        ASSERT_TRUE(PumpUntil([&] { return Text().find(endless) != std::string::npos; }, 3000));
+        std::atomic<bool> done{false}, watchdogFired{false};
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (done.load()) return;
+            watchdogFired = true;
+            console->InterruptCommand();
+        });
+        {
+            testutil::OutsideKeys escape(0xff1b /* Escape */, 300);
+            hands.Char(WXK_RETURN);
+            PumpUntil([&] { return stops() > stopsBefore; }, 40000);
+            EXPECT_GT(escape.Sent(), 0);
+        }
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
+        EXPECT_NE(Text().find("console:1: interrupted\n"), std::string::npos) << Text();
+    }
+    Enter("print(6 * 7)");
+    EXPECT_EQ(Text().substr(Text().size() - 17), "print(6 * 7)\n42 \n");
+}
+
+// A command that asks for more memory than the console gives ends with a
+// message instead of taking the machine's memory.
+TEST_F(ConsoleCtrlTest, AMemoryBombEndsWithAMessage) {
+    Enter("print(string.rep(\"x\", 2^28))");
+    EXPECT_NE(Text().find("needs more than 256 MiB of memory"), std::string::npos) << Text().substr(0, 300);
+    EXPECT_LT(Text().size(), size_t{4096});
+}
+
+// A click into older output puts the caret there, but what is typed next
+// goes to the input line at the end, and the output stays as it was.
+TEST_F(ConsoleCtrlTest, TypingAfterAClickIntoOldOutputGoesToTheInputLine) {
+    Enter("print(1)");
+    Enter("print(2)");
+    const std::string before = Text();
+    ASSERT_EQ(before, "print(1)\n1 \nprint(2)\n2 \n");
+    const auto caretLineNumber = [this] {
+        long column = 0, line = -1;
+        console->mEditor->PositionToXY(console->mEditor->GetInsertionPoint(), &column, &line);
+        return line;
+    };
+    hands.MouseMove(console->mEditor->ClientToScreen(wxPoint(30, 8)));
+    PumpEvents(10);
+    hands.MouseClick();
+    ASSERT_TRUE(PumpUntil([&] { return caretLineNumber() == 0; }, 3000)) << "the click did not reach line 1";
+    Enter("print(7)");
+    EXPECT_EQ(Text(), before + "print(7)\n7 \n");
 }
 
 TEST_F(ConsoleCtrlTest, CtrlUpAndDownRecallTheHistory) {

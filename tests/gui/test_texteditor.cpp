@@ -20,6 +20,7 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "core/clscommandids.h"
+#include "core/clsconfitem.h"
 #include "core/clsundohistory.h"
 #include "panel/clspanelfactory.h"
 #include "panel/clssplittablewindow.h"
@@ -123,6 +124,27 @@ TEST_F(TextEditorTest, AppliedExpressionIsOneUndoStepAndItsRefreshClearsTheMark)
     gUndoHistory->Undo();
     EXPECT_EQ(Group("Position")->mExpression.GetValue(), "x = x");
     editor->DispatchRefresh("TEXT_EDITOR");
+    EXPECT_EQ(Text(), "x = x");
+}
+
+// A script held in an object's settings (a particle object's Classify) has
+// no refresh of its own for the editor: after Apply the editor still knows
+// that it holds the applied text, and the next selection asks nothing.
+TEST_F(TextEditorTest, AppliedClassifyScriptLosesItsMarkAndAsksNoMore) {
+    gSceneObjCtrl->NewObject("Particle", "Dust");
+    const char* const classify = "SceneObjCtrl::Obj::Dust::Classify";
+    const ConfItem* item = gSceneObjCtrl->FindConfItemByPath(classify);
+    ASSERT_NE(item, nullptr);
+    const wxString before = item->GetValue();
+    LinkAndType(classify, " + 1");
+    EXPECT_EQ(editor->GetLinkLabelText(), wxString("*") + classify);
+    ClickButton(CommandId::kTextApply);
+    ASSERT_TRUE(PumpUntil([&] { return item->GetValue() == before + " + 1"; }, 3000)) << item->GetValue();
+    PumpEvents(30);
+    EXPECT_EQ(editor->GetLinkLabelText(), classify);
+    EXPECT_FALSE(editor->IsChanged());
+    editor->DispatchNotify("SelectExpression", kPosition);
+    EXPECT_TRUE(answerer->messages.empty());
     EXPECT_EQ(Text(), "x = x");
 }
 

@@ -130,4 +130,71 @@ TEST_F(LuaConsoleTest, OutputOfOtherThreadsNeverReachesTheConsole) {
     EXPECT_EQ(out, expected);
 }
 
+// An error names the line of the text the user typed, counted from 1,
+// whatever the console runs before it.
+TEST_F(LuaConsoleTest, ErrorsGiveTheLineOfTheTypedText) {
+    const struct {
+        const char* command;
+        const char* where;
+    } cases[] = {
+        {"error('boom')", "console:1: boom\n"},
+        {"x = 1\nerror('two')", "console:2: two\n"},
+        {"local t = nil\n\nreturn t.field", "console:3: attempt to index"},
+        {"print(", "console:1: unexpected symbol"},
+        {"for i = 1, 2 do\nprint(i\nend", "console:3: ')' expected (to close '(' at line 2)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string out = Run(c.command);
+        EXPECT_NE(out.find(c.where), std::string::npos) << out;
+    }
+}
+
+// A command that asks for more memory than a stored script may have ends
+// with a message, and the state works on; output beyond the console's limit
+// is cut at a character's start and says so.
+TEST_F(LuaConsoleTest, MemoryAndOutputOfACommandAreBounded) {
+    const std::string capped = "needs more than 256 MiB of memory\n";
+    std::string out = Run("print(string.rep('x', 2^28))");
+    EXPECT_NE(out.find(capped), std::string::npos) << out.substr(0, 200);
+    EXPECT_LT(out.size(), size_t{4096});
+    out = Run("t = {} for i = 1, 3e8 do t[i] = i end");
+    EXPECT_NE(out.find(capped), std::string::npos) << out.substr(0, 200);
+    EXPECT_EQ(Run("t = nil print(1 + 1)"), "2 \n");
+
+    // Two bytes a character, an odd number of bytes to the limit: the cut
+    // falls inside a character and moves back to its start.
+    out = Run("print('a' .. string.rep('\xc3\xa9', 2^20))");
+    const std::string note = LuaConsole::kOutputCutNote;
+    ASSERT_GT(out.size(), note.size());
+    EXPECT_EQ(out.substr(out.size() - note.size()), note);
+    const std::string kept = out.substr(0, out.size() - note.size());
+    EXPECT_EQ(
+        kept, "a" + [] {
+            std::string s;
+            for (size_t i = 0; i < (LuaConsole::kOutputLimit - 1) / 2; ++i)
+                s += "\xc3\xa9";
+            return s;
+        }() + "\n");
+}
+
+// The pump is called while a command runs; an interrupt request from it
+// stops the command, also inside pcall, and the state takes the next one.
+TEST_F(LuaConsoleTest, ARunningCommandPumpsAndStopsWhenInterrupted) {
+    int pumps = 0;
+    console.SetRunPump([&] {
+        if (++pumps == 3) console.RequestInterrupt();
+    });
+    for (const char* endless : {"while true do end", "pcall(function() while true do end end)",
+                                "x = 0\nwhile true do pcall(error, 'again') x = x + 1 end"}) {
+        SCOPED_TRACE(endless);
+        pumps = 0;
+        const std::string out = Run(endless);
+        EXPECT_GE(pumps, 3);
+        EXPECT_NE(out.find("interrupted\n"), std::string::npos) << out;
+        EXPECT_EQ(out.find("[string"), std::string::npos) << out;
+    }
+    EXPECT_EQ(Run("print(1)"), "1 \n");
+}
+
 } // namespace

@@ -19,6 +19,7 @@
 #include "common/particleframes.h"
 #include "common/logcapture.h"
 #include "common/mappingflags.h"
+#include "common/usermessages.h"
 #include "core/clsconfitem.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparamgroup.h"
@@ -292,6 +293,71 @@ TEST_F(ParticleFrameTest, EveryOutputIsTheSameWhetherOrNotAClassifyScriptRuns) {
         // The case really exercises the material split and the curve.
         EXPECT_EQ(tags[0][1][4], 1);
         EXPECT_NE(outputs[0][2][0], outputs[0][2][3]);
+    }
+}
+
+// A per-particle script that never ends has one budget for the whole frame,
+// not one per particle: the frame ends, the particles keep class 0 (or the
+// colour value 0), and the user hears of it once, by the object's name,
+// however many frames stop the same way.
+TEST_F(ParticleFrameTest, AnEndlessParticleScriptStopsTheFrameOnce) {
+    const int32_t n = 2000;
+    std::vector<int32_t> ids(n);
+    std::iota(ids.begin(), ids.end(), 0);
+    const struct {
+        const char* name;
+        const char* classify; // "" for no classify script
+        const char* colour;   // "" for no colour script
+        const char* told;     // the script the message names
+    } cases[] = {
+        {"endless classify", "while true do end return 0", "", "Classify script"},
+        {"endless classify inside pcall", "pcall(function() while true do end end) return 1", "",
+         "Classify script"},
+        {"slow classify: a million steps a particle", "for k = 1, 1e6 do end return 1", "",
+         "Classify script"},
+        {"endless colour script", "", "while true do end", "CustomDependScript (material 0) script"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testutil::LogCapture log;
+        testutil::UserMessages messages;
+        ParticleForRender_cls frame;
+        frame.mOwnerName = "Dust";
+        for (double fraction : {0.25, 0.5}) {
+            auto now = MakeSnap(ids, 0.0, PosA);
+            auto next = MakeSnap(ids, 1.0, PosB);
+            for (ParticleSnap_cls* snap : {now.get(), next.get()}) {
+                snap->type.reset(new unsigned char[size_t(n)]);
+                std::fill(snap->type.get(), snap->type.get() + n, static_cast<unsigned char>(1));
+            }
+            StateSpec spec;
+            spec.materials = 2;
+            spec.curves = 1;
+            if (*c.classify) {
+                spec.extra.push_back({"ClassifyType=", "1"});
+                spec.extra.push_back({"Classify=", c.classify});
+            }
+            spec.material = [&](int, AttributeSnapshot& m) {
+                if (!*c.colour) return;
+                SetSetting(m, "ColorCurveType=", "1");
+                SetSetting(m, "ColorCurveDepend=", "10");
+                SetSetting(m, "CustomDependScript=", c.colour);
+            };
+            ObjectStateCopy_cls* state = MakeState(spec);
+            frame.PrepareData(PrepareArgs(now.get(), state, state).Next(next.get()).Fraction(fraction));
+            ASSERT_EQ(frame.mNum, n);
+            if (*c.classify) {
+                // Most particles were never reached: they keep class 0.
+                const int64_t zeros = std::count(frame.mpType.get(), frame.mpType.get() + n, 0);
+                EXPECT_GT(zeros, n / 2);
+            }
+        }
+        ASSERT_EQ(messages.told.size(), 1u);
+        const std::string text = messages.told[0].text.utf8_string();
+        EXPECT_NE(text.find("\"Dust\""), std::string::npos) << text;
+        EXPECT_NE(text.find(c.told), std::string::npos) << text;
+        EXPECT_NE(text.find("instructions"), std::string::npos) << text;
+        EXPECT_EQ(log.Count("\"Dust\""), 1);
     }
 }
 

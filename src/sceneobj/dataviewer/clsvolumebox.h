@@ -99,6 +99,10 @@ public:
     // coordinate and mask code put in (the program itself without either),
     // for every program that samples this volume.
     ShaderItem_cls* InjectedProgram(int programIndex) const;
+    // After a use of one of its programs: a program that did not build is
+    // told once (a log record and a message naming the object and the
+    // compiler's first error line).
+    void TellIfProgramFailed(ShaderItem_cls& record) const;
     const VolumeSlices& GetSlices() const { return *mSlices; }
 
     // ---- the scene's per-frame and idle hooks ----

@@ -11,6 +11,7 @@
 
 #include "core/clsmatrix44d.h"
 #include "core/clsrequire.h"
+#include "core/clsusermessage.h"
 #include "glsl/clsshaderitem.h"
 #include "glsl/clsshaderlibrary.h"
 #include "glsl/clsshaderparams.h"
@@ -266,7 +267,21 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
     }
     }
     library.SetProgramOverride(nullptr);
+    TellIfProgramFailed(*record);
     return library.GetCurrentProgram() != 0 && library.GetCurrentProgram() == record->mProgram;
+}
+
+void VolumeBox_cls::TellIfProgramFailed(ShaderItem_cls& record) const {
+    if (!record.mAttempted || record.mBuilt || record.mFailureTold) return;
+    record.mFailureTold = true;
+    const bool custom = GetVolumeCoord() || GetVolumeMask();
+    const wxString text = wxString::Format(
+        custom ? _("\"%s\": the shader program %s with the object's custom code does not build, and the "
+                   "volume is drawn without it: %s")
+               : _("\"%s\": the shader program %s does not build, and the volume is drawn without it: %s"),
+        GetName(), record.mName, record.mFirstError);
+    wxLogError("%s", text);
+    UserMessage::Tell(UserMessage::Kind::Error, _("Shader code"), text);
 }
 
 ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {

@@ -62,6 +62,7 @@ bool VolumeCrossSection::Draw(SceneObj_cls& surface, Material_cls& m, int sample
         library.SetProgramOverride(program);
         library.UseVolumeCrossSection(&p);
         library.SetProgramOverride(nullptr);
+        volume->TellIfProgramFailed(*program);
         if (library.GetCurrentProgram() != 0 && library.GetCurrentProgram() == program->mProgram) {
             volume->LoadTextureMatrix();
             glMatrixMode(GL_TEXTURE);
