@@ -12,6 +12,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clschoicevalues.h"
+#include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsframerenderer.h"
@@ -408,13 +409,15 @@ void OutputStage_cls::DrawFrameStatistics() {
     const wxPoint mouse = canvas.ScreenToClient(wxGetMousePosition());
     const double nx = (2.0 * mouse.x - vw) / vw;
     const double ny = (vh - 2.0 * mouse.y) / vh;
-    char line[160];
-    std::snprintf(line, sizeof line, ":%ldms:%.2ffps::DebugInfo::::%f::%f", ms, static_cast<double>(fps), nx,
-                  ny);
+    char head[64];
+    std::snprintf(head, sizeof head, ":%ldms:%.2ffps::DebugInfo::", ms, static_cast<double>(fps));
+    char tail[96];
+    std::snprintf(tail, sizeof tail, "::%f::%f", nx, ny);
+    const std::string line = head + std::string(GetDebugInfoText().utf8_string()) + tail;
     // y down from the top of the client area.
     const ScreenOverlay overlay(canvas.GetClientSize(), true);
     glColor3f(1.0f, 1.0f, 1.0f);
-    DrawBitmapText(line, 5, 22, 24);
+    DrawBitmapText(line.c_str(), 5, 22, 24);
     const wxString& entry = canvas.Navigator().NumericEntryText();
     if (!entry.empty()) DrawBitmapText(entry.utf8_str().data(), 5, 37, 24);
 }

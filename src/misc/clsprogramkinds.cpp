@@ -131,7 +131,7 @@ void RegisterSceneObjKinds() {
          &MakeObjectPage<VolumeBoxPage, VolumeBox_cls>},
         {"Isosurface_cls",
          Isosurface_cls::Create,
-         {0, nullptr, SceneObjDrawGroup::Other},
+         {SceneObjRole_Solid, nullptr, SceneObjDrawGroup::Other},
          &MakeObjectPage<IsosurfacePage, Isosurface_cls>},
         {"Streamline_cls",
          Streamline_cls::Create,
@@ -167,11 +167,11 @@ void RegisterProgramKinds() {
                                                       ParticleDownsizing_cls::Flags());
     ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
     ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
-    ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", ModifierFlags{});
+    ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", VolumeRoleFlags(VolumeRole::Nest));
     ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
-    ModifierFactory::Register<Trimming_cls>("Trimming_cls", ModifierFlags{});
-    ModifierFactory::Register<VolumeCoord_cls>("VolumeCoord_cls", ModifierFlags{});
-    ModifierFactory::Register<VolumeMask_cls>("VolumeMask_cls", ModifierFlags{});
+    ModifierFactory::Register<Trimming_cls>("Trimming_cls", VolumeRoleFlags(VolumeRole::Trim));
+    ModifierFactory::Register<VolumeCoord_cls>("VolumeCoord_cls", VolumeRoleFlags(VolumeRole::Coord));
+    ModifierFactory::Register<VolumeMask_cls>("VolumeMask_cls", VolumeRoleFlags(VolumeRole::Mask));
     ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
     ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});

@@ -89,6 +89,7 @@ ModifierFlags BooleanModifier_cls::VolumeFlags() {
     ModifierFlags f;
     f.dataProc = true;
     f.shapeTarget = true;
+    f.volumeRole = VolumeRole::Boolean;
     return f;
 }
 

@@ -22,5 +22,6 @@ VolumeDownsize_cls::~VolumeDownsize_cls() = default;
 ModifierFlags VolumeDownsize_cls::Flags() {
     ModifierFlags f;
     f.dataProc = true;
+    f.volumeRole = VolumeRole::Downsize;
     return f;
 }

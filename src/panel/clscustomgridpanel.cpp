@@ -5,6 +5,9 @@
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "panel/clscustomgridpanel.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputrow.h"
+#include "sceneobj/object/clsmaterialcustomgrid.h"
 
 CustomGridPage::CustomGridPage(CustomGrid_cls& grid) : ObjectPage(grid), mObj(grid) {}
 
@@ -44,4 +47,45 @@ void CustomGridPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPage
 
 ConfItem* CustomGridPage::FontItem(int buttonId) {
     return buttonId == CommandId::kCustomGridFont ? &mObj.mFontDesc : nullptr;
+}
+
+// ---------------------------------------------------------------- material page
+
+void CustomGridPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    MaterialCustomGrid_cls& grid = mObj.GetGridMaterial();
+    out.push_back({grid.CreateMaterialPanel(parent, "Material"), "Material", {}});
+    out.push_back({grid.mOption.CreateOptionPanel(parent, true), "Option", {}});
+}
+
+bool CustomGridPage::MaterialSectionIsMirrored(const wxString& sectionName) const {
+    return sectionName == "Material" || ObjectPage::MaterialSectionIsMirrored(sectionName);
+}
+
+bool CustomGridPage::PullMaterialFields(double t) {
+    MaterialCustomGrid_cls& grid = mObj.GetGridMaterial();
+    grid.StoreGroupText(t, "Emission", grid.mEmit);
+    grid.StoreGroupText(t, "AlphaFactor", grid.mAlphaFactor);
+    return true;
+}
+
+bool CustomGridPage::ApplyMaterialFields() {
+    MaterialCustomGrid_cls& grid = mObj.GetGridMaterial();
+    grid.SetVector3FromPanel(mObj.GetName(), "Emission", grid.mEmit);
+    grid.SetScalarFromPanel(mObj.GetName(), "AlphaFactor", grid.mAlphaFactor);
+    return true;
+}
+
+bool CustomGridPage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {
+    MaterialCustomGrid_cls& grid = mObj.GetGridMaterial();
+    MultiInputPanel_cls* panel = sections.FindSection("Material");
+    if (ValidRow(panel, grid.mEmitButtonRow)) {
+        MultiInputRow& row = panel->GetRow(grid.mEmitButtonRow);
+        row.SetBackgroundColour(grid.mEmit.GetColour());
+        if (row.mainControl) row.mainControl->Refresh();
+    }
+    return true;
+}
+
+ConfItem* CustomGridPage::MaterialColourItem(int, int buttonId) {
+    return buttonId == CommandId::kMaterialEmitColour ? &mObj.GetGridMaterial().mEmit : nullptr;
 }

@@ -14,6 +14,15 @@ public:
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     ConfItem* FontItem(int buttonId) override;
 
+    // Material page: the grid material's own rows and options, its emission
+    // and alpha factor written as keys.
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    bool MaterialSectionIsMirrored(const wxString& sectionName) const override;
+    bool PullMaterialFields(double t) override;
+    bool ApplyMaterialFields() override;
+    bool UpdateMaterialSwatches(MNumPainBase_cls& sections) override;
+    ConfItem* MaterialColourItem(int materialIndex, int buttonId) override;
+
 private:
     CustomGrid_cls& mObj;
     int32_t mScaleLine = -1;

@@ -26,3 +26,14 @@ MultiInputPanel_cls* DataViewerPage::CreateColorCurvePanel(wxWindow* parent, Con
     }
     return panel;
 }
+
+int DataViewerPage::CountColorCurves() const {
+    int count = 0;
+    while (mObj.GetColorCurve(count))
+        ++count;
+    return count;
+}
+
+ColorCurve_cls* DataViewerPage::ColorCurveAt(int n) const {
+    return mObj.GetColorCurve(n);
+}

@@ -12,6 +12,9 @@ public:
     // may be null.
     MultiInputPanel_cls* CreateColorCurvePanel(wxWindow* parent, ConfItem* curveChoice, ConfItem* repeat);
 
+    int CountColorCurves() const override;
+    ColorCurve_cls* ColorCurveAt(int n) const override;
+
 private:
     DataViewerBase_cls& mObj;
 };

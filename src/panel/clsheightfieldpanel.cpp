@@ -12,6 +12,7 @@
 #include "panel/clsrowstatuscolour.h"
 #include "sceneobj/dataviewer/clsheightfield.h"
 #include "simdata/clsimagesequence.h"
+#include "sceneobj/object/clsmaterial.h"
 
 HeightFieldPage::HeightFieldPage(HeightField_cls& heightField)
     : DataViewerPage(heightField), mObj(heightField) {}
@@ -43,7 +44,7 @@ void HeightFieldPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPag
 void HeightFieldPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     // Texture and options as for any surface, with the colour curve (and
     // its switch) after the texture.
-    ObjectPage::CreateMaterialSections(parent, out);
+    AddSurfaceMaterialSections(parent, out, true);
     auto at = out.begin();
     while (at != out.end() && at->name != "Option")
         ++at;
@@ -78,4 +79,9 @@ void HeightFieldPage::AfterPageRefresh(MNumPainBase_cls& sections) {
             SetRowStatusColour(section, static_cast<int>(i), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
             return;
         }
+}
+
+MaterialTexture_cls* HeightFieldPage::MaterialSectionTexture() {
+    Material_cls* material = SurfaceMaterialOf(mObj);
+    return material ? &material->mTexture : nullptr;
 }

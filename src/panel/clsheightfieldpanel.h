@@ -20,6 +20,14 @@ public:
     // rewrite.
     void AfterPageRefresh(MNumPainBase_cls& sections) override;
 
+    ConfItem* MaterialLinkItem() override { return SurfaceLinkItem(); }
+    ShaderRows MaterialShaderRows() const override { return ShaderRows::HeightField; }
+    MaterialTexture_cls* MaterialSectionTexture() override;
+    // A height field's texture has no mapping choice.
+    bool UpdateMaterialRows(MNumPainBase_cls& sections) override {
+        return UpdateTextureRows(sections, false);
+    }
+
 private:
     HeightField_cls& mObj;
 };

@@ -29,6 +29,8 @@ public:
     // The threshold input's row of the last build, -1 before one.
     int32_t mThresholdRow = -1;
 
+    ConfItem* MaterialLinkItem() override { return SurfaceLinkItem(); }
+
 private:
     Isosurface_cls& mObj;
 };

@@ -18,6 +18,8 @@ public:
     bool UpdatePageRows(MNumPainBase_cls& sections) override;
     void ApplyPageValues() override;
 
+    bool ColouringIsLight() const override { return true; }
+
 private:
     LightSource_cls& mObj;
     int32_t mFadeDistanceRow = -1;

@@ -16,6 +16,8 @@ public:
     wxString InfoText() override;
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
+    ConfItem* MaterialLinkItem() override { return SurfaceLinkItem(); }
+
 private:
     MeshObj_cls& mObj;
 };

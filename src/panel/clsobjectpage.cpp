@@ -3,7 +3,8 @@
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/object/clsmaterial.h"
-#include "sceneobj/object/clsmaterialcustomgrid.h"
+#include "panel/clsmnumpainbase.h"
+#include "sceneobj/object/clsmaterialtexture.h"
 
 ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(object), mKind(object.GetClassName()) {}
 
@@ -30,21 +31,52 @@ wxString ObjectPage::InfoText() {
     return "Empty";
 }
 
-// The surface material's sections, for every kind whose material is one:
-// the texture of primitives and height fields, the options of all; a grid
-// material shows its own rows and options.
+// The surface material's options; kinds with a texture section or another
+// material show theirs.
 void ObjectPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
-    Attribute_cls* attribute = mObject.GetMaterial();
-    if (auto* material = dynamic_cast<Material_cls*>(attribute)) {
-        if (mKind == "Primitive_cls" || mKind == "HeightField_cls") {
-            int pathLine = -1;
-            out.push_back({material->mTexture.CreateTexturePanel(parent, pathLine), "Texture", {}});
-        }
-        out.push_back({material->mOption.CreateOptionPanel(parent, true), "Option", {}});
-    } else if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(attribute)) {
-        out.push_back({grid->CreateMaterialPanel(parent, "Material"), "Material", {}});
-        out.push_back({grid->mOption.CreateOptionPanel(parent, true), "Option", {}});
+    AddSurfaceMaterialSections(parent, out, false);
+}
+
+void ObjectPage::AddSurfaceMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out,
+                                            bool texture) {
+    Material_cls* material = SurfaceMaterialOf(mObject);
+    if (!material) return;
+    if (texture) {
+        int pathLine = -1;
+        out.push_back({material->mTexture.CreateTexturePanel(parent, pathLine), "Texture", {}});
     }
+    out.push_back({material->mOption.CreateOptionPanel(parent, true), "Option", {}});
+}
+
+ConfItem* ObjectPage::SurfaceLinkItem() {
+    Material_cls* material = SurfaceMaterialOf(mObject);
+    return material ? &material->mLink : nullptr;
+}
+
+bool ObjectPage::MaterialSectionIsMirrored(const wxString& sectionName) const {
+    return (sectionName.StartsWith("Material.") && sectionName != "Material.Common") ||
+           sectionName == "LineProperty";
+}
+
+MaterialTexture_cls* ObjectPage::MaterialSectionTexture() {
+    return nullptr;
+}
+
+bool ObjectPage::UpdateMaterialRows(MNumPainBase_cls& sections) {
+    return UpdateTextureRows(sections, true);
+}
+
+bool ObjectPage::UpdateTextureRows(MNumPainBase_cls& sections, bool mapping) {
+    MultiInputPanel_cls* texture = sections.FindSection("Texture");
+    MaterialTexture_cls* tex = MaterialSectionTexture();
+    if (!texture || !tex) return false;
+    const bool set = tex->mTexturePath.GetValue() != "None";
+    EnableRow(texture, tex->mPathLine + 3, set);
+    bool changed = ShowRow(texture, tex->mOffsetLine, set);
+    changed |= ShowRow(texture, tex->mInterpolateLine, set);
+    changed |= ShowRow(texture, tex->mMappingRow, set && mapping);
+    if (changed) texture->Layout();
+    return changed;
 }
 
 void ObjectPage::PullPageValues(double) {}

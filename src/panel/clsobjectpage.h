@@ -9,7 +9,9 @@
 
 #include "core/clsclassfactory.h"
 
+class ColorCurve_cls;
 class ConfItem;
+class MaterialTexture_cls;
 class MNumPainBase_cls;
 class MultiInputPanel_cls;
 class SceneObj_cls;
@@ -92,6 +94,61 @@ public:
     // A section button that runs something of the class's own (an export,
     // a layout box, a script); false when the class does not know the id.
     virtual bool RunPageCommand(int buttonId);
+
+    // ---- the material page ----
+    // What the material page needs to know of a kind it asks the page; the
+    // defaults are those of a kind with at most a surface material.
+    // The "Link=" the page's link row edits, or null (the row is hidden).
+    virtual ConfItem* MaterialLinkItem() { return nullptr; }
+    // The picker list the link row offers.
+    virtual wxString MaterialLinkList() const { return "SOLID"; }
+    // The "Shader" section of a surface material: full rows, the height
+    // field's rows, or none.
+    enum class ShaderRows { Full, HeightField, None };
+    virtual ShaderRows MaterialShaderRows() const { return ShaderRows::Full; }
+    // Whether "Coloring" edits a light's colours (strength, no alpha).
+    virtual bool ColouringIsLight() const { return false; }
+    // Whether a material section's rows are bound to text fields that the
+    // page writes into their groups as keys.
+    virtual bool MaterialSectionIsMirrored(const wxString& sectionName) const;
+    // Materials, colour curves and texture slots the sections were built
+    // for; the page builds again when a count changed.
+    virtual int CountMaterials() const { return 0; }
+    virtual int CountColorCurves() const { return 0; }
+    virtual int CountTextureSlots() const { return 0; }
+    virtual ColorCurve_cls* ColorCurveAt(int) const { return nullptr; }
+    // Whether the page adds and deletes colour curves of the object.
+    virtual bool EditsColorCurves() const { return false; }
+    // The texture the "Texture" section edits, or null.
+    virtual MaterialTexture_cls* MaterialSectionTexture();
+    // The path item of a texture slot, or null.
+    virtual ConfItem* TextureSlotItem(int) { return nullptr; }
+    // Material fields of the kind's own sections from their groups at time
+    // t, and back as keys; false when the kind has none and the page's
+    // "Coloring" items are used.
+    virtual bool PullMaterialFields(double) { return false; }
+    virtual bool ApplyMaterialFields() { return false; }
+    // Shows the rows of the kind's material sections that its settings use;
+    // true when any changed.
+    virtual bool UpdateMaterialRows(MNumPainBase_cls& sections);
+    // Swatches and status colours of the kind's material sections; false
+    // when the page's "Coloring" swatches are to be set as well.
+    virtual bool UpdateMaterialSwatches(MNumPainBase_cls&) { return false; }
+    // The colour item a colour button of material n (-1: the kind's single
+    // material) edits, or null.
+    virtual ConfItem* MaterialColourItem(int, int) { return nullptr; }
+    // A button of the material sections that adds or removes materials,
+    // colour curves or texture slots, or edits a material's script; false
+    // when the kind does not know the id.
+    virtual bool RunMaterialCommand(int, int) { return false; }
+
+protected:
+    // The surface material's texture (with `texture`) and option sections.
+    void AddSurfaceMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out, bool texture);
+    // The surface material's "Link=", or null.
+    ConfItem* SurfaceLinkItem();
+    // Shows the "Texture" rows that need an image while one is set.
+    bool UpdateTextureRows(MNumPainBase_cls& sections, bool mapping);
 
 private:
     SceneObj_cls& mObject; // not owned; outlives the page

@@ -526,3 +526,100 @@ void ParticlePage::EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, 
     // button's event is over.
     if (changed) AppHooks::PostRequest("PROPERTY_FORMAT::VIEW3D");
 }
+
+// ---------------------------------------------------------------- material page
+
+ConfItem* ParticlePage::MaterialLinkItem() {
+    return &mObj.mLink;
+}
+
+int ParticlePage::CountMaterials() const {
+    return mObj.CountMaterials();
+}
+
+int ParticlePage::CountTextureSlots() const {
+    return static_cast<int>(mObj.mTextureNum.GetInt());
+}
+
+ConfItem* ParticlePage::TextureSlotItem(int slot) {
+    const int slots = static_cast<int>(sizeof mObj.mTexturePath / sizeof mObj.mTexturePath[0]);
+    if (slot < 0 || slot >= slots || slot >= CountTextureSlots()) return nullptr;
+    return &mObj.mTexturePath[slot];
+}
+
+bool ParticlePage::PullMaterialFields(double t) {
+    for (int n = 0; n < mObj.CountMaterials(); ++n)
+        if (MaterialParticle_cls* material = mObj.GetMaterial(n)) material->UpdateParamTexts(t);
+    return true;
+}
+
+bool ParticlePage::ApplyMaterialFields() {
+    for (int n = 0; n < mObj.CountMaterials(); ++n)
+        if (MaterialParticle_cls* material = mObj.GetMaterial(n)) material->LinkParamFields(mObj.GetName());
+    return true;
+}
+
+bool ParticlePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
+    bool changed = false;
+    if (MultiInputPanel_cls* common = sections.FindSection("Material.Common")) {
+        const PanelRows& r = mPanelRows;
+        EnableRow(common, r.distanceBase, mObj.mDependDistance.GetInt() == 1);
+        const bool points = mObj.UsesMaterialType(ParticleBase_Point);
+        bool here = ShowRow(common, r.pointSize, points);
+        here |= ShowRow(common, r.alphaCrit, points);
+        here |= ShowRow(common, r.sphereDepth, mObj.UsesMaterialType(ParticleBase_Sphere));
+        if (here) common->Layout();
+        changed |= here;
+    }
+    for (int n = 0; n < mObj.CountMaterials(); ++n)
+        if (MaterialParticle_cls* material = mObj.GetMaterial(n))
+            changed |= material->UpdatePanelState(sections.FindSection(wxString::Format("Material.%d", n)));
+    return changed;
+}
+
+bool ParticlePage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {
+    CheckTextureRows(sections);
+    return true;
+}
+
+ConfItem* ParticlePage::MaterialColourItem(int materialIndex, int buttonId) {
+    MaterialParticle_cls* material = materialIndex >= 0 ? mObj.GetMaterial(materialIndex) : nullptr;
+    if (!material) return nullptr;
+    switch (buttonId) {
+    case CommandId::kMaterialEmitColour:
+        return &material->mEmit;
+    case CommandId::kMaterialDiffuseColour:
+        return &material->mDiffuse;
+    case CommandId::kMaterialAmbientColour:
+        return &material->mAmbient;
+    case CommandId::kMaterialSpecularColour:
+        return &material->mSpecular;
+    default:
+        return nullptr;
+    }
+}
+
+bool ParticlePage::RunMaterialCommand(int buttonId, int materialIndex) {
+    switch (buttonId) {
+    case CommandId::kMaterialEditScript:
+        if (materialIndex < 0 || !mObj.GetMaterial(materialIndex)) return false;
+        EditDependScript(materialIndex);
+        return false;
+    case CommandId::kMaterialAdd:
+        mObj.CommandNewMaterial();
+        return true;
+    case CommandId::kMaterialDelete:
+        // The last material stays: drawing and the rows need one.
+        if (mObj.CountMaterials() < 2) return false;
+        mObj.CommandDeleteMaterial(mObj.CountMaterials() - 1);
+        return true;
+    case CommandId::kAddTexture:
+        mObj.AddTextureSlot();
+        return true;
+    case CommandId::kDeleteTexture:
+        mObj.RemoveTextureSlot();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -72,6 +72,20 @@ public:
     };
     PanelRows mPanelRows;
 
+    // Material page: the particle link, materials, texture slots and curves.
+    ConfItem* MaterialLinkItem() override;
+    wxString MaterialLinkList() const override { return "PARTICLE"; }
+    int CountMaterials() const override;
+    int CountTextureSlots() const override;
+    bool EditsColorCurves() const override { return true; }
+    ConfItem* TextureSlotItem(int slot) override;
+    bool PullMaterialFields(double t) override;
+    bool ApplyMaterialFields() override;
+    bool UpdateMaterialRows(MNumPainBase_cls& sections) override;
+    bool UpdateMaterialSwatches(MNumPainBase_cls& sections) override;
+    ConfItem* MaterialColourItem(int materialIndex, int buttonId) override;
+    bool RunMaterialCommand(int buttonId, int materialIndex) override;
+
 private:
     Particle_cls& mObj;
     std::unique_ptr<ParticleFormatPanel> mFormatPanel;

@@ -7,6 +7,9 @@
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "panel/clsprimitivepanel.h"
+#include "mygl/clstexturecache.h"
+#include "panel/clsrowstatuscolour.h"
+#include "sceneobj/object/clsmaterial.h"
 
 PrimitivePage::PrimitivePage(Primitive_cls& primitive) : ObjectPage(primitive), mObj(primitive) {}
 
@@ -48,4 +51,23 @@ bool PrimitivePage::UpdatePageRows(MNumPainBase_cls& sections) {
     const bool changed = panel->GetRow(mDepthRow).Show(mObj.mType.GetInt() == PrimitiveType_Sphere);
     if (changed) panel->Layout();
     return changed;
+}
+
+void PrimitivePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    AddSurfaceMaterialSections(parent, out, true);
+}
+
+MaterialTexture_cls* PrimitivePage::MaterialSectionTexture() {
+    return &mObj.GetSurfaceMaterial().mTexture;
+}
+
+bool PrimitivePage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {
+    MultiInputPanel_cls* texture = sections.FindSection("Texture");
+    if (!texture) return false;
+    const MaterialTexture_cls& tex = mObj.GetSurfaceMaterial().mTexture;
+    const wxString path = tex.mTexturePath.GetValue();
+    const int state = path == "None" ? 1 : (gTextureCache ? gTextureCache->Lookup(path) : 1);
+    SetRowStatusColour(texture, tex.mPathLine + 1, state != 0 ? 1 : 0, state == 2 ? 1 : 0);
+    // The "Coloring" swatches are the page's.
+    return false;
 }

@@ -16,6 +16,13 @@ public:
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool UpdatePageRows(MNumPainBase_cls& sections) override;
 
+    // Material page: texture and options, the link row, and the texture
+    // file's load state.
+    void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    ConfItem* MaterialLinkItem() override { return SurfaceLinkItem(); }
+    MaterialTexture_cls* MaterialSectionTexture() override;
+    bool UpdateMaterialSwatches(MNumPainBase_cls& sections) override;
+
 private:
     Primitive_cls& mObj;
     int32_t mDepthRow = -1;

@@ -9,6 +9,8 @@
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "sceneobj/object/clsstreamlineprop.h"
 #include "simdata/clsstreamlineformat.h"
+#include "panel/clsmnumpainbase.h"
+#include "panel/clsmultiinputrow.h"
 
 StreamlinePage::StreamlinePage(Streamline_cls& streamline) : DataViewerPage(streamline), mObj(streamline) {}
 
@@ -113,4 +115,76 @@ bool StreamlinePage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out)
 
 void StreamlinePage::ReloadOwnData() {
     mObj.ReloadOwnData();
+}
+
+// ---------------------------------------------------------------- material page
+
+int StreamlinePage::CountMaterials() const {
+    return mObj.CountMaterials();
+}
+
+MaterialTexture_cls* StreamlinePage::MaterialSectionTexture() {
+    return mObj.GetStreamlineMaterial(0);
+}
+
+bool StreamlinePage::PullMaterialFields(double t) {
+    for (int n = 0; n < mObj.CountMaterials(); ++n)
+        mObj.GetStreamlineMaterial(n)->UpdateParamTexts(t);
+    return true;
+}
+
+bool StreamlinePage::ApplyMaterialFields() {
+    mObj.LinkParamFields();
+    return true;
+}
+
+bool StreamlinePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
+    MaterialStreamline_cls* first = mObj.GetStreamlineMaterial(0);
+    if (!first) return false;
+    bool changed = false;
+    if (MultiInputPanel_cls* texture = sections.FindSection("Texture"))
+        changed |= mObj.UpdateMaterialPanelState(texture, first->mPathLine);
+    if (MultiInputPanel_cls* shader = sections.FindSection("StreamlineShader")) {
+        int mapping = -1;
+        for (size_t i = 0; i < shader->GetRowCount(); ++i)
+            if (shader->GetRow(static_cast<int>(i)).item == &first->mMappingType)
+                mapping = static_cast<int>(i);
+        const bool here = ShowRow(shader, mapping, mObj.mStreamlineShader.GetInt() == 1);
+        if (here) shader->Layout();
+        changed |= here;
+    }
+    return changed;
+}
+
+bool StreamlinePage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {
+    for (int n = 0; n < mObj.CountMaterials(); ++n) {
+        MaterialStreamline_cls* m = mObj.GetStreamlineMaterial(n);
+        MultiInputPanel_cls* panel = sections.FindSection(m->GetPanelName());
+        if (!ValidRow(panel, m->mEmitButton)) continue;
+        MultiInputRow& row = panel->GetRow(m->mEmitButton);
+        row.SetBackgroundColour(m->mEmit.GetColour());
+        if (row.mainControl) row.mainControl->Refresh();
+    }
+    return true;
+}
+
+ConfItem* StreamlinePage::MaterialColourItem(int materialIndex, int buttonId) {
+    if (buttonId != CommandId::kMaterialEmitColour) return nullptr;
+    MaterialStreamline_cls* material = mObj.GetStreamlineMaterial(materialIndex);
+    return material ? &material->mEmit : nullptr;
+}
+
+bool StreamlinePage::RunMaterialCommand(int buttonId, int) {
+    switch (buttonId) {
+    case CommandId::kMaterialAdd:
+        mObj.CommandNewMaterial();
+        return true;
+    case CommandId::kMaterialDelete:
+        // The last material stays: drawing and the rows need one.
+        if (mObj.CountMaterials() < 2) return false;
+        mObj.CommandDeleteMaterial(mObj.CountMaterials() - 1);
+        return true;
+    default:
+        return false;
+    }
 }

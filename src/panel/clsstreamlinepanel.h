@@ -23,6 +23,16 @@ public:
     // material's texture, the colour curve and the first material's options.
     void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
+    // Material page: the streamline materials, the first one's texture.
+    int CountMaterials() const override;
+    MaterialTexture_cls* MaterialSectionTexture() override;
+    bool PullMaterialFields(double t) override;
+    bool ApplyMaterialFields() override;
+    bool UpdateMaterialRows(MNumPainBase_cls& sections) override;
+    bool UpdateMaterialSwatches(MNumPainBase_cls& sections) override;
+    ConfItem* MaterialColourItem(int materialIndex, int buttonId) override;
+    bool RunMaterialCommand(int buttonId, int materialIndex) override;
+
 private:
     Streamline_cls& mObj;
 };

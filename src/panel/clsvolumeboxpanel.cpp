@@ -224,6 +224,6 @@ bool VolumeBoxPage::RunPageCommand(int buttonId) {
 void VolumeBoxPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateTexturePanel(parent), "Texture", {}});
     out.push_back({CreateShaderPanel(parent), "VolumeShader", {}});
-    out.push_back({CreateColorCurvePanel(parent, nullptr, nullptr), "ColorCurve", {}});
+    out.push_back({CreateColorCurvePanel(parent, nullptr, &mObj.mRepeatCC), "ColorCurve", {}});
     out.push_back({CreateOptionPanel(parent), "Option", {}});
 }

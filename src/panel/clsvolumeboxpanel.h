@@ -37,6 +37,11 @@ public:
     // Row of the data "File Path" line of the last build, -1 before one.
     int mPathLine = -1;
 
+    // A volume box links to another volume box and has no surface shader.
+    ConfItem* MaterialLinkItem() override { return SurfaceLinkItem(); }
+    wxString MaterialLinkList() const override { return "VOLUME"; }
+    ShaderRows MaterialShaderRows() const override { return ShaderRows::None; }
+
 private:
     VolumeBox_cls& mObj;
 };

@@ -17,6 +17,17 @@ enum class ParticleFrameRole {
     Exclude, // hides the particles whose IDs the target's frame holds
 };
 
+// What a volume box's draw and data preparation read an entry of a kind for.
+enum class VolumeRole {
+    None,
+    Nest,     // names a volume box drawn nested inside the owner
+    Trim,     // narrows the drawn part to ranges per axis
+    Boolean,  // masks voxels by a shape
+    Downsize, // divides the voxel counts before upload
+    Coord,    // the volume's coordinate system
+    Mask,     // masks the volume by another one
+};
+
 struct ModifierFlags {
     // Data processors live in the object's data-processor list, modifiers in
     // its attribute list.
@@ -43,7 +54,13 @@ struct ModifierFlags {
     // Reads the scene object named by "BooleanObject=": the state copy
     // carries it resolved.
     bool shapeTarget = false;
+
+    // ---- volume boxes ----
+    VolumeRole volumeRole = VolumeRole::None;
 };
+
+// The flags of a kind that only a volume box reads.
+ModifierFlags VolumeRoleFlags(VolumeRole role);
 
 // Modifiers and data processors by class name: (attribute name, object name)
 // -> the new attribute, its settings list named after both.
@@ -55,3 +72,9 @@ const ModifierFlags& ModifierFlagsOf(const wxString& className);
 // The particle-frame role of a live entry while its "Validity=" is on; None
 // while it is off.
 ParticleFrameRole EnabledParticleRole(const Attribute_cls& entry);
+// The volume role of an entry's kind whether it is on or off.
+VolumeRole VolumeRoleOf(const Attribute_cls& entry);
+VolumeRole VolumeRoleOf(const AttributeSnapshot& entry);
+// The same while the entry's "Validity=" is on; None while it is off.
+VolumeRole EnabledVolumeRole(const Attribute_cls& entry);
+VolumeRole EnabledVolumeRole(const AttributeSnapshot& entry);

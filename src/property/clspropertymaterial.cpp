@@ -15,28 +15,19 @@
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
-#include "mygl/clstexturecache.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clsobjectpage.h"
 #include "panel/clspanelkind.h"
-#include "panel/clsparticlepanel.h"
-#include "panel/clsrowstatuscolour.h"
 #include "param/clsattribute.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "sceneobj/dataviewer/clsparticle.h"
-#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterial.h"
-#include "sceneobj/object/clsmaterialcustomgrid.h"
-#include "sceneobj/object/clsmateriallight.h"
-#include "sceneobj/object/clsmaterialparticle.h"
-#include "sceneobj/object/clsmaterialstreamline.h"
 #include "core/clschoicevalues.h"
 #include "timeline/clscolorcurveeditor.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -79,27 +70,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-// The number of colour curves of a data object, 0 for any other.
-int CountCurves(SceneObj_cls* object) {
-    auto* data = dynamic_cast<DataViewerBase_cls*>(object);
-    int count = 0;
-    while (data && data->GetColorCurve(count))
-        ++count;
-    return count;
-}
-
-// Particle or streamline materials; 0 for other objects.
-int CountMaterialSections(SceneObj_cls* object) {
-    if (auto* particle = dynamic_cast<Particle_cls*>(object)) return particle->CountMaterials();
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->CountMaterials();
-    return 0;
-}
-
-int CountTextureSlots(SceneObj_cls* object) {
-    auto* particle = dynamic_cast<Particle_cls*>(object);
-    return particle ? static_cast<int>(particle->mTextureNum.GetInt()) : 0;
-}
-
 int RowOfItem(MultiInputPanel_cls* panel, const ConfItem* item) {
     if (!panel || !item) return -1;
     for (size_t i = 0; i < panel->GetRowCount(); ++i)
@@ -135,14 +105,6 @@ void SetButtonColour(MultiInputPanel_cls* panel, int index, const wxColour& colo
     MultiInputRow& row = panel->GetRow(index);
     row.SetBackgroundColour(colour);
     if (row.mainControl) row.mainControl->Refresh();
-}
-
-// The texture whose path the "Texture" section edits, or null.
-MaterialTexture_cls* SectionTextureOf(SceneObj_cls* object) {
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) return streamline->GetStreamlineMaterial(0);
-    if (object->GetClassName() == "VolumeBox_cls") return nullptr;
-    Material_cls* material = SurfaceMaterialOf(*object);
-    return material ? &material->mTexture : nullptr;
 }
 
 } // namespace
@@ -248,18 +210,9 @@ MultiInputPanel_cls* PropertyMaterial_cls::BuildShaderSection(Material_cls& mate
     return panel;
 }
 
-ConfItem* PropertyMaterial_cls::LinkItemOf(SceneObj_cls& object) const {
-    const wxString kind = object.GetClassName();
-    if (kind == "Particle_cls") {
-        auto* particle = dynamic_cast<Particle_cls*>(&object);
-        return particle ? &particle->mLink : nullptr;
-    }
-    if (kind == "Primitive_cls" || kind == "MeshObj_cls" || kind == "VolumeBox_cls" ||
-        kind == "Isosurface_cls" || kind == "HeightField_cls") {
-        Material_cls* material = SurfaceMaterialOf(object);
-        return material ? &material->mLink : nullptr;
-    }
-    return nullptr;
+ConfItem* PropertyMaterial_cls::LinkItemOf() const {
+    ObjectPage* page = CurrentPage();
+    return page ? page->MaterialLinkItem() : nullptr;
 }
 
 void PropertyMaterial_cls::ClearPage() {
@@ -276,9 +229,9 @@ void PropertyMaterial_cls::ClearPage() {
 }
 
 bool PropertyMaterial_cls::SectionsMatch() const {
-    SceneObj_cls* object = GetLinkedObject();
-    return CountMaterialSections(object) == mBuiltMaterials && CountCurves(object) == mBuiltCurves &&
-           CountTextureSlots(object) == mBuiltTextureSlots;
+    ObjectPage* page = CurrentPage();
+    return page && page->CountMaterials() == mBuiltMaterials && page->CountColorCurves() == mBuiltCurves &&
+           page->CountTextureSlots() == mBuiltTextureSlots;
 }
 
 void PropertyMaterial_cls::BuildForObject() {
@@ -292,25 +245,26 @@ void PropertyMaterial_cls::BuildForObject() {
         PullValues();
         std::vector<ObjectPageSection> sections;
         mPage->CreateMaterialSections(mSectionPanel, sections);
-        const wxString kind = object->GetClassName();
         Material_cls* surface = SurfaceMaterialOf(*object);
-        const bool light = dynamic_cast<MaterialLight_cls*>(object->GetMaterial()) != nullptr;
+        const bool light = mPage->ColouringIsLight();
         if (surface || light)
             sections.insert(sections.begin(), {BuildColoringSection(light), "Coloring", {}});
-        if (surface && kind != "VolumeBox_cls") {
+        const ObjectPage::ShaderRows shaderRows = mPage->MaterialShaderRows();
+        if (surface && shaderRows != ObjectPage::ShaderRows::None) {
             // Just before the options, or last.
             auto at = sections.begin();
             while (at != sections.end() && at->name != "Option")
                 ++at;
-            sections.insert(at, {BuildShaderSection(*surface, kind == "HeightField_cls"), "Shader", {}});
+            sections.insert(at,
+                            {BuildShaderSection(*surface, shaderRows == ObjectPage::ShaderRows::HeightField),
+                             "Shader",
+                             {}});
         }
         for (const ObjectPageSection& s : sections) {
             if (!s.panel) continue;
             mSectionPanel->AddSection(s.panel, mClosedSections, s.name, false, true);
             // Rows bound to the materials' text fields are written as keys.
-            const bool mirrors = s.name.StartsWith("Material.") || s.name == "LineProperty" ||
-                                 (s.name == "Material" && kind == "CustomGrid_cls");
-            if (mirrors && s.name != "Material.Common")
+            if (mPage->MaterialSectionIsMirrored(s.name))
                 s.panel->AddChangeHook(this, &HookItem_cls::OnHook2, wxEVT_TEXT_ENTER, -1, s.name);
             // A typed texture path shows or hides the rows that need an image.
             if (s.name == "Texture")
@@ -318,7 +272,7 @@ void PropertyMaterial_cls::BuildForObject() {
             if (s.name == "StreamlineShader")
                 s.panel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, -1, s.name);
         }
-        if (ConfItem* link = LinkItemOf(*object)) {
+        if (ConfItem* link = LinkItemOf()) {
             MultiInputRow& input = mLinkPanel->GetRow(mLinkInputRow);
             input.item = link;
             input.RefreshValue();
@@ -336,9 +290,9 @@ void PropertyMaterial_cls::BuildForObject() {
         mSectionPanel->RefreshValues();
         mPage->AfterPageRefresh(*mSectionPanel);
         UpdateSwatches();
-        mBuiltMaterials = CountMaterialSections(object);
-        mBuiltCurves = CountCurves(object);
-        mBuiltTextureSlots = CountTextureSlots(object);
+        mBuiltMaterials = mPage->CountMaterials();
+        mBuiltCurves = mPage->CountColorCurves();
+        mBuiltTextureSlots = mPage->CountTextureSlots();
     }
     Thaw();
     Layout();
@@ -378,13 +332,13 @@ void PropertyMaterial_cls::RefreshPage(const wxString& request) {
 
 void PropertyMaterial_cls::UpdateRowVisibility() {
     SceneObj_cls* object = GetLinkedObject();
-    if (!object || !mSectionPanel) return;
-    const wxString kind = object->GetClassName();
+    ObjectPage* page = CurrentPage();
+    if (!object || !page || !mSectionPanel) return;
     bool changed = false;
     if (MultiInputPanel_cls* shader = mSectionPanel->FindSection("Shader")) {
         if (Material_cls* material = SurfaceMaterialOf(*object)) {
             const long long t = material->mShaderType.GetInt();
-            const bool heightField = kind == "HeightField_cls";
+            const bool heightField = page->MaterialShaderRows() == ObjectPage::ShaderRows::HeightField;
             const bool flat = heightField || t == 2 || t == 3 || t == 4;
             bool here = ShowRow(shader, mRows.flat, flat);
             here |= ShowRow(shader, mRows.toon, !heightField && t == 3);
@@ -394,48 +348,7 @@ void PropertyMaterial_cls::UpdateRowVisibility() {
             changed |= here;
         }
     }
-    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
-        auto* page = dynamic_cast<ParticlePage*>(mPage.get());
-        MultiInputPanel_cls* common = mSectionPanel->FindSection("Material.Common");
-        if (page && common) {
-            const ParticlePage::PanelRows& r = page->mPanelRows;
-            EnableRow(common, r.distanceBase, particle->mDependDistance.GetInt() == 1);
-            const bool points = particle->UsesMaterialType(ParticleBase_Point);
-            bool here = ShowRow(common, r.pointSize, points);
-            here |= ShowRow(common, r.alphaCrit, points);
-            here |= ShowRow(common, r.sphereDepth, particle->UsesMaterialType(ParticleBase_Sphere));
-            if (here) common->Layout();
-            changed |= here;
-        }
-        for (int n = 0; n < particle->CountMaterials(); ++n)
-            if (MaterialParticle_cls* material = particle->GetMaterial(n))
-                changed |= material->UpdatePanelState(
-                    mSectionPanel->FindSection(wxString::Format("Material.%d", n)));
-    }
-    if (MultiInputPanel_cls* texture = mSectionPanel->FindSection("Texture")) {
-        if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-            if (MaterialStreamline_cls* first = streamline->GetStreamlineMaterial(0))
-                changed |= streamline->UpdateMaterialPanelState(texture, first->mPathLine);
-        } else if (MaterialTexture_cls* tex = SectionTextureOf(object)) {
-            const bool set = tex->mTexturePath.GetValue() != "None";
-            EnableRow(texture, tex->mPathLine + 3, set);
-            bool here = ShowRow(texture, tex->mOffsetLine, set);
-            here |= ShowRow(texture, tex->mInterpolateLine, set);
-            here |= ShowRow(texture, tex->mMappingRow, set && kind != "HeightField_cls");
-            if (here) texture->Layout();
-            changed |= here;
-        }
-    }
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-        MultiInputPanel_cls* shader = mSectionPanel->FindSection("StreamlineShader");
-        MaterialStreamline_cls* first = streamline->GetStreamlineMaterial(0);
-        if (shader && first) {
-            const bool here = ShowRow(shader, RowOfItem(shader, &first->mMappingType),
-                                      streamline->mStreamlineShader.GetInt() == 1);
-            if (here) shader->Layout();
-            changed |= here;
-        }
-    }
+    changed |= page->UpdateMaterialRows(*mSectionPanel);
     if (changed) {
         mSectionPanel->Layout();
         Layout();
@@ -445,25 +358,12 @@ void PropertyMaterial_cls::UpdateRowVisibility() {
 
 void PropertyMaterial_cls::PullValues() {
     SceneObj_cls* object = GetLinkedObject();
-    if (!object || !gTimeCtrl) return;
+    ObjectPage* page = CurrentPage();
+    if (!object || !page || !gTimeCtrl) return;
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
-    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
-        for (int n = 0; n < particle->CountMaterials(); ++n)
-            if (MaterialParticle_cls* material = particle->GetMaterial(n)) material->UpdateParamTexts(t);
-        return;
-    }
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-        for (int n = 0; n < streamline->CountMaterials(); ++n)
-            streamline->GetStreamlineMaterial(n)->UpdateParamTexts(t);
-        return;
-    }
+    if (page->PullMaterialFields(t)) return;
     Attribute_cls* material = object->GetMaterial();
-    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(material)) {
-        PullGroup(*grid, "Emission", grid->mEmit, t);
-        PullGroup(*grid, "AlphaFactor", grid->mAlphaFactor, t);
-        return;
-    }
-    if (!dynamic_cast<MaterialLight_cls*>(material) && !dynamic_cast<Material_cls*>(material)) return;
+    if (!material || (!page->ColouringIsLight() && !SurfaceMaterialOf(*object))) return;
     PullGroup(*material, "Ambient", mAmbient, t);
     PullGroup(*material, "Diffuse", mDiffuse, t);
     PullGroup(*material, "Specular", mSpecular, t);
@@ -481,15 +381,10 @@ void PropertyMaterial_cls::ApplyValues(bool asBlock) {
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     if (asBlock) history.OpenBlock("ClrChange");
     Attribute_cls* material = object->GetMaterial();
-    if (auto* particle = dynamic_cast<Particle_cls*>(object)) {
-        for (int n = 0; n < particle->CountMaterials(); ++n)
-            if (MaterialParticle_cls* m = particle->GetMaterial(n)) m->LinkParamFields(name);
-    } else if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-        streamline->LinkParamFields();
-    } else if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(material)) {
-        grid->SetVector3FromPanel(name, "Emission", grid->mEmit);
-        grid->SetScalarFromPanel(name, "AlphaFactor", grid->mAlphaFactor);
-    } else if (dynamic_cast<MaterialLight_cls*>(material) || dynamic_cast<Material_cls*>(material)) {
+    ObjectPage* page = CurrentPage();
+    if (page && page->ApplyMaterialFields()) {
+        // The kind wrote its own sections' fields.
+    } else if (page && material && (page->ColouringIsLight() || SurfaceMaterialOf(*object))) {
         material->SetVector3FromPanel(name, "Ambient", mAmbient);
         material->SetVector3FromPanel(name, "Diffuse", mDiffuse);
         material->SetVector3FromPanel(name, "Specular", mSpecular);
@@ -504,36 +399,13 @@ void PropertyMaterial_cls::ApplyValues(bool asBlock) {
 }
 
 void PropertyMaterial_cls::UpdateSwatches() {
-    SceneObj_cls* object = GetLinkedObject();
-    if (!object || !mSectionPanel) return;
-    if (auto* page = dynamic_cast<ParticlePage*>(mPage.get())) {
-        page->CheckTextureRows(*mSectionPanel);
-        return;
-    }
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-        for (int n = 0; n < streamline->CountMaterials(); ++n) {
-            MaterialStreamline_cls* m = streamline->GetStreamlineMaterial(n);
-            SetButtonColour(mSectionPanel->FindSection(m->GetPanelName()), m->mEmitButton,
-                            m->mEmit.GetColour());
-        }
-        return;
-    }
-    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(object->GetMaterial())) {
-        SetButtonColour(mSectionPanel->FindSection("Material"), grid->mEmitButtonRow,
-                        grid->mEmit.GetColour());
-        return;
-    }
+    ObjectPage* page = CurrentPage();
+    if (!page || !mSectionPanel) return;
+    if (page->UpdateMaterialSwatches(*mSectionPanel)) return;
     if (MultiInputPanel_cls* coloring = mSectionPanel->FindSection("Coloring")) {
         const ConfItem* items[3] = {&mAmbient, &mDiffuse, &mSpecular};
         for (int i = 0; i < 3; ++i)
             SetButtonColour(coloring, mRows.colourButton[i], items[i]->GetColour());
-    }
-    MultiInputPanel_cls* texture = mSectionPanel->FindSection("Texture");
-    MaterialTexture_cls* tex = SectionTextureOf(object);
-    if (texture && tex && object->GetClassName() == "Primitive_cls") {
-        const wxString path = tex->mTexturePath.GetValue();
-        const int state = path == "None" ? 1 : (gTextureCache ? gTextureCache->Lookup(path) : 1);
-        SetRowStatusColour(texture, tex->mPathLine + 1, state != 0 ? 1 : 0, state == 2 ? 1 : 0);
     }
 }
 
@@ -557,9 +429,8 @@ void PropertyMaterial_cls::OnPickObject(wxCommandEvent& event) {
         mPicker.Build(this, wxString(), "ALL", wxString());
         return;
     }
-    const wxString kind = object->GetClassName();
-    const wxString list = kind == "VolumeBox_cls" || kind == "Particle_cls" ? kind : wxString("SOLID");
-    mPicker.Build(this, tag, list, object->GetName());
+    ObjectPage* page = CurrentPage();
+    mPicker.Build(this, tag, page ? page->MaterialLinkList() : wxString("SOLID"), object->GetName());
 }
 
 void PropertyMaterial_cls::OnObjectPicked(wxCommandEvent& event) {
@@ -576,7 +447,7 @@ void PropertyMaterial_cls::OnObjectPicked(wxCommandEvent& event) {
     if (tag == "LinkedVolume") {
         if (Material_cls* material = SurfaceMaterialOf(*object)) target = &material->mLinkedVolume;
     } else if (tag == "Link") {
-        target = LinkItemOf(*object);
+        target = LinkItemOf();
     }
     if (!target) return;
     target->SetValueUndoable(name);
@@ -611,27 +482,8 @@ ConfItem* PropertyMaterial_cls::ColourItemOfButton(wxObject* button, int id) con
     default:
         break;
     }
-    if (MaterialParticle_cls* material = MaterialOfButton(button)) {
-        switch (id) {
-        case CommandId::kMaterialEmitColour:
-            return &material->mEmit;
-        case CommandId::kMaterialDiffuseColour:
-            return &material->mDiffuse;
-        case CommandId::kMaterialAmbientColour:
-            return &material->mAmbient;
-        case CommandId::kMaterialSpecularColour:
-            return &material->mSpecular;
-        default:
-            return nullptr;
-        }
-    }
-    if (id != CommandId::kMaterialEmitColour) return nullptr;
-    if (auto* streamline = dynamic_cast<Streamline_cls*>(object)) {
-        MaterialStreamline_cls* material = streamline->GetStreamlineMaterial(MaterialIndexOfButton(button));
-        return material ? &material->mEmit : nullptr;
-    }
-    if (auto* grid = dynamic_cast<MaterialCustomGrid_cls*>(object->GetMaterial())) return &grid->mEmit;
-    return nullptr;
+    ObjectPage* page = CurrentPage();
+    return page ? page->MaterialColourItem(MaterialIndexOfButton(button), id) : nullptr;
 }
 
 void PropertyMaterial_cls::ApplyColours() {
@@ -681,7 +533,8 @@ void PropertyMaterial_cls::OnPasteColour(wxCommandEvent& event) {
 void PropertyMaterial_cls::OnSelectTexture(wxCommandEvent&) {
     SceneObj_cls* object = GetLinkedObject();
     MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Texture") : nullptr;
-    MaterialTexture_cls* texture = object ? SectionTextureOf(object) : nullptr;
+    ObjectPage* page = CurrentPage();
+    MaterialTexture_cls* texture = object && page ? page->MaterialSectionTexture() : nullptr;
     if (!section || !texture) return;
     const int row = RowOfItem(section, &texture->mTexturePath);
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
@@ -697,18 +550,19 @@ void PropertyMaterial_cls::OnSelectTexture(wxCommandEvent&) {
 void PropertyMaterial_cls::OnClearTexture(wxCommandEvent&) {
     SceneObj_cls* object = GetLinkedObject();
     MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Texture") : nullptr;
-    MaterialTexture_cls* texture = object ? SectionTextureOf(object) : nullptr;
+    ObjectPage* page = CurrentPage();
+    MaterialTexture_cls* texture = object && page ? page->MaterialSectionTexture() : nullptr;
     if (!section || !texture) return;
     section->SetRowValue(RowOfItem(section, &texture->mTexturePath), "None");
     RefreshPage("ALL");
 }
 
 void PropertyMaterial_cls::OnSelectParticleTexture(wxCommandEvent& event) {
-    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
+    ObjectPage* page = CurrentPage();
     MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Material.Common") : nullptr;
-    const int slot = event.GetId() - CommandId::kSelectTexture;
-    if (!particle || !section || slot < 0 || slot >= CountTextureSlots(particle)) return;
-    const int row = RowOfItem(section, &particle->mTexturePath[slot]);
+    ConfItem* path = page ? page->TextureSlotItem(event.GetId() - CommandId::kSelectTexture) : nullptr;
+    if (!section || !path) return;
+    const int row = RowOfItem(section, path);
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
     if (row < 0 || files.showing || !files.Create(this, 1)) return;
     files.dialog->SetMessage(_("Select Texture"));
@@ -718,18 +572,18 @@ void PropertyMaterial_cls::OnSelectParticleTexture(wxCommandEvent& event) {
     RefreshPage("ALL");
 }
 
-void PropertyMaterial_cls::OnAddTextureSlot(wxCommandEvent&) {
-    if (auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject())) {
-        particle->AddTextureSlot();
-        RebuildSoon();
-    }
+void PropertyMaterial_cls::OnAddTextureSlot(wxCommandEvent& event) {
+    RunMaterialCommand(event);
 }
 
-void PropertyMaterial_cls::OnRemoveTextureSlot(wxCommandEvent&) {
-    if (auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject())) {
-        particle->RemoveTextureSlot();
+void PropertyMaterial_cls::OnRemoveTextureSlot(wxCommandEvent& event) {
+    RunMaterialCommand(event);
+}
+
+void PropertyMaterial_cls::RunMaterialCommand(wxCommandEvent& event) {
+    ObjectPage* page = CurrentPage();
+    if (page && page->RunMaterialCommand(event.GetId(), MaterialIndexOfButton(event.GetEventObject())))
         RebuildSoon();
-    }
 }
 
 // ---------------------------------------------------------------- materials
@@ -746,54 +600,26 @@ int PropertyMaterial_cls::MaterialIndexOfButton(wxObject* button) const {
     return -1;
 }
 
-MaterialParticle_cls* PropertyMaterial_cls::MaterialOfButton(wxObject* button, int* index) const {
-    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
-    if (!particle) return nullptr;
-    const int n = MaterialIndexOfButton(button);
-    MaterialParticle_cls* material = n >= 0 ? particle->GetMaterial(n) : nullptr;
-    if (material && index) *index = n;
-    return material;
-}
-
 void PropertyMaterial_cls::OnEditDependScript(wxCommandEvent& event) {
-    int index = -1;
-    if (!MaterialOfButton(event.GetEventObject(), &index)) return;
-    AppHooks::Broadcast("SelectExpression",
-                        wxString::Format("SceneObjCtrl::Obj::%s::Material.%d::CustomDependScript",
-                                         GetLinkedObject()->GetName(), index));
+    RunMaterialCommand(event);
 }
 
-void PropertyMaterial_cls::OnNewMaterial(wxCommandEvent&) {
-    SceneObj_cls* object = GetLinkedObject();
-    if (auto* particle = dynamic_cast<Particle_cls*>(object))
-        particle->CommandNewMaterial();
-    else if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
-        streamline->CommandNewMaterial();
-    else
-        return;
-    RebuildSoon();
+void PropertyMaterial_cls::OnNewMaterial(wxCommandEvent& event) {
+    RunMaterialCommand(event);
 }
 
-void PropertyMaterial_cls::OnDeleteMaterial(wxCommandEvent&) {
-    SceneObj_cls* object = GetLinkedObject();
-    const int count = CountMaterialSections(object);
-    // The last material stays: drawing and the rows need one.
-    if (count < 2) return;
-    if (auto* particle = dynamic_cast<Particle_cls*>(object))
-        particle->CommandDeleteMaterial(count - 1);
-    else if (auto* streamline = dynamic_cast<Streamline_cls*>(object))
-        streamline->CommandDeleteMaterial(count - 1);
-    RebuildSoon();
+void PropertyMaterial_cls::OnDeleteMaterial(wxCommandEvent& event) {
+    RunMaterialCommand(event);
 }
 
 // ---------------------------------------------------------------- colour curves
 
 ColorCurve_cls* PropertyMaterial_cls::CurveOfButton(wxObject* button) const {
     auto* face = dynamic_cast<BitmapPanel_cls*>(button);
-    auto* data = dynamic_cast<DataViewerBase_cls*>(GetLinkedObject());
-    if (!face || !face->mColorCurve || !data) return nullptr;
+    ObjectPage* page = CurrentPage();
+    if (!face || !face->mColorCurve || !page) return nullptr;
     // The button draws the very curve it stands for; it must still be the object's.
-    for (int n = 0; ColorCurve_cls* curve = data->GetColorCurve(n); ++n)
+    for (int n = 0; ColorCurve_cls* curve = page->ColorCurveAt(n); ++n)
         if (curve == face->mColorCurve) return curve;
     return nullptr;
 }
@@ -830,14 +656,15 @@ void PropertyMaterial_cls::OnSendCurveToEditor(wxCommandEvent& event) {
 }
 
 void PropertyMaterial_cls::OnNewColorCurve(wxCommandEvent&) {
-    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
-    if (!particle) return;
-    int number = CountCurves(particle);
+    ObjectPage* page = CurrentPage();
+    SceneObj_cls* object = GetLinkedObject();
+    if (!page || !object || !page->EditsColorCurves()) return;
+    int number = page->CountColorCurves();
     wxString name = _("ColorCurve") + wxString::Format(".%d", number);
     // A curve that was renamed or deleted may leave the number taken.
-    while (particle->HasAttributeNamed(name) || particle->HasDataProcNamed(name))
+    while (object->HasAttributeNamed(name) || object->HasDataProcNamed(name))
         name = _("ColorCurve") + wxString::Format(".%d", ++number);
-    const wxString base = ObjectLinkPath(particle->GetName());
+    const wxString base = ObjectLinkPath(object->GetName());
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     history.Record(base + "::Delete::ColorCurve::" + name, base + "::New::ColorCurve::" + name);
     history.Step(+1);
@@ -845,12 +672,14 @@ void PropertyMaterial_cls::OnNewColorCurve(wxCommandEvent&) {
 }
 
 void PropertyMaterial_cls::OnDeleteColorCurve(wxCommandEvent&) {
-    auto* particle = dynamic_cast<Particle_cls*>(GetLinkedObject());
-    const int count = CountCurves(particle);
+    ObjectPage* page = CurrentPage();
+    SceneObj_cls* object = GetLinkedObject();
+    if (!page || !object || !page->EditsColorCurves()) return;
+    const int count = page->CountColorCurves();
     // The rows and the drawing take the first curve: one always stays.
     if (count < 2) return;
-    ColorCurve_cls* curve = particle->GetColorCurve(count - 1);
-    const wxString base = ObjectLinkPath(particle->GetName());
+    ColorCurve_cls* curve = page->ColorCurveAt(count - 1);
+    const wxString base = ObjectLinkPath(object->GetName());
     const wxString name = curve->GetName();
     wxString block;
     curve->WriteBlock(block);

@@ -19,7 +19,6 @@
 class ColorCurve_cls;
 class ConfItem;
 class Material_cls;
-class MaterialParticle_cls;
 class MultiInputPanel_cls;
 class ObjectPage;
 
@@ -82,8 +81,6 @@ public:
     // The index of the particle or streamline material whose section holds
     // the window, or -1.
     int MaterialIndexOfButton(wxObject* button) const;
-    // The particle material whose section holds the window, or null.
-    MaterialParticle_cls* MaterialOfButton(wxObject* button, int* index = nullptr) const;
     // The colour item a colour button edits (the page's own, a particle or
     // streamline material's or the grid material's), or null.
     ConfItem* ColourItemOfButton(wxObject* button, int id) const;
@@ -123,7 +120,10 @@ private:
     MultiInputPanel_cls* BuildColoringSection(bool light);
     MultiInputPanel_cls* BuildShaderSection(Material_cls& material, bool heightField);
     // The "Link=" the link row edits for the object, or null (row hidden).
-    ConfItem* LinkItemOf(SceneObj_cls& object) const;
+    ConfItem* LinkItemOf() const;
+    // A material section's add, delete or script button, run by the kind's
+    // page; the page is built again when it changed something.
+    void RunMaterialCommand(wxCommandEvent& event);
     // Writes the changed colours of the page and the materials as keys in
     // one undo step and shows them.
     void ApplyColours();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "param/clsattributesnapshot.h"
+#include "param/clsmodifierfactory.h"
 #include "simdata/clsobjectstatecopy.h"
 
 namespace {
@@ -30,5 +31,6 @@ void ThreadCallBoolean_cls::Entry() {
     const Ops& ops = GetOps();
     if (!ops.applyMask) return;
     for (const auto& a : mState.attributes)
-        if (a && a->IsValidClass("VolumeBoolean_cls")) ops.applyMask(*a, mState, mMask, mNx, mNy, mNz, mTime);
+        if (a && EnabledVolumeRole(*a) == VolumeRole::Boolean)
+            ops.applyMask(*a, mState, mMask, mNx, mNy, mNz, mTime);
 }

@@ -20,6 +20,7 @@
 #include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
 #include "param/clsattributesnapshot.h"
+#include "param/clsmodifierfactory.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsthreadcallboolean.h"
@@ -246,7 +247,7 @@ void VolumeForRender_cls::FreeArrays() {
 void VolumeForRender_cls::ApplyDownsize(const ObjectStateCopy_cls& state, int32_t& x, int32_t& y,
                                         int32_t& z) {
     for (const auto& a : state.attributes) {
-        if (!a || !a->IsValidClass("VolumeDownsize_cls")) continue;
+        if (!a || EnabledVolumeRole(*a) != VolumeRole::Downsize) continue;
         int32_t* axes[3] = {&x, &y, &z};
         const char* keys[3] = {"DownsizeX=", "DownsizeY=", "DownsizeZ="};
         for (int k = 0; k < 3; ++k) {
@@ -315,7 +316,10 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
         // Nothing to draw: an empty step, or no memory for it.
         nx = ny = nz = 0;
     } else {
-        const bool masking = owned && owned->CountAttributes("VolumeBoolean_cls") > 0;
+        bool masking = false;
+        if (owned)
+            for (const auto& a : owned->attributes)
+                masking |= a && VolumeRoleOf(*a) == VolumeRole::Boolean;
         if (masking) {
             if (n != mAllocMask) {
                 mMask.reset(new (std::nothrow) unsigned char[static_cast<size_t>(n)]);
@@ -404,9 +408,10 @@ wxString VolumeForRender_cls::MakeDataProcSignature(const ObjectStateCopy_cls& s
     const ThreadCallBoolean_cls::Ops& ops = ThreadCallBoolean_cls::GetOps();
     for (const auto& a : state.attributes) {
         if (!a) continue;
-        if (a->IsClass("VolumeBoolean_cls")) {
+        const VolumeRole role = VolumeRoleOf(*a);
+        if (role == VolumeRole::Boolean) {
             if (ops.signature) s << ops.signature(state, *a, time);
-        } else if (a->IsValidClass("VolumeDownsize_cls")) {
+        } else if (role == VolumeRole::Downsize && EnabledVolumeRole(*a) == role) {
             for (const ConfItem* item : a->mSettings.GetItems())
                 s << "::" << item->mChangeCounter;
         }

@@ -15,6 +15,7 @@
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
+#include "core/clsprogramstate.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/clsvolumeformat.h"
@@ -327,6 +328,7 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
     if (path == kNoneTag || defaultOnly) {
         // The header read has logged why.
         if (loadedPath != path) {
+            SetDebugInfoText(wxString::Format("DefultData Setted:%d:%d:%d", nx, ny, nz));
             FillDefaultData();
             loadedPath = path;
         }

@@ -189,34 +189,7 @@ void ColorCurveEditor_cls::Build() {
     naviRow->Add(mNavigator, 1, wxEXPAND);
     editor->Add(naviRow, 0, wxEXPAND);
 
-    auto* plotRow = new wxBoxSizer(wxHORIZONTAL);
-    plotRow->AddSpacer(1);
-    auto* channelColumn = new wxBoxSizer(wxVERTICAL);
-    channelColumn->AddStretchSpacer();
-    for (int i = 0; i < kChannelSlots; ++i) {
-        auto* row = new wxBoxSizer(wxHORIZONTAL);
-        mChannelLabels[i] =
-            new wxStaticText(this, wxID_ANY, "--", wxDefaultPosition, wxSize(24, -1), wxST_NO_AUTORESIZE);
-        mChannelLabels[i]->Enable(false);
-        row->Add(mChannelLabels[i], 0, wxALIGN_CENTER_VERTICAL);
-        mLockButtons[i] = MakeEditorButton(this, CommandId::kLockChannel0 + i, wxSize(16, 16), "wxART_LOCK_N",
-                                           "wxART_LOCK_N", "wxART_LOCK_P", "wxART_LOCK_P");
-        mLockButtons[i]->SetDisabledArt("wxART_LOCK_D");
-        mLockButtons[i]->Enable(false);
-        row->Add(mLockButtons[i], 0, 0);
-        channelColumn->Add(row, 0, 0);
-    }
-    channelColumn->AddStretchSpacer();
-    plotRow->Add(channelColumn, 0, wxEXPAND);
-    mValueRuler = new GraphEditorTics_cls(this, true);
-    mValueRuler->marginTop = 0;
-    mValueRuler->marginBottom = 2;
-    mValueRuler->SetValueRange(-0.02, 1.05);
-    plotRow->Add(mValueRuler, 0, wxEXPAND);
-    mPlot = new GraphPanel_cls(this, true);
-    plotRow->Add(mPlot, 1, wxEXPAND);
-    plotRow->AddSpacer(2);
-    editor->Add(plotRow, 1, wxEXPAND);
+    AddPlotRow(editor, -0.02, 1.05, true);
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     buttons->Add(

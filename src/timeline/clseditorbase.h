@@ -120,6 +120,10 @@ protected:
     // group label, object drop-down, side-panel toggle) and the range row
     // (link toggle and range strip).
     wxBoxSizer* BuildEditorTop(int panelKind, const BarMenu (&menus)[3], wxBoxSizer* column);
+    // The plot row both editors show under their navigator: a label and a
+    // lock button per channel, the value ruler over valueLo ... valueHi, and
+    // the plot (painting colour channels in their colours with colourMode).
+    void AddPlotRow(wxBoxSizer* column, double valueLo, double valueHi, bool colourMode);
     // Pops the menu up below the panel bar's text button of that id, then
     // deletes it.
     void PopupBelow(int buttonId, wxMenu* menu);

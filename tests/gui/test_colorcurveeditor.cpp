@@ -369,14 +369,44 @@ TEST_F(ColorCurveEditorTest, UnlinkedStripShowsWhereTheInputRangeLies) {
     editor->DispatchRefresh("COLOR_CURVE");
     ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mStrip->GetPaintedSignature().empty(); }))
         << "one repaint turns the painted curve into the unlinked state";
-    const wxImage image = PaintStrip();
     const GraphColorCurve_cls& strip = *editor->mStrip;
     const wxColour weak = gColorProvider->GetColour("TextWeak");
-    const int x0 = strip.TimeToX(0.0, 0);
-    EXPECT_EQ(wxColour(image.GetRed(x0, 12), image.GetGreen(x0, 12), image.GetBlue(x0, 12)), weak)
-        << "outline at the input's start";
-    EXPECT_EQ(wxColour(image.GetRed(x0 + 3, 23), image.GetGreen(x0 + 3, 23), image.GetBlue(x0 + 3, 23)), weak)
-        << "outline's lower edge";
+    // The input window in 1024ths, and where inputs 0 and 1 fall in it: the
+    // margins, then the inner width scaled by the window.
+    const struct {
+        const char* what;
+        int lo, hi;
+    } windows[] = {{"the whole range", 0, 1024}, {"its upper three quarters", 256, 1024}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.what);
+        editor->mAAMin.SetInt(w.lo);
+        editor->mAAMax.SetInt(w.hi);
+        editor->FullRefresh();
+        testutil::PumpEvents(20);
+        const wxImage image = PaintStrip();
+        const int inner = strip.mWidth - strip.mLeftMargin - strip.mRightMargin;
+        ASSERT_GT(inner, 100);
+        auto xOf = [&](double t) {
+            const double s = w.lo / 1024.0, e = w.hi / 1024.0;
+            return strip.mLeftMargin + static_cast<int>((t - s) / (e - s) * inner);
+        };
+        auto pixel = [&](int x, int y) {
+            return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+        };
+        const int x0 = xOf(0.0), x1 = xOf(1.0);
+        ASSERT_EQ(x1, strip.mWidth - strip.mRightMargin) << "input 1 ends both windows";
+        if (x0 >= 0) {
+            EXPECT_EQ(pixel(x0, 12), weak) << "outline at the input's start";
+            EXPECT_NE(pixel(x0 + 1, 12), weak) << "the outline is not filled";
+            EXPECT_EQ(pixel(x0 + 3, 23), weak) << "outline's lower edge";
+            if (x0 > 0) {
+                EXPECT_NE(pixel(x0 - 1, 12), weak) << "nothing left of the input's start";
+            }
+        }
+        EXPECT_EQ(pixel(x1 - 1, 12), weak) << "outline at the input's end";
+        EXPECT_NE(pixel(x1 - 2, 12), weak);
+        EXPECT_EQ(pixel(x1 - 3, 23), weak) << "outline's lower edge";
+    }
 }
 
 } // namespace

@@ -40,6 +40,7 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/dataviewer/clsstreamline.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialcustomgrid.h"
@@ -480,6 +481,29 @@ TEST_F(MaterialPageTest, EveryKindShowsItsSectionsAndLinkRow) {
     }
 }
 
+// The volume box's colour-curve rows repeat the curve over its range; a click
+// on "Repeat" is one step, saved with the project.
+TEST_F(MaterialPageTest, VolumeBoxColourCurveHasItsRepeatRow) {
+    auto* smoke = dynamic_cast<VolumeBox_cls*>(Add("VolumeBox_cls", "Smoke"));
+    ASSERT_NE(smoke, nullptr);
+    PropertyMaterial_cls* material = Show("Smoke");
+    ASSERT_NE(material, nullptr);
+    MultiInputPanel_cls* curves = SectionOf(material, "ColorCurve");
+    ASSERT_NE(curves, nullptr);
+    int row = -1;
+    for (size_t i = 0; i < curves->GetRowCount(); ++i)
+        if (curves->GetRow(static_cast<int>(i)).item == &smoke->mRepeatCC) row = static_cast<int>(i);
+    ASSERT_GE(row, 0) << "no row edits RepeatCC=";
+    EXPECT_TRUE(Shown(curves, row));
+    const int cursor = gUndoHistory->GetCursor();
+    ClickRow(curves, row);
+    ExpectOneStep(cursor, [&] { return smoke->mRepeatCC.GetInt() == 1; });
+    ExpectRoundTrip([&] {
+        auto* read = dynamic_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("Smoke"));
+        return read && read->mRepeatCC.GetInt() == 1;
+    });
+}
+
 // Picks a choice text and commits it, as the user does.
 void Pick(MultiInputPanel_cls* panel, const ConfItem& item, const wxString& text) {
     MultiInputRow* row = testutil::RowOf(panel, item);
@@ -683,6 +707,7 @@ TEST_F(MaterialPageTest, LinkSetThroughThePickerAndClearedAreOneStepEachAndSaved
     for (const char* name : {"Crate", "Barrel", "Ghost"})
         ASSERT_NE(Add("Primitive_cls", name), nullptr);
     ASSERT_NE(Add("VolumeBox_cls", "Smoke"), nullptr);
+    ASSERT_NE(Add("Isosurface_cls", "Shell"), nullptr);
     auto materialOf = [](const char* name) {
         SceneObj_cls* object = gSceneObjCtrl->mRoot.FindByName(name);
         return object ? SurfaceMaterialOf(*object) : nullptr;
@@ -697,6 +722,14 @@ TEST_F(MaterialPageTest, LinkSetThroughThePickerAndClearedAreOneStepEachAndSaved
     EXPECT_EQ(material->mPicker.labels.Index("Crate"), wxNOT_FOUND) << "the object itself is left out";
     EXPECT_NE(material->mPicker.labels.Index("Smoke"), wxNOT_FOUND) << "volume boxes are solids";
     ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLink.GetValue() == "Barrel"; });
+    testutil::PumpEvents(30);
+    cursor = gUndoHistory->GetCursor();
+    ClickRow(link, 3);
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLink.GetValue() == "None"; });
+    // Isosurfaces are solids too.
+    cursor = gUndoHistory->GetCursor();
+    PickObject(material, link, 1, "Shell");
+    ExpectOneStep(cursor, [&] { return materialOf("Crate")->mLink.GetValue() == "Shell"; });
     testutil::PumpEvents(30);
     cursor = gUndoHistory->GetCursor();
     ClickRow(link, 3);

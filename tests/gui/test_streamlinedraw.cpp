@@ -30,6 +30,7 @@
 #include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
+#include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clsstreamlineprop.h"
 #include "simdata/clsstreamlineforrender.h"
 
@@ -164,6 +165,26 @@ TEST_F(StreamlineDrawTest, LinesShowTheirCurveColoursAndWhatTheProcessorsAndTrim
         // Nothing joins the two lines.
         EXPECT_TRUE(IsBackground(At(px, 0.1, 0)));
     }
+}
+
+// A box between the viewer and the lines hides them, unless the streamline
+// is drawn in the X-ray pass, over everything the first pass drew.
+TEST_F(StreamlineDrawTest, XRayShowsTheLinesBehindABox) {
+    for (const char* xray : {"0", "1"}) {
+        SCOPED_TRACE(xray);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        Streamline_cls* s = AddObject();
+        s->mXRay.SetValue(xray);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        SceneObj_cls* box = root->AppendChild(std::make_unique<Primitive_cls>(root, "Box", "Box"));
+        box->FindParamGroup("Position", "")->SetInitialValues(0, 0, 2, 0);
+        box->FindParamGroup("Scale", "")->SetInitialValues(12, 12, 0.5, 0);
+        const std::vector<unsigned char> px = RenderScene();
+        const bool shown = xray[0] == '1';
+        EXPECT_EQ(IsRed(At(px, 0.1, -2)), shown);
+        EXPECT_EQ(IsGreen(At(px, 0.1, 2)), shown);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 TEST_F(StreamlineDrawTest, APausedFrameNeitherRebuildsNorUploads) {

@@ -210,6 +210,71 @@ TEST_F(VolumeBoxDrawTest, WithoutAColourCurveAGreyRampIsBound) {
     }
 }
 
+// A curve over half the value range: a voxel of 200 lies past its end, where
+// the curve stays red, or with "RepeatCC=" at 0.57 of it again, half green.
+TEST_F(VolumeBoxDrawTest, RepeatedColourCurveStartsAgainPastItsRange) {
+    const std::string path = dir.Path("even.df3");
+    ASSERT_TRUE(
+        testutil::WriteFile(path, testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t) { return 200; })));
+    const struct {
+        const char* repeat;
+        bool green;
+    } cases[] = {{"0", false}, {"1", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.repeat);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* v = AddVolume(path);
+        v->mShader.SetValue("1");
+        v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+        // Green at 0 to red at 1, opaque.
+        const double keys[10] = {0, 0, 1, 0, 1, 1, 1, 0, 0, 1};
+        ColorCurve_cls* curve = v->GetColorCurve(0);
+        curve->LoadKeyTable(2, keys);
+        curve->GetRangeGroup()->SetInitialValues(0, 0.5, 0, 0);
+        v->mRepeatCC.SetValue(c.repeat);
+        const std::vector<unsigned char> px = Render();
+        const unsigned char* centre = At(px, 0.05, 0.05);
+        EXPECT_GT(centre[0], 60);
+        if (c.green) {
+            EXPECT_GT(centre[1], 40);
+            EXPECT_GT(centre[1] * 3, centre[0]);
+        } else {
+            EXPECT_LT(centre[1], 15);
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// A sequence of two steps, dark then bright: step 1 after step 0 shows its
+// own voxels, so the record prepared again is uploaded again.
+TEST_F(VolumeBoxDrawTest, NextStepOfASequenceShowsItsOwnVoxels) {
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("step_0000.df3"),
+                                    testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t) { return 0; })));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("step_0001.df3"),
+                                    testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t) { return 255; })));
+    VolumeBox_cls* v = AddVolume(dir.Path("step_0000.df3"));
+    v->mDataSequence.SetValue("1");
+    v->mShader.SetValue("1");
+    v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+    const double keys[15] = {0, 1, 0, 0, 0, 0.1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+    v->GetColorCurve(0)->LoadKeyTable(3, keys);
+    const struct {
+        const char* frame;
+        bool red;
+    } steps[] = {{"0", false}, {"1", true}, {"0", false}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.frame);
+        gTimeCtrl->mFrameCurrent.SetValue(s.frame);
+        const std::vector<unsigned char> px = Render();
+        const unsigned char* centre = At(px, 0.05, 0.05);
+        if (s.red)
+            EXPECT_GT(centre[0], 120);
+        else
+            EXPECT_LT(Sum(centre), 30);
+    }
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 TEST_F(VolumeBoxDrawTest, GridOverTheTextureLimitIsToldOnceAndNotDrawn) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);

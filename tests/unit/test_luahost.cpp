@@ -189,7 +189,9 @@ TEST(LuaHost, PostedErrorReachesTheReceiverAsEvent6184) {
         std::vector<wxString> texts;
         void QueueEvent(wxEvent* event) override {
             auto* cmd = dynamic_cast<wxCommandEvent*>(event);
-            if (cmd && cmd->GetEventType() == wxEVT_MENU && cmd->GetId() == kLuaErrorCommandId)
+            // The id the main window's event table listens on, written out:
+            // a wrong constant in the host must not move the test with it.
+            if (cmd && cmd->GetEventType() == wxEVT_MENU && cmd->GetId() == 6184)
                 texts.push_back(cmd->GetString());
             delete event;
         }

@@ -20,6 +20,7 @@
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
+#include "core/clsprogramstate.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsvolumeformat.h"
 #include "simdata/clsvolumesequence.h"
@@ -289,6 +290,24 @@ TEST(VolumeDF3, StepsWithoutAReaderShowDefaultData) {
         EXPECT_FALSE(s.ReadData(copy, 1)); // nothing more to do
         s.FreeData();
     }
+}
+
+// A step without a file tells the 3D view's statistics line that it shows
+// default data, with the grid's sizes; a second read leaves the note alone.
+TEST(VolumeDF3, DefaultDataIsNotedForTheStatisticsLine) {
+    const wxString before = GetDebugInfoText();
+    VolumeFormat_cls format(nullptr, "V");
+    VolumeSnap_cls s(nullptr, 0);
+    s.SetFileName("None");
+    ASSERT_TRUE(s.SetPath(format, false));
+    SetDebugInfoText("");
+    auto copy = format.MakeCopy();
+    EXPECT_FALSE(s.ReadData(copy, 0));
+    EXPECT_EQ(GetDebugInfoText(), "DefultData Setted:64:64:64");
+    SetDebugInfoText("other");
+    EXPECT_FALSE(s.ReadData(copy, 0));
+    EXPECT_EQ(GetDebugInfoText(), "other");
+    SetDebugInfoText(before);
 }
 
 // A VDB grid whose active values span x = -10 ... 20 and which holds an

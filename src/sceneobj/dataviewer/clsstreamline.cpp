@@ -340,6 +340,10 @@ void Streamline_cls::DrawOwn(const DrawPass& pass, int, bool showData) {
     DrawLines(pass.sampleIndex);
 }
 
+void Streamline_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
+    DrawOwn(pass, lightArg, pass.picking ? false : pass.data);
+}
+
 void Streamline_cls::DrawLines(int sample) {
     const bool firstDraw = sample == 0 && mDrawn == 0;
     MaterialStreamline_cls& material = DrawMaterial();

@@ -54,6 +54,11 @@ public:
     void LinkParamFields();
 
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
+    // With "XRay=" on the lines are drawn in the scene's second pass, over
+    // what the first pass drew, and not in the first.
+    bool HasXRayDraw() const override { return true; }
+    void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
+    bool IsDrawnByXRayOnly() const override { return true; }
     int GetDataMemoryMB() override;
     int GetDataStepMB() override;
     void PrefetchOwnData() override;

@@ -13,6 +13,7 @@
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clsattribute.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
@@ -234,28 +235,28 @@ void VolumeBox_cls::ApplyAutoScale() {
 // ---------------------------------------------------------------- modifiers
 
 namespace {
-Attribute_cls* FirstValid(const SceneObj_cls& object, const char* className) {
+Attribute_cls* FirstValid(const SceneObj_cls& object, VolumeRole role) {
     for (int i = 0; i < object.GetAttributeCount(); ++i) {
         Attribute_cls* a = object.GetAttributeAt(i);
-        if (a->IsValidClass(className)) return a;
+        if (EnabledVolumeRole(*a) == role) return a;
     }
     return nullptr;
 }
 } // namespace
 
 Attribute_cls* VolumeBox_cls::GetVolumeCoord() const {
-    return FirstValid(*this, "VolumeCoord_cls");
+    return FirstValid(*this, VolumeRole::Coord);
 }
 
 Attribute_cls* VolumeBox_cls::GetVolumeMask() const {
-    return FirstValid(*this, "VolumeMask_cls");
+    return FirstValid(*this, VolumeRole::Mask);
 }
 
 std::vector<VolumeBox_cls*> VolumeBox_cls::GetNestedVolumes() const {
     std::vector<VolumeBox_cls*> out;
     for (int i = 0; i < GetAttributeCount(); ++i) {
         Attribute_cls* a = GetAttributeAt(i);
-        if (!a->IsValidClass("NestedVolume_cls")) continue;
+        if (EnabledVolumeRole(*a) != VolumeRole::Nest) continue;
         SceneObj_cls* target = a->GetTargetObject();
         if (IsVolumeBox(target) && IsSettingOn(*target, "Visible="))
             out.push_back(static_cast<VolumeBox_cls*>(target));
@@ -280,7 +281,7 @@ void VolumeBox_cls::CollectNestParams(std::vector<float>& sizes, std::vector<flo
     seen.push_back(this);
     for (int i = 0; i < GetAttributeCount(); ++i) {
         Attribute_cls* a = GetAttributeAt(i);
-        if (!a->IsValidClass("NestedVolume_cls")) continue;
+        if (EnabledVolumeRole(*a) != VolumeRole::Nest) continue;
         SceneObj_cls* target = a->GetTargetObject();
         if (!IsVolumeBox(target) || !IsSettingOn(*target, "Visible=")) continue;
         const auto* inner = static_cast<const VolumeBox_cls*>(target);
@@ -298,7 +299,7 @@ void VolumeBox_cls::CollectNestParams(std::vector<float>& sizes, std::vector<flo
 int VolumeBox_cls::GetNestedVolumeMode() const {
     for (int i = 0; i < GetAttributeCount(); ++i) {
         Attribute_cls* a = GetAttributeAt(i);
-        if (!a->IsValidClass("NestedVolume_cls")) continue;
+        if (EnabledVolumeRole(*a) != VolumeRole::Nest) continue;
         const int type = static_cast<int>(SettingOf(*a, "NestType="));
         if (type == 1)
             if (Attribute_cls* coord = GetVolumeCoord())
@@ -318,7 +319,7 @@ void VolumeBox_cls::ResetOwnDrawFlags() {
 void VolumeBox_cls::FlagOwnLinkedTargets() {
     for (int i = 0; i < GetAttributeCount(); ++i) {
         Attribute_cls* a = GetAttributeAt(i);
-        if (!a->IsValidClass("NestedVolume_cls")) continue;
+        if (EnabledVolumeRole(*a) != VolumeRole::Nest) continue;
         SceneObj_cls* target = a->GetTargetObject();
         if (!IsVolumeBox(target) || target == this) continue;
         static_cast<VolumeBox_cls*>(target)->mThroughOther = 1;

@@ -24,6 +24,7 @@
 #include "mygl/clslinemesh.h"
 #include "mygl/clsshadowmapctrl.h"
 #include "param/clsattribute.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clscolorprovider.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -48,7 +49,7 @@ void TrimRange(SceneObj_cls& object, double t, float lo[3], float hi[3]) {
     static const char* const kGroups[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
     for (int i = 0; i < object.GetAttributeCount(); ++i) {
         Attribute_cls* a = object.GetAttributeAt(i);
-        if (!a->IsValidClass("Trimming_cls")) continue;
+        if (EnabledVolumeRole(*a) != VolumeRole::Trim) continue;
         for (int k = 0; k < 3; ++k)
             if (ParamGroup* g = a->FindParamGroup(kGroups[k])) {
                 std::vector<double> v = g->Evaluate(t, true);
