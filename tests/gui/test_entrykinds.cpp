@@ -296,6 +296,14 @@ TEST_F(EntryPageTest, EachKindIsAddedEditedSwitchedDeletedAndSaved) {
             << "the menu item made no section";
         ASSERT_NE(entry(), nullptr);
         EXPECT_EQ(entry()->GetClassName(), c.className);
+        // The step's texts name the object, the list, the class and the entry.
+        ASSERT_EQ(history.GetCursor(), before + 1);
+        const wxString path = "SceneObjCtrl::Obj::" + object + "::";
+        const wxString list = c.dataProc ? "DataProc::" : "Modifier::";
+        EXPECT_EQ(history.GetRedoTexts()[static_cast<size_t>(before)],
+                  path + "New::" + list + c.className + "::" + c.name + "\n");
+        EXPECT_EQ(history.GetUndoTexts()[static_cast<size_t>(before)],
+                  path + "Delete::" + list + c.name + "\n");
         ExpectOneUndoStep(before, [&] { return entry() != nullptr; });
         ASSERT_TRUE(testutil::PumpUntil([&] { return p->FindSectionPanel(c.name) != nullptr; }));
 
@@ -350,13 +358,17 @@ protected:
         root->DeleteChildren();
         ASSERT_NE(root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", "Vol")), nullptr);
     }
+    // The GL objects go while the program-wide objects still exist.
     void TearDown() override {
-        EntryPageTest::TearDown();
+        closer.Stop();
+        ClosePropertyFrame();
+        gSceneObjCtrl->mRoot.DeleteChildren();
         if (glfixture::MakeCurrent()) ReleaseGlobalGLObjects();
         ::glMatrixMode(GL_PROJECTION);
         ::glLoadIdentity();
         ::glMatrixMode(GL_MODELVIEW);
         ::glLoadIdentity();
+        EntryPageTest::TearDown();
     }
     // The scene from (0, 0, 10) looking down -z; the centre pixel's RGB.
     static std::vector<int> CentreAfterDraw() {
