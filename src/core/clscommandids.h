@@ -345,10 +345,40 @@ inline constexpr int kConsoleLogMenu = 6137;
 inline constexpr int kConsoleClearLog = 6139;
 inline constexpr int kConsoleUpdateLog = 6140;
 // The add menu of the modifier and data-processor pages, one id per kind.
-inline constexpr int kAddKindFirst = 6141;
-inline constexpr int kAddKindLast = 6161;
+inline constexpr int kAddTracking = 6141;
+inline constexpr int kAddArrayCopy = 6142;
+inline constexpr int kAddModifyApparentSize = 6143;
+inline constexpr int kAddModifyParticleSize = 6144;
+inline constexpr int kAddNestedVolume = 6145;
+inline constexpr int kAddParticleBoolean = 6146;
+inline constexpr int kAddParticleFiltering = 6147;
+inline constexpr int kAddParticleTweak = 6148;
+inline constexpr int kAddTrimming = 6149;
+inline constexpr int kAddTexSpaceMod = 6150;
+inline constexpr int kAddSequenceRemap = 6151;
+inline constexpr int kAddVolumeCoord = 6152;
+inline constexpr int kAddVolumeMask = 6153;
+inline constexpr int kAddVolumeBoolean = 6154;
+inline constexpr int kAddVolumeDownsize = 6155;
+inline constexpr int kAddParticleDownsizing = 6156;
+inline constexpr int kAddParticleExclude = 6157;
+inline constexpr int kAddParticleMerge = 6158;
+inline constexpr int kAddStreamFiltering = 6159;
+inline constexpr int kAddStreamSetAlpha = 6160;
+inline constexpr int kAddStreamTransform = 6161;
+inline constexpr int kAddKindFirst = kAddTracking;
+inline constexpr int kAddKindLast = kAddStreamTransform;
 // The add menu of the scene filter page, one id per filter kind.
-inline constexpr int kAddFilterKindFirst = 6162;
-inline constexpr int kAddFilterKindLast = 6170;
+inline constexpr int kAddExposure = 6162;
+inline constexpr int kAddBlur = 6163;
+inline constexpr int kAddFocalBlur = 6164;
+inline constexpr int kAddGlare = 6165;
+inline constexpr int kAddRemoveAlpha = 6166;
+inline constexpr int kAddOverlay = 6167;
+inline constexpr int kAddLegend = 6168;
+inline constexpr int kAddSSAO = 6169;
+inline constexpr int kAddFilterDepth = 6170;
+inline constexpr int kAddFilterKindFirst = kAddExposure;
+inline constexpr int kAddFilterKindLast = kAddFilterDepth;
 
 } // namespace CommandId

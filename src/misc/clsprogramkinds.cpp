@@ -2,6 +2,22 @@
 
 #include <memory>
 
+#include "core/clscommandids.h"
+#include "modifier/clsarraycopypanel.h"
+#include "modifier/clsbooleanmodifierpanel.h"
+#include "modifier/clsmodifyapparentsizepanel.h"
+#include "modifier/clsmodifyparticlesizepanel.h"
+#include "modifier/clsnestedvolumepanel.h"
+#include "modifier/clsparticledownsizingpanel.h"
+#include "modifier/clsparticleexcludepanel.h"
+#include "modifier/clsparticlefilteringpanel.h"
+#include "modifier/clsparticletweakpanel.h"
+#include "modifier/clssequenceremappanel.h"
+#include "modifier/clstexspacemodpanel.h"
+#include "modifier/clstrackingpanel.h"
+#include "modifier/clsvolumecoordpanel.h"
+#include "modifier/clsvolumemaskpanel.h"
+#include "panel/clsmodifierrows.h"
 #include "filter/clsblur.h"
 #include "filter/clsexposure.h"
 #include "filter/clsfilterdepth.h"
@@ -39,6 +55,15 @@
 #include "panel/clslightsourcepanel.h"
 #include "panel/clsmeshobjpanel.h"
 #include "panel/clsfiltersection.h"
+#include "panel/clsblurbuffer.h"
+#include "panel/clsexposurebuffer.h"
+#include "panel/clsfilterdepthbuffer.h"
+#include "panel/clsfocalblurbuffer.h"
+#include "panel/clsglarebuffer.h"
+#include "panel/clslegendbuffer.h"
+#include "panel/clsoverlaybuffer.h"
+#include "panel/clsremovealphabuffer.h"
+#include "panel/clsssaobuffer.h"
 #include "panel/clsisosurfacepanel.h"
 #include "panel/clsheightfieldpanel.h"
 #include "panel/clsmodifiersection.h"
@@ -148,38 +173,225 @@ void RegisterSceneObjKinds() {
     }
 }
 
+// One modifier or data-processor kind: its class name, factory and flags,
+// its section on the page, its add-menu item and its place in the add menu
+// of each object class ("" for every object).
+struct ModifierKindRow {
+    const char* className;
+    ModifierFactory::Creator create;
+    ModifierFlags flags;
+    ModifierSectionFactory::Creator section;
+    ModifierSectionFlags page;
+};
+
+template <class T>
+std::unique_ptr<Attribute_cls> MakeEntry(const wxString& name, const wxString& objectName) {
+    return std::make_unique<T>(name, objectName);
+}
+
+void RegisterModifierKinds() {
+    using namespace CommandId;
+    const ModifierKindRow rows[] = {
+        {"Tracking_cls",
+         MakeEntry<Tracking_cls>,
+         {},
+         MakeModifierSection<Tracking_cls, TrackingPanel_cls, TrackingRows>,
+         {kAddTracking, "Tracking", "Tracking", "ALL", {{"", 0}}}},
+        {"ArrayCopy_cls",
+         MakeEntry<ArrayCopy_cls>,
+         {},
+         MakeModifierSection<ArrayCopy_cls, ArrayCopyPanel_cls, ArrayCopyRows>,
+         {kAddArrayCopy, "ArrayCopy", "ArrayCopy", nullptr, {{"", 1}}}},
+        {"ModifyApparentSize_cls",
+         MakeEntry<ModifyApparentSize_cls>,
+         ModifyApparentSize_cls::Flags(),
+         MakeModifierSection<ModifyApparentSize_cls, ModifyApparentSizePanel_cls, ModifyApparentSizeRows>,
+         {kAddModifyApparentSize,
+          "Modify Apparent Size",
+          "ModifyApparentSize",
+          nullptr,
+          {{"Particle_cls", 3}}}},
+        {"ModifyParticleSize_cls",
+         MakeEntry<ModifyParticleSize_cls>,
+         ModifyParticleSize_cls::Flags(),
+         MakeModifierSection<ModifyParticleSize_cls, ModifyParticleSizePanel_cls, ModifyParticleSizeRows>,
+         {kAddModifyParticleSize,
+          "Modify Particle Size or Alpha",
+          "ModifyParticleSizeOrAlpha",
+          nullptr,
+          {{"Particle_cls", 4}}}},
+        {"NestedVolume_cls",
+         MakeEntry<NestedVolume_cls>,
+         VolumeRoleFlags(VolumeRole::Nest),
+         MakeModifierSection<NestedVolume_cls, NestedVolumePanel_cls, NestedVolumeRows>,
+         {kAddNestedVolume, "Nested Volume", "NestedVolume", "VOLUME", {{"VolumeBox_cls", 5}}}},
+        {"ParticleBoolean_cls",
+         BooleanModifier_cls::CreateParticle,
+         BooleanModifier_cls::ParticleFlags(),
+         MakeModifierSection<BooleanModifier_cls, BooleanModifierPanel_cls, BooleanRows>,
+         {kAddParticleBoolean, "Particle Boolean", "ParticleBoolean", "ALL", {{"Particle_cls", 0}}}},
+        {"ParticleFiltering_cls",
+         MakeEntry<ParticleFiltering_cls>,
+         ParticleFilteringExe_cls::Flags(),
+         MakeModifierSection<ParticleFiltering_cls, ParticleFilteringPanel_cls, ParticleFilteringRows>,
+         {kAddParticleFiltering, "Particle Filtering", "ParticleFiltering", nullptr, {{"Particle_cls", 1}}}},
+        {"ParticleTweak_cls",
+         MakeEntry<ParticleTweak_cls>,
+         {},
+         MakeModifierSection<ParticleTweak_cls, ParticleTweakPanel_cls, ParticleTweakRows>,
+         {kAddParticleTweak, "Particle Tweak", "ParticleTweak", nullptr, {{"Particle_cls", 2}}}},
+        {"Trimming_cls",
+         MakeEntry<Trimming_cls>,
+         VolumeRoleFlags(VolumeRole::Trim),
+         MakeModifierSection<Trimming_cls, TrimmingPanel_cls, TrimmingRows>,
+         {kAddTrimming, "Trimming", "Trimming", nullptr, {{"VolumeBox_cls", 0}, {"Streamline_cls", 1}}}},
+        {"TexSpaceMod_cls",
+         MakeEntry<TexSpaceMod_cls>,
+         {},
+         MakeModifierSection<TexSpaceMod_cls, TexSpaceModPanel_cls, TexSpaceModRows>,
+         {kAddTexSpaceMod,
+          "Texture Space Modifier",
+          "TextureSpaceModifier",
+          nullptr,
+          {{"Primitive_cls", 0}, {"VolumeBox_cls", 1}, {"Streamline_cls", 2}, {"HeightField_cls", 1}}}},
+        {"SequenceRemap_cls",
+         MakeEntry<SequenceRemap_cls>,
+         {},
+         MakeModifierSection<SequenceRemap_cls, SequenceRemapPanel_cls, SequenceRemapRows>,
+         {kAddSequenceRemap,
+          "Sequence Remap",
+          "SequenceRemap",
+          nullptr,
+          {{"Primitive_cls", 1},
+           {"VolumeBox_cls", 2},
+           {"Particle_cls", 5},
+           {"Streamline_cls", 0},
+           {"HeightField_cls", 0}}}},
+        {"VolumeCoord_cls",
+         MakeEntry<VolumeCoord_cls>,
+         VolumeRoleFlags(VolumeRole::Coord),
+         MakeModifierSection<VolumeCoord_cls, VolumeCoordPanel_cls, VolumeCoordRows>,
+         {kAddVolumeCoord, "Volume Coordinates", "VolumeCoordinate", nullptr, {{"VolumeBox_cls", 4}}}},
+        {"VolumeMask_cls",
+         MakeEntry<VolumeMask_cls>,
+         VolumeRoleFlags(VolumeRole::Mask),
+         MakeModifierSection<VolumeMask_cls, VolumeMaskPanel_cls, VolumeMaskRows>,
+         {kAddVolumeMask, "Volume Mask", "VolumeMask", nullptr, {{"VolumeBox_cls", 3}}}},
+        {"VolumeBoolean_cls",
+         BooleanModifier_cls::CreateVolume,
+         BooleanModifier_cls::VolumeFlags(),
+         MakeModifierSection<BooleanModifier_cls, BooleanModifierPanel_cls, BooleanRows>,
+         {kAddVolumeBoolean, "Volume Boolean", "VolumeBoolean", "SOLID", {{"VolumeBox_cls", 0}}}},
+        {"VolumeDownsize_cls",
+         MakeEntry<VolumeDownsize_cls>,
+         VolumeDownsize_cls::Flags(),
+         MakeModifierSection<VolumeDownsize_cls, VolumeDownsizePanel_cls, VolumeDownsizeRows>,
+         {kAddVolumeDownsize, "Volume Downsize", "VolumeDownsize", nullptr, {{"VolumeBox_cls", 1}}}},
+        {"ParticleDownsizing_cls",
+         MakeEntry<ParticleDownsizing_cls>,
+         ParticleDownsizing_cls::Flags(),
+         MakeModifierSection<ParticleDownsizing_cls, ParticleDownsizingPanel_cls, ParticleDownsizingRows>,
+         {kAddParticleDownsizing,
+          "Particle Downsizing",
+          "ParticleDownsizing",
+          nullptr,
+          {{"Particle_cls", 0}}}},
+        {"ParticleExclude_cls",
+         MakeEntry<ParticleExclude_cls>,
+         ParticleExclude_cls::Flags(),
+         MakeModifierSection<ParticleExclude_cls, ParticleExcludePanel_cls, ParticleExcludeRows>,
+         {kAddParticleExclude, "Particle Exclude", "ParticleExclude", nullptr, {{"Particle_cls", 1}}}},
+        {"ParticleMerge_cls",
+         MakeEntry<ParticleMerge_cls>,
+         ParticleMerge_cls::Flags(),
+         MakeModifierSection<ParticleMerge_cls, ParticleExcludePanel_cls, ParticleExcludeRows>,
+         {kAddParticleMerge, "Particle Merge", "ParticleMerge", "PARTICLE", {{"Particle_cls", 2}}}},
+        {"StreamFiltering_cls",
+         MakeEntry<StreamFiltering_cls>,
+         ModifierFlags{true},
+         MakeModifierSection<StreamFiltering_cls, StreamFilteringPanel_cls, StreamFilteringRows>,
+         {kAddStreamFiltering, "Streamline Filtering", "StreamFiltering", nullptr, {{"Streamline_cls", 0}}}},
+        {"StreamSetAlpha_cls",
+         MakeEntry<StreamSetAlpha_cls>,
+         ModifierFlags{true},
+         MakeModifierSection<StreamSetAlpha_cls, StreamSetAlphaPanel_cls, StreamSetAlphaRows>,
+         {kAddStreamSetAlpha, "Streamline SetAlph", "StreamSetAlpha", nullptr, {{"Streamline_cls", 1}}}},
+        {"StreamTransform_cls",
+         MakeEntry<StreamTransform_cls>,
+         ModifierFlags{true},
+         MakeModifierSection<StreamTransform_cls, StreamTransformPanel_cls, StreamTransformRows>,
+         {kAddStreamTransform, "Streamline Transform", "StreamTransform", nullptr, {{"Streamline_cls", 2}}}},
+    };
+    for (const ModifierKindRow& row : rows) {
+        ModifierFactory::Register(row.className, row.create, row.flags);
+        RegisterModifierSection(row.className, row.section, row.page);
+    }
+}
+
+// One scene filter kind: its class name, factory, its section on the scene
+// filter page and its add-menu item, in menu order.
+struct FilterKindRow {
+    const char* className;
+    FilterFactory::Creator create;
+    FilterSectionFactory::Creator section;
+    FilterSectionFlags page;
+};
+
+template <class T> std::unique_ptr<FilterBase_cls> MakeFilter(const wxString& name) {
+    return std::make_unique<T>(name);
+}
+
+void RegisterFilterKinds() {
+    using namespace CommandId;
+    const FilterKindRow rows[] = {
+        {"Exposure_cls",
+         MakeFilter<Exposure_cls>,
+         MakeFilterSection<Exposure_cls, ExposureBuffer_cls>,
+         {kAddExposure, "Exposure", "Exposure", 0}},
+        {"Blur_cls",
+         MakeFilter<Blur_cls>,
+         MakeFilterSection<Blur_cls, BlurBuffer_cls>,
+         {kAddBlur, "Blur", "Blur", 1}},
+        {"FocalBlur_cls",
+         MakeFilter<FocalBlur_cls>,
+         MakeFilterSection<FocalBlur_cls, FocalBlurBuffer_cls>,
+         {kAddFocalBlur, "Focal Blur", "FocalBlur", 2}},
+        {"Glare_cls",
+         MakeFilter<Glare_cls>,
+         MakeFilterSection<Glare_cls, GlareBuffer_cls>,
+         {kAddGlare, "Glare", "Glare", 3}},
+        {"RemoveAlpha_cls",
+         MakeFilter<RemoveAlpha_cls>,
+         MakeFilterSection<RemoveAlpha_cls, RemoveAlphaBuffer_cls>,
+         {kAddRemoveAlpha, "Remove Alpha", "Remove Alpha", 4}},
+        {"Overlay_cls",
+         MakeFilter<Overlay_cls>,
+         MakeFilterSection<Overlay_cls, OverlayBuffer_cls>,
+         {kAddOverlay, "Overlay", "Overlay", 5}},
+        {"Legend_cls",
+         MakeFilter<Legend_cls>,
+         MakeFilterSection<Legend_cls, LegendBuffer_cls>,
+         {kAddLegend, "Legend", "Legend", 6}},
+        {"SSAO_cls",
+         MakeFilter<SSAO_cls>,
+         MakeFilterSection<SSAO_cls, SSAOBuffer_cls>,
+         {kAddSSAO, "SSAO", "SSAO", 7}},
+        {"FilterDepth_cls",
+         MakeFilter<FilterDepth_cls>,
+         MakeFilterSection<FilterDepth_cls, FilterDepthBuffer_cls>,
+         {kAddFilterDepth, "Depth Buffer", "Depth Buffer", 8}},
+    };
+    for (const FilterKindRow& row : rows) {
+        FilterFactory::Register(row.className, row.create);
+        RegisterFilterSection(row.className, row.section, row.page);
+    }
+}
+
 } // namespace
 
 void RegisterProgramKinds() {
     RegisterSceneObjKinds();
-    ModifierFactory::Register<SequenceRemap_cls>("SequenceRemap_cls", ModifierFlags{});
-    ModifierFactory::Register<ParticleTweak_cls>("ParticleTweak_cls", ModifierFlags{});
-    ModifierFactory::Register<ParticleFiltering_cls>("ParticleFiltering_cls",
-                                                     ParticleFilteringExe_cls::Flags());
-    ModifierFactory::Register<Tracking_cls>("Tracking_cls", ModifierFlags{});
-    ModifierFactory::Register<ArrayCopy_cls>("ArrayCopy_cls", ModifierFlags{});
-    ModifierFactory::Register<TexSpaceMod_cls>("TexSpaceMod_cls", ModifierFlags{});
-    ModifierFactory::Register<ModifyApparentSize_cls>("ModifyApparentSize_cls",
-                                                      ModifyApparentSize_cls::Flags());
-    ModifierFactory::Register<ModifyParticleSize_cls>("ModifyParticleSize_cls",
-                                                      ModifyParticleSize_cls::Flags());
-    ModifierFactory::Register<ParticleDownsizing_cls>("ParticleDownsizing_cls",
-                                                      ParticleDownsizing_cls::Flags());
-    ModifierFactory::Register<ParticleExclude_cls>("ParticleExclude_cls", ParticleExclude_cls::Flags());
-    ModifierFactory::Register<ParticleMerge_cls>("ParticleMerge_cls", ParticleMerge_cls::Flags());
-    ModifierFactory::Register<NestedVolume_cls>("NestedVolume_cls", VolumeRoleFlags(VolumeRole::Nest));
-    ModifierFactory::Register<VolumeDownsize_cls>("VolumeDownsize_cls", VolumeDownsize_cls::Flags());
-    ModifierFactory::Register<Trimming_cls>("Trimming_cls", VolumeRoleFlags(VolumeRole::Trim));
-    ModifierFactory::Register<VolumeCoord_cls>("VolumeCoord_cls", VolumeRoleFlags(VolumeRole::Coord));
-    ModifierFactory::Register<VolumeMask_cls>("VolumeMask_cls", VolumeRoleFlags(VolumeRole::Mask));
-    ModifierFactory::Register<StreamFiltering_cls>("StreamFiltering_cls", ModifierFlags{true});
-    ModifierFactory::Register<StreamSetAlpha_cls>("StreamSetAlpha_cls", ModifierFlags{true});
-    ModifierFactory::Register<StreamTransform_cls>("StreamTransform_cls", ModifierFlags{true});
-    ModifierFactory::Register("ParticleBoolean_cls", BooleanModifier_cls::CreateParticle,
-                              BooleanModifier_cls::ParticleFlags());
-    ModifierFactory::Register("VolumeBoolean_cls", BooleanModifier_cls::CreateVolume,
-                              BooleanModifier_cls::VolumeFlags());
-    RegisterModifierSections();
+    RegisterModifierKinds();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");
@@ -188,14 +400,5 @@ void RegisterProgramKinds() {
     PanelFactory::Register<ConsoleCtrl_cls>("CONSOLE");
     PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
     PanelFactory::Register<Outliner_cls>("OUTLINER");
-    FilterFactory::Register<Exposure_cls>("Exposure_cls");
-    FilterFactory::Register<Blur_cls>("Blur_cls");
-    FilterFactory::Register<FocalBlur_cls>("FocalBlur_cls");
-    FilterFactory::Register<RemoveAlpha_cls>("RemoveAlpha_cls");
-    FilterFactory::Register<FilterDepth_cls>("FilterDepth_cls");
-    FilterFactory::Register<Legend_cls>("Legend_cls");
-    FilterFactory::Register<Overlay_cls>("Overlay_cls");
-    FilterFactory::Register<Glare_cls>("Glare_cls");
-    FilterFactory::Register<SSAO_cls>("SSAO_cls");
-    RegisterFilterSections();
+    RegisterFilterKinds();
 }

@@ -5,16 +5,13 @@
 #include "modifier/clsmodifierbase.h"
 
 class ArrayCopy_cls;
-class MultiInputPanel_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class ArrayCopyPanel_cls : public ModifierBase_cls {
 public:
     explicit ArrayCopyPanel_cls(ArrayCopy_cls& entry);
     ~ArrayCopyPanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;

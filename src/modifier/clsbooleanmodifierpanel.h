@@ -5,19 +5,13 @@
 #include "modifier/clsmodifierbase.h"
 
 class BooleanModifier_cls;
-class MultiInputPanel_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class BooleanModifierPanel_cls : public ModifierBase_cls {
 public:
     explicit BooleanModifierPanel_cls(BooleanModifier_cls& entry);
     ~BooleanModifierPanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
-    // The range lines only for a box, the radius only for a sphere, the
-    // object line for a sphere and an object; true when a row changed.
-    bool UpdateRowVisibility(MultiInputPanel_cls& panel);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;
@@ -31,9 +25,6 @@ public:
                           ConfItem(ConfItemKind_Real), ConfItem(ConfItemKind_Real),
                           ConfItem(ConfItemKind_Real), ConfItem(ConfItemKind_Real)};
     ConfItem mRadius{ConfItemKind_Real};
-    int mObjectRow = -1;
-    int mRangeRow = -1;
-    int mRadiusRow = -1;
 
 private:
     BooleanModifier_cls& mEntry;

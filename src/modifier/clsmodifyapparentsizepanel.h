@@ -5,19 +5,13 @@
 #include "modifier/clsmodifierbase.h"
 
 class ModifyApparentSize_cls;
-class MultiInputPanel_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class ModifyApparentSizePanel_cls : public ModifierBase_cls {
 public:
     explicit ModifyApparentSizePanel_cls(ModifyApparentSize_cls& entry);
     ~ModifyApparentSizePanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
-    // Shows the warning only while the object does not sort; true when it
-    // changed.
-    bool UpdateRowVisibility(MultiInputPanel_cls& panel, const SceneObj_cls& object);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;
@@ -31,7 +25,6 @@ public:
     ConfItem mTargetType{ConfItemKind_Choice};
     ConfItem mMinApparent{ConfItemKind_Real};
     ConfItem mMaxApparent{ConfItemKind_Real};
-    int mWarningRow = -1;
 
 private:
     ModifyApparentSize_cls& mEntry;

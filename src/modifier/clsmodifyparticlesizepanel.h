@@ -4,19 +4,13 @@
 #include "modifier/clsmodifierbase.h"
 
 class ModifyParticleSize_cls;
-class MultiInputPanel_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class ModifyParticleSizePanel_cls : public ModifierBase_cls {
 public:
     explicit ModifyParticleSizePanel_cls(ModifyParticleSize_cls& entry);
     ~ModifyParticleSizePanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
-    // Shows the warning while a value column is the dependency; true when it
-    // changed.
-    bool UpdateRowVisibility(MultiInputPanel_cls& panel);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 
@@ -25,7 +19,6 @@ public:
     ConfItem mDependType{ConfItemKind_Choice};
     ConfItem mColorCurveIndex{ConfItemKind_Int};
     ConfItem mChannelType{ConfItemKind_Choice};
-    int mWarningRow = -1;
 
 private:
     ModifyParticleSize_cls& mEntry;

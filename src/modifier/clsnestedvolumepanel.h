@@ -3,18 +3,15 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class NestedVolume_cls;
 class SceneObj_cls;
 class VolumeDownsize_cls;
-class wxWindow;
 
 class NestedVolumePanel_cls : public ModifierBase_cls {
 public:
     explicit NestedVolumePanel_cls(NestedVolume_cls& entry);
     ~NestedVolumePanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 
@@ -32,7 +29,6 @@ public:
     explicit VolumeDownsizePanel_cls(VolumeDownsize_cls& entry);
     ~VolumeDownsizePanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 

@@ -3,17 +3,14 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class ParticleDownsizing_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class ParticleDownsizingPanel_cls : public ModifierBase_cls {
 public:
     explicit ParticleDownsizingPanel_cls(ParticleDownsizing_cls& entry);
     ~ParticleDownsizingPanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 

@@ -3,18 +3,14 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class ParticleMerge_cls;
 class SceneObj_cls;
-class wxWindow;
 
 class ParticleExcludePanel_cls : public ModifierBase_cls {
 public:
     explicit ParticleExcludePanel_cls(ParticleMerge_cls& entry);
     ~ParticleExcludePanel_cls() override;
 
-    // The merge's rows carry the object picker, the exclusion's a typed name.
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
     ParticleMerge_cls& GetEntry() const { return mEntry; }

@@ -4,19 +4,14 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class SceneObj_cls;
 class SequenceRemap_cls;
-class wxWindow;
 
 class SequenceRemapPanel_cls : public ModifierBase_cls {
 public:
     explicit SequenceRemapPanel_cls(SequenceRemap_cls& entry);
     ~SequenceRemapPanel_cls() override;
 
-    // The rows, built by the panel layer: "Option" with "Clamp" and
-    // "Repeat", then "Remap".
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     // The entry's items, and "Remap" at the current time.
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }

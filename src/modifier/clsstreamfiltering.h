@@ -21,8 +21,6 @@ public:
     explicit StreamFilteringPanel_cls(StreamFiltering_cls& entry);
     ~StreamFilteringPanel_cls() override;
 
-    // The rows, built by the panel layer.
-    class MultiInputPanel_cls* CreateControls(class wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 

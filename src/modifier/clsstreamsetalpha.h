@@ -21,7 +21,6 @@ public:
     explicit StreamSetAlphaPanel_cls(StreamSetAlpha_cls& entry);
     ~StreamSetAlphaPanel_cls() override;
 
-    class MultiInputPanel_cls* CreateControls(class wxWindow* parent);
     void RefreshPanelCopy() override;
     void ApplyPanelCopy(SceneObj_cls& object) override;
 

@@ -31,7 +31,6 @@ public:
     explicit StreamTransformPanel_cls(StreamTransform_cls& entry);
     ~StreamTransformPanel_cls() override;
 
-    class MultiInputPanel_cls* CreateControls(class wxWindow* parent);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;

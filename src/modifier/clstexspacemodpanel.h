@@ -4,17 +4,14 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class SceneObj_cls;
 class TexSpaceMod_cls;
-class wxWindow;
 
 class TexSpaceModPanel_cls : public ModifierBase_cls {
 public:
     explicit TexSpaceModPanel_cls(TexSpaceMod_cls& entry);
     ~TexSpaceModPanel_cls() override;
 
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;

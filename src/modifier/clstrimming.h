@@ -47,9 +47,6 @@ public:
     explicit TrimmingPanel_cls(Trimming_cls& entry);
     ~TrimmingPanel_cls() override;
 
-    // The rows, built by the panel layer: the streamline rows only for a
-    // streamline object, whose ranges are also unlimited.
-    class MultiInputPanel_cls* CreateControls(class wxWindow* parent, bool streamline);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;

@@ -4,18 +4,14 @@
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
 
-class MultiInputPanel_cls;
 class SceneObj_cls;
 class VolumeMask_cls;
-class wxWindow;
 
 class VolumeMaskPanel_cls : public ModifierBase_cls {
 public:
     explicit VolumeMaskPanel_cls(VolumeMask_cls& entry);
     ~VolumeMaskPanel_cls() override;
 
-    // The rows, built by the panel layer.
-    MultiInputPanel_cls* CreateControls(wxWindow* parent);
     void RefreshValues();
     void RefreshPanelCopy() override { RefreshValues(); }
     void ApplyPanelCopy(SceneObj_cls& object) override;

@@ -39,3 +39,8 @@ MultiInputPanel_cls* BlurBuffer_cls::CreatePanel(wxWindow* parent) {
     panel->Show();
     return panel;
 }
+
+void BlurBuffer_cls::ApplyToFilter() {
+    mSource.ApplyChangesFrom(*this);
+    FilterPanelRows::ApplyGroupValues(mSource, Blur_cls::kWidthGroup, mWidth);
+}

@@ -13,6 +13,8 @@ public:
 
     // Settings values and change counters from the source, then its width now.
     void SyncFromFilter();
+    // The changed settings, then the width as keys.
+    void ApplyToFilter();
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     Blur_cls& GetSource() const { return mSource; }
 

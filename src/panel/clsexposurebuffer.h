@@ -14,6 +14,8 @@ public:
     void SyncFromFilter();
     // Each changed channel becomes a key of the source at the current time.
     void ApplyPanelValues();
+    // What the page calls to write the copy back.
+    void ApplyToFilter() { ApplyPanelValues(); }
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     Exposure_cls& GetSource() const { return mSource; }
 

@@ -29,3 +29,8 @@ MultiInputPanel_cls* FilterDepthBuffer_cls::CreatePanel(wxWindow* parent) {
     panel->Show();
     return panel;
 }
+
+void FilterDepthBuffer_cls::ApplyToFilter() {
+    mSource.ApplyChangesFrom(*this);
+    FilterPanelRows::ApplyGroupValues(mSource, FilterDepth_cls::kDepthMaxGroup, mDepthMax);
+}

@@ -13,6 +13,8 @@ public:
     ~FilterDepthBuffer_cls() override;
 
     void SyncFromFilter();
+    // The changed settings, then the depth range as keys.
+    void ApplyToFilter();
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     FilterDepth_cls& GetSource() const { return mSource; }
 

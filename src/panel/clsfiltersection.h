@@ -2,15 +2,17 @@
 // What the scene filter page knows of each filter kind: how to make the
 // section of a filter (its panel copy and rows), how the copy is re-read from
 // the filter and written back, and the add-menu item that creates one. A
-// kind joins the page with one row in the table of clsfiltersection.cpp.
+// kind joins the page with its row of the program's kind table.
 #include <memory>
+#include <utility>
 #include <vector>
 
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "param/clsattribute.h"
 
-class Attribute_cls;
 class MultiInputPanel_cls;
 class wxWindow;
 
@@ -33,13 +35,61 @@ struct FilterSectionFlags {
     int menuId = 0;
     const char* menuLabel = nullptr; // English add-menu label
     const char* baseName = nullptr;  // the name a new filter starts from
+    int menuPosition = 0;            // place in the add menu
 };
 
 // Sections by the filter's class name.
 using FilterSectionFactory = ClassFactory<FilterSection, FilterSectionFlags, Attribute_cls&>;
 
-// Registers the section of every filter kind that has one.
-void RegisterFilterSections();
+namespace filtersection {
+
+// A copy that also holds values of groups re-reads them itself; the others
+// copy the filter's settings.
+template <class Copy> auto Sync(Copy& copy, int) -> decltype(copy.SyncFromFilter()) {
+    copy.SyncFromFilter();
+}
+template <class Copy> void Sync(Copy& copy, long) {
+    copy.CopyValuesFrom(copy.GetSource());
+}
+// A copy that shows groups as plain values writes them back itself; the
+// others write their changed settings.
+template <class Copy> auto Apply(Copy& copy, int) -> decltype(copy.ApplyToFilter()) {
+    copy.ApplyToFilter();
+}
+template <class Copy> void Apply(Copy& copy, long) {
+    copy.GetSource().ApplyChangesFrom(copy);
+}
+
+} // namespace filtersection
+
+template <class Filter, class Copy> class FilterSectionOf final : public FilterSection {
+public:
+    explicit FilterSectionOf(Filter& filter) : mFilter(filter), mCopy(filter) {}
+    const Attribute_cls& GetFilter() const override { return mFilter; }
+    MultiInputPanel_cls* CreatePanel(wxWindow* parent) override { return mCopy.CreatePanel(parent); }
+    void SyncFromFilter() override { filtersection::Sync(mCopy, 0); }
+    void ApplyToFilter() override { filtersection::Apply(mCopy, 0); }
+
+private:
+    Filter& mFilter;
+    Copy mCopy;
+};
+
+// Null (and logged) when the filter is not of the class its name says, so a
+// mismatched registration shows no section instead of misreading it.
+template <class Filter, class Copy> std::unique_ptr<FilterSection> MakeFilterSection(Attribute_cls& filter) {
+    auto* typed = dynamic_cast<Filter*>(&filter);
+    if (!typed) {
+        wxLogWarning("The filter \"%s\" is not of the class its name says (%s); it gets no section.",
+                     filter.GetName(), filter.GetClassName());
+        return nullptr;
+    }
+    return std::make_unique<FilterSectionOf<Filter, Copy>>(*typed);
+}
+
+// Registers a filter kind's section.
+void RegisterFilterSection(const wxString& className, FilterSectionFactory::Creator create,
+                           const FilterSectionFlags& flags);
 
 // The filter classes of the add menu, in menu order: those with a registered
 // filter kind and section.

@@ -17,6 +17,8 @@ public:
     // Settings edits as undoable changes of the source, the plain values as
     // keys of its groups at the current time.
     void ApplyPanelValues();
+    // What the page calls to write the copy back.
+    void ApplyToFilter() { ApplyPanelValues(); }
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     Glare_cls& GetSource() const { return mSource; }
 

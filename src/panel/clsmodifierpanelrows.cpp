@@ -5,6 +5,7 @@
 
 #include "core/clscommandids.h"
 #include "modifier/clsarraycopypanel.h"
+#include "modifier/clsbooleanmodifierpanel.h"
 #include "modifier/clsmodifyapparentsizepanel.h"
 #include "modifier/clsmodifyparticlesizepanel.h"
 #include "modifier/clsnestedvolumepanel.h"
@@ -23,10 +24,12 @@
 #include "modifier/clsvolumecoord.h"
 #include "modifier/clsvolumecoordpanel.h"
 #include "modifier/clsvolumemaskpanel.h"
+#include "panel/clsmodifierrows.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "param/clsmodifierfactory.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjfactory.h"
 #include "widgetctrl/clsbitmappanel.h"
 
 namespace {
@@ -60,37 +63,39 @@ bool SortIsOff(const SceneObj_cls& object) {
 
 } // namespace
 
-MultiInputPanel_cls* SequenceRemapPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* SequenceRemapRows::Build(SequenceRemapPanel_cls& copy, wxWindow* parent,
+                                              const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Option"));
-    panel->AddInputRow(&mClamp, _("Clamp"));
-    panel->AddInputRow(&mRepeat, _("Repeat"));
-    panel->AddInputRow(&mRemap, _("Remap"));
+    panel->AddInputRow(&copy.mClamp, _("Clamp"));
+    panel->AddInputRow(&copy.mRepeat, _("Repeat"));
+    panel->AddInputRow(&copy.mRemap, _("Remap"));
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* ParticleTweakPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ParticleTweakRows::Build(ParticleTweakPanel_cls& copy, wxWindow* parent,
+                                              const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->columnWidth = panel->labelWidth + 160;
     panel->AddLineLabel(3, _("Billboard Focus (YPR)"));
-    for (ConfItem& angle : mFocus) {
+    for (ConfItem& angle : copy.mFocus) {
         panel->pendingStep = 10;
         panel->AddInputRow(&angle, "");
     }
     panel->pendingChoices.Add("YPR");
     panel->pendingChoices.Add("RPY");
-    panel->AddInputRow(&mBillboardRotOrder, _("Rotate Order"));
+    panel->AddInputRow(&copy.mBillboardRotOrder, _("Rotate Order"));
     const wxString saving = _("A few modifiers use them. If unchecked, you can save memory usage, but some "
                               "modifiers become invalid.");
     panel->AddLineLabel(1, _("Store Values*"));
-    const int values = panel->AddInputRow(&mStoreValue, "");
+    const int values = panel->AddInputRow(&copy.mStoreValue, "");
     panel->AddLineLabel(1, _("Store ID(long long)"));
-    const int ids = panel->AddInputRow(&mStoreIDLongLong, "");
+    const int ids = panel->AddInputRow(&copy.mStoreIDLongLong, "");
     panel->AddLineLabel(2, _("Tex Atras"));
-    panel->AddInputRow(&mTexAtrasX, "");
-    panel->AddInputRow(&mTexAtrasY, "");
-    panel->AddInputRow(&mShadowClipMax, _("Shadow Clip"));
+    panel->AddInputRow(&copy.mTexAtrasX, "");
+    panel->AddInputRow(&copy.mTexAtrasY, "");
+    panel->AddInputRow(&copy.mShadowClipMax, _("Shadow Clip"));
     panel->BuildLayout();
     const wxString tips[2] = {_("Store values* in interpolated data structure.") + " " + saving,
                               _("Store ID(long long) in interpolated data structure.") + " " + saving};
@@ -100,30 +105,32 @@ MultiInputPanel_cls* ParticleTweakPanel_cls::CreateControls(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* ParticleFilteringPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ParticleFilteringRows::Build(ParticleFilteringPanel_cls& copy, wxWindow* parent,
+                                                  const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     for (const char* c :
          {"Show following particles", "Hide following particles", "Force showing", "Force Hiding"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mFilteringType, _("FilteringType"));
+    panel->AddInputRow(&copy.mFilteringType, _("FilteringType"));
     panel->AddLineLabel(2, _("Classify by"));
     for (const char* c : {"Particle index", "Particle ID", "Distance"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mIndexType, "");
+    panel->AddInputRow(&copy.mIndexType, "");
     mWarningRow = AddWarningIcon(*panel, 24);
     mDistanceRow = panel->AddLineLabel(2, "");
     for (const char* c : {"Less than", "Greater than"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mDistanceType, "");
-    panel->AddInputRow(&mCritDistance, _("Crit"));
-    mListRow = panel->AddInputRow(&mFilteringString, _("Particles"));
+    panel->AddInputRow(&copy.mDistanceType, "");
+    panel->AddInputRow(&copy.mCritDistance, _("Crit"));
+    mListRow = panel->AddInputRow(&copy.mFilteringString, _("Particles"));
     panel->BuildLayout();
     DressWarningIcon(*panel, mWarningRow, SortWarning());
     return panel;
 }
 
-bool ParticleFilteringPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel, const SceneObj_cls& object) {
-    const bool distance = mIndexType.GetInt() == 2;
+bool ParticleFilteringRows::Update(ParticleFilteringPanel_cls& copy, MultiInputPanel_cls& panel,
+                                   const SceneObj_cls& object) {
+    const bool distance = copy.mIndexType.GetInt() == 2;
     bool changed = ShowRow(panel, mWarningRow, distance && SortIsOff(object));
     // The distance line holds its two rows.
     for (int r = mDistanceRow; r >= 0 && r <= mDistanceRow + 2; ++r)
@@ -132,29 +139,31 @@ bool ParticleFilteringPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel,
     return changed;
 }
 
-MultiInputPanel_cls* ParticleDownsizingPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ParticleDownsizingRows::Build(ParticleDownsizingPanel_cls& copy, wxWindow* parent,
+                                                   const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->pendingChoices.Add(_("by index"));
     panel->pendingChoices.Add(_("by ID"));
-    panel->AddInputRow(&mDownsizeType, _("Downsizing Type"));
+    panel->AddInputRow(&copy.mDownsizeType, _("Downsizing Type"));
     panel->pendingClamp = 1;
     panel->pendingMin = 1;
     panel->pendingMax = 10000;
     panel->pendingStep = 3;
-    panel->AddInputRow(&mDownsize, "");
+    panel->AddInputRow(&copy.mDownsize, "");
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* ParticleExcludePanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
-    if (ModifierFlagsOf(GetClassName()).particleRole == ParticleFrameRole::Merge) {
+MultiInputPanel_cls* ParticleExcludeRows::Build(ParticleExcludePanel_cls& copy, wxWindow* parent,
+                                                const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
+    if (ModifierFlagsOf(copy.GetClassName()).particleRole == ParticleFrameRole::Merge) {
         panel->AddLineLabel(2, _("Target"));
         const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
-        panel->GetRow(picker).eventText = GetName();
-        panel->AddInputRow(&mTarget, "");
+        panel->GetRow(picker).eventText = copy.GetName();
+        panel->AddInputRow(&copy.mTarget, "");
     } else {
-        panel->AddInputRow(&mTarget, _("Target"));
+        panel->AddInputRow(&copy.mTarget, _("Target"));
     }
     panel->BuildLayout();
     return panel;
@@ -175,65 +184,67 @@ void AddTypes(MultiInputPanel_cls& panel) {
 
 } // namespace
 
-MultiInputPanel_cls* ModifyApparentSizePanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ModifyApparentSizeRows::Build(ModifyApparentSizePanel_cls& copy, wxWindow* parent,
+                                                   const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Target Type"));
     AddTypes(*panel);
-    panel->AddInputRow(&mTargetType, "");
+    panel->AddInputRow(&copy.mTargetType, "");
     mWarningRow = AddWarningIcon(*panel, 24);
     panel->AddLineLabel(2, "");
-    panel->AddInputRow(&mLimitApparentMin, _("Limit Apparent Size Min"));
-    panel->AddInputRow(&mModifyAlphaMin, _("Modify Alpha"));
+    panel->AddInputRow(&copy.mLimitApparentMin, _("Limit Apparent Size Min"));
+    panel->AddInputRow(&copy.mModifyAlphaMin, _("Modify Alpha"));
     panel->AddLineLabel(2, _("Min Apparent"));
     panel->pendingMin = 0;
     panel->pendingMax = 1;
     panel->pendingStep = 0.01;
-    panel->AddInputRow(&mMinApparent, "");
+    panel->AddInputRow(&copy.mMinApparent, "");
     AddPowers(*panel);
-    panel->AddInputRow(&mPowerAlphaMin, "");
+    panel->AddInputRow(&copy.mPowerAlphaMin, "");
     panel->AddLineLabel(2, "");
-    panel->AddInputRow(&mLimitApparentMax, _("Limit Apparent Size Max"));
-    panel->AddInputRow(&mModifyAlphaMax, _("Modify Alpha"));
+    panel->AddInputRow(&copy.mLimitApparentMax, _("Limit Apparent Size Max"));
+    panel->AddInputRow(&copy.mModifyAlphaMax, _("Modify Alpha"));
     panel->AddLineLabel(2, _("Max Apparent"));
     panel->pendingMin = 0;
     panel->pendingMax = 1;
     panel->pendingStep = 0.01;
-    panel->AddInputRow(&mMaxApparent, "");
+    panel->AddInputRow(&copy.mMaxApparent, "");
     AddPowers(*panel);
-    panel->AddInputRow(&mPowerAlphaMax, "");
+    panel->AddInputRow(&copy.mPowerAlphaMax, "");
     panel->BuildLayout();
     DressWarningIcon(*panel, mWarningRow, SortWarning());
     return panel;
 }
 
-bool ModifyApparentSizePanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel,
-                                                      const SceneObj_cls& object) {
+bool ModifyApparentSizeRows::Update(ModifyApparentSizePanel_cls&, MultiInputPanel_cls& panel,
+                                    const SceneObj_cls& object) {
     return ShowRow(panel, mWarningRow, SortIsOff(object));
 }
 
-MultiInputPanel_cls* ModifyParticleSizePanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ModifyParticleSizeRows::Build(ModifyParticleSizePanel_cls& copy, wxWindow* parent,
+                                                   const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Target Type"));
     AddTypes(*panel);
-    panel->AddInputRow(&mTargetType, "");
+    panel->AddInputRow(&copy.mTargetType, "");
     panel->pendingChoices.Add(_("Size"));
     panel->pendingChoices.Add(_("Alpha"));
-    panel->AddInputRow(&mTargetAttrib, "");
+    panel->AddInputRow(&copy.mTargetAttrib, "");
     panel->AddLineLabel(2, _("Dependency"));
     for (const char* c :
          {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X", "Y", "Z"})
         panel->pendingChoices.Add(c);
-    panel->AddInputRow(&mDependType, _("Dependency"));
+    panel->AddInputRow(&copy.mDependType, _("Dependency"));
     mWarningRow = AddWarningIcon(*panel, 24);
     panel->AddLineLabel(2, _("Color Curve"));
     panel->pendingMin = -1;
     panel->pendingMax = 8;
-    panel->AddInputRow(&mColorCurveIndex, "");
+    panel->AddInputRow(&copy.mColorCurveIndex, "");
     for (const char* c : {"R", "G", "B", "A"})
         panel->pendingChoices.Add(c);
     panel->pendingChoices.Add(_("Luminance"));
     panel->pendingChoices.Add(_("Brightness"));
-    panel->AddInputRow(&mChannelType, "");
+    panel->AddInputRow(&copy.mChannelType, "");
     panel->BuildLayout();
     DressWarningIcon(
         *panel, mWarningRow,
@@ -242,29 +253,30 @@ MultiInputPanel_cls* ModifyParticleSizePanel_cls::CreateControls(wxWindow* paren
     return panel;
 }
 
-bool ModifyParticleSizePanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel) {
-    const long long d = mDependType.GetInt();
+bool ModifyParticleSizeRows::Update(ModifyParticleSizePanel_cls& copy, MultiInputPanel_cls& panel,
+                                    const SceneObj_cls&) {
+    const long long d = copy.mDependType.GetInt();
     return ShowRow(panel, mWarningRow, d >= 3 && d <= 5);
 }
 
-MultiInputPanel_cls* ArrayCopyPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* ArrayCopyRows::Build(ArrayCopyPanel_cls& copy, wxWindow* parent, const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Target/Coord"));
-    panel->AddInputRow(&mTarget, "");
+    panel->AddInputRow(&copy.mTarget, "");
     panel->pendingChoices.Add(_("local"));
     panel->pendingChoices.Add(_("parent"));
-    panel->AddInputRow(&mCoord, "");
+    panel->AddInputRow(&copy.mCoord, "");
     const char* ranges[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
     int lines[3];
     for (int a = 0; a < 3; ++a) {
         lines[a] = panel->AddLineLabel(2, ranges[a]);
-        for (ConfItem& end : mRange[a]) {
+        for (ConfItem& end : copy.mRange[a]) {
             panel->pendingStep = 4;
             panel->AddInputRow(&end, "");
         }
     }
     const char* axes[3] = {"X' Axis", "Y' Axis", "Z' Axis"};
-    ConfItem* items[3] = {&mAxisX, &mAxisY, &mAxisZ};
+    ConfItem* items[3] = {&copy.mAxisX, &copy.mAxisY, &copy.mAxisZ};
     int axisRows[3];
     for (int a = 0; a < 3; ++a) {
         panel->pendingStep = 0.4;
@@ -277,77 +289,84 @@ MultiInputPanel_cls* ArrayCopyPanel_cls::CreateControls(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* TrackingPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* TrackingRows::Build(TrackingPanel_cls& copy, wxWindow* parent, const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Target"));
     const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
-    panel->GetRow(picker).eventText = GetName();
-    panel->AddInputRow(&mTarget, "");
+    panel->GetRow(picker).eventText = copy.GetName();
+    panel->AddInputRow(&copy.mTarget, "");
     panel->AddLineLabel(2, _("Base Direction"));
     for (const char* c : {"+X", "-X", "+Y", "-Y", "+Z", "-Z"})
         panel->pendingChoices.Add(c);
-    panel->AddInputRow(&mBaseDirection, "");
+    panel->AddInputRow(&copy.mBaseDirection, "");
     for (const char* c : {"Object Z", "Target Z", "Global Z"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mBaseTopDirection, "");
+    panel->AddInputRow(&copy.mBaseTopDirection, "");
     mParticleRow = panel->AddLineLabel(2, _("Particle"));
-    panel->AddInputRow(&mParticleTarget, "");
+    panel->AddInputRow(&copy.mParticleTarget, "");
     for (const char* c : {"As Object", "Index", "ID"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mParticleTargetType, "");
+    panel->AddInputRow(&copy.mParticleTargetType, "");
     panel->AddLineLabel(2, _("Influence/Rotate"));
     panel->pendingMin = 0;
     panel->pendingMax = 1;
     panel->pendingStep = 0.3;
-    panel->AddInputRow(&mInfluence, "");
+    panel->AddInputRow(&copy.mInfluence, "");
     panel->pendingStep = 10;
-    panel->AddInputRow(&mRotate, "");
+    panel->AddInputRow(&copy.mRotate, "");
     panel->BuildLayout();
     return panel;
 }
 
-bool TrackingPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel, bool targetIsParticle) {
+bool TrackingRows::Update(TrackingPanel_cls& copy, MultiInputPanel_cls& panel, const SceneObj_cls&) {
+    // The particle line only means something while the target holds particles.
+    const SceneObj_cls* target = copy.GetTargetObject();
+    const SceneObjKind* kind = target ? SceneObjFactory::FindFlags(target->GetClassName()) : nullptr;
+    const bool targetIsParticle = kind && (kind->roles & SceneObjRole_Particle) != 0;
     bool changed = false;
     for (int r = mParticleRow; r >= 0 && r <= mParticleRow + 2; ++r)
         changed = ShowRow(panel, r, targetIsParticle) || changed;
     return changed;
 }
 
-MultiInputPanel_cls* TexSpaceModPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
-    panel->AddInputRow(&mAdjustScale, _("Adjust Scale"));
+MultiInputPanel_cls* TexSpaceModRows::Build(TexSpaceModPanel_cls& copy, wxWindow* parent,
+                                            const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
+    panel->AddInputRow(&copy.mAdjustScale, _("Adjust Scale"));
     panel->pendingStep = 0.05;
-    const int move = panel->AddInputRow(&mTranslate, _("Translate"));
+    const int move = panel->AddInputRow(&copy.mTranslate, _("Translate"));
     panel->pendingStep = 10;
-    const int turn = panel->AddInputRow(&mRotate, _("Rotate"));
+    const int turn = panel->AddInputRow(&copy.mRotate, _("Rotate"));
     panel->pendingStep = 0.1;
-    const int scale = panel->AddInputRow(&mScale, _("Scale"));
+    const int scale = panel->AddInputRow(&copy.mScale, _("Scale"));
     panel->BuildLayout();
     for (int row : {move, turn, scale})
         panel->SetAxisColours(row);
     return panel;
 }
 
-MultiInputPanel_cls* NestedVolumePanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* NestedVolumeRows::Build(NestedVolumePanel_cls& copy, wxWindow* parent,
+                                             const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("Target"));
     const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
-    panel->GetRow(picker).eventText = GetName();
-    panel->AddInputRow(&mTarget, "");
+    panel->GetRow(picker).eventText = copy.GetName();
+    panel->AddInputRow(&copy.mTarget, "");
     panel->AddLineLabel(2, _("Size/Rim"));
-    panel->AddInputRow(&mNestSize, "");
-    panel->AddInputRow(&mNestRim, "");
+    panel->AddInputRow(&copy.mNestSize, "");
+    panel->AddInputRow(&copy.mNestRim, "");
     panel->pendingChoices.Add(_("Box"));
     panel->pendingChoices.Add(_("Sphere"));
-    panel->AddInputRow(&mNestType, _("Nest Type"));
+    panel->AddInputRow(&copy.mNestType, _("Nest Type"));
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* VolumeDownsizePanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* VolumeDownsizeRows::Build(VolumeDownsizePanel_cls& copy, wxWindow* parent,
+                                               const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(3, _("Downsize"));
-    for (ConfItem& item : mDownsize) {
+    for (ConfItem& item : copy.mDownsize) {
         panel->pendingClamp = 1;
         panel->pendingMin = 1;
         panel->pendingMax = 1e9;
@@ -358,10 +377,15 @@ MultiInputPanel_cls* VolumeDownsizePanel_cls::CreateControls(wxWindow* parent) {
     return panel;
 }
 
-MultiInputPanel_cls* TrimmingPanel_cls::CreateControls(wxWindow* parent, bool streamline) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* TrimmingRows::Build(TrimmingPanel_cls& copy, wxWindow* parent,
+                                         const SceneObj_cls& object) {
+    // The streamline rows only for a streamline object, whose ranges are
+    // also unlimited.
+    const SceneObjKind* kind = SceneObjFactory::FindFlags(object.GetClassName());
+    const bool streamline = kind && kind->drawGroup == SceneObjDrawGroup::Streamline;
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     int rows[3] = {0, 0, 0};
-    ConfItem* ranges[3] = {&mXRange, &mYRange, &mZRange};
+    ConfItem* ranges[3] = {&copy.mXRange, &copy.mYRange, &copy.mZRange};
     const char* labels[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
     for (int a = 0; a < 3; ++a) {
         panel->pendingStep = 0.1;
@@ -375,79 +399,83 @@ MultiInputPanel_cls* TrimmingPanel_cls::CreateControls(wxWindow* parent, bool st
     }
     if (streamline) {
         panel->AddLineLabel(2, _("Option"));
-        panel->AddInputRow(&mGlobal, _("Global"));
-        panel->AddInputRow(&mSmooth, _("Smooth"));
+        panel->AddInputRow(&copy.mGlobal, _("Global"));
+        panel->AddInputRow(&copy.mSmooth, _("Smooth"));
         for (const char* c : {"Box", "Sphere", "Cylinder"})
             panel->pendingChoices.Add(c);
-        panel->AddInputRow(&mTrimType, _("Type"));
+        panel->AddInputRow(&copy.mTrimType, _("Type"));
         panel->AddLineLabel(2, _("Width/Factor"));
-        panel->AddInputRow(&mSmoothWidth, _("Smooth"));
-        panel->AddInputRow(&mThinningFactor, _("Smooth"));
+        panel->AddInputRow(&copy.mSmoothWidth, _("Smooth"));
+        panel->AddInputRow(&copy.mThinningFactor, _("Smooth"));
     }
     panel->BuildLayout();
     panel->SetAxisColoursAt(rows[0], rows[1], rows[2]);
     return panel;
 }
 
-MultiInputPanel_cls* StreamFilteringPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* StreamFilteringRows::Build(StreamFilteringPanel_cls& copy, wxWindow* parent,
+                                                const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     for (const char* c : {"Show following Streams", "Hide following Streams", "Force showing"})
         panel->pendingChoices.Add(wxGetTranslation(c));
-    panel->AddInputRow(&mFilteringType, _("FilteringType"));
-    panel->AddInputRow(&mFilteringString, _("Streams"));
+    panel->AddInputRow(&copy.mFilteringType, _("FilteringType"));
+    panel->AddInputRow(&copy.mFilteringString, _("Streams"));
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* StreamSetAlphaPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* StreamSetAlphaRows::Build(StreamSetAlphaPanel_cls& copy, wxWindow* parent,
+                                               const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->pendingChoices.Add("Larger than crit");
     panel->pendingChoices.Add("Less than crit");
-    panel->AddInputRow(&mSetAlphaType, "SetAlphaType");
+    panel->AddInputRow(&copy.mSetAlphaType, "SetAlphaType");
     panel->pendingStep = 1.0;
-    panel->AddInputRow(&mCrit, "Crit");
+    panel->AddInputRow(&copy.mCrit, "Crit");
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* StreamTransformPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* StreamTransformRows::Build(StreamTransformPanel_cls& copy, wxWindow* parent,
+                                                const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->pendingStep = 1.0;
-    const int move = panel->AddInputRow(&mOffset, "Offset");
+    const int move = panel->AddInputRow(&copy.mOffset, "Offset");
     panel->pendingStep = 3.0;
-    const int turn = panel->AddInputRow(&mRotate, "Rotate");
+    const int turn = panel->AddInputRow(&copy.mRotate, "Rotate");
     for (const char* c : {"Z-Y-X", "Z-X-Y", "X-Y-Z", "X-Z-Y", "Y-X-Z", "Y-Z-X"})
         panel->pendingChoices.Add(c);
-    panel->AddInputRow(&mRotateOrder, "Rotate Order");
+    panel->AddInputRow(&copy.mRotateOrder, "Rotate Order");
     panel->pendingStep = 1.0;
-    const int scale = panel->AddInputRow(&mScale, "Scale");
+    const int scale = panel->AddInputRow(&copy.mScale, "Scale");
     panel->BuildLayout();
     for (int row : {move, turn, scale})
         panel->SetAxisColours(row);
     return panel;
 }
 
-MultiInputPanel_cls* VolumeCoordPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* VolumeCoordRows::Build(VolumeCoordPanel_cls& copy, wxWindow* parent,
+                                            const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     panel->AddLineLabel(2, _("CoordType"));
     panel->pendingChoices.Add(_("Spherical"));
     panel->pendingChoices.Add(_("Custom"));
-    panel->AddInputRow(&mCoordType, "");
+    panel->AddInputRow(&copy.mCoordType, "");
     // The text editor opens the entry's custom code by this path.
     mEditRow = panel->AddButton(CommandId::kEditConfItem, _("Edit"), 60);
-    panel->GetRow(mEditRow).eventText = GetListName() + "::CustomCoord";
+    panel->GetRow(mEditRow).eventText = copy.GetListName() + "::CustomCoord";
     mRadiusRow = panel->AddLineLabel(2, "R Min/Max");
     panel->pendingStep = 1.0;
-    panel->AddInputRow(&mRMin, "");
+    panel->AddInputRow(&copy.mRMin, "");
     panel->pendingStep = 1.0;
-    panel->AddInputRow(&mRMax, "");
-    mParamRow = panel->AddInputRow(&mCustomParam, _("Parameters"));
+    panel->AddInputRow(&copy.mRMax, "");
+    mParamRow = panel->AddInputRow(&copy.mCustomParam, _("Parameters"));
     panel->BuildLayout();
     return panel;
 }
 
-bool VolumeCoordPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel) {
-    const bool custom = mCoordType.GetInt() != VolumeCoord_cls::Coord_Spherical;
+bool VolumeCoordRows::Update(VolumeCoordPanel_cls& copy, MultiInputPanel_cls& panel, const SceneObj_cls&) {
+    const bool custom = copy.mCoordType.GetInt() != VolumeCoord_cls::Coord_Spherical;
     bool changed = ShowRow(panel, mEditRow, custom);
     // The radius line holds its two rows.
     for (int r = mRadiusRow; r >= 0 && r <= mRadiusRow + 2; ++r)
@@ -456,19 +484,24 @@ bool VolumeCoordPanel_cls::UpdateRowVisibility(MultiInputPanel_cls& panel) {
     return changed;
 }
 
-MultiInputPanel_cls* VolumeMaskPanel_cls::CreateControls(wxWindow* parent) {
-    auto* panel = new MultiInputPanel_cls(parent, GetName(), 0);
+MultiInputPanel_cls* VolumeMaskRows::Build(VolumeMaskPanel_cls& copy, wxWindow* parent, const SceneObj_cls&) {
+    auto* panel = new MultiInputPanel_cls(parent, copy.GetName(), 0);
     for (const char* c : {"Intersect", "Diffierence", "Add"})
         panel->pendingChoices.Add(c);
-    panel->AddInputRow(&mMaskType, _("MaskType"));
+    panel->AddInputRow(&copy.mMaskType, _("MaskType"));
     const char* labels[3] = {"X Min/Max", "Y Min/Max", "Z Min/Max"};
     for (int a = 0; a < 3; ++a) {
         panel->AddLineLabel(2, labels[a]);
         panel->pendingStep = 1.0;
-        panel->AddInputRow(&mMinimum[a], "");
+        panel->AddInputRow(&copy.mMinimum[a], "");
         panel->pendingStep = 1.0;
-        panel->AddInputRow(&mMaximum[a], "");
+        panel->AddInputRow(&copy.mMaximum[a], "");
     }
     panel->BuildLayout();
     return panel;
+}
+
+bool ParticleExcludeRows::Pick(ParticleMerge_cls& entry, const wxString& path) {
+    entry.SetTargetName(path);
+    return true;
 }

@@ -1,16 +1,18 @@
 #pragma once
 // What the modifier and data-processor pages know of each entry kind: how to
 // make the section of an entry (its panel copy and rows), the add-menu item
-// that creates one, and which objects its picker offers. A kind joins the
-// pages with one row in the table of clsmodifiersection.cpp.
+// that creates one and its place in each object class's menu, and which
+// objects its picker offers. A kind joins the pages with its row of the
+// program's kind table.
 #include <memory>
 #include <vector>
 
+#include <wx/log.h>
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "param/clsattribute.h"
 
-class Attribute_cls;
 class ConfItem;
 class MultiInputPanel_cls;
 class SceneObj_cls;
@@ -38,6 +40,13 @@ public:
     void ApplyCopy(SceneObj_cls& object);
 };
 
+// Where a kind stands in one object class's add menu: the items of "" (every
+// object) come first, then those of the object's own class, each by position.
+struct AddMenuPlace {
+    const char* objectClass = nullptr; // null ends the list
+    int position = 0;
+};
+
 // The facts of a kind known before an entry exists.
 struct ModifierSectionFlags {
     int menuId = 0;                  // add-menu item
@@ -46,13 +55,50 @@ struct ModifierSectionFlags {
     // The objects the target picker offers ("ALL", "PARTICLE", "SOLID",
     // "VOLUME"); null for kinds without a picker.
     const char* pickKind = nullptr;
+    AddMenuPlace places[6] = {};
 };
 
 // Sections by the entry's class name.
 using ModifierSectionFactory = ClassFactory<ModifierSection, ModifierSectionFlags, Attribute_cls&>;
 
-// Registers the section of every kind that has one.
-void RegisterModifierSections();
+// A kind's section: the entry, the copy its rows edit and the rows (see
+// clsmodifierrows.h).
+template <class Entry, class Copy, class Rows> class ModifierSectionOf final : public ModifierSection {
+public:
+    explicit ModifierSectionOf(Entry& entry) : mEntry(entry), mCopy(entry) {}
+    const Attribute_cls& GetEntry() const override { return mEntry; }
+    Attribute_cls& GetCopy() override { return mCopy; }
+    MultiInputPanel_cls* CreateControls(wxWindow* parent, const SceneObj_cls& object) override {
+        return mRows.Build(mCopy, parent, object);
+    }
+    bool UpdateRowVisibility(MultiInputPanel_cls& panel, const SceneObj_cls& object) override {
+        return mRows.Update(mCopy, panel, object);
+    }
+    bool ApplyPickedTarget(const wxString& path) override { return mRows.Pick(mEntry, path); }
+
+private:
+    Entry& mEntry;
+    Copy mCopy;
+    Rows mRows;
+};
+
+// The section of an entry whose class is registered with Entry: null (and
+// logged) when the entry is of another type, so a mismatched registration
+// shows no section instead of misreading the entry.
+template <class Entry, class Copy, class Rows>
+std::unique_ptr<ModifierSection> MakeModifierSection(Attribute_cls& entry) {
+    auto* typed = dynamic_cast<Entry*>(&entry);
+    if (!typed) {
+        wxLogWarning("The entry \"%s\" is not of the class its name says (%s); it gets no section.",
+                     entry.GetName(), entry.GetClassName());
+        return nullptr;
+    }
+    return std::make_unique<ModifierSectionOf<Entry, Copy, Rows>>(*typed);
+}
+
+// Registers a kind's section and its menu places.
+void RegisterModifierSection(const wxString& className, ModifierSectionFactory::Creator create,
+                             const ModifierSectionFlags& flags);
 
 // The classes the add menu offers for an object of the class, in menu order:
 // data processors or modifiers. Only classes with a registered entry kind

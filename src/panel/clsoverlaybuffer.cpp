@@ -44,3 +44,8 @@ MultiInputPanel_cls* OverlayBuffer_cls::CreatePanel(wxWindow* parent) {
     panel->Show();
     return panel;
 }
+
+void OverlayBuffer_cls::ApplyToFilter() {
+    mSource.ApplyChangesFrom(*this);
+    ApplyPanelValues();
+}

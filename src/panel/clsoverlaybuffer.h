@@ -15,6 +15,8 @@ public:
     void SyncFromFilter();
     // The panel's opacity as the source's "Alpha" values.
     void ApplyPanelValues();
+    // The changed settings, then the alpha as keys.
+    void ApplyToFilter();
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     Overlay_cls& GetSource() const { return mSource; }
 

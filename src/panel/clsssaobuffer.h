@@ -16,6 +16,8 @@ public:
     // Settings edits as undoable changes of the source, the panel's base
     // colour as keys of "BaseColor" at the current time.
     void ApplyPanelValues();
+    // What the page calls to write the copy back.
+    void ApplyToFilter() { ApplyPanelValues(); }
     MultiInputPanel_cls* CreatePanel(wxWindow* parent);
     SSAO_cls& GetSource() const { return mSource; }
 

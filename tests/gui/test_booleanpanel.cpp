@@ -7,8 +7,10 @@
 #include "common/globalsfixture.h"
 #include "modifier/clsbooleanmodifier.h"
 #include "modifier/clsbooleanmodifierpanel.h"
+#include "panel/clsmodifierrows.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "sceneobj/clssceneobj.h"
 
 namespace {
 
@@ -36,7 +38,9 @@ TEST_F(BooleanPanelTest, RowsFollowTheShapeInBothForms) {
         SCOPED_TRACE(form);
         BooleanModifier_cls entry(form, "Boolean", "P");
         BooleanModifierPanel_cls page(entry);
-        MultiInputPanel_cls* panel = page.CreateControls(frame);
+        const SceneObj_cls object(nullptr);
+        BooleanRows rows;
+        MultiInputPanel_cls* panel = rows.Build(page, frame, object);
         ASSERT_NE(panel, nullptr);
         const struct {
             int shape;
@@ -45,12 +49,12 @@ TEST_F(BooleanPanelTest, RowsFollowTheShapeInBothForms) {
         for (const auto& c : cases) {
             SCOPED_TRACE(c.shape);
             page.mBooleanShape.SetInt(c.shape);
-            EXPECT_TRUE(page.UpdateRowVisibility(*panel));
+            EXPECT_TRUE(rows.Update(page, *panel, object));
             for (int r = 1; r < 9; r += 3) // the first input of each range line
-                EXPECT_EQ(Shown(*panel, page.mRangeRow + r), c.ranges);
-            EXPECT_EQ(Shown(*panel, page.mRadiusRow), c.radius);
-            EXPECT_EQ(Shown(*panel, page.mObjectRow + 2), c.object);
-            EXPECT_FALSE(page.UpdateRowVisibility(*panel)); // nothing more to change
+                EXPECT_EQ(Shown(*panel, rows.mRangeRow + r), c.ranges);
+            EXPECT_EQ(Shown(*panel, rows.mRadiusRow), c.radius);
+            EXPECT_EQ(Shown(*panel, rows.mObjectRow + 2), c.object);
+            EXPECT_FALSE(rows.Update(page, *panel, object)); // nothing more to change
         }
     }
 }

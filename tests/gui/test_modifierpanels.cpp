@@ -26,9 +26,12 @@
 #include "modifier/clstexspacemodpanel.h"
 #include "modifier/clstracking.h"
 #include "modifier/clstrackingpanel.h"
+#include "panel/clsmodifierrows.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/dataviewer/clsparticle.h"
 
 namespace {
 
@@ -70,12 +73,21 @@ TEST_F(ModifierPanelTest, EveryKindBuildsItsRows) {
     ArrayCopyPanel_cls p7(copy);
     TrackingPanel_cls p8(tracking);
     TexSpaceModPanel_cls p9(tex);
+    const SceneObj_cls object(nullptr);
+    ParticleFilteringRows r1;
+    ModifyApparentSizeRows r2;
+    ModifyParticleSizeRows r3;
+    ParticleDownsizingRows r4;
+    ParticleExcludeRows r5, r6;
+    ArrayCopyRows r7;
+    TrackingRows r8;
+    TexSpaceModRows r9;
     const std::vector<std::function<MultiInputPanel_cls*()>> builds = {
-        [&] { return p1.CreateControls(frame); }, [&] { return p2.CreateControls(frame); },
-        [&] { return p3.CreateControls(frame); }, [&] { return p4.CreateControls(frame); },
-        [&] { return p5.CreateControls(frame); }, [&] { return p6.CreateControls(frame); },
-        [&] { return p7.CreateControls(frame); }, [&] { return p8.CreateControls(frame); },
-        [&] { return p9.CreateControls(frame); },
+        [&] { return r1.Build(p1, frame, object); }, [&] { return r2.Build(p2, frame, object); },
+        [&] { return r3.Build(p3, frame, object); }, [&] { return r4.Build(p4, frame, object); },
+        [&] { return r5.Build(p5, frame, object); }, [&] { return r6.Build(p6, frame, object); },
+        [&] { return r7.Build(p7, frame, object); }, [&] { return r8.Build(p8, frame, object); },
+        [&] { return r9.Build(p9, frame, object); },
     };
     std::vector<size_t> rows;
     for (const auto& build : builds) {
@@ -92,10 +104,11 @@ TEST_F(ModifierPanelTest, EveryKindBuildsItsRows) {
 TEST_F(ModifierPanelTest, RowsFollowTheModeAndTheObject) {
     ParticleFiltering_cls filtering("ParticleFiltering", "P");
     ParticleFilteringPanel_cls page(filtering);
-    MultiInputPanel_cls* panel = page.CreateControls(frame);
     SceneObj_cls object(nullptr);
     ConfItem sort(ConfItemKind_Choice);
     object.AddItem(&sort, "SortType=", "0", "");
+    ParticleFilteringRows rows;
+    MultiInputPanel_cls* panel = rows.Build(page, frame, object);
     struct Case {
         const char* name;
         int indexType;
@@ -112,27 +125,35 @@ TEST_F(ModifierPanelTest, RowsFollowTheModeAndTheObject) {
         SCOPED_TRACE(c.name);
         page.mIndexType.SetInt(c.indexType);
         sort.SetValue(c.sortType);
-        page.UpdateRowVisibility(*panel, object);
-        EXPECT_EQ(Shown(*panel, page.mWarningRow), c.warning);
-        EXPECT_EQ(Shown(*panel, page.mDistanceRow + 1), c.distance);
-        EXPECT_EQ(Shown(*panel, page.mListRow), c.list);
-        EXPECT_FALSE(page.UpdateRowVisibility(*panel, object)); // nothing more to change
+        rows.Update(page, *panel, object);
+        EXPECT_EQ(Shown(*panel, rows.mWarningRow), c.warning);
+        EXPECT_EQ(Shown(*panel, rows.mDistanceRow + 1), c.distance);
+        EXPECT_EQ(Shown(*panel, rows.mListRow), c.list);
+        EXPECT_FALSE(rows.Update(page, *panel, object)); // nothing more to change
     }
     ModifyParticleSize_cls size("ModifyParticleSize", "P");
     ModifyParticleSizePanel_cls sizePage(size);
-    MultiInputPanel_cls* sizePanel = sizePage.CreateControls(frame);
+    ModifyParticleSizeRows sizeRows;
+    MultiInputPanel_cls* sizePanel = sizeRows.Build(sizePage, frame, object);
     for (int depend : {0, 3, 5, 8}) {
         sizePage.mDependType.SetInt(depend);
-        sizePage.UpdateRowVisibility(*sizePanel);
-        EXPECT_EQ(Shown(*sizePanel, sizePage.mWarningRow), depend >= 3 && depend <= 5) << depend;
+        sizeRows.Update(sizePage, *sizePanel, object);
+        EXPECT_EQ(Shown(*sizePanel, sizeRows.mWarningRow), depend >= 3 && depend <= 5) << depend;
     }
+    // The particle line follows what the target is.
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    root->AppendChild(std::make_unique<Particle_cls>(root, "Dots"));
     Tracking_cls tracking("Tracking", "P");
     TrackingPanel_cls trackPage(tracking);
-    MultiInputPanel_cls* trackPanel = trackPage.CreateControls(frame);
-    for (bool particle : {true, false}) {
-        trackPage.UpdateRowVisibility(*trackPanel, particle);
-        EXPECT_EQ(Shown(*trackPanel, trackPage.mParticleRow + 1), particle);
+    TrackingRows trackRows;
+    MultiInputPanel_cls* trackPanel = trackRows.Build(trackPage, frame, object);
+    for (const char* target : {"Dots", "None", "Dots"}) {
+        SCOPED_TRACE(target);
+        trackPage.mTarget.SetValue(target);
+        trackRows.Update(trackPage, *trackPanel, object);
+        EXPECT_EQ(Shown(*trackPanel, trackRows.mParticleRow + 1), wxString(target) == "Dots");
     }
+    root->DeleteChildren();
 }
 
 } // namespace
