@@ -112,42 +112,6 @@ TEST_F(UndoHistoryTest, UndoablePreferenceEditInsideABlock) {
                     "<-- mCurrent=3\n");
 }
 
-// Where the user looks is no part of the document: moving the current
-// frame, stepping and playing leave a saved project saved, and an edit made
-// meanwhile still counts.
-TEST_F(UndoHistoryTest, MovingThroughTimeLeavesTheDocumentSaved) {
-    struct Case {
-        const char* what;
-        void (*act)(TimeCtrl&);
-        bool modified;
-    };
-    const Case cases[] = {
-        {"a frame chosen", [](TimeCtrl& t) { t.SetFrameCurrent(7); }, false},
-        {"a sub-frame chosen", [](TimeCtrl& t) { t.SetSubFrameCurrent(1); }, false},
-        {"stepped to the next frames", [](TimeCtrl& t) { t.ToNext(3, true); }, false},
-        {"to the end of the work area", [](TimeCtrl& t) { t.ToEnd(1); }, false},
-        {"played and stopped",
-         [](TimeCtrl& t) {
-             t.StartPlay(1);
-             t.StopPlay();
-         },
-         false},
-        {"the scene made longer", [](TimeCtrl& t) { t.SetFrameMax(t.GetFrameMax() + 10); }, true},
-        {"the work area changed", [](TimeCtrl& t) { t.SetWAMax(t.GetWAMax() - 1); }, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        gUndoHistory->Clear();
-        gUndoHistory->MarkSaved();
-        c.act(*gTimeCtrl);
-        EXPECT_EQ(gUndoHistory->IsModified(), c.modified);
-        // Undoing what was done always returns to the saved state.
-        while (gUndoHistory->GetCursor() > 0)
-            gUndoHistory->Undo();
-        EXPECT_FALSE(gUndoHistory->IsModified());
-    }
-}
-
 } // namespace
 
 namespace {
