@@ -38,6 +38,15 @@
 MainController* gMainController = nullptr;
 
 namespace {
+// The working folder follows the open project, so a path taken relative to
+// the folder of the moment would name another file afterwards: a project's
+// path is kept absolute from the moment it is given.
+wxString AbsolutePath(const wxString& path) {
+    if (path.empty()) return path;
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return name.GetFullPath();
+}
 
 const char* const kProjectWildcard = "Project file (*.mvx;*.mvx.gz)|*.mvx;*.mvx.gz";
 // Leads the window title while the document has unsaved changes.
@@ -274,7 +283,8 @@ void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<Proje
     ProjectReader_cls::ParseBuffer(std::move(buffer));
 }
 
-bool MainController::Load(const wxString& path, bool isProject) {
+bool MainController::Load(const wxString& given, bool isProject) {
+    const wxString path = AbsolutePath(given);
     const bool existed = wxFileName::Exists(path);
     std::unique_ptr<ProjectBuffer> buffer = ProjectReader_cls::GetPBuffer(path);
     wxString why;
@@ -332,6 +342,7 @@ void MainController::Open(const wxString& given) {
         files.Finish();
         if (path.empty()) return;
     }
+    path = AbsolutePath(path);
     if (!Load(path, true)) return;
     const wxString folder = wxFileName(path).GetPath();
     if (wxDirExists(folder) && wxSetWorkingDirectory(folder)) mCurrentDir = folder;
@@ -358,7 +369,8 @@ bool MainController::SaveDocument() {
     return Save(path);
 }
 
-bool MainController::Save(const wxString& path) {
+bool MainController::Save(const wxString& given) {
+    const wxString path = AbsolutePath(given);
     mVersionProject.SetValue(kProgramVersion);
     if (IsConfigureName(path)) return WriteProjectFile(path);
     // The written text names the file it is in, and its relative paths are

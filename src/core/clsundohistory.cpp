@@ -16,18 +16,33 @@ UndoHistory_cls::LineDispatcher UndoHistory_cls::SetLineDispatcher(LineDispatche
     return dispatcher;
 }
 
-void UndoHistory_cls::Record(wxString undo, wxString redo) {
-    // The steps after the cursor are dropped, and with them the saved state
-    // when it lay among them.
-    if (mSavedAt > mCurrent) mSavedAt = -1;
-    mRedo.resize(static_cast<size_t>(mCurrent));
-    mUndo.resize(static_cast<size_t>(mCurrent));
-    mRedo.push_back(redo + "\n");
-    mUndo.push_back(undo + "\n");
+bool UndoHistory_cls::ChangesBetween(int32_t a, int32_t b) const {
+    if (a > b) std::swap(a, b);
+    return mDocumentSteps[static_cast<size_t>(b)] != mDocumentSteps[static_cast<size_t>(a)];
 }
 
-void UndoHistory_cls::RecordAndDo(wxString undo, wxString redo) {
-    Record(undo, redo);
+bool UndoHistory_cls::IsModified() const {
+    return mSavedAt < 0 || ChangesBetween(mSavedAt, mCurrent);
+}
+
+void UndoHistory_cls::DropAfterCursor() {
+    // The saved state goes with the dropped steps when it lay among them,
+    // unless they only changed the view: then the cursor's state is it.
+    if (mSavedAt > mCurrent) mSavedAt = ChangesBetween(mCurrent, mSavedAt) ? -1 : mCurrent;
+    mRedo.resize(static_cast<size_t>(mCurrent));
+    mUndo.resize(static_cast<size_t>(mCurrent));
+    mDocumentSteps.resize(static_cast<size_t>(mCurrent) + 1);
+}
+
+void UndoHistory_cls::Record(wxString undo, wxString redo, Changes changes) {
+    DropAfterCursor();
+    mRedo.push_back(redo + "\n");
+    mUndo.push_back(undo + "\n");
+    mDocumentSteps.push_back(mDocumentSteps.back() + (changes == Changes::Document ? 1 : 0));
+}
+
+void UndoHistory_cls::RecordAndDo(wxString undo, wxString redo, Changes changes) {
+    Record(undo, redo, changes);
     Step(+1);
 }
 
@@ -35,6 +50,7 @@ void UndoHistory_cls::Clear() {
     mSavedAt = IsModified() ? -1 : 0;
     mRedo.clear();
     mUndo.clear();
+    mDocumentSteps.assign(1, 0);
     mCurrent = 0;
     mBlockDepth = 0;
 }
@@ -81,7 +97,8 @@ void UndoHistory_cls::OpenBlock(const wxString& name) {
         opener << "::" << name;
         closer << "::" << name;
     }
-    Record(closer, opener);
+    // A block's bounds change nothing by themselves.
+    Record(closer, opener, Changes::ViewOnly);
     ++mCurrent;
 }
 
@@ -93,13 +110,11 @@ void UndoHistory_cls::CloseBlock(const wxString& name) {
     }
     if (mCurrent > 0 && mRedo[static_cast<size_t>(mCurrent - 1)] == opener + "\n" &&
         mUndo[static_cast<size_t>(mCurrent - 1)] == closer + "\n" && mCurrent == GetCount()) {
-        mRedo.pop_back();
-        mUndo.pop_back();
         --mCurrent;
-        if (mSavedAt > mCurrent) mSavedAt = -1;
+        DropAfterCursor();
         return;
     }
-    Record(opener, closer);
+    Record(opener, closer, Changes::ViewOnly);
     ++mCurrent;
 }
 

@@ -18,8 +18,13 @@ public:
     // Returns the previous dispatcher.
     static LineDispatcher SetLineDispatcher(LineDispatcher dispatcher);
 
-    void Record(wxString undo, wxString redo);
-    void RecordAndDo(wxString undo, wxString redo);
+    // What a step changes: the document, or only what is looked at (the
+    // current frame, playing). Steps of the view are undone and redone like
+    // any other, but never make the document differ from its file.
+    enum class Changes { Document, ViewOnly };
+
+    void Record(wxString undo, wxString redo, Changes changes = Changes::Document);
+    void RecordAndDo(wxString undo, wxString redo, Changes changes = Changes::Document);
     void Step(int direction);
     void Redo() { Step(+1); }
     void Undo() { Step(-1); }
@@ -32,9 +37,10 @@ public:
     void Clear();
     // The document now equals its file (after a save or a project load).
     void MarkSaved() { mSavedAt = mCurrent; }
-    // Whether the document differs from its file: the cursor is not where it
-    // was at the last save or load, or that state can no longer be reached.
-    bool IsModified() const { return mSavedAt != mCurrent; }
+    // Whether the document differs from its file: a step that changes the
+    // document lies between the cursor and where it was at the last save or
+    // load, or that state can no longer be reached.
+    bool IsModified() const;
     // For callers that already made the change themselves.
     void AdvanceCursor() {
         if (mCurrent < static_cast<int32_t>(mRedo.size())) ++mCurrent;
@@ -58,6 +64,14 @@ private:
     // The cursor at the last save or load; -1 once that state is gone (a new
     // step recorded after undoing past it, or the history cleared).
     int32_t mSavedAt = 0;
+    // mDocumentSteps[i]: how many of the first i pairs change the document;
+    // one entry more than there are pairs.
+    std::vector<int32_t> mDocumentSteps{0};
+
+    // Whether a pair between positions a and b (either order) changes the document.
+    bool ChangesBetween(int32_t a, int32_t b) const;
+    // Drops the pairs after the cursor.
+    void DropAfterCursor();
 
     void Dump(const std::vector<wxString>& texts, wxString& out, int window) const;
 };

@@ -279,14 +279,15 @@ void TimeCtrl::PostTimeRefresh() const {
     PostRequest(kTimeRefresh);
 }
 
-void TimeCtrl::SetIntUndoable(ConfItem& item, const char* command, int value) {
+void TimeCtrl::SetIntUndoable(ConfItem& item, const char* command, int value, bool viewOnly) {
     const long long current = item.GetInt();
     if (current == value) return;
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     wxString undo, redo;
     undo << "TimeCtrl::" << command << "::" << current;
     redo << "TimeCtrl::" << command << "::" << value;
-    history.Record(undo, redo);
+    history.Record(undo, redo,
+                   viewOnly ? UndoHistory_cls::Changes::ViewOnly : UndoHistory_cls::Changes::Document);
     history.Step(+1);
 }
 
@@ -300,10 +301,10 @@ void TimeCtrl::SetFrameMax(int frameCount) {
     SetIntUndoable(mFrameMax, "SetFrameMax", frameCount < 1 ? 1 : frameCount);
 }
 void TimeCtrl::SetFrameCurrent(int frame) {
-    SetIntUndoable(mFrameCurrent, "SetFrameCurrent", frame);
+    SetIntUndoable(mFrameCurrent, "SetFrameCurrent", frame, true);
 }
 void TimeCtrl::SetSubFrameCurrent(int subFrame) {
-    SetIntUndoable(mSubFrameCurrent, "SetSubFrameCurrent", subFrame);
+    SetIntUndoable(mSubFrameCurrent, "SetSubFrameCurrent", subFrame, true);
 }
 
 void TimeCtrl::SetRepeat(bool on) {
@@ -384,10 +385,12 @@ void TimeCtrl::StartPlay(int direction) {
     history.OpenBlock("StartPlay");
     wxString undo;
     undo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
-    history.RecordAndDo(undo, "TimeCtrl::StartPlay(dummy)");
+    // Playing moves the current frame only: the document stays as saved.
+    const auto viewOnly = UndoHistory_cls::Changes::ViewOnly;
+    history.RecordAndDo(undo, "TimeCtrl::StartPlay(dummy)", viewOnly);
     undo.clear();
     undo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
-    history.RecordAndDo(undo, "TimeCtrl::Skip");
+    history.RecordAndDo(undo, "TimeCtrl::Skip", viewOnly);
     history.CloseBlock("StartPlay");
     mPlayDirection = direction;
 }
@@ -397,10 +400,11 @@ void TimeCtrl::StopPlay() {
     history.OpenBlock("StopPlay");
     wxString redo;
     redo << "TimeCtrl::SetFrameCurrent::" << GetFrameCurrent();
-    history.RecordAndDo("TimeCtrl::Skip", redo);
+    const auto viewOnly = UndoHistory_cls::Changes::ViewOnly;
+    history.RecordAndDo("TimeCtrl::Skip", redo, viewOnly);
     redo.clear();
     redo << "TimeCtrl::SetSubFrameCurrent::" << GetSubFrameCurrent();
-    history.RecordAndDo("TimeCtrl::StopPlay(dummy)", redo);
+    history.RecordAndDo("TimeCtrl::StopPlay(dummy)", redo, viewOnly);
     history.CloseBlock("StopPlay");
     mPlayDirection = 0;
     mSingleFrameOutput = false;

@@ -128,7 +128,9 @@ public:
     double mCompositeFraction = 0.0;
 
 private:
-    void SetIntUndoable(ConfItem& item, const char* command, int value);
+    // viewOnly: the item is where the user looks (the current frame), not
+    // part of what the document shows.
+    void SetIntUndoable(ConfItem& item, const char* command, int value, bool viewOnly = false);
     void PostTimeRefresh() const;
 };
 

@@ -21,9 +21,11 @@ ParentObj_cls::~ParentObj_cls() {
 }
 
 void ParentObj_cls::DeleteChildren() {
+    ParentObj_cls* root = IndexRoot();
     while (!mChildren.empty()) {
         std::unique_ptr<SceneObj_cls> child = std::move(mChildren.back());
         mChildren.pop_back();
+        if (root) root->IndexRemove(child.get());
         BumpTreeRevision();
         // Objects held outside a scene (no scene controller in tools and
         // tests) have no selection to leave: the child simply goes.
@@ -41,6 +43,7 @@ void ParentObj_cls::InsertChild(std::unique_ptr<SceneObj_cls> child, int positio
     if (!child) return;
     child->mParent = this;
     BumpTreeRevision();
+    if (ParentObj_cls* root = IndexRoot()) root->IndexAdd(child.get());
     if (position < 0 || position >= GetChildCount())
         mChildren.push_back(std::move(child));
     else
@@ -53,7 +56,63 @@ std::unique_ptr<SceneObj_cls> ParentObj_cls::UnlinkChild(SceneObj_cls* child) {
     std::unique_ptr<SceneObj_cls> out = std::move(mChildren[static_cast<size_t>(i)]);
     mChildren.erase(mChildren.begin() + i);
     BumpTreeRevision();
+    if (ParentObj_cls* root = IndexRoot()) root->IndexRemove(out.get());
     return out;
+}
+
+// ---------------------------------------------------------------- name index
+
+ParentObj_cls* ParentObj_cls::IndexRoot() {
+    ParentObj_cls* node = this;
+    while (node->IsSceneObject()) {
+        SceneObj_cls* object = static_cast<SceneObj_cls*>(node);
+        if (!object->mInNameIndex || !object->mParent) return nullptr;
+        node = object->mParent;
+    }
+    return node;
+}
+
+void ParentObj_cls::IndexAdd(SceneObj_cls* subtree) {
+    std::vector<SceneObj_cls*> objects;
+    subtree->Flatten(objects);
+    objects.push_back(subtree);
+    for (SceneObj_cls* object : objects) {
+        mNameIndex[object->GetName()].push_back(object);
+        object->mInNameIndex = true;
+    }
+}
+
+void ParentObj_cls::IndexRemove(SceneObj_cls* subtree) {
+    std::vector<SceneObj_cls*> objects;
+    subtree->Flatten(objects);
+    objects.push_back(subtree);
+    ++mNamesFreed;
+    for (SceneObj_cls* object : objects) {
+        object->mInNameIndex = false;
+        auto it = mNameIndex.find(object->GetName());
+        if (it == mNameIndex.end()) continue;
+        std::vector<SceneObj_cls*>& alike = it->second;
+        alike.erase(std::remove(alike.begin(), alike.end(), object), alike.end());
+        if (alike.empty()) mNameIndex.erase(it);
+    }
+}
+
+void ParentObj_cls::IndexRename(SceneObj_cls* object, const wxString& oldName) {
+    ++mNamesFreed;
+    auto it = mNameIndex.find(oldName);
+    if (it != mNameIndex.end()) {
+        std::vector<SceneObj_cls*>& alike = it->second;
+        alike.erase(std::remove(alike.begin(), alike.end(), object), alike.end());
+        if (alike.empty()) mNameIndex.erase(it);
+    }
+    mNameIndex[object->GetName()].push_back(object);
+}
+
+const std::vector<SceneObj_cls*>* ParentObj_cls::IndexFind(const wxString& name) const {
+    if (IsSceneObject()) return nullptr;
+    static const std::vector<SceneObj_cls*> kNone;
+    auto it = mNameIndex.find(name);
+    return it == mNameIndex.end() ? &kNone : &it->second;
 }
 
 void ParentObj_cls::Flatten(std::vector<SceneObj_cls*>& out) const {
@@ -71,6 +130,11 @@ void ParentObj_cls::CollectNames(wxArrayString& out) const {
 }
 
 SceneObj_cls* ParentObj_cls::FindByName(const wxString& name) const {
+    if (const std::vector<SceneObj_cls*>* alike = IndexFind(name)) {
+        if (alike->empty()) return nullptr;
+        if (alike->size() == 1) return alike->front();
+        // Two objects of one name: the walk's order decides which.
+    }
     for (const auto& c : mChildren) {
         if (SceneObj_cls* found = c->FindByName(name)) return found;
         if (c->GetName() == name) return c.get();
@@ -79,6 +143,8 @@ SceneObj_cls* ParentObj_cls::FindByName(const wxString& name) const {
 }
 
 bool ParentObj_cls::IsNameUsed(const wxString& name, const SceneObj_cls* excluded) const {
+    if (const std::vector<SceneObj_cls*>* alike = IndexFind(name))
+        return alike->size() > 1 || (alike->size() == 1 && alike->front() != excluded);
     for (const auto& c : mChildren) {
         if (c.get() != excluded && c->GetName() == name) return true;
         if (c->IsNameUsed(name, excluded)) return true;

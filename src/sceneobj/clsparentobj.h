@@ -2,9 +2,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include <wx/arrstr.h>
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include "param/clsclassprovider.h"
@@ -43,12 +45,22 @@ public:
 
     bool IsSceneObject() const { return mIsSceneObject != 0; }
 
+    // On a root: rises whenever a name leaves its index (an object unlinked,
+    // deleted or renamed), so that what was learnt about taken names can
+    // tell when it no longer holds.
+    uint64_t NamesFreed() const { return mNamesFreed; }
+
     // Changes with every change of any object's child list or name, so that
     // views laid out from the tree can tell when to lay it out again.
     static uint64_t TreeRevision() { return sTreeRevision.load(std::memory_order_relaxed); }
     static void BumpTreeRevision() { sTreeRevision.fetch_add(1, std::memory_order_relaxed); }
 
     // ---- subtree walks ----
+    // On the root of a tree, FindByName and IsNameUsed answer from an index of
+    // the names of every linked object instead of walking the tree: loading a
+    // project and adding objects ask them once per object, and a walk each
+    // time made both quadratic. The index follows every link, unlink and
+    // rename; elsewhere (a subtree, a tree with a name twice) they walk.
     void Flatten(std::vector<SceneObj_cls*>& out) const;
     void CollectNames(wxArrayString& out) const;
     SceneObj_cls* FindByName(const wxString& name) const;
@@ -82,11 +94,27 @@ public:
     int mIsSceneObject = 0;
     int mDrawn = 0;
 
+    // The root whose index holds this node's subtree: the node itself when it
+    // is a root, none for an object that is not linked under one.
+    ParentObj_cls* IndexRoot();
+    // A linked object's name changed from oldName (called by the object).
+    void IndexRename(SceneObj_cls* object, const wxString& oldName);
+
 protected:
     std::vector<std::unique_ptr<SceneObj_cls>> mChildren;
 
 private:
     static std::atomic<uint64_t> sTreeRevision;
+
+    // Objects by name; more than one object per name only in a tree read
+    // from text that names two objects alike.
+    std::unordered_map<wxString, std::vector<SceneObj_cls*>, wxStringHash, wxStringEqual> mNameIndex;
+
+    uint64_t mNamesFreed = 0;
+
+    void IndexAdd(SceneObj_cls* subtree);
+    void IndexRemove(SceneObj_cls* subtree);
+    const std::vector<SceneObj_cls*>* IndexFind(const wxString& name) const;
 
     void OrderByTreeVisit(const wxString& name, const std::vector<SceneObj_cls*>& list,
                           std::vector<SceneObj_cls*>& out) const;

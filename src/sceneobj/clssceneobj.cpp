@@ -48,7 +48,8 @@ SceneObj_cls::~SceneObj_cls() {
         mDataProcs.pop_back();
     // The items are members: the list must not keep pointers to them.
     ClearItems();
-    // The children go last, through the ParentObj_cls part.
+    // The children go last, while this is still a scene object to them.
+    DeleteChildren();
 }
 
 // ---------------------------------------------------------------- identity
@@ -74,8 +75,10 @@ void SceneObj_cls::InitCommonSettings(wxString name) {
 }
 
 void SceneObj_cls::SetName(const wxString& name) {
+    const wxString oldName = GetName();
     mName.SetValue(name);
     BumpTreeRevision();
+    if (ParentObj_cls* root = IndexRoot()) root->IndexRename(this, oldName);
     SetPropertyPaths();
 }
 

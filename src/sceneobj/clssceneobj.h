@@ -196,6 +196,10 @@ public:
     std::vector<wxString> mUnknownBlocks;
 
 private:
+    friend class ParentObj_cls;
+    // Set while the object is in the name index of the root above it.
+    bool mInNameIndex = false;
+
     // After a "New" line whose modifier or data-processor class is unknown:
     // keeps the block that follows it and reports both. False when no block follows.
     bool KeepUnknownAttribute(LineSource& lines, const wxString& kind, wxString rest);

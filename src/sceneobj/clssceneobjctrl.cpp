@@ -153,9 +153,15 @@ wxString MakeUniqueName(const wxString& name) {
 }
 
 wxString SceneObjCtrl::MakeUniqueName(const wxString& name) const {
-    wxString candidate = name;
+    if (mHintsFreedMark != mRoot.NamesFreed()) {
+        mUniqueNameHints.clear();
+        mHintsFreedMark = mRoot.NamesFreed();
+    }
+    auto hint = mUniqueNameHints.find(name);
+    wxString candidate = hint == mUniqueNameHints.end() ? name : hint->second;
     while (candidate == kRootName || mRoot.IsNameUsed(candidate, nullptr))
         candidate = ::MakeUniqueName(candidate);
+    if (candidate != name) mUniqueNameHints[name] = candidate;
     return candidate;
 }
 
@@ -167,15 +173,21 @@ bool SceneObjCtrl::ExecuteCommand(LineSource& lines, const wxString& owner, cons
         SelectObject(mDummy.GetValue(), false, true, false);
         return true;
     }
-    std::vector<SceneObj_cls*> objects;
-    mRoot.Flatten(objects);
-    for (SceneObj_cls* object : objects) {
-        if (!object->ExecuteCommand(lines, owner, rest)) continue;
-        Post("OUTLINER::CONSOLE::VIEW3D::PROPERTY_OBJECT::PROPERTY_MATERIAL::PROPERTY_MODIFIER::"
-             "PROPERTY_DATAPROC");
-        return true;
+    // The scene's own lines name their object and go to it below; offering
+    // them to every object first made loading and adding quadratic in the
+    // number of objects. Other lines (blocks that undo records carry) reach
+    // the object that takes them.
+    if (owner != "SceneObjCtrl") {
+        std::vector<SceneObj_cls*> objects;
+        mRoot.Flatten(objects);
+        for (SceneObj_cls* object : objects) {
+            if (!object->ExecuteCommand(lines, owner, rest)) continue;
+            Post("OUTLINER::CONSOLE::VIEW3D::PROPERTY_OBJECT::PROPERTY_MATERIAL::PROPERTY_MODIFIER::"
+                 "PROPERTY_DATAPROC");
+            return true;
+        }
+        return false;
     }
-    if (owner != "SceneObjCtrl") return false;
     wxString r = rest;
     const wxString verb = TakeFirstToken(r, "::");
     const wxString name = TakeFirstToken(r, "::");

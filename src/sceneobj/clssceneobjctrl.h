@@ -1,7 +1,9 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
+#include <wx/hashmap.h>
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
@@ -126,6 +128,13 @@ public:
 private:
     SceneObj_cls* mActiveObject = nullptr;
     std::vector<SceneObj_cls*> mSelection;
+
+    // The last name MakeUniqueName gave for each name asked: every earlier
+    // name of its numbered chain was taken then, and stays taken until a
+    // name is freed, so adding many objects of one kind does not walk the
+    // chain from its start each time.
+    mutable std::unordered_map<wxString, wxString, wxStringHash, wxStringEqual> mUniqueNameHints;
+    mutable uint64_t mHintsFreedMark = 0;
 
     bool PlaceOf(const SceneObj_cls* object, wxString& parent, int& index) const;
     void MoveObjectTo(SceneObj_cls* object, const wxString& target, bool after, int extra);

@@ -9,6 +9,8 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
+#include "filter/clsfilterctrl.h"
+#include "param/clsattribute.h"
 #include "param/clsparam.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -184,6 +186,53 @@ void SceneObjCtrl::MoveAttributeTo(wxString path, int position) {
 
 // ---------------------------------------------------------------- rename, duplicate, delete
 
+namespace {
+// The settings whose value names another object: links of materials,
+// particles and isosurfaces, the particles' sort object, a camera's focus
+// object, the targets of modifiers, data processors and legends, and
+// boolean shapes.
+const char* const kObjectReferenceKeys[] = {
+    "Link=", "VolumeLink=", "SortObject=", "BlurFocusObj=", "Target=", "BooleanObject="};
+
+// Whether the value names the object, alone or as the head of a path.
+bool NamesObject(const wxString& value, const wxString& name) {
+    return value == name || value.StartsWith(name + "::");
+}
+
+void CollectReferences(const ConfListContainer_cls& list, const wxString& name, std::vector<ConfItem*>& out) {
+    for (ConfItem* item : list.GetItems()) {
+        if (!NamesObject(item->GetValue(), name)) continue;
+        for (const char* key : kObjectReferenceKeys)
+            if (item->mKey == key) {
+                out.push_back(item);
+                break;
+            }
+    }
+}
+
+// Every setting of the scene and of the filters that names the object.
+std::vector<ConfItem*> ReferencesTo(const ParentObj_cls& root, const wxString& name) {
+    std::vector<ConfItem*> out;
+    // "None" is what an unset link holds, whatever objects are called.
+    if (name == "None") return out;
+    std::vector<SceneObj_cls*> objects;
+    root.Flatten(objects);
+    for (SceneObj_cls* object : objects) {
+        CollectReferences(*object, name, out);
+        for (int i = 0; i < object->GetAttributeCount(); ++i)
+            CollectReferences(*object->GetAttributeAt(i), name, out);
+        for (int i = 0; i < object->GetDataProcCount(); ++i)
+            CollectReferences(*object->GetDataProcAt(i), name, out);
+        Attribute_cls* material = object->GetMaterial();
+        if (material && object->IndexOfAttribute(material) < 0) CollectReferences(*material, name, out);
+    }
+    if (gFilterCtrl)
+        for (int i = 0; i < gFilterCtrl->GetCount(); ++i)
+            CollectReferences(*gFilterCtrl->GetFilter(i), name, out);
+    return out;
+}
+} // namespace
+
 void SceneObjCtrl::RenameObject(const wxString& oldName, wxString newName) {
     // An empty name could not be addressed by any later text.
     if (newName.empty() || newName == oldName || newName.Contains("::")) return;
@@ -192,9 +241,16 @@ void SceneObjCtrl::RenameObject(const wxString& oldName, wxString newName) {
     while (newName == "ROOT" || mRoot.IsNameUsed(newName, object))
         newName = ::MakeUniqueName(newName);
     if (newName == oldName) return;
+    // What names the object follows it in the same step, so that a rename
+    // never leaves a link pointing at nothing and one undo restores both.
+    const std::vector<ConfItem*> references = ReferencesTo(mRoot, oldName);
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+    if (!references.empty()) history.OpenBlock("RenameObject");
     history.Record(RenameText(newName, oldName), RenameText(oldName, newName));
     history.Redo();
+    for (ConfItem* item : references)
+        item->SetValueUndoable(newName + item->GetValue().Mid(oldName.length()));
+    if (!references.empty()) history.CloseBlock("RenameObject");
 }
 
 void SceneObjCtrl::DuplicateSelected() {

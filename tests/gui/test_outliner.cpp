@@ -12,6 +12,7 @@
 #include "common/guitestutil.h"
 #include "common/userhands.h"
 #include "core/clsundohistory.h"
+#include "fileio/clsprojectreader.h"
 #include "misc/clsframemain.h"
 #include "paneltestsupport.h"
 #include "panel/clssplittablewindow.h"
@@ -196,6 +197,33 @@ TEST_F(OutlinerTest, DoubleClickRenamesTheObjectItWasOpenedFor) {
     EXPECT_NE(Object("Crate"), nullptr);
     EXPECT_NE(Object("Camera"), nullptr) << "the clicked object keeps its name";
     EXPECT_EQ(Object("Box"), nullptr);
+}
+
+// An isosurface linked to a volume box keeps its link when the box is
+// renamed in the outliner's rename box, and one undo (the ribbon's Undo)
+// restores the name and the link together.
+TEST_F(OutlinerTest, RenameInTheBoxCarriesTheLinkThatNamesTheObject) {
+    gSceneObjCtrl->NewObject("VolumeBox", "VolumeBox");
+    gSceneObjCtrl->NewObject("Isosurface", "Iso");
+    ProjectReader_cls::ParseText("SceneObjCtrl::Obj::Iso::ConfItemList::Begin::SceneObj::Iso\nVolumeLink="
+                                 "VolumeBox\nConfItemList::End");
+    auto link = [&] { return Object("Iso")->FindItem("VolumeLink=")->GetValue(); };
+    ASSERT_EQ(link(), "VolumeBox");
+    gUndoHistory->Clear();
+    Paint();
+    hands.sim.MouseMove(NameOf("VolumeBox"));
+    testutil::PumpEvents(20);
+    hands.sim.MouseDblClick();
+    TypeName("Density");
+    hands.Press(WXK_RETURN);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Object("Density") != nullptr; }));
+    EXPECT_EQ(link(), "Density");
+
+    hands.ClickTool(frame, 5010);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return Object("VolumeBox") != nullptr; }));
+    EXPECT_EQ(Object("Density"), nullptr);
+    EXPECT_EQ(link(), "VolumeBox");
+    EXPECT_EQ(gUndoHistory->GetCursor(), 0) << "one undo took both back";
 }
 
 TEST_F(OutlinerTest, OutOfRangeFontSizeInALayoutDrawsAtTheLargestSize) {

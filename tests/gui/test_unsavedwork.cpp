@@ -18,7 +18,12 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "common/usermessages.h"
+#include "common/userhands.h"
+#include "common/volumefiles.h"
 #include "core/clsundohistory.h"
+#include "param/clstimectrl.h"
+#include "timeline/clsplayctrl.h"
+#include "timeline/clstimeline.h"
 #include "sceneobj/clssceneobjctrl.h"
 
 namespace {
@@ -100,6 +105,35 @@ TEST_F(UnsavedWorkTest, TitleMarksChangesUntilUndoneOrSaved) {
     ClickTool(5010);
     ASSERT_TRUE(testutil::PumpUntil([&] { return TitleMarked(); })) << frame->GetTitle();
     EXPECT_EQ(frame->GetTitle(), "*" + frame->GetBaseTitle() + " - " + path);
+}
+
+// Playing moves only the current frame: a saved project stays saved, the
+// title keeps no mark and closing asks nothing. Pressed as the user does,
+// on the timeline's play button, with a volume series in the scene.
+TEST_F(UnsavedWorkTest, PlayingLeavesASavedProjectUnchanged) {
+    StartFrame();
+    auto* timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+    ASSERT_NE(timeline, nullptr);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(wxString::Format("blob%d.df3", i).utf8_string()),
+                                        testutil::SphereBlobDf3(8, 0.2 + 0.1 * i)));
+    gSceneObjCtrl->NewObject("VolumeBox", "Density");
+    gSceneObjCtrl->mRoot.FindByName("Density")->FindItem("Path=")->SetValue(dir.Path("blob0.df3"));
+    gTimeCtrl->mFrameMax.SetValue("3");
+    const std::string path = dir.Path("saved.mvx");
+    ASSERT_TRUE(controller->Save(path));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !TitleMarked(); })) << frame->GetTitle();
+    const int frameBefore = gTimeCtrl->GetFrameCurrent();
+
+    testutil::UserHands hands;
+    hands.Click(timeline->mPlay->mButtons[4]);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return gTimeCtrl->mPlayDirection == 1; }));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return gTimeCtrl->GetFrameCurrent() != frameBefore; }));
+    hands.Click(timeline->mPlay->mButtons[4]);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return gTimeCtrl->mPlayDirection == 0; }));
+    testutil::PumpEvents(30);
+    EXPECT_FALSE(TitleMarked()) << frame->GetTitle();
+    EXPECT_FALSE(controller->IsDocumentModified());
 }
 
 enum class Step { Close, OpenTool, RecentTool, RecentMenu };

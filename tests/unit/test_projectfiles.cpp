@@ -292,6 +292,44 @@ TEST_F(ProjectFilesTest, RelativePathsResolveAfterSaveAsElsewhere) {
     }
 }
 
+// A project named relative to the working folder, as a command line or a
+// typed path gives it: opening it moves the working folder to the project's,
+// and saving it back must still reach the same file.
+TEST_F(ProjectFilesTest, ProjectOpenedByARelativePathSavesBackToItsFile) {
+    ASSERT_TRUE(wxMkdir(dir.Path("work")));
+    ASSERT_TRUE(wxMkdir(dir.Path("work/projects")));
+    const std::string path = dir.Path("work/projects/scene.mvx");
+    gSceneObjCtrl->NewPrimitive(1, "Crate");
+    ASSERT_TRUE(controller->Save(path));
+    gSceneObjCtrl->Clear();
+    const struct {
+        const char* what;
+        const char* folder; // under the temporary folder
+        const char* given;
+    } cases[] = {
+        {"a path below the working folder", "work", "projects/scene.mvx"},
+        {"a path through the parent folder", "work/projects", "../projects/scene.mvx"},
+        {"a bare file name", "work/projects", "scene.mvx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(wxSetWorkingDirectory(dir.Path(c.folder)));
+        controller->Open(c.given);
+        ASSERT_NE(gSceneObjCtrl->mRoot.FindByName("Crate"), nullptr);
+        EXPECT_EQ(controller->mLastFileMVX.mValue, wxString(path));
+        EXPECT_EQ(controller->mRecentFiles[0], wxString(path));
+        gSceneObjCtrl->RenameObject("Crate", "Box");
+        reports.clear();
+        EXPECT_TRUE(controller->SaveDocument());
+        EXPECT_TRUE(reports.empty()) << (reports.empty() ? std::string() : reports[0].utf8_string());
+        EXPECT_NE(testutil::ReadFile(path).find("SceneObjCtrl::New::Primitive_cls::ANY::Box\n"),
+                  std::string::npos);
+        gSceneObjCtrl->RenameObject("Box", "Crate");
+        ASSERT_TRUE(controller->SaveDocument());
+        gSceneObjCtrl->Clear();
+    }
+}
+
 TEST_F(ProjectFilesTest, UnknownSettingKeysAreLoggedOncePerKey) {
     const std::string path = dir.Path("odd.mvx");
     ASSERT_TRUE(testutil::WriteFile(path,

@@ -157,11 +157,13 @@ TEST_F(SolidObjectsTest, LinkedMaterialFollowsChainsAndFallsBackToItself) {
     EXPECT_EQ(ma->GetLinkedMaterial(accepted), ma);
     EXPECT_EQ(mb->GetLinkedMaterial(accepted), mb);
     EXPECT_EQ(x->GetSurfaceMaterial().GetLinkedMaterial(accepted), ma);
-    // The linked object deleted or renamed: the material's own settings hold.
+    // The linked object renamed: the link follows it.
     mc->mLink.SetValue("B");
     EXPECT_EQ(mc->GetLinkedMaterial(accepted), mb);
     gSceneObjCtrl->RenameObject("B", "B2");
-    EXPECT_EQ(mc->GetLinkedMaterial(accepted), mc);
+    EXPECT_EQ(mc->mLink.GetValue(), "B2");
+    EXPECT_EQ(mc->GetLinkedMaterial(accepted), mb);
+    // The linked object deleted: the material's own settings hold.
     mc->mLink.SetValue("A");
     gSceneObjCtrl->SelectObject("A", false, true, false);
     gSceneObjCtrl->DeleteSelected();

@@ -5,6 +5,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "param/clstimectrl.h"
 
 namespace {
 
@@ -140,6 +141,13 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheCursorAgainstTheSavedState) {
         {"a block with a step undone as one", "orx-", false},
         {"a non-project read keeps unsaved changes unsaved", "rc", true},
         {"a non-project read of a saved state stays saved", "rsc", false},
+        {"a step of the view leaves the state saved", "v", false},
+        {"steps of the view around a block of them", "ovvxv", false},
+        {"a step of the view, then an edit", "vr", true},
+        {"an edit, then a step of the view undone with it", "rv--", false},
+        {"a step of the view undone, then an edit undone", "v-r-", false},
+        {"saved after an edit, the view moved back past the save", "rsv--v", true},
+        {"a new step of the view after undoing past a save of the view", "vs-v", false},
     };
     for (const SavedStateCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,6 +170,9 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheCursorAgainstTheSavedState) {
             case 'r':
                 gUndoHistory->RecordAndDo("Log::undo", "Log::redo");
                 break;
+            case 'v':
+                gUndoHistory->RecordAndDo("Log::undo", "Log::redo", UndoHistory_cls::Changes::ViewOnly);
+                break;
             case 'o':
                 gUndoHistory->OpenBlock("B");
                 break;
@@ -171,6 +182,42 @@ TEST_F(UndoHistoryTest, ModifiedFollowsTheCursorAgainstTheSavedState) {
             }
         }
         EXPECT_EQ(gUndoHistory->IsModified(), c.modified);
+    }
+}
+
+// Where the user looks is no part of the document: moving the current
+// frame, stepping and playing leave a saved project saved, and an edit made
+// meanwhile still counts.
+TEST_F(UndoHistoryTest, MovingThroughTimeLeavesTheDocumentSaved) {
+    struct Case {
+        const char* what;
+        void (*act)(TimeCtrl&);
+        bool modified;
+    };
+    const Case cases[] = {
+        {"a frame chosen", [](TimeCtrl& t) { t.SetFrameCurrent(7); }, false},
+        {"a sub-frame chosen", [](TimeCtrl& t) { t.SetSubFrameCurrent(1); }, false},
+        {"stepped to the next frames", [](TimeCtrl& t) { t.ToNext(3, true); }, false},
+        {"to the end of the work area", [](TimeCtrl& t) { t.ToEnd(1); }, false},
+        {"played and stopped",
+         [](TimeCtrl& t) {
+             t.StartPlay(1);
+             t.StopPlay();
+         },
+         false},
+        {"the scene made longer", [](TimeCtrl& t) { t.SetFrameMax(t.GetFrameMax() + 10); }, true},
+        {"the work area changed", [](TimeCtrl& t) { t.SetWAMax(t.GetWAMax() - 1); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gUndoHistory->Clear();
+        gUndoHistory->MarkSaved();
+        c.act(*gTimeCtrl);
+        EXPECT_EQ(gUndoHistory->IsModified(), c.modified);
+        // Undoing what was done always returns to the saved state.
+        while (gUndoHistory->GetCursor() > 0)
+            gUndoHistory->Undo();
+        EXPECT_FALSE(gUndoHistory->IsModified());
     }
 }
 
