@@ -7,7 +7,6 @@
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialoption.h"
 
-
 // The material of a custom grid: blending options, an emission colour and an
 // alpha factor.
 class MaterialCustomGrid_cls : public Attribute_cls {

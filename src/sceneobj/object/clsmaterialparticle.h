@@ -8,7 +8,6 @@
 #include "core/clsconfitem.h"
 #include "param/clsattribute.h"
 
-
 class MaterialParticle_cls : public Attribute_cls {
 public:
     MaterialParticle_cls(const wxString& name, const wxString& ownerName);

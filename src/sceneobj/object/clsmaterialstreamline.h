@@ -10,7 +10,6 @@
 #include "sceneobj/object/clsmaterialoption.h"
 #include "sceneobj/object/clsmaterialtexture.h"
 
-
 class MaterialStreamline_cls : public Attribute_cls, public MaterialOption_cls, public MaterialTexture_cls {
 public:
     MaterialStreamline_cls(const wxString& name, const wxString& ownerName);
