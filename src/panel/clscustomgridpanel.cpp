@@ -2,6 +2,7 @@
 #include <wx/intl.h>
 
 #include "core/clscommandids.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "panel/clscustomgridpanel.h"
@@ -53,8 +54,8 @@ ConfItem* CustomGridPage::FontItem(int buttonId) {
 
 void CustomGridPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     MaterialCustomGrid_cls& grid = mObj.GetGridMaterial();
-    out.push_back({grid.CreateMaterialPanel(parent, "Material"), "Material", {}});
-    out.push_back({grid.mOption.CreateOptionPanel(parent, true), "Option", {}});
+    out.push_back({MaterialSections::GridMaterial(grid, parent, "Material"), "Material", {}});
+    out.push_back({MaterialSections::Option(grid.mOption, parent, true), "Option", {}});
 }
 
 bool CustomGridPage::MaterialSectionIsMirrored(const wxString& sectionName) const {

@@ -3,6 +3,7 @@
 #include <wx/window.h>
 
 #include "core/clscommandids.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/object/clsmaterialcustomgrid.h"
 #include "sceneobj/object/clsmaterialoption.h"
@@ -10,60 +11,61 @@
 #include "sceneobj/object/clstextprop.h"
 #include "param/clscolorprovider.h"
 
-MultiInputPanel_cls* MaterialOption_cls::CreateOptionPanel(wxWindow* parent, bool cullAndAdditive) {
+MultiInputPanel_cls* MaterialSections::Option(MaterialOption_cls& mat, wxWindow* parent,
+                                              bool cullAndAdditive) {
     auto* panel = new MultiInputPanel_cls(parent, "Option", 0);
     panel->labelWidth = 100;
     if (cullAndAdditive) {
         panel->AddLineLabel(2, "");
-        panel->AddInputRow(&mCullBack, _("Cull Back"));
-        panel->AddInputRow(&mAdditive, _("Additive"));
+        panel->AddInputRow(&mat.mCullBack, _("Cull Back"));
+        panel->AddInputRow(&mat.mAdditive, _("Additive"));
     }
     panel->AddLineLabel(2, "");
-    panel->AddInputRow(&mDepthMask, _("Depth Mask"));
-    panel->AddInputRow(&mWireframe, _("Wire Frame"));
+    panel->AddInputRow(&mat.mDepthMask, _("Depth Mask"));
+    panel->AddInputRow(&mat.mWireframe, _("Wire Frame"));
     panel->BuildLayout();
     return panel;
 }
 
-MultiInputPanel_cls* MaterialTexture_cls::CreateTexturePanel(wxWindow* parent, int& pathLine) {
+MultiInputPanel_cls* MaterialSections::Texture(MaterialTexture_cls& mat, wxWindow* parent, int& pathLine) {
     auto* panel = new MultiInputPanel_cls(parent, "Texture", 0);
     panel->labelWidth = 80;
-    mPathLine = panel->AddLineLabel(4, _("TexturePath"));
-    panel->AddInputRow(&mTexturePath, "");
+    mat.mPathLine = panel->AddLineLabel(4, _("TexturePath"));
+    panel->AddInputRow(&mat.mTexturePath, "");
     panel->AddButton(CommandId::kMaterialTextureFile, "..", 30);
     panel->AddBitmapButton(CommandId::kMaterialTextureClear, _("Clear"), 24);
-    panel->AddInputRow(&mTextureUse, "");
-    mOffsetLine = panel->AddLineLabel(2, _("Offset"));
-    panel->AddInputRow(&mTextureOffset, _("Offset"));
-    panel->AddInputRow(&mTextureSequence, _("Image Sequence"));
+    panel->AddInputRow(&mat.mTextureUse, "");
+    mat.mOffsetLine = panel->AddLineLabel(2, _("Offset"));
+    panel->AddInputRow(&mat.mTextureOffset, _("Offset"));
+    panel->AddInputRow(&mat.mTextureSequence, _("Image Sequence"));
     const wxString mappings[4] = {"Along X", "Along Y", "Along Z", "UV"};
     panel->AppendTexts(4, mappings);
-    mMappingRow = panel->AddInputRow(&mMapping, _("Mapping"));
-    mInterpolateLine = panel->AddLineLabel(2, _("Interpolate"));
+    mat.mMappingRow = panel->AddInputRow(&mat.mMapping, _("Mapping"));
+    mat.mInterpolateLine = panel->AddLineLabel(2, _("Interpolate"));
     const wxString filters[2] = {"Nearest", "Linear"};
     panel->AppendTexts(2, filters);
-    panel->AddInputRow(&mTexFilter, "");
+    panel->AddInputRow(&mat.mTexFilter, "");
     const wxString wraps[3] = {"Clamp at edge", _("Repeat"), "Clamp"};
     panel->AppendTexts(3, wraps);
-    panel->AddInputRow(&mTexWrap, "");
+    panel->AddInputRow(&mat.mTexWrap, "");
     panel->BuildLayout();
-    pathLine = mPathLine;
+    pathLine = mat.mPathLine;
     return panel;
 }
 
-MultiInputPanel_cls* MaterialCustomGrid_cls::CreateMaterialPanel(wxWindow* parent,
-                                                                 const wxString& panelName) {
-    mPanelName = panelName;
+MultiInputPanel_cls* MaterialSections::GridMaterial(MaterialCustomGrid_cls& mat, wxWindow* parent,
+                                                    const wxString& panelName) {
+    mat.mPanelName = panelName;
     auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
     panel->labelWidth = 90;
-    mEmitLine = panel->AddLineLabel(2, _("Emit"));
+    mat.mEmitLine = panel->AddLineLabel(2, _("Emit"));
     panel->pendingClamp = 1;
     panel->pendingMin = 0;
     panel->pendingMax = 1;
     panel->pendingStep = 0.1;
-    panel->AddInputRow(&mEmit, "");
-    mEmitButtonRow = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
-    panel->AddInputRow(&mAlphaFactor, _("Alpha Factor"));
+    panel->AddInputRow(&mat.mEmit, "");
+    mat.mEmitButtonRow = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
+    panel->AddInputRow(&mat.mAlphaFactor, _("Alpha Factor"));
     panel->BuildLayout();
     return panel;
 }

@@ -10,6 +10,7 @@
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsmaterialparticle.h"
@@ -47,59 +48,59 @@ void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
 
 } // namespace
 
-MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
-                                                               int, bool showAddButton,
-                                                               bool showDeleteButton) {
-    mPanelName = panelName;
+MultiInputPanel_cls* MaterialSections::ParticleMaterial(MaterialParticle_cls& mat, wxWindow* parent,
+                                                        const wxString& panelName, int, bool showAddButton,
+                                                        bool showDeleteButton) {
+    mat.mPanelName = panelName;
     auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
 
     panel->labelWidth = 120;
     panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
-    panel->AddInputRow(&mCustomName, "");
+    panel->AddInputRow(&mat.mCustomName, "");
     AddChoices(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
-    panel->AddInputRow(&mBaseType, "");
+    panel->AddInputRow(&mat.mBaseType, "");
     if (showAddButton) panel->AddButton(kCmdAddMaterial, "+", 30);
     int deleteRow = -1;
     if (showDeleteButton) deleteRow = panel->AddBitmapButton(kCmdDeleteMaterial, "Delete", 24);
 
     panel->AddLineLabel(3, "");
     AddChoices(panel, {_("Constant Color"), _("Use Color Curve")});
-    panel->AddInputRow(&mColorCurveType, "");
+    panel->AddInputRow(&mat.mColorCurveType, "");
     AddChoices(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X depend",
                        "Y depend", "Z depend", "Sort index", "Lua Script"});
-    mRowDepend = panel->AddInputRow(&mColorCurveDepend, _("Dependency"));
-    panel->AddInputRow(&mColorCurveIndex, "");
+    mat.mRowDepend = panel->AddInputRow(&mat.mColorCurveDepend, _("Dependency"));
+    panel->AddInputRow(&mat.mColorCurveIndex, "");
 
     panel->labelWidth = 80;
-    mLineScript = panel->AddLineLabel(2, "Lua Script");
+    mat.mLineScript = panel->AddLineLabel(2, "Lua Script");
     panel->AddButton(kCmdEditScript, _("Edit"), 60);
 
-    mLineShader = panel->AddLineLabel(4, _("Shader"));
+    mat.mLineShader = panel->AddLineLabel(4, _("Shader"));
     AddEnumChoices(panel, "ShaderParticlePoint", 4);
-    panel->AddInputRow(&mShaderTypePoint, "");
+    panel->AddInputRow(&mat.mShaderTypePoint, "");
     AddEnumChoices(panel, "ShaderParticleBillboard", 5);
-    panel->AddInputRow(&mShaderTypeBillboard, "");
+    panel->AddInputRow(&mat.mShaderTypeBillboard, "");
     AddEnumChoices(panel, "ShaderParticleSphere", 5);
-    panel->AddInputRow(&mShaderTypeSphere, "");
+    panel->AddInputRow(&mat.mShaderTypeSphere, "");
     AddEnumChoices(panel, "BlendType", 3);
-    panel->AddInputRow(&mBlendType, "");
+    panel->AddInputRow(&mat.mBlendType, "");
 
-    mLineLod = panel->AddLineLabel(2, "LOD");
-    panel->AddInputRow(&mLODThreshold, _("Threshold"));
-    panel->AddInputRow(&mLODCritRadius, _("Crit Radius"));
+    mat.mLineLod = panel->AddLineLabel(2, "LOD");
+    panel->AddInputRow(&mat.mLODThreshold, _("Threshold"));
+    panel->AddInputRow(&mat.mLODCritRadius, _("Crit Radius"));
 
     panel->AddLineLabel(1, "");
-    mRowFlat = panel->AddInputRow(&mShaderFlat, _("Flat"));
+    mat.mRowFlat = panel->AddInputRow(&mat.mShaderFlat, _("Flat"));
 
-    mLineToon = panel->AddLineLabel(2, _("Threshold/Bold"));
-    panel->AddInputRow(&mToonThreshold, "");
-    panel->AddInputRow(&mToonBoldness, "");
+    mat.mLineToon = panel->AddLineLabel(2, _("Threshold/Bold"));
+    panel->AddInputRow(&mat.mToonThreshold, "");
+    panel->AddInputRow(&mat.mToonBoldness, "");
 
     panel->AddLineLabel(3, _("SizeFactor"));
     AddChoices(panel, {_("Use Data"), _("Constant(1)")});
-    panel->AddInputRow(&mSizeType, "");
-    mRowSizePoint = panel->AddInputRow(&mSizeFactorPoint, "");
-    panel->AddInputRow(&mSizeFactorSphere, "");
+    panel->AddInputRow(&mat.mSizeType, "");
+    mat.mRowSizePoint = panel->AddInputRow(&mat.mSizeFactorPoint, "");
+    panel->AddInputRow(&mat.mSizeFactorSphere, "");
 
     // A colour line: the three components and the button that opens the
     // colour picker.
@@ -110,29 +111,29 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
         panel->pendingMenu = 0;
         button = panel->AddBitmapButton(command, " ", 30);
     };
-    colourLine(_("Emit Script"), mEmit, kCmdEmitColour, mLineEmit, mRowEmitButton);
-    colourLine(_("Ambient"), mAmbient, kCmdAmbientColour, mLineAmbient, mRowAmbientButton);
-    colourLine(_("Diffuse"), mDiffuse, kCmdDiffuseColour, mLineDiffuse, mRowDiffuseButton);
-    colourLine(_("Specular"), mSpecular, kCmdSpecularColour, mLineSpecular, mRowSpecularButton);
+    colourLine(_("Emit Script"), mat.mEmit, kCmdEmitColour, mat.mLineEmit, mat.mRowEmitButton);
+    colourLine(_("Ambient"), mat.mAmbient, kCmdAmbientColour, mat.mLineAmbient, mat.mRowAmbientButton);
+    colourLine(_("Diffuse"), mat.mDiffuse, kCmdDiffuseColour, mat.mLineDiffuse, mat.mRowDiffuseButton);
+    colourLine(_("Specular"), mat.mSpecular, kCmdSpecularColour, mat.mLineSpecular, mat.mRowSpecularButton);
 
     panel->AddLineLabel(2, _("Alpha"));
     AddChoices(panel, {_("No Modify"), _("Square Inverse")});
-    panel->AddInputRow(&mAlphaType, "");
-    panel->AddInputRow(&mAlphaFactor, "");
+    panel->AddInputRow(&mat.mAlphaType, "");
+    panel->AddInputRow(&mat.mAlphaFactor, "");
 
-    mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
-    panel->AddInputRow(&mAlphaModBase, "");
+    mat.mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
+    panel->AddInputRow(&mat.mAlphaModBase, "");
     NextRange(panel, 0, 4, 0.0);
-    panel->AddInputRow(&mAlphaModMax, "");
+    panel->AddInputRow(&mat.mAlphaModMax, "");
 
     panel->AddLineLabel(2, _("Texture"));
     AddChoices(panel, {_("Not Use"), _("Use Texture")});
-    panel->AddInputRow(&mTextureType, "");
-    panel->AddInputRow(&mTextureIndex, "");
+    panel->AddInputRow(&mat.mTextureType, "");
+    panel->AddInputRow(&mat.mTextureIndex, "");
 
     panel->RebuildLayout();
     // The colour buttons show only their colour.
-    for (int row : {mRowEmitButton, mRowAmbientButton, mRowDiffuseButton, mRowSpecularButton})
+    for (int row : {mat.mRowEmitButton, mat.mRowAmbientButton, mat.mRowDiffuseButton, mat.mRowSpecularButton})
         if (ValidRow(panel, row) && panel->GetRow(row).mainControl)
             panel->GetRow(row).mainControl->SetToolTip(_("Choose a colour; right-click to copy or paste it"));
     if (deleteRow >= 0) {
@@ -142,68 +143,68 @@ MultiInputPanel_cls* MaterialParticle_cls::CreateMaterialPanel(wxWindow* parent,
             button->SetDisabledArt("wxART_CLOSE_PANEL_D");
         }
     }
-    UpdatePanelState(panel);
+    UpdateParticleMaterial(mat, panel);
     return panel;
 }
 
-bool MaterialParticle_cls::UpdatePanelState(MultiInputPanel_cls* panel) {
+bool MaterialSections::UpdateParticleMaterial(MaterialParticle_cls& mat, MultiInputPanel_cls* panel) {
     if (!panel) return false;
     bool changed = false;
     auto show = [&](int index, bool on) { changed |= ShowRow(panel, index, on); };
 
-    const bool curve = mColorCurveType.GetInt() == 1;
-    EnableRow(panel, mRowDepend, curve);
-    if (mRowDepend >= 0) EnableRow(panel, mRowDepend + 1, curve);
+    const bool curve = mat.mColorCurveType.GetInt() == 1;
+    EnableRow(panel, mat.mRowDepend, curve);
+    if (mat.mRowDepend >= 0) EnableRow(panel, mat.mRowDepend + 1, curve);
 
-    show(mLineAlphaMod, mAlphaType.GetInt() == 1);
+    show(mat.mLineAlphaMod, mat.mAlphaType.GetInt() == 1);
 
-    const long long kind = mBaseType.GetInt();
-    show(mRowFlat, kind != ParticleBase_Point && kind != ParticleBase_Billboard);
+    const long long kind = mat.mBaseType.GetInt();
+    show(mat.mRowFlat, kind != ParticleBase_Point && kind != ParticleBase_Billboard);
 
-    const int rowPointShader = mLineShader >= 0 ? mLineShader + 1 : -1;
-    const int rowBillboardShader = mLineShader >= 0 ? mLineShader + 2 : -1;
-    const int rowSphereShader = mLineShader >= 0 ? mLineShader + 3 : -1;
-    const int rowSizeSphere = mRowSizePoint >= 0 ? mRowSizePoint + 1 : -1;
+    const int rowPointShader = mat.mLineShader >= 0 ? mat.mLineShader + 1 : -1;
+    const int rowBillboardShader = mat.mLineShader >= 0 ? mat.mLineShader + 2 : -1;
+    const int rowSphereShader = mat.mLineShader >= 0 ? mat.mLineShader + 3 : -1;
+    const int rowSizeSphere = mat.mRowSizePoint >= 0 ? mat.mRowSizePoint + 1 : -1;
     bool colourLines = false;
     switch (kind) {
     case ParticleBase_Point:
-        show(mRowSizePoint, true);
+        show(mat.mRowSizePoint, true);
         show(rowSizeSphere, false);
         show(rowPointShader, true);
         show(rowBillboardShader, false);
         show(rowSphereShader, false);
-        show(mLineToon, false);
-        show(mLineLod, false);
-        colourLines = mShaderTypePoint.GetInt() == PointShader_PseudoSphere;
+        show(mat.mLineToon, false);
+        show(mat.mLineLod, false);
+        colourLines = mat.mShaderTypePoint.GetInt() == PointShader_PseudoSphere;
         break;
     case ParticleBase_Billboard:
-        show(mRowSizePoint, false);
+        show(mat.mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, true);
         show(rowSphereShader, false);
-        show(mLineToon, false);
-        show(mLineLod, mShaderTypeBillboard.GetInt() == BillboardShader_Lod);
+        show(mat.mLineToon, false);
+        show(mat.mLineLod, mat.mShaderTypeBillboard.GetInt() == BillboardShader_Lod);
         colourLines = true;
         break;
     case ParticleBase_Sphere:
-        show(mRowSizePoint, false);
+        show(mat.mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, false);
         show(rowSphereShader, true);
-        show(mLineLod, false);
-        show(mLineToon, mShaderTypeSphere.GetInt() == SphereShader_Toon);
+        show(mat.mLineLod, false);
+        show(mat.mLineToon, mat.mShaderTypeSphere.GetInt() == SphereShader_Toon);
         colourLines = true;
         break;
     default:
         break;
     }
-    show(mLineAmbient, colourLines);
-    show(mLineDiffuse, colourLines);
-    show(mLineSpecular, colourLines);
+    show(mat.mLineAmbient, colourLines);
+    show(mat.mLineDiffuse, colourLines);
+    show(mat.mLineSpecular, colourLines);
 
-    show(mLineScript, curve && mColorCurveDepend.GetInt() == 10);
+    show(mat.mLineScript, curve && mat.mColorCurveDepend.GetInt() == 10);
     if (changed) panel->Layout();
     return changed;
 }

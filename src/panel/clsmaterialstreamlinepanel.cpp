@@ -5,6 +5,7 @@
 
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/dataviewer/clsstreamline.h"
@@ -13,33 +14,33 @@
 
 namespace {} // namespace
 
-MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* parent, const wxString& panelName,
-                                                                 int /*materialIndex*/, bool showAddButton,
-                                                                 bool showDeleteButton) {
-    mPanelName = panelName;
+MultiInputPanel_cls* MaterialSections::StreamlineMaterial(MaterialStreamline_cls& mat, wxWindow* parent,
+                                                          const wxString& panelName, int /*materialIndex*/,
+                                                          bool showAddButton, bool showDeleteButton) {
+    mat.mPanelName = panelName;
     auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
     panel->labelWidth = 90;
     panel->AddLineLabel(3, "");
-    panel->AddInputRow(&mCustomName, "");
+    panel->AddInputRow(&mat.mCustomName, "");
     if (showAddButton) panel->AddButton(CommandId::kMaterialAdd, "+", 30);
     int deleteRow = -1;
     if (showDeleteButton) deleteRow = panel->AddBitmapButton(CommandId::kMaterialDelete, "Delete", 24);
 
-    mEmitLine = panel->AddLineLabel(2, _("Emit"));
+    mat.mEmitLine = panel->AddLineLabel(2, _("Emit"));
     panel->pendingClamp = 1;
     panel->pendingMin = 0.0;
     panel->pendingMax = 1.0;
     panel->pendingStep = 0.1;
-    panel->AddInputRow(&mEmit, "");
+    panel->AddInputRow(&mat.mEmit, "");
     // Every material's button sends the same command; the page knows the
     // material by the section, whatever the count.
-    mEmitButton = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
+    mat.mEmitButton = panel->AddBitmapButton(CommandId::kMaterialEmitColour, " ", 30);
 
     panel->AddLineLabel(2, _("Alpha Factor"));
-    panel->AddInputRow(&mAlphaFactor, "");
+    panel->AddInputRow(&mat.mAlphaFactor, "");
     panel->pendingChoices.Add("Alpha Blend");
     panel->pendingChoices.Add("Additive");
-    panel->AddInputRow(&mOwnBlendType, "");
+    panel->AddInputRow(&mat.mOwnBlendType, "");
     panel->BuildLayout();
     if (deleteRow >= 0) {
         if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(deleteRow).mainControl)) {
@@ -51,8 +52,9 @@ MultiInputPanel_cls* MaterialStreamline_cls::CreateMaterialPanel(wxWindow* paren
     return panel;
 }
 
-bool Streamline_cls::UpdateMaterialPanelState(MultiInputPanel_cls* panel, int pathLine) {
-    MaterialStreamline_cls* material = GetStreamlineMaterial(0);
+bool MaterialSections::UpdateStreamlineTexture(Streamline_cls& mat, MultiInputPanel_cls* panel,
+                                               int pathLine) {
+    MaterialStreamline_cls* material = mat.GetStreamlineMaterial(0);
     if (!panel || !material) return false;
     const bool texture = material->mTexturePath.GetValue() != "None";
     // The clear button three rows below the path line; the offset and the

@@ -1,5 +1,6 @@
 #include "panel/clsobjectpage.h"
 
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/object/clsmaterial.h"
@@ -43,9 +44,9 @@ void ObjectPage::AddSurfaceMaterialSections(wxWindow* parent, std::vector<Object
     if (!material) return;
     if (texture) {
         int pathLine = -1;
-        out.push_back({material->mTexture.CreateTexturePanel(parent, pathLine), "Texture", {}});
+        out.push_back({MaterialSections::Texture(material->mTexture, parent, pathLine), "Texture", {}});
     }
-    out.push_back({material->mOption.CreateOptionPanel(parent, true), "Option", {}});
+    out.push_back({MaterialSections::Option(material->mOption, parent, true), "Option", {}});
 }
 
 ConfItem* ObjectPage::SurfaceLinkItem() {

@@ -15,6 +15,7 @@
 #include "mygl/clstexturecache.h"
 #include "param/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clsrowstatuscolour.h"
@@ -379,7 +380,10 @@ void ParticlePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPa
         material->UpdateParamTexts();
         const wxString name = wxString::Format("Material.%d", n);
         const bool last = n == count - 1;
-        out.push_back({material->CreateMaterialPanel(parent, name, n, last, last && count > 1), name, {}});
+        out.push_back(
+            {MaterialSections::ParticleMaterial(*material, parent, name, n, last, last && count > 1),
+             name,
+             {}});
     }
     out.push_back({CreateColorCurvePanel(parent), "ColorCurve", {}});
     out.push_back({CreateInterpolationPanel(parent), "Interpolate", {}});
@@ -573,7 +577,8 @@ bool ParticlePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
     }
     for (int n = 0; n < mObj.CountMaterials(); ++n)
         if (MaterialParticle_cls* material = mObj.GetMaterial(n))
-            changed |= material->UpdatePanelState(sections.FindSection(wxString::Format("Material.%d", n)));
+            changed |= MaterialSections::UpdateParticleMaterial(
+                *material, sections.FindSection(wxString::Format("Material.%d", n)));
     return changed;
 }
 

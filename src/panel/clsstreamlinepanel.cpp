@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 
 #include "core/clscommandids.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
@@ -92,16 +93,19 @@ void StreamlinePage::CreateMaterialSections(wxWindow* parent, std::vector<Object
         material->UpdateParamTexts();
         const wxString name = wxString::Format("Material.%d", n);
         const bool last = n == count - 1;
-        out.push_back({material->CreateMaterialPanel(parent, name, n, last, last && count > 1), name, {}});
+        out.push_back(
+            {MaterialSections::StreamlineMaterial(*material, parent, name, n, last, last && count > 1),
+             name,
+             {}});
     }
     out.push_back({CreateShaderPanel(parent), "StreamlineShader", {}});
     MaterialStreamline_cls* first = mObj.GetStreamlineMaterial(0);
     if (first) {
         int pathLine = -1;
-        out.push_back({first->CreateTexturePanel(parent, pathLine), "Texture", {}});
+        out.push_back({MaterialSections::Texture(*first, parent, pathLine), "Texture", {}});
     }
     out.push_back({CreateColorCurvePanel(parent, &mObj.mUseColorCurve, &mObj.mRepeatCC), "ColorCurve", {}});
-    if (first) out.push_back({first->CreateOptionPanel(parent, false), "Option", {}});
+    if (first) out.push_back({MaterialSections::Option(*first, parent, false), "Option", {}});
 }
 
 bool StreamlinePage::DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) {
@@ -143,7 +147,7 @@ bool StreamlinePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
     if (!first) return false;
     bool changed = false;
     if (MultiInputPanel_cls* texture = sections.FindSection("Texture"))
-        changed |= mObj.UpdateMaterialPanelState(texture, first->mPathLine);
+        changed |= MaterialSections::UpdateStreamlineTexture(mObj, texture, first->mPathLine);
     if (MultiInputPanel_cls* shader = sections.FindSection("StreamlineShader")) {
         int mapping = -1;
         for (size_t i = 0; i < shader->GetRowCount(); ++i)

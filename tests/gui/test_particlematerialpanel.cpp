@@ -9,6 +9,7 @@
 #include "common/globalsfixture.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsmaterialparticle.h"
@@ -32,7 +33,8 @@ protected:
     }
     MultiInputPanel_cls* Build(int index = 0, bool add = false, bool del = false) {
         material.UpdateParamTexts(0.0);
-        return material.CreateMaterialPanel(frame, wxString::Format("Material.%d", index), index, add, del);
+        return MaterialSections::ParticleMaterial(material, frame, wxString::Format("Material.%d", index),
+                                                  index, add, del);
     }
     static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
         for (size_t i = 0; i < panel->GetRowCount(); ++i)
@@ -111,7 +113,8 @@ TEST_F(ParticleMaterialPanelTest, EveryMaterialsButtonsSendTheSameCommands) {
         wxFrame* page = new wxFrame(nullptr, wxID_ANY, "page");
         page->Show();
         material.UpdateParamTexts(0.0);
-        MultiInputPanel_cls* panel = material.CreateMaterialPanel(page, "Material", c.index, c.add, c.del);
+        MultiInputPanel_cls* panel =
+            MaterialSections::ParticleMaterial(material, page, "Material", c.index, c.add, c.del);
         EXPECT_EQ(panel->FindWindow(5300) != nullptr, c.add);
         EXPECT_EQ(panel->FindWindow(5190) != nullptr, c.del);
         for (int base : {5062, 5072, 5082, 5092, 5102}) {
@@ -198,7 +201,7 @@ TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
         material.mAlphaType.SetValue(c.set.alpha);
         material.mColorCurveType.SetValue(c.set.curve);
         material.mColorCurveDepend.SetValue(c.set.depend);
-        material.UpdatePanelState(panel);
+        MaterialSections::UpdateParticleMaterial(material, panel);
         EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorPoint)), c.rows.pointSize);
         EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorSphere)), c.rows.sphereSize);
         EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypePoint)), c.rows.pointRow);
@@ -218,7 +221,8 @@ TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
         EXPECT_EQ(panel->FindWindow(5102)->IsShown(), c.rows.script);
         EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveDepend)), c.rows.dependEnabled);
         EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveIndex)), c.rows.dependEnabled);
-        EXPECT_FALSE(material.UpdatePanelState(panel)) << "a second call changes nothing";
+        EXPECT_FALSE(MaterialSections::UpdateParticleMaterial(material, panel))
+            << "a second call changes nothing";
     }
 }
 

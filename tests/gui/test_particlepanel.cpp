@@ -26,6 +26,7 @@
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
 #include "param/clscolorprovider.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -283,8 +284,9 @@ TEST_F(ParticlePanelTest, TextureAndMaterialColoursPaintTheirRows) {
     ASSERT_NE(material, nullptr);
     material->mEmit.SetValue("1 0 0");
     material->mDiffuse.SetValue("0 0.5 1");
-    MNumPainBase_cls* sections = HostOf({particlePage.CreateMaterialCommonPanel(frame),
-                                         material->CreateMaterialPanel(frame, "Material.0", 0, true, false)});
+    MNumPainBase_cls* sections =
+        HostOf({particlePage.CreateMaterialCommonPanel(frame),
+                MaterialSections::ParticleMaterial(*material, frame, "Material.0", 0, true, false)});
     particlePage.CheckTextureRows(*sections);
     MultiInputPanel_cls* common = sections->FindSection("Material.Common");
     EXPECT_EQ(Background(RowOf(common, particle->mTexturePath[0])), Theme("Error"));

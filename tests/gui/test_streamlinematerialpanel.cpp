@@ -6,6 +6,7 @@
 #include <wx/sizer.h>
 
 #include "common/globalsfixture.h"
+#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -58,7 +59,7 @@ TEST_F(StreamlineMaterialPanelTest, TextureRowsFollowTheFirstMaterialsTexturePat
     MaterialStreamline_cls* material = object->GetStreamlineMaterial(0);
     ASSERT_NE(material, nullptr);
     int pathLine = -1;
-    MultiInputPanel_cls* panel = material->CreateTexturePanel(frame, pathLine);
+    MultiInputPanel_cls* panel = MaterialSections::Texture(*material, frame, pathLine);
     ASSERT_GE(pathLine, 0);
     const struct {
         const char* path;
@@ -72,7 +73,7 @@ TEST_F(StreamlineMaterialPanelTest, TextureRowsFollowTheFirstMaterialsTexturePat
     };
     for (const auto& c : cases) {
         material->mTexturePath.SetValue(c.path);
-        EXPECT_EQ(object->UpdateMaterialPanelState(panel, pathLine), c.changed) << c.path;
+        EXPECT_EQ(MaterialSections::UpdateStreamlineTexture(*object, panel, pathLine), c.changed) << c.path;
         EXPECT_EQ(Enabled(panel, pathLine + 3), c.texture) << c.path;
         EXPECT_EQ(Shown(panel, material->mOffsetLine), c.texture) << c.path;
         EXPECT_EQ(Shown(panel, material->mInterpolateLine), c.texture) << c.path;
@@ -85,10 +86,10 @@ TEST_F(StreamlineMaterialPanelTest, TextureRowsFollowTheFirstMaterialsTexturePat
 
 TEST_F(StreamlineMaterialPanelTest, WithoutAMaterialOrAPanelNothingChanges) {
     int pathLine = -1;
-    MultiInputPanel_cls* panel = spare.CreateTexturePanel(frame, pathLine);
-    EXPECT_FALSE(object->UpdateMaterialPanelState(nullptr, pathLine));
+    MultiInputPanel_cls* panel = MaterialSections::Texture(spare, frame, pathLine);
+    EXPECT_FALSE(MaterialSections::UpdateStreamlineTexture(*object, nullptr, pathLine));
     MaterialStreamline_cls* material = object->GetStreamlineMaterial(0);
     ASSERT_TRUE(object->RemoveAttribute("MaterialStreamline_cls", material->GetName()));
-    EXPECT_FALSE(object->UpdateMaterialPanelState(panel, pathLine));
+    EXPECT_FALSE(MaterialSections::UpdateStreamlineTexture(*object, panel, pathLine));
     EXPECT_TRUE(Shown(panel, pathLine + 1));
 }

@@ -12,7 +12,6 @@
 
 class DrawStreamline;
 class MaterialStreamline_cls;
-class MultiInputPanel_cls;
 class StreamlineFormat_cls;
 class StreamlineForRender_cls;
 class StreamlineSequence_cls;
@@ -45,9 +44,6 @@ public:
     // time shows, so the read-ahead and the release see them coming.
     void RequestNextSnapshots();
     wxString GetInfoText();
-    // The texture rows of the first material's texture section whose path
-    // line is row pathLine; true when a row was shown or hidden.
-    bool UpdateMaterialPanelState(MultiInputPanel_cls* panel, int pathLine);
     // The trimming values at time t from the object's "Trimming_cls" entries.
     void GetTrimming(double t, StreamlineDrawParams& p);
     // Writes the material and line-width panel fields into their groups.

@@ -7,9 +7,6 @@
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmaterialoption.h"
 
-class MultiInputPanel_cls;
-class wxWindow;
-
 // The material of a custom grid: blending options, an emission colour and an
 // alpha factor.
 class MaterialCustomGrid_cls : public Attribute_cls {
@@ -24,8 +21,6 @@ public:
     bool ReadInObjectBlock(LineSource& lines, const wxString& first, const wxString& rest) override {
         return Material_cls::ReadBlock(*this, lines, first, rest, "SceneObj::NONE::" + GetName());
     }
-
-    MultiInputPanel_cls* CreateMaterialPanel(wxWindow* parent, const wxString& panelName);
 
     MaterialOption_cls mOption;
     // Panel mirrors of the groups, never written as settings.

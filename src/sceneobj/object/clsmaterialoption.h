@@ -5,8 +5,6 @@
 #include "param/clsclassprovider.h"
 
 class ConfListContainer_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // The blending, culling, depth-mask and wireframe options that several
 // materials embed; its items live in the owning material's settings list.
@@ -21,8 +19,6 @@ public:
     void AddKeys(ConfListContainer_cls& list, const wxString& refreshTag);
     // The blend function for the material; the caller enables GL_BLEND.
     void SetBlendFunc() const;
-    // Check boxes of the options; cull and additive only with the flag.
-    MultiInputPanel_cls* CreateOptionPanel(wxWindow* parent, bool cullAndAdditive);
 
     // Set by volume boxes on their material: the colours arrive premultiplied.
     bool mPremultiplied = false;

@@ -8,9 +8,6 @@
 #include "core/clsconfitem.h"
 #include "param/clsattribute.h"
 
-class MultiInputPanel_cls;
-class wxWindow;
-
 class MaterialParticle_cls : public Attribute_cls {
 public:
     MaterialParticle_cls(const wxString& name, const wxString& ownerName);
@@ -27,14 +24,6 @@ public:
     // at the current time, addressed through the object path.
     void LinkParamFields(const wxString& objectPath);
 
-    // The material's section of the material page, named panelName. Its
-    // colour, script and delete buttons send the same commands for every
-    // material; the page finds the material by the section's name.
-    MultiInputPanel_cls* CreateMaterialPanel(wxWindow* parent, const wxString& panelName, int materialIndex,
-                                             bool showAddButton, bool showDeleteButton);
-    // Shows, hides, enables and disables the rows of that section after a
-    // change; true when any row's visibility changed.
-    bool UpdatePanelState(MultiInputPanel_cls* panel);
     const wxString& GetPanelName() const { return mPanelName; }
 
     // Settings.
@@ -70,8 +59,10 @@ public:
     ConfItem mAlphaModMax{ConfItemKind_Real};
 
 private:
+    // Its section on the material page keeps the rows it changes here.
+    friend class MaterialSections;
     wxString mPanelName;
-    // Rows of the section that UpdatePanelState changes (-1 before a build).
+    // Rows of the section that change later (-1 before a build).
     int mRowDepend = -1;
     int mLineScript = -1;
     int mLineShader = -1; // its rows: point, billboard, sphere shader, blend type

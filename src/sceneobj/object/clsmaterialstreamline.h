@@ -10,9 +10,6 @@
 #include "sceneobj/object/clsmaterialoption.h"
 #include "sceneobj/object/clsmaterialtexture.h"
 
-class MultiInputPanel_cls;
-class wxWindow;
-
 class MaterialStreamline_cls : public Attribute_cls, public MaterialOption_cls, public MaterialTexture_cls {
 public:
     MaterialStreamline_cls(const wxString& name, const wxString& ownerName);
@@ -29,9 +26,6 @@ public:
     void UpdateParamTexts();
     void UpdateParamTexts(double t);
 
-    // The material's section of the material page, named panelName.
-    MultiInputPanel_cls* CreateMaterialPanel(wxWindow* parent, const wxString& panelName, int materialIndex,
-                                             bool showAddButton, bool showDeleteButton);
     const wxString& GetPanelName() const { return mPanelName; }
 
     ConfItem mCustomName{ConfItemKind_Text};
@@ -49,5 +43,7 @@ public:
     int mEmitButton = -1;
 
 private:
+    // Its section on the material page names itself here.
+    friend class MaterialSections;
     wxString mPanelName;
 };

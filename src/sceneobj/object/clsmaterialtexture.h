@@ -9,8 +9,6 @@
 
 class ConfListContainer_cls;
 class ImageSequence_cls;
-class MultiInputPanel_cls;
-class wxWindow;
 
 // One 2-D texture of a material, from an image file or a numbered image
 // sequence, bound through the program-wide texture cache. Its items live in
@@ -33,7 +31,6 @@ public:
     // Binds the texture for the frame on unit 0; false when the white
     // texture was bound instead (no texture, or one that cannot be read).
     bool BindTexture(int frame);
-    MultiInputPanel_cls* CreateTexturePanel(wxWindow* parent, int& pathLine);
 
     ImageSequence_cls& GetSequence() { return *mSequence; }
     // Rescans since construction; cheap re-syncs leave it alone.
