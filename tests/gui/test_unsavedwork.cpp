@@ -22,7 +22,9 @@
 #include "common/volumefiles.h"
 #include "core/clsundohistory.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clssceneobj.h"
 #include "timeline/clsplayctrl.h"
+#include "widgetctrl/clsbitmappanel.h"
 #include "timeline/clstimeline.h"
 #include "sceneobj/clssceneobjctrl.h"
 
