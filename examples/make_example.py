@@ -52,13 +52,19 @@ def write_text(path, step, data):
 
 def write_cube(path):
     corners = [(x, y, z) for z in (-0.5, 0.5) for y in (-0.5, 0.5) for x in (-0.5, 0.5)]
+    # Counter-clockwise seen from outside, each with the normal of its side:
+    # without normals a reader averages them over the faces at each corner,
+    # and the cube is shaded like a round body with no edges.
     faces = [(1, 3, 4, 2), (5, 6, 8, 7), (1, 2, 6, 5), (3, 7, 8, 4), (1, 5, 7, 3), (2, 4, 8, 6)]
+    normals = [(0, 0, -1), (0, 0, 1), (0, -1, 0), (0, 1, 0), (-1, 0, 0), (1, 0, 0)]
     with open(path, "w", encoding="ascii", newline="\n") as f:
         f.write("# unit cube\no Cube\n")
         for c in corners:
             f.write("v %g %g %g\n" % c)
-        for face in faces:
-            f.write("f %d %d %d %d\n" % face)
+        for n in normals:
+            f.write("vn %g %g %g\n" % n)
+        for k, face in enumerate(faces):
+            f.write("f %s\n" % " ".join("%d//%d" % (v, k + 1) for v in face))
 
 
 def group(name, values):

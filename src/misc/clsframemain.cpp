@@ -369,8 +369,10 @@ void FrameMain_cls::OnSize(wxSizeEvent& event) {
     if (!bar || !mProgressGauge) return;
     wxRect f1, f3;
     if (!bar->GetFieldRect(1, f1) || !bar->GetFieldRect(3, f3)) return;
-    mProgressGauge->SetSize(f1.x, f1.y + 2, f1.width - 20, f1.height - 4);
-    mRecordGauge->SetSize(f3.x, f3.y + 2, f3.width, f3.height - 4);
+    // Before the bar is laid out its fields can be a few pixels small: the
+    // toolkit refuses a negative size and warns about it.
+    mProgressGauge->SetSize(f1.x, f1.y + 2, std::max(1, f1.width - 20), std::max(1, f1.height - 4));
+    mRecordGauge->SetSize(f3.x, f3.y + 2, std::max(1, f3.width), std::max(1, f3.height - 4));
     mProgressGauge->SetRange(100);
     mRecordGauge->SetRange(100);
     mAbortButton->SetSize(f1.x + f1.width - 16, f1.y + 2, 16, 16);

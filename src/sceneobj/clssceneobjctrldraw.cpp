@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 #include "core/clsrequire.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr int kGroupCount = static_cast<int>(SceneObjDrawGroup::Count);
 
 int SelectionState(const SceneObjCtrl& ctrl, const SceneObj_cls* object) {
+    // The selection is shown to the user at work, like the manipulator and
+    // the camera frame: a rendered image carries no outline of it.
+    if (gTimeCtrl && gTimeCtrl->mOutputMode) return 0;
     if (ctrl.GetActiveObject() == object) return 2;
     const auto& s = ctrl.GetSelection();
     return std::find(s.begin(), s.end(), object) != s.end() ? 1 : 0;
@@ -35,12 +39,28 @@ int SceneObjCtrl::DrawOrderGroup(const SceneObj_cls& object) {
     return static_cast<int>(object.GetKind().drawGroup);
 }
 
+namespace {
+// The order of kinds whose priorities tie. Volume slices are blended over
+// what is already drawn and test against its depth, so they come after the
+// solid kinds: drawn first, their slices would hide whatever lies behind or
+// inside the box, however transparent the volume is there.
+int TieRank(int group) {
+    static const SceneObjDrawGroup kOrder[] = {SceneObjDrawGroup::Light,   SceneObjDrawGroup::Streamline,
+                                               SceneObjDrawGroup::World,   SceneObjDrawGroup::Text,
+                                               SceneObjDrawGroup::Other,   SceneObjDrawGroup::Volume,
+                                               SceneObjDrawGroup::Particle};
+    for (int i = 0; i < static_cast<int>(std::size(kOrder)); ++i)
+        if (static_cast<int>(kOrder[i]) == group) return i;
+    return group;
+}
+} // namespace
+
 bool SceneObjCtrl::CompareDrawOrder(const DrawItem& a, const DrawItem& b, const int* groupPriority) {
     const int ga = DrawOrderGroup(*a.mObject), gb = DrawOrderGroup(*b.mObject);
     if (ga != gb) {
         const int pa = groupPriority[ga], pb = groupPriority[gb];
         if (pa != pb) return pa > pb;
-        return ga < gb;
+        return TieRank(ga) < TieRank(gb);
     }
     return DistanceKey(a.mDistance) > DistanceKey(b.mDistance);
 }

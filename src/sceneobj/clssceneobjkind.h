@@ -12,8 +12,8 @@ enum SceneObjRole : unsigned {
     SceneObjRole_DataSequence = 1u << 6, // shows a time series of data files
 };
 
-// Kinds drawn against each other by draw priority, in this order when their
-// priorities tie; every other kind is one further group after them.
+// Kinds drawn against each other by draw priority; every other kind is one
+// further group. The scene draw orders kinds whose priorities tie.
 enum class SceneObjDrawGroup : int { Light, Volume, Particle, Streamline, World, Text, Other, Count };
 
 // What other code asks of a scene-object kind, known before an object of it

@@ -54,10 +54,16 @@ bool StreamlineSnap_cls::Allocate() {
     {
         ReadFileStream_cls in;
         const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
-        if (r == ReadFileStream_cls::Open_Ok)
+        if (r == ReadFileStream_cls::Open_Ok) {
             lines = in.CountRemainingLines();
-        else if (r != ReadFileStream_cls::Open_GzipFailed)
+        } else if (r != ReadFileStream_cls::Open_GzipFailed) {
             std::fputs("Read Header Fails!!\n", stdout);
+            // Told once per path: a path is prepared once until it changes.
+            if (r == ReadFileStream_cls::Open_Missing)
+                wxLogWarning("Streamline file not found: %s; default data is shown", path);
+            else
+                wxLogWarning("Streamline file cannot be opened: %s; default data is shown", path);
+        }
     }
     preparedPath = path;
     fileValid = 1;

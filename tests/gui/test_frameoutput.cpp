@@ -21,6 +21,7 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "mygl/clsimagesavering.h"
+#include "filter/clsfilterctrl.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "glcanvas/clsglcanvas.h"
 #include "misc/clsglobalobjects.h"
@@ -31,6 +32,7 @@
 #include "mygl/clswidecamera.h"
 #include "param/clscolorprovider.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
 
 namespace {
 
@@ -284,6 +286,71 @@ TEST_F(FrameOutputTest, OutputModeWritesNumberedPngAndExrSequences) {
     EXPECT_TRUE(log.Contains("does not exist"));
     EXPECT_TRUE(FileExists(dir.Path("frame_0003.png")));
     EXPECT_TRUE(FileExists(dir.Path("frame_0003.exr")));
+}
+
+// The outline of the active object helps at work in the view; a saved frame
+// is the same whether something is selected or not.
+TEST_F(FrameOutputTest, SavedFramesCarryNoSelectionOutline) {
+    gTimeCtrl->mSubFrameMax.SetValue("1");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    SceneObjCtrl& scene = *gSceneObjCtrl;
+    scene.SelectObject("Box", false, false, false);
+    ASSERT_NE(scene.GetActiveObject(), nullptr);
+    const Image selectedView = Render();
+    scene.SelectObject("", false, false, false);
+    ASSERT_EQ(scene.GetActiveObject(), nullptr);
+    // The box is in sight: the view shows its outline.
+    ASSERT_NE(selectedView, Render());
+
+    const struct {
+        const char* pattern;
+        const char* file;
+        const char* select;
+    } runs[] = {{"selected_%04d.png", "selected_0000.png", "Box"}, {"plain_%04d.png", "plain_0000.png", ""}};
+    for (const auto& run : runs) {
+        OutputTo(run.pattern);
+        scene.SelectObject(run.select, false, false, false);
+        RenderOutputFrame();
+    }
+    const Loaded selected = LoadBottomUp(dir.Path(runs[0].file));
+    const Loaded plain = LoadBottomUp(dir.Path(runs[1].file));
+    ASSERT_EQ(selected.w, 256);
+    ASSERT_EQ(plain.w, 256);
+    EXPECT_TRUE(selected.rgb == plain.rgb);
+    scene.SelectObject("", false, false, false);
+}
+
+// A legend added as the user adds it lays its time label into the saved
+// frame, at the lower left, and leaves the rest of the frame as it was.
+TEST_F(FrameOutputTest, ALegendFilterShowsItsTimeLabelInSavedFrames) {
+    gTimeCtrl->mSubFrameMax.SetValue("1");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    OutputTo("plain_%04d.png");
+    RenderOutputFrame();
+    gFilterCtrl->CommandNew("Legend_cls", "Legend");
+    ASSERT_NE(gFilterCtrl->FindByName("Legend"), nullptr);
+    OutputTo("legend_%04d.png");
+    RenderOutputFrame();
+    const Loaded plain = LoadBottomUp(dir.Path("plain_0000.png"));
+    const Loaded legend = LoadBottomUp(dir.Path("legend_0000.png"));
+    ASSERT_EQ(plain.w, 256);
+    ASSERT_EQ(legend.w, 256);
+    // Pixels that differ, below and above the label's band (its lower
+    // edge at 3 % of the height, 24-point text).
+    int label = 0, elsewhere = 0;
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const unsigned char* a = plain.At(x, y);
+            const unsigned char* b = legend.At(x, y);
+            const bool differs = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+            if (!differs) continue;
+            if (y < 256 / 3 && x < 256 * 3 / 4)
+                ++label;
+            else
+                ++elsewhere;
+        }
+    EXPECT_GT(label, 50);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 // A scene of six differently coloured faces around a camera at the origin

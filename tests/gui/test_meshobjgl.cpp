@@ -1,11 +1,14 @@
 // Mesh objects drawn through the scene into a render target and read back:
 // the object material's colour, the file's own colours, and the buffers the
 // information page reports.
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/filename.h>
 
 #include "app/clsmaincontroller.h"
 #include "common/glfixture.h"
@@ -23,6 +26,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmeshobj.h"
+#include "sceneobj/object/clsprimitive.h"
 
 namespace {
 
@@ -114,6 +118,52 @@ TEST_F(MeshDrawGLTest, DrawsTheMaterialColourOrTheFilesColours) {
     }
     // Drawn once, uploaded once: two triangle chunks would show in the info.
     EXPECT_EQ(mesh->GetInfoText(), "Vertex Number:6\nFace Number:4\nMatreial Number:2\nVBO Num:1\n12\n");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The source tree, from this file's own path.
+std::string SourceRoot() {
+    wxFileName here(wxString::FromUTF8(__FILE__));
+    here.RemoveLastDir(); // gui
+    here.RemoveLastDir(); // tests
+    return here.GetPath().utf8_string();
+}
+
+// The example's cube, scaled to the size of a primitive box and turned the
+// same way, looks as the box does: the same faces in front, each shaded as
+// one flat side.
+TEST_F(MeshDrawGLTest, TheExampleCubeLooksAsAPrimitiveBoxOfTheSameSize) {
+    const std::string command =
+        "python3 '" + SourceRoot() + "/examples/make_example.py' '" + dir.Path("example") + "' > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const auto setUp = [](SceneObj_cls& o, Material_cls& m, double scale) {
+        o.FindParamGroup("Position", "")->SetInitialValues(0, 0, 0, 0);
+        o.FindParamGroup("RotationEuler", "")->SetInitialValues(35, 20, 40, 0);
+        o.FindParamGroup("Scale", "")->SetInitialValues(scale, scale, scale, 0);
+        m.FindParamGroup("Diffuse")->SetInitialValues(0.9, 0.8, 0.7, 0);
+        m.FindParamGroup("Ambient")->SetInitialValues(0, 0, 0, 0);
+        m.FindParamGroup("Specular")->SetInitialValues(0, 0, 0, 0);
+    };
+    MeshObj_cls* mesh = AddMesh("example/cube.obj");
+    setUp(*mesh, mesh->GetSurfaceMaterial(), 4.0); // the file's cube is 1 wide
+    const std::vector<unsigned char> meshPx = Render();
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    auto box = std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "Box");
+    setUp(*box, box->GetSurfaceMaterial(), 2.0); // the box spans -1..1
+    gSceneObjCtrl->mRoot.AppendChild(std::move(box));
+    const std::vector<unsigned char> boxPx = Render();
+
+    int covered = 0, differing = 0;
+    for (size_t i = 0; i < boxPx.size(); i += 4) {
+        if (boxPx[i] || boxPx[i + 1] || boxPx[i + 2]) ++covered;
+        int d = 0;
+        for (size_t k = 0; k < 3; ++k)
+            d = std::max(d, std::abs(static_cast<int>(boxPx[i + k]) - static_cast<int>(meshPx[i + k])));
+        if (d > 12) ++differing;
+    }
+    EXPECT_GT(covered, kSize * kSize / 8);
+    // Edge pixels may fall either way.
+    EXPECT_LT(differing, kSize);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 

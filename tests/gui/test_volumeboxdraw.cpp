@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clspreference.h"
+#include "common/flatsquare.h"
 #include "common/glfixture.h"
 #include "common/glreadback.h"
 #include "common/glscenefixture.h"
@@ -95,7 +96,8 @@ protected:
     }
     // The scene from (0, 0, 10) looking down -z over -4..4, lit by GL_LIGHT0
     // from +x.
-    std::vector<unsigned char> Render() {
+    // `after` draws into the same frame once the scene is drawn.
+    std::vector<unsigned char> Render(const std::function<void()>& after = {}) {
         GLFrameBuffer target(kSize, kSize, nullptr, "");
         EXPECT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
@@ -112,6 +114,7 @@ protected:
             glEnable(GL_DEPTH_TEST);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             DrawScene();
+            if (after) after();
             glDisable(GL_DEPTH_TEST);
         });
     }
@@ -143,6 +146,60 @@ TEST_F(VolumeBoxDrawTest, BlobShowsRedAtTheCentreAndBackgroundAtTheBoxCorners) {
         for (double x : {-2.8, 2.8})
             for (double y : {-2.8, 2.8})
                 EXPECT_EQ(Sum(At(px, x, y)), 0) << x << " " << y;
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// Where the curve leaves the blob's rim transparent, objects inside the box
+// and behind it show through, whether the scene draws them before the box or
+// they come after it.
+TEST_F(VolumeBoxDrawTest, TransparentVoxelsLeaveWhatIsInsideAndBehindTheBoxVisible) {
+    const struct {
+        const char* what;
+        const char* shader;
+    } cases[] = {{"Volume Basic", "1"}, {"Phong", "2"}, {"Original", "0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        AddBlob(c.shader);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        // The box spans -3..3 on every axis; its corners hold empty voxels.
+        const struct {
+            const char* name;
+            float r, g, b;
+            double x, y, z;
+        } squares[] = {{"Inside", 0, 1, 0, 2.4, 2.4, 0}, {"Behind", 0, 0, 1, -2.4, -2.4, -6}};
+        for (const auto& q : squares) {
+            auto* square =
+                root->AppendChild(std::make_unique<testutil::FlatSquare>(root, q.name, q.r, q.g, q.b));
+            square->FindParamGroup("Position", "")->SetInitialValues(q.x, q.y, q.z, 0);
+            square->FindParamGroup("Scale", "")->SetInitialValues(0.3, 0.3, 0.3, 0);
+        }
+        // A square behind the box drawn after the whole scene.
+        const std::vector<unsigned char> px = Render([] {
+            glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+            glDisable(GL_LIGHTING);
+            glDisable(GL_TEXTURE_2D);
+            glColor3f(1, 1, 0);
+            glBegin(GL_QUADS);
+            glVertex3f(-2.7f, 2.1f, -6);
+            glVertex3f(-2.1f, 2.1f, -6);
+            glVertex3f(-2.1f, 2.7f, -6);
+            glVertex3f(-2.7f, 2.7f, -6);
+            glEnd();
+            glPopAttrib();
+        });
+        const unsigned char* inside = At(px, 2.4, 2.4);
+        EXPECT_GT(inside[1], 240);
+        EXPECT_LT(inside[0] + inside[2], 20);
+        const unsigned char* behind = At(px, -2.4, -2.4);
+        EXPECT_GT(behind[2], 240);
+        EXPECT_LT(behind[0] + behind[1], 20);
+        const unsigned char* later = At(px, -2.4, 2.4);
+        EXPECT_GT(later[0], 240);
+        EXPECT_GT(later[1], 240);
+        // The blob itself still covers the middle.
+        EXPECT_GT(At(px, 0.05, 0.05)[0], 120);
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }

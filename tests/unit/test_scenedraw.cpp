@@ -83,6 +83,10 @@ TEST_F(DrawOrder, KindsByPriorityAndOneKindByDistance) {
          {"Mesh_cls", 2, 99},
          {"TextObj_cls", 2, 1},
          false},
+        {"equal priorities: a volume after the solid kinds, however far",
+         {"VolumeBox_cls", 2, 99},
+         {"Primitive_cls", 2, 1},
+         false},
         {"unknown distance counts as farthest", {"Primitive_cls", 2, NAN}, {"Camera_cls", 2, 1e300}, true},
     };
     for (const Case& c : cases) {

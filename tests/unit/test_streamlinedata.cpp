@@ -148,6 +148,20 @@ TEST(StreamlineRead, UnusableFilesGiveTheDefaultSpiral) {
     }
 }
 
+// A file that is not there is told to the user once, by name, however often
+// its step is read.
+TEST(StreamlineRead, AMissingFileIsToldOnceByName) {
+    testutil::TempDir dir;
+    const std::string missing = dir.Path("lines_0007.txt");
+    testutil::LogCapture log;
+    auto s = ReadStep(missing, 0);
+    auto format = FormatCopy(0);
+    s->ReadData(format, false);
+    s->Allocate();
+    EXPECT_EQ(s->fileValid, 0);
+    EXPECT_EQ(log.Count("Streamline file not found: " + missing), 1);
+}
+
 TEST(StreamlineRead, FilesThatChangedOrHoldNoNumbersReadCleanly) {
     testutil::TempDir dir;
     const std::string path = dir.Path("c.txt");

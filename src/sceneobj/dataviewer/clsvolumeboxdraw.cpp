@@ -160,6 +160,14 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDepthMask(mMaterial->mOption.mDepthMask.GetInt() != 0 ? GL_TRUE : GL_FALSE);
+    // A sample without opacity adds nothing to the colour under any blend
+    // function (the slices' colour is premultiplied or weighted by alpha),
+    // but it would still write depth and hide what is drawn behind the box
+    // later. Shadow maps keep every sample, as their programs decide.
+    if (!RenderingShadowMaps()) {
+        glEnable(GL_ALPHA_TEST);
+        glAlphaFunc(GL_GREATER, 0.0f);
+    }
     glPushMatrix();
     float sizes[3] = {0, 0, 0}, rims[3] = {0, 0, 0};
     if (BindVolumeTextures(linked, sizes, rims)) {
