@@ -13,5 +13,5 @@ here=$(pwd)
 for soak in BM_VolumePlaybackUnderMemoryLimit BM_PlaybackUnderMemoryLimit; do
     echo "== $soak, $seconds s"
     /usr/bin/time -f "wall %e s, peak resident %M KB" \
-        "$here/bench_memorylimit" --soak_seconds="$seconds" --benchmark_filter="^$soak\$"
+        "$here/bench_memorylimit" --soak_seconds="$seconds" --benchmark_filter="^$soak/"
 done
