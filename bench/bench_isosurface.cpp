@@ -309,7 +309,8 @@ void BM_ReadDF3(benchmark::State& state) {
     MakeDf3();
     VolumeFormat_cls format(nullptr, "V");
     for (auto _ : state) {
-        gDf3Snap->loaded.store(0);
+        // The buffer is taken as stale, so every iteration reads the file again.
+        gDf3Snap->loadedPath.clear();
         auto copy = format.MakeCopy();
         if (!gDf3Snap->ReadData(copy, 0)) state.SkipWithError("no read");
         benchmark::DoNotOptimize(gDf3Snap->data16[12345]);

@@ -1,4 +1,6 @@
-// Soak: playback of a long particle series under the memory limit. A series
+// Soaks: playback of long data series under the memory limit.
+//
+// Particles: a series
 // of 60 steps of one million particles each (sparse files in the object's
 // default layout) is played forward in a loop with "MemoryLimitMB=" at 512,
 // each cycle as the main window runs it: the play step, the object's frame
@@ -7,6 +9,12 @@
 // limit. After each draw the data held by the series is measured and the
 // highest figure is reported against the limit plus one step (the target),
 // with the process's peak resident size.
+//
+// Volumes: 40 steps of a 128^3 8-bit DF3 grid (sparse files) played the same
+// way with "MemoryLimitMB=" at 40.
+//
+// Both report the resident size at the end of the first loop through the
+// series and at the end of the soak: after the first loop it stays flat.
 //
 // Run: bench_memorylimit [--soak_seconds=600] [benchmark flags]
 // (default 60 s; the soak for the record runs 600 s).
@@ -36,9 +44,11 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
+#include "sceneobj/dataviewer/clsvolumebox.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesequence.h"
+#include "simdata/clsvolumesequence.h"
 
 namespace {
 
@@ -90,6 +100,42 @@ bool WriteSeries(int64_t& bytesPerParticle) {
     return true;
 }
 
+// The resident size now, from the kernel's page counts.
+double ResidentMB() {
+    long pages = 0, resident = 0;
+    std::FILE* f = std::fopen("/proc/self/statm", "r");
+    if (!f) return 0.0;
+    const int got = std::fscanf(f, "%ld %ld", &pages, &resident);
+    std::fclose(f);
+    if (got != 2) return 0.0;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// Resident size at the end of the first loop and its largest value after it.
+struct ResidentWatch {
+    int loops = 0;
+    double afterFirstLoop = 0.0;
+    double mostAfter = 0.0;
+    int lastFrame = -1;
+    void Frame(int frame) {
+        if (lastFrame >= 0 && frame < lastFrame) {
+            ++loops;
+            const double now = ResidentMB();
+            if (loops == 1) afterFirstLoop = now;
+            mostAfter = std::max(mostAfter, now);
+        }
+        lastFrame = frame;
+    }
+    void Report(benchmark::State& state) const {
+        state.counters["loops"] = loops;
+        state.counters["rss_after_loop1_MB"] = afterFirstLoop;
+        state.counters["rss_most_later_MB"] = mostAfter;
+        std::printf(
+            "resident after the first loop %.1f MB, at most %.1f MB over the %d loops after it (%+.1f MB)\n",
+            afterFirstLoop, mostAfter, loops > 0 ? loops - 1 : 0, mostAfter - afterFirstLoop);
+    }
+};
+
 int64_t PeakResidentMB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
@@ -122,7 +168,7 @@ void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
 
     int64_t cycles = 0, releases = 0;
     double peakMB = 0.0;
-    std::vector<int> overshootCycles;
+    ResidentWatch watch;
     for (auto _ : state) {
         gTimeCtrl->StartPlay(1);
         const auto start = std::chrono::steady_clock::now();
@@ -146,10 +192,12 @@ void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
             if (root.KeepDataUnderLimit(kLimitMB, idleMB)) ++releases;
             if (!played) root.PrefetchData();
             ++cycles;
+            watch.Frame(static_cast<int>(gTimeCtrl->mFrameCurrent.GetInt()));
         }
         gTimeCtrl->StopPlay();
     }
     particle->WaitForPrepareNext();
+    watch.Report(state);
     DeleteGlobalObjects();
     state.counters["cycles"] = static_cast<double>(cycles);
     state.counters["releases"] = static_cast<double>(releases);
@@ -164,6 +212,92 @@ void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
         (peakMB - kLimitMB) / stepMB, static_cast<long long>(PeakResidentMB()));
 }
 BENCHMARK(BM_PlaybackUnderMemoryLimit)->Iterations(1)->Unit(benchmark::kSecond);
+
+constexpr int kVolumeSteps = 40;
+constexpr int kVolumeSide = 128;
+constexpr int kVolumeLimitMB = 40;
+
+// One DF3 file per step: the six header bytes, the voxels as a hole.
+bool WriteVolumeSeries() {
+    const int64_t n = int64_t(kVolumeSide) * kVolumeSide * kVolumeSide;
+    for (int s = 0; s < kVolumeSteps; ++s) {
+        char name[64];
+        std::snprintf(name, sizeof name, "/vsoak_%04d.df3", s);
+        const std::string path = Folder() + name;
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        if (!f) return false;
+        const unsigned char header[6] = {kVolumeSide >> 8,   kVolumeSide & 0xff, kVolumeSide >> 8,
+                                         kVolumeSide & 0xff, kVolumeSide >> 8,   kVolumeSide & 0xff};
+        const bool ok = std::fwrite(header, 1, 6, f) == 6;
+        std::fclose(f);
+        if (!ok || truncate(path.c_str(), static_cast<off_t>(6 + n)) != 0) return false;
+    }
+    return true;
+}
+
+void BM_VolumePlaybackUnderMemoryLimit(benchmark::State& state) {
+    if (!WriteVolumeSeries()) {
+        state.SkipWithError("the series cannot be written");
+        return;
+    }
+    const double stepMB = static_cast<double>(int64_t(kVolumeSide) * kVolumeSide * kVolumeSide) / 1048576.0;
+    MainController controller;
+    controller.mSettingsDir = Folder();
+    CreateGlobalObjects();
+    gPreference->mMemoryLimitMB.SetInt(kVolumeLimitMB);
+    gTimeCtrl->mFrameMax.SetInt(kVolumeSteps);
+    gTimeCtrl->mSubFrameMax.SetInt(1);
+    gTimeCtrl->mFrameCurrent.SetInt(0);
+    gTimeCtrl->mWAMin.SetInt(0);
+    gTimeCtrl->mWAMax.SetInt(kVolumeSteps - 1);
+    gTimeCtrl->mRepeat.SetInt(1);
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    auto* volume = static_cast<VolumeBox_cls*>(
+        root.AppendChild(SceneObjFactory::Create("VolumeBox_cls", &root, "ANY", "Soak")));
+    volume->mPath.SetValue(Folder() + "/vsoak_0000.df3");
+    auto& sequence = static_cast<VolumeSequence_cls&>(*volume->GetDataSequence());
+
+    int64_t cycles = 0, releases = 0;
+    double peakMB = 0.0;
+    ResidentWatch watch;
+    for (auto _ : state) {
+        gTimeCtrl->StartPlay(1);
+        const auto start = std::chrono::steady_clock::now();
+        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
+               gSoakSeconds) {
+            const bool played = gTimeCtrl->PlayStep();
+            root.ClearDrawnFlags();
+            root.ResetDrawFlags();
+            root.FlagLinkedTargets();
+            volume->PrepareDraw(0, 0, true);
+            volume->mDrawn = 1;
+            volume->WaitForPrepareNext();
+            peakMB = std::max(peakMB, static_cast<double>(sequence.CalcMemoryMB()));
+            int idleMB = 0;
+            if (root.KeepDataUnderLimit(kVolumeLimitMB, idleMB)) ++releases;
+            if (!played) root.PrefetchData();
+            ++cycles;
+            watch.Frame(static_cast<int>(gTimeCtrl->mFrameCurrent.GetInt()));
+        }
+        gTimeCtrl->StopPlay();
+    }
+    volume->WaitForPrepareNext();
+    sequence.ReleaseAll();
+    DeleteGlobalObjects();
+    state.counters["cycles"] = static_cast<double>(cycles);
+    state.counters["releases"] = static_cast<double>(releases);
+    state.counters["peak_data_MB"] = peakMB;
+    state.counters["limit_plus_step_MB"] = kVolumeLimitMB + stepMB;
+    state.counters["peak_rss_MB"] = static_cast<double>(PeakResidentMB());
+    std::printf(
+        "\nvolume playback %.0f s, %lld cycles, %lld releases: peak data %.0f MB against the limit %d MB "
+        "plus one step (%.1f MB) = %.1f MB: %s; peak resident %lld MB\n",
+        gSoakSeconds, static_cast<long long>(cycles), static_cast<long long>(releases), peakMB,
+        kVolumeLimitMB, stepMB, kVolumeLimitMB + stepMB,
+        peakMB <= kVolumeLimitMB + stepMB ? "within" : "OVER", static_cast<long long>(PeakResidentMB()));
+    watch.Report(state);
+}
+BENCHMARK(BM_VolumePlaybackUnderMemoryLimit)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

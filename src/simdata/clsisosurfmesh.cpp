@@ -242,9 +242,24 @@ const EdgeInfoTable& Edges() {
     return table;
 }
 
+// The bytes a build may still take, shared by its workers: each block takes
+// its share before it makes its arrays, and once the share is not there the
+// whole build stops.
+struct MeshBudget {
+    std::atomic<int64_t> taken{0};
+    int64_t limit = INT64_MAX;
+    std::atomic<bool> exceeded{false};
+    bool Take(int64_t bytes) {
+        if (exceeded.load(std::memory_order_relaxed)) return false;
+        if (taken.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit) return true;
+        exceeded.store(true, std::memory_order_relaxed);
+        return false;
+    }
+};
+
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
-                   IsosurfMesh_cls::Block& out) {
+                   IsosurfMesh_cls::Block& out, MeshBudget& budget) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const EdgeInfoTable& edges = Edges();
@@ -257,6 +272,7 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     for (const CrossedCell& c : cells)
         corners += edges.corners[c.cube];
     if (corners == 0 || corners * 3 > INT32_MAX) return;
+    if (!budget.Take(corners * IsosurfMesh_cls::kBytesPerCorner)) return;
     out.vertices.resize(static_cast<size_t>(corners) * 3);
     out.normals.resize(static_cast<size_t>(corners) * 3);
     float* vp = out.vertices.data();
@@ -461,6 +477,14 @@ int64_t IsosurfMesh_cls::GetTriangleCount() const {
     return n;
 }
 
+int64_t IsosurfMesh_cls::GetBytes() const {
+    int64_t n = 0;
+    for (const Block& b : mBlocks)
+        n += static_cast<int64_t>(sizeof(float) * (b.vertices.capacity() + b.normals.capacity()) +
+                                  sizeof(int32_t) * b.indices.capacity());
+    return n;
+}
+
 int64_t IsosurfMesh_cls::GetVertexCount() const {
     int64_t n = 0;
     for (const Block& b : mBlocks)
@@ -524,16 +548,20 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
         v, nx, ny, nz, static_cast<size_t>(nx), static_cast<size_t>(nx) * static_cast<size_t>(ny), t};
     // Each worker finds its block's value range and skips a block that
     // cannot hold the threshold.
-    auto job = [this, &field, ti](int32_t b, IsosurfWorkerScratch& scratch) {
+    MeshBudget budget;
+    budget.limit = mByteLimit;
+    auto job = [this, &field, ti, &budget](int32_t b, IsosurfWorkerScratch& scratch) {
+        if (budget.exceeded.load(std::memory_order_relaxed)) return;
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
                                      {PartStart(by, ny), PartStart(by + 1, ny)},
                                      {PartStart(bz, nz), PartStart(bz + 1, nz)}};
         ScanBlockRows(field, range, scratch, mMin[b], mMax[b]);
         if (ti < mMin[b] || mMax[b] < ti) return;
-        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)]);
+        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget);
     };
     RunOnWorkers(active, job);
+    mOverLimit = budget.exceeded.load();
 }
 
 bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld) {
@@ -541,8 +569,9 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     if (mSource == &source && source.GetFirstPath() == mFirstPath && source.GetSecondPath() == mSecondPath &&
         (mSecondPath.empty() || source.GetFraction() == mFraction) &&
         source.GetChangeCounter() == mBuiltCounter && mBuiltThreshold == threshold && mBuiltWeld == weld &&
-        !mBlocks.empty())
+        !mBlocks.empty() && mBuiltLimit == mByteLimit)
         return false;
+    mBuiltLimit = mByteLimit;
     mSource = &source;
     mFirstPath = source.GetFirstPath();
     mSecondPath = source.GetSecondPath();
@@ -552,6 +581,7 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     mBuiltWeld = weld;
     ClearBlocks();
     ++mBuildCount;
+    mOverLimit = false;
     nx = source.nx;
     ny = source.ny;
     nz = source.nz;
@@ -562,6 +592,13 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
         } else {
             MarchBlocks(source.data8.get(), threshold);
         }
+    }
+    if (mOverLimit) {
+        // Half a surface would look like a whole one: nothing is kept, and
+        // the memory the blocks held goes back.
+        for (Block& b : mBlocks)
+            b = Block();
+        return true;
     }
     EndBuild();
     if (weld) RunWeld();

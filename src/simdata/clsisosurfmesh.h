@@ -48,7 +48,17 @@ public:
     // Rebuilds the blocks unless the source's data, the threshold and the
     // weld flag are those of the last build; true when it built. A source
     // without voxels leaves every block empty. Returns when all workers ended.
+    // A surface that would take more than the byte limit stops the build as
+    // soon as that is known and leaves every block empty (OverLimit).
     bool Build(const VolumeForRender_cls& source, float threshold, bool weld);
+    // Bytes of vertices, normals and indices one triangle corner takes.
+    static constexpr int64_t kBytesPerCorner = 28;
+    void SetByteLimit(int64_t bytes) { mByteLimit = bytes < 0 ? 0 : bytes; }
+    int64_t GetByteLimit() const { return mByteLimit; }
+    // True when the last build stopped at the byte limit.
+    bool OverLimit() const { return mOverLimit; }
+    // Bytes the blocks hold now.
+    int64_t GetBytes() const;
     // Writes the blocks as Wavefront OBJ text (vertices, then 1-based faces
     // across all blocks). False, with a log record, when it cannot be written.
     bool ExportObj(const wxString& path) const;
@@ -97,4 +107,7 @@ private:
     wxString mFirstPath, mSecondPath;
     float mFraction = 0.0f;
     int32_t mBuildCount = 0;
+    int64_t mByteLimit = INT64_MAX;
+    int64_t mBuiltLimit = INT64_MAX;
+    bool mOverLimit = false;
 };

@@ -282,6 +282,20 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
     linksWanted = f.byId;
     for (int i = 0; i < 3; ++i)
         hasValue[i] = f.value[i];
+    // One step larger than the whole memory limit could never be kept within
+    // it: it is refused before anything is allocated for it.
+    const int64_t perParticle = 12 + (f.velocity ? 12 : 0) + (f.size ? 4 : 0) + (f.type ? 1 : 0) +
+                                (f.id ? 4 : 0) + (f.id64 ? 8 : 0) +
+                                4 * (f.value[0] + f.value[1] + f.value[2]);
+    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    const int64_t stepMB = static_cast<int64_t>(use) * perParticle / 1048576;
+    if (fileValid && stepMB > limitMB) {
+        wxLogWarning("%s: one step of %d particles takes %lld MB, more than the memory limit of %lld MB "
+                     "(preference \"MemoryLimitMB=\"); the step is not read",
+                     path, use, static_cast<long long>(stepMB), static_cast<long long>(limitMB));
+        fileValid = 0;
+        use = 0;
+    }
     Allocate(use, probed);
     return true;
 }

@@ -9,6 +9,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/readthread/clsreadfilestream.h"
@@ -54,8 +55,10 @@ bool StreamlineSnap_cls::Allocate() {
     {
         ReadFileStream_cls in;
         const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
+        // Blank lines hold no vertex: a file of nothing but line ends gets
+        // no arrays for them.
         if (r == ReadFileStream_cls::Open_Ok) {
-            lines = in.CountRemainingLines();
+            lines = in.CountRemainingFilledLines();
         } else if (r != ReadFileStream_cls::Open_GzipFailed) {
             std::fputs("Read Header Fails!!\n", stdout);
             // Told once per path: a path is prepared once until it changes.
@@ -78,6 +81,19 @@ bool StreamlineSnap_cls::Allocate() {
             "%d are read",
             path, static_cast<long long>(lines), kMaxVertices - 2, kMaxVertices - 2);
         n = kMaxVertices;
+    }
+    // One step larger than the whole memory limit could never be kept within
+    // it: it is refused before anything is allocated for it.
+    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    const int64_t stepMB = n * kBytesPerVertex / 1048576;
+    if (fileValid && stepMB > limitMB) {
+        wxLogWarning(
+            "Streamline file %s: its %lld vertices take %lld MB, more than the memory limit of %lld MB "
+            "(preference \"MemoryLimitMB=\"); default data is shown",
+            path, static_cast<long long>(n - 2), static_cast<long long>(stepMB),
+            static_cast<long long>(limitMB));
+        fileValid = 0;
+        n = kDefaultVertices;
     }
     vertexCount = static_cast<int32_t>(n);
     if (vertexCount != allocatedCount) FreeData();

@@ -19,6 +19,8 @@ public:
     // The most vertices one step holds: positions are indexed with 32-bit
     // integers (three per vertex) throughout the preparation and the drawing.
     static constexpr int32_t kMaxVertices = INT32_MAX / 3;
+    // Bytes of one vertex: position, u, value and line index.
+    static constexpr int64_t kBytesPerVertex = 24;
     // What the arrays hold after default data.
     static const char* const kNoneTag;
 

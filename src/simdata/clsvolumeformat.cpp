@@ -7,6 +7,8 @@ VolumeFormat_cls::VolumeFormat_cls(void* owner, const wxString& objectName) : mp
     AddItem(&mVDBBoxSize, "VDBBoxSize=", "0 0 0", "PROPERTY_FORMAT");
     AddItem(&mVDBUseInactive, "VDBUseInactive=", "0", "PROPERTY_FORMAT");
     AddItem(&mVDBGridName, "VDBGridName=", "density", "PROPERTY_FORMAT");
+    // A depth the reader does not know would leave the step's depth to chance.
+    mDF3GZBitType.SetIntRange(Gz_Byte, Gz_Float);
 }
 
 VolumeFormat_cls::~VolumeFormat_cls() = default;

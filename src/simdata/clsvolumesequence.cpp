@@ -83,7 +83,7 @@ void VolumeSequence_cls::AssignStepPath(VolumeSnap_cls& record, int32_t step, bo
 }
 
 bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format,
-                                  const SequenceRemapParams* remap, bool imageSequence) {
+                                  const SequenceRemapParams* remap, bool imageSequence, int64_t roomBytes) {
     if (!format || readsInFlight.load() > 0 || snaps.empty()) return false;
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const double t = time.GetCurrentTime(false);
@@ -101,7 +101,12 @@ bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format
         // A step whose read is still running is left alone.
         if (r->readRequested && !r->IsLoaded()) continue;
         AssignStepPath(*r, j, imageSequence);
-        if (r->SetPath(*format, imageSequence) && r->ReadData(format, 1)) return true;
+        const bool described = r->SetPath(*format, imageSequence);
+        // Described before and read since: nothing to do. A step described
+        // but left unread for want of room is tried again.
+        if (!described && r->loadedPath == r->path) continue;
+        if (r->StepBytes() > roomBytes) return false;
+        if (r->ReadData(format, 1)) return true;
     }
     return false;
 }

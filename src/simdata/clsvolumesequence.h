@@ -31,9 +31,11 @@ public:
     void RescanSlices();
     // Starts at most one asynchronous read of the steps ahead of the current
     // frame. True when it started one; the settings copy then belongs to the
-    // read, else it stays with the caller.
+    // read, else it stays with the caller. A step larger than `roomBytes`
+    // (what the memory limit leaves) ends the read-ahead: the frame that
+    // shows it reads it.
     bool Prefetch(std::unique_ptr<ConfListContainer_cls>& format, const SequenceRemapParams* remap,
-                  bool imageSequence);
+                  bool imageSequence, int64_t roomBytes = INT64_MAX);
     // Sets the file of a step as Prefetch does (slice naming for image slices).
     void AssignStepPath(VolumeSnap_cls& record, int32_t step, bool imageSequence);
 };

@@ -101,7 +101,6 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
             wxLogWarning("Volume file %s is neither DF3 nor VDB; default data is shown", path);
     }
     describedPath = path;
-    AllocateBuffers();
     return true;
 }
 
@@ -161,7 +160,6 @@ void VolumeSnap_cls::ReadDF3GzHeader(const ConfListContainer_cls& format) {
         }
     }
     describedPath = path;
-    AllocateBuffers();
 }
 
 void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
@@ -214,7 +212,6 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
         sliceNaming.CalcMaxOffsetZ(sliceStepIndex);
         if (!AcceptHeaderSize(statedW, statedH, std::max(sliceNaming.mFileCountZ, 0), "slice stack")) {
             describedPath = path;
-            AllocateBuffers();
             return;
         }
     }
@@ -230,7 +227,6 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
         is16 = 0;
     }
     describedPath = path;
-    AllocateBuffers();
 }
 
 void VolumeSnap_cls::AllocateBuffers() {
@@ -314,6 +310,9 @@ void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t n
 
 bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
     WaitForRead();
+    // The buffer is made when the step is read, not when it is described:
+    // describing the steps ahead must not take their memory.
+    AllocateBuffers();
     // An empty grid (no file, no active value) holds nothing and draws nothing.
     if (VoxelCount() == 0) return false;
     if (is16 && !data16) {

@@ -31,12 +31,15 @@ public:
     ~VolumeSnap_cls();
 
     void SetFileName(const wxString& newPath) { path = newPath; }
-    // Decides source kind, size and depth of the step and allocates its
-    // buffer; false when neither the path nor the image-sequence flag changed.
+    // Decides source kind, size and depth of the step (its buffer is made by
+    // the read); false when neither the path nor the image-sequence flag
+    // changed.
     bool SetPath(const ConfListContainer_cls& format, bool isImageSequence);
-    // Makes the buffer of the step's size and depth (uninitialised); an empty
-    // grid gets none.
+    // Makes the buffer of the step's size and depth (zeroed); an empty grid
+    // gets none. A read makes it; describing a step allocates nothing.
     void AllocateBuffers();
+    // Bytes the step's buffer takes once it is read, from its description.
+    int64_t StepBytes() const { return VoxelCount() * (is16 ? 2 : 1); }
     // Waits for a started read and for the preparations holding a pin, then
     // frees both buffers. Not to be called while holding a pin.
     void FreeData();

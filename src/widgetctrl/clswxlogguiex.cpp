@@ -33,6 +33,7 @@ void wxLogGuiEX::Flush() {
         if (shown < 0 || Rank(m_aSeverity[i]) >= Rank(m_aSeverity[static_cast<size_t>(shown)]))
             shown = static_cast<int>(i);
     }
+    if (mHistory.size() > kHistoryKept) mHistory.RemoveAt(0, mHistory.size() - kHistoryKept);
     const wxString record = shown >= 0 ? m_aMessages[static_cast<size_t>(shown)] : wxString();
     Clear(); // messages, levels, times and the error/warning state, no dialog
     if (!record.empty() && Shower()) Shower()(record);

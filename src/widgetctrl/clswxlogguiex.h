@@ -4,10 +4,15 @@
 #include <wx/arrstr.h>
 #include <wx/log.h>
 
-// Log target that keeps every message for the console instead of showing the
+// Log target that keeps the messages for the console instead of showing the
 // library's message box.
 class wxLogGuiEX : public wxLogGui {
 public:
+    // The history keeps the latest this many records and drops the oldest:
+    // playback logs every step it reads, and a long session must not grow
+    // without end.
+    static constexpr size_t kHistoryKept = 10000;
+
     wxLogGuiEX() = default;
     ~wxLogGuiEX() override;
 

@@ -305,17 +305,27 @@ TEST_F(HeightFieldDrawTest, OversizedImageIsSampledOntoACappedReliefWithOneLogRe
 TEST_F(HeightFieldDrawTest, WithoutAnImageTheReliefIsOneFlatCell) {
     const std::string broken = dir.Path("broken.png");
     ASSERT_TRUE(testutil::WriteFile(broken, "not an image"));
+    // A real picture whose compressed rows are damaged: the header reads.
+    std::string damagedBytes = testutil::ReadFile(WriteFlat("damaged.png", 32, 32, 200));
+    for (size_t i = 60; i + 16 < damagedBytes.size(); i += 5)
+        damagedBytes[i] = static_cast<char>(damagedBytes[i] ^ 0x5a);
+    const std::string damaged = dir.Path("damaged.png");
+    ASSERT_TRUE(testutil::WriteFile(damaged, damagedBytes));
     struct Case {
         std::string path;
         const char* logged;
+        int unreadable; // "cannot be read" records over two draws
     };
-    const Case cases[] = {
-        {"None", nullptr}, {dir.Path("missing.png"), "missing.png"}, {broken, "broken.png"}};
+    const Case cases[] = {{"None", nullptr, 0},
+                          {dir.Path("missing.png"), "missing.png", 0},
+                          {broken, "broken.png", 1},
+                          {damaged, "damaged.png", 1}};
     HeightField_cls* hf = Add("Relief", "None");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
         hf->mPath.SetValue(c.path);
         testutil::LogCapture log;
+        Render();
         const Frame f = Render();
         EXPECT_EQ(hf->GetGridWidth(), 1);
         EXPECT_EQ(hf->GetGridHeight(), 1);
@@ -323,6 +333,7 @@ TEST_F(HeightFieldDrawTest, WithoutAnImageTheReliefIsOneFlatCell) {
         if (c.logged) {
             EXPECT_TRUE(log.Contains(c.logged));
         }
+        EXPECT_EQ(log.Count("cannot be read; the relief is drawn flat"), c.unreadable);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }

@@ -84,6 +84,42 @@ void ExpectSameBlocks(const IsosurfMesh_cls& got, const IsosurfMesh_cls& want) {
     }
 }
 
+// A byte limit stops a build whose surface would not fit, whatever the number
+// of workers, and leaves no block holding anything; one that fits is whole.
+// Stripes along x cross the threshold in every cell: two triangles a cell.
+TEST(IsosurfaceLimit, ASurfaceBeyondTheByteLimitLeavesEveryBlockEmpty) {
+    const int n = 48;
+    auto v = Volume(n, false, [](int x, int, int) { return x % 2 == 0 ? 0 : 255; });
+    const int64_t triangles = 2 * int64_t(n) * n * n;
+    const int64_t bytes = triangles * 3 * IsosurfMesh_cls::kBytesPerCorner;
+    const struct {
+        const char* what;
+        int64_t limit;
+        int workers;
+        bool whole;
+    } cases[] = {
+        {"no limit", INT64_MAX, 4, true},
+        {"exactly the surface", bytes, 4, true},
+        {"one byte short, one worker", bytes - 1, 1, false},
+        {"one byte short, eight workers", bytes - 1, 8, false},
+        {"a tenth of the surface", bytes / 10, 4, false},
+        {"nothing", 0, 4, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsosurfMesh_cls mesh;
+        mesh.SetMaxWorkers(c.workers);
+        mesh.SetByteLimit(c.limit);
+        ASSERT_TRUE(mesh.Build(*v, 0.5f, false));
+        EXPECT_EQ(mesh.OverLimit(), !c.whole);
+        EXPECT_EQ(mesh.GetTriangleCount(), c.whole ? triangles : 0);
+        if (!c.whole) {
+            EXPECT_EQ(mesh.GetBytes(), 0);
+        }
+        EXPECT_LE(mesh.GetBytes(), c.whole ? 2 * bytes : 0);
+    }
+}
+
 TEST(Isosurface, TablesFollowTheCornerAndEdgeNumbering) {
     const uint16_t* edges = MarchingCubesTables::EdgeTable();
     const int8_t(*tris)[16] = MarchingCubesTables::TriTable();

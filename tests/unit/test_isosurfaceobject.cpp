@@ -164,6 +164,59 @@ TEST_F(IsosurfaceObjectTest, ExportWritesOneObjPerFrameAndAFailedWriteStopsTheRu
     }
 }
 
+// A volume alternating 0 / 255 along x crosses the threshold in every cell:
+// its surface (two triangles a cell, 28 bytes a corner) takes 64^3 x 6 x 28
+// bytes, 42 MB. Under a smaller memory limit nothing is built, one record
+// names the object and the limit, and a limit that fits builds it again.
+TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) {
+    const int n = 64;
+    const std::string path = dir.Path("stripes.df3");
+    ASSERT_TRUE(testutil::WriteFile(
+        path, testutil::Df3Bytes(n, n, n, 1, [n](int64_t i) { return (i % n) % 2 == 0 ? 0.0 : 255.0; })));
+    Isosurface_cls* iso = AddLinkedPair();
+    auto* v = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+    ASSERT_NE(v, nullptr);
+    v->mPath.SetValue(path);
+    const int64_t surfaceMB = int64_t(n) * n * n * 6 * 28 / 1048576;
+    const struct {
+        const char* limitMB;
+        bool built;
+        int records; // over-limit records told by this row
+    } rows[] = {
+        {"16", false, 1},
+        {"16", false, 0},  // the same surface drawn again: told once
+        {"1024", true, 0}, // a changed limit builds it again
+        {"8", false, 1},   // over again after a build that fitted
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.limitMB);
+        gPreference->mMemoryLimitMB.SetValue(r.limitMB);
+        // Drawn as an export run draws it, which needs no GL.
+        testutil::TempDir out;
+        iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
+        ASSERT_TRUE(iso->ToggleExport());
+        testutil::LogCapture log;
+        gTimeCtrl->mExportStepDone = false;
+        iso->Draw(true, false, 0, 0, 0, 0);
+        EXPECT_TRUE(gTimeCtrl->mExportStepDone);
+        iso->ToggleExport();
+        EXPECT_EQ(iso->GetMesh().GetTriangleCount() > 0, r.built);
+        if (r.built) {
+            EXPECT_EQ(iso->GetMesh().GetTriangleCount(), 2 * int64_t(n) * n * n);
+            EXPECT_GE(iso->GetDataMemoryMB(), surfaceMB);
+        } else {
+            EXPECT_EQ(iso->GetMesh().GetBytes(), 0);
+        }
+        EXPECT_EQ(log.Count("memory limit"), r.records);
+        if (r.records) {
+            EXPECT_EQ(log.Count(std::string("Isosurface \"Iso\"")), 1);
+            EXPECT_EQ(log.Count(std::string("memory limit of ") + r.limitMB + " MB"), 1);
+            EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+        }
+    }
+    gPreference->mMemoryLimitMB.SetValue("1024");
+}
+
 TEST_F(IsosurfaceObjectTest, SettingsAndThresholdKeysRoundTripThroughTheProject) {
     Isosurface_cls* iso = AddLinkedPair();
     iso->mCastShadow.SetValue("0");

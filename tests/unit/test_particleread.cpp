@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include <unistd.h>
+
 #include <wx/log.h>
 
 #include "app/clspreference.h"
@@ -671,6 +673,59 @@ TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
         EXPECT_NE(s->GetInfoText(0).Find("Particle number is trimmed by limitter. Check Preference."),
                   wxNOT_FOUND);
     }
+}
+
+// A raised particle limit lets one step exceed the memory limit: such a step
+// is refused before anything is allocated, with one record naming the limit
+// and its setting. Sparse files state the sizes; nothing is written to disk.
+TEST_F(ParticleLimit, AStepLargerThanTheMemoryLimitIsRefused) {
+    testutil::TempDir dir;
+    gPreference->mParticleMax.SetValue("715827");
+    const struct {
+        const char* what;
+        std::initializer_list<const char*> body;
+        int64_t recordBytes;
+        int64_t particles;
+        const char* limitMB;
+        bool refused;
+    } cases[] = {
+        {"positions of 2M particles (23 MB) under 16 MB", {"XYZ(float)"}, 12, 2000000, "16", true},
+        {"positions of 2M particles (23 MB) under 32 MB", {"XYZ(float)"}, 12, 2000000, "32", false},
+        {"positions and velocities of 1M particles (23 MB) under 16 MB",
+         {"XYZ(float)", "VXVYVZ(float)"},
+         24,
+         1000000,
+         "16",
+         true},
+        {"positions of 40M particles (458 MB) under 64 MB", {"XYZ(float)"}, 12, 40000000, "64", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gPreference->mMemoryLimitMB.SetValue(c.limitMB);
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue("1");
+        SetList(f.fmt.mHeaderList, {});
+        SetList(f.fmt.mBodyBinaryList, c.body);
+        const std::string path = dir.Path("big.dat");
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        ASSERT_EQ(ftruncate(fileno(out), static_cast<off_t>(c.recordBytes * c.particles)), 0);
+        std::fclose(out);
+        testutil::LogCapture log;
+        auto s = f.Read(path);
+        wxLog::FlushActive();
+        if (c.refused) {
+            EXPECT_EQ(s->count, 0);
+            EXPECT_EQ(s->xyz, nullptr);
+            const std::string named = std::string("memory limit of ") + c.limitMB + " MB";
+            EXPECT_EQ(log.Count(named), 1);
+            EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+        } else {
+            EXPECT_EQ(s->count, c.particles);
+            EXPECT_EQ(log.Count("memory limit"), 0);
+        }
+    }
+    gPreference->mMemoryLimitMB.SetValue("1024");
 }
 
 TEST(ParticleRead, FileThatShrinksAfterTheProbeKeepsWhatWasRead) {

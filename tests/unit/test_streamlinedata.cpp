@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/readfinished.h"
@@ -238,6 +239,71 @@ TEST(StreamlineRead, LineCountsBeyondTheVertexLimitAreRefused) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(StreamlineSnap_cls::VerticesForLines(c.lines), c.vertices) << c.lines;
+}
+
+class StreamlineLimit : public testutil::GlobalsFixture {};
+
+// Arrays are made for the vertices a file holds, not for its line ends, and
+// a step beyond the memory limit is refused before anything is allocated.
+TEST_F(StreamlineLimit, BlankLinesHoldNoVertexAndAStepOverTheLimitIsRefused) {
+    std::string spaced = Lines({0, 0, 0}, false);
+    spaced.insert(0, "\n \t\r\n");
+    spaced.insert(spaced.find('\n') + 1, "\n\n");
+    const struct {
+        const char* name;
+        std::string text;
+        bool gzip;
+        const char* limitMB;
+        int32_t vertices;
+        std::vector<int32_t> indices; // empty: not checked
+        const char* logged;           // nullptr: no memory record
+    } cases[] = {
+        {"five million line ends",
+         std::string(5000000, '\n'),
+         true,
+         "1024",
+         StreamlineSnap_cls::kDefaultVertices,
+         {},
+         nullptr},
+        {"blank lines between vertices", spaced, false, "1024", 5, {-1, 0, 0, 0, -1}, nullptr},
+        {"100,000 vertices (2.3 MB) under 1 MB",
+         Lines(std::vector<int>(100000, 0), false),
+         false,
+         "1",
+         StreamlineSnap_cls::kDefaultVertices,
+         {},
+         "memory limit of 1 MB"},
+        {"100,000 vertices (2.3 MB) under 8 MB",
+         Lines(std::vector<int>(100000, 0), false),
+         false,
+         "8",
+         100002,
+         {},
+         nullptr},
+    };
+    testutil::TempDir dir;
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gPreference->mMemoryLimitMB.SetValue(c.limitMB);
+        const std::string path = dir.Path("b" + std::to_string(k++) + (c.gzip ? ".txt.gz" : ".txt"));
+        ASSERT_TRUE(c.gzip ? testutil::WriteGzip(path, c.text) : testutil::WriteFile(path, c.text));
+        testutil::LogCapture log;
+        auto s = ReadStep(path, 0);
+        EXPECT_EQ(s->vertexCount, c.vertices);
+        EXPECT_EQ(s->allocatedCount, c.vertices);
+        if (!c.indices.empty()) {
+            EXPECT_EQ(Indices(*s), c.indices);
+            for (int v = 1; v <= 3; ++v)
+                EXPECT_FLOAT_EQ(s->xyz[3 * v], static_cast<float>(v));
+        }
+        EXPECT_EQ(log.Count("memory limit"), c.logged ? 1 : 0);
+        if (c.logged) {
+            EXPECT_EQ(log.Count(c.logged), 1);
+            EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+        }
+    }
+    gPreference->mMemoryLimitMB.SetValue("1024");
 }
 
 TEST(StreamlineRead, AReadOfAStepInFlightIsWaitedForAndNotRepeated) {

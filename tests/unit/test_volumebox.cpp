@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/filefn.h>
+#include <wx/utils.h>
 
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
 #include "common/pnghandlerscope.h"
+#include "common/readfinished.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
@@ -244,6 +246,50 @@ TEST_F(VolumeBoxTest, NewObjectHasItsMaterialCurveAndBoundedSlices) {
     }
 }
 
+// Thinning and the gzip depth from a project: a value the drawing or the
+// reader cannot use is brought into range with one record naming the line.
+TEST_F(VolumeBoxTest, UnusableThinningAndGzipDepthAreClampedWithOneRecord) {
+    VolumeBox_cls* v = AddVolume("V");
+    ASSERT_NE(v, nullptr);
+    const wxString project = Project(*v);
+    const struct {
+        const char* from;
+        const char* to;
+        long long factor;
+        double crit;
+        long long depth;
+        const char* record; // nullptr: the value is used as written
+    } cases[] = {
+        {"ThinOutFactor=1", "ThinOutFactor=nan", 1, 0.15, 0, "ThinOutFactor=nan is outside the range 1 to 4"},
+        {"ThinOutFactor=1", "ThinOutFactor=9", 4, 0.15, 0, "ThinOutFactor=9 is outside the range 1 to 4"},
+        {"ThinOutFactor=1", "ThinOutFactor=3", 3, 0.15, 0, nullptr},
+        {"ThinOutCrit=0.15", "ThinOutCrit=-1e308", 1, 0.0, 0,
+         "ThinOutCrit=-1e308 is outside the range 0 to 1"},
+        {"ThinOutCrit=0.15", "ThinOutCrit=nan", 1, 0.0, 0, "ThinOutCrit=nan is outside the range 0 to 1"},
+        {"ThinOutCrit=0.15", "ThinOutCrit=0.4", 1, 0.4, 0, nullptr},
+        {"DF3GZBitType=0", "DF3GZBitType=99", 1, 0.15, 2, "DF3GZBitType=99 is outside the range 0 to 2"},
+        {"DF3GZBitType=0", "DF3GZBitType=-3", 1, 0.15, 0, "DF3GZBitType=-3 is outside the range 0 to 2"},
+        {"DF3GZBitType=0", "DF3GZBitType=1", 1, 0.15, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        wxString text = project;
+        ASSERT_EQ(text.Replace(wxString(c.from) + "\n", wxString(c.to) + "\n"), 1u);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        testutil::LogCapture log;
+        ProjectReader_cls::ParseText(text);
+        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->mThinOutFactor.GetInt(), c.factor);
+        EXPECT_DOUBLE_EQ(read->mThinOutCrit.GetDouble(), c.crit);
+        EXPECT_EQ(read->GetFormat().mDF3GZBitType.GetInt(), c.depth);
+        EXPECT_EQ(log.Count("is outside the range"), c.record ? 1 : 0);
+        if (c.record) {
+            EXPECT_EQ(log.Count(c.record), 1);
+        }
+    }
+}
+
 // Current step by the rules at the ends of the series, driven through the
 // preparation the draw runs.
 TEST_F(VolumeBoxTest, PreparationPicksTheStepAtTheEndsWithAndWithoutRepeat) {
@@ -466,6 +512,46 @@ TEST_F(VolumeBoxTest, NextRecordIsPreparedInTheBackgroundAndSwappedIn) {
     DrawOnce(*v);
     EXPECT_FALSE(v->IsPreparingNext());
     EXPECT_EQ(ShownStep(*v), 2);
+}
+
+// Steps whose headers state 16 MB each, played with a 64 MB limit and ten
+// steps of read-ahead: the data stay within the limit and the step shown,
+// as the idle loop keeps them (release above the limit, prefetch below it).
+TEST_F(VolumeBoxTest, ReadAheadStaysWithinTheMemoryLimitAndTheShownStep) {
+    const int steps = 10, side = 256;
+    const int64_t stepMB = int64_t(side) * side * side / 1048576;
+    for (int s = 0; s < steps; ++s) {
+        char name[64];
+        std::snprintf(name, sizeof name, "big_%04d.df3", s);
+        // Six bytes that state the grid; the read fills what is missing.
+        const char s0 = static_cast<char>(side >> 8), s1 = static_cast<char>(side & 0xff);
+        ASSERT_TRUE(testutil::WriteFile(dir.Path(name), std::string{s0, s1, s0, s1, s0, s1}));
+    }
+    const long long limitMB = 64;
+    gPreference->mMemoryLimitMB.SetValue(wxString::Format("%lld", limitMB));
+    gPreference->mPrefetchLength.SetValue("10");
+    VolumeBox_cls* v = AddVolume("V");
+    v->mPath.SetValue(dir.Path("big_0000.df3"));
+    testutil::ReadFinishedReceiver receiver;
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    auto* seq = static_cast<VolumeSequence_cls*>(v->GetDataSequence());
+    int most = 0;
+    for (int frame = 0; frame < 6; ++frame) {
+        SetFrame(frame);
+        DrawOnce(*v);
+        for (int idle = 0; idle < 12; ++idle) {
+            int dataMB = 0;
+            if (!root.KeepDataUnderLimit(limitMB, dataMB)) root.PrefetchData();
+            most = std::max(most, seq->CalcMemoryMB());
+            for (int wait = 0; wait < 2000 && seq->readsInFlight.load() > 0; ++wait)
+                wxMilliSleep(1);
+        }
+        most = std::max(most, seq->CalcMemoryMB());
+    }
+    EXPECT_GE(most, 3 * stepMB) << "steps are read ahead up to the limit";
+    EXPECT_LE(most, limitMB + stepMB);
+    seq->ReleaseAll();
+    gPreference->mMemoryLimitMB.SetValue("1024");
 }
 
 TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) {

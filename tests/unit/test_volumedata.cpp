@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include <wx/filefn.h>
 
 #include "app/clspreference.h"
@@ -138,6 +140,50 @@ TEST(VolumeDF3, HeaderAndVoxelTable) {
 }
 
 // Float samples outside 0 ... 1 are clamped, NaN reads as 0.
+// Describing a step reads its header only: the buffer is made by the read,
+// so the steps ahead that prefetch describes take no memory. Sparse files
+// state the sizes.
+TEST(VolumeDF3, DescribingAStepAllocatesNothingUntilItIsRead) {
+    testutil::TempDir dir;
+    const struct {
+        const char* what;
+        int side;
+        int bytes; // per voxel: decides the file's stated length
+        bool is16;
+    } cases[] = {
+        {"1024^3 8-bit, header only", 1024, 0, false},
+        {"512^3 16-bit at full length", 512, 2, true},
+        {"16^3 8-bit at full length", 16, 1, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = dir.Path("h.df3");
+        // The header alone: the grid's own bytes are a hole, or missing.
+        const char s0 = static_cast<char>(c.side >> 8), s1 = static_cast<char>(c.side & 0xff);
+        ASSERT_TRUE(testutil::WriteFile(file, std::string{s0, s1, s0, s1, s0, s1}));
+        const int64_t n = int64_t(c.side) * c.side * c.side;
+        if (c.bytes > 0) {
+            ASSERT_EQ(truncate(file.c_str(), static_cast<off_t>(6 + n * c.bytes)), 0);
+        }
+        VolumeFormat_cls format(nullptr, "V");
+        VolumeSnap_cls s(nullptr, 0);
+        s.SetFileName(file);
+        ASSERT_TRUE(s.SetPath(format, false));
+        EXPECT_EQ(s.nx, c.side);
+        EXPECT_EQ(s.is16 != 0, c.is16);
+        EXPECT_EQ(s.data8, nullptr);
+        EXPECT_EQ(s.data16, nullptr);
+        EXPECT_EQ(s.allocNx, 0);
+        EXPECT_EQ(s.StepBytes(), n * (c.is16 ? 2 : 1));
+        if (c.side <= 16) {
+            auto copy = format.MakeCopy();
+            ASSERT_TRUE(s.ReadData(copy, 0));
+            EXPECT_NE(s.data8, nullptr);
+            EXPECT_EQ(s.allocNx, c.side);
+        }
+    }
+}
+
 TEST(VolumeDF3, FloatSamplesAreClamped) {
     const struct {
         float v;
@@ -536,6 +582,8 @@ TEST_F(VolumeSequenceTest, SliceStepsAreCountedAndReleased) {
         seq.AssignStepPath(*r, t, true);
         ASSERT_TRUE(r->SetPath(format, true));
         EXPECT_EQ(r->nz, 4);
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(r->ReadData(copy, 0));
     }
     EXPECT_EQ(seq.CalcMemoryMB(), 3);
     seq.ReleaseOne(nullptr);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include <wx/intl.h>
+#include <wx/filefn.h>
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
@@ -310,6 +311,13 @@ void HeightField_cls::BindHeightImage(const wxString& path, int32_t& w, int32_t&
         if (texture && texture->GetWidth() > 0 && texture->GetHeight() > 0) {
             w = texture->GetWidth();
             h = texture->GetHeight();
+            if (mUnreadImage == path) mUnreadImage.clear();
+        } else if (mUnreadImage != path && wxFileExists(path)) {
+            // A file that is there but cannot be decoded (a damaged picture)
+            // would otherwise just lie flat; a missing one is told on opening.
+            mUnreadImage = path;
+            wxLogWarning("Height field \"%s\": the image %s cannot be read; the relief is drawn flat.",
+                         GetName(), path);
         }
         // The relief samples between texels and never past the border.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -89,4 +89,6 @@ private:
     int32_t mGridW = 0, mGridH = 0;
     // The image size whose sampling onto a smaller grid was last logged.
     int32_t mCappedW = 0, mCappedH = 0;
+    // The image last told to be unreadable (told once per path).
+    wxString mUnreadImage;
 };

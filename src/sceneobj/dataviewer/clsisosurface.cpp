@@ -11,6 +11,7 @@
 
 #include <wx/log.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -149,6 +150,26 @@ VolumeBox_cls* Isosurface_cls::FindLinkedVolume() {
     return nullptr;
 }
 
+void Isosurface_cls::BuildMesh(VolumeBox_cls& volume, float threshold) {
+    const long long limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    mMesh->SetByteLimit(static_cast<int64_t>(limitMB) * 1048576);
+    // The current record belongs to the main thread; a worker only fills the next one.
+    if (!mMesh->Build(volume.GetCurrentRecord(), threshold, mOptimize.GetInt() == 1)) return;
+    if (!mMesh->OverLimit()) {
+        mOverLimitLogged = false;
+        return;
+    }
+    if (mOverLimitLogged) return;
+    mOverLimitLogged = true;
+    wxLogWarning("Isosurface \"%s\": the surface at threshold %s would take more than the memory limit of "
+                 "%lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
+                 GetName(), wxString::FromCDouble(threshold), limitMB);
+}
+
+int Isosurface_cls::GetDataMemoryMB() {
+    return static_cast<int>(mMesh->GetBytes() / 1048576);
+}
+
 void Isosurface_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.compositePass, pass.selection);
 }
@@ -190,8 +211,7 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
     const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
     const float threshold = static_cast<float>(mProp->GetValue(t));
-    // The current record belongs to the main thread; a worker only fills the next one.
-    mMesh->Build(volume->GetCurrentRecord(), threshold, mOptimize.GetInt() == 1);
+    BuildMesh(*volume, threshold);
     if (mRunning) {
         ExportInsteadOfDraw();
         return;

@@ -46,6 +46,8 @@ public:
     bool HasXRayDraw() const override { return true; }
     void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
     bool IsDrawnByXRayOnly() const override { return true; }
+    // The surface of the step shown counts against the memory limit.
+    int GetDataMemoryMB() override;
 
     ConfItem mVolumeLink{ConfItemKind_Text};
     ConfItem mCastShadow{ConfItemKind_Bool};
@@ -55,6 +57,9 @@ public:
 
 private:
     void ExportInsteadOfDraw();
+    // Builds the surface of the current step within the memory limit; a
+    // surface beyond it is told once until a build fits again.
+    void BuildMesh(VolumeBox_cls& volume, float threshold);
     // Fills the block buffers from the mesh when it was rebuilt since, or
     // when adjacency is asked for and the buffers have none.
     void UploadVBO(bool withAdjacency);
@@ -70,4 +75,5 @@ private:
     bool mUploadedAdjacency = false;
     // The link text last told to name no volume box.
     wxString mMissingLinkLogged;
+    bool mOverLimitLogged = false;
 };

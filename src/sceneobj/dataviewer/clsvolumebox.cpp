@@ -86,6 +86,10 @@ VolumeBox_cls::VolumeBox_cls(ParentObj_cls* parent, const wxString& name)
     mQuality.SetIntRange(1, 4096);
     mSubQuality.SetIntRange(1, 256);
     mShaderQuality.SetIntRange(1, 1024);
+    // Above 4 steps a polygon merges no more, and 1 merges nothing; the zones
+    // are fractions of the slice range.
+    mThinOutFactor.SetIntRange(1, 4);
+    mThinOutCrit.SetRealRange(0.0, 1.0);
 
     auto material = std::make_unique<Material_cls>(name, "VolumeBox_cls");
     material->mOption.mPremultiplied = true;

@@ -15,6 +15,7 @@
 #include "modifier/clssequenceremap.h"
 #include "mygl/clsglextention.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsthreadvolumepreparenext.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -76,12 +77,20 @@ bool VolumeBox_cls::ReadSnap(VolumeSnap_cls& snap, int step, bool refresh) {
 }
 
 void VolumeBox_cls::PrefetchSnapshots() {
+    // No read ahead beyond the memory limit: the steps a frame needs are read
+    // whatever the limit, and the idle release makes room again.
+    const long long limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    ParentObj_cls& root = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
+    if (!root.HasRoomForStep(limitMB)) return;
+    int dataMB = 0;
+    root.SumDataMemoryMB(dataMB);
+    const int64_t roomBytes = std::max<int64_t>(0, limitMB - dataMB) * 1048576;
     SequenceRemap_cls* remap = FindRemapByName();
     SequenceRemapParams params;
     if (remap) params = remap->GetParams();
     std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
     // Without a started read the copy goes with `format` here.
-    mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0);
+    mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0, roomBytes);
 }
 
 void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {

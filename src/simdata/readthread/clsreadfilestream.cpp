@@ -259,6 +259,21 @@ int64_t ReadFileStream_cls::SkipLines(int64_t n) {
     return done;
 }
 
+bool ReadFileStream_cls::IsBlankLine(const char* begin, size_t length) {
+    for (size_t i = 0; i < length; ++i)
+        if (begin[i] != ' ' && begin[i] != '\t' && begin[i] != '\r') return false;
+    return true;
+}
+
+int64_t ReadFileStream_cls::CountRemainingFilledLines() {
+    int64_t lines = 0;
+    const char* b;
+    size_t l;
+    while (ReadLine(b, l))
+        if (!IsBlankLine(b, l)) ++lines;
+    return lines;
+}
+
 int64_t ReadFileStream_cls::CountRemainingLines() {
     int64_t lines = 0;
     if (mInMemory) {

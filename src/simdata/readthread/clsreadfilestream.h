@@ -63,6 +63,10 @@ public:
     // Lines from the current position to the end; a last line without a line
     // end counts.
     int64_t CountRemainingLines();
+    // The same, counting only lines that hold something other than blanks
+    // (space, tab, carriage return).
+    int64_t CountRemainingFilledLines();
+    static bool IsBlankLine(const char* begin, size_t length);
     // True once line reading stopped at a line longer than the limit (logged
     // once); the data then ends before that line.
     bool LineTooLong() const { return mLineTooLong; }

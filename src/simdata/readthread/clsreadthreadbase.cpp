@@ -1,5 +1,8 @@
 #include "simdata/readthread/clsreadthreadbase.h"
 
+#include <exception>
+#include <new>
+
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
@@ -12,6 +15,20 @@ ReadThreadBase_cls::ReadThreadBase_cls(std::atomic<unsigned char>* loaded, DataS
 
 ReadThreadBase_cls::~ReadThreadBase_cls() = default;
 
+void ReadThreadBase_cls::RunBody() {
+    // A read that fails half way still ends: whoever waits for the record
+    // (a release, the next read of the step) would otherwise wait for ever.
+    try {
+        ReadBody();
+    } catch (const std::bad_alloc&) {
+        wxLogWarning("%s: not enough memory to read the file; the step is left incomplete", path);
+    } catch (const std::exception& e) {
+        wxLogWarning("%s: the read failed (%s); the step is left incomplete", path, e.what());
+    } catch (...) {
+        wxLogWarning("%s: the read failed; the step is left incomplete", path);
+    }
+}
+
 void ReadThreadBase_cls::Start() {
     if (sequence) sequence->readsInFlight.fetch_add(1);
     if (Create() != wxTHREAD_NO_ERROR || Run() != wxTHREAD_NO_ERROR) {
@@ -22,7 +39,7 @@ void ReadThreadBase_cls::Start() {
 }
 
 void ReadThreadBase_cls::RunHere() {
-    ReadBody();
+    RunBody();
     std::atomic<unsigned char>* flag = loadedFlag;
     delete this;
     flag->store(1, std::memory_order_release);
@@ -30,7 +47,7 @@ void ReadThreadBase_cls::RunHere() {
 
 wxThread::ExitCode ReadThreadBase_cls::Entry() {
     wxStopWatch watch;
-    ReadBody();
+    RunBody();
     // Logged before the record is handed back: whoever sees it loaded also
     // sees everything this thread did, the log's own locks included.
     wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));

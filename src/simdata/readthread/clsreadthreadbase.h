@@ -33,4 +33,8 @@ public:
 
 protected:
     ExitCode Entry() override;
+
+private:
+    // The body, with any failure logged: the record is handed back either way.
+    void RunBody();
 };

@@ -106,6 +106,11 @@ void ThreadStreamlineAsciiRead::ReadBody() {
         const char* line = nullptr;
         size_t length = 0;
         for (int64_t i = 1; i <= last && in.ReadLine(line, length); ++i) {
+            // A blank line holds no vertex and was not counted as one.
+            if (ReadFileStream_cls::IsBlankLine(line, length)) {
+                --i;
+                continue;
+            }
             FieldCursor c(line, line + length);
             float* p = xyz + 3 * i;
             p[0] = static_cast<float>(c.Real());
