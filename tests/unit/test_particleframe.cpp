@@ -308,14 +308,14 @@ TEST_F(ParticleFrameTest, AnEndlessParticleScriptStopsTheFrameOnce) {
         const char* name;
         const char* classify; // "" for no classify script
         const char* colour;   // "" for no colour script
-        const char* told;     // the script the message names
+        const char* told;     // the script the message names (every particle is of type 1)
     } cases[] = {
         {"endless classify", "while true do end return 0", "", "Classify script"},
         {"endless classify inside pcall", "pcall(function() while true do end end) return 1", "",
          "Classify script"},
         {"slow classify: a million steps a particle", "for k = 1, 1e6 do end return 1", "",
          "Classify script"},
-        {"endless colour script", "", "while true do end", "CustomDependScript (material 0) script"},
+        {"endless colour script", "", "while true do end", "CustomDependScript (material 1) script"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

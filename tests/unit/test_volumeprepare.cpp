@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/logcapture.h"
+#include "misc/clsprogramkinds.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsthreadcallboolean.h"
@@ -42,6 +43,10 @@ std::unique_ptr<VolumeSnap_cls> MakeStep(int nx, int ny, int nz, bool wide, cons
 // name with their settings.
 void AddAttribute(ObjectStateCopy_cls& state, const char* className,
                   const std::vector<std::pair<const char*, const char*>>& settings) {
+    // The preparation asks a copy's kind for its role, as the program does
+    // once its kinds are registered.
+    static const bool kindsRegistered = (RegisterProgramKinds(), true);
+    (void)kindsRegistered;
     auto a = std::make_unique<AttributeSnapshot>();
     a->mClassName.mValue = className;
     for (const auto& kv : settings)
