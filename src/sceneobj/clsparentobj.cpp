@@ -17,6 +17,9 @@ std::atomic<uint64_t> ParentObj_cls::sTreeRevision{0};
 ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
 
 ParentObj_cls::~ParentObj_cls() {
+    // A scene object's own part is gone by now (it emptied its children
+    // first): what is left is a list, and nothing may treat it as an object.
+    mIsSceneObject = 0;
     DeleteChildren();
 }
 

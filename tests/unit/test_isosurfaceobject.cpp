@@ -169,10 +169,10 @@ TEST_F(IsosurfaceObjectTest, ExportWritesOneObjPerFrameAndAFailedWriteStopsTheRu
 // bytes, 42 MB. Under a smaller memory limit nothing is built, one record
 // names the object and the limit, and a limit that fits builds it again.
 TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) {
-    const int n = 64;
+    constexpr int n = 64;
     const std::string path = dir.Path("stripes.df3");
     ASSERT_TRUE(testutil::WriteFile(
-        path, testutil::Df3Bytes(n, n, n, 1, [n](int64_t i) { return (i % n) % 2 == 0 ? 0.0 : 255.0; })));
+        path, testutil::Df3Bytes(n, n, n, 1, [](int64_t i) { return (i % n) % 2 == 0 ? 0.0 : 255.0; })));
     Isosurface_cls* iso = AddLinkedPair();
     auto* v = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
     ASSERT_NE(v, nullptr);
