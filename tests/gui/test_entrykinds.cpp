@@ -400,8 +400,7 @@ protected:
     testutil::TempDir dir;
 };
 
-// Not yet passing: the draw aborts on a missing program-wide texture cache.
-TEST_F(DownsizeDrawTest, DISABLED_AGridOverTheTextureLimitDrawsOnceDownsizedFromThePage) {
+TEST_F(DownsizeDrawTest, AGridOverTheTextureLimitDrawsOnceDownsizedFromThePage) {
     GLint limit = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
     ASSERT_GT(limit, 0);
@@ -422,6 +421,7 @@ TEST_F(DownsizeDrawTest, DISABLED_AGridOverTheTextureLimitDrawsOnceDownsizedFrom
     std::vector<int> centre = CentreAfterDraw();
     EXPECT_EQ(centre, (std::vector<int>{0, 0, 0})) << "drawn over the limit";
     EXPECT_EQ(log.Count("3-D texture limit"), 1);
+    EXPECT_TRUE(log.Contains("add a VolumeDownsize modifier")) << "the log does not say how to draw it";
 
     Select("Vol");
     Show(true);
