@@ -1,13 +1,15 @@
 // Keys typed into the program's text controls stay in the text: the console,
-// the text editor and spin controls take every letter, digit and caret key
+// the text editor, the outliner's rename box and spin controls take every letter, digit and caret key
 // as the user typed them, and no main-window shortcut acts on them (no
 // duplicate, no menu, no dialog, no frame step, no undo step). With no text
 // control focused the same keys are shortcuts again.
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include <wx/dcmemory.h>
 #include <wx/eventfilter.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/spinctrl.h>
@@ -26,6 +28,8 @@
 #include "panel/clsconsolectrl.h"
 #include "panel/clstextentryctrl.h"
 #include "param/clstimectrl.h"
+#include "property/clsoutliner.h"
+#include "property/clsoutlinermain.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "timeline/clstimeline.h"
@@ -180,7 +184,8 @@ protected:
         editor = FindIn<TextEntryCtrl_cls>(frame);
         view = FindIn<View3D_cls>(frame);
         timeline = FindIn<Timeline_cls>(frame);
-        return console && editor && view && timeline;
+        outliner = FindIn<Outliner_cls>(frame);
+        return console && editor && view && timeline && outliner;
     }
     void Focus(wxWindow* w) {
         w->SetFocus();
@@ -208,6 +213,21 @@ protected:
         Type(".");
     }
     static wxString Expected() { return wxString("[") + kAllCharacters + "|]."; }
+    // Focuses an empty text control, types everything into it and checks
+    // that the text is what was typed, the focus stayed and nothing else
+    // happened.
+    void ExpectTypedTextStays(wxWindow* text, const std::function<wxString()>& value,
+                              const std::vector<Stroke>& caretKeys) {
+        Focus(text);
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(value(), wxString()) << "the text starts empty";
+        const SceneState before = SceneState::Now();
+        TypeEverything(caretKeys);
+        EXPECT_TRUE(PumpUntil([&] { return value() == Expected(); }, 3000))
+            << "the text is \"" << value() << "\"";
+        EXPECT_EQ(wxWindow::FindFocus(), text);
+        ExpectNothingElseHappened(before);
+    }
     // Nothing a shortcut does has happened.
     void ExpectNothingElseHappened(const SceneState& before) {
         PumpEvents(50);
@@ -223,6 +243,7 @@ protected:
     TextEntryCtrl_cls* editor = nullptr;
     View3D_cls* view = nullptr;
     Timeline_cls* timeline = nullptr;
+    Outliner_cls* outliner = nullptr;
     FrameMain_cls::MenuShower oldShower;
     int menusShown = 0;
     std::unique_ptr<DialogWatch> dialogs;
@@ -248,15 +269,54 @@ TEST_F(TextKeysTest, KeysTypedIntoTheConsoleAndTheTextEditorStayInTheText) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         c.text->Clear();
-        Focus(c.text);
+        ExpectTypedTextStays(
+            c.text, [&] { return c.text->GetValue(); }, c.caretKeys);
         if (HasFatalFailure()) return;
-        const SceneState before = SceneState::Now();
-        TypeEverything(c.caretKeys);
-        EXPECT_TRUE(PumpUntil([&] { return c.text->GetValue() == Expected(); }, 3000))
-            << "the text is \"" << c.text->GetValue() << "\"";
-        EXPECT_EQ(wxWindow::FindFocus(), c.text);
-        ExpectNothingElseHappened(before);
     }
+}
+
+// The rename box opened by a double-click on an object's name in the
+// outliner: what is typed is the new name, not shortcuts, and Escape leaves
+// the object its name.
+TEST_F(TextKeysTest, KeysTypedIntoTheOutlinersRenameBoxStayInTheBox) {
+    OutlinerMain_cls* tree = outliner->GetTree();
+    ASSERT_NE(tree, nullptr);
+    // The rows' rectangles are those of the last paint.
+    ASSERT_TRUE(PumpUntil(
+        [&] {
+            tree->Refresh(false);
+            tree->Update();
+            const wxSize size = tree->GetClientSize();
+            wxBitmap bitmap(std::max(1, size.x), std::max(1, size.y));
+            wxMemoryDC dc(bitmap);
+            tree->DrawTree(dc);
+            const int row = tree->FindRow("Crate");
+            return row >= 0 && static_cast<size_t>(row) < tree->mNameRects.size() &&
+                   !tree->mNameRects[static_cast<size_t>(row)].IsEmpty();
+        },
+        3000))
+        << "the outliner shows no row for Crate";
+    const wxRect name = tree->mNameRects[static_cast<size_t>(tree->FindRow("Crate"))];
+    ASSERT_LT(name.GetBottom(), tree->GetClientSize().y) << "the row is in sight";
+    sim.MouseMove(tree->ClientToScreen(wxPoint(name.x + name.width / 2, name.y + name.height / 2)));
+    PumpEvents(20);
+    sim.MouseDblClick();
+    ASSERT_TRUE(PumpUntil([&] { return tree->editor.get() != nullptr; }, 3000)) << "no rename box";
+    wxTextCtrl* box = tree->editor.get();
+    ASSERT_TRUE(PumpUntil([&] { return wxWindow::FindFocus() == box; }, 3000));
+    EXPECT_EQ(box->GetValue(), "Crate");
+    Press(WXK_DELETE); // the box opens with the name selected
+    ASSERT_TRUE(PumpUntil([&] { return box->GetValue().empty(); }, 3000)) << box->GetValue();
+    const SceneState before = SceneState::Now();
+    // Up and Down have no line to move along in a one-line box.
+    ExpectTypedTextStays(
+        box, [&] { return box->GetValue(); },
+        {{WXK_LEFT, 0}, {WXK_RIGHT, 0}, {WXK_LEFT, wxMOD_CONTROL}, {WXK_RIGHT, wxMOD_CONTROL}});
+    if (HasFatalFailure()) return;
+    Press(WXK_ESCAPE);
+    ASSERT_TRUE(PumpUntil([&] { return tree->editor.get() == nullptr; }, 3000)) << "the box stays open";
+    ExpectNothingElseHappened(before);
+    EXPECT_NE(gSceneObjCtrl->mRoot.FindByName("Crate"), nullptr);
 }
 
 // A spin control's number is typed as text: the caret keys and letters stay

@@ -2,6 +2,7 @@
 // back: the programs and the fixed-function path, lighting from one side,
 // uploads only of changed records, degenerate boxes and slice counts, a
 // removed colour curve and a grid over the 3-D texture limit.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -631,18 +632,56 @@ TEST_F(VolumeInjectionDrawTest, TwoVolumesDrawWithTheirOwnMasksAndBuildEachProgr
     EXPECT_EQ(a->InjectedProgram(shadowMap), ofA);
 }
 
+// The first line the compiler writes about `code` on its own, without the
+// "0:1(2): " that says where: the words of its first error.
+std::string FirstCompilerComplaint(const char* code) {
+    const std::string src = std::string("#version 150 compatibility\n") + code + "void main() {}\n";
+    const char* text = src.c_str();
+    const GLuint fs = glCreateShader(GL_FRAGMENT_SHADER);
+    glShaderSource(fs, 1, &text, nullptr);
+    glCompileShader(fs);
+    GLint ok = GL_TRUE, len = 0;
+    glGetShaderiv(fs, GL_COMPILE_STATUS, &ok);
+    glGetShaderiv(fs, GL_INFO_LOG_LENGTH, &len);
+    std::string log(static_cast<size_t>(std::max(len, 1)), '\0');
+    glGetShaderInfoLog(fs, len, nullptr, &log[0]);
+    glDeleteShader(fs);
+    EXPECT_NE(ok, GL_TRUE) << "the code compiles";
+    log = log.substr(0, log.find('\n'));
+    const size_t words = log.find("): ");
+    return words == std::string::npos ? log : log.substr(words + 3);
+}
+
 // Custom code that does not compile is told once, with the compiler's
-// words; the volume falls back to drawing without a program.
+// words, in a log record and a message that name the object; the volume
+// falls back to drawing without a program.
 TEST_F(VolumeInjectionDrawTest, CustomCodeThatDoesNotCompileIsToldOnce) {
+    const char* const code = "vec3 GetDeformCoord(vec3 vecOrg){ return vecOrg }\n";
+    const std::string complaint = FirstCompilerComplaint(code);
+    ASSERT_NE(complaint.find("error"), std::string::npos) << complaint;
     VolumeBox_cls* v = AddBlob("1");
+    v->SetName("Plume");
     Attribute_cls* coord = AddEntry(*v, "VolumeCoord_cls", "VolumeCoordinate");
     ASSERT_NE(coord, nullptr);
     coord->FindItem("CoordType=")->SetValue("1");
-    coord->FindItem("CustomCoord=")->SetValue("vec3 GetDeformCoord(vec3 vecOrg){ return vecOrg }\n");
+    coord->FindItem("CustomCoord=")->SetValue(code);
     testutil::LogCapture log;
-    std::vector<unsigned char> px;
-    for (int i = 0; i < 3; ++i)
+    testutil::UserMessages user;
+    auto toldRecords = [&] {
+        return std::count_if(log.messages.begin(), log.messages.end(), [&](const std::string& m) {
+            return m.find("\"Plume\"") != std::string::npos && m.find(complaint) != std::string::npos;
+        });
+    };
+    std::vector<unsigned char> px = Render();
+    EXPECT_EQ(toldRecords(), 1) << "one record names the object and the compiler's first error";
+    ASSERT_EQ(user.told.size(), 1u) << "one message to the user";
+    EXPECT_EQ(user.told[0].kind, UserMessage::Kind::Error);
+    EXPECT_TRUE(user.told[0].text.Contains("\"Plume\"")) << user.told[0].text;
+    EXPECT_TRUE(user.told[0].text.Contains(wxString::FromUTF8(complaint))) << user.told[0].text;
+    for (int i = 0; i < 2; ++i)
         px = Render();
+    EXPECT_EQ(toldRecords(), 1) << "later draws tell nothing again";
+    EXPECT_EQ(user.told.size(), 1u);
     EXPECT_EQ(log.Count("VolumeBasic::fragment"), 1);
     EXPECT_EQ(log.Count("VolumeBasic::Try"), 1);
     EXPECT_TRUE(Red(At(px, 0.05, 0.05)));
