@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
