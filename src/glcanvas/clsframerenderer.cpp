@@ -465,6 +465,20 @@ void FrameRenderer_cls::EndComposite(FrameContext& frame, const PassCoord& coord
         BlendComposite(coord.composite, *frame.k0, static_cast<float>(frame.time.mCompositeFraction));
 }
 
+float FrameRenderer_cls::ShownAspect(int wideType) const {
+    if (wideType != CameraType_Perspective && wideType != CameraType_Orthographic) return 0.0f;
+    int w = 0, h = 0;
+    if (REQUIRE_GLOBAL(gTimeCtrl).mOutputMode && canvas.Output().IsOutputView()) {
+        const std::array<int32_t, 2> size = canvas.Output().GetOutputImageSize();
+        w = size[0], h = size[1];
+    } else {
+        const wxSize client = canvas.GetClientSize();
+        w = canvas.GetVisibleWidth() > 0 ? canvas.GetVisibleWidth() : client.x;
+        h = canvas.GetVisibleHeight() > 0 ? canvas.GetVisibleHeight() : client.y;
+    }
+    return w > 0 && h > 0 ? static_cast<float>(w) / static_cast<float>(h) : 0.0f;
+}
+
 void FrameRenderer_cls::FilterEye(FrameContext& frame, const PassCoord& coord) {
     GLFrameBuffer*& eye = frame.result.filteredEyes[coord.eye];
     eye = frame.k0;
@@ -472,7 +486,8 @@ void FrameRenderer_cls::FilterEye(FrameContext& frame, const PassCoord& coord) {
     ViewState view = viewState;
     GLFrameBuffer* filtered = FilterPassRunner::RenderFilters(
         *frame.filters, frame.k0, frame.frustumInfo.data(), view, GetViewCamera(),
-        frame.depthFilter ? depthTarget.get() : nullptr, canvas.Settings().displayNavigator, coord.eye);
+        frame.depthFilter ? depthTarget.get() : nullptr, canvas.Settings().displayNavigator, coord.eye,
+        ShownAspect(frame.wideType));
     if (filtered) eye = filtered;
 }
 
@@ -492,7 +507,8 @@ void FrameRenderer_cls::FilterFrame(FrameContext& frame, FrameResult& result) {
             ViewState view = viewState;
             GLFrameBuffer* filtered = FilterPassRunner::RenderFilters(
                 *frame.filters, renderOut.get(), frame.frustumInfo.data(), view, GetViewCamera(),
-                frame.depthFilter ? depthTarget.get() : nullptr, canvas.Settings().displayNavigator, 0);
+                frame.depthFilter ? depthTarget.get() : nullptr, canvas.Settings().displayNavigator, 0,
+                ShownAspect(frame.wideType));
             if (filtered) result.finalOutput = filtered;
         }
     }

@@ -58,6 +58,10 @@ public:
     Camera_cls* GetBoundCamera() const;
     double GetViewAngle() const;
     std::array<float, 3> GetFrustumInfo() const;
+    // Width over height of the part of the square image the frame shows:
+    // the saved image's while frames are saved, else the view's; 0 for the
+    // circular and composed wide kinds.
+    float ShownAspect(int wideType) const;
     // The stereo composition of the next frame; EyeType_None for one eye.
     int FrameStereoMode() const;
     // The navigated eye, its next-step twin for motion blur and the pivot.

@@ -1,5 +1,7 @@
 // The frame's filter passes: render targets and GL programs, so this part of
 // the filter list sits with the GL layer.
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,19 @@ void BindOverlayFile(FilterPass& p, const float* frame) {
         p.texYScale = perspective ? frame[1] / frame[2] : 1.0f / aspect;
 }
 
+// The frame a legend is laid into: the camera's frame, or without one the
+// centred part of the square image that is shown; x = -1 for all of it.
+void LegendFrame(const float* frame, float shownAspect, float out[3]) {
+    const bool camera = frame && frame[0] != -1.0f && frame[2] != 0.0f;
+    if (camera) {
+        out[0] = frame[0], out[1] = frame[1], out[2] = frame[2];
+    } else if (shownAspect > 0.0f && std::isfinite(shownAspect)) {
+        out[0] = std::min(1.0f, shownAspect), out[1] = std::min(1.0f, 1.0f / shownAspect), out[2] = 1.0f;
+    } else {
+        out[0] = out[1] = -1.0f, out[2] = frame ? frame[2] : 0.0f;
+    }
+}
+
 // Draws `image` over the whole new target: a w x w quad centred vertically.
 void DrawPassQuad(GLTextureBase& image, int w, int h) {
     image.DrawQuad(w, h, w, w, 0, -((w - h) / 2), false, 0.0f, 0.0f, GL_DECAL);
@@ -166,7 +181,7 @@ bool FilterPassRunner::HasCameraFocusReader() {
 GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffer* source,
                                                const float* frustumInfo, const ViewState& view,
                                                Camera_cls* camera, GLFrameBuffer* depthTarget, bool copy,
-                                               int eye) {
+                                               int eye, float shownAspect) {
     if (!source) return nullptr;
     FilterFrame frame;
     const double now = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
@@ -202,8 +217,16 @@ GLFrameBuffer* FilterPassRunner::RenderFilters(FilterCtrl& filters, GLFrameBuffe
             FilterPass pass = filter->DescribePass(k, frame);
             // The second image of an overlay pass, drawn before the pass's target is begun.
             GLFrameBuffer* second = nullptr;
-            if (pass.image == FilterPassImage::Legend)
-                second = LegendImage::Draw(static_cast<Legend_cls&>(*filter), w, h, canvas, frustumInfo, now);
+            if (pass.image == FilterPassImage::Legend) {
+                float legendFrame[3];
+                LegendFrame(frustumInfo, shownAspect, legendFrame);
+                second = LegendImage::Draw(static_cast<Legend_cls&>(*filter), w, h, canvas, legendFrame, now);
+                // The legend image covers the frame's part of the picture.
+                if (legendFrame[0] != -1.0f) {
+                    pass.texXScale = legendFrame[0] / legendFrame[2];
+                    pass.texYScale = legendFrame[1] / legendFrame[2];
+                }
+            }
             if (pass.image == FilterPassImage::Legend && !second) pass.program = FilterProgram::None;
             target->Begin(true);
             if (FramebuffersSupported) {

@@ -16,9 +16,13 @@ public:
     // result is the source, or with `copy` a copy in the slot's work target
     // named "mpCFBOforNavigatorLayer". The caller deletes a returned target
     // whose name is none of the reserved ones (IsReservedTargetName).
+    // `shownAspect` is the width over the height of the centred part of the
+    // square source that the frame shows (0: all of it); without a camera
+    // frame the legend is laid into that part.
     static GLFrameBuffer* RenderFilters(FilterCtrl& filters, GLFrameBuffer* source,
                                         const float frustumInfo[3], const ViewState& view, Camera_cls* camera,
-                                        GLFrameBuffer* depthTarget, bool copy, int eye);
+                                        GLFrameBuffer* depthTarget, bool copy, int eye,
+                                        float shownAspect = 0.0f);
     static bool IsReservedTargetName(const wxString& name);
     // The focus distance and blur size of a view camera at a time. The
     // camera lives in a higher layer, so the program installs the reader;

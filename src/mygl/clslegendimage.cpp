@@ -5,7 +5,7 @@
 #include <vector>
 
 #include <wx/dcmemory.h>
-#include <wx/dcscreen.h>
+#include <wx/bitmap.h>
 #include <wx/font.h>
 
 #include "core/clsnumclamp.h"
@@ -64,8 +64,12 @@ void UpdateTimeText(Legend_cls& legend, LegendTextures& t, double time) {
     const wxFont font = FontOf(desc);
     wxCoord w = 0, h = 0;
     {
-        wxScreenDC screen;
-        screen.GetMultiLineTextExtent(text, &w, &h, nullptr, &font);
+        // Measured where it is drawn: a screen's resolution may differ from
+        // a bitmap's, and the label would then be cut.
+        wxBitmap probe(1, 1);
+        wxMemoryDC measure(probe);
+        measure.SetFont(font);
+        measure.GetMultiLineTextExtent(text, &w, &h);
     }
     if (w <= 0 || h <= 0) return;
     wxMemoryDC* dc = t.timeLabel.BeginBitmap(w, h);

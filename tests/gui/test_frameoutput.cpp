@@ -3,6 +3,7 @@
 // missing folder, and the wide-angle compositions read back by pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 
 #include <OpenEXR/ImfRgbaFile.h>
 #include <unistd.h>
+#include <wx/bitmap.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 
@@ -320,37 +324,85 @@ TEST_F(FrameOutputTest, SavedFramesCarryNoSelectionOutline) {
     scene.SelectObject("", false, false, false);
 }
 
-// A legend added as the user adds it lays its time label into the saved
-// frame, at the lower left, and leaves the rest of the frame as it was.
+// Width of the ink of "Time=0.000000" in the default label font, drawn here
+// on a bitmap of ample size.
+int InkedLabelWidth() {
+    wxBitmap bitmap(1200, 200);
+    {
+        wxMemoryDC dc(bitmap);
+        dc.SetBackground(*wxBLACK_BRUSH);
+        dc.Clear();
+        wxFont font;
+        font.SetNativeFontInfoUserDesc("Sans 24");
+        dc.SetFont(font);
+        dc.SetTextForeground(*wxWHITE);
+        dc.DrawText("Time=0.000000", 10, 10);
+    }
+    const wxImage image = bitmap.ConvertToImage();
+    int left = image.GetWidth(), right = -1;
+    for (int y = 0; y < image.GetHeight(); ++y)
+        for (int x = 0; x < image.GetWidth(); ++x)
+            if (image.GetRed(x, y) > 128) left = std::min(left, x), right = std::max(right, x);
+    return right - left + 1;
+}
+
+// A legend added as the user adds it lays its whole time label into saved
+// frames, at the lower left of the saved picture whatever its shape, and
+// leaves the rest of the frame as it was.
 TEST_F(FrameOutputTest, ALegendFilterShowsItsTimeLabelInSavedFrames) {
     gTimeCtrl->mSubFrameMax.SetValue("1");
     gTimeCtrl->mFrameCurrent.SetValue("0");
-    OutputTo("plain_%04d.png");
-    RenderOutputFrame();
-    gFilterCtrl->CommandNew("Legend_cls", "Legend");
-    ASSERT_NE(gFilterCtrl->FindByName("Legend"), nullptr);
-    OutputTo("legend_%04d.png");
-    RenderOutputFrame();
-    const Loaded plain = LoadBottomUp(dir.Path("plain_0000.png"));
-    const Loaded legend = LoadBottomUp(dir.Path("legend_0000.png"));
-    ASSERT_EQ(plain.w, 256);
-    ASSERT_EQ(legend.w, 256);
-    // Pixels that differ, below and above the label's band (its lower
-    // edge at 3 % of the height, 24-point text).
-    int label = 0, elsewhere = 0;
-    for (int y = 0; y < 256; ++y)
-        for (int x = 0; x < 256; ++x) {
-            const unsigned char* a = plain.At(x, y);
-            const unsigned char* b = legend.At(x, y);
-            const bool differs = std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
-            if (!differs) continue;
-            if (y < 256 / 3 && x < 256 * 3 / 4)
-                ++label;
-            else
-                ++elsewhere;
-        }
-    EXPECT_GT(label, 50);
-    EXPECT_EQ(elsewhere, 0);
+    const int expectedInk = InkedLabelWidth();
+    ASSERT_GT(expectedInk, 100);
+    // A rendered image larger than the saved one, so that the label fits.
+    canvas->Settings().bufSizeIdx = 1;
+    const struct {
+        const char* what;
+        int w, h;
+    } shapes[] = {{"square", 256, 256}, {"wide", 384, 216}};
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        gFilterCtrl->Clear();
+        gRenderOutputSettings->mWidth.SetValue(wxString::Format("%d", shape.w));
+        gRenderOutputSettings->mHeight.SetValue(wxString::Format("%d", shape.h));
+        const std::string plainName = std::string(shape.what) + "_plain_%04d.png";
+        const std::string legendName = std::string(shape.what) + "_legend_%04d.png";
+        OutputTo(plainName);
+        RenderOutputFrame();
+        gFilterCtrl->CommandNew("Legend_cls", "Legend");
+        ASSERT_NE(gFilterCtrl->FindByName("Legend"), nullptr);
+        OutputTo(legendName);
+        RenderOutputFrame();
+        const Loaded plain = LoadBottomUp(dir.Path(shape.what + std::string("_plain_0000.png")));
+        const Loaded legend = LoadBottomUp(dir.Path(shape.what + std::string("_legend_0000.png")));
+        ASSERT_EQ(plain.w, shape.w);
+        ASSERT_EQ(legend.w, shape.w);
+        ASSERT_EQ(legend.h, shape.h);
+        // Pixels that differ, in the lower left third and elsewhere; the
+        // label's ink runs from 3 % of the width.
+        int label = 0, elsewhere = 0, left = shape.w, right = -1;
+        for (int y = 0; y < shape.h; ++y)
+            for (int x = 0; x < shape.w; ++x) {
+                const unsigned char* a = plain.At(x, y);
+                const unsigned char* b = legend.At(x, y);
+                const bool differs =
+                    std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) > 30;
+                if (!differs) continue;
+                if (y < shape.h / 3 && x < shape.w * 3 / 4) {
+                    ++label;
+                    left = std::min(left, x), right = std::max(right, x);
+                } else {
+                    ++elsewhere;
+                }
+            }
+        EXPECT_GT(label, 50);
+        EXPECT_EQ(elsewhere, 0);
+        EXPECT_GE(left, static_cast<int>(shape.w * 0.03) - 1);
+        // The label is drawn in the square rendered image and the picture
+        // shows its full width: the ink keeps its width in that proportion.
+        const double shown = static_cast<double>(expectedInk) * shape.w / Side();
+        EXPECT_GT(right - left + 1, 0.8 * shown) << "the label is cut; rendered side " << Side();
+    }
 }
 
 // A scene of six differently coloured faces around a camera at the origin
