@@ -4,7 +4,7 @@
   particles/snap_0000.dat ...  a particle series in the program's default
                                binary layout (see README.md)
   particles_text/snap_0000.txt ...  the same series as text
-  cube.obj                     a unit cube (Wavefront OBJ)
+  cube.obj, cube.mtl           a unit cube (Wavefront OBJ) and its material
   example.mvx                  a project with the cube, both series and a camera
 
 Usage: python3 examples/make_example.py [folder]
@@ -50,7 +50,17 @@ def write_text(path, step, data):
             f.write("%.6g %.6g %.6g %d %.6g\n" % (x, y, z, kind, size))
 
 
+# The cube's own colour. A mesh without a material library is drawn with a
+# half-transparent grey, through which its far sides show.
+CUBE_AMBIENT = (0.2, 0.2, 0.2)
+CUBE_DIFFUSE = (0.9, 0.8, 0.7)
+
+
 def write_cube(path):
+    library = os.path.splitext(path)[0] + ".mtl"
+    with open(library, "w", encoding="ascii", newline="\n") as f:
+        f.write("newmtl Cube\n")
+        f.write("Ka %g %g %g\nKd %g %g %g\nKs 0 0 0\nd 1\n" % (CUBE_AMBIENT + CUBE_DIFFUSE))
     corners = [(x, y, z) for z in (-0.5, 0.5) for y in (-0.5, 0.5) for x in (-0.5, 0.5)]
     # Counter-clockwise seen from outside, each with the normal of its side:
     # without normals a reader averages them over the faces at each corner,
@@ -58,7 +68,7 @@ def write_cube(path):
     faces = [(1, 3, 4, 2), (5, 6, 8, 7), (1, 2, 6, 5), (3, 7, 8, 4), (1, 5, 7, 3), (2, 4, 8, 6)]
     normals = [(0, 0, -1), (0, 0, 1), (0, -1, 0), (0, 1, 0), (-1, 0, 0), (1, 0, 0)]
     with open(path, "w", encoding="ascii", newline="\n") as f:
-        f.write("# unit cube\no Cube\n")
+        f.write("# unit cube\nmtllib %s\no Cube\nusemtl Cube\n" % os.path.basename(library))
         for c in corners:
             f.write("v %g %g %g\n" % c)
         for n in normals:

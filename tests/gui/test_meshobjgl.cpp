@@ -130,26 +130,30 @@ std::string SourceRoot() {
 }
 
 // The example's cube, scaled to the size of a primitive box and turned the
-// same way, looks as the box does: the same faces in front, each shaded as
-// one flat side.
+// same way, looks as the box does: opaque, the same faces in front, each
+// shaded as one flat side. The cube shows as the project shows it, in the
+// colours of its own material file; the box is given that material.
 TEST_F(MeshDrawGLTest, TheExampleCubeLooksAsAPrimitiveBoxOfTheSameSize) {
     const std::string command =
         "python3 '" + SourceRoot() + "/examples/make_example.py' '" + dir.Path("example") + "' > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    const auto setUp = [](SceneObj_cls& o, Material_cls& m, double scale) {
+    const auto place = [](SceneObj_cls& o, double scale) {
         o.FindParamGroup("Position", "")->SetInitialValues(0, 0, 0, 0);
         o.FindParamGroup("RotationEuler", "")->SetInitialValues(35, 20, 40, 0);
         o.FindParamGroup("Scale", "")->SetInitialValues(scale, scale, scale, 0);
-        m.FindParamGroup("Diffuse")->SetInitialValues(0.9, 0.8, 0.7, 0);
-        m.FindParamGroup("Ambient")->SetInitialValues(0, 0, 0, 0);
-        m.FindParamGroup("Specular")->SetInitialValues(0, 0, 0, 0);
     };
     MeshObj_cls* mesh = AddMesh("example/cube.obj");
-    setUp(*mesh, mesh->GetSurfaceMaterial(), 4.0); // the file's cube is 1 wide
+    ASSERT_EQ(mesh->mUseMaterial.GetInt(), 1);
+    place(*mesh, 4.0); // the file's cube is 1 wide
     const std::vector<unsigned char> meshPx = Render();
     gSceneObjCtrl->mRoot.DeleteChildren();
     auto box = std::make_unique<Primitive_cls>(&gSceneObjCtrl->mRoot, "Box", "Box");
-    setUp(*box, box->GetSurfaceMaterial(), 2.0); // the box spans -1..1
+    place(*box, 2.0); // the box spans -1..1
+    // "Ka", "Kd" and "Ks" of the example's cube.mtl, which is opaque.
+    Material_cls& m = box->GetSurfaceMaterial();
+    m.FindParamGroup("Ambient")->SetInitialValues(0.2, 0.2, 0.2, 0);
+    m.FindParamGroup("Diffuse")->SetInitialValues(0.9, 0.8, 0.7, 0);
+    m.FindParamGroup("Specular")->SetInitialValues(0, 0, 0, 0);
     gSceneObjCtrl->mRoot.AppendChild(std::move(box));
     const std::vector<unsigned char> boxPx = Render();
 

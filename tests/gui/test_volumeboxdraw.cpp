@@ -163,6 +163,10 @@ TEST_F(VolumeBoxDrawTest, TransparentVoxelsLeaveWhatIsInsideAndBehindTheBoxVisib
         SCOPED_TRACE(c.what);
         gSceneObjCtrl->mRoot.DeleteChildren();
         AddBlob(c.shader);
+        // The blob alone, for its middle below: lit from the side, the
+        // shaded blob is dark where it faces the viewer.
+        const std::vector<unsigned char> alone = Render();
+        const std::vector<int> middle(At(alone, 0.05, 0.05), At(alone, 0.05, 0.05) + 3);
         ParentObj_cls* root = &gSceneObjCtrl->mRoot;
         // The box spans -3..3 on every axis; its corners hold empty voxels.
         const struct {
@@ -199,8 +203,11 @@ TEST_F(VolumeBoxDrawTest, TransparentVoxelsLeaveWhatIsInsideAndBehindTheBoxVisib
         const unsigned char* later = At(px, -2.4, 2.4);
         EXPECT_GT(later[0], 240);
         EXPECT_GT(later[1], 240);
-        // The blob itself still covers the middle.
-        EXPECT_GT(At(px, 0.05, 0.05)[0], 120);
+        // The blob itself still covers the middle, as it does alone.
+        EXPECT_GT(middle[0], 40);
+        EXPECT_LT(middle[1] + middle[2], 20);
+        for (size_t k = 0; k < 3; ++k)
+            EXPECT_NEAR(At(px, 0.05, 0.05)[k], middle[k], 4) << "channel " << k;
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
 }
