@@ -182,6 +182,10 @@ TEST_F(FilterPageTest, EditSwitchAndDeleteAreOneUndoStepEach) {
         history.Redo();
     }
 
+    // The redo above asks the page for a refresh; a user clicks the page it
+    // shows afterwards, not the one about to be laid out again.
+    controller->ProcessRequests();
+    testutil::PumpEvents();
     before = history.GetCursor();
     hands.Click(HeaderButton(CommandId::kSectionClose, "Blur"));
     ASSERT_TRUE(testutil::PumpUntil([&] { return scene->SectionNames().size() == 2; }));
