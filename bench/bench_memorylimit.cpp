@@ -142,6 +142,31 @@ int64_t PeakResidentMB() {
     return usage.ru_maxrss / 1024;
 }
 
+// Plays the scene for gSoakSeconds as the main window does: each step draws
+// the frame (`drawFrame` prepares it and gives the data held then, in MB),
+// then the idle step keeps the data under the limit and prefetches while the
+// time stands.
+template <typename DrawFrame>
+void Play(ParentObj_cls& root, int limitMB, ResidentWatch& watch, int64_t& cycles, int64_t& releases,
+          double& peakMB, DrawFrame drawFrame) {
+    gTimeCtrl->StartPlay(1);
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < gSoakSeconds) {
+        const bool played = gTimeCtrl->PlayStep();
+        // The draw of the frame: the object's first preparation of it.
+        root.ClearDrawnFlags();
+        root.ResetDrawFlags();
+        root.FlagLinkedTargets();
+        peakMB = std::max(peakMB, drawFrame());
+        int idleMB = 0;
+        if (root.KeepDataUnderLimit(limitMB, idleMB)) ++releases;
+        if (!played) root.PrefetchData();
+        ++cycles;
+        watch.Frame(static_cast<int>(gTimeCtrl->mFrameCurrent.GetInt()));
+    }
+    gTimeCtrl->StopPlay();
+}
+
 void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
     int64_t bytesPerParticle = 0;
     if (!WriteSeries(bytesPerParticle)) {
@@ -169,33 +194,16 @@ void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
     int64_t cycles = 0, releases = 0;
     double peakMB = 0.0;
     ResidentWatch watch;
-    for (auto _ : state) {
-        gTimeCtrl->StartPlay(1);
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-               gSoakSeconds) {
-            const bool played = gTimeCtrl->PlayStep();
-            // The draw of the frame: the object's first preparation of it.
-            root.ClearDrawnFlags();
-            root.ResetDrawFlags();
-            root.FlagLinkedTargets();
+    for (auto _ : state)
+        Play(root, kLimitMB, watch, cycles, releases, peakMB, [&] {
             particle->PrepareDraw(0, 0, 1);
             particle->mDrawn = 1;
             // What the series holds now, the read in flight included (the
             // worker that prepares the next frame is waited for first, as
             // the next draw does).
             particle->WaitForPrepareNext();
-            const double dataMB = static_cast<double>(sequence.CalcMemoryMB());
-            peakMB = std::max(peakMB, dataMB);
-            // The idle step of the main window.
-            int idleMB = 0;
-            if (root.KeepDataUnderLimit(kLimitMB, idleMB)) ++releases;
-            if (!played) root.PrefetchData();
-            ++cycles;
-            watch.Frame(static_cast<int>(gTimeCtrl->mFrameCurrent.GetInt()));
-        }
-        gTimeCtrl->StopPlay();
-    }
+            return static_cast<double>(sequence.CalcMemoryMB());
+        });
     particle->WaitForPrepareNext();
     watch.Report(state);
     DeleteGlobalObjects();
@@ -260,27 +268,13 @@ void BM_VolumePlaybackUnderMemoryLimit(benchmark::State& state) {
     int64_t cycles = 0, releases = 0;
     double peakMB = 0.0;
     ResidentWatch watch;
-    for (auto _ : state) {
-        gTimeCtrl->StartPlay(1);
-        const auto start = std::chrono::steady_clock::now();
-        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() <
-               gSoakSeconds) {
-            const bool played = gTimeCtrl->PlayStep();
-            root.ClearDrawnFlags();
-            root.ResetDrawFlags();
-            root.FlagLinkedTargets();
+    for (auto _ : state)
+        Play(root, kVolumeLimitMB, watch, cycles, releases, peakMB, [&] {
             volume->PrepareDraw(0, 0, true);
             volume->mDrawn = 1;
             volume->WaitForPrepareNext();
-            peakMB = std::max(peakMB, static_cast<double>(sequence.CalcMemoryMB()));
-            int idleMB = 0;
-            if (root.KeepDataUnderLimit(kVolumeLimitMB, idleMB)) ++releases;
-            if (!played) root.PrefetchData();
-            ++cycles;
-            watch.Frame(static_cast<int>(gTimeCtrl->mFrameCurrent.GetInt()));
-        }
-        gTimeCtrl->StopPlay();
-    }
+            return static_cast<double>(sequence.CalcMemoryMB());
+        });
     volume->WaitForPrepareNext();
     sequence.ReleaseAll();
     DeleteGlobalObjects();
