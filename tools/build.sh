@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libwxgtk3.2-dev liblua5.3-dev libopenvdb-dev libboost-dev libboost-iostreams-dev
-  libopenexr-dev libpng-dev zlib1g-dev freeglut3-dev libglu1-mesa-dev
+  libopenexr-dev libpng-dev zlib1g-dev libdeflate-dev freeglut3-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   clang clang-format lld git ccache python3
   xvfb xauth libgl1-mesa-dri

@@ -1,8 +1,11 @@
 #include "core/clsfileloader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include "core/clsapphooks.h"
@@ -175,6 +179,60 @@ uint64_t GzipSizeHint(int fd, uint64_t limit) {
     return std::min({stated, possible, limit});
 }
 
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
+};
+
+// Inflates a whole single-member gzip file in one call, about twice as fast as
+// the streaming inflater. Only when the size its trailer states fits the limit
+// and what the compressed bytes can give: the output buffer is made for exactly
+// that size, and the inflater checks the stated size and the checksum against
+// what it unpacked. Taken: the file is fully in buf (true) or refused with its
+// log record (false). Not taken (a multi-member file, a stated size that is not
+// the real one, damaged data, a read error): nothing is logged and buf is left
+// empty, for the streaming read to read or refuse the file as it always has.
+enum class WholeGzip { Read, Refused, NotTaken };
+WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limits, ByteBuffer& buf) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    if (size < 18 || ::lseek(fd, 0, SEEK_SET) != 0) return WholeGzip::NotTaken;
+    // Deflate grows incompressible data by a few bytes per 16 KiB block: a
+    // file this much larger than the limit cannot unfold to within it.
+    const uint64_t compressed = static_cast<uint64_t>(size);
+    if (compressed > limits.maxBytes + limits.maxBytes / 256 + 4096) return WholeGzip::NotTaken;
+    std::unique_ptr<unsigned char[]> in(new (std::nothrow) unsigned char[static_cast<size_t>(compressed)]);
+    if (!in) return WholeGzip::NotTaken;
+    size_t have = 0;
+    while (have < compressed) {
+        const ssize_t got =
+            ::pread(fd, in.get() + have, static_cast<size_t>(compressed - have), static_cast<off_t>(have));
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) return WholeGzip::NotTaken;
+        have += static_cast<size_t>(got);
+    }
+    const unsigned char* tail = in.get() + compressed - 4;
+    const uint64_t stated =
+        uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
+    // The stated size is the true one modulo 2^32; a larger true size fails
+    // the inflater's size check below and takes the streaming read.
+    if (stated > compressed * 1032u || stated > limits.maxBytes) return WholeGzip::NotTaken;
+    std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
+    if (!d) return WholeGzip::NotTaken;
+    char* dst = buf.Room(static_cast<size_t>(stated) + 1);
+    size_t usedIn = 0, produced = 0;
+    const libdeflate_result r =
+        libdeflate_gzip_decompress_ex(d.get(), in.get(), static_cast<size_t>(compressed), dst,
+                                      static_cast<size_t>(stated), &usedIn, &produced);
+    // A second member or bytes after the first are the streaming reader's.
+    if (r != LIBDEFLATE_SUCCESS || usedIn != compressed || produced != stated) return WholeGzip::NotTaken;
+    LineLengthGuard lines(limits.maxLineBytes);
+    if (!lines.Feed(dst, produced)) {
+        LogLineTooLong(path, limits);
+        return WholeGzip::Refused;
+    }
+    buf.Grow(produced);
+    return WholeGzip::Read;
+}
+
 // Decompresses a gzip file into buf in pieces of chunk bytes; maxChunks < 0
 // reads everything, otherwise only that many pieces of the head.
 bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const TextLoadLimits& limits,
@@ -182,6 +240,18 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
     const int fd = OpenForReading(path);
     if (fd < 0) return false;
     buf.SetCeiling(limits.maxBytes + chunk + 1);
+    if (maxChunks < 0) {
+        const WholeGzip whole = ReadGzipWhole(fd, path, limits, buf);
+        if (whole != WholeGzip::NotTaken) {
+            ::close(fd);
+            return whole == WholeGzip::Read;
+        }
+        if (::lseek(fd, 0, SEEK_SET) != 0) {
+            ::close(fd);
+            wxLogWarning("Cannot read %s: seek failed", path);
+            return false;
+        }
+    }
     // Room for the stated size, the last piece's read and the trailing zero:
     // a whole read then never moves the bytes.
     if (maxChunks < 0) buf.Reserve(static_cast<size_t>(GzipSizeHint(fd, limits.maxBytes)) + chunk + 1);

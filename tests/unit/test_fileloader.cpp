@@ -101,6 +101,83 @@ TEST(FileLoader, DamagedGzipFailsWithALogRecord) {
     }
 }
 
+// The size a gzip file states in its last four bytes, replaced.
+std::string WithStatedSize(std::string gz, uint32_t stated) {
+    for (int i = 0; i < 4; ++i)
+        gz[gz.size() - 4 + i] = static_cast<char>((stated >> (8 * i)) & 0xFF);
+    return gz;
+}
+
+// Every whole-file loader meets the gzip files a disk can hold: two members
+// one after the other and bytes after the last member read as the streaming
+// inflater always read them; a cut, damaged or lying file (a stated size that
+// is smaller or larger than the true one, or far beyond the limit) fails with
+// its gzip record and nothing partial, and a stated size within the limit
+// never lets more than the limit unfold.
+TEST(FileLoader, GzipFilesOfEveryShapeReadOrFailCleanly) {
+    testutil::TempDir dir;
+    const std::string a = RandomBytes(150000, 11) + std::string(100000, 'a');
+    const std::string b = "second member\n" + RandomBytes(70000, 12);
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("a.gz"), a));
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("b.gz"), b));
+    const std::string gzA = testutil::ReadFile(dir.Path("a.gz"));
+    const std::string gzB = testutil::ReadFile(dir.Path("b.gz"));
+    const uint32_t trueSize = static_cast<uint32_t>(a.size());
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool reads;
+        std::string expect; // the inflated bytes when it reads
+        const char* log;    // a part of its one record when it fails
+    };
+    const Case cases[] = {
+        {"one member", gzA, true, a, nullptr},
+        {"two members", gzA + gzB, true, a + b, nullptr},
+        {"bytes after the member", gzA + std::string(40, 'x'), true, a, nullptr},
+        {"cut inside the data", gzA.substr(0, gzA.size() / 2), false, "", "gzip"},
+        {"cut inside the trailer", gzA.substr(0, gzA.size() - 2), false, "", "gzip"},
+        {"stated size too small", WithStatedSize(gzA, trueSize / 2), false, "", "gzip"},
+        {"stated size too large", WithStatedSize(gzA, trueSize + 1000), false, "", "gzip"},
+        {"stated size beyond the limit", WithStatedSize(gzA, 0xFFFFFFF0u), false, "", "gzip"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), c.bytes));
+        {
+            testutil::LogCapture log;
+            std::string out = "untouched";
+            EXPECT_EQ(LoadTextFile(out, dir.Path("f.gz")), c.reads);
+            EXPECT_EQ(out, c.reads ? c.expect + std::string(1, '\0') : std::string("untouched"));
+            if (c.log) {
+                EXPECT_EQ(log.Count(c.log), 1);
+            }
+        }
+        {
+            testutil::LogCapture log;
+            std::unique_ptr<char[]> buf;
+            uint64_t len = 0;
+            const TextLoadLimits limits{64ULL << 20, 64ULL << 20};
+            EXPECT_EQ(LoadTextBuffer(buf, dir.Path("f.gz"), len, limits), c.reads);
+            if (c.reads) {
+                ASSERT_EQ(len, c.expect.size() + 1);
+                EXPECT_EQ(std::string(buf.get(), len - 1), c.expect);
+            }
+            if (c.log) {
+                EXPECT_EQ(log.Count(c.log), 1);
+            }
+        }
+    }
+
+    // A stated size within a small limit, the true size beyond it.
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), WithStatedSize(gzA, 1000)));
+    testutil::LogCapture log;
+    std::unique_ptr<char[]> buf;
+    uint64_t len = 0;
+    EXPECT_FALSE(LoadTextBuffer(buf, dir.Path("f.gz"), len, TextLoadLimits{100000, 100000}));
+    EXPECT_EQ(log.Count("more than"), 1);
+}
+
 TEST(FileLoader, ReadTextFileAppendsLinesAndAFinalEmptyLine) {
     testutil::TempDir dir;
     ASSERT_TRUE(testutil::WriteFile(dir.Path("ab.txt"), "a\r\nb"));
