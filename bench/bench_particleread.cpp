@@ -24,7 +24,9 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <zlib.h>
 
+#include "benchinflate.h"
 #include "benchratio.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsparticlearraypool.h"
@@ -42,6 +44,7 @@ constexpr int64_t kTextLines = 1000000;
 std::string gDir;
 std::string gBinaryPath;
 std::string gTextPath;
+std::string gGzipTextPath, gGzipBinaryPath;
 std::string gText; // the text file's bytes, as written
 // The text baseline's buffer, made once so that no timing pays for its pages.
 std::unique_ptr<char[]> gTextBuffer;
@@ -53,6 +56,13 @@ bool WriteAll(const std::string& path, const std::string& bytes) {
     if (!f) return false;
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     return std::fclose(f) == 0 && ok;
+}
+
+bool WriteGzip(const std::string& path, const std::string& bytes) {
+    gzFile gz = gzopen(path.c_str(), "wb");
+    if (!gz) return false;
+    const int n = gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+    return gzclose(gz) == Z_OK && n == static_cast<int>(bytes.size());
 }
 
 void MakeFiles() {
@@ -80,6 +90,8 @@ void MakeFiles() {
         bin.append(reinterpret_cast<const char*>(&size), 4);
     }
     WriteAll(gBinaryPath, bin);
+    gGzipBinaryPath = gBinaryPath + ".gz";
+    WriteGzip(gGzipBinaryPath, bin);
 
     gText.reserve(static_cast<size_t>(kTextLines) * 60);
     gText += std::to_string(kTextLines) + "\n1.5\n";
@@ -90,6 +102,8 @@ void MakeFiles() {
         gText += line;
     }
     WriteAll(gTextPath, gText);
+    gGzipTextPath = gTextPath + ".gz";
+    WriteGzip(gGzipTextPath, gText);
 }
 
 std::unique_ptr<ParticleFormatDesc_cls> Desc(int dataType) {
@@ -130,9 +144,13 @@ int32_t ReadBinaryIntoNewRecord() {
     return snap.count;
 }
 
-void ReadText(ParticleSnap_cls& snap) {
+void ReadText(ParticleSnap_cls& snap, const std::string& path) {
     snap.loaded.store(0);
-    (new ThreadParticleAsciiRead(&snap, gTextPath, Desc(0)))->RunHere();
+    (new ThreadParticleAsciiRead(&snap, path, Desc(0)))->RunHere();
+}
+
+void ReadText(ParticleSnap_cls& snap) {
+    ReadText(snap, gTextPath);
 }
 
 // The text file read whole through an unbuffered stream, as the reader reads
@@ -207,10 +225,21 @@ void BM_TextReader(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
 }
 
+void BM_GzipTextReader(benchmark::State& state) {
+    ParticleSnap_cls& snap = *gTextSnap;
+    for (auto _ : state) {
+        ReadText(snap, gGzipTextPath);
+        benchmark::DoNotOptimize(snap.xyz[3 * (kTextLines - 1)]);
+    }
+    if (snap.count != kTextLines) state.SkipWithError("gzip text reader lost particles");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
+}
+
 BENCHMARK(BM_FreadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_BinaryReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_FromCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_TextReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+BENCHMARK(BM_GzipTextReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 
 } // namespace
 
@@ -223,10 +252,18 @@ int main(int argc, char** argv) {
     ParticleArrayPool::SetIdleLimit(int64_t(1024) << 20);
     MakeFiles();
     PrepareDestinations();
+    // Gzip particle files inflate whole in one call when their stated size
+    // fits; the streaming inflater they replaced read pieces of 8 KiB.
+    benchinflate::Register("ParticleText", gGzipTextPath, gText.size(), 8192);
+    benchinflate::Register("ParticleBinary", gGzipBinaryPath, static_cast<size_t>(kBinaryBytes), 8192);
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_BinaryReader", "BM_FreadBaseline", "time at most 1.5");
     reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.8");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_TextReader", "speed at least 0.8");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_GzipTextReader", "speed at least 0.5");
+    benchinflate::PrintRatio(reporter, "ParticleText");
+    benchinflate::PrintRatio(reporter, "ParticleBinary");
     gTextSnap.reset();
     gTextBuffer.reset();
     gBinaryBuffer.reset();

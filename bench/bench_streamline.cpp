@@ -18,6 +18,7 @@
 #include <wx/log.h>
 #include <zlib.h>
 
+#include "benchinflate.h"
 #include "benchratio.h"
 #include "core/clsconflistcontainer.h"
 #include "modifier/clsstreamfiltering.h"
@@ -198,6 +199,9 @@ int main(int argc, char** argv) {
     gSnapText = Prepared(gTextPath);
     gSnapGzip = Prepared(gGzipPath);
     Read(*gSnapText);
+    // The reader inflates a whole file of a stated size in one call; the
+    // streaming inflater it replaced read pieces of 8 KiB.
+    benchinflate::Register("Streamline", gGzipPath, gText.size(), 8192);
     gA = Prepared(gTextPath);
     Read(*gA);
     gB = Prepared(gTextPath);
@@ -206,8 +210,9 @@ int main(int argc, char** argv) {
         gB->xyz[i] += 1.0f;
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.3");
-    reporter.PrintRatio("BM_GzipReader", "BM_FromCharsBaseline", "speed at least 0.3");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_TextReader", "speed at least 0.3");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_GzipReader", "speed at least 0.3");
+    benchinflate::PrintRatio(reporter, "Streamline");
     reporter.PrintRatio("BM_PrepareFrame", "BM_PlainInterpolation", "speed at least 0.5 at 4 threads");
     reporter.PrintRatio("BM_PrepareFrameWithoutProcessors", "BM_PlainInterpolation", "for comparison");
     gA.reset();

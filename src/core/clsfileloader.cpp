@@ -47,6 +47,13 @@ FilePtr OpenBinary(const wxString& path) {
     return FilePtr(OpenFileForReading(path));
 }
 
+// A fresh buffer of hundreds of megabytes costs more in its first page faults
+// than inflating into it: large ones are backed by huge pages where the
+// system offers them.
+void AdviseLarge(void* data, size_t bytes) {
+    if (bytes >= (size_t(8) << 20)) Platform::AdviseHugePages(data, bytes);
+}
+
 // The bytes read so far in one allocation that grows by doubling, with room
 // for the trailing zero the callers expect.
 class ByteBuffer {
@@ -56,6 +63,7 @@ public:
         if (mCapacity - mSize < n) {
             size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
             std::unique_ptr<char[]> grown(new char[cap]);
+            AdviseLarge(grown.get(), cap);
             if (mSize) std::memcpy(grown.get(), mData.get(), mSize);
             mData = std::move(grown);
             mCapacity = cap;
@@ -201,6 +209,7 @@ WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limi
     if (compressed > limits.maxBytes + limits.maxBytes / 256 + 4096) return WholeGzip::NotTaken;
     std::unique_ptr<unsigned char[]> in(new (std::nothrow) unsigned char[static_cast<size_t>(compressed)]);
     if (!in) return WholeGzip::NotTaken;
+    AdviseLarge(in.get(), static_cast<size_t>(compressed));
     size_t have = 0;
     while (have < compressed) {
         const ssize_t got =
