@@ -260,8 +260,11 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_BinaryReader", "BM_FreadBaseline", "time at most 1.5");
     reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.8");
-    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_TextReader", "speed at least 0.8");
-    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_GzipTextReader", "speed at least 0.5");
+    // Per repetition, baseline over reader: the reader's speed.
+    const std::string warm = "/min_warmup_time:1.000";
+    reporter.PrintPairedRatios("BM_FromCharsBaseline" + warm, "BM_TextReader" + warm, "speed at least 0.8");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline" + warm, "BM_GzipTextReader" + warm,
+                               "speed at least 0.5");
     benchinflate::PrintRatio(reporter, "ParticleText");
     benchinflate::PrintRatio(reporter, "ParticleBinary");
     gTextSnap.reset();

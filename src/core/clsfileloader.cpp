@@ -1,11 +1,9 @@
 #include "core/clsfileloader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <utility>
 #include <vector>
 
@@ -14,10 +12,10 @@
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/textfile.h>
-#include <libdeflate.h>
 #include <zlib.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsgzipfilereader.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
@@ -187,10 +185,6 @@ uint64_t GzipSizeHint(int fd, uint64_t limit) {
     return std::min({stated, possible, limit});
 }
 
-struct DecompressorFree {
-    void operator()(libdeflate_decompressor* d) const { libdeflate_free_decompressor(d); }
-};
-
 // Inflates a whole single-member gzip file in one call, about twice as fast as
 // the streaming inflater. Only when the size its trailer states fits the limit
 // and what the compressed bytes can give: the output buffer is made for exactly
@@ -201,44 +195,22 @@ struct DecompressorFree {
 // empty, for the streaming read to read or refuse the file as it always has.
 enum class WholeGzip { Read, Refused, NotTaken };
 WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limits, ByteBuffer& buf) {
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (size < 18 || ::lseek(fd, 0, SEEK_SET) != 0) return WholeGzip::NotTaken;
     // Deflate grows incompressible data by a few bytes per 16 KiB block: a
     // file this much larger than the limit cannot unfold to within it.
-    const uint64_t compressed = static_cast<uint64_t>(size);
-    if (compressed > limits.maxBytes + limits.maxBytes / 256 + 4096) return WholeGzip::NotTaken;
-    std::unique_ptr<unsigned char[]> in(new (std::nothrow) unsigned char[static_cast<size_t>(compressed)]);
-    if (!in) return WholeGzip::NotTaken;
-    AdviseLarge(in.get(), static_cast<size_t>(compressed));
-    size_t have = 0;
-    while (have < compressed) {
-        const ssize_t got =
-            ::pread(fd, in.get() + have, static_cast<size_t>(compressed - have), static_cast<off_t>(have));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return WholeGzip::NotTaken;
-        have += static_cast<size_t>(got);
-    }
-    const unsigned char* tail = in.get() + compressed - 4;
-    const uint64_t stated =
-        uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
+    GzipWholeFile file;
+    if (!file.Load(fd, limits.maxBytes + limits.maxBytes / 256 + 4096)) return WholeGzip::NotTaken;
     // The stated size is the true one modulo 2^32; a larger true size fails
-    // the inflater's size check below and takes the streaming read.
-    if (stated > compressed * 1032u || stated > limits.maxBytes) return WholeGzip::NotTaken;
-    std::unique_ptr<libdeflate_decompressor, DecompressorFree> d(libdeflate_alloc_decompressor());
-    if (!d) return WholeGzip::NotTaken;
+    // the inflater's size check and takes the streaming read.
+    const uint64_t stated = file.StatedSize();
+    if (stated > file.CompressedSize() * 1032u || stated > limits.maxBytes) return WholeGzip::NotTaken;
     char* dst = buf.Room(static_cast<size_t>(stated) + 1);
-    size_t usedIn = 0, produced = 0;
-    const libdeflate_result r =
-        libdeflate_gzip_decompress_ex(d.get(), in.get(), static_cast<size_t>(compressed), dst,
-                                      static_cast<size_t>(stated), &usedIn, &produced);
-    // A second member or bytes after the first are the streaming reader's.
-    if (r != LIBDEFLATE_SUCCESS || usedIn != compressed || produced != stated) return WholeGzip::NotTaken;
+    if (!file.InflateExactly(dst, static_cast<size_t>(stated))) return WholeGzip::NotTaken;
     LineLengthGuard lines(limits.maxLineBytes);
-    if (!lines.Feed(dst, produced)) {
+    if (!lines.Feed(dst, static_cast<size_t>(stated))) {
         LogLineTooLong(path, limits);
         return WholeGzip::Refused;
     }
-    buf.Grow(produced);
+    buf.Grow(static_cast<size_t>(stated));
     return WholeGzip::Read;
 }
 

@@ -308,6 +308,80 @@ TEST(VolumeDF3, GzipDataUnfoldsOnlyAsFarAsItsHeaderStates) {
     EXPECT_EQ(log.Count("MemoryLimitMB"), 1);
 }
 
+// The stated size in a gzip file's last four bytes, replaced.
+std::string WithGzipStatedSize(std::string gz, uint32_t stated) {
+    for (int i = 0; i < 4; ++i)
+        gz[gz.size() - 4 + i] = static_cast<char>((stated >> (8 * i)) & 0xFF);
+    return gz;
+}
+
+// Gzip DF3 files as a disk may hold them: one member or two, or more data
+// than the header states, read the header's voxels. A stream cut or damaged
+// inside the voxels, or one whose trailer states a size that is not its own
+// (the header's size while more follows, too small, too large), is a failed
+// read with its one record, and the step shows the default data. The voxels
+// do not compress, so the header's piece of the file is whole in every case.
+TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
+    testutil::TempDir dir;
+    constexpr int kNx = 128, kNy = 64, kNz = 64;
+    const auto value = [](int64_t i) {
+        uint32_t x = static_cast<uint32_t>(i) * 2654435761u;
+        x ^= x >> 15;
+        return static_cast<double>((x * 2246822519u) >> 16);
+    };
+    const std::string df3 = Df3Bytes(kNx, kNy, kNz, 2, value);
+    const std::string more = Df3Bytes(32, 32, 32, 2, value);
+    auto gzip = [&](const std::string& bytes) {
+        const std::string tmp = dir.Path("tmp.gz");
+        EXPECT_TRUE(testutil::WriteGzip(tmp, bytes));
+        return testutil::ReadFile(tmp);
+    };
+    const std::string exact = gzip(df3);
+    const std::string longer = gzip(df3 + more);
+    const uint32_t size = static_cast<uint32_t>(df3.size());
+    ASSERT_GT(exact.size(), 1000000u);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"exactly the header's voxels", exact, true},
+        {"two members", gzip(df3.substr(0, 600000)) + gzip(df3.substr(600000)), true},
+        {"more than the header states", longer, true},
+        {"stated size of the header's voxels, more data", WithGzipStatedSize(longer, size), false},
+        {"stated size too small", WithGzipStatedSize(exact, size - 100), false},
+        {"stated size too large", WithGzipStatedSize(exact, size + 100), false},
+        {"stated size far too large", WithGzipStatedSize(exact, 0xFFFFFF00u), false},
+        {"cut inside the voxels", exact.substr(0, 800000), false},
+        {"damaged voxels",
+         [&] {
+             std::string d = exact;
+             for (size_t i = 700000; i < 700500; ++i)
+                 d[i] = static_cast<char>(d[i] ^ 0x5A);
+             return d;
+         }(),
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir.Path("v.df3.gz");
+        ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        VolumeFormat_cls format(nullptr, "V");
+        format.mDF3GZBitType.SetInt(1);
+        testutil::LogCapture log;
+        auto s = DescribeAndRead(path, format);
+        ASSERT_EQ(s->nx, kNx);
+        ASSERT_EQ(s->nz, kNz);
+        ASSERT_NE(s->data16, nullptr);
+        int wrong = 0;
+        for (int64_t i = 0; i < int64_t(kNx) * kNy * kNz; ++i)
+            wrong += s->data16[i] != (c.reads ? value(i) : 128 << 8);
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(log.Count("gzip stream"), c.reads ? 0 : 1);
+    }
+}
+
 TEST(VolumeDF3, StepsWithoutAReaderShowDefaultData) {
     testutil::TempDir dir;
     VolumeFormat_cls format(nullptr, "V");
