@@ -23,7 +23,9 @@
 #include <wx/filename.h>
 #include <wx/init.h>
 #include <wx/log.h>
+#include <zlib.h>
 
+#include "benchinflate.h"
 #include "benchratio.h"
 #include "simdata/clsvolumeformat.h"
 #include "simdata/clsvolumesnap.h"
@@ -99,6 +101,61 @@ void VdbArgs(benchmark::internal::Benchmark* b) {
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
 
+// A gzip 16-bit DF3 step of 256^3 voxels of a smooth field, as a simulation
+// writes them: the program's read (inflation, byte order, into the step)
+// beside the two inflaters on the same file. The step read streams straight
+// into the step: whole-buffer inflation is faster alone, but needs a second
+// buffer of the step's size whose first page faults cost more than it saves.
+constexpr int kDf3Side = 256;
+std::string gDf3GzipPath;
+size_t gDf3Bytes = 0;
+
+void MakeDf3Gzip() {
+    std::string bytes;
+    const int n = kDf3Side;
+    bytes.reserve(6 + size_t(2) * n * n * n);
+    for (int k = 0; k < 3; ++k) {
+        bytes.push_back(static_cast<char>(n >> 8));
+        bytes.push_back(static_cast<char>(n & 0xFF));
+    }
+    for (int z = 0; z < n; ++z)
+        for (int y = 0; y < n; ++y)
+            for (int x = 0; x < n; ++x) {
+                const float v = 0.5f + 0.5f * std::sin(0.05f * x) * std::cos(0.07f * y + 0.03f * z);
+                const auto u = static_cast<uint16_t>(v * 65535.0f);
+                bytes.push_back(static_cast<char>(u >> 8));
+                bytes.push_back(static_cast<char>(u & 0xFF));
+            }
+    gDf3Bytes = bytes.size();
+    gDf3GzipPath = gDir + "/step.df3.gz";
+    gzFile gz = gzopen(gDf3GzipPath.c_str(), "wb");
+    if (gz) {
+        gzwrite(gz, bytes.data(), static_cast<unsigned>(bytes.size()));
+        gzclose(gz);
+    }
+}
+
+void BM_Df3GzipStepRead(benchmark::State& state) {
+    VolumeFormat_cls format(nullptr, "V");
+    format.mDF3GZBitType.SetValue("1");
+    VolumeSnap_cls snap(nullptr, 0);
+    snap.SetFileName(gDf3GzipPath);
+    snap.SetPath(format, false);
+    for (auto _ : state) {
+        snap.loadedPath.clear();
+        auto copy = format.MakeCopy();
+        if (!snap.ReadData(copy, 0)) state.SkipWithError("no read");
+        benchmark::DoNotOptimize(snap.data16[12345]);
+    }
+    const uint16_t want = static_cast<uint16_t>(
+        (0.5f + 0.5f * std::sin(0.05f * 7) * std::cos(0.07f * 9 + 0.03f * 11)) * 65535.0f);
+    const int64_t probe = 7 + kDf3Side * (9 + int64_t(kDf3Side) * 11);
+    if (!snap.data16 || snap.data16[probe] != want) state.SkipWithError("wrong voxels");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gDf3Bytes));
+}
+
+BENCHMARK(BM_Df3GzipStepRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 BENCHMARK(BM_OpenVdbRead)->Apply(VdbArgs);
 BENCHMARK(BM_VdbStepRead)->Apply(VdbArgs);
 
@@ -111,8 +168,13 @@ int main(int argc, char** argv) {
     char tmpl[] = "/tmp/morvalen-bench-XXXXXX";
     const char* d = mkdtemp(tmpl);
     gDir = d ? d : "/tmp";
+    MakeDf3Gzip();
+    benchinflate::Register("Df3", gDf3GzipPath, gDf3Bytes, 256u << 10);
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchinflate::PrintRatio(reporter, "Df3");
+    reporter.PrintPairedRatios("BM_Df3GzipStepRead", "BM_InflateZlibDf3",
+                               "the step read over streaming inflation alone, into a reused buffer");
     for (int n : {128, 256})
         for (int c : {0, 1}) {
             const std::string args = "/" + std::to_string(n) + "/" + std::to_string(c);

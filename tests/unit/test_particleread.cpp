@@ -324,6 +324,43 @@ TEST(ParticleRead, TextLineRules) {
     }
 }
 
+// A text file of the default layout that spans many windows of the reader,
+// with lines far longer than its look-ahead spread over it, read plain and
+// gzip-compressed, with and without a line feed after its last line: every
+// particle holds the values of its own line.
+TEST(ParticleRead, TextLinesAcrossWindowsAndLongLines) {
+    testutil::TempDir dir;
+    constexpr int kLines = 200000;
+    std::string text = std::to_string(kLines) + "\n2.5\n";
+    for (int i = 0; i < kLines; ++i) {
+        text += std::to_string(i) + ".25 " + std::to_string(i % 1000) + ".5 -" + std::to_string(i % 77) +
+                " " + std::to_string(i % 7) + " " + std::to_string(i % 13) + ".75";
+        // Every 9973rd line carries 100,000 more characters after its values.
+        if (i % 9973 == 5) text += " " + std::string(100000, 'x');
+        text += "\n";
+    }
+    for (const bool lastLineFeed : {true, false})
+        for (const bool gzip : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "line feed " << lastLineFeed << ", gzip " << gzip);
+            const std::string path = dir.Path(gzip ? "long.txt.gz" : "long.txt");
+            const std::string bytes = lastLineFeed ? text : text.substr(0, text.size() - 1);
+            ASSERT_TRUE(gzip ? testutil::WriteGzip(path, bytes) : testutil::WriteFile(path, bytes));
+            FormatUnderTest f;
+            f.fmt.mDataType.SetValue("0");
+            testutil::LogCapture log;
+            auto s = f.Read(path);
+            ASSERT_EQ(s->count, kLines);
+            int wrong = 0;
+            for (int i = 0; i < kLines; ++i)
+                wrong += s->xyz[3 * i] != i + 0.25f || s->xyz[3 * i + 1] != i % 1000 + 0.5f ||
+                         s->xyz[3 * i + 2] != -(i % 77) || s->type[i] != i % 7 ||
+                         s->size[i] != i % 13 + 0.75f;
+            EXPECT_EQ(wrong, 0);
+            EXPECT_FALSE(log.Contains("fewer"));
+            std::remove(path.c_str());
+        }
+}
+
 struct ProbeCase {
     const char* what;
     std::string bytes;

@@ -272,16 +272,58 @@ bool ThreadParticleAsciiRead::ReadParticleLine(ReadFileStream_cls& in, const int
 
 void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
     const std::vector<int32_t> codes = ReadableCodes();
+    const int32_t* code = codes.data();
+    const size_t codeCount = codes.size();
     int32_t j = 0;
-    for (; j < count; ++j) {
-        if (!ReadParticleLine(in, codes.data(), codes.size(), static_cast<size_t>(j))) {
-            // Only lines that are there become particles.
-            LowerCount(j, "fewer lines than particles");
+    bool lineMissing = false;
+    while (j < count && !lineMissing) {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        bool atEnd = false;
+        in.Peek(kTextAhead, begin, end, atEnd);
+        if (begin == end) break;
+        // Every line of the window that starts with the look-ahead a single
+        // line read would get is parsed straight from it, without asking the
+        // stream again for each line.
+        const char* p = begin;
+        bool overrun = false;
+        while (j < count && p < end && (atEnd || static_cast<size_t>(end - p) >= kTextAhead)) {
+            LineCursor c(p, end, atEnd);
+            for (size_t i = 0; i < codeCount; ++i)
+                StoreField(*this, c, code[i], static_cast<size_t>(j));
+            const char* next = c.NextLine();
+            if (!next) {
+                overrun = true;
+                break;
+            }
+            if (c.shortLine) ++mShortLines;
+            p = next;
+            ++j;
+        }
+        in.Consume(static_cast<size_t>(p - begin));
+        if (!overrun) {
+            // The stream always offers the look-ahead or its end; a window
+            // that gives no line ends the read instead of asking for ever.
+            if (p == begin) break;
+            continue;
+        }
+        // A line longer than the window: read whole, then parsed again.
+        const char* line = nullptr;
+        size_t length = 0;
+        if (!in.ReadLine(line, length)) {
+            lineMissing = true;
             break;
         }
+        LineCursor c(line, line + length, true);
+        for (size_t i = 0; i < codeCount; ++i)
+            StoreField(*this, c, code[i], static_cast<size_t>(j));
+        if (c.shortLine) ++mShortLines;
+        ++j;
     }
-    for (int32_t code : codes)
-        NoteWritten(code, j);
+    // Only lines that are there become particles.
+    if (j < count) LowerCount(j, "fewer lines than particles");
+    for (int32_t c : codes)
+        NoteWritten(c, j);
 }
 
 void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {

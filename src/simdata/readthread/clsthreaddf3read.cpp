@@ -3,11 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
-#include <new>
 #include <vector>
-
-#include <unistd.h>
 
 #include <wx/log.h>
 
@@ -15,8 +11,6 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
-#include "platform/clsfileaccess.h"
-#include "platform/clsplatform.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 
@@ -76,43 +70,7 @@ int64_t ReadVoxels(Source& in, int64_t n, bool is16, bool floatSource, uint8_t* 
     return voxelsRead;
 }
 
-// The voxels of a whole inflated file, read as from a stream.
-class MemorySource {
-public:
-    MemorySource(const char* data, int64_t size) : mData(data), mSize(size) {}
-    int64_t Read(void* dst, int64_t n) {
-        const int64_t take = std::max<int64_t>(0, std::min(n, mSize - mPos));
-        if (take > 0) std::memcpy(dst, mData + mPos, static_cast<size_t>(take));
-        mPos += take;
-        return take;
-    }
-
-private:
-    const char* mData;
-    int64_t mSize;
-    int64_t mPos = 0;
-};
-
 } // namespace
-
-bool ThreadDF3Read::ReadWholeGzip(int64_t fileBytes) {
-    Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
-    const int fd = Platform::OpenRegularFileForReading(path, why);
-    if (fd < 0) return false;
-    GzipWholeFile file;
-    // Deflate grows incompressible data by a few bytes per 16 KiB block.
-    const uint64_t size = static_cast<uint64_t>(fileBytes);
-    const bool loaded = file.Load(fd, size + size / 256 + 4096);
-    ::close(fd);
-    if (!loaded || file.StatedSize() != (size & 0xFFFFFFFFu)) return false;
-    std::unique_ptr<char[]> whole(new (std::nothrow) char[static_cast<size_t>(size)]);
-    if (!whole) return false;
-    if (size >= (uint64_t(8) << 20)) Platform::AdviseHugePages(whole.get(), static_cast<size_t>(size));
-    if (!file.InflateExactly(whole.get(), static_cast<size_t>(size))) return false;
-    MemorySource in(whole.get() + 6, fileBytes - 6);
-    ReadVoxels(in, VoxelCount(), is16, floatSource, data8, data16);
-    return true;
-}
 
 void ThreadDF3Read::ReadVolume() {
     const int64_t n = VoxelCount();
@@ -121,7 +79,9 @@ void ThreadDF3Read::ReadVolume() {
     if (IsGzipName(path)) {
         // Inflated straight into the step's buffer, no further than the
         // header's voxels: whatever the stream holds beyond them is never
-        // unpacked.
+        // unpacked. (Inflating the whole file in one call is faster in
+        // itself, but needs a second buffer of the step's size, whose first
+        // page faults cost more than that saves.)
         const int64_t bytes = n * (is16 && floatSource ? 4 : is16 ? 2 : 1);
         const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
         if (limitMB > 0 && bytes > (limitMB << 20)) {
@@ -132,9 +92,6 @@ void ThreadDF3Read::ReadVolume() {
             VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
             return;
         }
-        // A file of one member that unfolds to exactly the header and the
-        // voxels inflates in one call, into a buffer of that size.
-        if (ReadWholeGzip(6 + bytes)) return;
         GzipFileReader in;
         bool missing = false;
         if (!in.Open(path, &missing)) {

@@ -19,10 +19,4 @@ public:
 
     unsigned char is16;
     unsigned char floatSource;
-
-private:
-    // A gzip file of one member that unfolds to exactly fileBytes (header
-    // and voxels), inflated whole into the step; false, with nothing read
-    // or logged, for any other file, which is then read piece by piece.
-    bool ReadWholeGzip(int64_t fileBytes);
 };
