@@ -6,13 +6,18 @@
 // (target at most 1.5 for both), beside the baseline of splitting the same
 // project text into its lines, as any reader must. Run under Xvfb.
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 
 #include <benchmark/benchmark.h>
+#include <wx/filename.h>
 #include <wx/log.h>
+#include <zlib.h>
 
 #include "app/clsmaincontroller.h"
+#include "benchinflate.h"
 #include "benchratio.h"
 #include "benchwindow.h"
 #include "core/clslinesource.h"
@@ -145,8 +150,23 @@ int main(int argc, char** argv) {
         auto controller = std::make_unique<MainController>();
         CreateGlobalObjects();
         wxLog::SetLogLevel(wxLOG_Warning);
+        // A gzip project of 10,000 objects: the loader inflates a whole file
+        // of a stated size in one call; the streaming inflater it replaced
+        // read pieces of 8 KiB.
+        char tmpl[] = "/tmp/morvalen-bench-XXXXXX";
+        const char* d = mkdtemp(tmpl);
+        const std::string dir = d ? d : "/tmp";
+        const std::string gzPath = dir + "/project.mvx.gz";
+        const std::string project = ProjectText(10000).utf8_string();
+        if (gzFile gz = gzopen(gzPath.c_str(), "wb")) {
+            gzwrite(gz, project.data(), static_cast<unsigned>(project.size()));
+            gzclose(gz);
+        }
+        benchinflate::Register("Project", gzPath, project.size(), 8192);
         ObjectReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
+        benchinflate::PrintRatio(reporter, "Project");
+        if (d) wxFileName::Rmdir(dir, wxPATH_RMDIR_RECURSIVE);
         PrintFlatness("load", gLoadUs);
         PrintFlatness("add from the console", gAddUs);
         ClearScene();

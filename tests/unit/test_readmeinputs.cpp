@@ -81,17 +81,17 @@ int VoxelAt(const VolumeSnap_cls& s, int x, int y, int z) {
     return s.data16 ? s.data16[i] : s.data8[i];
 }
 
-constexpr int kNx = 5, kNy = 4, kNz = 3;
+constexpr int kSideX = 5, kSideY = 4, kSideZ = 3;
 
-double Value8(int x, int y, int z) {
+double Voxel8Value(int x, int y, int z) {
     return (x + 7 * y + 31 * z) % 256;
 }
 // Values above 255, so a swapped byte order shows.
-double Value16(int x, int y, int z) {
+double Voxel16Value(int x, int y, int z) {
     return 258 + 1000 * x + 300 * y + 7 * z;
 }
-double ValueFloat(int x, int y, int z) {
-    return (x + kNx * (y + kNy * z)) / 64.0;
+double VoxelFloatValue(int x, int y, int z) {
+    return (x + kSideX * (y + kSideY * z)) / 64.0;
 }
 
 class ReadmeInputs : public testutil::GlobalsFixture {
@@ -115,31 +115,31 @@ TEST_F(ReadmeInputs, Df3FilesOfEachDepthPlainAndGzip) {
     auto same = [](double v) { return static_cast<int>(v); };
     auto scaled = [](double v) { return static_cast<int>(static_cast<float>(v) * 65535.0f); };
     const Case cases[] = {
-        {"blob8.df3", 1, nullptr, false, Value8, same},
-        {"blob16.df3", 2, nullptr, true, Value16, same},
-        {"blobf.df3", 4, nullptr, true, ValueFloat, scaled},
-        {"blob8.df3.gz", 1, "0", false, Value8, same},
-        {"blob16.df3.gz", 2, "1", true, Value16, same},
-        {"blobf.df3.gz", 4, "2", true, ValueFloat, scaled},
+        {"blob8.df3", 1, nullptr, false, Voxel8Value, same},
+        {"blob16.df3", 2, nullptr, true, Voxel16Value, same},
+        {"blobf.df3", 4, nullptr, true, VoxelFloatValue, scaled},
+        {"blob8.df3.gz", 1, "0", false, Voxel8Value, same},
+        {"blob16.df3.gz", 2, "1", true, Voxel16Value, same},
+        {"blobf.df3.gz", 4, "2", true, VoxelFloatValue, scaled},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = Df3File(kNx, kNy, kNz, c.depth, c.value);
+        const std::string bytes = Df3File(kSideX, kSideY, kSideZ, c.depth, c.value);
         // "6 + n bytes are 8-bit voxels, 6 + 2n bytes 16-bit, 6 + 4n bytes floats"
-        ASSERT_EQ(bytes.size(), 6u + size_t(c.depth) * kNx * kNy * kNz);
+        ASSERT_EQ(bytes.size(), 6u + size_t(c.depth) * kSideX * kSideY * kSideZ);
         const std::string path = dir.Path(c.name);
         ASSERT_TRUE(c.gzType ? WriteGzipFile(path, bytes) : testutil::WriteFile(path, bytes));
         VolumeFormat_cls format(nullptr, "V");
         if (c.gzType) format.mDF3GZBitType.SetValue(c.gzType);
         auto s = ReadVolumeFile(path, format);
-        ASSERT_EQ(s->nx, kNx);
-        ASSERT_EQ(s->ny, kNy);
-        ASSERT_EQ(s->nz, kNz);
+        ASSERT_EQ(s->nx, kSideX);
+        ASSERT_EQ(s->ny, kSideY);
+        ASSERT_EQ(s->nz, kSideZ);
         ASSERT_EQ(s->data16 != nullptr, c.is16);
         ASSERT_EQ(s->data8 != nullptr, !c.is16);
-        for (int z = 0; z < kNz; ++z)
-            for (int y = 0; y < kNy; ++y)
-                for (int x = 0; x < kNx; ++x)
+        for (int z = 0; z < kSideZ; ++z)
+            for (int y = 0; y < kSideY; ++y)
+                for (int x = 0; x < kSideX; ++x)
                     ASSERT_EQ(VoxelAt(*s, x, y, z), c.expect(c.value(x, y, z))) << x << " " << y << " " << z;
     }
 }
@@ -148,9 +148,10 @@ TEST_F(ReadmeInputs, Df3FilesOfEachDepthPlainAndGzip) {
 // series": the chosen file is the first step, the width of the digits kept.
 TEST_F(ReadmeInputs, NumberedDf3FilesAreTheStepsOfASeries) {
     for (int t = 0; t < 3; ++t)
-        ASSERT_TRUE(testutil::WriteFile(
-            dir.Path("blob_00" + std::to_string(t) + ".df3"),
-            Df3File(kNx, kNy, kNz, 1, [t](int x, int y, int z) { return Value8(x, y, z) + 50 * t; })));
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("blob_00" + std::to_string(t) + ".df3"),
+                                        Df3File(kSideX, kSideY, kSideZ, 1, [t](int x, int y, int z) {
+                                            return Voxel8Value(x, y, z) + 50 * t;
+                                        })));
     VolumeSequence_cls seq;
     seq.FileSequence_cls::SetFileName(dir.Path("blob_000.df3"), 0);
     seq.isSequence = true;
@@ -165,7 +166,7 @@ TEST_F(ReadmeInputs, NumberedDf3FilesAreTheStepsOfASeries) {
         ASSERT_TRUE(r->SetPath(format, false));
         auto copy = format.MakeCopy();
         ASSERT_TRUE(r->ReadData(copy, 0));
-        EXPECT_EQ(VoxelAt(*r, 2, 1, 2), Value8(2, 1, 2) + 50 * t);
+        EXPECT_EQ(VoxelAt(*r, 2, 1, 2), Voxel8Value(2, 1, 2) + 50 * t);
     }
     seq.ReleaseAll();
 }
@@ -178,23 +179,23 @@ TEST_F(ReadmeInputs, SliceStacksAndTimeSeriesOfStacks) {
     testutil::PngHandlerScope png; // the program installs it at start
     // Red, green and blue differ, so only the red channel can give the value.
     auto writeColourSlice = [&](const std::string& name, int t, int z) {
-        return pngfixture::WriteRGBA8(dir.Path(name), kNx, kNy, [t, z](int i, int row) {
-            const int y = kNy - 1 - row;
-            const auto red = static_cast<unsigned char>(Value8(i, y, z) + 10 * t);
+        return pngfixture::WriteRGBA8(dir.Path(name), kSideX, kSideY, [t, z](int i, int row) {
+            const int y = kSideY - 1 - row;
+            const auto red = static_cast<unsigned char>(Voxel8Value(i, y, z) + 10 * t);
             return std::array<unsigned char, 4>{red, static_cast<unsigned char>(255 - red), 77, 255};
         });
     };
     auto write16Slice = [&](const std::string& name, int z) {
         pngfixture::ImageFormat f;
-        f.width = kNx;
-        f.height = kNy;
+        f.width = kSideX;
+        f.height = kSideY;
         f.bitDepth = 16;
         f.colourType = PNG_COLOR_TYPE_GRAY;
         std::vector<std::vector<png_byte>> rows;
-        for (int row = 0; row < kNy; ++row) {
+        for (int row = 0; row < kSideY; ++row) {
             std::vector<png_byte> r;
-            for (int i = 0; i < kNx; ++i) {
-                const auto v = static_cast<uint32_t>(Value16(i, kNy - 1 - row, z));
+            for (int i = 0; i < kSideX; ++i) {
+                const auto v = static_cast<uint32_t>(Voxel16Value(i, kSideY - 1 - row, z));
                 r.push_back(static_cast<png_byte>(v >> 8)); // PNG samples are big-endian
                 r.push_back(static_cast<png_byte>(v & 0xFF));
             }
@@ -202,7 +203,7 @@ TEST_F(ReadmeInputs, SliceStacksAndTimeSeriesOfStacks) {
         }
         return pngfixture::Write(dir.Path(name), f, rows);
     };
-    for (int z = 0; z < kNz; ++z) {
+    for (int z = 0; z < kSideZ; ++z) {
         char name[64];
         std::snprintf(name, sizeof name, "slice_%04d.png", z);
         ASSERT_TRUE(writeColourSlice(name, 0, z));
@@ -221,11 +222,11 @@ TEST_F(ReadmeInputs, SliceStacksAndTimeSeriesOfStacks) {
         std::function<int(int t, int x, int y, int z)> expect;
     };
     const Case cases[] = {
-        {"slice_0000.png", 1, false, [](int, int x, int y, int z) { return int(Value8(x, y, z)); }},
-        {"deep_0000.png", 1, true, [](int, int x, int y, int z) { return int(Value16(x, y, z)); }},
-        {"t000_z0000.png", 1, false, [](int, int x, int y, int z) { return int(Value8(x, y, z)); }},
+        {"slice_0000.png", 1, false, [](int, int x, int y, int z) { return int(Voxel8Value(x, y, z)); }},
+        {"deep_0000.png", 1, true, [](int, int x, int y, int z) { return int(Voxel16Value(x, y, z)); }},
+        {"t000_z0000.png", 1, false, [](int, int x, int y, int z) { return int(Voxel8Value(x, y, z)); }},
         {"t%03d_z%04d.png", 2, false,
-         [](int t, int x, int y, int z) { return int(Value8(x, y, z)) + 10 * t; }},
+         [](int t, int x, int y, int z) { return int(Voxel8Value(x, y, z)) + 10 * t; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
@@ -242,13 +243,13 @@ TEST_F(ReadmeInputs, SliceStacksAndTimeSeriesOfStacks) {
             ASSERT_TRUE(r->SetPath(format, true));
             auto copy = format.MakeCopy();
             ASSERT_TRUE(r->ReadData(copy, 0));
-            ASSERT_EQ(r->nx, kNx);
-            ASSERT_EQ(r->ny, kNy);
-            ASSERT_EQ(r->nz, kNz);
+            ASSERT_EQ(r->nx, kSideX);
+            ASSERT_EQ(r->ny, kSideY);
+            ASSERT_EQ(r->nz, kSideZ);
             ASSERT_EQ(r->data16 != nullptr, c.is16);
-            for (int z = 0; z < kNz; ++z)
-                for (int y = 0; y < kNy; ++y)
-                    for (int x = 0; x < kNx; ++x)
+            for (int z = 0; z < kSideZ; ++z)
+                for (int y = 0; y < kSideY; ++y)
+                    for (int x = 0; x < kSideX; ++x)
                         ASSERT_EQ(VoxelAt(*r, x, y, z), c.expect(t, x, y, z)) << x << " " << y << " " << z;
         }
         seq.ReleaseAll();
@@ -259,8 +260,9 @@ TEST_F(ReadmeInputs, SliceStacksAndTimeSeriesOfStacks) {
 // from its number on, however many files lie before it.
 TEST_F(ReadmeInputs, ANumberedSeriesStartsAtTheChosenFile) {
     for (int t = 0; t < 4; ++t)
-        ASSERT_TRUE(testutil::WriteFile(dir.Path("snap_000" + std::to_string(t) + ".df3"),
-                                        Df3File(kNx, kNy, kNz, 1, [t](int, int, int) { return 10 * t; })));
+        ASSERT_TRUE(
+            testutil::WriteFile(dir.Path("snap_000" + std::to_string(t) + ".df3"),
+                                Df3File(kSideX, kSideY, kSideZ, 1, [t](int, int, int) { return 10 * t; })));
     VolumeSequence_cls seq;
     seq.FileSequence_cls::SetFileName(dir.Path("snap_0002.df3"), 0);
     seq.isSequence = true;
