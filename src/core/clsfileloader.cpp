@@ -185,8 +185,8 @@ uint64_t GzipSizeHint(int fd, uint64_t limit) {
     return std::min({stated, possible, limit});
 }
 
-// Inflates a whole single-member gzip file in one call, about twice as fast as
-// the streaming inflater. Only when the size its trailer states fits the limit
+// Inflates a whole single-member gzip file in one call, two to three times as
+// fast as the streaming inflater. Only when the size its trailer states fits the limit
 // and what the compressed bytes can give: the output buffer is made for exactly
 // that size, and the inflater checks the stated size and the checksum against
 // what it unpacked. Taken: the file is fully in buf (true) or refused with its
