@@ -559,8 +559,14 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         return true;
     }
     NewRoot();
-    if (width > 0 && height > 0 && width < 100000 && height < 100000)
+    double scaleX = 1.0, scaleY = 1.0;
+    if (width > 0 && height > 0 && width < 100000 && height < 100000) {
         SetSize(FitToScreen(*this, wxRect(GetPosition(), wxSize(width, height))));
+        // A screen smaller than the written window: the splits keep their shares.
+        const wxSize fitted = GetSize();
+        if (fitted.x < width) scaleX = static_cast<double>(fitted.x) / width;
+        if (fitted.y < height) scaleY = static_cast<double>(fitted.y) / height;
+    }
     LineSource tree(block);
     wxString line;
     while (tree.ReadLine(line)) {
@@ -568,7 +574,7 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         if (TakeFirstToken(fields, "::") != "SplittableWindow") continue;
         wxString second = TakeFirstToken(fields, "::");
         SplittableWindow_cls* root = NewRoot();
-        root->ReadLayout(tree, second, fields);
+        root->ReadLayout(tree, second, fields, scaleX, scaleY);
         Layout();
         Refresh();
     }
