@@ -30,6 +30,7 @@
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "simdata/clsparticleformat.h"
+#include "widgetctrl/clsbitmappanel.h"
 
 namespace {
 
@@ -149,6 +150,12 @@ TEST_F(PageFitTest, TheLegendsButtonsLieInsideThePanel) {
     ASSERT_EQ(gFilterCtrl->GetFilter(0)->GetClassName(), "Legend_cls");
     MultiInputPanel_cls* legend = scene->FindSectionPanel(gFilterCtrl->GetFilter(0)->GetName());
     ASSERT_NE(legend, nullptr);
+    // Without its icon a 24-pixel button shows its caption, cut at its edges.
+    for (int id : {CommandId::kLegendClearTarget, CommandId::kLegendFont}) {
+        auto* button = dynamic_cast<BitmapPanel_cls*>(legend->FindRowById(id).mainControl);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_FALSE(button->mIconNames.empty()) << "button " << id << " shows no icon";
+    }
     for (const wxSize size : {wxSize(260, 360), wxSize(340, 400), wxSize(480, 300)}) {
         SetPanelSize(size.x, size.y);
         for (int id : {CommandId::kLegendClearTarget, CommandId::kLegendFont}) {
