@@ -361,6 +361,41 @@ void FrameMain_cls::CreateStatusFields() {
     mRecordGauge = new wxGauge(bar, wxID_ANY, 0, wxDefaultPosition, wxDefaultSize, wxGA_HORIZONTAL,
                                wxDefaultValidator, "gauge");
     mTaskbarProgress = std::make_unique<wxAppProgressIndicator>(this, 100);
+    // The bar measures its fields in its own size handler, after this one.
+    bar->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        event.Skip();
+        if (!mKeptStatusTexts.empty()) CallAfter([this] { ShowKeptStatusTexts(); });
+    });
+}
+
+namespace {
+bool FieldHasRoom(wxStatusBar* bar, int number) {
+    wxRect field;
+    return !bar->GetFieldRect(number, field) || (field.width >= 0 && field.height >= 0);
+}
+} // namespace
+
+void FrameMain_cls::SetStatusText(const wxString& text, int number) {
+    wxStatusBar* bar = GetStatusBar();
+    if (bar && !FieldHasRoom(bar, number)) {
+        mKeptStatusTexts[number] = text;
+        return;
+    }
+    mKeptStatusTexts.erase(number);
+    wxFrame::SetStatusText(text, number);
+}
+
+void FrameMain_cls::ShowKeptStatusTexts() {
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar) return;
+    for (auto it = mKeptStatusTexts.begin(); it != mKeptStatusTexts.end();) {
+        if (!FieldHasRoom(bar, it->first)) {
+            ++it;
+            continue;
+        }
+        wxFrame::SetStatusText(it->second, it->first);
+        it = mKeptStatusTexts.erase(it);
+    }
 }
 
 void FrameMain_cls::OnSize(wxSizeEvent& event) {
@@ -524,8 +559,14 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         return true;
     }
     NewRoot();
-    if (width > 0 && height > 0 && width < 100000 && height < 100000)
+    double scaleX = 1.0, scaleY = 1.0;
+    if (width > 0 && height > 0 && width < 100000 && height < 100000) {
         SetSize(FitToScreen(*this, wxRect(GetPosition(), wxSize(width, height))));
+        // A screen smaller than the written window: the splits keep their shares.
+        const wxSize fitted = GetSize();
+        if (fitted.x < width) scaleX = static_cast<double>(fitted.x) / width;
+        if (fitted.y < height) scaleY = static_cast<double>(fitted.y) / height;
+    }
     LineSource tree(block);
     wxString line;
     while (tree.ReadLine(line)) {
@@ -533,7 +574,7 @@ bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
         if (TakeFirstToken(fields, "::") != "SplittableWindow") continue;
         wxString second = TakeFirstToken(fields, "::");
         SplittableWindow_cls* root = NewRoot();
-        root->ReadLayout(tree, second, fields);
+        root->ReadLayout(tree, second, fields, scaleX, scaleY);
         Layout();
         Refresh();
     }

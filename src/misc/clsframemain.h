@@ -1,5 +1,6 @@
 #pragma once
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -78,6 +79,10 @@ public:
     void OnClose(wxCloseEvent& event);
     void OnCharHook(wxKeyEvent& event);
     void OnSize(wxSizeEvent& event);
+    // A field that has no room yet (the toolkit has not given the bar its
+    // size) keeps its text until it has: redrawing a field of negative size
+    // is refused by the drawing library with an error line.
+    void SetStatusText(const wxString& text, int number = 0) override;
 
     void OnPreference(wxRibbonToolBarEvent& event);
     void OnShowTooltip(wxRibbonToolBarEvent& event);
@@ -115,6 +120,10 @@ public:
     const wxString& GetBaseTitle() const { return mBaseTitle; }
 
 private:
+    // Shows the texts kept for fields that have room now.
+    void ShowKeptStatusTexts();
+    // Texts of fields that had no room when they were set, by field.
+    std::map<int, wxString> mKeptStatusTexts;
     SplittableWindow_cls* NewRoot();
     void FirstIdle();
     void CreateStatusFields();

@@ -35,17 +35,18 @@ MultiInputPanel_cls* LegendBuffer_cls::CreatePanel(wxWindow* parent) {
     panel->AddLineLabel(3, _("Target"));
     // The page finds the filter of each button by its name.
     const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
+    // An object-picker arrow, as every picker of the pages.
+    panel->GetRow(picker).bitmapStyle = 0;
+    panel->GetRow(picker).vCentre = 1;
     panel->GetRow(picker).eventText = mSource.GetName();
     panel->AddInputRow(&mTarget, "");
     const int clear = panel->AddBitmapButton(CommandId::kLegendClearTarget, _("Clear"), 24);
     panel->GetRow(clear).eventText = mSource.GetName();
-    SetArt(*panel, clear, "wxART_CLOSE_PANEL", "wxART_CLOSE_PANEL_P", "wxART_CLOSE_PANEL_D");
     panel->AddLineLabel(3, _("Time"));
     panel->AddInputRow(&mUseTime, _("Display"));
     panel->AddInputRow(&mFormatTime, "");
     const int font = panel->AddBitmapButton(CommandId::kLegendFont, _("Font"), 24);
     panel->GetRow(font).eventText = mSource.GetName();
-    SetArt(*panel, font, "wxART_FONT", "wxART_FONT_P", "");
     panel->AddLineLabel(2, _("Offset"));
     FilterPanelRows::AddNumber(*panel, mTimeOffsetX, "", 0.0, 1.0, 0.1);
     FilterPanelRows::AddNumber(*panel, mTimeOffsetY, "", 0.0, 1.0, 0.1);
@@ -62,6 +63,10 @@ MultiInputPanel_cls* LegendBuffer_cls::CreatePanel(wxWindow* parent) {
     FilterPanelRows::AddNumber(*panel, mClrCurveTicFontSize, "", 0.0, 6.0, 3.0);
     FilterPanelRows::AddNumber(*panel, mClrCurveTicScale, "", 1.0, 4.0, 3.0);
     panel->BuildLayout();
+    // The buttons exist only once the layout made them: without their icons
+    // they would show their captions, which do not fit their width.
+    SetArt(*panel, clear, "wxART_CLOSE_PANEL", "wxART_CLOSE_PANEL_P", "wxART_CLOSE_PANEL_D");
+    SetArt(*panel, font, "wxART_FONT", "wxART_FONT_P", "");
     panel->Show();
     return panel;
 }

@@ -14,6 +14,7 @@
 #include "panel/clshideandshowbutton.h"
 #include "panel/clsinserttarget.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clswheelpassing.h"
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsvcenter.h"
 
@@ -51,9 +52,16 @@ MNumPainBase_cls::MNumPainBase_cls(wxWindow* parent, const wxSize& size, bool sc
         SetScrollbars(10, 10, 50, 50);
     }
     REQUIRE_GLOBAL(gColorProvider).SetPanelBackground(this, "EditPanel");
+    PassUnusedWheelOn(*this);
 }
 
 MNumPainBase_cls::~MNumPainBase_cls() = default;
+
+wxSize MNumPainBase_cls::GetBestVirtualSize() const {
+    wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
+    size.x = GetClientSize().x;
+    return size;
+}
 
 void MNumPainBase_cls::AppendInsertSlot() {
     insertTargets.push_back(

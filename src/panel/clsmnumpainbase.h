@@ -42,6 +42,10 @@ public:
     std::vector<bool> eyeBits;
     std::vector<BitmapPanel_cls*> eyeToggles;
 
+    // Headers and sections are laid out at the width the panel is given; it
+    // scrolls, if at all, only up and down.
+    wxSize GetBestVirtualSize() const override;
+
 private:
     void AppendInsertSlot();
 };

@@ -10,6 +10,7 @@
 #include "core/clscommandids.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
+#include "panel/clswheelpassing.h"
 #include "platform/clsplatform.h"
 
 // clang-format off
@@ -24,6 +25,7 @@ MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name,
       skipUndo(skipUndoFlag ? 1 : 0), dummyRow(RowKind_LineLabel, "dummy", true, false, 0) {
     if (parent) Platform::SetDrawnBackground(*this, parent->GetBackgroundColour());
     SetScrollRate(10, 10);
+    PassUnusedWheelOn(*this);
 }
 
 MultiInputPanel_cls::~MultiInputPanel_cls() = default;
@@ -181,6 +183,12 @@ void MultiInputPanel_cls::BuildLayout() {
 wxSize MultiInputPanel_cls::DoGetBestSize() const {
     if (!mainSizer) return wxScrolled<wxPanel>::DoGetBestSize();
     return mainSizer->GetMinSize();
+}
+
+wxSize MultiInputPanel_cls::GetBestVirtualSize() const {
+    wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
+    size.x = GetClientSize().x;
+    return size;
 }
 
 void MultiInputPanel_cls::RebuildLayout() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include <wx/log.h>
@@ -335,8 +336,11 @@ void SplittableWindow_cls::WriteLayout(wxString& out) {
     out << "SplittableWindow::Close\n";
 }
 
-void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest) {
+void SplittableWindow_cls::ReadLayout(LineSource& lines, const wxString& second, const wxString& rest,
+                                      double scaleX, double scaleY) {
     LayoutRead read;
+    read.scaleX = std::clamp(scaleX, 0.0, 1.0);
+    read.scaleY = std::clamp(scaleY, 0.0, 1.0);
     ReadNode(lines, second, rest, 0, read);
 }
 
@@ -359,7 +363,8 @@ void SplittableWindow_cls::ReadNode(LineSource& lines, const wxString& second, c
     if (second == "SeparatePanel") {
         wxString r = rest;
         const wxString direction = TakeFirstToken(r, "::");
-        const int sash = ReadSashPosition(TakeFirstToken(r, "::"));
+        const double scale = direction == "H" ? read.scaleY : read.scaleX;
+        const int sash = static_cast<int>(std::lround(ReadSashPosition(TakeFirstToken(r, "::")) * scale));
         if (direction != "H" && direction != "V")
             wxLogWarning(
                 "Layout text: split direction \"%s\" is neither H nor V; the split is made side by side",

@@ -36,7 +36,12 @@ public:
     static constexpr int kMaxLayoutPanels = 128;
     // Reads the node whose opening line ("SplittableWindow::" + second + "::"
     // + rest) was just read, and everything below it.
-    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest);
+    // scaleX and scaleY (at most 1) shrink the sash positions read, for a
+    // window made smaller than the size the layout was written at, so each
+    // side keeps its share instead of the last panels losing all but their
+    // minimum.
+    void ReadLayout(LineSource& lines, const wxString& second, const wxString& rest, double scaleX = 1.0,
+                    double scaleY = 1.0);
     // Takes the panel trees of a window's layout block from lines up to
     // endLine (or the end of the source), checking their structure, and
     // gives their text (without endLine) for ReadLayout. A line that cannot
@@ -70,6 +75,8 @@ private:
     struct LayoutRead {
         int panels = 0;
         bool capLogged = false;
+        double scaleX = 1.0;
+        double scaleY = 1.0;
     };
     // depth: how many splits lie above this node in the text being read.
     void ReadNode(LineSource& lines, const wxString& second, const wxString& rest, int depth,

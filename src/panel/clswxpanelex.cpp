@@ -105,6 +105,12 @@ wxPanelEX::wxPanelEX(wxWindow* parent, wxWindowID id, const wxPoint& pos, const 
 
 wxPanelEX::~wxPanelEX() = default;
 
+wxSize wxPanelEX::GetBestVirtualSize() const {
+    wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
+    if (mWidthFollowsClient) size.x = GetClientSize().x;
+    return size;
+}
+
 void wxPanelEX::SetPanelKind(int newKind, int newOwnerKind) {
     mKind = newKind;
     SetName(PanelKindKey(newKind));

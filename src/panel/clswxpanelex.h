@@ -75,6 +75,12 @@ public:
     // Set while an in-place editor (a rename box) takes the keys.
     bool mShortcutsOff = false;
 
+    // Lays the panel's sizer out at the client width whatever its minimum
+    // width: what does not fit is narrowed, never placed past the right edge
+    // where no scroll bar would reach it. The height still scrolls.
+    void SetWidthFollowsClient(bool follow) { mWidthFollowsClient = follow; }
+    wxSize GetBestVirtualSize() const override;
+
 protected:
     // A refresh word for a dockable kind; the panel decides itself whether
     // the word concerns it.
@@ -94,6 +100,7 @@ protected:
     virtual void OnConfirmApply();
 
 private:
+    bool mWidthFollowsClient = false;
     int mKind = -1;
     int mOwnerKind = -1;
     std::unique_ptr<MouseState> mMouseState;

@@ -283,6 +283,26 @@ bool SetDrawnBackground(wxWindow& window, const wxColour& colour) {
 #endif
 }
 
+void UseBarsBesideClientArea(wxWindow& window) {
+#ifdef __WXGTK3__
+    // A window with scroll-bar styles is held by a scrolled window of the
+    // toolkit, whose overlay mode draws the bars over the content.
+    using SetOverlay = void (*)(void*, int);
+    using IsA = int (*)(void*, unsigned long);
+    using TypeOf = unsigned long (*)();
+    static const auto setOverlay =
+        reinterpret_cast<SetOverlay>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_set_overlay_scrolling"));
+    static const auto isA = reinterpret_cast<IsA>(::dlsym(RTLD_DEFAULT, "g_type_check_instance_is_a"));
+    static const auto scrolledType =
+        reinterpret_cast<TypeOf>(::dlsym(RTLD_DEFAULT, "gtk_scrolled_window_get_type"));
+    void* widget = window.m_widget;
+    if (!setOverlay || !isA || !scrolledType || !widget || !isA(widget, scrolledType())) return;
+    setOverlay(widget, 0);
+#else
+    (void)window;
+#endif
+}
+
 bool SetDrawnFont(wxWindow& window, const wxFont& font) {
 #ifdef __WXGTK3__
     return window.wxWindowBase::SetFont(font);

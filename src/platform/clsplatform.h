@@ -117,6 +117,13 @@ bool SetDrawnBackground(wxWindow& window, const wxColour& colour);
 // made in it later.
 bool SetDrawnFont(wxWindow& window, const wxFont& font);
 
+// Gives a window made with scroll-bar styles scroll bars that take room of
+// their own beside the client area, instead of bars drawn over its right and
+// bottom edge (GTK's overlay bars). The client size then excludes the bars,
+// so what is laid out to the client width never sits under one. Nothing
+// where the toolkit has no such bars.
+void UseBarsBesideClientArea(wxWindow& window);
+
 // Destroys a window with everything in it, as wxWindow::Destroy does, so
 // that the time grows with the number of windows and not with its square.
 // On GTK the toolkit's windows remove handlers from objects every window

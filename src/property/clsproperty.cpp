@@ -10,6 +10,7 @@
 #include "panel/clspanelbar.h"
 #include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
+#include "panel/clswheelpassing.h"
 #include "platform/clsplatform.h"
 #include "property/clspropertyformat.h"
 #include "property/clspropertyinfo.h"
@@ -40,6 +41,13 @@ Property_cls::~Property_cls() = default;
 
 void Property_cls::Build() {
     SetPanelKind(PanelKind_PROPERTY, -1);
+    // The pages scroll up and down inside the panel and are laid out at its
+    // width; the bar takes its own room, so no row ends under it.
+    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_ALWAYS);
+    SetScrollRate(0, 10);
+    Platform::UseBarsBesideClientArea(*this);
+    SetWidthFollowsClient(true);
+    PassUnusedWheelOn(*this);
     Freeze();
     Platform::SetDrawnBackground(*this, wxColour(128, 96, 96));
     mSettings.SetListName("PropertyPanel");
@@ -117,6 +125,8 @@ PropertyBase_cls* Property_cls::EnsurePage(int slot) {
         break;
     }
     page->PageWindow()->Hide();
+    if (auto* panel = dynamic_cast<wxPanelEX*>(page->PageWindow())) panel->SetWidthFollowsClient(true);
+    PassUnusedWheelOn(*page->PageWindow());
     // Keep the sizer in slot order after the bar and the selector.
     size_t at = 2;
     for (int i = 0; i < slot; ++i)

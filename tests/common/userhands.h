@@ -48,6 +48,10 @@ public:
             },
             timeoutMs);
     }
+    // Turns the mouse wheel over a screen point: positive notches towards
+    // the user (the page moves up), negative away. False when the X test
+    // extension is missing. Defined in gui/outsidekeys.cpp.
+    bool Wheel(const wxPoint& screen, int notches);
     void Click(wxWindow* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->IsShownOnScreen());

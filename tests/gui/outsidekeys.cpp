@@ -23,7 +23,39 @@ FakeKeyFn FakeKey() {
     return reinterpret_cast<FakeKeyFn>(fn);
 }
 
+using FakeButtonFn = int (*)(Display*, unsigned int button, int isPress, unsigned long delay);
+
+FakeButtonFn FakeButton() {
+    void* fn = dlsym(RTLD_DEFAULT, "XTestFakeButtonEvent");
+    if (!fn)
+        if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL))
+            fn = dlsym(lib, "XTestFakeButtonEvent");
+    return reinterpret_cast<FakeButtonFn>(fn);
+}
+
 } // namespace
+
+bool UserHands::Wheel(const wxPoint& screen, int notches) {
+    sim.MouseMove(screen);
+    PumpEvents(10);
+    const FakeButtonFn fake = FakeButton();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !fake) {
+        if (display) XCloseDisplay(display);
+        return false;
+    }
+    // X reports the wheel as buttons 4 (away from the user) and 5 (towards).
+    const unsigned int button = notches < 0 ? 4 : 5;
+    for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
+        fake(display, button, True, 0);
+        fake(display, button, False, 0);
+        XFlush(display);
+        PumpEvents(10);
+    }
+    XCloseDisplay(display);
+    PumpEvents(20);
+    return true;
+}
 
 OutsideKeys::OutsideKeys(unsigned long keysym, int everyMs)
     : mThread([this, keysym, everyMs] {

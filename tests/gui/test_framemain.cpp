@@ -2,6 +2,7 @@
 // at idle, and "Quit" on close.
 #include <gtest/gtest.h>
 
+#include <wx/display.h>
 #include <wx/panel.h>
 #include <wx/textctrl.h>
 
@@ -107,6 +108,28 @@ TEST_F(FrameMainTest, ProjectFrameLinesReplaceTheTree) {
     wxString written;
     frame->GetRoot()->WriteLayout(written);
     EXPECT_TRUE(written.StartsWith("SplittableWindow::Panel\nwxPanelEX::CONSOLE\n")) << written;
+}
+
+// A layout written for a window larger than the screen: the window is made
+// as large as the screen allows, and each split keeps the share of the
+// window it had, so the right side keeps a quarter rather than its minimum.
+TEST_F(FrameMainTest, ASmallerScreenKeepsTheSharesOfTheSplits) {
+    StartFrame();
+    const wxRect area = wxDisplay(0u).GetClientArea();
+    const int width = area.width * 2, height = area.height * 2;
+    ProjectReader_cls::ParseText(
+        wxString::Format("FrameMain::0::%d::%d\n", width, height) +
+        wxString::Format("SplittableWindow::SeparatePanel::V::%d\n", width * 3 / 4) +
+        "PanelA\nSplittableWindow::Panel\nwxPanelEX::CONSOLE\nSplittableWindow::Close\n"
+        "PanelB\nSplittableWindow::Panel\nwxPanelEX::CONSOLE\nSplittableWindow::Close\n"
+        "SplittableWindow::Close\nFrameMain::Close\n");
+    testutil::PumpEvents(30);
+    SplittableWindow_cls* root = frame->GetRoot();
+    ASSERT_TRUE(root->IsSplit());
+    const int extent = root->GetClientSize().x;
+    const int right = extent - root->GetSashPosition();
+    EXPECT_NEAR(static_cast<double>(right) / extent, 0.25, 0.03)
+        << "sash at " << root->GetSashPosition() << " of " << extent;
 }
 
 TEST_F(FrameMainTest, CloseBroadcastsQuit) {
