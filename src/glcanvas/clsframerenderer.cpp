@@ -264,6 +264,7 @@ void FrameRenderer_cls::SetUpFrame(FrameContext& frame) {
         // paint that comes before the run's refresh request would otherwise
         // save the picture of the frame shown before the run.
         canvas.SetNeedsRender(true);
+        time.mFrameDataPending = false;
         for (int c = 0; c < result.captureCount; ++c) {
             result.captures[c] = std::make_unique<GLFrameBuffer>(bufferSize, bufferSize, &canvas, "");
             Prepare(*result.captures[c], bufferSize, bufferSize, 8, true, false);

@@ -205,6 +205,15 @@ void OutputStage_cls::SaveFrameHook(int captureCount, std::unique_ptr<GLFrameBuf
                                     int stereoMode, int stereoOutput) {
     if (!captures[0]) return;
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (time.mFrameDataPending) {
+        // Some data of this frame's time was not ready: saving it would keep
+        // a picture the user did not set up. The run waits for the frame,
+        // which is drawn again once the data is there.
+        captures[0].reset();
+        captures[1].reset();
+        time.mFrameDrawn = false;
+        return;
+    }
     if (captureCount == 1) {
         SaveCapture(*captures[0], 0);
     } else if (stereoMode != EyeType_LineByLine || stereoOutput != StereoOutput_Composed) {

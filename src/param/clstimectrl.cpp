@@ -411,6 +411,7 @@ void TimeCtrl::StopPlay() {
     if (mOutputMode) {
         mOutputMode = false;
         mFrameDrawn = false;
+        mFrameDataPending = false;
         PostRequest("PROPERTY_RENDER");
         mStopWatchArmed = false;
     }

@@ -123,6 +123,10 @@ public:
     bool mExportMode = false;
     bool mFrameDrawn = false;     // set by the frame renderer after capturing an output frame
     bool mExportStepDone = false; // set by a data viewer after writing one frame's export
+    // Set by a data viewer while an output frame is drawn without the data of
+    // its time (still being prepared in the background): that frame is not
+    // saved, and is drawn again when the data is there.
+    bool mFrameDataPending = false;
     // Weight of the second image of an interpolated composite: written by the
     // objects that draw it, read by the frame renderer when it blends.
     double mCompositeFraction = 0.0;

@@ -415,13 +415,14 @@ struct WorkersLeft {
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
     BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left)
+                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left,
+                const std::atomic<bool>* stop)
         : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch),
-          mLeft(left) {}
+          mLeft(left), mStop(stop) {}
 
 protected:
     void Entry() override {
-        for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
+        for (size_t i = mNext.fetch_add(1); i < mBlocks.size() && !StopAsked(); i = mNext.fetch_add(1))
             mJob(mBlocks[i], mScratch);
         // The last use of the shared state: the starter may go on once the
         // count reaches 0 and it holds the lock.
@@ -435,6 +436,8 @@ private:
     const Job& mJob;
     IsosurfWorkerScratch& mScratch;
     WorkersLeft& mLeft;
+    const std::atomic<bool>* mStop;
+    bool StopAsked() const { return mStop && mStop->load(std::memory_order_relaxed); }
 };
 
 } // namespace
@@ -499,8 +502,10 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {
-        for (int32_t b : blocks)
+        for (int32_t b : blocks) {
+            if (Stopped()) return;
             job(b, *mScratch[0]);
+        }
         return;
     }
     // This thread is one of the workers: it takes blocks too instead of
@@ -513,9 +518,10 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     WorkersLeft left;
     left.count = launched;
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left))
+        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left,
+                              mStop))
             ->Launch();
-    for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
+    for (size_t i = next.fetch_add(1); i < blocks.size() && !Stopped(); i = next.fetch_add(1))
         job(blocks[i], *mScratch[0]);
     {
         std::unique_lock<std::mutex> lock(left.mutex);
@@ -564,7 +570,9 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
     mOverLimit = budget.exceeded.load();
 }
 
-bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld) {
+bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld,
+                            const std::atomic<bool>* stop) {
+    mStop = stop;
     mThreshold = threshold;
     if (mSource == &source && source.GetFirstPath() == mFirstPath && source.GetSecondPath() == mSecondPath &&
         (mSecondPath.empty() || source.GetFraction() == mFraction) &&
@@ -593,15 +601,25 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
             MarchBlocks(source.data8.get(), threshold);
         }
     }
+    if (Stopped()) {
+        // Some blocks are missing: the next build must not take this one for
+        // the surface of its input.
+        mSource = nullptr;
+        mStop = nullptr;
+        return true;
+    }
     if (mOverLimit) {
         // Half a surface would look like a whole one: nothing is kept, and
         // the memory the blocks held goes back.
         for (Block& b : mBlocks)
             b = Block();
+        mStop = nullptr;
         return true;
     }
     EndBuild();
     if (weld) RunWeld();
+    if (Stopped()) mSource = nullptr;
+    mStop = nullptr;
     return true;
 }
 

@@ -6,6 +6,7 @@
 // Blocks whose value range cannot hold the threshold are skipped; the others
 // are marched by at most GetMaxWorkers() workers at once. The GL buffers of
 // the blocks belong to the isosurface object that draws them.
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -50,7 +51,10 @@ public:
     // without voxels leaves every block empty. Returns when all workers ended.
     // A surface that would take more than the byte limit stops the build as
     // soon as that is known and leaves every block empty (OverLimit).
-    bool Build(const VolumeForRender_cls& source, float threshold, bool weld);
+    // A set stop flag ends the build between blocks; what it leaves is not a
+    // surface, and the next build starts afresh.
+    bool Build(const VolumeForRender_cls& source, float threshold, bool weld,
+               const std::atomic<bool>* stop = nullptr);
     // Bytes of vertices, normals and indices one triangle corner takes.
     static constexpr int64_t kBytesPerCorner = 28;
     void SetByteLimit(int64_t bytes) { mByteLimit = bytes < 0 ? 0 : bytes; }
@@ -110,4 +114,6 @@ private:
     int64_t mByteLimit = INT64_MAX;
     int64_t mBuiltLimit = INT64_MAX;
     bool mOverLimit = false;
+    const std::atomic<bool>* mStop = nullptr;
+    bool Stopped() const { return mStop && mStop->load(std::memory_order_relaxed); }
 };

@@ -1,14 +1,21 @@
 // Surfaces from a volume box, drawn by the real scene draw and read back:
 // the isosurface of a generated sphere field (lit, rebuilt only when its
-// input changes, welded, without a program left bound, its outline alone
-// without a volume, its shadow volume on a floor), and primitives and meshes
-// that show the volume as a cross section.
+// input changes, welded, the previous surface drawn while a build is held on
+// its worker, without a program left bound, its outline alone without a
+// volume, its shadow volume on a floor), and primitives and meshes that show
+// the volume as a cross section.
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <wx/app.h>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +52,43 @@
 namespace {
 
 constexpr int kIsoSide = 64;
+
+// Lets the main thread take over what the builds on workers made: their
+// redraw requests, and a short wait for a build that has not ended yet.
+void LetBuildsEnd() {
+    if (wxAppConsole* app = wxAppConsole::GetInstance()) app->ProcessPendingEvents();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
+
+// Holds every isosurface build on its worker until opened.
+struct HeldBuilds {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = true;
+    int arrived = 0;
+
+    static HeldBuilds& Get() {
+        static HeldBuilds gate;
+        return gate;
+    }
+    static void Hold() {
+        HeldBuilds& g = Get();
+        std::unique_lock<std::mutex> lock(g.mutex);
+        ++g.arrived;
+        g.changed.notify_all();
+        g.changed.wait(lock, [&g] { return g.open; });
+    }
+    void Set(bool isOpen) {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = isOpen;
+        arrived = 0;
+        changed.notify_all();
+    }
+    bool WaitForArrival() {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return arrived > 0; });
+    }
+};
 constexpr double kIsoHalf = glfixture::kLookDownHalf;
 
 // Adds a kind by its class name to the scene root.
@@ -131,6 +175,17 @@ protected:
             glDisable(GL_DEPTH_TEST);
         });
     }
+    // Renders until no build of the isosurface is left to take over.
+    std::vector<unsigned char> RenderSettled(const Isosurface_cls& iso) {
+        std::vector<unsigned char> px = Render();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (iso.IsBuilding() && std::chrono::steady_clock::now() < until) {
+            LetBuildsEnd();
+            px = Render();
+        }
+        EXPECT_FALSE(iso.IsBuilding()) << "a build did not end";
+        return px;
+    }
     static const unsigned char* At(const std::vector<unsigned char>& px, double x, double y) {
         const int ix = static_cast<int>((x + kIsoHalf) / (2 * kIsoHalf) * kIsoSide);
         const int iy = static_cast<int>((y + kIsoHalf) / (2 * kIsoHalf) * kIsoSide);
@@ -151,8 +206,7 @@ protected:
 };
 
 TEST_F(IsosurfaceDrawTest, LinkedToASphereFieldItDrawsALitDisc) {
-    AddLinkedPair();
-    const std::vector<unsigned char> px = Render();
+    const std::vector<unsigned char> px = RenderSettled(*AddLinkedPair());
     EXPECT_GT(Sum(At(px, 0.05, 0.05)), 60) << "the disc covers the centre";
     EXPECT_GT(Sum(At(px, 1.2, 0.05)), Sum(At(px, -1.2, 0.05)) + 60) << "lit from +x";
     for (double x : {-2.4, 2.4})
@@ -167,7 +221,7 @@ TEST_F(IsosurfaceDrawTest, LinkedToASphereFieldItDrawsALitDisc) {
 TEST_F(IsosurfaceDrawTest, OnlyChangedInputRebuildsAndOptimizeWelds) {
     Isosurface_cls* iso = AddLinkedPair();
     auto* volume = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
-    Render();
+    RenderSettled(*iso);
     const int64_t unwelded = iso->GetMesh().GetVertexCount();
     const int64_t triangles = iso->GetMesh().GetTriangleCount();
     ASSERT_GT(triangles, 100);
@@ -187,10 +241,10 @@ TEST_F(IsosurfaceDrawTest, OnlyChangedInputRebuildsAndOptimizeWelds) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const int32_t before = iso->GetMesh().GetBuildCount();
+        const int64_t before = iso->GetMeshSerial();
         c.change();
-        const std::vector<unsigned char> px = Render();
-        EXPECT_EQ(iso->GetMesh().GetBuildCount(), before + (c.rebuilds ? 1 : 0));
+        const std::vector<unsigned char> px = RenderSettled(*iso);
+        EXPECT_EQ(iso->GetMeshSerial(), before + (c.rebuilds ? 1 : 0));
         EXPECT_GT(Sum(At(px, 0.05, 0.05)), 60);
         if (!c.rebuilds) {
             EXPECT_EQ(px, immediate) << "both drawing paths give the same picture";
@@ -198,6 +252,34 @@ TEST_F(IsosurfaceDrawTest, OnlyChangedInputRebuildsAndOptimizeWelds) {
     }
     EXPECT_LT(iso->GetMesh().GetTriangleCount(), triangles) << "a higher threshold, a smaller sphere";
     EXPECT_LT(iso->GetMesh().GetVertexCount(), iso->GetMesh().GetTriangleCount()) << "welded";
+}
+
+// A new threshold is built on a worker: the draw returns while that build is
+// held, and the view keeps drawing the previous surface until the new one is
+// there. At 0.5 the blob's surface has a radius of 1.7 units, at 0.8 of 1.07.
+TEST_F(IsosurfaceDrawTest, ThePreviousSurfaceIsDrawnWhileTheNewOneIsHeldOnItsWorker) {
+    Isosurface_cls* iso = AddLinkedPair();
+    const std::vector<unsigned char> first = RenderSettled(*iso);
+    ASSERT_GT(Sum(At(first, 1.4, 0.05)), 0) << "inside the first surface";
+    HeldBuilds& gate = HeldBuilds::Get();
+    gate.Set(false);
+    Isosurface_cls::SetBuildHook(&HeldBuilds::Hold);
+    iso->GetIsosurfProp().FindParamGroup("Threshold")->SetInitialValues(0.8, 0, 0, 0);
+    std::vector<unsigned char> held = Render();
+    ASSERT_TRUE(gate.WaitForArrival()) << "the build runs on a worker";
+    for (int i = 0; i < 3; ++i) {
+        // The build cannot end; each draw still returns, with the old surface.
+        LetBuildsEnd();
+        held = Render();
+        EXPECT_TRUE(iso->IsBuilding());
+        EXPECT_EQ(held, first) << "the previous surface, as it was";
+    }
+    gate.Set(true);
+    const std::vector<unsigned char> after = RenderSettled(*iso);
+    Isosurface_cls::SetBuildHook(nullptr);
+    EXPECT_EQ(Sum(At(after, 1.4, 0.05)), 0) << "the new, smaller surface";
+    EXPECT_GT(Sum(At(after, 0.05, 0.05)), 60);
+    EXPECT_GT(Sum(At(after, 0.9, 0.05)), 0) << "its radius is 1.07";
 }
 
 // The linked material decides which program is bound; none stays bound
@@ -223,7 +305,7 @@ TEST_F(IsosurfaceDrawTest, NoProgramStaysBoundAfterTheDraw) {
             Material_cls& own = iso->GetSurfaceMaterial();
             own.mShaderType.SetInt(c.own);
             own.mLink.SetValue("Source");
-            const std::vector<unsigned char> px = Render();
+            const std::vector<unsigned char> px = RenderSettled(*iso);
             ASSERT_GT(Sum(At(px, 0.05, 0.05)), 0) << "the surface is drawn";
             EXPECT_EQ(programAfterDraw, 0);
         }
@@ -346,6 +428,12 @@ protected:
 
 TEST_F(IsosurfaceShadowTest, ItsShadowVolumeDarkensTheFloorBehindIt) {
     iso->mCastShadow.SetValue("0");
+    Render();
+    for (int i = 0; i < 15000 && iso->IsBuilding(); ++i) {
+        LetBuildsEnd();
+        Render();
+    }
+    ASSERT_FALSE(iso->IsBuilding());
     const std::vector<unsigned char> open = Render();
     iso->mCastShadow.SetValue("1");
     const std::vector<unsigned char> shadowed = Render();

@@ -1,9 +1,14 @@
 // The isosurface object without GL: its link to a volume box, the export of
-// one OBJ file per frame (and the stop when a frame cannot be written), and
-// its settings through the project text.
+// one OBJ file per frame (and the stop when a frame cannot be written), its
+// builds on a worker (held, superseded, or running while the object goes),
+// and its settings through the project text.
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -26,8 +31,45 @@
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clsisosurfprop.h"
 #include "simdata/clsisosurfmesh.h"
+#include "simdata/clsvolumeforrender.h"
 
 namespace {
+
+// Holds every build on its worker until opened; counts the builds that
+// reached it.
+struct BuildGate {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool open = false;
+    int arrived = 0;
+
+    static BuildGate& Get() {
+        static BuildGate gate;
+        return gate;
+    }
+    static void Hold() {
+        BuildGate& g = Get();
+        std::unique_lock<std::mutex> lock(g.mutex);
+        ++g.arrived;
+        g.changed.notify_all();
+        g.changed.wait(lock, [&g] { return g.open; });
+    }
+    void Close() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = false;
+        arrived = 0;
+    }
+    void Open() {
+        std::lock_guard<std::mutex> lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    // False when fewer builds than n arrived within ten seconds.
+    bool WaitForArrivals(int n) {
+        std::unique_lock<std::mutex> lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return arrived >= n; });
+    }
+};
 
 class IsosurfaceObjectTest : public testutil::GlobalsFixture {
 protected:
@@ -67,6 +109,28 @@ protected:
         wxString s;
         o.WriteProject(s);
         return s;
+    }
+    // Draws the frame as an export run does until its file is written: the
+    // mesh is built on a worker, and the frame waits for it. False when it
+    // was not written within thirty seconds.
+    static bool DrawUntilExported(Isosurface_cls& iso) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        gTimeCtrl->mExportStepDone = false;
+        for (;;) {
+            iso.Draw(true, false, 0, 0, 0, 0);
+            if (gTimeCtrl->mExportStepDone) return true;
+            if (std::chrono::steady_clock::now() > until) return false;
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    // Triangles of the linked volume's current record at a threshold, built
+    // here on this thread.
+    static int64_t TrianglesAt(float threshold) {
+        auto* v = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+        IsosurfMesh_cls mesh;
+        mesh.Build(v->GetCurrentRecord(), threshold, false);
+        return mesh.GetTriangleCount();
     }
 
     testutil::TempDir dir;
@@ -135,9 +199,7 @@ TEST_F(IsosurfaceObjectTest, ExportWritesOneObjPerFrameAndAFailedWriteStopsTheRu
         const bool writes = !c.failing && wxString(c.link) == "V";
         for (int frame = 0; frame < 3; ++frame) {
             gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", frame));
-            gTimeCtrl->mExportStepDone = false;
-            iso->Draw(true, false, 0, 0, 0, 0);
-            EXPECT_TRUE(gTimeCtrl->mExportStepDone) << "the frame counts as output, written or not";
+            EXPECT_TRUE(DrawUntilExported(*iso)) << "the frame counts as output, written or not";
             if (!writes) break;
         }
         fault.reset();
@@ -196,9 +258,7 @@ TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) 
         iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
         ASSERT_TRUE(iso->ToggleExport());
         testutil::LogCapture log;
-        gTimeCtrl->mExportStepDone = false;
-        iso->Draw(true, false, 0, 0, 0, 0);
-        EXPECT_TRUE(gTimeCtrl->mExportStepDone);
+        EXPECT_TRUE(DrawUntilExported(*iso));
         iso->ToggleExport();
         EXPECT_EQ(iso->GetMesh().GetTriangleCount() > 0, r.built);
         if (r.built) {
@@ -215,6 +275,76 @@ TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) 
         }
     }
     gPreference->mMemoryLimitMB.SetValue("1024");
+}
+
+// The draw that asks for a mesh returns while its build is held on the
+// worker; a threshold changed meanwhile stops that build, and only the mesh
+// of the newest request is ever taken over and written.
+TEST_F(IsosurfaceObjectTest, ABuildHeldOnItsWorkerLeavesTheDrawAndASupersededOneIsNeverTaken) {
+    Isosurface_cls* iso = AddLinkedPair();
+    ParamGroup* threshold = iso->GetIsosurfProp().FindParamGroup("Threshold");
+    threshold->SetInitialValues(0.3, 0, 0, 0);
+    testutil::TempDir out;
+    iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
+    ASSERT_TRUE(iso->ToggleExport());
+    BuildGate& gate = BuildGate::Get();
+    gate.Close();
+    Isosurface_cls::SetBuildHook(&BuildGate::Hold);
+
+    gTimeCtrl->mExportStepDone = false;
+    iso->Draw(true, false, 0, 0, 0, 0);
+    ASSERT_TRUE(gate.WaitForArrivals(1)) << "the build runs on a worker";
+    // This thread is here while that build cannot go on.
+    EXPECT_TRUE(iso->IsBuilding());
+    EXPECT_FALSE(gTimeCtrl->mExportStepDone) << "no file without the mesh of its frame";
+    EXPECT_EQ(iso->GetMesh().GetTriangleCount(), 0) << "nothing before the first mesh";
+
+    threshold->SetInitialValues(0.7, 0, 0, 0);
+    iso->Draw(true, false, 0, 0, 0, 0);
+    ASSERT_TRUE(gate.WaitForArrivals(2));
+    EXPECT_FALSE(gTimeCtrl->mExportStepDone);
+    gate.Open();
+    ASSERT_TRUE(DrawUntilExported(*iso));
+    Isosurface_cls::SetBuildHook(nullptr);
+    iso->ToggleExport();
+
+    const int64_t wanted = TrianglesAt(0.7f), superseded = TrianglesAt(0.3f);
+    ASSERT_GT(wanted, 0);
+    ASSERT_NE(wanted, superseded);
+    EXPECT_EQ(iso->GetMesh().GetTriangleCount(), wanted);
+    EXPECT_EQ(iso->GetMeshSerial(), 1) << "the stopped build's mesh was never taken over";
+    const std::string text = testutil::ReadFile(iso->ExportFileName(0).utf8_string());
+    size_t faces = 0;
+    for (size_t at = text.find("\nf "); at != std::string::npos; at = text.find("\nf ", at + 1))
+        ++faces;
+    EXPECT_EQ(static_cast<int64_t>(faces), wanted) << "the file holds the newest request's surface";
+    EXPECT_FALSE(iso->IsBuilding());
+}
+
+// Deleting the object, as closing or loading a project does, while its
+// build is held stops the build and waits for its worker: nothing it
+// touches goes before it ended.
+TEST_F(IsosurfaceObjectTest, DeletingTheObjectWhileItsBuildIsHeldEndsTheBuildFirst) {
+    Isosurface_cls* iso = AddLinkedPair();
+    testutil::TempDir out;
+    iso->mPathExporter.SetValue(out.Path("iso_0000.obj"));
+    ASSERT_TRUE(iso->ToggleExport());
+    BuildGate& gate = BuildGate::Get();
+    gate.Close();
+    Isosurface_cls::SetBuildHook(&BuildGate::Hold);
+    iso->Draw(true, false, 0, 0, 0, 0);
+    ASSERT_TRUE(gate.WaitForArrivals(1));
+    // The gate opens from another thread while this one deletes.
+    std::thread opener([&gate] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        gate.Open();
+    });
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    opener.join();
+    Isosurface_cls::SetBuildHook(nullptr);
+    // The redraw the ended build asked for finds nothing of it.
+    wxAppConsole::GetInstance()->ProcessPendingEvents();
+    EXPECT_EQ(gSceneObjCtrl->mRoot.FindByName("Iso"), nullptr);
 }
 
 TEST_F(IsosurfaceObjectTest, SettingsAndThresholdKeysRoundTripThroughTheProject) {

@@ -550,6 +550,24 @@ TEST_F(VolumeBoxTest, ReadAheadStaysWithinTheMemoryLimitAndTheShownStep) {
     }
     EXPECT_GE(most, 3 * stepMB) << "steps are read ahead up to the limit";
     EXPECT_LE(most, limitMB + stepMB);
+    // The read-ahead itself stops at the limit: asked again and again with
+    // no release between, it reads no step the limit has no room for.
+    seq->ReleaseAll();
+    root.DeleteChildren();
+    v = AddVolume("W");
+    v->mPath.SetValue(dir.Path("big_0000.df3"));
+    seq = static_cast<VolumeSequence_cls*>(v->GetDataSequence());
+    SetFrame(0);
+    DrawOnce(*v);
+    most = 0;
+    for (int idle = 0; idle < 30; ++idle) {
+        root.PrefetchData();
+        for (int wait = 0; wait < 2000 && seq->readsInFlight.load() > 0; ++wait)
+            wxMilliSleep(1);
+        most = std::max(most, seq->CalcMemoryMB());
+    }
+    EXPECT_GE(most, 3 * stepMB) << "steps are read ahead";
+    EXPECT_LE(most, limitMB + stepMB) << "read ahead beyond the limit";
     seq->ReleaseAll();
     gPreference->mMemoryLimitMB.SetValue("1024");
 }

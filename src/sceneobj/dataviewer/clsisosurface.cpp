@@ -6,13 +6,18 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <chrono>
+#include <new>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
+#include <wx/app.h>
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
+#include "core/clsthreadinstancetypeb.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
@@ -20,6 +25,7 @@
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowvolumectrl.h"
 #include "param/clscolorprovider.h"
+#include "param/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -27,6 +33,7 @@
 #include "sceneobj/object/clsisosurfprop.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "simdata/clsisosurfmesh.h"
+#include "simdata/clsvolumeforrender.h"
 
 namespace {
 
@@ -91,6 +98,89 @@ std::vector<uint32_t> BlockAdjacency(const IsosurfMesh_cls::Block& block) {
     return out;
 }
 
+std::atomic<Isosurface_cls::BuildHook> gIsosurfaceBuildHook{nullptr};
+
+// Builds running at once per object: more would only share the cores and
+// hold more voxel copies; the others wait their turn.
+constexpr int kIsosurfaceRunningBuilds = 2;
+
+} // namespace
+
+// What a mesh is built from: two equal keys give the same mesh. The volume
+// box hands its two records in turn while it prepares the next frame, so a
+// record is known by what it was made of (steps, fraction, data processors,
+// size) and by the data generation, which moves on when a record seen
+// before was made anew (a reload, a changed data setting).
+struct Isosurface_cls::MeshKey {
+    wxString first, second, signature;
+    float fraction = 0.0f;
+    int32_t step = 0, nx = 0, ny = 0, nz = 0;
+    int64_t generation = 0;
+    float threshold = 0.0f;
+    bool weld = false;
+    int64_t limit = 0;
+
+    bool operator==(const MeshKey& o) const {
+        return first == o.first && second == o.second && signature == o.signature &&
+               (second.empty() || fraction == o.fraction) && step == o.step && nx == o.nx && ny == o.ny &&
+               nz == o.nz && generation == o.generation && threshold == o.threshold && weld == o.weld &&
+               limit == o.limit;
+    }
+};
+
+// One build: its key, its own copy of the voxels (the volume box goes on
+// changing its record) and the mesh it fills. The worker touches nothing
+// else; the object frees the build only once the status reads 2.
+struct Isosurface_cls::MeshBuild {
+    MeshKey key;
+    VolumeForRender_cls voxels;
+    std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
+    std::atomic<bool> stop{false};
+    // Set (release) when the mesh is complete; the object may take it then.
+    std::atomic<bool> built{false};
+    BlockWorkerFlag status{0};
+    bool launched = false;
+
+    bool Ended() const { return !launched || status.load(std::memory_order_acquire) == 2; }
+};
+
+// The mesh of one draw slot: an ensemble sample, a composite image and a
+// motion-blur sample each draw the volume at their own time.
+struct Isosurface_cls::MeshSlot {
+    int sample = 0, composite = 0, blur = 0;
+    std::unique_ptr<IsosurfMesh_cls> mesh; // drawn now; null before the first
+    MeshKey key;
+    int64_t serial = -1;
+    std::unique_ptr<MeshBuild> build; // running, waiting for its turn, or built
+    int lastFrame = -1;               // sub-frame index of its last draw
+};
+
+namespace {
+
+class IsosurfaceBuildWorker : public ThreadInstanceTypeB_cls {
+public:
+    explicit IsosurfaceBuildWorker(Isosurface_cls::MeshBuild& build)
+        : ThreadInstanceTypeB_cls(&build.status), mBuild(build) {}
+
+protected:
+    void Entry() override {
+        if (Isosurface_cls::BuildHook hook = gIsosurfaceBuildHook.load(std::memory_order_acquire)) hook();
+        const Isosurface_cls::MeshKey& key = mBuild.key;
+        if (!mBuild.stop.load(std::memory_order_relaxed)) {
+            mBuild.mesh->SetByteLimit(key.limit);
+            mBuild.mesh->Build(mBuild.voxels, key.threshold, key.weld, &mBuild.stop);
+        }
+        mBuild.built.store(true, std::memory_order_release);
+        // The main thread takes the mesh over in the redraw this asks for;
+        // the request itself is made there, where requests are queued.
+        if (wxAppConsole* app = wxAppConsole::GetInstance())
+            app->CallAfter([] { AppHooks::PostRequest("VIEW3D"); });
+    }
+
+private:
+    Isosurface_cls::MeshBuild& mBuild;
+};
+
 void UnbindAnyProgram() {
     // Whatever the linked material bound must not draw what follows.
     REQUIRE_GLOBAL(gShaderLibrary).Unbind();
@@ -100,7 +190,7 @@ void UnbindAnyProgram() {
 } // namespace
 
 Isosurface_cls::Isosurface_cls(ParentObj_cls* parent, const wxString& name)
-    : DataViewerBase_cls(parent), mMesh(std::make_unique<IsosurfMesh_cls>()) {
+    : DataViewerBase_cls(parent), mEmptyMesh(std::make_unique<IsosurfMesh_cls>()) {
     mClassName = "Isosurface_cls";
     InitCommonSettings(name);
     AddItem(&mVolumeLink, "VolumeLink=", "None", kIsosurfaceRefresh);
@@ -115,9 +205,95 @@ Isosurface_cls::Isosurface_cls(ParentObj_cls* parent, const wxString& name)
 }
 
 Isosurface_cls::~Isosurface_cls() {
+    // A build's worker may still read its voxel copy and fill its mesh:
+    // each is stopped between blocks and ended before anything goes.
+    StopAllBuilds();
     ReleaseBuffers();
-    mMesh.reset();
+    mSlots.clear();
+    mEmptyMesh.reset();
     ClearItems();
+}
+
+void Isosurface_cls::SetBuildHook(BuildHook hook) {
+    gIsosurfaceBuildHook.store(hook, std::memory_order_release);
+}
+
+const IsosurfMesh_cls& Isosurface_cls::GetMesh() const {
+    for (const auto& slot : mSlots)
+        if (slot->sample == 0 && slot->composite == 0 && slot->blur == 0 && slot->mesh) return *slot->mesh;
+    return *mEmptyMesh;
+}
+
+bool Isosurface_cls::IsBuilding() const {
+    for (const auto& slot : mSlots)
+        if (slot->build) return true;
+    return false;
+}
+
+void Isosurface_cls::StopAllBuilds() {
+    for (auto& slot : mSlots)
+        if (slot->build) {
+            slot->build->stop.store(true, std::memory_order_relaxed);
+            mStopping.push_back(std::move(slot->build));
+        }
+    for (auto& build : mStopping) {
+        build->stop.store(true, std::memory_order_relaxed);
+        while (!build->Ended())
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    mStopping.clear();
+}
+
+void Isosurface_cls::StartBuild(MeshSlot& slot, std::unique_ptr<MeshBuild> build) {
+    if (slot.build) {
+        // Superseded: what it makes is never shown.
+        slot.build->stop.store(true, std::memory_order_relaxed);
+        if (!slot.build->Ended()) mStopping.push_back(std::move(slot.build));
+    }
+    slot.build = std::move(build);
+}
+
+void Isosurface_cls::CollectBuilds() {
+    mStopping.erase(std::remove_if(mStopping.begin(), mStopping.end(),
+                                   [](const std::unique_ptr<MeshBuild>& b) { return b->Ended(); }),
+                    mStopping.end());
+    int running = static_cast<int>(mStopping.size());
+    for (auto& slot : mSlots) {
+        MeshBuild* build = slot->build.get();
+        if (!build || !build->launched) continue;
+        if (!build->built.load(std::memory_order_acquire)) {
+            ++running;
+            continue;
+        }
+        std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build->mesh);
+        const MeshKey key = build->key;
+        // The worker may still be posting its redraw request.
+        if (!build->Ended()) mStopping.push_back(std::move(slot->build));
+        slot->build.reset();
+        if (mesh->OverLimit()) {
+            if (!mOverLimitLogged) {
+                mOverLimitLogged = true;
+                wxLogWarning("Isosurface \"%s\": the surface at threshold %s would take more than the memory "
+                             "limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
+                             GetName(), wxString::FromCDouble(key.threshold),
+                             static_cast<long long>(key.limit / 1048576));
+            }
+        } else {
+            mOverLimitLogged = false;
+        }
+        slot->mesh = std::move(mesh);
+        slot->key = key;
+        slot->serial = ++mMeshSerial;
+    }
+    // Builds that waited for their turn start now.
+    for (auto& slot : mSlots) {
+        if (running >= kIsosurfaceRunningBuilds) break;
+        MeshBuild* build = slot->build.get();
+        if (!build || build->launched) continue;
+        build->launched = true;
+        ++running;
+        (new IsosurfaceBuildWorker(*build))->Launch();
+    }
 }
 
 std::unique_ptr<SceneObj_cls> Isosurface_cls::Create(ParentObj_cls* parent, const wxString&,
@@ -150,24 +326,99 @@ VolumeBox_cls* Isosurface_cls::FindLinkedVolume() {
     return nullptr;
 }
 
-void Isosurface_cls::BuildMesh(VolumeBox_cls& volume, float threshold) {
-    const long long limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
-    mMesh->SetByteLimit(static_cast<int64_t>(limitMB) * 1048576);
-    // The current record belongs to the main thread; a worker only fills the next one.
-    if (!mMesh->Build(volume.GetCurrentRecord(), threshold, mOptimize.GetInt() == 1)) return;
-    if (!mMesh->OverLimit()) {
-        mOverLimitLogged = false;
-        return;
+const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float threshold, int sample,
+                                                  int composite, int blur, bool& ready) {
+    MeshSlot* slot = nullptr;
+    for (auto& s : mSlots)
+        if (s->sample == sample && s->composite == composite && s->blur == blur) slot = s.get();
+    if (!slot) {
+        mSlots.push_back(std::make_unique<MeshSlot>());
+        slot = mSlots.back().get();
+        slot->sample = sample;
+        slot->composite = composite;
+        slot->blur = blur;
     }
-    if (mOverLimitLogged) return;
-    mOverLimitLogged = true;
-    wxLogWarning("Isosurface \"%s\": the surface at threshold %s would take more than the memory limit of "
-                 "%lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
-                 GetName(), wxString::FromCDouble(threshold), limitMB);
+    // Slots that neither this frame nor the one before drew, and those of
+    // motion blur or composite images switched off since, are let go.
+    const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const int frame = time.GetCurrentSubFrameIndex();
+    if (frame != mSlotFrame) {
+        mPreviousSlotFrame = mSlotFrame;
+        mSlotFrame = frame;
+    }
+    const bool blurOn = gMotionBlurCtrl && gMotionBlurCtrl->UseMotionBlur();
+    const bool compositeOn = time.mInterpolateComposite.GetInt() != 0;
+    for (auto& s : mSlots)
+        if (s.get() != slot && ((s->lastFrame != mSlotFrame && s->lastFrame != mPreviousSlotFrame) ||
+                                (!blurOn && s->blur != 0) || (!compositeOn && s->composite != 0))) {
+            if (s->build) StartBuild(*s, nullptr);
+            s.reset();
+        }
+    mSlots.erase(std::remove(mSlots.begin(), mSlots.end(), nullptr), mSlots.end());
+    slot->lastFrame = mSlotFrame;
+
+    // The current record belongs to the main thread; a worker only fills the next one.
+    const VolumeForRender_cls& record = volume.GetCurrentRecord();
+    auto seen = std::find_if(mSeenRecords.begin(), mSeenRecords.end(),
+                             [&record](const SeenRecord& r) { return r.record == &record; });
+    if (seen == mSeenRecords.end()) {
+        if (mSeenRecords.size() >= 8) mSeenRecords.erase(mSeenRecords.begin());
+        mSeenRecords.push_back({&record, record.GetChangeCounter()});
+    } else if (seen->counter != record.GetChangeCounter()) {
+        seen->counter = record.GetChangeCounter();
+        ++mDataGeneration;
+    }
+    MeshKey key;
+    key.first = record.GetFirstPath();
+    key.second = record.GetSecondPath();
+    key.signature = record.GetDataProcSignature();
+    key.fraction = record.GetFraction();
+    key.step = record.GetStepIndex();
+    key.nx = record.nx;
+    key.ny = record.ny;
+    key.nz = record.nz;
+    key.generation = mDataGeneration;
+    key.threshold = threshold;
+    key.weld = mOptimize.GetInt() == 1;
+    key.limit = static_cast<int64_t>(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)) * 1048576;
+    if (!(slot->mesh && slot->key == key) && !(slot->build && slot->build->key == key)) {
+        auto build = std::make_unique<MeshBuild>();
+        build->key = key;
+        VolumeForRender_cls& copy = build->voxels;
+        copy.nx = record.nx;
+        copy.ny = record.ny;
+        copy.nz = record.nz;
+        const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
+        bool copied = true;
+        // One depth is marched: the buffer the record has, 16 bits first.
+        if (n && record.data16) {
+            copy.data16.reset(new (std::nothrow) uint16_t[n]);
+            if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
+            copied = copy.data16 != nullptr;
+        } else if (n && record.data8) {
+            copy.data8.reset(new (std::nothrow) uint8_t[n]);
+            if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
+            copied = copy.data8 != nullptr;
+        }
+        if (!copied) {
+            // Without room for the copy the surface is empty, as over the limit.
+            wxLogWarning(
+                "Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
+                GetName(), static_cast<long long>(n));
+            copy.nx = copy.ny = copy.nz = 0;
+        }
+        StartBuild(*slot, std::move(build));
+    }
+    CollectBuilds();
+    ready = slot->mesh && slot->key == key;
+    return slot->mesh.get();
 }
 
 int Isosurface_cls::GetDataMemoryMB() {
-    return static_cast<int>(mMesh->GetBytes() / 1048576);
+    int64_t bytes = 0;
+    for (const auto& slot : mSlots)
+        if (slot->mesh) bytes += slot->mesh->GetBytes();
+    return static_cast<int>(bytes / 1048576);
 }
 
 void Isosurface_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
@@ -179,13 +430,13 @@ void Isosurface_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.compositePass, pass.selection);
 }
 
-void Isosurface_cls::ExportInsteadOfDraw() {
+void Isosurface_cls::ExportInsteadOfDraw(const IsosurfMesh_cls& mesh) {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     if (CheckExportFolder()) {
         const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
         // A frame that could not be written ends the run: the output would
         // otherwise have a hole the user learns about too late.
-        if (CheckFileFree(fileName) && !mMesh->ExportObj(fileName)) StopOnWriteFailure(fileName);
+        if (CheckFileFree(fileName) && !mesh.ExportObj(fileName)) StopOnWriteFailure(fileName);
     }
     // Output playback advances only once this is set, written or not.
     time.mExportStepDone = true;
@@ -209,17 +460,31 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     volume->PrepareDraw(sample, composite, true);
     Material_cls& m = *mMaterial->GetLinkedMaterial(kIsosurfaceMaterialLinks);
     const bool wire = m.mOption.mWireframe.GetInt() != 0;
-    const double t = REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false);
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const double t = time.GetCurrentTime(false);
     const float threshold = static_cast<float>(mProp->GetValue(t));
-    BuildMesh(*volume, threshold);
+    const int blur = gMotionBlurCtrl && gMotionBlurCtrl->UseMotionBlur() ? gMotionBlurCtrl->mSampleIndex : 0;
+    bool ready = false;
+    const IsosurfMesh_cls* mesh = UpdateMesh(*volume, threshold, sample, composite, blur, ready);
     if (mRunning) {
-        ExportInsteadOfDraw();
+        // The run goes on to the next frame only once this one is written,
+        // with the mesh of its own time; its redraw comes with the mesh.
+        if (ready) ExportInsteadOfDraw(*mesh);
         return;
     }
+    if (!ready && time.mOutputMode) {
+        // A saved frame shows what its time shows, never an older surface.
+        time.mFrameDataPending = true;
+        return;
+    }
+    if (!mesh) return;
+    int64_t serial = -1;
+    for (const auto& slot : mSlots)
+        if (slot->mesh.get() == mesh) serial = slot->serial;
     const bool useVBO = mUseVBO.GetInt() != 0;
     if (useVBO) {
         ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
-        UploadVBO(shadows.mUseShadowVolume.GetInt() != 0);
+        UploadVBO(*mesh, serial, shadows.mUseShadowVolume.GetInt() != 0);
         if (shadows.volumePass == 1 && !wire) {
             if (!shadows.TestTransparentShadow(m.GetAlpha(), sample, reinterpret_cast<uintptr_t>(this), 0))
                 DrawShadowVolumes();
@@ -239,7 +504,7 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     glPushMatrix();
     glTranslated(-1, -1, -1);
     glScaled(2, 2, 2);
-    DrawBlocks(useVBO);
+    DrawBlocks(*mesh, useVBO);
     glPopMatrix();
     glDisable(GL_TEXTURE_2D);
     UnbindAnyProgram();
@@ -256,16 +521,16 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
 void Isosurface_cls::ReleaseBuffers() {
     // Each mesh deletes its buffer names when a context is current.
     mBlockBuffers.clear();
-    mUploadedBuild = -1;
+    mUploadedSerial = -1;
     mUploadedAdjacency = false;
 }
 
-void Isosurface_cls::UploadVBO(bool withAdjacency) {
-    if (mUploadedBuild == mMesh->GetBuildCount() && (mUploadedAdjacency || !withAdjacency)) return;
+void Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency) {
+    if (mUploadedSerial == serial && (mUploadedAdjacency || !withAdjacency)) return;
     ReleaseBuffers();
     mBlockBuffers.resize(IsosurfMesh_cls::kBlocks);
     for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
-        const IsosurfMesh_cls::Block& block = mMesh->GetBlock(b);
+        const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
         if (block.triangleCount <= 0 || block.floatCount <= 0) continue;
         auto mesh = std::make_unique<PrimitiveMesh>();
         mesh->GenerateBuffers(0);
@@ -283,11 +548,11 @@ void Isosurface_cls::UploadVBO(bool withAdjacency) {
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
-    mUploadedBuild = mMesh->GetBuildCount();
+    mUploadedSerial = serial;
     mUploadedAdjacency = withAdjacency;
 }
 
-void Isosurface_cls::DrawBlocks(bool useVBO) {
+void Isosurface_cls::DrawBlocks(const IsosurfMesh_cls& mesh, bool useVBO) {
     if (useVBO) {
         for (const auto& mesh : mBlockBuffers)
             if (mesh) mesh->Draw(0, -1);
@@ -295,7 +560,7 @@ void Isosurface_cls::DrawBlocks(bool useVBO) {
     }
     glBegin(GL_TRIANGLES);
     for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
-        const IsosurfMesh_cls::Block& block = mMesh->GetBlock(b);
+        const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
         for (int32_t i = 0; i < block.triangleCount * 3; ++i) {
             const size_t v = 3 * static_cast<size_t>(block.indices[static_cast<size_t>(i)]);
             glNormal3fv(&block.normals[v]);

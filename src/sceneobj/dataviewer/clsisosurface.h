@@ -6,6 +6,15 @@
 // changed, and it is drawn with the object's surface material, cast as
 // stencil shadow volumes, or written as one OBJ file per frame while an
 // export runs.
+//
+// A mesh is built on a worker thread from a copy of the record's voxels, so
+// drawing never waits for it: the view keeps the previous mesh until the new
+// one is ready, then takes it over on the main thread and asks for a redraw.
+// A newer request for the same draw slot (one per motion-blur sample and
+// composite image) stops the build that runs for it. Output frames and OBJ
+// exports wait for the mesh of their own time instead of drawing an old one.
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -31,7 +40,18 @@ public:
     Attribute_cls* GetMaterial() override;
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     IsosurfProp_cls& GetIsosurfProp() { return *mProp; }
-    const IsosurfMesh_cls& GetMesh() const { return *mMesh; }
+    // The mesh drawn now for the plain draw (no blur sample, first composite
+    // image): empty before the first build is taken over.
+    const IsosurfMesh_cls& GetMesh() const;
+    // Meshes taken over from finished builds so far: changes exactly when
+    // the drawn surface was rebuilt.
+    int64_t GetMeshSerial() const { return mMeshSerial; }
+    // True while a build runs or waits to be taken over by the next draw.
+    bool IsBuilding() const;
+    // Called on each build's worker before it builds (tests hold builds
+    // with it); null: none. Set only while no build runs.
+    using BuildHook = void (*)();
+    static void SetBuildHook(BuildHook hook);
     void WriteClassBlock(wxString& out) override;
 
     // The volume box "VolumeLink=" names, or null (logged once per name).
@@ -55,23 +75,49 @@ public:
     ConfItem mUseVBO{ConfItemKind_Bool};
     ConfItem mXRay{ConfItemKind_Bool};
 
+    struct MeshKey;
+    struct MeshBuild;
+    struct MeshSlot;
+
 private:
-    void ExportInsteadOfDraw();
-    // Builds the surface of the current step within the memory limit; a
-    // surface beyond it is told once until a build fits again.
-    void BuildMesh(VolumeBox_cls& volume, float threshold);
-    // Fills the block buffers from the mesh when it was rebuilt since, or
-    // when adjacency is asked for and the buffers have none.
-    void UploadVBO(bool withAdjacency);
-    void DrawBlocks(bool useVBO);
+    void ExportInsteadOfDraw(const IsosurfMesh_cls& mesh);
+    // The mesh of the current step and threshold for a draw slot within the
+    // memory limit, when it is built; else starts its build (stopping the
+    // one this slot no longer wants) and returns the slot's previous mesh,
+    // or null. ready tells which.
+    const IsosurfMesh_cls* UpdateMesh(VolumeBox_cls& volume, float threshold, int sample, int composite,
+                                      int blur, bool& ready);
+    // Takes over finished builds and frees stopped ones that ended.
+    void CollectBuilds();
+    void StartBuild(MeshSlot& slot, std::unique_ptr<MeshBuild> build);
+    // Stops every build and waits until none runs.
+    void StopAllBuilds();
+    // Fills the block buffers from the mesh when another one was drawn
+    // since, or when adjacency is asked for and the buffers have none.
+    void UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency);
+    void DrawBlocks(const IsosurfMesh_cls& mesh, bool useVBO);
     void ReleaseBuffers();
 
-    std::unique_ptr<IsosurfMesh_cls> mMesh;
+    std::unique_ptr<IsosurfMesh_cls> mEmptyMesh;
+    std::vector<std::unique_ptr<MeshSlot>> mSlots;
+    // Stopped builds whose worker has not ended yet.
+    std::vector<std::unique_ptr<MeshBuild>> mStopping;
+    int64_t mMeshSerial = 0;
+    // The records last drawn from, with the change counter each had then.
+    struct SeenRecord {
+        const void* record;
+        int32_t counter;
+    };
+    std::vector<SeenRecord> mSeenRecords;
+    int64_t mDataGeneration = 0;
+    // The sub-frame the slots were last drawn for, and the one before it.
+    int mSlotFrame = -1;
+    int mPreviousSlotFrame = -1;
     Material_cls* mMaterial = nullptr; // in the attribute list
     IsosurfProp_cls* mProp = nullptr;  // in the attribute list
     // One GL mesh per non-empty block, null for the empty ones.
     std::vector<std::unique_ptr<PrimitiveMesh>> mBlockBuffers;
-    int32_t mUploadedBuild = -1;
+    int64_t mUploadedSerial = -1;
     bool mUploadedAdjacency = false;
     // The link text last told to name no volume box.
     wxString mMissingLinkLogged;
