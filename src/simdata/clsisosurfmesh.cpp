@@ -402,39 +402,50 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         out.indices[i] = static_cast<int32_t>(i);
 }
 
-// Workers of one job that have not yet run out of blocks. The starter
-// sleeps on it instead of spinning, which would take a core from a worker
-// when there are more workers than free cores.
-struct WorkersLeft {
+// The blocks of one job and how many of them are finished, shared by the
+// starter and its workers. It lives as long as its last holder: a worker
+// that the system starts only after every block was taken finds none and
+// ends, and the starter, which waits for the blocks and not for the workers,
+// may already have gone on (on a busy machine a thread can wait for its
+// first time slice longer than the whole job takes).
+struct BlockQueue {
+    std::vector<int32_t> blocks;
+    std::atomic<size_t> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
-    int32_t count = 0;
+    size_t done = 0; // blocks finished, under the mutex
+    std::unique_ptr<BlockWorkerFlag[]> flags;
+
+    // Runs the job on blocks taken from the queue until none is left, then
+    // counts them as finished; job and scratch are touched only for a block
+    // taken, while the starter still waits.
+    template <class Job> void Work(const Job& job, IsosurfWorkerScratch& scratch) {
+        size_t mine = 0;
+        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1), ++mine)
+            job(blocks[i], scratch);
+        std::lock_guard<std::mutex> lock(mutex);
+        done += mine;
+        if (mine > 0 && done == blocks.size()) allDone.notify_one();
+    }
 };
 
 // A block worker: takes the next listed block until none is left.
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
-    BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left)
-        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch),
-          mLeft(left) {}
-
-protected:
-    void Entry() override {
-        for (size_t i = mNext.fetch_add(1); i < mBlocks.size(); i = mNext.fetch_add(1))
-            mJob(mBlocks[i], mScratch);
-        // The last use of the shared state: the starter may go on once the
-        // count reaches 0 and it holds the lock.
-        std::lock_guard<std::mutex> lock(mLeft.mutex);
-        if (--mLeft.count == 0) mLeft.allDone.notify_one();
+    BlockWorker(const std::shared_ptr<BlockQueue>& queue, int32_t index, const Job& job,
+                IsosurfWorkerScratch& scratch)
+        : ThreadInstanceTypeB_cls(&queue->flags[static_cast<size_t>(index)]), mQueue(queue), mJob(job),
+          mScratch(scratch) {
+        HoldFlagOwner(queue);
     }
 
+protected:
+    void Entry() override { mQueue->Work(mJob, mScratch); }
+
 private:
-    const std::vector<int32_t>& mBlocks;
-    std::atomic<size_t>& mNext;
+    std::shared_ptr<BlockQueue> mQueue;
     const Job& mJob;
     IsosurfWorkerScratch& mScratch;
-    WorkersLeft& mLeft;
 };
 
 } // namespace
@@ -492,10 +503,11 @@ int64_t IsosurfMesh_cls::GetVertexCount() const {
     return n;
 }
 
-template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job) {
-    std::atomic<size_t> next{0};
+template <class Job>
+void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job) {
+    const int64_t byWork = std::max<int64_t>(1, work / mWorkPerWorker);
     const int32_t workers = static_cast<int32_t>(
-        std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size())));
+        std::max<int64_t>(1, std::min<int64_t>({int64_t(mMaxRunning), int64_t(blocks.size()), byWork})));
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {
@@ -506,25 +518,17 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     // This thread is one of the workers: it takes blocks too instead of
     // only waiting for the others.
     const int32_t launched = workers - 1;
-    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
+    auto queue = std::make_shared<BlockQueue>();
+    queue->blocks = blocks;
+    queue->flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
     for (int32_t i = 0; i < launched; ++i)
-        flags[i].store(0);
-    mFlagCount = launched;
-    WorkersLeft left;
-    left.count = launched;
+        queue->flags[i].store(0);
+    mFlagCount = 0; // the flags belong to the queue, not to this object
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left))
-            ->Launch();
-    for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1))
-        job(blocks[i], *mScratch[0]);
-    {
-        std::unique_lock<std::mutex> lock(left.mutex);
-        left.allDone.wait(lock, [&left] { return left.count == 0; });
-    }
-    // Each worker has at most its own deletion left to do.
-    for (int32_t i = 0; i < launched; ++i)
-        while (flags[i].load(std::memory_order_acquire) != 2)
-            std::this_thread::yield();
+        (new BlockWorker<Job>(queue, i, job, *mScratch[static_cast<size_t>(i) + 1]))->Launch();
+    queue->Work(job, *mScratch[0]);
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    queue->allDone.wait(lock, [&queue] { return queue->done == queue->blocks.size(); });
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
@@ -560,7 +564,13 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
         if (ti < mMin[b] || mMax[b] < ti) return;
         MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget);
     };
-    RunOnWorkers(active, job);
+    // The work: every voxel is scanned, and each triangle of the last build
+    // (the surface changes little from frame to frame) costs about as much
+    // as forty voxels.
+    int64_t work = int64_t(nx) * ny * nz;
+    for (int32_t b : active)
+        work += 40 * int64_t(mLastTriangles[b]);
+    RunOnWorkers(active, work, job);
     mOverLimit = budget.exceeded.load();
 }
 
@@ -666,7 +676,10 @@ void IsosurfMesh_cls::RunWeld() {
         return mBlocks[static_cast<size_t>(a)].triangleCount > mBlocks[static_cast<size_t>(b)].triangleCount;
     });
     auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
-    RunOnWorkers(filled, job);
+    int64_t work = 0;
+    for (int32_t b : filled)
+        work += 40 * int64_t(mBlocks[static_cast<size_t>(b)].triangleCount);
+    RunOnWorkers(filled, work, job);
 }
 
 bool IsosurfMesh_cls::ExportObj(const wxString& path) const {

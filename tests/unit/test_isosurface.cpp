@@ -111,6 +111,7 @@ TEST(IsosurfaceLimit, ASurfaceBeyondTheByteLimitLeavesEveryBlockEmpty) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls mesh;
         mesh.SetMaxWorkers(c.workers);
+        mesh.SetWorkPerWorker(1);
         mesh.SetByteLimit(c.limit);
         ASSERT_TRUE(mesh.Build(*v, 0.5f, false));
         EXPECT_EQ(mesh.OverLimit(), !c.whole);
@@ -216,6 +217,7 @@ TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
         SCOPED_TRACE(workers);
         IsosurfMesh_cls m;
         m.SetMaxWorkers(workers);
+        m.SetWorkPerWorker(1);
         ASSERT_TRUE(m.Build(*v, 0.5f, true));
         ASSERT_GT(m.GetTriangleCount(), 500);
         EXPECT_LT(m.GetVertexCount(), 3 * m.GetTriangleCount()); // welding shared them
@@ -270,12 +272,14 @@ TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls one;
         one.SetMaxWorkers(1);
+        one.SetWorkPerWorker(1);
         ASSERT_TRUE(one.Build(*c.volume, 0.5f, false));
         ASSERT_GT(one.GetTriangleCount(), 3000);
         for (int workers : {3, 8}) {
             SCOPED_TRACE(workers);
             IsosurfMesh_cls many;
             many.SetMaxWorkers(workers);
+            many.SetWorkPerWorker(1);
             ASSERT_TRUE(many.Build(*c.before, 0.4f, false));
             ASSERT_TRUE(many.Build(*c.volume, 0.5f, false));
             ExpectSameBlocks(many, one);
@@ -383,6 +387,7 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
             SCOPED_TRACE(workers);
             IsosurfMesh_cls m;
             m.SetMaxWorkers(workers);
+            m.SetWorkPerWorker(1);
             ASSERT_TRUE(m.Build(*v, 0.5f, false));
             EXPECT_EQ(m.GetTriangleCount(), static_cast<int64_t>(want.size()));
             ASSERT_TRUE(Sorted(Triangles(m)) == want);
