@@ -259,7 +259,7 @@ struct MeshBudget {
 
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
-                   IsosurfMesh_cls::Block& out, MeshBudget& budget) {
+                   IsosurfMesh_cls::Block& out, MeshBudget& budget, bool weld) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const EdgeInfoTable& edges = Edges();
@@ -271,12 +271,24 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     int64_t corners = 0;
     for (const CrossedCell& c : cells)
         corners += edges.corners[c.cube];
-    if (corners == 0 || corners * 3 > INT32_MAX) return;
-    if (!budget.Take(corners * IsosurfMesh_cls::kBytesPerCorner)) return;
-    out.vertices.resize(static_cast<size_t>(corners) * 3);
-    out.normals.resize(static_cast<size_t>(corners) * 3);
-    float* vp = out.vertices.data();
-    float* np = out.normals.data();
+    // Made edges are numbered by their first float (six per edge).
+    if (corners == 0 || corners * 6 > INT32_MAX) return;
+    // Welded, a block holds one vertex per crossed edge and three indices
+    // per triangle; its vertices are counted once they are made.
+    if (!budget.Take(weld ? corners * int64_t(sizeof(int32_t)) : corners * IsosurfMesh_cls::kBytesPerCorner))
+        return;
+    float* vp = nullptr;
+    float* np = nullptr;
+    int32_t* ip = nullptr;
+    if (weld) {
+        out.indices.resize(static_cast<size_t>(corners));
+        ip = out.indices.data();
+    } else {
+        out.vertices.resize(static_cast<size_t>(corners) * 3);
+        out.normals.resize(static_cast<size_t>(corners) * 3);
+        vp = out.vertices.data();
+        np = out.normals.data();
+    }
 
     // Each crossed edge is interpolated once, by the first cell that needs
     // it; the cells that share it copy its vertex.
@@ -383,6 +395,11 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
             vertexOf[e] = static_cast<int32_t>(index);
         }
         const int8_t* tri = triTable[cube];
+        if (weld) {
+            for (int k = 0; tri[k] >= 0; ++k)
+                *ip++ = vertexOf[tri[k]] / 6;
+            continue;
+        }
         for (int k = 0; tri[k] >= 0; ++k) {
             const float* v = made.data() + vertexOf[tri[k]];
             vp[0] = v[0];
@@ -394,6 +411,21 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
             vp += 3;
             np += 3;
         }
+    }
+    if (weld) {
+        // The made edges, split into positions and normals.
+        const size_t count = made.size() / 6;
+        if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
+        out.vertices.resize(count * 3);
+        out.normals.resize(count * 3);
+        const float* m = made.data();
+        for (size_t i = 0; i < count; ++i, m += 6) {
+            std::copy(m, m + 3, out.vertices.data() + 3 * i);
+            std::copy(m + 3, m + 6, out.normals.data() + 3 * i);
+        }
+        out.floatCount = static_cast<int32_t>(count * 3);
+        out.triangleCount = static_cast<int32_t>(corners / 3);
+        return;
     }
     out.floatCount = static_cast<int32_t>(out.vertices.size());
     out.triangleCount = out.floatCount / 9;
@@ -531,7 +563,7 @@ void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t w
     queue->allDone.wait(lock, [&queue] { return queue->done == queue->blocks.size(); });
 }
 
-template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
+template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold, bool weld) {
     const float scale = sizeof(T) == 1 ? 255.0f : 65535.0f;
     const float t = threshold * scale;
     const int32_t ti = static_cast<int32_t>(t);
@@ -554,7 +586,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
     // cannot hold the threshold.
     MeshBudget budget;
     budget.limit = mByteLimit;
-    auto job = [this, &field, ti, &budget](int32_t b, IsosurfWorkerScratch& scratch) {
+    auto job = [this, &field, ti, &budget, weld](int32_t b, IsosurfWorkerScratch& scratch) {
         if (budget.exceeded.load(std::memory_order_relaxed)) return;
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
@@ -562,7 +594,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
                                      {PartStart(bz, nz), PartStart(bz + 1, nz)}};
         ScanBlockRows(field, range, scratch, mMin[b], mMax[b]);
         if (ti < mMin[b] || mMax[b] < ti) return;
-        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget);
+        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget, weld);
     };
     // The work: every voxel is scanned, and each triangle of the last build
     // (the surface changes little from frame to frame) costs about as much
@@ -598,9 +630,9 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     if (source.HasVoxels()) {
         // One depth is marched: the buffer the source has.
         if (source.data16) {
-            MarchBlocks(source.data16.get(), threshold);
+            MarchBlocks(source.data16.get(), threshold, weld);
         } else {
-            MarchBlocks(source.data8.get(), threshold);
+            MarchBlocks(source.data8.get(), threshold, weld);
         }
     }
     if (mOverLimit) {
@@ -611,7 +643,6 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
         return true;
     }
     EndBuild();
-    if (weld) RunWeld();
     return true;
 }
 
@@ -666,20 +697,6 @@ void IsosurfMesh_cls::WeldBlock(Block& block) {
     block.vertices.swap(verts);
     block.normals.swap(norms);
     block.floatCount = static_cast<int32_t>(block.vertices.size());
-}
-
-void IsosurfMesh_cls::RunWeld() {
-    std::vector<int32_t> filled;
-    for (int32_t b = 0; b < kBlocks; ++b)
-        if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
-    std::stable_sort(filled.begin(), filled.end(), [this](int32_t a, int32_t b) {
-        return mBlocks[static_cast<size_t>(a)].triangleCount > mBlocks[static_cast<size_t>(b)].triangleCount;
-    });
-    auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
-    int64_t work = 0;
-    for (int32_t b : filled)
-        work += 40 * int64_t(mBlocks[static_cast<size_t>(b)].triangleCount);
-    RunOnWorkers(filled, work, job);
 }
 
 bool IsosurfMesh_cls::ExportObj(const wxString& path) const {

@@ -82,13 +82,16 @@ public:
     static int32_t PartStart(int32_t b, int32_t n) { return static_cast<int32_t>(int64_t(b) * n / 8); }
     // Merges vertices of one block that lie within 1e-7 of each other on
     // every axis; each triangle keeps its place and points to shared vertices.
+    // (A welded build needs none of it: it shares each edge's vertex as it
+    // marches.)
     static void WeldBlock(Block& block);
 
 private:
     void ClearBlocks();
     void EndBuild();
-    template <class T> void MarchBlocks(const T* v, float threshold);
-    void RunWeld();
+    // With weld, each block gets one vertex per crossed edge, shared by the
+    // triangles that meet there, instead of three per triangle.
+    template <class T> void MarchBlocks(const T* v, float threshold, bool weld);
     // Runs job(b, scratch) for every listed block on at most mMaxRunning
     // workers, each with its own scratch, and on fewer when the work (in
     // voxels marched, or their worth) is too small to pay for more.

@@ -395,6 +395,74 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
     }
 }
 
+// A welded build is the unwelded surface with its vertices shared: the same
+// triangles (as positions, with their winding), the same normal at each
+// position, and within a block no two vertices at one position.
+TEST(Isosurface, WeldedBuildIsTheSameSurfaceWithSharedVertices) {
+    const auto noise = [](int x, int y, int z) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return double(h % 1000u) / 999.0;
+    };
+    const auto waves = [](int x, int y, int z) {
+        return 0.5 + 0.45 * std::sin(x * 0.9) * std::sin(y * 0.7 + 1.0) * std::sin(z * 1.3 + 2.0);
+    };
+    const struct {
+        const char* what;
+        int n;
+        bool wide;
+        std::function<double(int, int, int)> field;
+    } cases[] = {
+        {"sphere, 8-bit", 40, false, [](int x, int y, int z) { return Sphere(x, y, z, 40, 12.3) / 255.0; }},
+        {"waves across the wrap, 16-bit", 29, true, waves},
+        {"noise, 8-bit", 27, false, noise},
+        {"noise, 16-bit", 19, true, noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int top = c.wide ? 65535 : 255;
+        auto v = Volume(c.n, c.wide, [&](int x, int y, int z) {
+            return static_cast<int>(std::min(double(top), c.field(x, y, z) * top));
+        });
+        IsosurfMesh_cls plain;
+        ASSERT_TRUE(plain.Build(*v, 0.5f, false));
+        ASSERT_GT(plain.GetTriangleCount(), 100);
+        std::map<Point, Point> normalAt;
+        for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+            const IsosurfMesh_cls::Block& k = plain.GetBlock(b);
+            for (int32_t i = 0; i < k.floatCount; i += 3)
+                normalAt[{k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]}] = {
+                    k.normals[i], k.normals[i + 1], k.normals[i + 2]};
+        }
+        const auto want = Sorted(Triangles(plain));
+        for (int workers : {1, 4}) {
+            SCOPED_TRACE(workers);
+            IsosurfMesh_cls welded;
+            welded.SetMaxWorkers(workers);
+            welded.SetWorkPerWorker(1);
+            ASSERT_TRUE(welded.Build(*v, 0.5f, true));
+            ASSERT_EQ(welded.GetTriangleCount(), plain.GetTriangleCount());
+            EXPECT_LT(welded.GetVertexCount() * 2, plain.GetVertexCount());
+            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+                const IsosurfMesh_cls::Block& k = welded.GetBlock(b);
+                std::set<Point> seen;
+                for (int32_t i = 0; i < k.floatCount; i += 3) {
+                    const Point p{k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]};
+                    ASSERT_TRUE(seen.insert(p).second) << "block " << b << " holds a position twice";
+                    const auto n = normalAt.find(p);
+                    ASSERT_TRUE(n != normalAt.end()) << "block " << b;
+                    EXPECT_EQ(n->second, (Point{k.normals[i], k.normals[i + 1], k.normals[i + 2]}));
+                }
+                for (int32_t i = 0; i < 3 * k.triangleCount; ++i)
+                    ASSERT_LT(k.indices[static_cast<size_t>(i)], k.floatCount / 3);
+            }
+            ASSERT_TRUE(Sorted(Triangles(welded)) == want);
+        }
+    }
+}
+
 // A mesh rebuilt over the blocks of an earlier surface (more, fewer or no
 // triangles per block) holds exactly what a fresh build gives.
 TEST(Isosurface, RebuildEqualsAFreshBuild) {
