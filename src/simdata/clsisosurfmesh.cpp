@@ -106,13 +106,15 @@ struct alignas(64) IsosurfWorkerScratch {
     // rows y0 ... y1 of each plane z0 ... z1 (the far ends included).
     std::vector<uint16_t> rowLow, rowHigh;
     std::vector<uint8_t> kind; // which sides of the threshold each row has
-    std::vector<CrossedCell> cells;
+    IsosurfMesh_cls::Array<CrossedCell> cells;
     // Vertex of each edge of the z planes being marched, -1 before it is
     // made: x and y edges of the lower and the upper plane (two slots per
     // voxel), z edges between them.
     std::vector<int32_t> planes[2];
     std::vector<int32_t> zEdges;
-    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
+    // x, y, z, then the normal, per made edge; sized for the most a block
+    // can make (one per triangle corner) and not cleared between blocks.
+    IsosurfMesh_cls::Array<float> edgeVertices;
 };
 
 namespace {
@@ -157,7 +159,7 @@ void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
 // without looking at single cells.
 template <class T>
 void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
-    std::vector<CrossedCell>& cells = scratch.cells;
+    IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
     cells.clear();
     const float t = f.threshold;
     // Voxels at or below the threshold: v <= low (integers; t is not negative here).
@@ -179,6 +181,9 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     for (size_t k = 0; k < kind.size(); ++k)
         kind[k] =
             static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
+    // Room for every cell of the block, filled without a check per cell.
+    cells.resize(static_cast<size_t>(xb - xa) * static_cast<size_t>(yb - ya) * static_cast<size_t>(zb - za));
+    CrossedCell* out = cells.data();
     for (int32_t z = za; z < zb; ++z) {
         const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
         for (int32_t y = ya; y < yb; ++y) {
@@ -196,11 +201,12 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
                 const unsigned cube = left | right;
                 left =
                     ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
-                if (edgeTable[cube] == 0) continue;
-                cells.push_back({x, y, z, cube});
+                *out = {x, y, z, cube};
+                out += edgeTable[cube] != 0;
             }
         }
     }
+    cells.resize(static_cast<size_t>(out - cells.data()));
 }
 
 // Per edge of a cell: its corner with the lower coordinate (vertices are
@@ -266,7 +272,7 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     const float t = f.threshold;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
-    std::vector<CrossedCell>& cells = scratch.cells;
+    IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
     FindCrossedCells(f, range, scratch);
     int64_t corners = 0;
     for (const CrossedCell& c : cells)
@@ -298,14 +304,35 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     scratch.planes[0].assign(planeSlots * 2, -1);
     scratch.planes[1].assign(planeSlots * 2, -1);
     scratch.zEdges.assign(planeSlots, -1);
-    std::vector<float>& made = scratch.edgeVertices;
-    made.clear();
+    IsosurfMesh_cls::Array<float>& made = scratch.edgeVertices;
+    if (made.size() < static_cast<size_t>(corners) * 6) made.resize(static_cast<size_t>(corners) * 6);
+    size_t madeFloats = 0;
     int32_t* lower = scratch.planes[0].data();
     int32_t* upper = scratch.planes[1].data();
     int32_t* zEdges = scratch.zEdges.data();
     int32_t planeZ = cells.empty() ? 0 : cells.front().z;
     const float fx = static_cast<float>(f.nx), fy = static_cast<float>(f.ny), fz = static_cast<float>(f.nz);
+    // Gradients of the current cell's corners, made when first needed; a
+    // cell next along x takes over the four corners it shares.
+    float cg[8][3];
+    unsigned have = 0;
+    int32_t lastX = INT32_MIN, lastY = 0, lastZ = 0;
     for (const CrossedCell& c : cells) {
+        if (c.x == lastX + 1 && c.y == lastY && c.z == lastZ) {
+            const int from[4] = {1, 2, 5, 6}, to[4] = {0, 3, 4, 7};
+            unsigned kept = 0;
+            for (int k = 0; k < 4; ++k)
+                if (have & (1u << from[k])) {
+                    std::copy(cg[from[k]], cg[from[k]] + 3, cg[to[k]]);
+                    kept |= 1u << to[k];
+                }
+            have = kept;
+        } else {
+            have = 0;
+        }
+        lastX = c.x;
+        lastY = c.y;
+        lastZ = c.z;
         if (c.z != planeZ) {
             // The next planes: the upper one becomes the lower one when the
             // cells went up by one plane; all slots start empty otherwise.
@@ -327,8 +354,6 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         int32_t vertexOf[12];
         bool haveValues = false;
         float vals[8];
-        float cg[8][3];
-        unsigned have = 0;
         for (int e = 0; e < 12; ++e) {
             if (!(mask & (1u << e))) continue;
             const EdgeInfo& info = edges.e[e];
@@ -354,7 +379,6 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
                 vals[7] = static_cast<float>(r[3][x]);
                 haveValues = true;
             }
-            // Gradients of the corners, made once per cell.
             auto gradient = [&](int k) -> const float* {
                 if (!(have & (1u << k))) {
                     const int8_t* o = MarchingCubesTables::kCornerOffset[k];
@@ -372,8 +396,8 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
             }
             const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
             const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            const size_t index = made.size();
-            made.resize(index + 6);
+            const size_t index = madeFloats;
+            madeFloats += 6;
             float* ev = made.data() + index;
             ev[0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / fx;
             ev[1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / fy;
@@ -388,8 +412,9 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
                 ev[3] = ev[4] = 0.0f;
                 ev[5] = 1.0f;
             } else {
+                const float inverse = 1.0f / len;
                 for (int k = 0; k < 3; ++k)
-                    ev[3 + k] = g[k] / len;
+                    ev[3 + k] = g[k] * inverse;
             }
             *slot = static_cast<int32_t>(index);
             vertexOf[e] = static_cast<int32_t>(index);
@@ -414,14 +439,20 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     }
     if (weld) {
         // The made edges, split into positions and normals.
-        const size_t count = made.size() / 6;
+        const size_t count = madeFloats / 6;
         if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
         out.vertices.resize(count * 3);
         out.normals.resize(count * 3);
         const float* m = made.data();
-        for (size_t i = 0; i < count; ++i, m += 6) {
-            std::copy(m, m + 3, out.vertices.data() + 3 * i);
-            std::copy(m + 3, m + 6, out.normals.data() + 3 * i);
+        float* pv = out.vertices.data();
+        float* pn = out.normals.data();
+        for (size_t i = 0; i < count; ++i, m += 6, pv += 3, pn += 3) {
+            pv[0] = m[0];
+            pv[1] = m[1];
+            pv[2] = m[2];
+            pn[0] = m[3];
+            pn[1] = m[4];
+            pn[2] = m[5];
         }
         out.floatCount = static_cast<int32_t>(count * 3);
         out.triangleCount = static_cast<int32_t>(corners / 3);
