@@ -320,8 +320,8 @@ void BM_ReadDF3(benchmark::State& state) {
 }
 
 void IsoArgs(benchmark::internal::Benchmark* b) {
-    for (int n : {256, 512})
-        for (int t : {1, 4, 8})
+    for (int n : {128, 256, 512})
+        for (int t : {1, 4, 6})
             b->Args({n, t});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -354,13 +354,25 @@ int main(int argc, char** argv) {
     gDir = d ? d : "/tmp";
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    // Each entry beside flying edges at the same size and worker count, and
+    // beside itself on one worker (more workers must never be slower), pair
+    // by pair of interleaved repetitions.
     for (const char* field : {"", "Noisy"})
-        for (int n : {256, 512})
-            for (int t : {1, 4, 8}) {
+        for (int n : {128, 256, 512})
+            for (int t : {1, 4, 6}) {
                 const std::string args = "/" + std::to_string(n) + "/" + std::to_string(t);
+                const std::string one = "/" + std::to_string(n) + "/1";
                 const std::string ours = std::string("BM_Isosurface") + field + args;
+                const std::string welded = std::string("BM_Isosurface") + field + "Weld" + args;
                 const std::string vtk = std::string("BM_VtkFlyingEdges") + field + args;
-                reporter.PrintRatio(ours, vtk, "speed at least 1.0");
+                reporter.PrintPairedRatios(ours, vtk, "time at most 1.0");
+                reporter.PrintPairedRatios(welded, vtk, "time at most 1.5");
+                if (t > 1) {
+                    reporter.PrintPairedRatios(ours, std::string("BM_Isosurface") + field + one,
+                                               "time at most 1.0");
+                    reporter.PrintPairedRatios(welded, std::string("BM_Isosurface") + field + "Weld" + one,
+                                               "time at most 1.0");
+                }
                 if (gTriangles.count(ours) && gTriangles.count(vtk) && gTriangles[vtk] > 0)
                     std::printf("triangles %s %lld, %s %lld (%.3f %% apart)\n", ours.c_str(),
                                 static_cast<long long>(gTriangles[ours]), vtk.c_str(),

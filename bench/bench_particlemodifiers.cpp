@@ -14,12 +14,16 @@
 //   to each array the preparation writes).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -96,14 +100,88 @@ template <class Entry> std::unique_ptr<AttributeSnapshot> Snap(Entry& e) {
     return s;
 }
 
-// Runs kernel(start, end) over [0, n) on `threads` threads.
+// Runs kernel(start, end) over [0, n) on `threads` threads: this one and
+// threads kept from call to call, which take slices of the range until none
+// is left. The call returns when every slice is done, without waiting for a
+// thread that has not been given a time slice yet (on a busy machine that
+// can take longer than the pass itself); such a thread finds nothing left.
+class PlainPool {
+public:
+    ~PlainPool() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mStop = true;
+        }
+        mWake.notify_all();
+        for (auto& t : mThreads)
+            t.join();
+    }
+    void Run(int64_t n, int threads, const std::function<void(int64_t, int64_t)>& kernel) {
+        while (static_cast<int>(mThreads.size()) < threads - 1)
+            mThreads.emplace_back([this] { Serve(); });
+        auto job = std::make_shared<Job>();
+        job->n = n;
+        job->slice = std::max<int64_t>(1, n / (8 * threads));
+        job->kernel = &kernel;
+        job->helpers = threads - 1;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mJob = job;
+            ++mGeneration;
+        }
+        if (threads > 1) mWake.notify_all();
+        job->Work();
+        std::unique_lock<std::mutex> lock(job->mutex);
+        job->finished.wait(lock, [&] { return job->done == job->n; });
+    }
+
+private:
+    struct Job {
+        int64_t n = 0, slice = 1;
+        const std::function<void(int64_t, int64_t)>* kernel = nullptr;
+        std::atomic<int64_t> next{0};
+        std::atomic<int> helpers{0}; // pool threads that may still join
+        std::mutex mutex;
+        std::condition_variable finished;
+        int64_t done = 0;
+        void Work() {
+            int64_t mine = 0;
+            for (int64_t s = next.fetch_add(slice); s < n; s = next.fetch_add(slice)) {
+                const int64_t e = std::min(n, s + slice);
+                (*kernel)(s, e);
+                mine += e - s;
+            }
+            std::lock_guard<std::mutex> lock(mutex);
+            done += mine;
+            if (mine > 0 && done == n) finished.notify_one();
+        }
+    };
+    void Serve() {
+        uint64_t seen = 0;
+        for (;;) {
+            std::shared_ptr<Job> job;
+            {
+                std::unique_lock<std::mutex> lock(mMutex);
+                mWake.wait(lock, [&] { return mStop || mGeneration != seen; });
+                if (mStop) return;
+                seen = mGeneration;
+                job = mJob;
+            }
+            // Only as many pool threads as the call asked for take part.
+            if (job->helpers.fetch_sub(1) > 0) job->Work();
+        }
+    }
+    std::vector<std::thread> mThreads;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    std::shared_ptr<Job> mJob;
+    uint64_t mGeneration = 0;
+    bool mStop = false;
+};
+
 void Split(int32_t n, int threads, const std::function<void(int64_t, int64_t)>& kernel) {
-    std::vector<std::thread> pool;
-    for (int w = 1; w < threads; ++w)
-        pool.emplace_back([&, w] { kernel(int64_t(n) * w / threads, int64_t(n) * (w + 1) / threads); });
-    kernel(0, int64_t(n) / threads);
-    for (auto& t : pool)
-        t.join();
+    static PlainPool pool;
+    pool.Run(n, threads, kernel);
 }
 
 void BM_Bound(benchmark::State& st) {
@@ -393,6 +471,11 @@ int main(int argc, char** argv) {
             for (const auto& p : pairs)
                 reporter.PrintRatio(p.entry + args, p.bound + args, p.target);
         }
+    // More threads must never make the plain pass slower (pairs of
+    // interleaved repetitions).
+    for (int n : {k1M, k10M})
+        reporter.PrintPairedRatios("BM_Bound/" + std::to_string(n) + "/4",
+                                   "BM_Bound/" + std::to_string(n) + "/1", "time at most 1.0");
     benchmark::Shutdown();
     DeleteGlobalObjects();
     wxFileName::Rmdir(settings, wxPATH_RMDIR_RECURSIVE);

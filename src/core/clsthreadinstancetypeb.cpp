@@ -1,5 +1,6 @@
 #include "core/clsthreadinstancetypeb.h"
 
+#include <memory>
 #include <system_error>
 #include <thread>
 
@@ -11,6 +12,7 @@ ThreadInstanceTypeB_cls::~ThreadInstanceTypeB_cls() = default;
 
 void ThreadInstanceTypeB_cls::RunAndFinish(ThreadInstanceTypeB_cls* worker) {
     BlockWorkerFlag* flag = worker->mStatus;
+    const std::shared_ptr<void> owner = std::move(worker->mFlagOwner);
     flag->store(1, std::memory_order_relaxed);
     worker->Entry();
     delete worker;

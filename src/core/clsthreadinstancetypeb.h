@@ -3,6 +3,8 @@
 // starter's array (0 not started, 1 running, 2 done).
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <utility>
 
 using BlockWorkerFlag = std::atomic<int32_t>;
 
@@ -22,9 +24,14 @@ public:
 protected:
     // The block's job.
     virtual void Entry() = 0;
+    // For a flag that lives in state shared with the starter: that state is
+    // kept until the flag is stored, after the worker is deleted, so a
+    // starter that no longer waits for this worker may let it go.
+    void HoldFlagOwner(std::shared_ptr<void> owner) { mFlagOwner = std::move(owner); }
 
 private:
     static void RunAndFinish(ThreadInstanceTypeB_cls* worker);
 
     BlockWorkerFlag* mStatus;
+    std::shared_ptr<void> mFlagOwner;
 };

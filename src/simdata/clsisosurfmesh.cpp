@@ -106,13 +106,15 @@ struct alignas(64) IsosurfWorkerScratch {
     // rows y0 ... y1 of each plane z0 ... z1 (the far ends included).
     std::vector<uint16_t> rowLow, rowHigh;
     std::vector<uint8_t> kind; // which sides of the threshold each row has
-    std::vector<CrossedCell> cells;
+    IsosurfMesh_cls::Array<CrossedCell> cells;
     // Vertex of each edge of the z planes being marched, -1 before it is
     // made: x and y edges of the lower and the upper plane (two slots per
     // voxel), z edges between them.
     std::vector<int32_t> planes[2];
     std::vector<int32_t> zEdges;
-    std::vector<float> edgeVertices; // x, y, z, then the normal, per made edge
+    // x, y, z, then the normal, per made edge; sized for the most a block
+    // can make (one per triangle corner) and not cleared between blocks.
+    IsosurfMesh_cls::Array<float> edgeVertices;
 };
 
 namespace {
@@ -157,7 +159,7 @@ void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
 // without looking at single cells.
 template <class T>
 void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
-    std::vector<CrossedCell>& cells = scratch.cells;
+    IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
     cells.clear();
     const float t = f.threshold;
     // Voxels at or below the threshold: v <= low (integers; t is not negative here).
@@ -179,6 +181,9 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     for (size_t k = 0; k < kind.size(); ++k)
         kind[k] =
             static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
+    // Room for every cell of the block, filled without a check per cell.
+    cells.resize(static_cast<size_t>(xb - xa) * static_cast<size_t>(yb - ya) * static_cast<size_t>(zb - za));
+    CrossedCell* out = cells.data();
     for (int32_t z = za; z < zb; ++z) {
         const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
         for (int32_t y = ya; y < yb; ++y) {
@@ -196,11 +201,12 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
                 const unsigned cube = left | right;
                 left =
                     ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
-                if (edgeTable[cube] == 0) continue;
-                cells.push_back({x, y, z, cube});
+                *out = {x, y, z, cube};
+                out += edgeTable[cube] != 0;
             }
         }
     }
+    cells.resize(static_cast<size_t>(out - cells.data()));
 }
 
 // Per edge of a cell: its corner with the lower coordinate (vertices are
@@ -259,24 +265,36 @@ struct MeshBudget {
 
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
-                   IsosurfMesh_cls::Block& out, MeshBudget& budget) {
+                   IsosurfMesh_cls::Block& out, MeshBudget& budget, bool weld) {
     const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const EdgeInfoTable& edges = Edges();
     const float t = f.threshold;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
-    std::vector<CrossedCell>& cells = scratch.cells;
+    IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
     FindCrossedCells(f, range, scratch);
     int64_t corners = 0;
     for (const CrossedCell& c : cells)
         corners += edges.corners[c.cube];
-    if (corners == 0 || corners * 3 > INT32_MAX) return;
-    if (!budget.Take(corners * IsosurfMesh_cls::kBytesPerCorner)) return;
-    out.vertices.resize(static_cast<size_t>(corners) * 3);
-    out.normals.resize(static_cast<size_t>(corners) * 3);
-    float* vp = out.vertices.data();
-    float* np = out.normals.data();
+    // Made edges are numbered by their first float (six per edge).
+    if (corners == 0 || corners * 6 > INT32_MAX) return;
+    // Welded, a block holds one vertex per crossed edge and three indices
+    // per triangle; its vertices are counted once they are made.
+    if (!budget.Take(weld ? corners * int64_t(sizeof(int32_t)) : corners * IsosurfMesh_cls::kBytesPerCorner))
+        return;
+    float* vp = nullptr;
+    float* np = nullptr;
+    int32_t* ip = nullptr;
+    if (weld) {
+        out.indices.resize(static_cast<size_t>(corners));
+        ip = out.indices.data();
+    } else {
+        out.vertices.resize(static_cast<size_t>(corners) * 3);
+        out.normals.resize(static_cast<size_t>(corners) * 3);
+        vp = out.vertices.data();
+        np = out.normals.data();
+    }
 
     // Each crossed edge is interpolated once, by the first cell that needs
     // it; the cells that share it copy its vertex.
@@ -286,14 +304,35 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     scratch.planes[0].assign(planeSlots * 2, -1);
     scratch.planes[1].assign(planeSlots * 2, -1);
     scratch.zEdges.assign(planeSlots, -1);
-    std::vector<float>& made = scratch.edgeVertices;
-    made.clear();
+    IsosurfMesh_cls::Array<float>& made = scratch.edgeVertices;
+    if (made.size() < static_cast<size_t>(corners) * 6) made.resize(static_cast<size_t>(corners) * 6);
+    size_t madeFloats = 0;
     int32_t* lower = scratch.planes[0].data();
     int32_t* upper = scratch.planes[1].data();
     int32_t* zEdges = scratch.zEdges.data();
     int32_t planeZ = cells.empty() ? 0 : cells.front().z;
     const float fx = static_cast<float>(f.nx), fy = static_cast<float>(f.ny), fz = static_cast<float>(f.nz);
+    // Gradients of the current cell's corners, made when first needed; a
+    // cell next along x takes over the four corners it shares.
+    float cg[8][3];
+    unsigned have = 0;
+    int32_t lastX = INT32_MIN, lastY = 0, lastZ = 0;
     for (const CrossedCell& c : cells) {
+        if (c.x == lastX + 1 && c.y == lastY && c.z == lastZ) {
+            const int from[4] = {1, 2, 5, 6}, to[4] = {0, 3, 4, 7};
+            unsigned kept = 0;
+            for (int k = 0; k < 4; ++k)
+                if (have & (1u << from[k])) {
+                    std::copy(cg[from[k]], cg[from[k]] + 3, cg[to[k]]);
+                    kept |= 1u << to[k];
+                }
+            have = kept;
+        } else {
+            have = 0;
+        }
+        lastX = c.x;
+        lastY = c.y;
+        lastZ = c.z;
         if (c.z != planeZ) {
             // The next planes: the upper one becomes the lower one when the
             // cells went up by one plane; all slots start empty otherwise.
@@ -315,8 +354,6 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         int32_t vertexOf[12];
         bool haveValues = false;
         float vals[8];
-        float cg[8][3];
-        unsigned have = 0;
         for (int e = 0; e < 12; ++e) {
             if (!(mask & (1u << e))) continue;
             const EdgeInfo& info = edges.e[e];
@@ -342,7 +379,6 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
                 vals[7] = static_cast<float>(r[3][x]);
                 haveValues = true;
             }
-            // Gradients of the corners, made once per cell.
             auto gradient = [&](int k) -> const float* {
                 if (!(have & (1u << k))) {
                     const int8_t* o = MarchingCubesTables::kCornerOffset[k];
@@ -360,8 +396,8 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
             }
             const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
             const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            const size_t index = made.size();
-            made.resize(index + 6);
+            const size_t index = madeFloats;
+            madeFloats += 6;
             float* ev = made.data() + index;
             ev[0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / fx;
             ev[1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / fy;
@@ -376,13 +412,19 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
                 ev[3] = ev[4] = 0.0f;
                 ev[5] = 1.0f;
             } else {
+                const float inverse = 1.0f / len;
                 for (int k = 0; k < 3; ++k)
-                    ev[3 + k] = g[k] / len;
+                    ev[3 + k] = g[k] * inverse;
             }
             *slot = static_cast<int32_t>(index);
             vertexOf[e] = static_cast<int32_t>(index);
         }
         const int8_t* tri = triTable[cube];
+        if (weld) {
+            for (int k = 0; tri[k] >= 0; ++k)
+                *ip++ = vertexOf[tri[k]] / 6;
+            continue;
+        }
         for (int k = 0; tri[k] >= 0; ++k) {
             const float* v = made.data() + vertexOf[tri[k]];
             vp[0] = v[0];
@@ -395,6 +437,27 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
             np += 3;
         }
     }
+    if (weld) {
+        // The made edges, split into positions and normals.
+        const size_t count = madeFloats / 6;
+        if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
+        out.vertices.resize(count * 3);
+        out.normals.resize(count * 3);
+        const float* m = made.data();
+        float* pv = out.vertices.data();
+        float* pn = out.normals.data();
+        for (size_t i = 0; i < count; ++i, m += 6, pv += 3, pn += 3) {
+            pv[0] = m[0];
+            pv[1] = m[1];
+            pv[2] = m[2];
+            pn[0] = m[3];
+            pn[1] = m[4];
+            pn[2] = m[5];
+        }
+        out.floatCount = static_cast<int32_t>(count * 3);
+        out.triangleCount = static_cast<int32_t>(corners / 3);
+        return;
+    }
     out.floatCount = static_cast<int32_t>(out.vertices.size());
     out.triangleCount = out.floatCount / 9;
     out.indices.resize(static_cast<size_t>(out.floatCount / 3));
@@ -402,42 +465,50 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         out.indices[i] = static_cast<int32_t>(i);
 }
 
-// Workers of one job that have not yet run out of blocks. The starter
-// sleeps on it instead of spinning, which would take a core from a worker
-// when there are more workers than free cores.
-struct WorkersLeft {
+// The blocks of one job and how many of them are finished, shared by the
+// starter and its workers. It lives as long as its last holder: a worker
+// that the system starts only after every block was taken finds none and
+// ends, and the starter, which waits for the blocks and not for the workers,
+// may already have gone on (on a busy machine a thread can wait for its
+// first time slice longer than the whole job takes).
+struct BlockQueue {
+    std::vector<int32_t> blocks;
+    std::atomic<size_t> next{0};
     std::mutex mutex;
     std::condition_variable allDone;
-    int32_t count = 0;
+    size_t done = 0; // blocks finished, under the mutex
+    std::unique_ptr<BlockWorkerFlag[]> flags;
+
+    // Runs the job on blocks taken from the queue until none is left, then
+    // counts them as finished; job and scratch are touched only for a block
+    // taken, while the starter still waits.
+    template <class Job> void Work(const Job& job, IsosurfWorkerScratch& scratch) {
+        size_t mine = 0;
+        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1), ++mine)
+            job(blocks[i], scratch);
+        std::lock_guard<std::mutex> lock(mutex);
+        done += mine;
+        if (mine > 0 && done == blocks.size()) allDone.notify_one();
+    }
 };
 
 // A block worker: takes the next listed block until none is left.
 template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
 public:
-    BlockWorker(BlockWorkerFlag* flag, const std::vector<int32_t>& blocks, std::atomic<size_t>& next,
-                const Job& job, IsosurfWorkerScratch& scratch, WorkersLeft& left,
-                const std::atomic<bool>* stop)
-        : ThreadInstanceTypeB_cls(flag), mBlocks(blocks), mNext(next), mJob(job), mScratch(scratch),
-          mLeft(left), mStop(stop) {}
-
-protected:
-    void Entry() override {
-        for (size_t i = mNext.fetch_add(1); i < mBlocks.size() && !StopAsked(); i = mNext.fetch_add(1))
-            mJob(mBlocks[i], mScratch);
-        // The last use of the shared state: the starter may go on once the
-        // count reaches 0 and it holds the lock.
-        std::lock_guard<std::mutex> lock(mLeft.mutex);
-        if (--mLeft.count == 0) mLeft.allDone.notify_one();
+    BlockWorker(const std::shared_ptr<BlockQueue>& queue, int32_t index, const Job& job,
+                IsosurfWorkerScratch& scratch)
+        : ThreadInstanceTypeB_cls(&queue->flags[static_cast<size_t>(index)]), mQueue(queue), mJob(job),
+          mScratch(scratch) {
+        HoldFlagOwner(queue);
     }
 
+protected:
+    void Entry() override { mQueue->Work(mJob, mScratch); }
+
 private:
-    const std::vector<int32_t>& mBlocks;
-    std::atomic<size_t>& mNext;
+    std::shared_ptr<BlockQueue> mQueue;
     const Job& mJob;
     IsosurfWorkerScratch& mScratch;
-    WorkersLeft& mLeft;
-    const std::atomic<bool>* mStop;
-    bool StopAsked() const { return mStop && mStop->load(std::memory_order_relaxed); }
 };
 
 } // namespace
@@ -495,10 +566,11 @@ int64_t IsosurfMesh_cls::GetVertexCount() const {
     return n;
 }
 
-template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job) {
-    std::atomic<size_t> next{0};
+template <class Job>
+void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job) {
+    const int64_t byWork = std::max<int64_t>(1, work / mWorkPerWorker);
     const int32_t workers = static_cast<int32_t>(
-        std::max<size_t>(1, std::min<size_t>(static_cast<size_t>(mMaxRunning), blocks.size())));
+        std::max<int64_t>(1, std::min<int64_t>({int64_t(mMaxRunning), int64_t(blocks.size()), byWork})));
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {
@@ -511,29 +583,27 @@ template <class Job> void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_
     // This thread is one of the workers: it takes blocks too instead of
     // only waiting for the others.
     const int32_t launched = workers - 1;
-    auto flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
+    auto queue = std::make_shared<BlockQueue>();
+    queue->blocks = blocks;
+    queue->flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
     for (int32_t i = 0; i < launched; ++i)
-        flags[i].store(0);
-    mFlagCount = launched;
-    WorkersLeft left;
-    left.count = launched;
+        queue->flags[i].store(0);
+    mFlagCount = 0; // the flags belong to the queue, not to this object
     for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<Job>(&flags[i], blocks, next, job, *mScratch[static_cast<size_t>(i) + 1], left,
-                              mStop))
+        // A stopped build skips the blocks still to come, which then count as
+        // finished so that no one waits for them.
+        const auto guarded = [this, &job](int32_t b, IsosurfWorkerScratch& scratch) {
+            if (!Stopped()) job(b, scratch);
+        };
+    for (int32_t i = 0; i < launched; ++i)
+        (new BlockWorker<decltype(guarded)>(queue, i, guarded, *mScratch[static_cast<size_t>(i) + 1]))
             ->Launch();
-    for (size_t i = next.fetch_add(1); i < blocks.size() && !Stopped(); i = next.fetch_add(1))
-        job(blocks[i], *mScratch[0]);
-    {
-        std::unique_lock<std::mutex> lock(left.mutex);
-        left.allDone.wait(lock, [&left] { return left.count == 0; });
-    }
-    // Each worker has at most its own deletion left to do.
-    for (int32_t i = 0; i < launched; ++i)
-        while (flags[i].load(std::memory_order_acquire) != 2)
-            std::this_thread::yield();
+    queue->Work(guarded, *mScratch[0]);
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    queue->allDone.wait(lock, [&queue] { return queue->done == queue->blocks.size(); });
 }
 
-template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold) {
+template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold, bool weld) {
     const float scale = sizeof(T) == 1 ? 255.0f : 65535.0f;
     const float t = threshold * scale;
     const int32_t ti = static_cast<int32_t>(t);
@@ -556,7 +626,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
     // cannot hold the threshold.
     MeshBudget budget;
     budget.limit = mByteLimit;
-    auto job = [this, &field, ti, &budget](int32_t b, IsosurfWorkerScratch& scratch) {
+    auto job = [this, &field, ti, &budget, weld](int32_t b, IsosurfWorkerScratch& scratch) {
         if (budget.exceeded.load(std::memory_order_relaxed)) return;
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
         const int32_t range[3][2] = {{PartStart(bx, nx), PartStart(bx + 1, nx)},
@@ -564,9 +634,15 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
                                      {PartStart(bz, nz), PartStart(bz + 1, nz)}};
         ScanBlockRows(field, range, scratch, mMin[b], mMax[b]);
         if (ti < mMin[b] || mMax[b] < ti) return;
-        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget);
+        MarchOneBlock(field, range, scratch, mBlocks[static_cast<size_t>(b)], budget, weld);
     };
-    RunOnWorkers(active, job);
+    // The work: every voxel is scanned, and each triangle of the last build
+    // (the surface changes little from frame to frame) costs about as much
+    // as forty voxels.
+    int64_t work = int64_t(nx) * ny * nz;
+    for (int32_t b : active)
+        work += 40 * int64_t(mLastTriangles[b]);
+    RunOnWorkers(active, work, job);
     mOverLimit = budget.exceeded.load();
 }
 
@@ -596,9 +672,9 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     if (source.HasVoxels()) {
         // One depth is marched: the buffer the source has.
         if (source.data16) {
-            MarchBlocks(source.data16.get(), threshold);
+            MarchBlocks(source.data16.get(), threshold, weld);
         } else {
-            MarchBlocks(source.data8.get(), threshold);
+            MarchBlocks(source.data8.get(), threshold, weld);
         }
     }
     if (Stopped()) {
@@ -617,8 +693,6 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
         return true;
     }
     EndBuild();
-    if (weld) RunWeld();
-    if (Stopped()) mSource = nullptr;
     mStop = nullptr;
     return true;
 }
@@ -674,17 +748,6 @@ void IsosurfMesh_cls::WeldBlock(Block& block) {
     block.vertices.swap(verts);
     block.normals.swap(norms);
     block.floatCount = static_cast<int32_t>(block.vertices.size());
-}
-
-void IsosurfMesh_cls::RunWeld() {
-    std::vector<int32_t> filled;
-    for (int32_t b = 0; b < kBlocks; ++b)
-        if (mBlocks[static_cast<size_t>(b)].floatCount > 0) filled.push_back(b);
-    std::stable_sort(filled.begin(), filled.end(), [this](int32_t a, int32_t b) {
-        return mBlocks[static_cast<size_t>(a)].triangleCount > mBlocks[static_cast<size_t>(b)].triangleCount;
-    });
-    auto job = [this](int32_t b, IsosurfWorkerScratch&) { WeldBlock(mBlocks[static_cast<size_t>(b)]); };
-    RunOnWorkers(filled, job);
 }
 
 bool IsosurfMesh_cls::ExportObj(const wxString& path) const {

@@ -78,21 +78,28 @@ public:
     // Workers that may run at once (at least 1).
     void SetMaxWorkers(int32_t n) { mMaxRunning = n < 1 ? 1 : n; }
     int32_t GetMaxWorkers() const { return mMaxRunning; }
+    // Work (voxels, or their worth) below which one more worker is not
+    // started; tests set 1 so that small volumes use every worker.
+    void SetWorkPerWorker(int64_t voxels) { mWorkPerWorker = voxels < 1 ? 1 : voxels; }
 
     // Cells of part b (0 ... 7) of an axis of n voxels: [start(b), start(b + 1)).
     static int32_t PartStart(int32_t b, int32_t n) { return static_cast<int32_t>(int64_t(b) * n / 8); }
     // Merges vertices of one block that lie within 1e-7 of each other on
     // every axis; each triangle keeps its place and points to shared vertices.
+    // (A welded build needs none of it: it shares each edge's vertex as it
+    // marches.)
     static void WeldBlock(Block& block);
 
 private:
     void ClearBlocks();
     void EndBuild();
-    template <class T> void MarchBlocks(const T* v, float threshold);
-    void RunWeld();
+    // With weld, each block gets one vertex per crossed edge, shared by the
+    // triangles that meet there, instead of three per triangle.
+    template <class T> void MarchBlocks(const T* v, float threshold, bool weld);
     // Runs job(b, scratch) for every listed block on at most mMaxRunning
-    // workers, each with its own scratch.
-    template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, const Job& job);
+    // workers, each with its own scratch, and on fewer when the work (in
+    // voxels marched, or their worth) is too small to pay for more.
+    template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job);
 
     std::vector<Block> mBlocks;
     // One per worker, kept from build to build so that it grows only once.
@@ -116,4 +123,8 @@ private:
     bool mOverLimit = false;
     const std::atomic<bool>* mStop = nullptr;
     bool Stopped() const { return mStop && mStop->load(std::memory_order_relaxed); }
+    // About two milliseconds of work: a worker costs its start, and on a
+    // busy machine every thread more is one more chance that the job waits
+    // for a thread the system has put aside.
+    int64_t mWorkPerWorker = int64_t(1) << 21;
 };

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -109,6 +111,7 @@ TEST(IsosurfaceLimit, ASurfaceBeyondTheByteLimitLeavesEveryBlockEmpty) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls mesh;
         mesh.SetMaxWorkers(c.workers);
+        mesh.SetWorkPerWorker(1);
         mesh.SetByteLimit(c.limit);
         ASSERT_TRUE(mesh.Build(*v, 0.5f, false));
         EXPECT_EQ(mesh.OverLimit(), !c.whole);
@@ -214,6 +217,7 @@ TEST(Isosurface, SphereIsClosedAndOnTheSurface) {
         SCOPED_TRACE(workers);
         IsosurfMesh_cls m;
         m.SetMaxWorkers(workers);
+        m.SetWorkPerWorker(1);
         ASSERT_TRUE(m.Build(*v, 0.5f, true));
         ASSERT_GT(m.GetTriangleCount(), 500);
         EXPECT_LT(m.GetVertexCount(), 3 * m.GetTriangleCount()); // welding shared them
@@ -268,15 +272,193 @@ TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
         SCOPED_TRACE(c.what);
         IsosurfMesh_cls one;
         one.SetMaxWorkers(1);
+        one.SetWorkPerWorker(1);
         ASSERT_TRUE(one.Build(*c.volume, 0.5f, false));
         ASSERT_GT(one.GetTriangleCount(), 3000);
         for (int workers : {3, 8}) {
             SCOPED_TRACE(workers);
             IsosurfMesh_cls many;
             many.SetMaxWorkers(workers);
+            many.SetWorkPerWorker(1);
             ASSERT_TRUE(many.Build(*c.before, 0.4f, false));
             ASSERT_TRUE(many.Build(*c.volume, 0.5f, false));
             ExpectSameBlocks(many, one);
+        }
+    }
+}
+
+// Marches the whole volume as one block, cell by cell, with nothing skipped
+// and nothing shared: the surface the builder must give whatever its blocks
+// and workers. A vertex is interpolated from its edge's lower corner, so the
+// cells on both sides of an edge put it at the same point.
+std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float threshold) {
+    const bool wide = v.data16 != nullptr;
+    const float t = threshold * (wide ? 65535.0f : 255.0f);
+    const int n[3] = {v.nx, v.ny, v.nz};
+    const auto at = [&](int x, int y, int z) {
+        const size_t i =
+            size_t(x % n[0]) + size_t(n[0]) * (size_t(y % n[1]) + size_t(n[1]) * size_t(z % n[2]));
+        return wide ? float(v.data16[i]) : float(v.data8[i]);
+    };
+    const int8_t(*tris)[16] = MarchingCubesTables::TriTable();
+    std::vector<std::array<Point, 3>> out;
+    for (int z = 0; z < n[2]; ++z)
+        for (int y = 0; y < n[1]; ++y)
+            for (int x = 0; x < n[0]; ++x) {
+                float value[8];
+                unsigned cube = 0;
+                for (int k = 0; k < 8; ++k) {
+                    const int8_t* o = MarchingCubesTables::kCornerOffset[k];
+                    value[k] = at(x + o[0], y + o[1], z + o[2]);
+                    if (t >= value[k]) cube |= 1u << k;
+                }
+                const auto vertex = [&](int e) {
+                    int a = MarchingCubesTables::kEdgeCorners[e][0],
+                        b = MarchingCubesTables::kEdgeCorners[e][1];
+                    const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
+                    const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
+                    if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
+                    const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
+                    const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
+                    const float d = value[b] - value[a];
+                    float mu = 0.5f;
+                    if (d != 0.0f) mu = std::min(std::max(float((double(t) - value[a]) / d), 0.02f), 0.98f);
+                    const int cell[3] = {x, y, z};
+                    Point p;
+                    for (int k = 0; k < 3; ++k)
+                        p[k] = (float(cell[k]) + (lo[k] + mu * (hi[k] - lo[k]))) / float(n[k]);
+                    return p;
+                };
+                for (int k = 0; tris[cube][k] >= 0; k += 3)
+                    out.push_back(
+                        {vertex(tris[cube][k]), vertex(tris[cube][k + 1]), vertex(tris[cube][k + 2])});
+            }
+    return out;
+}
+
+// Each triangle turned to start at its smallest corner (its winding kept),
+// then all sorted: two surfaces are the same when these lists are equal.
+std::vector<std::array<Point, 3>> Sorted(std::vector<std::array<Point, 3>> tris) {
+    for (auto& t : tris)
+        std::rotate(t.begin(), std::min_element(t.begin(), t.end()), t.end());
+    std::sort(tris.begin(), tris.end());
+    return tris;
+}
+
+// Fields with crossings in most cells and many faces cut on both diagonals,
+// also across the periodic wrap, at sizes whose blocks differ in width: the
+// builder gives the triangles of one plain marching of the whole volume, on
+// one worker or several, each cell once (a cell at a block seam neither
+// twice nor left out).
+TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
+    const auto waves = [](int x, int y, int z, int n) {
+        const double k = 2.0 * 3.14159265358979 / n;
+        return 0.5 + 0.45 * std::sin(k * 5 * x) * std::sin(k * 6 * y + 1.0) * std::sin(k * 7 * z + 2.0);
+    };
+    // Integer hash noise: neighbouring voxels are unrelated.
+    const auto noise = [](int x, int y, int z, int) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return double(h % 1000u) / 999.0;
+    };
+    const struct {
+        const char* what;
+        int n;
+        bool wide;
+        std::function<double(int, int, int, int)> field;
+    } cases[] = {
+        {"waves, 8-bit, blocks of 5 and 6 cells", 45, false, waves},
+        {"waves, 8-bit, blocks of 2 cells", 16, false, waves},
+        {"noise, 8-bit, blocks of 3 and 4 cells", 27, false, noise},
+        {"noise, 16-bit, blocks of 4 and 5 cells", 33, true, noise},
+        {"noise, 8-bit, blocks of 0 and 1 cells", 7, false, noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int top = c.wide ? 65535 : 255;
+        auto v = Volume(c.n, c.wide, [&](int x, int y, int z) {
+            return static_cast<int>(std::min(double(top), c.field(x, y, z, c.n) * top));
+        });
+        const auto want = Sorted(PlainMarch(*v, 0.5f));
+        ASSERT_GT(want.size(), size_t(c.n) * c.n * c.n / 4);
+        for (int workers : {1, 3, 8}) {
+            SCOPED_TRACE(workers);
+            IsosurfMesh_cls m;
+            m.SetMaxWorkers(workers);
+            m.SetWorkPerWorker(1);
+            ASSERT_TRUE(m.Build(*v, 0.5f, false));
+            EXPECT_EQ(m.GetTriangleCount(), static_cast<int64_t>(want.size()));
+            ASSERT_TRUE(Sorted(Triangles(m)) == want);
+        }
+    }
+}
+
+// A welded build is the unwelded surface with its vertices shared: the same
+// triangles (as positions, with their winding), the same normal at each
+// position, and within a block no two vertices at one position.
+TEST(Isosurface, WeldedBuildIsTheSameSurfaceWithSharedVertices) {
+    const auto noise = [](int x, int y, int z) {
+        uint32_t h = uint32_t(x) * 73856093u ^ uint32_t(y) * 19349663u ^ uint32_t(z) * 83492791u;
+        h ^= h >> 13;
+        h *= 0x5bd1e995u;
+        h ^= h >> 15;
+        return double(h % 1000u) / 999.0;
+    };
+    const auto waves = [](int x, int y, int z) {
+        return 0.5 + 0.45 * std::sin(x * 0.9) * std::sin(y * 0.7 + 1.0) * std::sin(z * 1.3 + 2.0);
+    };
+    const struct {
+        const char* what;
+        int n;
+        bool wide;
+        std::function<double(int, int, int)> field;
+    } cases[] = {
+        {"sphere, 8-bit", 40, false, [](int x, int y, int z) { return Sphere(x, y, z, 40, 12.3) / 255.0; }},
+        {"waves across the wrap, 16-bit", 29, true, waves},
+        {"noise, 8-bit", 27, false, noise},
+        {"noise, 16-bit", 19, true, noise},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int top = c.wide ? 65535 : 255;
+        auto v = Volume(c.n, c.wide, [&](int x, int y, int z) {
+            return static_cast<int>(std::min(double(top), c.field(x, y, z) * top));
+        });
+        IsosurfMesh_cls plain;
+        ASSERT_TRUE(plain.Build(*v, 0.5f, false));
+        ASSERT_GT(plain.GetTriangleCount(), 100);
+        std::map<Point, Point> normalAt;
+        for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+            const IsosurfMesh_cls::Block& k = plain.GetBlock(b);
+            for (int32_t i = 0; i < k.floatCount; i += 3)
+                normalAt[{k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]}] = {
+                    k.normals[i], k.normals[i + 1], k.normals[i + 2]};
+        }
+        const auto want = Sorted(Triangles(plain));
+        for (int workers : {1, 4}) {
+            SCOPED_TRACE(workers);
+            IsosurfMesh_cls welded;
+            welded.SetMaxWorkers(workers);
+            welded.SetWorkPerWorker(1);
+            ASSERT_TRUE(welded.Build(*v, 0.5f, true));
+            ASSERT_EQ(welded.GetTriangleCount(), plain.GetTriangleCount());
+            EXPECT_LT(welded.GetVertexCount() * 2, plain.GetVertexCount());
+            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+                const IsosurfMesh_cls::Block& k = welded.GetBlock(b);
+                std::set<Point> seen;
+                for (int32_t i = 0; i < k.floatCount; i += 3) {
+                    const Point p{k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]};
+                    ASSERT_TRUE(seen.insert(p).second) << "block " << b << " holds a position twice";
+                    const auto n = normalAt.find(p);
+                    ASSERT_TRUE(n != normalAt.end()) << "block " << b;
+                    EXPECT_EQ(n->second, (Point{k.normals[i], k.normals[i + 1], k.normals[i + 2]}));
+                }
+                for (int32_t i = 0; i < 3 * k.triangleCount; ++i)
+                    ASSERT_LT(k.indices[static_cast<size_t>(i)], k.floatCount / 3);
+            }
+            ASSERT_TRUE(Sorted(Triangles(welded)) == want);
         }
     }
 }
