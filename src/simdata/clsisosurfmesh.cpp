@@ -589,12 +589,11 @@ void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t w
     for (int32_t i = 0; i < launched; ++i)
         queue->flags[i].store(0);
     mFlagCount = 0; // the flags belong to the queue, not to this object
-    for (int32_t i = 0; i < launched; ++i)
-        // A stopped build skips the blocks still to come, which then count as
-        // finished so that no one waits for them.
-        const auto guarded = [this, &job](int32_t b, IsosurfWorkerScratch& scratch) {
-            if (!Stopped()) job(b, scratch);
-        };
+    // A stopped build skips the blocks still to come, which then count as
+    // finished so that no one waits for them.
+    const auto guarded = [this, &job](int32_t b, IsosurfWorkerScratch& scratch) {
+        if (!Stopped()) job(b, scratch);
+    };
     for (int32_t i = 0; i < launched; ++i)
         (new BlockWorker<decltype(guarded)>(queue, i, guarded, *mScratch[static_cast<size_t>(i) + 1]))
             ->Launch();
