@@ -387,8 +387,34 @@ double Param::ValueFillingTable(double t) const {
 }
 
 void Param::SortKeys() {
-    KeysChanged();
-    std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+    const size_t i = mTimeSetAt;
+    const bool one = i != kNoKey && !mTimeSetMany && i < mKeys.size();
+    mTimeSetAt = kNoKey;
+    mTimeSetMany = false;
+    if (!one) {
+        KeysChanged();
+        std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+        return;
+    }
+    // The other keys are in order: the moved key travels to its place, and
+    // only the keys it passed change their index.
+    const Key moved = mKeys[i];
+    size_t j = i;
+    while (j > 0 && moved.mTime < mKeys[j - 1].mTime) {
+        mKeys[j] = mKeys[j - 1];
+        --j;
+    }
+    while (j + 1 < mKeys.size() && mKeys[j + 1].mTime < moved.mTime) {
+        mKeys[j] = mKeys[j + 1];
+        ++j;
+    }
+    mKeys[j] = moved;
+    const size_t lo = std::min(i, j), hi = std::max(i, j) + 1;
+    if (mFlagLo < mFlagHi) {
+        mFlagLo = std::min(mFlagLo, lo);
+        mFlagHi = std::max(mFlagHi, hi);
+    }
+    KeysChangedIn(lo, hi);
 }
 
 void Param::SetKeys(std::vector<Key> keys) {
@@ -746,6 +772,12 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
         }
         const wxString word = TakeFirstToken(rest, "::");
         KeyChangedAt(static_cast<size_t>(i));
+        if (word == "SetX") {
+            if (mTimeSetAt == kNoKey)
+                mTimeSetAt = static_cast<size_t>(i);
+            else if (mTimeSetAt != static_cast<size_t>(i))
+                mTimeSetMany = true;
+        }
         Key& key = mKeys[static_cast<size_t>(i)];
         const bool set = key.SetField(word, rest);
         BoundKey(key);

@@ -243,6 +243,8 @@ private:
     // evaluation fills the table anew, and a selected or current key may now
     // stand anywhere.
     void KeysChanged() {
+        // A key whose time was set in place may no longer be at that index.
+        if (mTimeSetAt != kNoKey) mTimeSetMany = true;
         mEvalPartial = false;
         mEvalState.store(0, std::memory_order_relaxed);
         mFlagLo = 0;
@@ -254,15 +256,16 @@ private:
     // flags, the next evaluation refills only the entries around the keys
     // changed meanwhile, so that editing one key of a long channel does not
     // cost a pass over all of it.
-    void KeyChangedAt(size_t i) {
+    void KeyChangedAt(size_t i) { KeysChangedIn(i, i + 1); }
+    void KeysChangedIn(size_t lo, size_t hi) {
         const uint64_t state = mEvalState.load(std::memory_order_relaxed);
         if (state == FilledEvalState() && state == mEvalBuiltState) {
             mEvalPartial = true;
-            mEvalDirtyLo = i;
-            mEvalDirtyHi = i + 1;
+            mEvalDirtyLo = lo;
+            mEvalDirtyHi = hi;
         } else if (mEvalPartial && state == 0) {
-            mEvalDirtyLo = std::min(mEvalDirtyLo, i);
-            mEvalDirtyHi = std::max(mEvalDirtyHi, i + 1);
+            mEvalDirtyLo = std::min(mEvalDirtyLo, lo);
+            mEvalDirtyHi = std::max(mEvalDirtyHi, hi);
         } else {
             mEvalPartial = false;
         }
@@ -313,6 +316,13 @@ private:
     // See FlagSpanLo; the whole list until the first clearing.
     size_t mFlagLo = 0;
     size_t mFlagHi = SIZE_MAX;
+    // The one key whose time was set in place since the keys were last in
+    // order (a move sets a time, then sorts), so that the sort moves just
+    // that key; with more than one, or after other changes, the sort sorts
+    // them all.
+    static constexpr size_t kNoKey = SIZE_MAX;
+    size_t mTimeSetAt = kNoKey;
+    bool mTimeSetMany = false;
     // Each key's time less the tolerance, the binary search's array (t is at
     // or after key k, within the tolerance, exactly when t >= mEvalLow[k]). A
     // channel that is not time-dependent (or has no key) is one key holding

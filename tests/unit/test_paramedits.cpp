@@ -362,6 +362,68 @@ TEST_F(ChannelEdits, EvaluationFollowsKeysChangedInPlace) {
     EXPECT_EQ(sample(*x), sample(fresh));
 }
 
+// A key whose time is set past its neighbours and then sorted (as a move
+// records it) ends where a full sort puts it, keeps its flags, and the
+// channel evaluates as a channel built from the sorted keys; undoing the
+// move gives the keys back.
+TEST_F(ChannelEdits, SortAfterOneKeyMovedMatchesAFullSort) {
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i)
+        times.push_back(i * 3 / 100.0); // whole frames of a 100-frame scene
+    const struct {
+        const char* what;
+        int key;
+        double time;
+    } moves[] = {{"forward past many", 3, 0.71},
+                 {"backward to the front", 20, 0.01},
+                 {"to the end", 0, 0.99},
+                 {"within its neighbours", 10, 0.31},
+                 {"backward by one", 15, 0.44}};
+    auto sample = [](const Param& p) {
+        std::vector<double> v;
+        for (int i = -5; i <= 105; ++i)
+            v.push_back(p.ValueAt(i / 100.0));
+        return v;
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        Keys(times);
+        for (int k = 0; k < x->KeyCount(); ++k)
+            x->EditKey(k, [k](Key& key) { key.mType = k % 2 ? KeyType_Hermite : KeyType_Linear; });
+        x->SelectKey(m.key, true, false, -1);
+        sample(*x);
+        std::vector<Key> expected = x->GetKeys();
+        expected[static_cast<size_t>(m.key)].mTime = m.time;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+        ASSERT_TRUE(x->ExecuteCommand("Key", wxString::Format("%d::SetX::%.17g", m.key, m.time)));
+        ASSERT_TRUE(x->ExecuteCommand("SortKey", ""));
+        ASSERT_EQ(x->KeyCount(), static_cast<int>(expected.size()));
+        for (int k = 0; k < x->KeyCount(); ++k) {
+            EXPECT_DOUBLE_EQ(x->GetKey(k).mTime, expected[static_cast<size_t>(k)].mTime) << k;
+            EXPECT_EQ(x->GetKey(k).mType, expected[static_cast<size_t>(k)].mType) << k;
+            EXPECT_EQ(x->GetKey(k).mSelected, expected[static_cast<size_t>(k)].mSelected) << k;
+        }
+        EXPECT_EQ(x->CountSelectedKeys(), 1);
+        EXPECT_TRUE(x->GetKey(x->FindCurrentKey()).mSelected);
+        const Param fresh(*x);
+        EXPECT_EQ(sample(*x), sample(fresh));
+
+        // The same move through the recorded command, then undone.
+        Keys(times);
+        sample(*x);
+        x->MoveKey(m.key, m.time - times[static_cast<size_t>(m.key)], 0.0, path);
+        const Param moved(*x);
+        EXPECT_EQ(sample(*x), sample(moved));
+        gUndoHistory->Undo();
+        ASSERT_EQ(x->KeyCount(), static_cast<int>(times.size()));
+        for (int k = 0; k < x->KeyCount(); ++k) // times travel through the command text
+            EXPECT_NEAR(x->GetKey(k).mTime, times[static_cast<size_t>(k)], 1e-9) << k;
+        const Param undone(*x);
+        EXPECT_EQ(sample(*x), sample(undone));
+    }
+}
+
 TEST_F(ChannelEdits, CommandsAndIndexValidation) {
     Keys({0, 0.5, 1});
     EXPECT_TRUE(group->ExecuteCommand("x", "Key::2::SetX::0.7"));
