@@ -137,9 +137,11 @@ int main(int argc, char** argv) {
         }
         benchratio::RatioReporter reporter;
         benchmark::RunSpecifiedBenchmarks(&reporter);
-        reporter.PrintRatio("BM_PaintPlot/100000", "BM_PaintPlot/100", "time at most 2");
-        reporter.PrintRatio("BM_DragOneKey/100000", "BM_PaintPlot/100", "time at most 2");
-        reporter.PrintRatio("BM_DragOneKey/100000", "BM_DragOneKey/100", "time at most 2");
+        // Run with --benchmark_enable_random_interleaving=true and repetitions,
+        // so that each pair met the same load.
+        reporter.PrintPairedRatios("BM_PaintPlot/100000", "BM_PaintPlot/100", "time at most 2");
+        reporter.PrintPairedRatios("BM_DragOneKey/100000", "BM_PaintPlot/100", "time at most 1.5");
+        reporter.PrintPairedRatios("BM_DragOneKey/100000", "BM_DragOneKey/100", "time at most 1.5");
     }
     benchmark::Shutdown();
     wxEntryCleanup();

@@ -19,11 +19,14 @@ void ListPreOrder(const ParentObj_cls& parent, std::vector<std::pair<wxString, w
     }
 }
 
-// An attribute or data processor with the names of its parameter groups.
+// An attribute or data processor with the names of its parameter groups; an
+// attribute that is itself a group of channels (a colour curve) lists that
+// group first, under the attribute's own name.
 PickerItem ItemOf(const Attribute_cls& attribute) {
     PickerItem item;
     item.name = attribute.GetName();
     item.className = attribute.GetClassName();
+    if (const_cast<Attribute_cls&>(attribute).GetOwnChannelGroup()) item.subItems.Add(attribute.GetName());
     for (int g = 0; g < attribute.GetGroupCount(); ++g)
         if (const ParamGroup* group = attribute.GetGroup(g)) item.subItems.Add(group->GetName());
     return item;
@@ -43,6 +46,8 @@ bool ScenePickerSource::FindObject(const wxString& name, PickerObject& out) cons
     out = PickerObject();
     out.name = object->GetName();
     out.className = object->GetClassName();
+    for (int g = 0; g < object->GetGroupCount(); ++g)
+        if (const ParamGroup* group = object->GetGroup(g)) out.groups.Add(group->GetName());
     // The object's own attributes come before its modifiers.
     const int firstModifier = object->GetFirstModifierIndex();
     for (int i = 0; i < object->GetAttributeCount(); ++i)

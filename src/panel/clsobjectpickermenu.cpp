@@ -191,15 +191,18 @@ void ObjectPickerMenu::ShowObjectItems(const wxString& pickedPath) {
     if (gPickerSource && depth == 1) {
         PickerObject obj;
         if (gPickerSource->FindObject(base, obj)) {
-            for (const PickerItem& a : obj.attributes) {
-                labels.Add(a.name);
-                paths.Add(base + "::" + a.name);
+            // The object's own groups are picked here; its attributes (a
+            // material, a colour curve, a modifier) hold their groups one
+            // level further down, as data processors do.
+            for (const wxString& group : obj.groups) {
+                labels.Add(group);
+                paths.Add(base + "::" + group);
             }
             if (obj.className == "Particle_cls") {
                 labels.Add("Classify");
                 paths.Add(base + "::Classify");
             }
-            for (const auto* list : {&obj.modifiers, &obj.dataProcessors}) {
+            for (const auto* list : {&obj.attributes, &obj.modifiers, &obj.dataProcessors}) {
                 for (const PickerItem& m : *list) {
                     labels.Add(m.name + "  >");
                     paths.Add(base + "::" + m.name + "::");
@@ -242,11 +245,14 @@ void ObjectPickerMenu::ShowColorCurves(const wxString& pickedPath) {
     const wxString base = WithoutFinalSeparator(pickedPath);
     PickerObject obj;
     if (gPickerSource && depth == 1 && gPickerSource->FindObject(base, obj)) {
-        for (const PickerItem& m : obj.modifiers) {
-            if (m.className != "ColorCurve_cls") continue;
-            labels.Add(m.name);
-            paths.Add(base + "::" + m.name);
-        }
+        // An object's colour curves stand among its own attributes, before
+        // its modifiers.
+        for (const auto* list : {&obj.attributes, &obj.modifiers})
+            for (const PickerItem& m : *list) {
+                if (m.className != "ColorCurve_cls") continue;
+                labels.Add(m.name);
+                paths.Add(base + "::" + m.name);
+            }
     }
     auto* menu = new wxMenu();
     FillFirstPage(menu);

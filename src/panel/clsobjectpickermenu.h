@@ -22,10 +22,12 @@ struct PickerItem {
     wxArrayString subItems;
 };
 
-// An object with its attribute, modifier and data-processor lists.
+// An object with its own parameter groups and its attribute, modifier and
+// data-processor lists.
 struct PickerObject {
     wxString name;
     wxString className;
+    wxArrayString groups;
     std::vector<PickerItem> attributes;
     std::vector<PickerItem> modifiers;
     std::vector<PickerItem> dataProcessors;

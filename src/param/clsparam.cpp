@@ -94,7 +94,7 @@ void Param::AppendNameToPath(wxString& path) const {
 }
 
 int Param::FindCurrentKey() const {
-    for (size_t i = 0; i < mKeys.size(); ++i)
+    for (size_t i = FlagSpanLo(); i < FlagSpanHi(); ++i)
         if (mKeys[i].mCurrent) return static_cast<int>(i);
     return -1;
 }
@@ -135,19 +135,16 @@ bool Param::HasSelectedKey() const {
     const int known = mSelectedState.load(std::memory_order_relaxed);
     if (known >= 0) return known != 0;
     bool any = false;
-    for (const Key& k : mKeys)
-        if (k.mSelected) {
-            any = true;
-            break;
-        }
+    for (size_t i = FlagSpanLo(); i < FlagSpanHi() && !any; ++i)
+        any = mKeys[i].mSelected;
     mSelectedState.store(any ? 1 : 0, std::memory_order_relaxed);
     return any;
 }
 
 int Param::CountSelectedKeys() const {
     int n = 0;
-    for (const Key& k : mKeys)
-        if (k.mSelected) ++n;
+    for (size_t i = FlagSpanLo(); i < FlagSpanHi(); ++i)
+        if (mKeys[i].mSelected) ++n;
     return n;
 }
 
@@ -321,6 +318,18 @@ bool Param::FillEvalTable() const {
         return false;
     const size_t n = mKeys.size();
     const Key* keys = mKeys.data();
+    if (mEvalPartial && mEvalBuiltState == filled && mEvalCount == n && n > 1 && IsTimeDependent()) {
+        // Keys changed in place since the last fill: their entries and their
+        // neighbours' (whose tangents read them) are computed again.
+        const size_t from = mEvalDirtyLo > 0 ? mEvalDirtyLo - 1 : 0;
+        const size_t to = std::min(n, mEvalDirtyHi + 1);
+        for (size_t k = from; k < to; ++k)
+            FillEvalEntry(k);
+        FillEvalEnds();
+        mEvalPartial = false;
+        mEvalState.store(filled, std::memory_order_release);
+        return true;
+    }
     mEvalLeadExtrapolates = false;
     mEvalTrailExtrapolates = false;
     mEvalLeadSlope = 0.0;
@@ -335,24 +344,38 @@ bool Param::FillEvalTable() const {
         mEvalCount = n;
         mEvalLow.resize(n);
         mEvalKeys.resize(n);
-        for (size_t k = 0; k < n; ++k) {
-            // End keys take the channel's own rule (flat or extrapolated); inner
-            // keys the tangent between their neighbours; cached tangents as cached.
-            const double tangent = mTangentCache || k == 0 || k + 1 == n ? GetTangent(static_cast<int>(k))
-                                                                         : InnerTangent(keys, k);
-            mEvalLow[k] = keys[k].mTime - kTimeTolerance;
-            mEvalKeys[k] =
-                EvalKey{keys[k].mTime, keys[k].mValue, HermiteWeight(keys[k]) * tangent, keys[k].mType};
-        }
-        // As ValueBeyondKeys extrapolates.
-        const bool extrapolated = IsExtrapolated();
-        mEvalLeadExtrapolates = extrapolated && keys[0].mType != KeyType_Step && n > 1;
-        if (mEvalLeadExtrapolates) mEvalLeadSlope = GetTangent(0);
-        mEvalTrailExtrapolates = extrapolated && keys[n - 1].mType != KeyType_Step;
-        if (mEvalTrailExtrapolates) mEvalTrailSlope = GetTangent(static_cast<int>(n - 1));
+        for (size_t k = 0; k < n; ++k)
+            FillEvalEntry(k);
+        FillEvalEnds();
     }
+    mEvalPartial = false;
+    mEvalBuiltState = filled;
     mEvalState.store(filled, std::memory_order_release);
     return true;
+}
+
+void Param::FillEvalEntry(size_t k) const {
+    const size_t n = mKeys.size();
+    const Key* keys = mKeys.data();
+    // End keys take the channel's own rule (flat or extrapolated); inner
+    // keys the tangent between their neighbours; cached tangents as cached.
+    const double tangent =
+        mTangentCache || k == 0 || k + 1 == n ? GetTangent(static_cast<int>(k)) : InnerTangent(keys, k);
+    mEvalLow[k] = keys[k].mTime - kTimeTolerance;
+    mEvalKeys[k] = EvalKey{keys[k].mTime, keys[k].mValue, HermiteWeight(keys[k]) * tangent, keys[k].mType};
+}
+
+void Param::FillEvalEnds() const {
+    // As ValueBeyondKeys extrapolates.
+    const size_t n = mKeys.size();
+    const Key* keys = mKeys.data();
+    const bool extrapolated = IsExtrapolated();
+    mEvalLeadSlope = 0.0;
+    mEvalTrailSlope = 0.0;
+    mEvalLeadExtrapolates = extrapolated && keys[0].mType != KeyType_Step && n > 1;
+    if (mEvalLeadExtrapolates) mEvalLeadSlope = GetTangent(0);
+    mEvalTrailExtrapolates = extrapolated && keys[n - 1].mType != KeyType_Step;
+    if (mEvalTrailExtrapolates) mEvalTrailSlope = GetTangent(static_cast<int>(n - 1));
 }
 
 double Param::ValueFillingTable(double t) const {
@@ -364,8 +387,34 @@ double Param::ValueFillingTable(double t) const {
 }
 
 void Param::SortKeys() {
-    KeysChanged();
-    std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+    const size_t i = mTimeSetAt;
+    const bool one = i != kNoKey && !mTimeSetMany && i < mKeys.size();
+    mTimeSetAt = kNoKey;
+    mTimeSetMany = false;
+    if (!one) {
+        KeysChanged();
+        std::sort(mKeys.begin(), mKeys.end(), [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+        return;
+    }
+    // The other keys are in order: the moved key travels to its place, and
+    // only the keys it passed change their index.
+    const Key moved = mKeys[i];
+    size_t j = i;
+    while (j > 0 && moved.mTime < mKeys[j - 1].mTime) {
+        mKeys[j] = mKeys[j - 1];
+        --j;
+    }
+    while (j + 1 < mKeys.size() && mKeys[j + 1].mTime < moved.mTime) {
+        mKeys[j] = mKeys[j + 1];
+        ++j;
+    }
+    mKeys[j] = moved;
+    const size_t lo = std::min(i, j), hi = std::max(i, j) + 1;
+    if (mFlagLo < mFlagHi) {
+        mFlagLo = std::min(mFlagLo, lo);
+        mFlagHi = std::max(mFlagHi, hi);
+    }
+    KeysChangedIn(lo, hi);
 }
 
 void Param::SetKeys(std::vector<Key> keys) {
@@ -391,13 +440,22 @@ void Param::ReplaceKey(int i, const Key& changed) {
 
 void Param::SetKeySelected(int i, bool selected) {
     mKeys[static_cast<size_t>(i)].mSelected = selected;
+    if (selected) NoteFlagAt(static_cast<size_t>(i));
+    SelectionChanged();
+}
+
+void Param::ClearKeyFlags(bool selected, bool current) {
+    for (size_t i = FlagSpanLo(); i < FlagSpanHi(); ++i) {
+        Key& k = mKeys[i];
+        if (selected) k.mSelected = false;
+        if (current) k.mCurrent = false;
+    }
+    if (selected && current) mFlagLo = mFlagHi = 0;
     SelectionChanged();
 }
 
 void Param::DeselectAllKeys() {
-    for (Key& k : mKeys)
-        k.mSelected = false;
-    SelectionChanged();
+    ClearKeyFlags(true, false);
 }
 
 void Param::CacheTangents() {
@@ -592,9 +650,11 @@ void Param::MoveKey(int i, double dt, double dv, wxString path) {
 }
 
 namespace {
-// Finds the key that still stands at its original time `t` (exact match).
-int FindExact(const std::vector<Key>& keys, double t, bool selectedOnly) {
-    for (size_t i = 0; i < keys.size(); ++i)
+// Finds the key that still stands at its original time `t` (exact match),
+// among the keys from index `from` up to `to`.
+int FindExact(const std::vector<Key>& keys, double t, bool selectedOnly, size_t from = 0,
+              size_t to = SIZE_MAX) {
+    for (size_t i = from; i < keys.size() && i < to; ++i)
         if (keys[i].mTime == t && (!selectedOnly || keys[i].mSelected)) return static_cast<int>(i);
     return -1;
 }
@@ -613,13 +673,13 @@ void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
     // their original times (moves re-sort the channel), and a key that an
     // earlier move replaced is not moved any more.
     std::vector<double> order;
-    for (const Key& k : mKeys)
-        if (k.mSelected) order.push_back(k.mTime);
+    for (size_t i = FlagSpanLo(); i < FlagSpanHi(); ++i)
+        if (mKeys[i].mSelected) order.push_back(mKeys[i].mTime);
     if (dt > 0) std::reverse(order.begin(), order.end());
     std::vector<double> landed;
     for (double t : order) {
         if (NearAny(landed, t)) continue;
-        const int i = FindExact(mKeys, t, true);
+        const int i = FindExact(mKeys, t, true, FlagSpanLo(), FlagSpanHi());
         if (i < 0) continue;
         bool deletedBefore;
         const double target = SnapTime(t + dt);
@@ -711,7 +771,13 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
             return false;
         }
         const wxString word = TakeFirstToken(rest, "::");
-        KeysChanged();
+        KeyChangedAt(static_cast<size_t>(i));
+        if (word == "SetX") {
+            if (mTimeSetAt == kNoKey)
+                mTimeSetAt = static_cast<size_t>(i);
+            else if (mTimeSetAt != static_cast<size_t>(i))
+                mTimeSetMany = true;
+        }
         Key& key = mKeys[static_cast<size_t>(i)];
         const bool set = key.SetField(word, rest);
         BoundKey(key);
@@ -750,21 +816,16 @@ bool Param::ExecuteCommand(const wxString& first, wxString rest) {
 bool Param::SelectKeysNear(double t, bool sel, bool keep, double tol) {
     if (tol == -1.0) tol = 0.25 / FrameMaxNow();
     SelectionChanged();
-    if (!keep)
-        for (Key& k : mKeys)
-            k.mSelected = false;
-    int found = -1;
-    for (size_t i = 0; i < mKeys.size(); ++i) {
-        if (t - tol < mKeys[i].mTime && mKeys[i].mTime < t + tol) {
-            mKeys[i].mSelected = sel;
-            found = static_cast<int>(i);
-            break;
-        }
-    }
-    if (found < 0) return false;
-    for (Key& k : mKeys)
-        k.mCurrent = false;
-    mKeys[static_cast<size_t>(found)].mCurrent = true;
+    if (!keep) ClearKeyFlags(true, false);
+    // The first key after t - tol, the keys being in time order.
+    const auto first =
+        std::partition_point(mKeys.begin(), mKeys.end(), [&](const Key& k) { return !(t - tol < k.mTime); });
+    if (first == mKeys.end() || !(first->mTime < t + tol)) return false;
+    const size_t found = static_cast<size_t>(first - mKeys.begin());
+    ClearKeyFlags(!keep, true);
+    mKeys[found].mSelected = sel;
+    mKeys[found].mCurrent = true;
+    NoteFlagAt(found);
     return true;
 }
 
@@ -779,15 +840,11 @@ bool Param::SelectKey(int i, bool sel, bool keep, double tol) {
         return any;
     }
     SelectionChanged();
-    if (!keep && mOwner)
-        mOwner->DeselectKeysExcept("");
-    else if (!keep)
-        for (Key& k : mKeys)
-            k.mSelected = false;
-    for (Key& k : mKeys)
-        k.mCurrent = false;
+    if (!keep && mOwner) mOwner->DeselectKeysExcept("");
+    ClearKeyFlags(!keep, true);
     mKeys[static_cast<size_t>(i)].mSelected = sel;
     mKeys[static_cast<size_t>(i)].mCurrent = true;
+    NoteFlagAt(static_cast<size_t>(i));
     return true;
 }
 
@@ -795,9 +852,12 @@ void Param::SelectAllKeys(bool single) {
     if (!single && OwnerLinked())
         for (Param& dim : mOwner->mDims)
             dim.SelectAllKeys(true);
-    if (IsTimeDependent())
+    if (IsTimeDependent()) {
         for (Key& k : mKeys)
             k.mSelected = true;
+        mFlagLo = 0;
+        mFlagHi = SIZE_MAX;
+    }
     SelectionChanged();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <vector>
@@ -202,6 +203,9 @@ private:
     // Fills the table for the present keys and flags unless another thread
     // does so; tells whether it is filled.
     bool FillEvalTable() const;
+    // Entry k of the table for the present keys; the slopes beyond the ends.
+    void FillEvalEntry(size_t k) const;
+    void FillEvalEnds() const;
     // ValueAt when the table is not filled: fills it, or evaluates on the
     // keys themselves while another thread fills it.
     [[gnu::cold]] double ValueFillingTable(double t) const;
@@ -235,12 +239,56 @@ private:
         return v0 + s * m0 + s * s * (3 * v1 - 3 * v0 - 2 * m0 - m1) +
                s * s * s * (2 * v0 - 2 * v1 + m0 + m1);
     }
-    // Every change of a key's time, value, type or ease, of the key list or
-    // of the tangent cache: the next evaluation fills the table anew.
+    // Every change of the key list or of the tangent cache: the next
+    // evaluation fills the table anew, and a selected or current key may now
+    // stand anywhere.
     void KeysChanged() {
+        // A key whose time was set in place may no longer be at that index.
+        if (mTimeSetAt != kNoKey) mTimeSetMany = true;
+        mEvalPartial = false;
+        mEvalState.store(0, std::memory_order_relaxed);
+        mFlagLo = 0;
+        mFlagHi = SIZE_MAX;
+        SelectionChanged();
+    }
+    // A change of key i's time, value, type or ease in place (the list and
+    // the keys' flags unchanged): when the table was filled for the present
+    // flags, the next evaluation refills only the entries around the keys
+    // changed meanwhile, so that editing one key of a long channel does not
+    // cost a pass over all of it.
+    void KeyChangedAt(size_t i) { KeysChangedIn(i, i + 1); }
+    void KeysChangedIn(size_t lo, size_t hi) {
+        const uint64_t state = mEvalState.load(std::memory_order_relaxed);
+        if (state == FilledEvalState() && state == mEvalBuiltState) {
+            mEvalPartial = true;
+            mEvalDirtyLo = lo;
+            mEvalDirtyHi = hi;
+        } else if (mEvalPartial && state == 0) {
+            mEvalDirtyLo = std::min(mEvalDirtyLo, lo);
+            mEvalDirtyHi = std::max(mEvalDirtyHi, hi);
+        } else {
+            mEvalPartial = false;
+        }
         mEvalState.store(0, std::memory_order_relaxed);
         SelectionChanged();
     }
+    // The index span [lo, hi) outside which no key is selected or current,
+    // clamped to the keys.
+    size_t FlagSpanLo() const { return std::min(mFlagLo, mKeys.size()); }
+    size_t FlagSpanHi() const { return std::min(mFlagHi, mKeys.size()); }
+    // Key i now carries a flag.
+    void NoteFlagAt(size_t i) {
+        if (mFlagLo >= mFlagHi) {
+            mFlagLo = i;
+            mFlagHi = i + 1;
+        } else {
+            mFlagLo = std::min(mFlagLo, i);
+            mFlagHi = std::max(mFlagHi, i + 1);
+        }
+    }
+    // Clears the selected and/or current flag of every key (only the flag
+    // span is visited).
+    void ClearKeyFlags(bool selected, bool current);
     // Every change of a key's selection or of the key list.
     void SelectionChanged() {
         mSelectedState.store(-1, std::memory_order_relaxed);
@@ -258,6 +306,23 @@ private:
     // after a change of the keys. They are written only by the thread that
     // set kEvalFilling, before it publishes the filled state.
     mutable std::atomic<uint64_t> mEvalState{0};
+    // The filled state the table was last filled for, and, while
+    // mEvalPartial, the index range of keys changed in place since then;
+    // main thread only, read by the thread that fills.
+    mutable uint64_t mEvalBuiltState = 0;
+    mutable bool mEvalPartial = false;
+    mutable size_t mEvalDirtyLo = 0;
+    mutable size_t mEvalDirtyHi = 0;
+    // See FlagSpanLo; the whole list until the first clearing.
+    size_t mFlagLo = 0;
+    size_t mFlagHi = SIZE_MAX;
+    // The one key whose time was set in place since the keys were last in
+    // order (a move sets a time, then sorts), so that the sort moves just
+    // that key; with more than one, or after other changes, the sort sorts
+    // them all.
+    static constexpr size_t kNoKey = SIZE_MAX;
+    size_t mTimeSetAt = kNoKey;
+    bool mTimeSetMany = false;
     // Each key's time less the tolerance, the binary search's array (t is at
     // or after key k, within the tolerance, exactly when t >= mEvalLow[k]). A
     // channel that is not time-dependent (or has no key) is one key holding

@@ -17,6 +17,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/popupmenuhands.h"
 #include "common/userhands.h"
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
@@ -619,6 +620,46 @@ TEST_F(ColorCurveEditorTest, NavigatorAndRulerCountIn1024ths) {
     })) << editor->mNaviCurrent.GetValue();
     const double steps = editor->mNaviCurrent.GetDouble() * 1024;
     EXPECT_NEAR(steps, std::round(steps), 1e-3) << "a whole number of 1024ths";
+}
+
+// The drop-down beside the linked path lists the data objects, each opening
+// its colour curves; the chosen curve is linked and shown in the strip.
+TEST_F(ColorCurveEditorTest, DropDownListsEveryDataObjectsCurvesAndShowsTheChosenOne) {
+    gSceneObjCtrl->NewObject("Streamline", "Flow");
+    testutil::PumpEvents(20);
+    wxWindow* dropDown = editor->FindWindow(CommandId::kObjectDropDown);
+    ASSERT_NE(dropDown, nullptr);
+    testutil::PopupMenuHands menus(editor, hands);
+    const std::vector<std::string> objects = {"Dust >", "Smoke >", "Flow >"};
+    auto seen = menus.Walk(dropDown, {-1});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], objects);
+    for (int o = 0; o < 3; ++o) {
+        SCOPED_TRACE(objects[static_cast<size_t>(o)]);
+        seen = menus.Walk(dropDown, {o, -1});
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1], std::vector<std::string>{"ColorCurve.0"});
+    }
+
+    RedToBlue(Curve("Smoke"));
+    seen = menus.Walk(dropDown, {1, 0});
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(editor->GetLinkPath(), PathOf("Smoke"));
+    EXPECT_EQ(editor->GetLinkedCurve(), &Curve("Smoke"));
+    const wxImage image = PaintStrip();
+    GraphColorCurve_cls& strip = *editor->mStrip;
+    const int n = strip.mWidth - strip.mLeftMargin - strip.mRightMargin;
+    ASSERT_GT(n, 100);
+    for (int i : {n / 7, n / 2, 4 * n / 5}) {
+        const double t = static_cast<double>(i) / n;
+        const int x = strip.TimeToX(t, 0);
+        double alpha = 0.0;
+        const wxColour colour = Curve("Smoke").EvaluateColour(t, &alpha);
+        const int k = (x / GraphColorCurve_cls::kChecker) % 2;
+        const wxColour want = MixColour(wxColour(98 + 64 * k, 98 + 64 * k, 98 + 64 * k), colour, alpha);
+        EXPECT_EQ(wxColour(image.GetRed(x, 3), image.GetGreen(x, 3), image.GetBlue(x, 3)), want)
+            << "column " << i;
+    }
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/popupmenuhands.h"
 #include "common/userhands.h"
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
@@ -910,6 +911,134 @@ TEST_F(GraphEditorTest, TicModeSceneLengthAndPinFollowTheUser) {
     ASSERT_TRUE(testutil::PumpUntil([this] { return editor->mPinned.GetInt() == 0; }));
     AppHooks::Broadcast("SelectParamGroup", kBoxPosition);
     EXPECT_EQ(editor->GetLinkPath(), kBoxPosition);
+}
+
+// The drop-down beside the group label walks from every scene object down to
+// one of its parameter groups: an object opens its own groups ("Position",
+// "RotationEuler", "Quaternion", "Scale"), then its attributes, each opening
+// its groups in turn. The chosen group is linked and its keyed curves drawn.
+TEST_F(GraphEditorTest, DropDownWalksEveryObjectDownToItsGroupsAndShowsTheChosenCurves) {
+    gSceneObjCtrl->NewObject("MeshObj", "Crate");
+    gSceneObjCtrl->NewObject("Streamline", "Flow");
+    testutil::PumpEvents(20);
+    wxWindow* dropDown = editor->FindWindow(CommandId::kObjectDropDown);
+    ASSERT_NE(dropDown, nullptr);
+    testutil::PopupMenuHands menus(editor, hands);
+
+    const std::vector<std::string> objects = {"World  >",  "Initial Light  >", "Box  >",
+                                              "Camera  >", "Crate  >",         "Flow  >"};
+    auto seen = menus.Walk(dropDown, {-1});
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], objects);
+
+    const std::vector<std::string> ownGroups = {"Position", "RotationEuler", "Quaternion", "Scale"};
+    auto with = [&](std::vector<std::string> tail) {
+        std::vector<std::string> all = ownGroups;
+        all.insert(all.end(), tail.begin(), tail.end());
+        return all;
+    };
+    const struct {
+        int object;
+        std::vector<std::string> items;
+    } cases[] = {
+        {4, with({"Material  >"})},
+        {5, with({"Material.0  >", "ColorCurve.0  >", "StreamlineProp  >"})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(objects[static_cast<size_t>(c.object)]);
+        seen = menus.Walk(dropDown, {c.object, -1});
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1], c.items);
+    }
+
+    // Every attribute opens groups that the editor links to.
+    for (const auto& c : cases)
+        for (size_t a = ownGroups.size(); a < c.items.size(); ++a) {
+            SCOPED_TRACE(c.items[a]);
+            seen = menus.Walk(dropDown, {c.object, static_cast<int>(a), 0});
+            ASSERT_EQ(seen.size(), 3u);
+            EXPECT_FALSE(seen[2].empty());
+            EXPECT_NE(editor->GetLinkedGroup(), nullptr) << editor->GetLinkPath();
+        }
+
+    // Choosing Crate › Position links it and draws its keyed curves.
+    ParamGroup* crate = gSceneObjCtrl->FindParamGroupByPath("SceneObjCtrl::Obj::Crate::Position");
+    ASSERT_NE(crate, nullptr);
+    const double values[3] = {2.0, 5.0, 8.0};
+    for (size_t i = 0; i < 3; ++i) {
+        Param& p = crate->mDims[i];
+        p.mTimeDepend.SetValue("1");
+        std::vector<Key> keys(2);
+        keys[0].mTime = TimeOfFrame(10);
+        keys[0].mValue = values[i];
+        keys[1].mTime = TimeOfFrame(60);
+        keys[1].mValue = values[i] + 1.0;
+        for (Key& k : keys)
+            k.mType = KeyType_Linear;
+        p.SetKeys(keys);
+    }
+    seen = menus.Walk(dropDown, {4, 0});
+    ASSERT_EQ(seen.size(), 2u);
+    ASSERT_EQ(editor->GetLinkPath(), "SceneObjCtrl::Obj::Crate::Position");
+    EXPECT_EQ(editor->GetLinkedGroup(), crate);
+    editor->mValueRuler->SetValueRange(-1.0, 11.0);
+    editor->RefreshStrips();
+    testutil::PumpEvents(20);
+    const wxImage image = Paint();
+    GraphPanel_cls* plot = editor->mPlot;
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(plot->GetMarkerRects()[i].size(), 2u) << "a marker per key";
+        const int x = (plot->TimeToX(TimeOfFrame(10)) + plot->TimeToX(TimeOfFrame(60))) / 2;
+        EXPECT_TRUE(
+            HasColourNear(image, x, plot->ValueToY(values[i] + 0.5), GraphPanel_cls::kChannelColours[i], 2))
+            << "the curve in the channel's colour between the keys";
+    }
+}
+
+// A key dragged in a group whose channels share their key times ("Linked="
+// on, the default) takes the keys of the other channels at its time along;
+// with the group's link toggle off, only the dragged channel's key moves.
+// Either way the drag is one undo step.
+TEST_F(GraphEditorTest, DragMovesTheKeysTheClickSelectedInOneUndoStep) {
+    const struct {
+        const char* name;
+        bool unlink;
+        std::vector<bool> moved;
+    } cases[] = {
+        {"linked group", false, {true, true, true}},
+        {"link toggled off", true, {true, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 3; ++i)
+            KeyChannel(i, {{10, 1.0 + i}, {23, 4.0 + i}, {80, 2.0 + i}});
+        Position().mLinked.SetValue("1");
+        Link();
+        if (c.unlink) {
+            wxWindow* toggle = editor->FindWindow(CommandId::kLinkToggle);
+            ASSERT_NE(toggle, nullptr);
+            hands.Click(toggle);
+            ASSERT_TRUE(testutil::PumpUntil([] { return !Position().IsLinked(); }));
+        }
+        const wxRect area = editor->mPlot->GetScreenRect();
+        hands.ClickAt(wxPoint(area.x + 8, area.y + 8)); // clears the selection
+        const wxPoint key = KeyOnScreen(0, 1);
+        const int cursor = gUndoHistory->GetCursor();
+        const int dx = editor->mPlot->TimeToX(TimeOfFrame(33)) - editor->mPlot->TimeToX(TimeOfFrame(23));
+        Drag(key, key + wxPoint(dx, 0));
+        ASSERT_TRUE(
+            testutil::PumpUntil([] { return Position().mDims[0].GetKey(1).mTime > TimeOfFrame(28); }));
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(Position().mDims[i].GetKey(1).mTime, TimeOfFrame(c.moved[i] ? 33 : 23), 1e-9)
+                << "channel " << i;
+        gUndoHistory->Undo();
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "one undo step";
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(Position().mDims[i].GetKey(1).mTime, TimeOfFrame(23), 1e-9) << "channel " << i;
+        if (c.unlink) gUndoHistory->Undo(); // the click on the link toggle
+        EXPECT_TRUE(Position().IsLinked());
+    }
 }
 
 } // namespace

@@ -234,9 +234,12 @@ public:
         if (name != "Stars") return false;
         out.name = "Stars";
         out.className = "Particle_cls";
-        out.attributes = {PickerItem{"Material", "MaterialParticle_cls", {}}};
-        out.modifiers = {PickerItem{"Heat", "ColorCurve_cls", {}},
-                         PickerItem{"Coord", "VolumeCoord_cls", {}}};
+        out.groups = One("Position");
+        out.groups.Add("Scale");
+        // A colour curve stands among the object's own attributes.
+        out.attributes = {PickerItem{"Material", "MaterialParticle_cls", One("Diffuse")},
+                          PickerItem{"Heat", "ColorCurve_cls", One("Heat")}};
+        out.modifiers = {PickerItem{"Coord", "VolumeCoord_cls", {}}};
         out.dataProcessors = {PickerItem{"Tracker", "Tracking_cls", One("Script")}};
         return true;
     }
@@ -328,10 +331,24 @@ TEST_F(PickerTest, DrillDownIntoObjectsAndDataObjects) {
     EXPECT_EQ(picker.labels[0], "Camera01  >");
     EXPECT_EQ(picker.GetPickedPath(6072 + 12), ""); // Stars: drills down
     EXPECT_EQ(picker.depth, 1);
-    EXPECT_EQ(shown, (std::vector<std::string>{"Material", "Classify", "Heat  >", "Coord  >", "Tracker  >"}));
-    EXPECT_EQ(picker.GetPickedPath(6072 + 1), "Stars::Classify");
+    // The object's own groups, its script item, then every attribute,
+    // modifier and data processor opening its groups.
+    const std::vector<std::string> items = {"Position", "Scale",    "Classify",  "Material  >",
+                                            "Heat  >",  "Coord  >", "Tracker  >"};
+    EXPECT_EQ(shown, items);
+    EXPECT_EQ(picker.GetPickedPath(6072 + 0), "Stars::Position");
+    picker.BuildObjectList(nullptr);
+    picker.GetPickedPath(6072 + 12);
+    EXPECT_EQ(picker.GetPickedPath(6072 + 2), "Stars::Classify");
+    picker.BuildObjectList(nullptr);
+    picker.GetPickedPath(6072 + 12);
     EXPECT_EQ(picker.GetPickedPath(6072 + 3), "");
     EXPECT_EQ(picker.depth, 2);
+    EXPECT_EQ(shown, (std::vector<std::string>{"Diffuse", "CustomDependScript"}));
+    EXPECT_EQ(picker.GetPickedPath(6072), "Stars::Material::Diffuse");
+    picker.BuildObjectList(nullptr);
+    picker.GetPickedPath(6072 + 12);
+    EXPECT_EQ(picker.GetPickedPath(6072 + 5), "");
     EXPECT_EQ(shown, (std::vector<std::string>{"CustomCoord"}));
     EXPECT_EQ(picker.GetPickedPath(6072), "Stars::Coord::CustomCoord");
 

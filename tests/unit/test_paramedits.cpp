@@ -265,6 +265,165 @@ TEST_F(ChannelEdits, SelectedKeyAnswerFollowsEveryChange) {
     }
 }
 
+// Selections and the current key follow every sequence of selection calls
+// and key-list changes, as a look at every key tells them (the channel keeps
+// track of where its flagged keys are, so that clearing them on a long
+// channel does not visit every key).
+TEST_F(ChannelEdits, SelectionAnswersMatchTheKeysAfterLongSequences) {
+    std::vector<double> times;
+    for (int i = 0; i < 40; ++i)
+        times.push_back(i / 40.0);
+    Keys(times);
+    const std::vector<std::function<void(int)>> steps = {
+        [&](int i) { x->SelectKey(i % x->KeyCount(), true, false, -1); },
+        [&](int i) { x->SelectKey(i % x->KeyCount(), true, true, -1); },
+        [&](int i) { x->SelectKey(i % x->KeyCount(), false, true, -1); },
+        [&](int i) { x->SelectKeysNear(x->GetKey(i % x->KeyCount()).mTime, true, i % 2 == 0, 1e-6); },
+        [&](int) { x->SelectKeysNear(2.0, true, false, 1e-6); },
+        [&](int i) { x->SetKeySelected(i % x->KeyCount(), i % 3 != 0); },
+        [&](int) { x->DeselectAllKeys(); },
+        [&](int) { x->SelectAllKeys(true); },
+        [&](int) { group->DeselectKeysExcept(""); },
+        [&](int i) {
+            x->ExecuteCommand("InsertKey", wxString::Format("%d::%g::1::1::1::1", i % x->KeyCount(),
+                                                            x->GetKey(i % x->KeyCount()).mTime - 1e-4));
+        },
+        [&](int i) {
+            if (x->KeyCount() > 2) x->ExecuteCommand("DeleteKey", wxString::Format("%d", i % x->KeyCount()));
+        },
+        [&](int i) { x->ExecuteCommand("Key", wxString::Format("%d::SetValue::%d", i % x->KeyCount(), i)); },
+        [&](int) { x->MirrorKeys(); },
+    };
+    unsigned seed = 7;
+    for (int n = 0; n < 600; ++n) {
+        seed = seed * 1103515245u + 12345u;
+        const int step = static_cast<int>((seed >> 8) % steps.size());
+        const int arg = static_cast<int>((seed >> 4) % 97);
+        steps[static_cast<size_t>(step)](arg);
+        int selected = 0, current = -1;
+        for (int k = 0; k < x->KeyCount(); ++k) {
+            if (x->GetKey(k).mSelected) ++selected;
+            if (x->GetKey(k).mCurrent && current < 0) current = k;
+        }
+        ASSERT_EQ(x->CountSelectedKeys(), selected) << "step " << n << " (" << step << ")";
+        ASSERT_EQ(x->HasSelectedKey(), selected > 0) << "step " << n << " (" << step << ")";
+        ASSERT_EQ(x->FindCurrentKey(), current) << "step " << n << " (" << step << ")";
+    }
+}
+
+// Keys changed in place (value, type, ease, time) after the channel was
+// evaluated give the values that a channel evaluated for the first time
+// gives: the neighbours' tangents and the extrapolated ends follow too.
+TEST_F(ChannelEdits, EvaluationFollowsKeysChangedInPlace) {
+    std::vector<Key> keys;
+    for (int i = 0; i < 12; ++i) {
+        Key k;
+        k.mTime = i / 11.0;
+        k.mValue = (i * 7 % 5) - 2.0;
+        k.mType = i % 3 == 0 ? KeyType_Linear : KeyType_Hermite;
+        k.mEase = 1.0;
+        keys.push_back(k);
+    }
+    x->SetKeys(keys);
+    x->mExtrapolate.SetValue("1");
+    const struct {
+        const char* what;
+        const char* command;
+    } edits[] = {
+        {"inner value", "5::SetValue::9"},        {"first value", "0::SetValue::-4"},
+        {"last value", "11::SetValue::3"},        {"type", "6::SetType::0"},
+        {"ease", "7::SetEaseFactor::0.25"},       {"time within its neighbours", "3::SetX::0.3"},
+        {"second key's value", "1::SetValue::6"}, {"last type", "11::SetType::2"},
+    };
+    auto sample = [](const Param& p) {
+        std::vector<double> v;
+        for (int i = -20; i <= 220; ++i)
+            v.push_back(p.ValueAt(i / 200.0));
+        return v;
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(e.what);
+        sample(*x); // the table is filled before the edit
+        wxString rest = e.command;
+        ASSERT_TRUE(x->ExecuteCommand("Key", rest));
+        const Param fresh(*x);
+        EXPECT_EQ(sample(*x), sample(fresh));
+        // Two edits in a row before the next evaluation.
+        ASSERT_TRUE(x->ExecuteCommand("Key", "9::SetValue::1.5"));
+        ASSERT_TRUE(x->ExecuteCommand("Key", "2::SetValue::-1"));
+        const Param fresh2(*x);
+        EXPECT_EQ(sample(*x), sample(fresh2));
+    }
+    // A flag change after an edit fills the whole table again.
+    sample(*x);
+    ASSERT_TRUE(x->ExecuteCommand("Key", "4::SetValue::8"));
+    x->mExtrapolate.SetValue("0");
+    const Param fresh(*x);
+    EXPECT_EQ(sample(*x), sample(fresh));
+}
+
+// A key whose time is set past its neighbours and then sorted (as a move
+// records it) ends where a full sort puts it, keeps its flags, and the
+// channel evaluates as a channel built from the sorted keys; undoing the
+// move gives the keys back.
+TEST_F(ChannelEdits, SortAfterOneKeyMovedMatchesAFullSort) {
+    std::vector<double> times;
+    for (int i = 0; i < 30; ++i)
+        times.push_back(i * 3 / 100.0); // whole frames of a 100-frame scene
+    const struct {
+        const char* what;
+        int key;
+        double time;
+    } moves[] = {{"forward past many", 3, 0.71},
+                 {"backward to the front", 20, 0.01},
+                 {"to the end", 0, 0.99},
+                 {"within its neighbours", 10, 0.31},
+                 {"backward by one", 15, 0.44}};
+    auto sample = [](const Param& p) {
+        std::vector<double> v;
+        for (int i = -5; i <= 105; ++i)
+            v.push_back(p.ValueAt(i / 100.0));
+        return v;
+    };
+    for (const auto& m : moves) {
+        SCOPED_TRACE(m.what);
+        Keys(times);
+        for (int k = 0; k < x->KeyCount(); ++k)
+            x->EditKey(k, [k](Key& key) { key.mType = k % 2 ? KeyType_Hermite : KeyType_Linear; });
+        x->SelectKey(m.key, true, false, -1);
+        sample(*x);
+        std::vector<Key> expected = x->GetKeys();
+        expected[static_cast<size_t>(m.key)].mTime = m.time;
+        std::stable_sort(expected.begin(), expected.end(),
+                         [](const Key& a, const Key& b) { return a.mTime < b.mTime; });
+        ASSERT_TRUE(x->ExecuteCommand("Key", wxString::Format("%d::SetX::%.17g", m.key, m.time)));
+        ASSERT_TRUE(x->ExecuteCommand("SortKey", ""));
+        ASSERT_EQ(x->KeyCount(), static_cast<int>(expected.size()));
+        for (int k = 0; k < x->KeyCount(); ++k) {
+            EXPECT_DOUBLE_EQ(x->GetKey(k).mTime, expected[static_cast<size_t>(k)].mTime) << k;
+            EXPECT_EQ(x->GetKey(k).mType, expected[static_cast<size_t>(k)].mType) << k;
+            EXPECT_EQ(x->GetKey(k).mSelected, expected[static_cast<size_t>(k)].mSelected) << k;
+        }
+        EXPECT_EQ(x->CountSelectedKeys(), 1);
+        EXPECT_TRUE(x->GetKey(x->FindCurrentKey()).mSelected);
+        const Param fresh(*x);
+        EXPECT_EQ(sample(*x), sample(fresh));
+
+        // The same move through the recorded command, then undone.
+        Keys(times);
+        sample(*x);
+        x->MoveKey(m.key, m.time - times[static_cast<size_t>(m.key)], 0.0, path);
+        const Param moved(*x);
+        EXPECT_EQ(sample(*x), sample(moved));
+        gUndoHistory->Undo();
+        ASSERT_EQ(x->KeyCount(), static_cast<int>(times.size()));
+        for (int k = 0; k < x->KeyCount(); ++k) // times travel through the command text
+            EXPECT_NEAR(x->GetKey(k).mTime, times[static_cast<size_t>(k)], 1e-9) << k;
+        const Param undone(*x);
+        EXPECT_EQ(sample(*x), sample(undone));
+    }
+}
+
 TEST_F(ChannelEdits, CommandsAndIndexValidation) {
     Keys({0, 0.5, 1});
     EXPECT_TRUE(group->ExecuteCommand("x", "Key::2::SetX::0.7"));
