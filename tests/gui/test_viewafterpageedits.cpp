@@ -181,9 +181,9 @@ protected:
     Isosurface_cls* iso = nullptr;
 };
 
-// The link chosen from the isosurface's drop-down, a typed threshold, a check
-// box, a colour from the colour dialog and a choice each show in the view at
-// once.
+// The link chosen from the isosurface's drop-down, a typed threshold, and on
+// the material page a check box, a colour from the colour dialog and a
+// choice: each shows in the view at once.
 TEST_F(ViewAfterPageEditTest, EditsOnThePagesShowInTheViewAtOnce) {
     MultiInputPanel_cls* rows = Section("Iso");
     ASSERT_NE(rows, nullptr);
@@ -210,15 +210,9 @@ TEST_F(ViewAfterPageEditTest, EditsOnThePagesShowInTheViewAtOnce) {
         hands.TypeAndReturn(testutil::UserHands::TextAt(rows, iso->GetIsosurfProp().mThreshold), "0.2");
         ASSERT_TRUE(testutil::PumpUntil([&] { return iso->GetMesh().GetBuildCount() > 1; }));
     });
-    rows = Section("Iso");
-    ASSERT_NE(rows, nullptr);
-    ExpectTheViewFollows("check box", [&] {
-        const long long was = iso->mXRay.GetInt();
-        hands.Click(testutil::RowOf(rows, iso->mXRay)->mainControl);
-        ASSERT_TRUE(testutil::PumpUntil([&] { return iso->mXRay.GetInt() != was; }));
-    });
 
-    // The material page: a colour chosen in the colour dialog, and a choice.
+    // The material page: a check box, a colour chosen in the colour dialog
+    // and a choice.
     hands.ShowPage(property, Property_cls::Slot_Material);
     auto* material = dynamic_cast<PropertyMaterial_cls*>(property->GetPage(Property_cls::Slot_Material));
     ASSERT_NE(material, nullptr);
@@ -226,6 +220,16 @@ TEST_F(ViewAfterPageEditTest, EditsOnThePagesShowInTheViewAtOnce) {
         return material->GetSectionPanel() ? material->GetSectionPanel()->FindSection(name) : nullptr;
     };
     ASSERT_TRUE(testutil::PumpUntil([&] { return materialSection("Coloring") != nullptr; }));
+    ExpectTheViewFollows("check box", [&] {
+        auto* shader = static_cast<Material_cls*>(iso->GetMaterial());
+        MultiInputPanel_cls* section = materialSection("Option");
+        ASSERT_NE(section, nullptr);
+        wxWindow* check = testutil::RowOf(section, shader->mOption.mWireframe)->mainControl;
+        testutil::UserHands::ScrollTo(property, check);
+        const long long was = shader->mOption.mWireframe.GetInt();
+        hands.Click(check);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return shader->mOption.mWireframe.GetInt() != was; }));
+    });
     ExpectTheViewFollows("colour", [&] {
         wxWindow* button = materialSection("Coloring")->FindWindow(CommandId::kColouringDiffuse);
         ASSERT_NE(button, nullptr);
