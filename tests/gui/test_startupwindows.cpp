@@ -2,6 +2,9 @@
 // program's only window on the screen, and the Open dialog the user asks for
 // belongs to it, so that no window of the program can come between the
 // dialog and the user's typing.
+#include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,29 +20,38 @@
 
 namespace {
 
-// The program's windows on the screen (top-level and shown), the dialog
-// being shown left out.
-std::vector<wxWindow*> ShownTopLevels(const wxWindow* except) {
+// Windows on the screen (top-level and shown) other than those given.
+std::vector<wxWindow*> ShownTopLevels(const std::vector<wxWindow*>& except) {
     std::vector<wxWindow*> shown;
     for (wxWindow* w : wxTopLevelWindows)
-        if (w != except && w->IsShown()) shown.push_back(w);
+        if (w->IsShown() && std::find(except.begin(), except.end(), w) == except.end()) shown.push_back(w);
     return shown;
+}
+
+std::string Names(const std::vector<wxWindow*>& windows) {
+    std::string names;
+    for (const wxWindow* w : windows)
+        names += " \"" + w->GetName().ToStdString() + "\" (" + w->GetLabel().ToStdString() + ")";
+    return names;
 }
 
 // Closes the Open dialog with Cancel and notes what stood around it.
 class OpenDialogWatch : public wxModalDialogHook {
 public:
-    OpenDialogWatch() { Register(); }
+    explicit OpenDialogWatch(std::vector<wxWindow*> before) : before(std::move(before)) { Register(); }
     ~OpenDialogWatch() override { Unregister(); }
     int Enter(wxDialog* dialog) override {
         ++entered;
         files = dynamic_cast<wxFileDialog*>(dialog) != nullptr;
         parent = dialog->GetParent();
-        others = ShownTopLevels(dialog);
+        std::vector<wxWindow*> except = before;
+        except.push_back(dialog);
+        others = ShownTopLevels(except);
         return wxID_CANCEL;
     }
     void Exit(wxDialog*) override {}
 
+    std::vector<wxWindow*> before; // windows of others, there before the program
     int entered = 0;
     bool files = false;
     wxWindow* parent = nullptr;
@@ -47,14 +59,16 @@ public:
 };
 
 TEST(StartupWindows, TheOpenDialogOfAFirstStartBelongsToTheOnlyWindow) {
+    // Windows a test before may have left are not the program's.
+    const std::vector<wxWindow*> before = ShownTopLevels({});
     testutil::TempDir settings; // the empty home of a first start
     testutil::RunningProgram program(settings.Root());
     ASSERT_TRUE(program.started);
-    const std::vector<wxWindow*> afterStart = ShownTopLevels(nullptr);
-    ASSERT_EQ(afterStart.size(), 1u) << "another window stands beside the main window";
+    const std::vector<wxWindow*> afterStart = ShownTopLevels(before);
+    ASSERT_EQ(afterStart.size(), 1u) << "windows beside the main window:" << Names(afterStart);
     EXPECT_EQ(afterStart[0], program.frame);
 
-    OpenDialogWatch watch;
+    OpenDialogWatch watch(before);
     testutil::UserHands hands;
     program.frame->Raise();
     testutil::PumpEvents(30);
@@ -62,7 +76,7 @@ TEST(StartupWindows, TheOpenDialogOfAFirstStartBelongsToTheOnlyWindow) {
     ASSERT_TRUE(testutil::PumpUntil([&] { return watch.entered > 0; }, 5000)) << "no Open dialog";
     EXPECT_TRUE(watch.files);
     EXPECT_EQ(watch.parent, program.frame) << "the dialog is not held above the main window";
-    ASSERT_EQ(watch.others.size(), 1u) << "another window stands beside the Open dialog";
+    ASSERT_EQ(watch.others.size(), 1u) << "windows beside the Open dialog:" << Names(watch.others);
     EXPECT_EQ(watch.others[0], program.frame);
     program.Quit();
 }
