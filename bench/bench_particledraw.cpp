@@ -394,7 +394,7 @@ int main(int argc, char** argv) {
                                                 "/chunk:" + chunk + "/static:" + s,
                                             base, "speed at least 0.5 of the bare draw");
             }
-        reporter.PrintRatio("BM_Spheres1M", "BM_ImposterBaseline1M", "time at most 2");
+        reporter.PrintPairedRatios("BM_Spheres1M", "BM_ImposterBaseline1M", "time at most 1.5");
         reporter.PrintRatio("BM_SpheresOneByOne1M", "BM_Spheres1M", "none: drawing one by one, as before");
         ReleaseGlobalGLObjects();
         DeleteGlobalObjects();

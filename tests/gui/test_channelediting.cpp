@@ -514,6 +514,71 @@ TEST_F(ChannelEditTest, RowButtonsAndKeysInsertDeleteAndSwitch) {
     EXPECT_FALSE(list->IsOpen("Box::Position"));
 }
 
+// A channel that is not animated is one constant, kept in its key at frame 0.
+// At frame 23 its key box waits for the clock; the clock animates the linked
+// group in one step and leaves that key where it is; the key box then keys
+// frame 23 in every channel of the group, each keeping its value, as one step.
+TEST_F(ChannelEditTest, AConstantChannelIsKeyedAtTheCurrentFrameOnceItsClockIsOn) {
+    const double constants[3] = {2.5, -1.25, 4.0};
+    for (int d = 0; d < 3; ++d) {
+        Param& c = Channel("Box", "Position", d);
+        Key k;
+        k.mTime = 0.0;
+        k.mValue = constants[d];
+        c.SetKeys({k});
+        c.mTimeDepend.SetValue("0");
+    }
+    Time().SetFrameCurrent(23);
+    History().Clear();
+    Open({"Box", "Box::Position"});
+    Param& x = Channel("Box", "Position", 0);
+    const auto single = [&](int d) {
+        return std::vector<KeyState>{{0.0, constants[d], KeyType_Linear, 1.0}};
+    };
+
+    // The key box of a constant channel changes nothing.
+    hands.ClickAt(ButtonPoint(kBoxX, TLRowButton_KeyToggle));
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_FALSE(Channel("Box", "Position", d).IsTimeDependent()) << d;
+        EXPECT_EQ(KeysOf(Channel("Box", "Position", d)), single(d)) << d;
+    }
+    EXPECT_EQ(History().GetCursor(), 0);
+
+    // The clock animates the whole linked group in one step; the key stays at 0.
+    Paint();
+    hands.ClickAt(ButtonPoint(kBoxX, TLRowButton_Time));
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_TRUE(Channel("Box", "Position", d).IsTimeDependent()) << d;
+        EXPECT_EQ(KeysOf(Channel("Box", "Position", d)), single(d)) << d;
+    }
+    const int afterClock = History().GetCursor();
+    EXPECT_GT(afterClock, 0);
+
+    // Now the key box keys frame 23 in every channel with its value.
+    Paint();
+    hands.ClickAt(ButtonPoint(kBoxX, TLRowButton_KeyToggle));
+    for (int d = 0; d < 3; ++d) {
+        const Param& c = Channel("Box", "Position", d);
+        const int k = c.FindKeyAt(0.23);
+        ASSERT_GE(k, 0) << d;
+        EXPECT_EQ(c.KeyCount(), 2) << d;
+        EXPECT_DOUBLE_EQ(c.GetKey(k).mValue, constants[d]) << d;
+        EXPECT_EQ(c.ValueAt(0.23), constants[d]) << d;
+    }
+    // One undo takes the three keys away, a second one the clock.
+    History().Undo();
+    for (int d = 0; d < 3; ++d) {
+        EXPECT_EQ(KeysOf(Channel("Box", "Position", d)), single(d)) << d;
+        EXPECT_TRUE(Channel("Box", "Position", d).IsTimeDependent()) << d;
+    }
+    EXPECT_EQ(History().GetCursor(), afterClock);
+    History().Undo();
+    for (int d = 0; d < 3; ++d)
+        EXPECT_FALSE(Channel("Box", "Position", d).IsTimeDependent()) << d;
+    EXPECT_EQ(History().GetCursor(), 0);
+    EXPECT_EQ(x.ValueAt(0.23), constants[0]);
+}
+
 TEST_F(ChannelEditTest, SashDragResizesTheNameColumn) {
     Open({"Box"});
     const int W = list->GetClientSize().x;

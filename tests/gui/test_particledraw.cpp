@@ -760,6 +760,87 @@ TEST_F(ParticleDrawTest, SpheresDrawnAfterAnotherFrameLookAsDrawnAlone) {
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// A drawer that draws the same particles again under the same view reuses
+// what it sent before; any change of the particles, the view or the shading
+// still shows exactly as a new drawer draws it.
+TEST_F(ParticleDrawTest, SpheresDrawnAgainFollowEveryChange) {
+    std::vector<P> ps;
+    for (int k = 0; k < 24; ++k)
+        ps.push_back({-3.0f + 1.1f * static_cast<float>(k % 6), -2.5f + 1.4f * static_cast<float>(k / 6),
+                      0.2f * static_cast<float>(k % 3), 0.15f + 0.1f * static_cast<float>(k % 4), k % 2,
+                      k % 5 == 0 ? 0.5f : 1.0f, 0, k * 31});
+    const GLfloat lightDir[4] = {0.3f, 0.5f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    float turn = 10.0f;
+    bool twist = false;
+    auto draw = [&](DrawParticle& d, const ParticleForRender_cls& f) {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.45, 0.45, -0.45, 0.45, 1.0, 30.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLightfv(GL_LIGHT0, GL_POSITION, lightDir);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+        glRotatef(turn, 1.0f, 0.0f, 0.0f);
+        d.DrawSphere(f, 1, 0, 0, 2, twist, slots);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(ParticleForRender_cls&)> change;
+        bool shows; // whether the change is visible
+    };
+    const Case cases[] = {
+        {"nothing", [](ParticleForRender_cls&) {}, false},
+        {"the view turns", [&](ParticleForRender_cls&) { turn = 25.0f; }, true},
+        {"a particle moves",
+         [](ParticleForRender_cls& f) {
+             f.mpXYZ[3 * 7] += 0.6f;
+             ++f.mDataVersion;
+         },
+         true},
+        {"a particle grows",
+         [](ParticleForRender_cls& f) {
+             f.mpSize[9] *= 2.0f;
+             ++f.mDataVersion;
+         },
+         true},
+        {"colours are mapped anew",
+         [](ParticleForRender_cls& f) {
+             // Every particle takes the colour rows of the other material.
+             const float rows[2] = {f.mpCurveV[0], f.mpCurveV[1]};
+             for (int32_t i = 0; i < f.mNum; ++i)
+                 f.mpCurveV[i] = rows[(i + 1) % 2];
+             ++f.mSortVersion;
+         },
+         true},
+        {"the spheres twist", [&](ParticleForRender_cls&) { twist = true; }, false},
+        {"a material turns to toon shading", [&](ParticleForRender_cls&) { SetMaterial(1, 2, 2); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        materials.clear();
+        SetMaterial(0, 2, 1);
+        SetMaterial(1, 2, 1);
+        turn = 10.0f;
+        twist = false;
+        ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame(ps, {kRed, kGreen})));
+        DrawParticle kept;
+        const std::vector<unsigned char> first = Render([&] { draw(kept, f); });
+        c.change(f);
+        const std::vector<unsigned char> again = Render([&] { draw(kept, f); });
+        DrawParticle fresh;
+        const std::vector<unsigned char> alone = Render([&] { draw(fresh, f); });
+        int lit = 0;
+        for (size_t o = 0; o < alone.size(); o += 4)
+            if (alone[o] + alone[o + 1] + alone[o + 2] > 0) ++lit;
+        EXPECT_GT(lit, 100) << "the spheres are drawn at all";
+        EXPECT_TRUE(again == alone) << "the drawer drew what it drew before the change";
+        EXPECT_EQ(first != alone, c.shows);
+    }
+    RestoreLight0();
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // Spheres take the fog of each pass, whatever the same drawer drew before:
 // none, a linear fog that ends before them (all fog colour), none again.
 TEST_F(ParticleDrawTest, SpheresTakeTheFogOfEachPass) {

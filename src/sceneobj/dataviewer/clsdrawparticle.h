@@ -111,6 +111,21 @@ private:
     std::vector<SphereInstance> mSphereInstances;
     GLuint mVBOSphereInstance = 0;
     size_t mSphereInstanceBytes = 0; // storage of that buffer
+    // A run of sort entries drawn by one instanced draw: one program (by
+    // material slot), spheres as meshes or as impostors.
+    struct SphereRun {
+        int slot;
+        bool impostor;
+        int64_t firstEntry, endEntry;
+        size_t firstInstance, instances;
+    };
+    // The runs of the last instanced draw, whether it could leave blending
+    // off, and the bytes of everything both and the instance buffer were
+    // made from: a draw of the same particles under the same view and
+    // shading draws them again without walking and uploading them anew.
+    std::vector<SphereRun> mSphereRuns;
+    bool mSphereOpaque = false;
+    std::vector<unsigned char> mSphereDrawKey;
 
     // Stands in for an empty material slot.
     std::unique_ptr<MaterialParticle_cls> mDefaultMaterial;

@@ -160,6 +160,21 @@ public:
                std::fabs(y) > 1.0f + 2.0f * reach / mViewport[3];
     }
     float Viewport(int k) const { return mViewport[k]; }
+    // Hands every value the choice is made from to `keep` (pointer, bytes).
+    template <class Keep> void Describe(Keep&& keep) const {
+        const float values[] = {mNear,
+                                mFar,
+                                mScale,
+                                mPixelsPerUnit,
+                                mMaxRadius,
+                                mMaxEdgeRadius,
+                                mPerspective ? 1.0f : 0.0f,
+                                mUsable ? 1.0f : 0.0f};
+        keep(mMv, sizeof mMv);
+        keep(mP, sizeof mP);
+        keep(mViewport, sizeof mViewport);
+        keep(values, sizeof values);
+    }
     // The eye-space line of sight through window position (x, y) as a 3 x 3
     // matrix (column-major) applied to (x, y, 1): under a perspective the
     // line's direction, away from the eye; under an orthographic projection
@@ -492,12 +507,7 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     // Runs of sort entries with one material slot, in drawing order; each
     // becomes one instanced draw, so blending sees the spheres in the same
     // order as when they are drawn one by one.
-    struct Run {
-        int slot;
-        bool impostor;
-        int64_t firstEntry, endEntry;
-        size_t firstInstance, instances;
-    };
+    using Run = SphereRun;
     const ImpostorChoice small(sphereLevel);
     float ray[9] = {};
     const bool rays = small.Usable() && small.RayMatrix(ray);
@@ -515,66 +525,109 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
     // Slots whose programs get the same uniforms share runs: they differ only
     // in the colour-table rows that each instance names.
     int programSlot[kParticleMaterialSlots + 1];
+    int kinds[kParticleMaterialSlots + 1];
     for (int a = 0; a <= kParticleMaterialSlots; ++a) {
         programSlot[a] = a;
+        kinds[a] = records[static_cast<size_t>(a)].kind;
         for (int b = 0; b < a; ++b)
             if (SameUniforms(records[static_cast<size_t>(a)], records[static_cast<size_t>(b)])) {
                 programSlot[a] = b;
                 break;
             }
     }
-    // Where every drawn sphere comes out with alpha 1, blending with
-    // (1, 1 - alpha) gives the sphere's own colour: it is left off.
-    bool opaque = AlphaRowsOpaque(set);
-    std::vector<Run> runs;
-    mSphereInstances.clear();
-    mSphereInstances.reserve(static_cast<size_t>(n));
-    for (int64_t e = 0; e < n; ++e) {
-        int32_t i = 0;
-        float alpha = 0.0f, s = 0.0f;
-        if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
-        const int slot = programSlot[SlotOf(set, i)];
-        const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
-        const bool impostor = mayImpostor[slot] && small.Small(p, s);
-        // The projected-normal program's alpha is always 1.
-        if (opaque && records[static_cast<size_t>(slot)].kind <= 2) opaque = OpaqueSphere(set, i, alpha);
-        if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
-            runs.push_back(Run{slot, impostor, e, e, mSphereInstances.size(), 0});
-        runs.back().endEntry = e + 1;
-        ++runs.back().instances;
-        SphereInstance inst;
-        inst.placement[0] = p[0];
-        inst.placement[1] = p[1];
-        inst.placement[2] = p[2];
-        inst.placement[3] = s;
-        if (twist) {
-            TwistQuaternion(set.mpID[i], inst.twist);
-        } else {
-            inst.twist[0] = inst.twist[1] = inst.twist[2] = 0.0f;
-            inst.twist[3] = 1.0f;
+    // Everything the walk below reads: the particles (their arrays, and the
+    // versions that every change of them raises), the twist, the view that
+    // decides the impostors, and the slots' programs.
+    std::vector<unsigned char> key;
+    auto keep = [&key](const void* p, size_t bytes) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        key.insert(key.end(), b, b + bytes);
+    };
+    const void* arrays[10] = {&set,
+                              set.mpXYZ.get(),
+                              set.mpSize.get(),
+                              set.mpApparentSize.get(),
+                              set.mpWeight.get(),
+                              set.mpCurveU.get(),
+                              set.mpCurveV.get(),
+                              set.mpMatFlag.get(),
+                              set.mpID.get(),
+                              set.mpSortPair.get()};
+    keep(arrays, sizeof arrays);
+    const int64_t versions[5] = {set.mNum, set.mDataVersion, set.mSortVersion, set.mColorTableVersion,
+                                 twist ? 1 : 0};
+    keep(versions, sizeof versions);
+    small.Describe(keep);
+    const int flags[2] = {rays ? 1 : 0, keepBackFaces ? 1 : 0};
+    keep(flags, sizeof flags);
+    for (bool may : mayImpostor) {
+        const int m = may ? 1 : 0;
+        keep(&m, sizeof m);
+    }
+    keep(programSlot, sizeof programSlot);
+    keep(kinds, sizeof kinds);
+    const bool again = mVBOSphereInstance != 0 && key == mSphereDrawKey;
+    std::vector<Run>& runs = mSphereRuns;
+    if (!again) {
+        mSphereDrawKey.clear();
+        // Where every drawn sphere comes out with alpha 1, blending with
+        // (1, 1 - alpha) gives the sphere's own colour: it is left off.
+        bool opaque = AlphaRowsOpaque(set);
+        runs.clear();
+        mSphereInstances.clear();
+        mSphereInstances.reserve(static_cast<size_t>(n));
+        for (int64_t e = 0; e < n; ++e) {
+            int32_t i = 0;
+            float alpha = 0.0f, s = 0.0f;
+            if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
+            const int slot = programSlot[SlotOf(set, i)];
+            const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
+            const bool impostor = mayImpostor[slot] && small.Small(p, s);
+            // The projected-normal program's alpha is always 1.
+            if (opaque && records[static_cast<size_t>(slot)].kind <= 2) opaque = OpaqueSphere(set, i, alpha);
+            if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
+                runs.push_back(Run{slot, impostor, e, e, mSphereInstances.size(), 0});
+            runs.back().endEntry = e + 1;
+            ++runs.back().instances;
+            SphereInstance inst;
+            inst.placement[0] = p[0];
+            inst.placement[1] = p[1];
+            inst.placement[2] = p[2];
+            inst.placement[3] = s;
+            if (twist) {
+                TwistQuaternion(set.mpID[i], inst.twist);
+            } else {
+                inst.twist[0] = inst.twist[1] = inst.twist[2] = 0.0f;
+                inst.twist[3] = 1.0f;
+            }
+            inst.curveST[0] = set.mpCurveU[i];
+            inst.curveST[1] = set.mpCurveV[i];
+            inst.alpha = alpha;
+            inst.flags = set.mpMatFlag[i];
+            mSphereInstances.push_back(inst);
         }
-        inst.curveST[0] = set.mpCurveU[i];
-        inst.curveST[1] = set.mpCurveV[i];
-        inst.alpha = alpha;
-        inst.flags = set.mpMatFlag[i];
-        mSphereInstances.push_back(inst);
+        mSphereOpaque = opaque;
+        if (mSphereInstances.empty()) return;
+        if (mVBOSphereInstance == 0) {
+            glGenBuffers(1, &mVBOSphereInstance);
+            mSphereInstanceBytes = 0;
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
+        // The buffer keeps its storage from frame to frame: new storage for
+        // every frame would fault in fresh pages each time.
+        const size_t instanceBytes = mSphereInstances.size() * sizeof(SphereInstance);
+        if (instanceBytes > mSphereInstanceBytes || !glBufferSubData) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data(),
+                         GL_STREAM_DRAW);
+            mSphereInstanceBytes = instanceBytes;
+        } else {
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes),
+                            mSphereInstances.data());
+        }
+        mSphereDrawKey.swap(key);
     }
-    if (mSphereInstances.empty()) return;
-    if (mVBOSphereInstance == 0) {
-        glGenBuffers(1, &mVBOSphereInstance);
-        mSphereInstanceBytes = 0;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
-    // The buffer keeps its storage from frame to frame: new storage for every
-    // frame would fault in fresh pages each time.
-    const size_t instanceBytes = mSphereInstances.size() * sizeof(SphereInstance);
-    if (instanceBytes > mSphereInstanceBytes || !glBufferSubData) {
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data(),
-                     GL_STREAM_DRAW);
-        mSphereInstanceBytes = instanceBytes;
-    } else {
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data());
-    }
+    if (runs.empty()) return;
+    const bool opaque = mSphereOpaque;
     const GLboolean blend = ::glIsEnabled(GL_BLEND);
     if (opaque) ::glDisable(GL_BLEND);
     int previousSlot = -1;
