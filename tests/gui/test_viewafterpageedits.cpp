@@ -188,6 +188,7 @@ TEST_F(ViewAfterPageEditTest, EditsOnThePagesShowInTheViewAtOnce) {
     MultiInputPanel_cls* rows = Section("Iso");
     ASSERT_NE(rows, nullptr);
     ExpectTheViewFollows("link", [&] {
+        const int64_t serial = iso->GetMeshSerial();
         wxWindow* button = rows->FindWindow("VolumeLink");
         ASSERT_NE(button, nullptr);
         // The menu the button opens is the toolkit's own; its choice arrives
@@ -203,12 +204,16 @@ TEST_F(ViewAfterPageEditTest, EditsOnThePagesShowInTheViewAtOnce) {
         hands.Click(button);
         ASSERT_TRUE(testutil::PumpUntil([&] { return offered; }));
         ASSERT_EQ(iso->mVolumeLink.GetValue(), "Blob");
+        ASSERT_TRUE(testutil::PumpUntil([&] { return iso->GetMeshSerial() > serial && !iso->IsBuilding(); }));
     });
     rows = Section("Iso");
     ASSERT_NE(rows, nullptr);
     ExpectTheViewFollows("threshold", [&] {
+        // The surface is built on a worker: wait until the view has taken
+        // over the surface of the new threshold.
+        const int64_t serial = iso->GetMeshSerial();
         hands.TypeAndReturn(testutil::UserHands::TextAt(rows, iso->GetIsosurfProp().mThreshold), "0.2");
-        ASSERT_TRUE(testutil::PumpUntil([&] { return iso->GetMesh().GetBuildCount() > 1; }));
+        ASSERT_TRUE(testutil::PumpUntil([&] { return iso->GetMeshSerial() > serial && !iso->IsBuilding(); }));
     });
 
     // The material page: a check box, a colour chosen in the colour dialog
