@@ -4,6 +4,7 @@
 // a user would: Down to the entry and Return, or Escape to close it. A menu
 // the script does not answer is closed with Escape after a while, so that a
 // test fails instead of waiting.
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ public:
         mCloser.Stop();
         mOwner->Unbind(wxEVT_MENU_OPEN, &PopupMenuHands::OnMenuOpen, this);
     }
+    // One item of a menu as it opened: its id and label (a separator has
+    // the separator id and no label).
+    struct Entry {
+        int id;
+        std::string label;
+        bool operator==(const Entry& o) const { return id == o.id && label == o.label; }
+    };
+
     PopupMenuHands(const PopupMenuHands&) = delete;
     PopupMenuHands& operator=(const PopupMenuHands&) = delete;
 
@@ -37,12 +46,16 @@ public:
         mAnswers = answers;
         mNext = 0;
         mSeen.clear();
+        mSeenEntries.clear();
         mHands.Click(button);
         PumpUntil([this] { return mNext >= mAnswers.size(); }, 10000);
         PumpEvents(40);
         mCloser.Stop();
         return mSeen;
     }
+    // Every item of every menu that opened in the last walk, separators
+    // included, in order.
+    const std::vector<std::vector<Entry>>& SeenEntries() const { return mSeenEntries; }
 
 private:
     void OnMenuOpen(wxMenuEvent& event) {
@@ -50,9 +63,14 @@ private:
         wxMenu* menu = event.GetMenu();
         if (!menu || mNext >= mAnswers.size()) return;
         std::vector<std::string> labels;
-        for (wxMenuItem* item : menu->GetMenuItems())
-            if (!item->IsSeparator()) labels.push_back(item->GetItemLabelText().ToStdString());
-        mSeen.push_back(labels);
+        std::vector<Entry> entries;
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            std::string label(item->GetItemLabelText().utf8_str());
+            if (!item->IsSeparator()) labels.push_back(label);
+            entries.push_back({item->GetId(), std::move(label)});
+        }
+        mSeen.push_back(std::move(labels));
+        mSeenEntries.push_back(std::move(entries));
         const int answer = mAnswers[mNext++];
         mCloser.StartOnce(10000);
         wxTheApp->CallAfter([this, answer] {
@@ -72,6 +90,12 @@ private:
     std::vector<int> mAnswers;
     size_t mNext = 0;
     std::vector<std::vector<std::string>> mSeen;
+    std::vector<std::vector<Entry>> mSeenEntries;
 };
+
+// How a test failure shows a menu item.
+inline std::ostream& operator<<(std::ostream& out, const PopupMenuHands::Entry& item) {
+    return out << item.id << " \"" << item.label << "\"";
+}
 
 } // namespace testutil

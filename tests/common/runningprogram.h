@@ -23,7 +23,9 @@
 #include "common/useranswers.h"
 #include "mygl/clsimagesavering.h"
 #include "glcanvas/clsview3d.h"
+#include "filter/clsrenderoutputsettings.h"
 #include "misc/clsglobalobjects.h"
+#include "param/clstimectrl.h"
 #include "property/clsproperty.h"
 #include "timeline/clstimeline.h"
 #include "widgetctrl/clsiconselector.h"
@@ -74,6 +76,26 @@ public:
         }
         DeleteGlobalObjects();
         controller.reset();
+    }
+    // Sets up an output run of frames 0 .. lastFrame, one sub-frame each,
+    // saved as width x height images at the path pattern (with %04d), in a
+    // window as large as the screen so that the render page's buttons are
+    // in view, and shows the render page.
+    void PrepareOutputRun(const std::string& pattern, int width, int height, int lastFrame) {
+        gTimeCtrl->mWAMin.SetValue("0");
+        gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", lastFrame));
+        gTimeCtrl->mSubFrameMax.SetValue("1");
+        RenderOutputSettings& out = *gRenderOutputSettings;
+        out.mSizeIndex.SetValue("0");
+        out.mWidth.SetValue(wxString::Format("%d", width));
+        out.mHeight.SetValue(wxString::Format("%d", height));
+        out.mFileFormat.SetValue(wxString::FromUTF8(pattern));
+        out.GetFileSequence().SetFileName(out.mFileFormat.GetValue(), 0);
+        frame->SetSize(wxGetDisplaySize());
+        PumpEvents(100);
+        view->bufSizeIdx.SetValue("0");
+        view->SetActiveView();
+        ShowPage(Property_cls::Slot_Render);
     }
     void ShowPage(int slot) {
         property->GetSelector()->mSelected = slot;

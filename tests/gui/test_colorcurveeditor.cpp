@@ -606,10 +606,21 @@ TEST_F(ColorCurveEditorTest, NavigatorAndRulerCountIn1024ths) {
     navi->Refresh();
     testutil::PumpEvents(20);
     const wxPoint slider = navi->ClientToScreen(wxPoint(navi->mSliderRect.x + 7, navi->mSliderRect.y + 8));
-    hands.sim.MouseMove(slider);
-    testutil::PumpEvents(20);
-    hands.sim.MouseDown();
-    testutil::PumpEvents(20);
+    // The press takes the slider once the navigator has seen the pointer
+    // over it; on a busy machine the move can arrive after the press, and
+    // the user then presses again.
+    bool held = false;
+    for (int attempt = 0; attempt < 3 && !held; ++attempt) {
+        hands.sim.MouseMove(slider);
+        testutil::PumpEvents(20);
+        hands.sim.MouseDown();
+        held = testutil::PumpUntil([&] { return navi->HasCapture(); }, 2000);
+        if (!held) {
+            hands.sim.MouseUp();
+            testutil::PumpEvents(20);
+        }
+    }
+    ASSERT_TRUE(held) << "the slider was never taken";
     hands.sim.MouseMove(navi->ClientToScreen(wxPoint(navi->TimeToX(0.4, 0), 12)));
     testutil::PumpEvents(20);
     hands.sim.MouseMove(navi->ClientToScreen(wxPoint(navi->TimeToX(0.6, 0) + 1, 12)));

@@ -13,12 +13,12 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
-#include <wx/timer.h>
 
 #include "common/glfixture.h"
 #include "common/glreadback.h"
 #include "common/glscenefixture.h"
 #include "common/logcapture.h"
+#include "common/popupmenuhands.h"
 #include "common/propertyframefixture.h"
 #include "common/tempdir.h"
 #include "common/userhands.h"
@@ -47,15 +47,7 @@
 namespace {
 
 // One item of an add menu as the user sees it.
-struct MenuItem {
-    int id;
-    std::string label;
-    bool operator==(const MenuItem& o) const { return id == o.id && label == o.label; }
-};
-
-std::ostream& operator<<(std::ostream& out, const MenuItem& item) {
-    return out << item.id << " \"" << item.label << "\"";
-}
+using MenuItem = testutil::PopupMenuHands::Entry;
 
 // The pages of one property panel, driven by the pointer and the keys.
 class EntryPageTest : public testutil::PropertyFrameTest {
@@ -72,12 +64,8 @@ protected:
         dataProcs = static_cast<PropertyModifier_cls*>(host->GetPage(Property_cls::Slot_DataProc));
         ASSERT_NE(modifiers, nullptr);
         ASSERT_NE(dataProcs, nullptr);
-        for (PropertyModifier_cls* p : {modifiers, dataProcs})
-            p->Bind(wxEVT_MENU_OPEN, &EntryPageTest::OnMenuOpen, this);
-        closer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) { hands.Press(WXK_ESCAPE); });
     }
     void TearDown() override {
-        closer.Stop();
         ClosePropertyFrame();
         gSceneObjCtrl->mRoot.DeleteChildren();
         PropertyFrameTest::TearDown();
@@ -99,41 +87,13 @@ protected:
         hands.ShowPage(host, dataProc ? Property_cls::Slot_DataProc : Property_cls::Slot_Modifier);
     }
 
-    // Once the add menu is up its items are read, and then the item at
-    // menuIndex is chosen with the keys or, without one, the menu is closed
-    // with Escape; should the keys go astray, Escape closes the menu after a
-    // while so the test fails instead of waiting in the menu.
-    void OnMenuOpen(wxMenuEvent& event) {
-        event.Skip();
-        if (!awaitingMenu || !event.GetMenu()) return;
-        awaitingMenu = false;
-        for (const wxMenuItem* item : event.GetMenu()->GetMenuItems())
-            seen.push_back({item->GetId(), std::string(item->GetItemLabelText().utf8_str())});
-        const int index = menuIndex;
-        closer.StartOnce(10000);
-        wxTheApp->CallAfter([this, index] {
-            if (index < 0) {
-                hands.Press(WXK_ESCAPE);
-                return;
-            }
-            for (int i = 0; i <= index; ++i)
-                hands.Press(WXK_DOWN);
-            hands.Press(WXK_RETURN);
-        });
-    }
     // Clicks the add button; the items the menu showed, after the item at
     // the index was chosen (none for -1).
     std::vector<MenuItem> UseAddMenu(PropertyModifier_cls* p, int index) {
-        seen.clear();
-        menuIndex = index;
-        awaitingMenu = true;
-        // A menu that opens without telling is closed all the same.
-        closer.StartOnce(10000);
-        hands.Click(p->GetAddButton());
-        testutil::PumpEvents(10);
-        closer.Stop();
-        awaitingMenu = false;
-        return seen;
+        testutil::PopupMenuHands menus(p, hands);
+        menus.Walk(p->GetAddButton(), {index});
+        const auto& seen = menus.SeenEntries();
+        return seen.empty() ? std::vector<MenuItem>() : seen.front();
     }
 
     static BitmapPanel_cls* HeaderButton(PropertyModifier_cls* p, int id, const wxString& entry) {
@@ -175,10 +135,6 @@ protected:
     }
 
     testutil::UserHands hands;
-    wxTimer closer;
-    int menuIndex = -1;
-    bool awaitingMenu = false;
-    std::vector<MenuItem> seen;
     PropertyModifier_cls* modifiers = nullptr;
     PropertyModifier_cls* dataProcs = nullptr;
 };
@@ -361,7 +317,6 @@ protected:
     }
     // The GL objects go while the program-wide objects still exist.
     void TearDown() override {
-        closer.Stop();
         ClosePropertyFrame();
         gSceneObjCtrl->mRoot.DeleteChildren();
         if (glfixture::MakeCurrent()) ReleaseGlobalGLObjects();

@@ -87,21 +87,8 @@ TEST(IsosurfaceOutput, EachSavedFrameHoldsTheSurfaceOfItsOwnTimeWhileBuildsAreSl
     red.FindParamGroup("Ambient")->SetInitialValues(0.3, 0, 0, 0);
     red.FindParamGroup("Specular")->SetInitialValues(0, 0, 0, 0);
 
-    gTimeCtrl->mWAMin.SetValue("0");
-    gTimeCtrl->mWAMax.SetValue("2");
-    gTimeCtrl->mSubFrameMax.SetValue("1");
     gTimeCtrl->mFrameCurrent.SetValue("0");
-    RenderOutputSettings& out = *gRenderOutputSettings;
-    out.mSizeIndex.SetValue("0");
-    out.mWidth.SetValue("64");
-    out.mHeight.SetValue("64");
-    out.mFileFormat.SetValue(wxString::FromUTF8(shots.Path("iso_%04d.png")));
-    out.GetFileSequence().SetFileName(out.mFileFormat.GetValue(), 0);
-    run.frame->SetSize(wxGetDisplaySize());
-    testutil::PumpEvents(100);
-    run.view->bufSizeIdx.SetValue("0");
-    run.view->SetActiveView();
-    run.ShowPage(Property_cls::Slot_Render);
+    run.PrepareOutputRun(shots.Path("iso_%04d.png"), 64, 64, 2);
 
     Isosurface_cls::SetBuildHook(&SlowBuild);
     ASSERT_TRUE(testutil::RunningProgram::ClickOn(run.property->GetRenderPage()->FindWindow(5056)));

@@ -34,22 +34,7 @@ std::string FrameFile(const testutil::TempDir& dir, int n) {
 // Frames 0 .. count - 1 of the work area go to small numbered PNG files; the
 // only 3D view renders them.
 void PrepareRun(testutil::RunningProgram& run, const testutil::TempDir& shots, int count) {
-    gTimeCtrl->mWAMin.SetValue("0");
-    gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", count));
-    gTimeCtrl->mSubFrameMax.SetValue("1");
-    RenderOutputSettings& out = *gRenderOutputSettings;
-    out.mSizeIndex.SetValue("0");
-    out.mWidth.SetValue("48");
-    out.mHeight.SetValue("32");
-    out.mFileFormat.SetValue(wxString::FromUTF8(shots.Path("run_%04d.png")));
-    out.GetFileSequence().SetFileName(out.mFileFormat.GetValue(), 0);
-    // The render page's buttons below the fold of the default window size
-    // are another matter: the window takes the whole screen here.
-    run.frame->SetSize(wxGetDisplaySize());
-    testutil::PumpEvents(100);
-    run.view->bufSizeIdx.SetValue("0");
-    run.view->SetActiveView();
-    run.ShowPage(Property_cls::Slot_Render);
+    run.PrepareOutputRun(shots.Path("run_%04d.png"), 48, 32, count);
 }
 
 int FilesWritten(const testutil::TempDir& dir, int upTo) {
