@@ -509,7 +509,7 @@ TEST(VolumeVDB, ConfiguredEmptyAndHugeBoxes) {
     }
 }
 
-class VolumeSlices : public ::testing::Test {
+class SliceStackRead : public ::testing::Test {
 protected:
     static constexpr int kW = 6, kH = 5, kSlices = 10;
     static int Value8(int i, int j, int z) { return (i * 10 + j * 3 + z * 17) % 256; }
@@ -548,7 +548,7 @@ protected:
 };
 
 // 8- and 16-bit stacks: the top image row is the highest y.
-TEST_F(VolumeSlices, TenSlicesOfEachDepth) {
+TEST_F(SliceStackRead, TenSlicesOfEachDepth) {
     for (int bits : {8, 16}) {
         SCOPED_TRACE(bits);
         WriteStack(bits);
@@ -568,7 +568,7 @@ TEST_F(VolumeSlices, TenSlicesOfEachDepth) {
 
 // A narrower sixth slice, or a slice of the other depth, stops the read with
 // one record; the slices before it are read, the rest stay 0.
-TEST_F(VolumeSlices, ASliceOfAnotherSizeOrDepthStopsTheRead) {
+TEST_F(SliceStackRead, ASliceOfAnotherSizeOrDepthStopsTheRead) {
     const struct {
         const char* what;
         int bits;
@@ -605,7 +605,7 @@ TEST_F(VolumeSlices, ASliceOfAnotherSizeOrDepthStopsTheRead) {
 // first slice passes the voxel limit is refused and shows the default data, a
 // later slice of another size stops the read; each record names the size
 // (the fixture slices state it and hold no pixels, so a decode fails).
-TEST_F(VolumeSlices, StatedSizesAreCheckedBeforeDecoding) {
+TEST_F(SliceStackRead, StatedSizesAreCheckedBeforeDecoding) {
     const struct {
         const char* what;
         int odd;
