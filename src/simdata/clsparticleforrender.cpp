@@ -25,6 +25,9 @@ namespace {
 
 ParticleFrameTargets gTargets;
 std::atomic<int32_t> gWorkerOverride{0};
+// A plain pass runs at one to two nanoseconds a particle on one thread.
+constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 21;
+std::atomic<int64_t> gWorkPerWorker{kDefaultWorkPerWorker};
 
 template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
     return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 0)]);
@@ -51,6 +54,14 @@ int32_t GetParticleWorkerOverride() {
     return gWorkerOverride.load();
 }
 
+void SetParticleWorkPerWorker(int64_t units) {
+    gWorkPerWorker.store(units <= 0 ? kDefaultWorkPerWorker : units);
+}
+
+int64_t GetParticleWorkPerWorker() {
+    return gWorkPerWorker.load();
+}
+
 std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t size, bool oneFewer) {
     const int32_t fixed = gWorkerOverride.load();
     if (fixed <= 0) return CreateWorkerFlags(count, size, oneFewer);
@@ -63,9 +74,13 @@ std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t 
 
 void RunParticleWorkers(
     int32_t n, bool oneFewer,
-    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
+    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make,
+    int64_t particleWorth) {
     int32_t workers = 1;
     std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
+    // The flags past the count chosen here are left unused.
+    if (particleWorth > 0)
+        workers = WorkersForWork(int64_t(std::max(n, 0)) * particleWorth, gWorkPerWorker.load(), workers);
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(workers));
     // Started ranges are joined however this call ends (a worker that cannot
@@ -108,10 +123,12 @@ private:
 };
 } // namespace
 
-void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn) {
-    RunParticleWorkers(n, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new RangeWorker(f, s, e, fn);
-    });
+void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn,
+                       int64_t particleWorth) {
+    RunParticleWorkers(
+        n, oneFewer,
+        [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) { return new RangeWorker(f, s, e, fn); },
+        particleWorth);
 }
 
 void SetParticleFrameTargets(ParticleFrameTargets targets) {
