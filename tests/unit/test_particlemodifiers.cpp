@@ -11,6 +11,8 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <set>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -507,21 +509,25 @@ bool FindModifierTarget(const wxString& name, ParticleFrameTargets::Target& out)
     return true;
 }
 
-// A pass that states its work starts no more workers than that work pays
-// for: one per full share, within the count it may have; a pass of unknown
-// cost keeps that count.
+// A pass that states its work runs on no more threads than that work pays
+// for: one per full share, within the count it may have, in slices that
+// cover the frame once; a small pass runs on the calling thread alone. A pass
+// of unknown cost keeps that count, one range a worker.
 TEST_F(ParticleModifierTest, PassesTakeOneWorkerPerShareOfTheirWork) {
     struct Case {
         int64_t worth, perWorker;
-        size_t ranges;
+        size_t threads; // at most
+        size_t ranges;  // 0: any number
+        bool callerAlone;
     };
     const Case cases[] = {
-        {kParticlePlainPass, 1, 4},
-        {kParticlePlainPass, 300, 3},
-        {kParticlePlainPass, 0, 1},
-        {4 * kParticlePlainPass, 1000, 4},
-        {0, 0, 4},
-        {0, 1, 4},
+        {kParticlePlainPass, 1, 4, 0, false},
+        {kParticlePlainPass, 300, 3, 0, false},
+        {kParticlePlainPass, 0, 1, 1, true},
+        {kParticlePlainPass, 1000, 1, 1, true},
+        {4 * kParticlePlainPass, 1000, 4, 0, false},
+        {0, 0, 4, 4, false},
+        {0, 1, 4, 4, false},
     };
     const int32_t n = 1000;
     SetParticleWorkerOverride(4);
@@ -530,15 +536,23 @@ TEST_F(ParticleModifierTest, PassesTakeOneWorkerPerShareOfTheirWork) {
         SetParticleWorkPerWorker(c.perWorker);
         std::mutex mutex;
         std::vector<std::pair<int32_t, int32_t>> ranges;
+        std::set<std::thread::id> threads;
         ForParticleRanges(
             n, false,
             [&](int32_t s, int32_t e) {
                 std::lock_guard<std::mutex> lock(mutex);
                 ranges.emplace_back(s, e);
+                threads.insert(std::this_thread::get_id());
             },
             c.worth);
         std::sort(ranges.begin(), ranges.end());
-        ASSERT_EQ(ranges.size(), c.ranges);
+        if (c.ranges) {
+            EXPECT_EQ(ranges.size(), c.ranges);
+        }
+        EXPECT_LE(threads.size(), c.threads);
+        if (c.callerAlone) {
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        }
         int32_t next = 0;
         for (const auto& r : ranges) {
             EXPECT_EQ(r.first, next);
