@@ -1,5 +1,5 @@
 // The particle modifiers and data processors on frames of 1M and 10M
-// particles at 1 and 4 workers, each beside a plain pass over the same
+// particles at 1, 4 and 6 workers at most, each beside a plain pass over the same
 // arrays on as many threads in the same run (the memory-bandwidth bound).
 // Printed ratios (speed of the entry over the speed of its bound):
 // - filtering by index ranges and by distance, apparent size, particle size
@@ -418,7 +418,7 @@ void BM_DownsizeBound(benchmark::State& st) {
 
 void Sizes(benchmark::internal::Benchmark* b) {
     for (int n : {k1M, k10M})
-        for (int t : {1, 4})
+        for (int t : {1, 4, 6})
             b->Args({n, t});
     b->Unit(benchmark::kMillisecond)->UseRealTime();
 }
@@ -466,16 +466,21 @@ int main(int argc, char** argv) {
         {"BM_Downsize", "BM_DownsizeBound", "speed at least 0.5"},
     };
     for (int n : {k1M, k10M})
-        for (int t : {1, 4}) {
+        for (int t : {1, 4, 6}) {
             const std::string args = "/" + std::to_string(n) + "/" + std::to_string(t) + "/real_time";
             for (const auto& p : pairs)
                 reporter.PrintRatio(p.entry + args, p.bound + args, p.target);
         }
-    // More threads must never make the plain pass slower (pairs of
-    // interleaved repetitions).
-    for (int n : {k1M, k10M})
-        reporter.PrintPairedRatios("BM_Bound/" + std::to_string(n) + "/4",
-                                   "BM_Bound/" + std::to_string(n) + "/1", "time at most 1.0");
+    // More threads must never make a pass slower: the plain pass, and every
+    // entry, whose passes take fewer workers than they may have when their
+    // work is too small to pay for them (pairs of interleaved repetitions).
+    for (const char* entry : {"BM_Bound", "BM_FilterIndex", "BM_FilterDistance", "BM_ApparentSize",
+                              "BM_ParticleSize", "BM_Exclude", "BM_Merge", "BM_Downsize"})
+        for (int n : {k1M, k10M})
+            for (int t : {4, 6}) {
+                const std::string prefix = std::string(entry) + "/" + std::to_string(n) + "/";
+                reporter.PrintPairedRatios(prefix + std::to_string(t), prefix + "1", "time at most 1.0");
+            }
     benchmark::Shutdown();
     DeleteGlobalObjects();
     wxFileName::Rmdir(settings, wxPATH_RMDIR_RECURSIVE);

@@ -1,5 +1,6 @@
 #include "core/clsthreadinstance.h"
 
+#include <algorithm>
 #include <system_error>
 #include <thread>
 
@@ -52,6 +53,13 @@ std::unique_ptr<WorkerFlag[]> CreateWorkerFlags(int32_t& count, int32_t size, bo
     for (int32_t i = 0; i < n; ++i)
         flags[i].store(0, std::memory_order_relaxed);
     return flags;
+}
+
+int32_t WorkersForWork(int64_t work, int64_t workPerWorker, int32_t maxWorkers) {
+    if (maxWorkers <= 1) return 1;
+    if (workPerWorker < 1) workPerWorker = 1;
+    const int64_t byWork = work / workPerWorker;
+    return static_cast<int32_t>(std::max<int64_t>(1, std::min<int64_t>(byWork, maxWorkers)));
 }
 
 void GetWorkerRange(int32_t i, int32_t n, int32_t size, int32_t& start, int32_t& end) {

@@ -152,10 +152,13 @@ void ModifyApparentSizeExe_cls::Execute(float* alpha, const float* size, float* 
     };
     const PassFn pass = kPasses[size_t(power(mLimitMin, mAlphaMin, mPowerMin) + 2)]
                                [size_t(power(mLimitMax, mAlphaMax, mPowerMax) + 2)];
-    RunParticleWorkers(count, oneFewer, [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
-        return new ParticleRangeWorker_cls(
-            flag, s, e, [args, pass](int32_t start, int32_t end) { pass(args, start, end); });
-    });
+    RunParticleWorkers(
+        count, oneFewer,
+        [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
+            return new ParticleRangeWorker_cls(
+                flag, s, e, [args, pass](int32_t start, int32_t end) { pass(args, start, end); });
+        },
+        kParticlePlainPass);
 }
 
 void ModifyApparentSizeExe_cls::RunWalk(const AttributeSnapshot& entry, ParticleModifierRun& run) {

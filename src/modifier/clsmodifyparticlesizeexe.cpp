@@ -116,10 +116,13 @@ void ModifyParticleSizeExe_cls::Execute(const ObjectStateCopy_cls& state, Partic
     const bool with32 = id32 && (frame.mHasIds || !id64);
     const int32_t depend = mDepend;
     auto run = [&](auto source) {
-        RunParticleWorkers(count, oneFewer, [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
-            return new ParticleRangeWorker_cls(flag, s, e,
-                                               [k, source](int32_t a, int32_t b) { k.Run(source, a, b); });
-        });
+        RunParticleWorkers(
+            count, oneFewer,
+            [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
+                return new ParticleRangeWorker_cls(
+                    flag, s, e, [k, source](int32_t a, int32_t b) { k.Run(source, a, b); });
+            },
+            kParticlePlainPass);
     };
     switch (depend) {
     case 0:

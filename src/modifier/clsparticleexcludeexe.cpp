@@ -27,13 +27,16 @@ void HideSharedFrom(const Id* f, int64_t s, int64_t e, const Id* t, const float*
 
 template <class Id> bool Ascends(const Id* v, int32_t n) {
     std::atomic<bool> ascends{true};
-    ForParticleRanges(n, false, [&](int32_t s, int32_t e) {
-        for (int32_t i = std::max(s, 1); i < e; ++i)
-            if (v[i] < v[i - 1]) {
-                ascends.store(false, std::memory_order_relaxed);
-                return;
-            }
-    });
+    ForParticleRanges(
+        n, false,
+        [&](int32_t s, int32_t e) {
+            for (int32_t i = std::max(s, 1); i < e; ++i)
+                if (v[i] < v[i - 1]) {
+                    ascends.store(false, std::memory_order_relaxed);
+                    return;
+                }
+        },
+        kParticlePlainPass);
     return ascends.load();
 }
 
@@ -47,10 +50,13 @@ void HideShared(const Id* f, int64_t n, const Id* t, const float* size, int64_t 
         HideSharedFrom(f, 0, n, t, size, m, 0, weight);
         return;
     }
-    ForParticleRanges(int32_t(n), false, [&](int32_t s, int32_t e) {
-        const int64_t k = std::lower_bound(t, t + m, f[s]) - t;
-        HideSharedFrom(f, s, e, t, size, m, k, weight);
-    });
+    ForParticleRanges(
+        int32_t(n), false,
+        [&](int32_t s, int32_t e) {
+            const int64_t k = std::lower_bound(t, t + m, f[s]) - t;
+            HideSharedFrom(f, s, e, t, size, m, k, weight);
+        },
+        kParticlePlainPass);
 }
 
 } // namespace

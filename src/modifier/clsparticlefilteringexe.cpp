@@ -155,37 +155,40 @@ void ParticleFilteringExe_cls::Execute(ParticleForRender_cls& frame, bool oneFew
     // Each particle's weight is written by the worker of its range: by ID the
     // weight is the particle's own, by index the sort pairs name every
     // particle once.
-    ForParticleRanges(count, oneFewer, [&](int32_t start, int32_t end) {
-        for (int32_t i = start; i < end; ++i) {
-            int64_t k;
-            int64_t w;
-            if (byId) {
-                k = id64 ? id64[i] : id32[i];
-                w = i;
-            } else {
-                k = pairs[i].index;
-                w = k;
+    ForParticleRanges(
+        count, oneFewer,
+        [&](int32_t start, int32_t end) {
+            for (int32_t i = start; i < end; ++i) {
+                int64_t k;
+                int64_t w;
+                if (byId) {
+                    k = id64 ? id64[i] : id32[i];
+                    w = i;
+                } else {
+                    k = pairs[i].index;
+                    w = k;
+                }
+                if (w < 0 || w >= count) continue;
+                const bool on = isListed(k);
+                switch (type) {
+                case 0:
+                    if (!on) weight[w] = 0.0f;
+                    break;
+                case 1:
+                    if (on) weight[w] = 0.0f;
+                    break;
+                case 2:
+                    if (on) weight[w] = 1.0f;
+                    break;
+                case 3:
+                    if (on) weight[w] = 0.0f;
+                    break;
+                default:
+                    break;
+                }
             }
-            if (w < 0 || w >= count) continue;
-            const bool on = isListed(k);
-            switch (type) {
-            case 0:
-                if (!on) weight[w] = 0.0f;
-                break;
-            case 1:
-                if (on) weight[w] = 0.0f;
-                break;
-            case 2:
-                if (on) weight[w] = 1.0f;
-                break;
-            case 3:
-                if (on) weight[w] = 0.0f;
-                break;
-            default:
-                break;
-            }
-        }
-    });
+        },
+        kParticlePlainPass);
 }
 
 void ParticleFilteringExe_cls::RunDistanceWorkers(float* weight, const SortPair* pairs, int32_t count,
@@ -193,47 +196,50 @@ void ParticleFilteringExe_cls::RunDistanceWorkers(float* weight, const SortPair*
     const int32_t type = mFilteringType;
     const bool greater = mDistanceType == 1;
     const float crit = mCrit;
-    RunParticleWorkers(count, oneFewer, [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
-        return new ParticleRangeWorker_cls(flag, s, e, [=](int32_t start, int32_t end) {
-            // One loop per choice, so each body holds one fixed test.
-            auto run = [&](auto match, auto apply) {
-                for (int32_t i = start; i < end; ++i)
-                    apply(weight[i], match(-pairs[i].key));
-            };
-            auto less = [crit](float d) { return d < crit; };
-            auto more = [crit](float d) { return d > crit; };
-            auto show = [](float& w, bool m) { w = m ? 1.0f : 0.0f; };
-            auto hide = [](float& w, bool m) { w = m ? 0.0f : 1.0f; };
-            auto force = [](float& w, bool m) {
-                if (m) w = 1.0f;
-            };
-            auto forceHide = [](float& w, bool m) {
-                if (m) w = 0.0f;
-            };
-            auto pick = [&](auto match) {
-                switch (type) {
-                case 0:
-                    run(match, show);
-                    break;
-                case 1:
-                    run(match, hide);
-                    break;
-                case 2:
-                    run(match, force);
-                    break;
-                case 3:
-                    run(match, forceHide);
-                    break;
-                default:
-                    break;
-                }
-            };
-            if (greater)
-                pick(more);
-            else
-                pick(less);
-        });
-    });
+    RunParticleWorkers(
+        count, oneFewer,
+        [&](WorkerFlag* flag, int32_t s, int32_t e, int32_t) {
+            return new ParticleRangeWorker_cls(flag, s, e, [=](int32_t start, int32_t end) {
+                // One loop per choice, so each body holds one fixed test.
+                auto run = [&](auto match, auto apply) {
+                    for (int32_t i = start; i < end; ++i)
+                        apply(weight[i], match(-pairs[i].key));
+                };
+                auto less = [crit](float d) { return d < crit; };
+                auto more = [crit](float d) { return d > crit; };
+                auto show = [](float& w, bool m) { w = m ? 1.0f : 0.0f; };
+                auto hide = [](float& w, bool m) { w = m ? 0.0f : 1.0f; };
+                auto force = [](float& w, bool m) {
+                    if (m) w = 1.0f;
+                };
+                auto forceHide = [](float& w, bool m) {
+                    if (m) w = 0.0f;
+                };
+                auto pick = [&](auto match) {
+                    switch (type) {
+                    case 0:
+                        run(match, show);
+                        break;
+                    case 1:
+                        run(match, hide);
+                        break;
+                    case 2:
+                        run(match, force);
+                        break;
+                    case 3:
+                        run(match, forceHide);
+                        break;
+                    default:
+                        break;
+                    }
+                };
+                if (greater)
+                    pick(more);
+                else
+                    pick(less);
+            });
+        },
+        kParticlePlainPass);
 }
 
 void ParticleFilteringExe_cls::RunWalk(const AttributeSnapshot& entry, ParticleModifierRun& run) {

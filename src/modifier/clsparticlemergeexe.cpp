@@ -27,12 +27,15 @@ void Grow(std::unique_ptr<T[]>& arr, const std::unique_ptr<T[]>& src, int64_t n,
     const T* own = arr.get();
     const T* theirs = src.get();
     T* to = grown.get();
-    ForParticleRanges(static_cast<int32_t>(n + m), false, [&](int32_t s, int32_t e) {
-        const int64_t ownEnd = std::min<int64_t>(e, n);
-        if (own && s < ownEnd) std::copy(own + s * per, own + ownEnd * per, to + s * per);
-        for (int64_t i = std::max<int64_t>(s, n) * per; i < int64_t(e) * per; ++i)
-            to[i] = theirs ? theirs[i - n * per] : fill(i - n * per);
-    });
+    ForParticleRanges(
+        static_cast<int32_t>(n + m), false,
+        [&](int32_t s, int32_t e) {
+            const int64_t ownEnd = std::min<int64_t>(e, n);
+            if (own && s < ownEnd) std::copy(own + s * per, own + ownEnd * per, to + s * per);
+            for (int64_t i = std::max<int64_t>(s, n) * per; i < int64_t(e) * per; ++i)
+                to[i] = theirs ? theirs[i - n * per] : fill(i - n * per);
+        },
+        kParticlePlainPass);
     ParticleArrayPool::Give(arr);
     arr = std::move(grown);
 }
@@ -77,10 +80,13 @@ void ParticleMergeExe_cls::Execute() {
         // The pass after the merge keys and sorts every entry again.
         std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(n + m)]);
         SortPair* p = pairs.get();
-        ForParticleRanges(static_cast<int32_t>(n + m), false, [p](int32_t s, int32_t e) {
-            for (int32_t i = s; i < e; ++i)
-                p[i] = SortPair{i, 0.0f};
-        });
+        ForParticleRanges(
+            static_cast<int32_t>(n + m), false,
+            [p](int32_t s, int32_t e) {
+                for (int32_t i = s; i < e; ++i)
+                    p[i] = SortPair{i, 0.0f};
+            },
+            kParticlePlainPass);
         ParticleArrayPool::Give(F.mpSortPair);
         F.mpSortPair = std::move(pairs);
     } catch (const std::bad_alloc&) {

@@ -20,6 +20,7 @@
 #endif
 
 #include "core/clsfileloader.h"
+#include "core/clsthreadinstance.h"
 #include "core/clsthreadinstancetypeb.h"
 #include "simdata/clsmarchingcubestables.h"
 #include "simdata/clsvolumeforrender.h"
@@ -568,9 +569,8 @@ int64_t IsosurfMesh_cls::GetVertexCount() const {
 
 template <class Job>
 void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job) {
-    const int64_t byWork = std::max<int64_t>(1, work / mWorkPerWorker);
-    const int32_t workers = static_cast<int32_t>(
-        std::max<int64_t>(1, std::min<int64_t>({int64_t(mMaxRunning), int64_t(blocks.size()), byWork})));
+    const int32_t workers = WorkersForWork(
+        work, mWorkPerWorker, static_cast<int32_t>(std::min<int64_t>(mMaxRunning, int64_t(blocks.size()))));
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     if (workers <= 1) {

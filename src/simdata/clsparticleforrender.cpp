@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <new>
 #include <system_error>
 #include <thread>
@@ -25,6 +27,9 @@ namespace {
 
 ParticleFrameTargets gTargets;
 std::atomic<int32_t> gWorkerOverride{0};
+// A plain pass runs at one to two nanoseconds a particle on one thread.
+constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 21;
+std::atomic<int64_t> gWorkPerWorker{kDefaultWorkPerWorker};
 
 template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
     return std::unique_ptr<T[]>(new T[static_cast<size_t>(n > 0 ? n : 0)]);
@@ -51,6 +56,14 @@ int32_t GetParticleWorkerOverride() {
     return gWorkerOverride.load();
 }
 
+void SetParticleWorkPerWorker(int64_t units) {
+    gWorkPerWorker.store(units <= 0 ? kDefaultWorkPerWorker : units);
+}
+
+int64_t GetParticleWorkPerWorker() {
+    return gWorkPerWorker.load();
+}
+
 std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t size, bool oneFewer) {
     const int32_t fixed = gWorkerOverride.load();
     if (fixed <= 0) return CreateWorkerFlags(count, size, oneFewer);
@@ -61,11 +74,81 @@ std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t 
     return flags;
 }
 
+namespace {
+
+// The slices of one pass that states its work, shared by its starter and the
+// threads it starts. Whoever is free takes the next slice, so the starter
+// waits for slices, not for threads: a thread the system has not run yet
+// when the slices are gone finds none left and touches nothing but this.
+struct ParticleSlices {
+    std::vector<ThreadInstance_cls*> slices; // each deletes itself when run
+    std::unique_ptr<WorkerFlag[]> flags;
+    std::atomic<size_t> next{0};
+    std::mutex mutex;
+    std::condition_variable allDone;
+    size_t done = 0; // slices finished, under the mutex
+
+    ~ParticleSlices() {
+        // Only slices never handed out are left (a pass whose slices could
+        // not all be made).
+        for (size_t i = next.load(); i < slices.size(); ++i)
+            delete slices[i];
+    }
+    void Work() {
+        size_t mine = 0;
+        for (size_t i = next.fetch_add(1); i < slices.size(); i = next.fetch_add(1), ++mine)
+            slices[i]->RunHere();
+        if (mine == 0) return;
+        std::lock_guard<std::mutex> lock(mutex);
+        done += mine;
+        if (done == slices.size()) allDone.notify_one();
+    }
+};
+
+// A pass of workers slices: a few slices a worker, so that a worker that
+// starts late leaves its share to the others.
+void RunParticleSlices(
+    int32_t n, int32_t workers,
+    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
+    const int32_t count = std::max(1, std::min(4 * workers, n));
+    auto queue = std::make_shared<ParticleSlices>();
+    queue->flags.reset(new WorkerFlag[static_cast<size_t>(count)]);
+    queue->slices.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        queue->flags[i].store(0, std::memory_order_relaxed);
+        int32_t s, e;
+        GetWorkerRange(i, count, n, s, e);
+        queue->slices.push_back(make(&queue->flags[i], s, e, 0));
+    }
+    for (int32_t w = 1; w < workers; ++w) {
+        try {
+            std::thread([queue] { queue->Work(); }).detach();
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the others and this one do the slices
+        }
+    }
+    queue->Work();
+    std::unique_lock<std::mutex> lock(queue->mutex);
+    queue->allDone.wait(lock, [&queue] { return queue->done == queue->slices.size(); });
+}
+
+} // namespace
+
 void RunParticleWorkers(
     int32_t n, bool oneFewer,
-    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
+    const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make,
+    int64_t particleWorth) {
     int32_t workers = 1;
     std::unique_ptr<WorkerFlag[]> flags = CreateParticleWorkerFlags(workers, n, oneFewer);
+    if (particleWorth > 0) {
+        workers = WorkersForWork(int64_t(std::max(n, 0)) * particleWorth, gWorkPerWorker.load(), workers);
+        if (workers > 1) {
+            RunParticleSlices(n, workers, make);
+        } else {
+            make(&flags[0], 0, n, 0)->RunHere();
+        }
+        return;
+    }
     std::vector<std::thread> pool;
     pool.reserve(static_cast<size_t>(workers));
     // Started ranges are joined however this call ends (a worker that cannot
@@ -108,10 +191,12 @@ private:
 };
 } // namespace
 
-void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn) {
-    RunParticleWorkers(n, oneFewer, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-        return new RangeWorker(f, s, e, fn);
-    });
+void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn,
+                       int64_t particleWorth) {
+    RunParticleWorkers(
+        n, oneFewer,
+        [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) { return new RangeWorker(f, s, e, fn); },
+        particleWorth);
 }
 
 void SetParticleFrameTargets(ParticleFrameTargets targets) {

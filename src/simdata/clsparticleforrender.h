@@ -43,21 +43,39 @@ ParamGroup* ParticleCurveGroup(const ObjectStateCopy_cls& state, long long index
 
 // Worker pools of the frame preparation take their size from the particle
 // count; a count set here (benchmarks compare thread counts) replaces that
-// rule. 0 restores it.
+// rule as the most workers a pool may have. 0 restores it.
 void SetParticleWorkerOverride(int32_t workers);
 int32_t GetParticleWorkerOverride();
+// Work units (one is a particle of a plain pass, which reads and writes a
+// few floats of it) below which a pass that states its work starts no
+// further worker; tests set 1 so that small frames use every worker. 0
+// restores the default, about two milliseconds of such work.
+void SetParticleWorkPerWorker(int64_t units);
+int64_t GetParticleWorkPerWorker();
 // CreateWorkerFlags with the override applied.
 std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t& count, int32_t size,
                                                                         bool oneFewer);
+// What one particle of a pass is worth in those units: a plain pass states
+// kParticlePlainPass; 0 (cost unknown) leaves the count to
+// CreateParticleWorkerFlags alone.
+constexpr int64_t kParticlePlainPass = 1;
 // Runs the workers that `make(flag, start, end, slot)` builds over [0, n), as
 // many as CreateParticleWorkerFlags gives: slot 0 on the calling thread, the
 // others on threads of their own, and returns once every one has finished
 // (joined, so the caller wakes as soon as the last range is done).
+// A pass that states particleWorth gets fewer workers when n x particleWorth
+// is too little work for them (WorkersForWork); its ranges are then a few
+// slices a worker, each run by whichever worker is free, the calling thread
+// among them, all with slot 0 (such a pass must not depend on its ranges or
+// slots), and the call returns once every slice is done, without waiting for
+// a thread that found none left.
 void RunParticleWorkers(
     int32_t n, bool oneFewer,
-    const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make);
+    const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make,
+    int64_t particleWorth = 0);
 // Runs fn(start, end) over [0, n) split into the ranges of those workers.
-void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn);
+void ForParticleRanges(int32_t n, bool oneFewer, const std::function<void(int32_t, int32_t)>& fn,
+                       int64_t particleWorth = 0);
 
 // Per-material tables of one preparation, read by its workers.
 struct ParticleMaterialTables {

@@ -168,22 +168,28 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
     SortPair* pairs = mpSortPair.get();
     if (!keysDone) {
         ForgetKnown({Known_Weight, Known_ApparentSize, Known_SortPair});
-        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-            return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
-        });
+        RunParticleWorkers(
+            n, isNext,
+            [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+                return new ThreadFillInitDataParticle_cls(f, s, e, weight, apparent, pairs, 1);
+            },
+            kParticlePlainPass);
         walk(0);
-        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-            auto* w = new ThreadSetArrayZ_cls(f, s, e);
-            w->mXYZ = mpXYZ.get();
-            w->mType = mpType.get();
-            w->mWeight = weight;
-            w->mSizeAlpha = mpSizeAlpha.get();
-            w->mMatFlag = mpMatFlag.get();
-            w->mPairs = pairs;
-            w->mView = localView;
-            w->mSortType = sortType;
-            return w;
-        });
+        RunParticleWorkers(
+            n, isNext,
+            [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+                auto* w = new ThreadSetArrayZ_cls(f, s, e);
+                w->mXYZ = mpXYZ.get();
+                w->mType = mpType.get();
+                w->mWeight = weight;
+                w->mSizeAlpha = mpSizeAlpha.get();
+                w->mMatFlag = mpMatFlag.get();
+                w->mPairs = pairs;
+                w->mView = localView;
+                w->mSortType = sortType;
+                return w;
+            },
+            kParticlePlainPass);
     }
     walk(1);
     bool curveOnSort = false;
@@ -191,18 +197,21 @@ void ParticleForRender_cls::ProcIndexAndZ(double time, const ObjectStateCopy_cls
         curveOnSort = curveOnSort || (colorCurveType[m] == 1 && colorCurveDepend[m] == 9);
     if (sortType != ParticleSort_None && curveOnSort) {
         ForgetKnown({Known_CurveU, Known_CurveV});
-        RunParticleWorkers(n, isNext, [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
-            auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
-            w->mCurveU = mpCurveU.get();
-            w->mCurveV = mpCurveV.get();
-            w->mColorCurveType = colorCurveType;
-            w->mColorCurveDepend = colorCurveDepend;
-            w->mType = mpType.get();
-            w->mPairs = pairs;
-            w->mColorRange = colorRange;
-            w->mNumMaterial = numMaterial;
-            return w;
-        });
+        RunParticleWorkers(
+            n, isNext,
+            [&](WorkerFlag* f, int32_t s, int32_t e, int32_t) {
+                auto* w = new ThreadCurveDependOnSort_cls(f, s, e);
+                w->mCurveU = mpCurveU.get();
+                w->mCurveV = mpCurveV.get();
+                w->mColorCurveType = colorCurveType;
+                w->mColorCurveDepend = colorCurveDepend;
+                w->mType = mpType.get();
+                w->mPairs = pairs;
+                w->mColorRange = colorRange;
+                w->mNumMaterial = numMaterial;
+                return w;
+            },
+            kParticlePlainPass);
     }
 }
 

@@ -510,6 +510,7 @@ TEST_F(ParticleFrameTest, BlockFilledFramesMatchAPlainComputation) {
     const float t = 0.375f;
     for (int workers : {1, 4}) {
         SetParticleWorkerOverride(workers);
+        SetParticleWorkPerWorker(1);
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << c.what << ", " << workers << " workers");
             // By index the two steps need the same count.
@@ -585,6 +586,7 @@ TEST_F(ParticleFrameTest, BlockFilledFramesMatchAPlainComputation) {
         }
     }
     SetParticleWorkerOverride(0);
+    SetParticleWorkPerWorker(0);
 }
 
 // ---------------------------------------------------------------- colour table
@@ -934,6 +936,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
     };
     for (int workers : {1, 3, 4}) {
         SetParticleWorkerOverride(workers);
+        SetParticleWorkPerWorker(1);
         for (const Case& c : cases) {
             for (int32_t salt : {0, 1}) {
                 SCOPED_TRACE(testing::Message() << c.what << ", " << workers << " workers, salt " << salt);
@@ -952,6 +955,7 @@ TEST_F(ParticleFrameTest, ParallelLinksMatchTheLinksOfOnePassInOrder) {
         }
     }
     SetParticleWorkerOverride(0);
+    SetParticleWorkPerWorker(0);
 }
 
 // Steps whose IDs ascend but for one place are linked as steps in any order
@@ -982,6 +986,7 @@ TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder)
     const int32_t n = 60000;
     for (int workers : {3, 4}) {
         SetParticleWorkerOverride(workers);
+        SetParticleWorkPerWorker(1);
         // Where the second worker's range of Now ends, and a place well
         // inside a range.
         const int32_t border = n / workers * 2, inside = n / 2 + 1234;
@@ -1043,6 +1048,7 @@ TEST_F(ParticleFrameTest, LinksOfIdsThatStopAscendingPartWayMatchOnePassInOrder)
         }
     }
     SetParticleWorkerOverride(0);
+    SetParticleWorkPerWorker(0);
 }
 
 // ---------------------------------------------------------------- hostile inputs

@@ -3,12 +3,17 @@
 // particle size; their signatures, project text and page copies.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <numeric>
+#include <set>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "common/globalsfixture.h"
@@ -244,8 +249,14 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
 // none (four workers of three particles, every sixth ID kept).
 TEST_F(ParticleModifierTest, DownsizingByIdLeavesTheFramesIdsSearchable) {
     struct Workers {
-        Workers() { SetParticleWorkerOverride(4); }
-        ~Workers() { SetParticleWorkerOverride(0); }
+        Workers() {
+            SetParticleWorkerOverride(4);
+            SetParticleWorkPerWorker(1);
+        }
+        ~Workers() {
+            SetParticleWorkerOverride(0);
+            SetParticleWorkPerWorker(0);
+        }
     } workers;
     std::vector<int32_t> ids(12);
     std::iota(ids.begin(), ids.end(), 100);
@@ -287,6 +298,7 @@ TEST_F(ParticleModifierTest, TheHiddenSlotsOfAFrameThinnedByIdHoldNoStaleContent
         for (int sortType : {0, 1}) {
             SCOPED_TRACE(testing::Message() << workers << " workers, sort type " << sortType);
             SetParticleWorkerOverride(workers);
+            SetParticleWorkPerWorker(1);
             ParticleForRender_cls frame;
             const bool withValue[3] = {false, false, false};
             frame.AllocFrameArrays(12, false, false, withValue);
@@ -309,6 +321,7 @@ TEST_F(ParticleModifierTest, TheHiddenSlotsOfAFrameThinnedByIdHoldNoStaleContent
             ObjectStateCopy_cls* s = MakeState(spec);
             frame.PrepareData(PrepareArgs(now.get(), s, s));
             SetParticleWorkerOverride(0);
+            SetParticleWorkPerWorker(0);
             ASSERT_EQ(frame.mNum, 12);
             std::vector<float> xs;
             for (int i = 0; i < 12; ++i) {
@@ -414,8 +427,14 @@ TEST_F(ParticleModifierTest, ExclusionHidesExactlyTheSharedIds) {
 // (the split walk) and out of order (the one walk).
 TEST_F(ParticleModifierTest, SplitPassesGiveWhatOneWorkerGives) {
     struct Override {
-        explicit Override(int n) { SetParticleWorkerOverride(n); }
-        ~Override() { SetParticleWorkerOverride(0); }
+        explicit Override(int n) {
+            SetParticleWorkerOverride(n);
+            SetParticleWorkPerWorker(1);
+        }
+        ~Override() {
+            SetParticleWorkerOverride(0);
+            SetParticleWorkPerWorker(0);
+        }
     };
     const int n = 10007;
     // Ascending with repeats; then the same IDs out of order.
@@ -488,6 +507,122 @@ bool FindModifierTarget(const wxString& name, ParticleFrameTargets::Target& out)
     if (name != "T" || !gTargetFrame) return false;
     out.frame = gTargetFrame;
     return true;
+}
+
+// A pass that states its work runs on no more threads than that work pays
+// for: one per full share, within the count it may have, in slices that
+// cover the frame once; a small pass runs on the calling thread alone. A pass
+// of unknown cost keeps that count, one range a worker.
+TEST_F(ParticleModifierTest, PassesTakeOneWorkerPerShareOfTheirWork) {
+    struct Case {
+        int64_t worth, perWorker;
+        size_t threads; // at most
+        size_t ranges;  // 0: any number
+        bool callerAlone;
+    };
+    const Case cases[] = {
+        {kParticlePlainPass, 1, 4, 0, false},
+        {kParticlePlainPass, 300, 3, 0, false},
+        {kParticlePlainPass, 0, 1, 1, true},
+        {kParticlePlainPass, 1000, 1, 1, true},
+        {4 * kParticlePlainPass, 1000, 4, 0, false},
+        {0, 0, 4, 4, false},
+        {0, 1, 4, 4, false},
+    };
+    const int32_t n = 1000;
+    SetParticleWorkerOverride(4);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "worth " << c.worth << ", " << c.perWorker << " a worker");
+        SetParticleWorkPerWorker(c.perWorker);
+        std::mutex mutex;
+        std::vector<std::pair<int32_t, int32_t>> ranges;
+        std::set<std::thread::id> threads;
+        ForParticleRanges(
+            n, false,
+            [&](int32_t s, int32_t e) {
+                std::lock_guard<std::mutex> lock(mutex);
+                ranges.emplace_back(s, e);
+                threads.insert(std::this_thread::get_id());
+            },
+            c.worth);
+        std::sort(ranges.begin(), ranges.end());
+        if (c.ranges) {
+            EXPECT_EQ(ranges.size(), c.ranges);
+        }
+        EXPECT_LE(threads.size(), c.threads);
+        if (c.callerAlone) {
+            EXPECT_EQ(threads, std::set<std::thread::id>{std::this_thread::get_id()});
+        }
+        int32_t next = 0;
+        for (const auto& r : ranges) {
+            EXPECT_EQ(r.first, next);
+            next = r.second;
+        }
+        EXPECT_EQ(next, n);
+    }
+    SetParticleWorkPerWorker(0);
+    SetParticleWorkerOverride(0);
+}
+
+// However many workers a pass may have and however little work starts one
+// more, the modifiers compute what one worker computes, on a small and on a
+// larger frame.
+TEST_F(ParticleModifierTest, ModifiersGiveTheSameResultWhateverTheWorkersAndTheirShare) {
+    ModifyApparentSize_cls apparent("ModifyApparentSize", "P");
+    apparent.mLimitApparentMin.SetInt(0);
+    apparent.mLimitApparentMax.SetInt(1);
+    apparent.FindParamGroup("Parameters")->SetInitialValues(0.01, 0.05, 0, 0);
+    auto apparentSnap = Snap(apparent);
+    ParticleFiltering_cls distance("ParticleFiltering", "P");
+    distance.mIndexType.SetInt(2);
+    distance.mFilteringType.SetInt(0);
+    distance.FindParamGroup("Distance")->SetInitialValues(3000, 0, 0, 0);
+    auto distanceSnap = Snap(distance);
+    ParticleFiltering_cls index("ParticleFiltering", "P");
+    index.mFilteringString.SetValue("0-3-100000"); // start, step, end
+    index.mFilteringType.SetInt(1);
+    auto indexSnap = Snap(index);
+    struct Result {
+        std::vector<float> weight, scale;
+        bool operator==(const Result& o) const { return weight == o.weight && scale == o.scale; }
+    };
+    const auto run = [&](int32_t n) {
+        ParticleForRender_cls f;
+        MakeFrame(f, n, [](int i) { return i; });
+        for (int32_t i = 0; i < n; ++i)
+            f.mpSize[i] = 1.0f + float(i % 7) * 20.0f;
+        ModifyApparentSizeExe_cls(*apparentSnap, 0.0)
+            .Execute(f.mpWeight.get(), f.mpSize.get(), f.mpApparentSize.get(), f.mpType.get(),
+                     f.mpSortPair.get(), 1, n, false);
+        ParticleFilteringExe_cls(*distanceSnap, 0.0).Execute(f, false);
+        ParticleFilteringExe_cls(*indexSnap, 0.0).Execute(f, false);
+        return Result{std::vector<float>(f.mpWeight.get(), f.mpWeight.get() + n),
+                      std::vector<float>(f.mpApparentSize.get(), f.mpApparentSize.get() + n)};
+    };
+    for (int32_t n : {1001, 100003}) {
+        SetParticleWorkerOverride(1);
+        const Result one = run(n);
+        // The passes did something: particles drawn larger than 0.05 of
+        // their distance shrunk to it, the others kept; those from distance
+        // 3000 on hidden, and every third of the first 100001.
+        EXPECT_EQ(one.scale[21], 1.0f);
+        EXPECT_FLOAT_EQ(one.scale[6], 0.05f * 6 / 121.0f);
+        EXPECT_EQ(one.weight[1], 1.0f);
+        EXPECT_EQ(one.weight[3], 0.0f);
+        if (n > 3001) {
+            EXPECT_EQ(one.weight[3001], 0.0f);
+        }
+        for (int workers : {4, 6})
+            for (int64_t perWorker : {int64_t(1), int64_t(1000), int64_t(0)}) {
+                SCOPED_TRACE(testing::Message() << n << " particles, " << workers << " workers at most, "
+                                                << perWorker << " a worker");
+                SetParticleWorkerOverride(workers);
+                SetParticleWorkPerWorker(perWorker);
+                EXPECT_TRUE(run(n) == one);
+            }
+        SetParticleWorkPerWorker(0);
+    }
+    SetParticleWorkerOverride(0);
 }
 
 TEST_F(ParticleModifierTest, EditingAnExclusionAloneChangesTheNextFrame) {

@@ -84,6 +84,28 @@ TEST(WorkerCount, FollowsSizeOneFewerAndProcessorCount) {
     }
 }
 
+// A job gets one worker per full share of work, at least one and never more
+// than it may have.
+TEST(WorkerCount, WorkSizedCountsGiveEachWorkerAFullShare) {
+    struct Case {
+        int64_t work, perWorker;
+        int32_t most, expected;
+    };
+    const Case cases[] = {
+        {0, 100, 4, 1},     {99, 100, 4, 1},
+        {100, 100, 4, 1},   {199, 100, 4, 1},
+        {200, 100, 4, 2},   {399, 100, 4, 3},
+        {400, 100, 4, 4},   {10000, 100, 4, 4},
+        {10000, 100, 6, 6}, {10000, 100, 1, 1},
+        {10000, 100, 0, 1}, {5, 0, 4, 4},
+        {5, -3, 8, 5},      {int64_t(1) << 40, 1, 16, 16},
+        {-7, 100, 4, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(WorkersForWork(c.work, c.perWorker, c.most), c.expected)
+            << c.work << " units, " << c.perWorker << " a worker, at most " << c.most;
+}
+
 TEST(WorkerCount, RangesCoverTheArrayAndTheLastTakesTheRest) {
     struct Case {
         int32_t n;
