@@ -813,6 +813,20 @@ TEST_F(ParticleDrawTest, SpheresDrawnAgainFollowEveryChange) {
              ++f.mSortVersion;
          },
          true},
+        {"the colour table is edited",
+         [](ParticleForRender_cls& f) {
+             // The first material's base and diffuse rows turn blue.
+             const size_t materials = static_cast<size_t>(f.mColorTableMaterials);
+             for (size_t block = 0; block < 2; ++block)
+                 for (size_t k = 0; k < 255; ++k) {
+                     float* e = &f.mpColorTable[(block * materials * 255 + k) * 4];
+                     e[0] = e[1] = 0.0f;
+                     e[2] = block == 0 ? 0.2f : 0.7f;
+                 }
+             ++f.mColorTableVersion;
+             UploadParticleColorTable(f);
+         },
+         true},
         {"the spheres twist", [&](ParticleForRender_cls&) { twist = true; }, false},
         {"a material turns to toon shading", [&](ParticleForRender_cls&) { SetMaterial(1, 2, 2); }, true},
     };
