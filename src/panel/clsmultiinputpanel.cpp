@@ -1,5 +1,6 @@
 #include "panel/clsmultiinputpanel.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include <wx/menu.h>
@@ -11,6 +12,7 @@
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "panel/clswheelpassing.h"
+#include "panel/clswxpanelex.h"
 #include "platform/clsplatform.h"
 
 // clang-format off
@@ -19,6 +21,56 @@ wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
     EVT_MENU_RANGE(CommandId::kCopyColourCurve, CommandId::kPasteColourCurve, MultiInputPanel_cls::OnColourMenu)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+namespace {
+
+// One line of a form. Its label column takes the row's label width while the
+// line has room for it, and in a narrow panel gives up width, down to what
+// its text needs, before any control of the line is pressed below the width
+// it needs to draw. The line's minimum is therefore taken with the narrow
+// column; what it still cannot fit widens the page, which then scrolls.
+class FormLineSizer : public wxBoxSizer {
+public:
+    FormLineSizer() : wxBoxSizer(wxHORIZONTAL) {}
+    void SetLabel(wxWindow* label, int fullWidth) {
+        mLabel = label;
+        mFull = std::max(0, fullWidth);
+        // The text's own extent: the label was made at the full width, which
+        // its best size reports.
+        mLeast = std::min(mFull, label->GetTextExtent(label->GetLabel()).x + 2);
+    }
+    wxSize CalcMin() override {
+        if (mLabel) mLabel->SetMinSize(wxSize(mLeast, -1));
+        return wxBoxSizer::CalcMin();
+    }
+    void RepositionChildren(const wxSize& minSize) override {
+        if (!mLabel || !mLabel->IsShown() || mFull <= mLeast) {
+            wxBoxSizer::RepositionChildren(minSize);
+            return;
+        }
+        const int spare = std::clamp(m_size.x - minSize.x, 0, mFull - mLeast);
+        mLabel->SetMinSize(wxSize(mLeast + spare, -1));
+        wxBoxSizer::RepositionChildren(wxBoxSizer::CalcMin());
+    }
+
+private:
+    wxWindow* mLabel = nullptr;
+    int mFull = 0;
+    int mLeast = 0;
+};
+
+// A form inside a panel that lays out at its own width gives up its fixed
+// column width: the panel decides the width, and a narrow one must not be
+// widened by a spacer.
+bool InsideWidthFollowingPanel(const wxWindow* window) {
+    for (const wxWindow* w = window ? window->GetParent() : nullptr; w && !w->IsTopLevel();
+         w = w->GetParent())
+        if (const auto* panel = dynamic_cast<const wxPanelEX*>(w); panel && panel->WidthFollowsClient())
+            return true;
+    return false;
+}
+
+} // namespace
 
 MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
@@ -103,7 +155,7 @@ void MultiInputPanel_cls::AddChangeHook(HookItem_cls* target, HookItem_cls::Oper
 }
 
 wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    auto* line = new FormLineSizer();
     mainSizer->Add(line, 0, wxEXPAND | wxLEFT, 2);
     if (!row.label.empty()) {
         auto* column = new wxBoxSizer(wxVERTICAL);
@@ -113,6 +165,7 @@ wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
                                       0, "staticText");
         column->Add(text, 0, wxEXPAND | wxLEFT, 0);
         column->AddStretchSpacer();
+        line->SetLabel(text, row.labelWidth);
         row.labelControl = text;
     }
     return line;
@@ -175,7 +228,7 @@ void MultiInputPanel_cls::BuildLayout() {
             break;
         }
     }
-    widthSpacer = mainSizer->Add(columnWidth, 0);
+    widthSpacer = mainSizer->Add(InsideWidthFollowingPanel(this) ? 0 : columnWidth, 0);
     if (GetSizer() != mainSizer) SetSizer(mainSizer, true);
     Layout();
 }
@@ -187,7 +240,7 @@ wxSize MultiInputPanel_cls::DoGetBestSize() const {
 
 wxSize MultiInputPanel_cls::GetBestVirtualSize() const {
     wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
-    size.x = GetClientSize().x;
+    size.x = std::max(GetClientSize().x, mainSizer ? mainSizer->GetMinSize().x : 0);
     return size;
 }
 
