@@ -3,6 +3,7 @@
 // presses through the toolkit (so focus, the main window's key hook and the
 // toolkit's own handling take part), and the program's input rows found by
 // the item they edit.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -127,6 +128,17 @@ public:
         panel->GetViewStart(&x, &y);
         if (unitY > 0) panel->Scroll(x, y + top / unitY - 1);
         PumpEvents(20);
+        // A page wider than the panel: scroll sideways until the window is
+        // in view, as the horizontal bar would.
+        const int left = w->GetScreenPosition().x - panel->ClientToScreen(wxPoint(0, 0)).x;
+        const int right = left + w->GetSize().x;
+        const int client = panel->GetClientSize().x;
+        if (unitX > 0 && (left < 0 || right > client)) {
+            panel->GetViewStart(&x, &y);
+            const int shift = left < 0 ? left / unitX - 1 : (right - client + unitX - 1) / unitX;
+            panel->Scroll(std::max(0, x + shift), y);
+            PumpEvents(20);
+        }
     }
     // The text field of an item's row (component k of a vector).
     static wxTextCtrl* TextAt(MultiInputPanel_cls* panel, const ConfItem& item, size_t component = 0) {
