@@ -1,6 +1,7 @@
 #include "panel/clsmultiinputpanel.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <wx/menu.h>
@@ -25,7 +26,7 @@ wxEND_EVENT_TABLE()
 namespace {
 
 // One line of a form. Its label column takes the row's label width while the
-// line has room for it, and in a narrow panel gives up width, down to what
+// form has room for it, and in a narrow panel gives up width, down to what
 // its text needs, before any control of the line is pressed below the width
 // it needs to draw. The line's minimum is therefore taken with the narrow
 // column; what it still cannot fit widens the page, which then scrolls.
@@ -39,24 +40,54 @@ public:
         // its best size reports.
         mLeast = std::min(mFull, label->GetTextExtent(label->GetLabel()).x + 2);
     }
+    bool HasLabel() const { return mLabel && mLabel->IsShown() && mFull > mLeast; }
+    // The widest label column this line can give at `width` pixels.
+    int Affordable(int width) const { return mLeast + std::max(0, width - mLineMin.x); }
+    void SetColumn(int width) { mColumn = width; }
     wxSize CalcMin() override {
         if (mLabel) mLabel->SetMinSize(wxSize(mLeast, -1));
-        return wxBoxSizer::CalcMin();
+        mLineMin = wxBoxSizer::CalcMin();
+        return mLineMin;
     }
     void RepositionChildren(const wxSize& minSize) override {
-        if (!mLabel || !mLabel->IsShown() || mFull <= mLeast) {
+        if (!HasLabel()) {
             wxBoxSizer::RepositionChildren(minSize);
             return;
         }
-        const int spare = std::clamp(m_size.x - minSize.x, 0, mFull - mLeast);
-        mLabel->SetMinSize(wxSize(mLeast + spare, -1));
+        const int column = mColumn >= 0 ? mColumn : Affordable(m_size.x);
+        mLabel->SetMinSize(wxSize(std::clamp(column, mLeast, mFull), -1));
         wxBoxSizer::RepositionChildren(wxBoxSizer::CalcMin());
     }
 
 private:
     wxWindow* mLabel = nullptr;
+    wxSize mLineMin;
     int mFull = 0;
     int mLeast = 0;
+    int mColumn = -1;
+};
+
+// The lines of a form, whose label columns narrow together so that the
+// controls of all lines stay aligned: the column is as wide as the tightest
+// line allows.
+class FormSizer : public wxBoxSizer {
+public:
+    FormSizer() : wxBoxSizer(wxVERTICAL) {}
+    void RepositionChildren(const wxSize& minSize) override {
+        int column = INT_MAX;
+        std::vector<FormLineSizer*> lines;
+        for (wxSizerItem* item : GetChildren()) {
+            auto* line = item->IsShown() ? dynamic_cast<FormLineSizer*>(item->GetSizer()) : nullptr;
+            if (!line || !line->HasLabel()) continue;
+            lines.push_back(line);
+            const int border = (item->GetFlag() & wxLEFT ? item->GetBorder() : 0) +
+                               (item->GetFlag() & wxRIGHT ? item->GetBorder() : 0);
+            column = std::min(column, line->Affordable(m_size.x - border));
+        }
+        for (FormLineSizer* line : lines)
+            line->SetColumn(column);
+        wxBoxSizer::RepositionChildren(minSize);
+    }
 };
 
 // A form inside a panel that lays out at its own width gives up its fixed
@@ -183,7 +214,7 @@ void MultiInputPanel_cls::BuildLayout() {
             row.lineSizer = nullptr;
         }
     } else {
-        mainSizer = new wxBoxSizer(wxVERTICAL);
+        mainSizer = new FormSizer();
     }
     wxSizer* current = mainSizer;
     int count = 0;
