@@ -56,6 +56,15 @@ public:
     void Click(wxWindow* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->IsShownOnScreen());
+        // A control scrolled out of its panel's view is scrolled in first, as
+        // the user would with the panel's bars.
+        for (wxWindow* up = w->GetParent(); up && !up->IsTopLevel(); up = up->GetParent()) {
+            auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(up);
+            if (!scrolled) continue;
+            const wxRect seen(up->ClientToScreen(wxPoint(0, 0)), up->GetClientSize());
+            const wxRect at = w->GetScreenRect();
+            if (!seen.Contains(wxPoint(at.x + at.width / 2, at.y + at.height / 2))) ScrollTo(scrolled, w);
+        }
         const wxRect r = w->GetScreenRect();
         ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     }
