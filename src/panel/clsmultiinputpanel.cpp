@@ -33,19 +33,23 @@ namespace {
 class FormLineSizer : public wxBoxSizer {
 public:
     FormLineSizer() : wxBoxSizer(wxHORIZONTAL) {}
-    void SetLabel(wxWindow* label, int fullWidth) {
+    void SetLabel(wxWindow* label, wxSizer* column, int fullWidth) {
         mLabel = label;
+        mColumnSizer = column;
         mFull = std::max(0, fullWidth);
         // The text's own extent: the label was made at the full width, which
         // its best size reports.
         mLeast = std::min(mFull, label->GetTextExtent(label->GetLabel()).x + 2);
+        // The label window keeps its least width; the column's sizer widens
+        // it, which asks nothing of the toolkit.
+        label->SetMinSize(wxSize(mLeast, -1));
     }
     bool HasLabel() const { return mLabel && mLabel->IsShown() && mFull > mLeast; }
     // The widest label column this line can give at `width` pixels.
     int Affordable(int width) const { return mLeast + std::max(0, width - mLineMin.x); }
     void SetColumn(int width) { mColumn = width; }
     wxSize CalcMin() override {
-        if (mLabel) mLabel->SetMinSize(wxSize(mLeast, -1));
+        if (mColumnSizer) mColumnSizer->SetMinSize(wxSize(0, 0));
         mLineMin = wxBoxSizer::CalcMin();
         return mLineMin;
     }
@@ -55,12 +59,13 @@ public:
             return;
         }
         const int column = mColumn >= 0 ? mColumn : Affordable(m_size.x);
-        mLabel->SetMinSize(wxSize(std::clamp(column, mLeast, mFull), -1));
+        mColumnSizer->SetMinSize(wxSize(std::clamp(column, mLeast, mFull), 0));
         wxBoxSizer::RepositionChildren(wxBoxSizer::CalcMin());
     }
 
 private:
     wxWindow* mLabel = nullptr;
+    wxSizer* mColumnSizer = nullptr;
     wxSize mLineMin;
     int mFull = 0;
     int mLeast = 0;
@@ -196,7 +201,7 @@ wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
                                       0, "staticText");
         column->Add(text, 0, wxEXPAND | wxLEFT, 0);
         column->AddStretchSpacer();
-        line->SetLabel(text, row.labelWidth);
+        line->SetLabel(text, column, row.labelWidth);
         row.labelControl = text;
     }
     return line;
