@@ -1,6 +1,7 @@
 #include "panel/clsmnumpainbase.h"
 
 #include <wx/intl.h>
+#include <algorithm>
 #include <map>
 
 #include <wx/sizer.h>
@@ -59,7 +60,7 @@ MNumPainBase_cls::~MNumPainBase_cls() = default;
 
 wxSize MNumPainBase_cls::GetBestVirtualSize() const {
     wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
-    size.x = GetClientSize().x;
+    size.x = std::max(GetClientSize().x, GetSizer() ? GetSizer()->GetMinSize().x : 0);
     return size;
 }
 

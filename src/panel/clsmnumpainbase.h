@@ -42,8 +42,9 @@ public:
     std::vector<bool> eyeBits;
     std::vector<BitmapPanel_cls*> eyeToggles;
 
-    // Headers and sections are laid out at the width the panel is given; it
-    // scrolls, if at all, only up and down.
+    // Headers and sections are laid out at the width the panel is given, or
+    // at their minimum width when that is larger; the panel scrolls, if at
+    // all, only up and down: the page around it scrolls sideways.
     wxSize GetBestVirtualSize() const override;
 
 private:

@@ -1,5 +1,7 @@
 #include "panel/clsmultiinputpanel.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdio>
 
 #include <wx/menu.h>
@@ -11,6 +13,7 @@
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "panel/clswheelpassing.h"
+#include "panel/clswxpanelex.h"
 #include "platform/clsplatform.h"
 
 // clang-format off
@@ -19,6 +22,91 @@ wxBEGIN_EVENT_TABLE(MultiInputPanel_cls, wxScrolled<wxPanel>)
     EVT_MENU_RANGE(CommandId::kCopyColourCurve, CommandId::kPasteColourCurve, MultiInputPanel_cls::OnColourMenu)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+namespace {
+
+// One line of a form. Its label column takes the row's label width while the
+// form has room for it, and in a narrow panel gives up width, down to what
+// its text needs, before any control of the line is pressed below the width
+// it needs to draw. The line's minimum is therefore taken with the narrow
+// column; what it still cannot fit widens the page, which then scrolls.
+class FormLineSizer : public wxBoxSizer {
+public:
+    FormLineSizer() : wxBoxSizer(wxHORIZONTAL) {}
+    void SetLabel(wxWindow* label, wxSizer* column, int fullWidth) {
+        mLabel = label;
+        mColumnSizer = column;
+        mFull = std::max(0, fullWidth);
+        // The text's own extent: the label was made at the full width, which
+        // its best size reports.
+        mLeast = std::min(mFull, label->GetTextExtent(label->GetLabel()).x + 2);
+        // The label window keeps its least width; the column's sizer widens
+        // it, which asks nothing of the toolkit.
+        label->SetMinSize(wxSize(mLeast, -1));
+    }
+    bool HasLabel() const { return mLabel && mLabel->IsShown() && mFull > mLeast; }
+    // The widest label column this line can give at `width` pixels.
+    int Affordable(int width) const { return mLeast + std::max(0, width - mLineMin.x); }
+    void SetColumn(int width) { mColumn = width; }
+    wxSize CalcMin() override {
+        if (mColumnSizer) mColumnSizer->SetMinSize(wxSize(0, 0));
+        mLineMin = wxBoxSizer::CalcMin();
+        return mLineMin;
+    }
+    void RepositionChildren(const wxSize& minSize) override {
+        if (!HasLabel()) {
+            wxBoxSizer::RepositionChildren(minSize);
+            return;
+        }
+        const int column = mColumn >= 0 ? mColumn : Affordable(m_size.x);
+        mColumnSizer->SetMinSize(wxSize(std::clamp(column, mLeast, mFull), 0));
+        wxBoxSizer::RepositionChildren(wxBoxSizer::CalcMin());
+    }
+
+private:
+    wxWindow* mLabel = nullptr;
+    wxSizer* mColumnSizer = nullptr;
+    wxSize mLineMin;
+    int mFull = 0;
+    int mLeast = 0;
+    int mColumn = -1;
+};
+
+// The lines of a form, whose label columns narrow together so that the
+// controls of all lines stay aligned: the column is as wide as the tightest
+// line allows.
+class FormSizer : public wxBoxSizer {
+public:
+    FormSizer() : wxBoxSizer(wxVERTICAL) {}
+    void RepositionChildren(const wxSize& minSize) override {
+        int column = INT_MAX;
+        std::vector<FormLineSizer*> lines;
+        for (wxSizerItem* item : GetChildren()) {
+            auto* line = item->IsShown() ? dynamic_cast<FormLineSizer*>(item->GetSizer()) : nullptr;
+            if (!line || !line->HasLabel()) continue;
+            lines.push_back(line);
+            const int border = (item->GetFlag() & wxLEFT ? item->GetBorder() : 0) +
+                               (item->GetFlag() & wxRIGHT ? item->GetBorder() : 0);
+            column = std::min(column, line->Affordable(m_size.x - border));
+        }
+        for (FormLineSizer* line : lines)
+            line->SetColumn(column);
+        wxBoxSizer::RepositionChildren(minSize);
+    }
+};
+
+// A form inside a panel that lays out at its own width gives up its fixed
+// column width: the panel decides the width, and a narrow one must not be
+// widened by a spacer.
+bool InsideWidthFollowingPanel(const wxWindow* window) {
+    for (const wxWindow* w = window ? window->GetParent() : nullptr; w && !w->IsTopLevel();
+         w = w->GetParent())
+        if (const auto* panel = dynamic_cast<const wxPanelEX*>(w); panel && panel->WidthFollowsClient())
+            return true;
+    return false;
+}
+
+} // namespace
 
 MultiInputPanel_cls::MultiInputPanel_cls(wxWindow* parent, const wxString& name, int skipUndoFlag)
     : wxScrolled<wxPanel>(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxHSCROLL | wxVSCROLL, name),
@@ -103,7 +191,7 @@ void MultiInputPanel_cls::AddChangeHook(HookItem_cls* target, HookItem_cls::Oper
 }
 
 wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
-    auto* line = new wxBoxSizer(wxHORIZONTAL);
+    auto* line = new FormLineSizer();
     mainSizer->Add(line, 0, wxEXPAND | wxLEFT, 2);
     if (!row.label.empty()) {
         auto* column = new wxBoxSizer(wxVERTICAL);
@@ -113,6 +201,7 @@ wxSizer* MultiInputPanel_cls::StartLine(MultiInputRow& row) {
                                       0, "staticText");
         column->Add(text, 0, wxEXPAND | wxLEFT, 0);
         column->AddStretchSpacer();
+        line->SetLabel(text, column, row.labelWidth);
         row.labelControl = text;
     }
     return line;
@@ -130,7 +219,7 @@ void MultiInputPanel_cls::BuildLayout() {
             row.lineSizer = nullptr;
         }
     } else {
-        mainSizer = new wxBoxSizer(wxVERTICAL);
+        mainSizer = new FormSizer();
     }
     wxSizer* current = mainSizer;
     int count = 0;
@@ -175,7 +264,7 @@ void MultiInputPanel_cls::BuildLayout() {
             break;
         }
     }
-    widthSpacer = mainSizer->Add(columnWidth, 0);
+    widthSpacer = mainSizer->Add(InsideWidthFollowingPanel(this) ? 0 : columnWidth, 0);
     if (GetSizer() != mainSizer) SetSizer(mainSizer, true);
     Layout();
 }
@@ -187,7 +276,7 @@ wxSize MultiInputPanel_cls::DoGetBestSize() const {
 
 wxSize MultiInputPanel_cls::GetBestVirtualSize() const {
     wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
-    size.x = GetClientSize().x;
+    size.x = std::max(GetClientSize().x, mainSizer ? mainSizer->GetMinSize().x : 0);
     return size;
 }
 

@@ -78,8 +78,8 @@ protected:
     // for no more than its scroll bars, and a section in a list of sections
     // would show one row. The list around it scrolls.
     wxSize DoGetBestSize() const override;
-    // Rows are laid out at the width the panel is given: a panel narrower
-    // than its rows narrows them instead of hiding their right ends.
+    // Rows are laid out at the width the panel is given, never narrower than
+    // the least width of their controls.
     wxSize GetBestVirtualSize() const override;
 
 private:

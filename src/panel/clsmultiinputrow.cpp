@@ -15,6 +15,7 @@
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
+#include "platform/clsplatform.h"
 #include "widgetctrl/clsuifonts.h"
 #include "script/clsminicalc.h"
 #include "widgetctrl/clsatoicomboctrl.h"
@@ -95,6 +96,19 @@ double ParseTypedReal(const wxString& text, bool* ok) {
     return d;
 }
 
+namespace {
+
+// A row's control is never laid out narrower than the toolkit needs to draw
+// it (a check box's caption, a button's text with its padding): a narrow
+// panel then scrolls instead of cutting the control.
+void KeepLeastDrawWidth(wxWindow& control) {
+    const int least = Platform::LeastDrawWidth(control);
+    const wxSize min = control.GetMinSize();
+    if (least > min.x) control.SetMinSize(wxSize(least, min.y));
+}
+
+} // namespace
+
 MultiInputRow::MultiInputRow(int32_t kind, const wxString& text, bool isEnabled, bool skipUndo, int32_t prop)
     : rowKind(kind), proportion(prop), label(text), enabled(isEnabled ? 1 : 0), noUndo(skipUndo ? 1 : 0) {}
 
@@ -108,6 +122,7 @@ std::vector<wxWindow*> MultiInputRow::Controls() const {
 void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
     if (!item || !sizer || !panel) return;
     auto add = [&](wxWindow* w, wxEventType type) {
+        KeepLeastDrawWidth(*w);
         sizer->Add(w, proportion, wxEXPAND, 0);
         panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel,
                     w->GetId());
@@ -189,6 +204,7 @@ void MultiInputRow::CreateButton(wxSizer* sizer, MultiInputPanel_cls* panel) {
     button->SetBackgroundStyle(wxBG_STYLE_PAINT);
     button->mEventText = eventText;
     mainControl = button;
+    KeepLeastDrawWidth(*button);
     sizer->Add(button, width == -1 ? proportion : 0, wxEXPAND);
     button->Enable(enabled != 0);
 }

@@ -1,5 +1,7 @@
 #include "panel/clswxpanelex.h"
 
+#include <algorithm>
+
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/bmpcbox.h>
@@ -107,7 +109,8 @@ wxPanelEX::~wxPanelEX() = default;
 
 wxSize wxPanelEX::GetBestVirtualSize() const {
     wxSize size = wxScrolled<wxPanel>::GetBestVirtualSize();
-    if (mWidthFollowsClient) size.x = GetClientSize().x;
+    if (mWidthFollowsClient)
+        size.x = std::max(GetClientSize().x, GetSizer() ? GetSizer()->GetMinSize().x : 0);
     return size;
 }
 

@@ -75,10 +75,11 @@ public:
     // Set while an in-place editor (a rename box) takes the keys.
     bool mShortcutsOff = false;
 
-    // Lays the panel's sizer out at the client width whatever its minimum
-    // width: what does not fit is narrowed, never placed past the right edge
-    // where no scroll bar would reach it. The height still scrolls.
+    // Lays the panel's sizer out at the client width, or at its minimum width
+    // when that is larger (the panel then scrolls sideways): rows are
+    // narrowed as far as their controls allow. The height scrolls.
     void SetWidthFollowsClient(bool follow) { mWidthFollowsClient = follow; }
+    bool WidthFollowsClient() const { return mWidthFollowsClient; }
     wxSize GetBestVirtualSize() const override;
 
 protected:

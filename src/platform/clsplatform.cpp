@@ -303,6 +303,22 @@ void UseBarsBesideClientArea(wxWindow& window) {
 #endif
 }
 
+int LeastDrawWidth(wxWindow& window) {
+#ifdef __WXGTK3__
+    using PreferredWidth = void (*)(void*, int*, int*);
+    static const auto preferred =
+        reinterpret_cast<PreferredWidth>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_preferred_width"));
+    void* widget = window.m_widget;
+    if (!preferred || !widget) return 0;
+    int least = 0, natural = 0;
+    preferred(widget, &least, &natural);
+    return std::max(0, least);
+#else
+    (void)window;
+    return 0;
+#endif
+}
+
 bool SetDrawnFont(wxWindow& window, const wxFont& font) {
 #ifdef __WXGTK3__
     return window.wxWindowBase::SetFont(font);

@@ -124,6 +124,11 @@ bool SetDrawnFont(wxWindow& window, const wxFont& font);
 // where the toolkit has no such bars.
 void UseBarsBesideClientArea(wxWindow& window);
 
+// The least width the toolkit needs to draw the control: a control given less
+// is drawn cut and the toolkit complains about its negative content. 0 where
+// the toolkit does not tell.
+int LeastDrawWidth(wxWindow& window);
+
 // Destroys a window with everything in it, as wxWindow::Destroy does, so
 // that the time grows with the number of windows and not with its square.
 // On GTK the toolkit's windows remove handlers from objects every window

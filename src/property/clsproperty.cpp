@@ -42,9 +42,10 @@ Property_cls::~Property_cls() = default;
 void Property_cls::Build() {
     SetPanelKind(PanelKind_PROPERTY, -1);
     // The pages scroll up and down inside the panel and are laid out at its
-    // width; the bar takes its own room, so no row ends under it.
-    ShowScrollbars(wxSHOW_SB_NEVER, wxSHOW_SB_ALWAYS);
-    SetScrollRate(0, 10);
+    // width, or sideways when a row cannot be narrowed to it; the bars take
+    // their own room, so no row ends under one.
+    ShowScrollbars(wxSHOW_SB_DEFAULT, wxSHOW_SB_ALWAYS);
+    SetScrollRate(10, 10);
     Platform::UseBarsBesideClientArea(*this);
     SetWidthFollowsClient(true);
     PassUnusedWheelOn(*this);

@@ -3,6 +3,7 @@
 // presses through the toolkit (so focus, the main window's key hook and the
 // toolkit's own handling take part), and the program's input rows found by
 // the item they edit.
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -55,6 +56,15 @@ public:
     void Click(wxWindow* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->IsShownOnScreen());
+        // A control scrolled out of its panel's view is scrolled in first, as
+        // the user would with the panel's bars.
+        for (wxWindow* up = w->GetParent(); up && !up->IsTopLevel(); up = up->GetParent()) {
+            auto* scrolled = dynamic_cast<wxScrolled<wxPanel>*>(up);
+            if (!scrolled) continue;
+            const wxRect seen(up->ClientToScreen(wxPoint(0, 0)), up->GetClientSize());
+            const wxRect at = w->GetScreenRect();
+            if (!seen.Contains(wxPoint(at.x + at.width / 2, at.y + at.height / 2))) ScrollTo(scrolled, w);
+        }
         const wxRect r = w->GetScreenRect();
         ClickAt(wxPoint(r.x + r.width / 2, r.y + r.height / 2));
     }
@@ -127,6 +137,17 @@ public:
         panel->GetViewStart(&x, &y);
         if (unitY > 0) panel->Scroll(x, y + top / unitY - 1);
         PumpEvents(20);
+        // A page wider than the panel: scroll sideways until the window is
+        // in view, as the horizontal bar would.
+        const int left = w->GetScreenPosition().x - panel->ClientToScreen(wxPoint(0, 0)).x;
+        const int right = left + w->GetSize().x;
+        const int client = panel->GetClientSize().x;
+        if (unitX > 0 && (left < 0 || right > client)) {
+            panel->GetViewStart(&x, &y);
+            const int shift = left < 0 ? left / unitX - 1 : (right - client + unitX - 1) / unitX;
+            panel->Scroll(std::max(0, x + shift), y);
+            PumpEvents(20);
+        }
     }
     // The text field of an item's row (component k of a vector).
     static wxTextCtrl* TextAt(MultiInputPanel_cls* panel, const ConfItem& item, size_t component = 0) {

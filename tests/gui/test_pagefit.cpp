@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/stattext.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 
@@ -16,6 +18,7 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "common/userhands.h"
+#include "platform/clsplatform.h"
 #include "core/clscommandids.h"
 #include "filter/clsfilterctrl.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -125,12 +128,17 @@ TEST_F(PageFitTest, TheWheelScrollsTheRenderPageToItsLastRow) {
     ASSERT_NE(anim, nullptr);
     ASSERT_FALSE(VisibleContent(host).Contains(anim->GetScreenRect())) << "the panel is not small enough";
 
+    // A row wider than the panel may end past its right edge, where the
+    // sideways bar reaches it: the wheel is to bring the row itself into view.
+    auto rowInView = [&] {
+        const wxRect area = VisibleContent(host), button = anim->GetScreenRect();
+        return area.Contains(button.GetLeftTop()) && button.GetBottom() <= area.GetBottom();
+    };
     const wxRect area = VisibleContent(host);
     const wxPoint overPage(area.x + area.width / 2, area.y + area.height / 2);
-    for (int turn = 0; turn < 40 && !VisibleContent(host).Contains(anim->GetScreenRect()); ++turn)
+    for (int turn = 0; turn < 40 && !rowInView(); ++turn)
         ASSERT_TRUE(hands.Wheel(overPage, 1)) << "no X test extension for the wheel";
-    ASSERT_TRUE(VisibleContent(host).Contains(anim->GetScreenRect()))
-        << "the wheel did not bring the last row into view";
+    ASSERT_TRUE(rowInView()) << "the wheel did not bring the last row into view";
 
     testutil::DialogAnswers answers;
     answers.messageAnswer = wxID_NO;
@@ -190,6 +198,70 @@ TEST_F(PageFitTest, ASectionsWarningIconLiesInsideThePanel) {
         SetPanelSize(size.x, size.y);
         EXPECT_TRUE(WhollyVisible(header->warningIcon)) << "at a panel of " << size.x << "x" << size.y;
     }
+}
+
+// Every form of a panel's page, in the order of the window tree.
+void CollectForms(wxWindow* w, std::vector<MultiInputPanel_cls*>& forms) {
+    if (auto* form = dynamic_cast<MultiInputPanel_cls*>(w)) forms.push_back(form);
+    for (wxWindow* child : w->GetChildren())
+        CollectForms(child, forms);
+}
+
+// At 1024x768 the panel is about 255 pixels wide. The render page's rows
+// then narrow their label column, but no control of a row is laid out
+// narrower than the toolkit needs to draw it (a check box's caption, the
+// browse button's text, a drop-down's widest entry); what still does not fit
+// is reached by scrolling sideways, and every control can be brought wholly
+// into what the user sees, left of the vertical bar.
+TEST_F(PageFitTest, TheRenderPagesControlsKeepTheirWidthInANarrowPanel) {
+    hands.ShowPage(host, Property_cls::Slot_Render);
+    SetPanelSize(255, 700);
+    std::vector<MultiInputPanel_cls*> forms;
+    CollectForms(host->GetRenderPage(), forms);
+    ASSERT_GE(forms.size(), 7u) << "six sections and the render buttons";
+    // Every render option switched on with a click, so that the rows shown
+    // only while it is on are laid out too.
+    for (MultiInputPanel_cls* form : forms)
+        for (size_t i = 0; i < form->GetRowCount(); ++i) {
+            const MultiInputRow& row = form->GetRow(static_cast<int>(i));
+            auto* use = dynamic_cast<wxCheckBox*>(row.mainControl);
+            if (row.label != _("Use") || !use) continue;
+            ASSERT_TRUE(WhollyVisible(use));
+            hands.Click(use);
+            ASSERT_TRUE(testutil::PumpUntil([&] { return use->GetValue(); }, 3000)) << "the click was lost";
+            testutil::PumpEvents(20);
+        }
+    int controls = 0;
+    bool labelNarrowed = false;
+    for (MultiInputPanel_cls* form : forms) {
+        for (size_t i = 0; i < form->GetRowCount(); ++i) {
+            const MultiInputRow& row = form->GetRow(static_cast<int>(i));
+            if (row.labelControl && row.labelControl->IsShownOnScreen()) {
+                const int text = row.labelControl->GetTextExtent(row.labelControl->GetLabel()).x;
+                EXPECT_GE(row.labelControl->GetSize().x, std::min(row.labelWidth, text))
+                    << "label " << row.label << " cut";
+                if (row.labelControl->GetSize().x < row.labelWidth) labelNarrowed = true;
+            }
+            for (wxWindow* control : row.Controls()) {
+                if (!control->IsShownOnScreen()) continue;
+                ++controls;
+                const int least = Platform::LeastDrawWidth(*control);
+                EXPECT_GE(control->GetSize().x, least) << "row " << row.label << " of " << form->GetName();
+                EXPECT_GE(control->GetSize().x, control->GetMinSize().x)
+                    << "row " << row.label << " of " << form->GetName();
+                // A control that a wide row stretched past the panel's width
+                // is seen from its left edge on, at least as wide as it needs.
+                testutil::UserHands::ScrollTo(host, control);
+                const wxRect seen = VisibleContent(host), rect = control->GetScreenRect();
+                wxRect needed(rect.GetPosition(), wxSize(control->GetMinSize().x, rect.height));
+                EXPECT_TRUE(seen.Contains(needed))
+                    << "row " << row.label << " of " << form->GetName() << ": " << rect.x << "+" << rect.width
+                    << " in " << seen.x << "+" << seen.width;
+            }
+        }
+    }
+    EXPECT_GE(controls, 20);
+    EXPECT_TRUE(labelNarrowed) << "the label column kept its full width in a narrow panel";
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 # Starts the program at the common screen sizes, with a window manager (when
 # openbox is installed) and without, waits until its main window is up, closes
 # it and fails when the drawing library under the toolkit rejected a
-# rectangle (a field, gauge or window of negative size) on standard error.
+# rectangle (a field, gauge or window of negative size) on standard error, or
+# when the toolkit itself complained (a control given less room than it needs
+# to draw prints a Gtk-CRITICAL or Gtk-WARNING line).
 #   startup_stderr.sh <path of Morvalen4>
 set -u
 exe=${1:?usage: startup_stderr.sh <Morvalen4>}
@@ -49,6 +51,10 @@ for size in "${sizes[@]}"; do
     elif grep -qiE "pixman|Invalid rectangle" "$log.err"; then
       echo "$size, $manager: bad rectangle reported:"
       grep -iE -A1 "pixman|Invalid rectangle" "$log.err" | sed 's/^/    /'
+      failed=1
+    elif grep -qE "Gtk-CRITICAL|Gtk-WARNING" "$log.err"; then
+      echo "$size, $manager: the toolkit complained:"
+      grep -E "Gtk-CRITICAL|Gtk-WARNING" "$log.err" | sed -E 's/^\([^)]*\): //; s/ [0-9:.]+: / /' | sort | uniq -c | sed 's/^/    /'
       failed=1
     else
       echo "$size, $manager: clean"
