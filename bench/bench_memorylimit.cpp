@@ -142,6 +142,18 @@ int64_t PeakResidentMB() {
     return usage.ru_maxrss / 1024;
 }
 
+// The memory limit and a work area of the series' steps, played on repeat
+// one sub-frame a step from the first.
+void SetUpPlayback(int limitMB, int steps) {
+    gPreference->mMemoryLimitMB.SetInt(limitMB);
+    gTimeCtrl->mFrameMax.SetInt(steps);
+    gTimeCtrl->mSubFrameMax.SetInt(1);
+    gTimeCtrl->mFrameCurrent.SetInt(0);
+    gTimeCtrl->mWAMin.SetInt(0);
+    gTimeCtrl->mWAMax.SetInt(steps - 1);
+    gTimeCtrl->mRepeat.SetInt(1);
+}
+
 // Plays the scene for gSoakSeconds as the main window does: each step draws
 // the frame (`drawFrame` prepares it and gives the data held then, in MB),
 // then the idle step keeps the data under the limit and prefetches while the
@@ -178,13 +190,7 @@ void BM_PlaybackUnderMemoryLimit(benchmark::State& state) {
     MainController controller;
     controller.mSettingsDir = Folder();
     CreateGlobalObjects();
-    gPreference->mMemoryLimitMB.SetInt(kLimitMB);
-    gTimeCtrl->mFrameMax.SetInt(kSteps);
-    gTimeCtrl->mSubFrameMax.SetInt(1);
-    gTimeCtrl->mFrameCurrent.SetInt(0);
-    gTimeCtrl->mWAMin.SetInt(0);
-    gTimeCtrl->mWAMax.SetInt(kSteps - 1);
-    gTimeCtrl->mRepeat.SetInt(1);
+    SetUpPlayback(kLimitMB, kSteps);
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     auto* particle = static_cast<Particle_cls*>(
         root.AppendChild(SceneObjFactory::Create("Particle_cls", &root, "ANY", "Soak")));
@@ -252,13 +258,7 @@ void BM_VolumePlaybackUnderMemoryLimit(benchmark::State& state) {
     MainController controller;
     controller.mSettingsDir = Folder();
     CreateGlobalObjects();
-    gPreference->mMemoryLimitMB.SetInt(kVolumeLimitMB);
-    gTimeCtrl->mFrameMax.SetInt(kVolumeSteps);
-    gTimeCtrl->mSubFrameMax.SetInt(1);
-    gTimeCtrl->mFrameCurrent.SetInt(0);
-    gTimeCtrl->mWAMin.SetInt(0);
-    gTimeCtrl->mWAMax.SetInt(kVolumeSteps - 1);
-    gTimeCtrl->mRepeat.SetInt(1);
+    SetUpPlayback(kVolumeLimitMB, kVolumeSteps);
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     auto* volume = static_cast<VolumeBox_cls*>(
         root.AppendChild(SceneObjFactory::Create("VolumeBox_cls", &root, "ANY", "Soak")));

@@ -10,6 +10,7 @@
 
 #include "common/mainwindowfixture.h"
 #include "common/guitestutil.h"
+#include "common/outlinerpaint.h"
 #include "common/userhands.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -49,13 +50,7 @@ protected:
         Paint();
     }
     void Paint() {
-        tree->Refresh(false);
-        tree->Update();
-        const wxSize size = tree->GetClientSize();
-        wxBitmap bitmap(std::max(1, size.x), std::max(1, size.y));
-        wxMemoryDC dc(bitmap);
-        tree->DrawTree(dc);
-        dc.SelectObject(wxNullBitmap);
+        testutil::PaintOutliner(tree);
         testutil::PumpEvents(20);
     }
     size_t Row(const wxString& name) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/dcmemory.h>
 #include <wx/eventfilter.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/spinctrl.h>
@@ -19,6 +18,7 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/useranswers.h"
+#include "common/outlinerpaint.h"
 #include "common/userhands.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -284,12 +284,7 @@ TEST_F(TextKeysTest, KeysTypedIntoTheOutlinersRenameBoxStayInTheBox) {
     // The rows' rectangles are those of the last paint.
     ASSERT_TRUE(PumpUntil(
         [&] {
-            tree->Refresh(false);
-            tree->Update();
-            const wxSize size = tree->GetClientSize();
-            wxBitmap bitmap(std::max(1, size.x), std::max(1, size.y));
-            wxMemoryDC dc(bitmap);
-            tree->DrawTree(dc);
+            testutil::PaintOutliner(tree);
             const int row = tree->FindRow("Crate");
             return row >= 0 && static_cast<size_t>(row) < tree->mNameRects.size() &&
                    !tree->mNameRects[static_cast<size_t>(row)].IsEmpty();

@@ -193,6 +193,18 @@ protected:
         o.WriteProject(s);
         return s;
     }
+    // The volume box "V" read afresh from the project with its line `from`
+    // written as `to`; null (and a failure) when the line is not there once.
+    static VolumeBox_cls* ReadWithLine(const wxString& project, const char* from, const char* to) {
+        wxString text = project;
+        if (text.Replace(wxString(from) + "\n", wxString(to) + "\n") != 1u) {
+            ADD_FAILURE() << "the project holds no single line " << from;
+            return nullptr;
+        }
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        ProjectReader_cls::ParseText(text);
+        return static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+    }
     static wxString AttributeNames(const SceneObj_cls& o) {
         wxString s;
         for (int i = 0; i < o.GetAttributeCount(); ++i)
@@ -232,12 +244,8 @@ TEST_F(VolumeBoxTest, NewObjectHasItsMaterialCurveAndBoundedSlices) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
-        wxString text = project;
-        ASSERT_EQ(text.Replace(wxString(c.from) + "\n", wxString(c.to) + "\n"), 1u);
-        gSceneObjCtrl->mRoot.DeleteChildren();
         testutil::LogCapture log;
-        ProjectReader_cls::ParseText(text);
-        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+        VolumeBox_cls* read = ReadWithLine(project, c.from, c.to);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->mQuality.GetInt(), c.quality);
         EXPECT_EQ(read->mSubQuality.GetInt(), c.sub);
@@ -273,12 +281,8 @@ TEST_F(VolumeBoxTest, UnusableThinningAndGzipDepthAreClampedWithOneRecord) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);
-        wxString text = project;
-        ASSERT_EQ(text.Replace(wxString(c.from) + "\n", wxString(c.to) + "\n"), 1u);
-        gSceneObjCtrl->mRoot.DeleteChildren();
         testutil::LogCapture log;
-        ProjectReader_cls::ParseText(text);
-        auto* read = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName("V"));
+        VolumeBox_cls* read = ReadWithLine(project, c.from, c.to);
         ASSERT_NE(read, nullptr);
         EXPECT_EQ(read->mThinOutFactor.GetInt(), c.factor);
         EXPECT_DOUBLE_EQ(read->mThinOutCrit.GetDouble(), c.crit);
