@@ -696,59 +696,6 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     return true;
 }
 
-void IsosurfMesh_cls::WeldBlock(Block& block) {
-    const size_t n = static_cast<size_t>(block.floatCount / 3);
-    if (n == 0) return;
-    constexpr float kTolerance = 1e-7f;
-    struct Key {
-        int64_t x, y, z;
-        bool operator==(const Key& o) const { return x == o.x && y == o.y && z == o.z; }
-    };
-    struct KeyHash {
-        size_t operator()(const Key& k) const {
-            return static_cast<size_t>(k.x * 73856093LL ^ k.y * 19349663LL ^ k.z * 83492791LL);
-        }
-    };
-    // Cells one tolerance wide hold at most one kept vertex each: two points
-    // in one cell lie within the tolerance on every axis.
-    std::unordered_map<Key, int32_t, KeyHash> cells;
-    cells.reserve(n);
-    Array<float> verts, norms;
-    verts.reserve(n);
-    norms.reserve(n);
-    const float* v = block.vertices.data();
-    for (size_t i = 0; i < n; ++i) {
-        const float* p = v + 3 * i;
-        const Key k{static_cast<int64_t>(std::floor(p[0] / kTolerance)),
-                    static_cast<int64_t>(std::floor(p[1] / kTolerance)),
-                    static_cast<int64_t>(std::floor(p[2] / kTolerance))};
-        int32_t found = -1;
-        auto hit = cells.find(k);
-        if (hit != cells.end()) found = hit->second;
-        for (int dz = -1; found < 0 && dz <= 1; ++dz)
-            for (int dy = -1; found < 0 && dy <= 1; ++dy)
-                for (int dx = -1; found < 0 && dx <= 1; ++dx) {
-                    auto it = cells.find(Key{k.x + dx, k.y + dy, k.z + dz});
-                    if (it == cells.end()) continue;
-                    const float* q = verts.data() + 3 * static_cast<size_t>(it->second);
-                    if (std::fabs(p[0] - q[0]) < kTolerance && std::fabs(p[1] - q[1]) < kTolerance &&
-                        std::fabs(p[2] - q[2]) < kTolerance)
-                        found = it->second;
-                }
-        if (found < 0) {
-            found = static_cast<int32_t>(verts.size() / 3);
-            verts.insert(verts.end(), p, p + 3);
-            norms.insert(norms.end(), block.normals.begin() + static_cast<std::ptrdiff_t>(3 * i),
-                         block.normals.begin() + static_cast<std::ptrdiff_t>(3 * i + 3));
-            cells.emplace(k, found);
-        }
-        block.indices[i] = found;
-    }
-    block.vertices.swap(verts);
-    block.normals.swap(norms);
-    block.floatCount = static_cast<int32_t>(block.vertices.size());
-}
-
 bool IsosurfMesh_cls::ExportObj(const wxString& path) const {
     return WriteFileAtomically(path, [this](const SaveSink& sink) {
         std::string text;

@@ -84,11 +84,6 @@ public:
 
     // Cells of part b (0 ... 7) of an axis of n voxels: [start(b), start(b + 1)).
     static int32_t PartStart(int32_t b, int32_t n) { return static_cast<int32_t>(int64_t(b) * n / 8); }
-    // Merges vertices of one block that lie within 1e-7 of each other on
-    // every axis; each triangle keeps its place and points to shared vertices.
-    // (A welded build needs none of it: it shares each edge's vertex as it
-    // marches.)
-    static void WeldBlock(Block& block);
 
 private:
     void ClearBlocks();

@@ -495,34 +495,6 @@ TEST(Isosurface, RebuildEqualsAFreshBuild) {
     }
 }
 
-// Welding merges every pair within 1e-7, also pairs that a sort by
-// coordinate sum would keep apart.
-TEST(Isosurface, WeldMergesEveryCoincidentPair) {
-    const struct {
-        const char* what;
-        std::vector<float> vertices;
-        int unique;
-    } cases[] = {
-        {"equal, another vertex of equal sum between",
-         {0.1f, 0.2f, 0.3f, 0.3f, 0.2f, 0.1f, 0.1f, 0.2f, 0.3f},
-         2},
-        {"within the tolerance", {0.5f, 0.5f, 0.5f, 0.5f + 5e-8f, 0.5f, 0.5f, 0.9f, 0.9f, 0.9f}, 2},
-        {"just outside it", {0.25f, 0.25f, 0.25f, 0.25f + 3e-7f, 0.25f, 0.25f, 0.9f, 0.9f, 0.9f}, 3},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        IsosurfMesh_cls::Block b;
-        b.vertices.assign(c.vertices.begin(), c.vertices.end());
-        b.normals.assign(c.vertices.size(), 0.0f);
-        b.floatCount = static_cast<int32_t>(c.vertices.size());
-        b.triangleCount = 1;
-        b.indices = {0, 1, 2};
-        IsosurfMesh_cls::WeldBlock(b);
-        EXPECT_EQ(b.floatCount / 3, c.unique);
-        EXPECT_EQ(b.indices[0], 0);
-    }
-}
-
 // The OBJ file reads back through the program's Wavefront reader with the
 // same counts; an unwritable path is reported.
 TEST(Isosurface, ObjExportReadsBack) {
