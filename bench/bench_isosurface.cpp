@@ -319,6 +319,21 @@ void BM_ReadDF3(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * int64_t(512) * 512 * 512 * 2);
 }
 
+// The read of a step met for the first time: its buffer is made anew, as
+// when playback reaches a step the memory limit had let go.
+void BM_ReadDF3NewStep(benchmark::State& state) {
+    MakeDf3();
+    VolumeFormat_cls format(nullptr, "V");
+    for (auto _ : state) {
+        gDf3Snap->FreeData();
+        gDf3Snap->loadedPath.clear();
+        auto copy = format.MakeCopy();
+        if (!gDf3Snap->ReadData(copy, 0)) state.SkipWithError("no read");
+        benchmark::DoNotOptimize(gDf3Snap->data16[12345]);
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(512) * 512 * 512 * 2);
+}
+
 void IsoArgs(benchmark::internal::Benchmark* b) {
     for (int n : {128, 256, 512})
         for (int t : {1, 4, 6})
@@ -342,6 +357,7 @@ BENCHMARK(BM_PrepareBlend)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseR
 BENCHMARK(BM_PrepareDownsize)->Arg(8)->Arg(16)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FreadDF3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadDF3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadDF3NewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -387,6 +403,7 @@ int main(int argc, char** argv) {
         reporter.PrintRatio(std::string("BM_PrepareDownsize/") + bits, base, "for the record");
     }
     reporter.PrintRatio("BM_ReadDF3", "BM_FreadDF3", "speed at least 0.7");
+    reporter.PrintRatio("BM_ReadDF3NewStep", "BM_FreadDF3", "for the record: a fresh buffer");
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     std::printf("peak resident memory: %ld MiB\n", usage.ru_maxrss / 1024);

@@ -40,6 +40,23 @@ public:
         }
         std::printf("ratio %s / %s: time %.3f, speed %.3f of the baseline (target: %s)\n", measured.c_str(),
                     baseline.c_str(), m / b, b / m, target);
+        // With interleaved repetitions, also repetition by repetition: a
+        // ratio of medians can pair a quiet moment of one with a busy
+        // moment of the other.
+        const auto* mr = FindRepetitions(measured);
+        const auto* br = FindRepetitions(baseline);
+        if (!mr || !br) return;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < std::min(mr->size(), br->size()); ++i)
+            ratios.push_back((*mr)[i].first / (*br)[i].first);
+        if (ratios.size() < 2) return;
+        std::sort(ratios.begin(), ratios.end());
+        const size_t k = ratios.size();
+        const double median = k % 2 ? ratios[k / 2] : 0.5 * (ratios[k / 2 - 1] + ratios[k / 2]);
+        std::printf("ratio %s / %s, paired real time: time %.3f [%.3f .. %.3f], speed %.3f [%.3f .. %.3f] "
+                    "over %zu repetitions (target: %s)\n",
+                    measured.c_str(), baseline.c_str(), median, ratios.front(), ratios.back(), 1.0 / median,
+                    1.0 / ratios.back(), 1.0 / ratios.front(), k, target);
     }
 
     // Pairs each repetition of a measurement with the same repetition of its
@@ -80,6 +97,13 @@ private:
     double Find(const std::string& name) const {
         const double median = FindIn(mMedians, name);
         return median > 0.0 ? median : FindIn(mTimes, name);
+    }
+    const std::vector<std::pair<double, double>>* FindRepetitions(const std::string& name) const {
+        const auto exact = mRepetitions.find(name);
+        if (exact != mRepetitions.end()) return &exact->second;
+        for (const auto& t : mRepetitions)
+            if (t.first.compare(0, name.size() + 1, name + "/") == 0) return &t.second;
+        return nullptr;
     }
     static double FindIn(const std::map<std::string, double>& times, const std::string& name) {
         const auto exact = times.find(name);

@@ -45,13 +45,6 @@ FilePtr OpenBinary(const wxString& path) {
     return FilePtr(OpenFileForReading(path));
 }
 
-// A fresh buffer of hundreds of megabytes costs more in its first page faults
-// than inflating into it: large ones are backed by huge pages where the
-// system offers them.
-void AdviseLarge(void* data, size_t bytes) {
-    if (bytes >= (size_t(8) << 20)) Platform::AdviseHugePages(data, bytes);
-}
-
 // The bytes read so far in one allocation that grows by doubling, with room
 // for the trailing zero the callers expect.
 class ByteBuffer {
@@ -61,7 +54,9 @@ public:
         if (mCapacity - mSize < n) {
             size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
             std::unique_ptr<char[]> grown(new char[cap]);
-            AdviseLarge(grown.get(), cap);
+            // A fresh buffer of hundreds of megabytes costs more in its
+            // first page faults than reading into it.
+            Platform::AdviseHugePages(grown.get(), cap);
             if (mSize) std::memcpy(grown.get(), mData.get(), mSize);
             mData = std::move(grown);
             mCapacity = cap;

@@ -23,7 +23,7 @@ bool GzipWholeFile::Load(int fd, uint64_t maxCompressed) {
     std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[n]);
     if (!bytes) return false;
     // Hundreds of megabytes cost more in first page faults than in reading.
-    if (n >= (size_t(8) << 20)) Platform::AdviseHugePages(bytes.get(), n);
+    Platform::AdviseHugePages(bytes.get(), n);
     size_t have = 0;
     while (have < n) {
         const ssize_t got = ::pread(fd, bytes.get() + have, n - have, static_cast<off_t>(have));

@@ -100,7 +100,8 @@ int RemoveFile(const std::string& path);
 std::string ErrorText(int err);
 // Asks the system to back a large, freshly allocated array with huge pages,
 // which cuts the page faults of its first writes. Only whole pages inside the
-// array are advised; a refusal changes nothing.
+// array are advised; a refusal changes nothing. Arrays below 8 MiB are left
+// alone: their faults cost little, and a huge page would mostly lie unused.
 void AdviseHugePages(void* data, size_t bytes);
 
 // Sets the background colour of a window whose background the GUI library

@@ -42,11 +42,6 @@ PoolState& State() {
     return *state;
 }
 
-// Fresh arrays this large are advised for huge pages before their first
-// touch: faulting in a frame's arrays by 4 KiB pages made the first frame of
-// a large series cost many steady ones.
-constexpr size_t kHugePageArrayBytes = size_t(8) << 20;
-
 // A block is handed out for arrays of at least half its size, so the slack
 // it carries stays below what its user counts.
 bool Fits(size_t capacity, size_t bytes) {
@@ -110,7 +105,9 @@ void ParticleArrayPool::MakeRoom(size_t bytes) {
 }
 
 void ParticleArrayPool::Lend(void* p, size_t bytes) {
-    if (bytes >= kHugePageArrayBytes) Platform::AdviseHugePages(p, bytes);
+    // Before their first touch: faulting in a frame's arrays by 4 KiB pages
+    // made the first frame of a large series cost many steady ones.
+    Platform::AdviseHugePages(p, bytes);
     PoolState& s = State();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.lent[p] = LentBlock{bytes, bytes, s.check};

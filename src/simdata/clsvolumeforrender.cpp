@@ -21,6 +21,7 @@
 #include "modifier/clsbooleanmodifier.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsmodifierfactory.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsthreadcallboolean.h"
@@ -306,6 +307,10 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
                 data16.reset(new (std::nothrow) uint16_t[static_cast<size_t>(n)]);
             else
                 data8.reset(new (std::nothrow) uint8_t[static_cast<size_t>(n)]);
+            // Huge pages before the first touch, which the preparation
+            // then makes at copy speed instead of by small-page faults.
+            if (data16) Platform::AdviseHugePages(data16.get(), static_cast<size_t>(n) * sizeof(uint16_t));
+            if (data8) Platform::AdviseHugePages(data8.get(), static_cast<size_t>(n));
             if (data8 || data16)
                 mAllocVoxels = n;
             else

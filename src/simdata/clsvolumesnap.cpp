@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsprogramstate.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/clsvolumeformat.h"
@@ -38,8 +40,15 @@ int32_t BigEndian16(const unsigned char* b) {
 }
 
 template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
-    // Zeroed, so that no part of a grid is ever drawn from old memory.
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]());
+    std::unique_ptr<T[]> p(new (std::nothrow) T[static_cast<size_t>(n)]);
+    if (!p) return p;
+    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
+    // Huge pages before the first touch: faulting in a 512^3 step by 4 KiB
+    // pages took seconds, many times its read. Zeroed, so that no part of a
+    // grid is ever drawn from old memory.
+    Platform::AdviseHugePages(p.get(), bytes);
+    std::memset(p.get(), 0, bytes);
+    return p;
 }
 
 } // namespace
