@@ -4,7 +4,11 @@
 // set-up, registry values, GL entry points, paths.
 
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
+#include <type_traits>
 
 class wxColour;
 class wxFont;
@@ -103,6 +107,19 @@ std::string ErrorText(int err);
 // array are advised; a refusal changes nothing. Arrays below 8 MiB are left
 // alone: their faults cost little, and a huge page would mostly lie unused.
 void AdviseHugePages(void* data, size_t bytes);
+
+// A new array of n plain values, or null when the memory is not there; a
+// large one is advised for huge pages before its first touch (faulting in
+// hundreds of megabytes by small pages takes seconds here), then zeroed when
+// asked.
+template <class T> std::unique_ptr<T[]> NewLargeArray(size_t n, bool zeroed) {
+    static_assert(std::is_trivial<T>::value, "plain values only");
+    std::unique_ptr<T[]> p(new (std::nothrow) T[n]);
+    if (!p) return p;
+    AdviseHugePages(p.get(), n * sizeof(T));
+    if (zeroed) std::memset(static_cast<void*>(p.get()), 0, n * sizeof(T));
+    return p;
+}
 
 // Sets the background colour of a window whose background the GUI library
 // or the window itself paints from that colour: a panel, or a window that

@@ -14,6 +14,7 @@
 #include "modifier/clsmodifierbase.h"
 #include "modifier/clsstreamfilteringexe.h"
 #include "modifier/clsstreamtransformexe.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
 #include "simdata/clsstreamlinesnap.h"
@@ -69,7 +70,7 @@ struct InterpJob {
 };
 
 template <class T> std::unique_ptr<T[]> MakeArray(int64_t n) {
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]);
+    return Platform::NewLargeArray<T>(static_cast<size_t>(n), false);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clsthreadstreamlineasciiread.h"
@@ -21,7 +22,7 @@ namespace {
 
 template <class T> std::unique_ptr<T[]> MakeStreamArray(int64_t n) {
     // Zeroed: no vertex is ever drawn from old memory.
-    return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(n)]());
+    return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
 }
 
 } // namespace

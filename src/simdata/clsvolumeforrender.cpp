@@ -304,13 +304,9 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
         mAllocVoxels = 0;
         if (n > 0) {
             if (wide)
-                data16.reset(new (std::nothrow) uint16_t[static_cast<size_t>(n)]);
+                data16 = Platform::NewLargeArray<uint16_t>(static_cast<size_t>(n), false);
             else
-                data8.reset(new (std::nothrow) uint8_t[static_cast<size_t>(n)]);
-            // Huge pages before the first touch, which the preparation
-            // then makes at copy speed instead of by small-page faults.
-            if (data16) Platform::AdviseHugePages(data16.get(), static_cast<size_t>(n) * sizeof(uint16_t));
-            if (data8) Platform::AdviseHugePages(data8.get(), static_cast<size_t>(n));
+                data8 = Platform::NewLargeArray<uint8_t>(static_cast<size_t>(n), false);
             if (data8 || data16)
                 mAllocVoxels = n;
             else

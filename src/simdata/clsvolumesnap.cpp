@@ -40,15 +40,8 @@ int32_t BigEndian16(const unsigned char* b) {
 }
 
 template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
-    std::unique_ptr<T[]> p(new (std::nothrow) T[static_cast<size_t>(n)]);
-    if (!p) return p;
-    const size_t bytes = sizeof(T) * static_cast<size_t>(n);
-    // Huge pages before the first touch: faulting in a 512^3 step by 4 KiB
-    // pages took seconds, many times its read. Zeroed, so that no part of a
-    // grid is ever drawn from old memory.
-    Platform::AdviseHugePages(p.get(), bytes);
-    std::memset(p.get(), 0, bytes);
-    return p;
+    // Zeroed, so that no part of a grid is ever drawn from old memory.
+    return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
 }
 
 } // namespace

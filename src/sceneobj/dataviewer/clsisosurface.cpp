@@ -392,21 +392,13 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
         const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
         bool copied = true;
         // One depth is marched: the buffer the record has, 16 bits first.
-        // The copy is fresh memory: huge pages first, or faulting in a 512^3
-        // copy by small pages costs far more than copying it.
         if (n && record.data16) {
-            copy.data16.reset(new (std::nothrow) uint16_t[n]);
-            if (copy.data16) {
-                Platform::AdviseHugePages(copy.data16.get(), n * sizeof(uint16_t));
-                std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
-            }
+            copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
+            if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
             copied = copy.data16 != nullptr;
         } else if (n && record.data8) {
-            copy.data8.reset(new (std::nothrow) uint8_t[n]);
-            if (copy.data8) {
-                Platform::AdviseHugePages(copy.data8.get(), n);
-                std::memcpy(copy.data8.get(), record.data8.get(), n);
-            }
+            copy.data8 = Platform::NewLargeArray<uint8_t>(n, false);
+            if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
             copied = copy.data8 != nullptr;
         }
         if (!copied) {
