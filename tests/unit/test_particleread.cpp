@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsparticlebinaryread.h"
+#include "simdata/readthread/clstextnumber.h"
 
 namespace {
 
@@ -283,6 +287,104 @@ TEST(ParticleRead, HorizontalBinaryReadInPartsKeepsWhatPrecedesTheCut) {
         for (size_t i = 0; i < k; ++i)
             ASSERT_EQ(snap->type[i], static_cast<unsigned char>(d.type[i] & 0xFF)) << c.what << " " << i;
     }
+}
+
+// The readers' own scan of plain decimals gives the very value and end that
+// std::from_chars gives, or leaves the text to it: checked on named edge
+// cases and on many generated numbers of every length, with the digits and
+// the point anywhere and what may follow a number.
+TEST(ParticleRead, PlainNumbersReadExactlyAsTheGeneralParserReadsThem) {
+    struct Case {
+        const char* text;
+        bool plain; // the scan takes it itself
+    };
+    const Case cases[] = {
+        {"0", true},
+        {"-0", true},
+        {"0.", true},
+        {".5", true},
+        {"-.5", true},
+        {"1.5x", true},
+        {"0.1", true},
+        {"8.5 3", true},
+        {"-57.1234512\n", true},
+        {"123456789012345", true},   // 15 digits
+        {"1234567890.12345", true},  // 15 digits around the point
+        {"0.00000000000001", true},  // 15 digits with the leading zero
+        {"1234567890123456", false}, // 16 digits
+        {"0.000000000000001", false},
+        {"9007199254740993", false},
+        {"1.5e3", false},
+        {"2E-7", false},
+        {"1.e5", false},
+        {"-", false},
+        {".", false},
+        {"-.", false},
+        {"", false},
+        {"x", false},
+        {"+1", false},
+        {"inf", false},
+        {"1..5", true}, // the number ends at the second point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* b = c.text;
+        const char* e = b + std::strlen(b);
+        double got = -1.0;
+        const char* stop = TextNumber::ScanPlainReal(b, e, got);
+        ASSERT_EQ(stop != nullptr, c.plain);
+        if (!stop) continue;
+        double want = 0.0;
+        const std::from_chars_result r = std::from_chars(b, e, want, std::chars_format::general);
+        ASSERT_EQ(r.ec, std::errc());
+        EXPECT_EQ(stop, r.ptr);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+    }
+
+    std::mt19937_64 rng(12345);
+    const char* after[] = {"", " ", "\n", "\r\n", "x", "e", "E5", ".", "-"};
+    int plain = 0, checkedInts = 0;
+    for (int k = 0; k < 400000; ++k) {
+        std::string t;
+        if (rng() % 2) t += '-';
+        const int digits = 1 + static_cast<int>(rng() % 18);
+        const int point = static_cast<int>(rng() % (digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) t += '.';
+            // Mostly any digit, sometimes runs of nines and zeros near the
+            // rounding edges.
+            const uint64_t r = rng() % 10;
+            t += static_cast<char>('0' + (r < 8 ? rng() % 10 : (r == 8 ? 9 : 0)));
+        }
+        if (point == digits) t += '.';
+        t += after[rng() % (sizeof after / sizeof after[0])];
+        const char* b = t.data();
+        const char* e = b + t.size();
+        double got = 0.0;
+        if (const char* stop = TextNumber::ScanPlainReal(b, e, got)) {
+            ++plain;
+            double want = 0.0;
+            const std::from_chars_result r = std::from_chars(b, e, want, std::chars_format::general);
+            ASSERT_EQ(r.ec, std::errc()) << t;
+            ASSERT_EQ(stop, r.ptr) << t;
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " " << want;
+            // What the reader stores: the float of that double.
+            ASSERT_EQ(static_cast<float>(got), static_cast<float>(want)) << t;
+        }
+        int64_t gotInt = 0;
+        if (const char* stop = TextNumber::ScanPlainInt(b, e, gotInt)) {
+            ++checkedInts;
+            int64_t want = 0;
+            const std::from_chars_result r = std::from_chars(b, e, want, 10);
+            ASSERT_EQ(r.ec, std::errc()) << t;
+            ASSERT_EQ(stop, r.ptr) << t;
+            ASSERT_EQ(gotInt, want) << t;
+        }
+    }
+    // Most generated numbers are of the plain kind, so the comparison covers
+    // the scan itself, not only its refusals.
+    EXPECT_GT(plain, 200000);
+    EXPECT_GT(checkedInts, 200000);
 }
 
 TEST(ParticleRead, TextLineRules) {

@@ -46,10 +46,14 @@ public:
         if (AtLineEnd()) return Missing();
         const char* stop = mP;
         double v;
+        if (const char* q = TextNumber::ScanPlainReal(mP, mEnd, v)) {
+            AdvanceFrom(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
-            // The common case straight through the parser, whose stop
-            // pointer is where the value ends; anything it does not take
-            // goes the general way below.
+            // Exponents and long mantissas straight through the parser,
+            // whose stop pointer is where the value ends; anything it does
+            // not take goes the general way below.
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
             if (r.ec == std::errc()) {
                 AdvanceFrom(r.ptr);
@@ -74,6 +78,10 @@ public:
         }
         const char* stop = mP;
         int64_t v;
+        if (const char* q = TextNumber::ScanPlainInt(mP, mEnd, v)) {
+            AdvanceFrom(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
             if (r.ec == std::errc()) {

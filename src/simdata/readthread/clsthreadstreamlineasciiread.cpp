@@ -29,6 +29,10 @@ public:
     double Real() {
         if (mP >= mEnd) return 0.0;
         double v = 0.0;
+        if (const char* q = TextNumber::ScanPlainReal(mP, mEnd, v)) {
+            Advance(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
             if (r.ec == std::errc()) {
@@ -45,6 +49,10 @@ public:
     int64_t Int() {
         if (mP >= mEnd) return 0;
         int64_t v = 0;
+        if (const char* q = TextNumber::ScanPlainInt(mP, mEnd, v)) {
+            Advance(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
             if (r.ec == std::errc()) {
@@ -67,9 +75,12 @@ private:
         // reads 0 as a missing column does.
         if (stop == mP && *mP != ' ' && *mP != '\r') malformed = true;
     }
+    // The separator is nearly always the very next character: a plain loop
+    // finds it sooner than a search call would.
     void Advance(const char* q) {
-        const void* sp = std::memchr(q, ' ', static_cast<size_t>(mEnd - q));
-        mP = sp ? static_cast<const char*>(sp) + 1 : mEnd;
+        while (q < mEnd && *q != ' ')
+            ++q;
+        mP = q < mEnd ? q + 1 : mEnd;
     }
     const char* mP;
     const char* mEnd;
