@@ -463,6 +463,122 @@ TEST(ParticleRead, TextLinesAcrossWindowsAndLongLines) {
         }
 }
 
+// A gzip text is inflated whole and parsed in parts at once, each part from
+// the first particle its place in the file gives. Every kind of line, parts
+// that start inside long lines, a last line without a line feed and a header
+// count that stops the read part-way: each particle holds the values of its
+// own line, exactly as the same file read plain, line after line, gives them.
+TEST(ParticleRead, GzipTextReadInPartsEqualsThePlainRead) {
+    testutil::TempDir dir;
+    constexpr int kLines = 400000;
+    enum Kind { Plain, CrLf, Empty, Trailing, TwoSpaces, Short, General, Kinds };
+    auto kindOf = [](int i) { return i == 100000 || i == 300001 ? Trailing : static_cast<Kind>(i % Kinds); };
+    std::string body;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string values = std::to_string(i) + ".25 -" + std::to_string(i % 1000) + ".5 " +
+                                   std::to_string(i % 77) + " " + std::to_string(i % 7) + " " +
+                                   std::to_string(i % 13) + ".75";
+        switch (kindOf(i)) {
+        case CrLf:
+            body += values + "\r\n";
+            break;
+        case Empty:
+            body += "\n";
+            break;
+        case Trailing:
+            // Three megabytes after the values: a part may start in there.
+            body += values + " " + std::string(i == 100000 || i == 300001 ? 3u << 20 : 300u, 'y') + "\n";
+            break;
+        case TwoSpaces:
+            body += std::to_string(i) + ".25  1 2 3 4\n";
+            break;
+        case Short:
+            body += std::to_string(i) + ".25 7\n";
+            break;
+        case General:
+            body += "1e-3 2.5E2 +3 5 1234567890123456\n";
+            break;
+        default:
+            body += values + "\n";
+        }
+    }
+    struct Case {
+        const char* what;
+        int64_t headerCount;
+        bool lastLineFeed;
+        int32_t count; // particles read
+    };
+    const Case cases[] = {
+        {"every line", kLines, true, kLines},
+        {"last line without line feed", kLines, false, kLines},
+        {"header count stops the read part-way", kLines / 2 + 3, true, kLines / 2 + 3},
+        {"header promises more than there is", kLines + 100, true, kLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::to_string(c.headerCount) + "\n2.5\n" +
+                                 (c.lastLineFeed ? body : body.substr(0, body.size() - 1));
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue("0");
+        SetList(f.fmt.mHeaderList, {"ParticleNumber", "Time"});
+        SetList(f.fmt.mBodyAsciiList, {"XYZ", "Type", "Size"});
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("t.txt"), text));
+        ASSERT_TRUE(testutil::WriteGzip(dir.Path("t.txt.gz"), text));
+        std::unique_ptr<ParticleSnap_cls> read[2];
+        int shortLines = 0;
+        for (int i = 0; i < c.count; ++i)
+            shortLines += kindOf(i) == Empty || kindOf(i) == Short;
+        for (int gz = 0; gz < 2; ++gz) {
+            testutil::LogCapture log;
+            read[gz] = f.Read(dir.Path(gz ? "t.txt.gz" : "t.txt"));
+            ASSERT_EQ(read[gz]->count, c.count) << gz;
+            EXPECT_EQ(log.Count(std::to_string(shortLines) + " lines hold fewer values"), 1) << gz;
+        }
+        const ParticleSnap_cls& plain = *read[0];
+        const ParticleSnap_cls& gzip = *read[1];
+        const size_t n = static_cast<size_t>(c.count);
+        EXPECT_EQ(std::memcmp(plain.xyz.get(), gzip.xyz.get(), 12 * n), 0);
+        EXPECT_EQ(std::memcmp(plain.size.get(), gzip.size.get(), 4 * n), 0);
+        EXPECT_EQ(std::memcmp(plain.type.get(), gzip.type.get(), n), 0);
+        // And the values themselves, from the text's own rules.
+        int wrong = 0;
+        for (int i = 0; i < c.count; ++i) {
+            float x = static_cast<float>(i + 0.25), y = -(i % 1000 + 0.5f), z = static_cast<float>(i % 77);
+            float size = i % 13 + 0.75f;
+            int type = i % 7;
+            switch (kindOf(i)) {
+            case Empty:
+                x = y = z = size = 0.0f;
+                type = 0;
+                break;
+            case TwoSpaces:
+                y = z = 1.0f;
+                type = 2;
+                size = 3.0f;
+                break;
+            case Short:
+                y = 7.0f;
+                z = size = 0.0f;
+                type = 0;
+                break;
+            case General:
+                x = 0.001f;
+                y = 250.0f;
+                z = 3.0f;
+                type = 5;
+                size = static_cast<float>(1234567890123456.0);
+                break;
+            default:
+                break;
+            }
+            for (const ParticleSnap_cls* s : {&plain, &gzip})
+                wrong += s->xyz[3 * i] != x || s->xyz[3 * i + 1] != y || s->xyz[3 * i + 2] != z ||
+                         s->type[i] != type || s->size[i] != size;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+}
+
 struct ProbeCase {
     const char* what;
     std::string bytes;

@@ -1,9 +1,12 @@
 #include "simdata/readthread/clsparticleasciiread.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -278,12 +281,103 @@ bool ThreadParticleAsciiRead::ReadParticleLine(ReadFileStream_cls& in, const int
     return true;
 }
 
+int64_t ThreadParticleAsciiRead::ParseLines(const char* p, const char* end, int64_t first, int64_t limit,
+                                            const int32_t* codes, size_t codeCount, int64_t& shortLines) {
+    int64_t j = first;
+    while (j < limit && p < end) {
+        LineCursor c(p, end, true);
+        for (size_t i = 0; i < codeCount; ++i)
+            StoreField(*this, c, codes[i], static_cast<size_t>(j));
+        if (c.shortLine) ++shortLines;
+        p = c.NextLine();
+        ++j;
+    }
+    return j - first;
+}
+
+namespace {
+
+// Runs work(0) ... work(parts - 1), all but the first on threads of their
+// own; a part whose thread cannot be had runs here after the first.
+void RunTextParts(int parts, const std::function<void(int)>& work) {
+    std::vector<std::thread> threads;
+    std::vector<int> left;
+    for (int k = 1; k < parts; ++k) {
+        try {
+            threads.emplace_back(work, k);
+        } catch (const std::system_error&) {
+            left.push_back(k);
+        }
+    }
+    work(0);
+    for (int k : left)
+        work(k);
+    for (std::thread& t : threads)
+        t.join();
+}
+
+// Lines in [p, end); a last line without a line feed counts.
+int64_t CountTextLines(const char* p, const char* end) {
+    int64_t n = 0;
+    while (p < end) {
+        ++n;
+        const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
+        if (!nl) break;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return n;
+}
+
+// Bytes of text per part; a smaller text is parsed in one.
+constexpr int64_t kTextPartBytes = 4LL << 20;
+constexpr int kMaxTextParts = 4;
+
+} // namespace
+
+int32_t ThreadParticleAsciiRead::ReadHorizontalInMemory(const char* begin, const char* end,
+                                                        const int32_t* codes, size_t codeCount) {
+    // Parts start at line starts; each part's first particle is the number
+    // of lines before it, so every line becomes the particle one pass would
+    // make of it.
+    const int64_t bytes = end - begin;
+    const int parts = static_cast<int>(std::clamp<int64_t>(bytes / kTextPartBytes, 1, kMaxTextParts));
+    std::vector<const char*> bound(static_cast<size_t>(parts) + 1, end);
+    bound[0] = begin;
+    for (int k = 1; k < parts; ++k) {
+        const char* at = std::max(begin + bytes * k / parts, bound[k - 1]);
+        const void* nl = at < end ? std::memchr(at, '\n', static_cast<size_t>(end - at)) : nullptr;
+        bound[k] = nl ? static_cast<const char*>(nl) + 1 : end;
+    }
+    std::vector<int64_t> first(static_cast<size_t>(parts) + 1, 0);
+    std::vector<int64_t> shortLines(static_cast<size_t>(parts), 0);
+    RunTextParts(parts, [&](int k) { first[k + 1] = CountTextLines(bound[k], bound[k + 1]); });
+    for (int k = 0; k < parts; ++k)
+        first[k + 1] += first[k];
+    const int64_t limit = count;
+    RunTextParts(parts, [&](int k) {
+        if (first[k] < limit)
+            ParseLines(bound[k], bound[k + 1], first[k], limit, codes, codeCount, shortLines[k]);
+    });
+    for (int64_t n : shortLines)
+        mShortLines += n;
+    return static_cast<int32_t>(std::min(first[parts], limit));
+}
+
 void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
     const std::vector<int32_t> codes = ReadableCodes();
     const int32_t* code = codes.data();
     const size_t codeCount = codes.size();
     int32_t j = 0;
     bool lineMissing = false;
+    if (in.IsInMemory() && count > 0) {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        bool atEnd = false;
+        in.Peek(0, begin, end, atEnd);
+        j = ReadHorizontalInMemory(begin, end, code, codeCount);
+        in.Consume(static_cast<size_t>(end - begin));
+        lineMissing = true; // nothing is left to read
+    }
     while (j < count && !lineMissing) {
         const char* begin = nullptr;
         const char* end = nullptr;
