@@ -4,9 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include <wx/log.h>
@@ -15,6 +13,7 @@
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clstextnumber.h"
+#include "simdata/readthread/clstextparts.h"
 
 namespace {
 
@@ -295,66 +294,26 @@ int64_t ThreadParticleAsciiRead::ParseLines(const char* p, const char* end, int6
     return j - first;
 }
 
-namespace {
-
-// Runs work(0) ... work(parts - 1), all but the first on threads of their
-// own; a part whose thread cannot be had runs here after the first.
-void RunTextParts(int parts, const std::function<void(int)>& work) {
-    std::vector<std::thread> threads;
-    std::vector<int> left;
-    for (int k = 1; k < parts; ++k) {
-        try {
-            threads.emplace_back(work, k);
-        } catch (const std::system_error&) {
-            left.push_back(k);
-        }
-    }
-    work(0);
-    for (int k : left)
-        work(k);
-    for (std::thread& t : threads)
-        t.join();
-}
-
-// Lines in [p, end); a last line without a line feed counts.
-int64_t CountTextLines(const char* p, const char* end) {
-    int64_t n = 0;
-    while (p < end) {
-        ++n;
-        const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
-        if (!nl) break;
-        p = static_cast<const char*>(nl) + 1;
-    }
-    return n;
-}
-
-// Bytes of text per part; a smaller text is parsed in one.
-constexpr int64_t kTextPartBytes = 4LL << 20;
-constexpr int kMaxTextParts = 4;
-
-} // namespace
-
 int32_t ThreadParticleAsciiRead::ReadHorizontalInMemory(const char* begin, const char* end,
                                                         const int32_t* codes, size_t codeCount) {
-    // Parts start at line starts; each part's first particle is the number
-    // of lines before it, so every line becomes the particle one pass would
-    // make of it.
-    const int64_t bytes = end - begin;
-    const int parts = static_cast<int>(std::clamp<int64_t>(bytes / kTextPartBytes, 1, kMaxTextParts));
-    std::vector<const char*> bound(static_cast<size_t>(parts) + 1, end);
-    bound[0] = begin;
-    for (int k = 1; k < parts; ++k) {
-        const char* at = std::max(begin + bytes * k / parts, bound[k - 1]);
-        const void* nl = at < end ? std::memchr(at, '\n', static_cast<size_t>(end - at)) : nullptr;
-        bound[k] = nl ? static_cast<const char*>(nl) + 1 : end;
-    }
+    // Each part's first particle is the number of lines before it, so every
+    // line becomes the particle one pass would make of it.
+    const std::vector<const char*> bound = TextParts::Split(begin, end);
+    const int parts = static_cast<int>(bound.size()) - 1;
     std::vector<int64_t> first(static_cast<size_t>(parts) + 1, 0);
     std::vector<int64_t> shortLines(static_cast<size_t>(parts), 0);
-    RunTextParts(parts, [&](int k) { first[k + 1] = CountTextLines(bound[k], bound[k + 1]); });
+    TextParts::Run(parts, [&](int k) {
+        int64_t lines = 0;
+        TextParts::ForEachLine(bound[k], bound[k + 1], [&](const char*, const char*) {
+            ++lines;
+            return true;
+        });
+        first[k + 1] = lines;
+    });
     for (int k = 0; k < parts; ++k)
         first[k + 1] += first[k];
     const int64_t limit = count;
-    RunTextParts(parts, [&](int k) {
+    TextParts::Run(parts, [&](int k) {
         if (first[k] < limit)
             ParseLines(bound[k], bound[k + 1], first[k], limit, codes, codeCount, shortLines[k]);
     });
