@@ -486,8 +486,9 @@ TEST(ParticleRead, GzipTextReadInPartsEqualsThePlainRead) {
             body += "\n";
             break;
         case Trailing:
-            // Three megabytes after the values: a part may start in there.
-            body += values + " " + std::string(i == 100000 || i == 300001 ? 3u << 20 : 300u, 'y') + "\n";
+            // Five megabytes after the values: a part may start in there, and
+            // the line is longer than a plain read's window.
+            body += values + " " + std::string(i == 100000 || i == 300001 ? 5u << 20 : 300u, 'y') + "\n";
             break;
         case TwoSpaces:
             body += std::to_string(i) + ".25  1 2 3 4\n";
