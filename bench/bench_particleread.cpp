@@ -4,10 +4,10 @@
 // against fread of the same file into a reused buffer of the same kind (as
 // large, advised to use huge pages like the record's arrays, its pages
 // mapped before timing), so the ratio measures reading; and the text reader
-// on 1M lines against
-// fread of the same file followed by a plain std::from_chars loop over it.
-// Both sides of each pair read the same bytes from the page cache.
-// The program prints each ratio.
+// on 1M lines, plain and gzip-compressed, against fread of the plain file
+// followed by a plain std::from_chars loop over it. The gzip twin of the
+// binary file is read beside its inflation alone. Both sides of each pair
+// read the same bytes from the page cache. The program prints each ratio.
 #include <benchmark/benchmark.h>
 
 #include <charconv>
@@ -134,14 +134,18 @@ size_t FreadIntoReusedBuffer() {
 // The file as a step is read for the first time: a new record probes it,
 // makes its arrays (from the pool) and reads; then the record is released
 // again, as the memory limit releases steps during playback.
-int32_t ReadBinaryIntoNewRecord() {
+int32_t ReadBinaryIntoNewRecord(const std::string& path) {
     ParticleSnap_cls snap(nullptr, 0);
-    snap.SetPath(gBinaryPath);
+    snap.SetPath(path);
     std::unique_ptr<ParticleFormatDesc_cls> desc = Desc(1);
     snap.NeedsRead(*desc);
     snap.ReadData(desc, false);
     benchmark::DoNotOptimize(snap.xyz[3 * (kBinaryParticles - 1)]);
     return snap.count;
+}
+
+int32_t ReadBinaryIntoNewRecord() {
+    return ReadBinaryIntoNewRecord(gBinaryPath);
 }
 
 void ReadText(ParticleSnap_cls& snap, const std::string& path) {
@@ -235,11 +239,22 @@ void BM_GzipTextReader(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
 }
 
+// The gzip twin of the binary file: inflated whole, then read as the plain
+// file is. Its floor is the inflation alone (BM_InflateLibdeflateParticleBinary).
+void BM_GzipBinaryReader(benchmark::State& state) {
+    int32_t count = 0;
+    for (auto _ : state)
+        count = ReadBinaryIntoNewRecord(gGzipBinaryPath);
+    if (count != kBinaryParticles) state.SkipWithError("gzip binary reader lost particles");
+    state.SetBytesProcessed(state.iterations() * kBinaryBytes);
+}
+
 BENCHMARK(BM_FreadBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_BinaryReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_FromCharsBaseline)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_TextReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
 BENCHMARK(BM_GzipTextReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinWarmUpTime(1.0);
+BENCHMARK(BM_GzipBinaryReader)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
@@ -259,12 +274,15 @@ int main(int argc, char** argv) {
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("BM_BinaryReader", "BM_FreadBaseline", "time at most 1.5");
-    reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.8");
+    reporter.PrintRatio("BM_TextReader", "BM_FromCharsBaseline", "speed at least 0.9");
     // Per repetition, baseline over reader: the reader's speed.
     const std::string warm = "/min_warmup_time:1.000";
-    reporter.PrintPairedRatios("BM_FromCharsBaseline" + warm, "BM_TextReader" + warm, "speed at least 0.8");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline" + warm, "BM_TextReader" + warm, "speed at least 0.9");
     reporter.PrintPairedRatios("BM_FromCharsBaseline" + warm, "BM_GzipTextReader" + warm,
                                "speed at least 0.5");
+    // Per repetition, the whole inflation of the binary twin over its read.
+    reporter.PrintPairedRatios("BM_InflateLibdeflateParticleBinary", "BM_GzipBinaryReader",
+                               "the inflation's share of the gzip binary read");
     benchinflate::PrintRatio(reporter, "ParticleText");
     benchinflate::PrintRatio(reporter, "ParticleBinary");
     gTextSnap.reset();

@@ -211,7 +211,7 @@ int main(int argc, char** argv) {
     benchratio::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_TextReader", "speed at least 0.3");
-    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_GzipReader", "speed at least 0.3");
+    reporter.PrintPairedRatios("BM_FromCharsBaseline", "BM_GzipReader", "speed at least 0.5");
     benchinflate::PrintRatio(reporter, "Streamline");
     reporter.PrintRatio("BM_PrepareFrame", "BM_PlainInterpolation", "speed at least 0.5 at 4 threads");
     reporter.PrintRatio("BM_PrepareFrameWithoutProcessors", "BM_PlainInterpolation", "for comparison");

@@ -91,20 +91,28 @@ private:
 class LineLengthGuard {
 public:
     explicit LineLengthGuard(uint64_t limit) : mLimit(limit) {}
-    // False as soon as one line is longer than the limit.
+    // False as soon as one line is longer than the limit. Lines are not
+    // walked one by one: the line in progress may take `room` more bytes, so
+    // a line feed must stand among the next room + 1 of them, and the last
+    // one there starts the next such stretch. A text of short lines costs one
+    // short backward search per stretch.
     bool Feed(const char* p, size_t n) {
         if (mLimit == kNoLineLimit) return true;
         const char* end = p + n;
-        while (p < end) {
-            const void* nl = std::memchr(p, '\n', static_cast<size_t>(end - p));
-            const char* stop = nl ? static_cast<const char*>(nl) : end;
-            mCurrent += static_cast<uint64_t>(stop - p);
-            if (mCurrent > mLimit) return false;
-            if (!nl) break;
+        for (;;) {
+            const uint64_t room = mLimit - mCurrent;
+            const uint64_t left = static_cast<uint64_t>(end - p);
+            if (left <= room) {
+                const void* nl = left ? ::memrchr(p, '\n', static_cast<size_t>(left)) : nullptr;
+                mCurrent =
+                    nl ? static_cast<uint64_t>(end - (static_cast<const char*>(nl) + 1)) : mCurrent + left;
+                return true;
+            }
+            const void* nl = ::memrchr(p, '\n', static_cast<size_t>(room + 1));
+            if (!nl) return false;
             mCurrent = 0;
-            p = stop + 1;
+            p = static_cast<const char*>(nl) + 1;
         }
-        return true;
     }
 
 private:

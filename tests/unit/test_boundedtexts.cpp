@@ -123,6 +123,67 @@ TEST_F(BoundedTextsTest, SizeAndLineLimitsInPlainAndGzipFiles) {
     }
 }
 
+// Line lengths are followed across the pieces a streamed gzip file arrives in
+// (a file of two members is streamed, not inflated whole) and through long
+// texts of short lines, where the limit is checked stretch by stretch: a line
+// of exactly the limit loads wherever it starts, one byte more is refused.
+TEST_F(BoundedTextsTest, LineLimitHoldsAcrossPiecesAndLongTexts) {
+    constexpr size_t kLimit = 20000;                // longer than a streamed piece of 8 KiB
+    const std::string shortLines = Lines(3000, 29); // 90,000 bytes of 30-byte lines
+    const struct {
+        const char* what;
+        std::string text;
+        bool loads;
+    } cases[] = {
+        {"short lines only", shortLines, true},
+        {"a line of the limit among short lines", shortLines + std::string(kLimit, 'x') + "\n" + shortLines,
+         true},
+        {"a line one byte over among short lines",
+         shortLines + std::string(kLimit + 1, 'x') + "\n" + shortLines, false},
+        {"a line of the limit at the start", std::string(kLimit, 'x') + "\n" + shortLines, true},
+        {"a line one byte over at the start", std::string(kLimit + 1, 'x') + "\n" + shortLines, false},
+        {"a last line of the limit without line feed", shortLines + std::string(kLimit, 'x'), true},
+        {"a last line one byte over without line feed", shortLines + std::string(kLimit + 1, 'x'), false},
+        {"lines of the limit back to back",
+         std::string(kLimit, 'x') + "\n" + std::string(kLimit, 'y') + "\n" + std::string(kLimit, 'z') + "\n",
+         true},
+        {"an empty line between lines of the limit",
+         std::string(kLimit, 'x') + "\n\n" + std::string(kLimit, 'y') + "\n", true},
+        {"the limit reached only with the carriage return",
+         shortLines + std::string(kLimit - 1, 'x') + "\r\n" + shortLines, true},
+        {"the carriage return one byte over", shortLines + std::string(kLimit, 'x') + "\r\n", false},
+    };
+    testutil::TempDir dir;
+    const TextLoadLimits limits{64u << 20, kLimit};
+    for (const auto& c : cases) {
+        // The second member starts inside the text, in the middle of the long
+        // line where there is one.
+        const size_t cut = c.text.size() / 2 + 7;
+        ASSERT_TRUE(testutil::WriteGzip(dir.Path("a.gz"), c.text.substr(0, cut)));
+        ASSERT_TRUE(testutil::WriteGzip(dir.Path("b.gz"), c.text.substr(cut)));
+        const std::string twoMembers =
+            testutil::ReadFile(dir.Path("a.gz")) + testutil::ReadFile(dir.Path("b.gz"));
+        for (const char* name : {"t.txt", "t.txt.gz", "two.txt.gz"}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + name);
+            const std::string path = dir.Path(name);
+            const std::string n(name);
+            ASSERT_TRUE(n == "t.txt"      ? testutil::WriteFile(path, c.text)
+                        : n == "t.txt.gz" ? testutil::WriteGzip(path, c.text)
+                                          : testutil::WriteFile(path, twoMembers));
+            testutil::LogCapture log;
+            std::unique_ptr<char[]> out;
+            uint64_t length = 0;
+            EXPECT_EQ(LoadTextBuffer(out, path, length, limits), c.loads);
+            if (c.loads) {
+                ASSERT_EQ(length, c.text.size() + 1);
+                EXPECT_TRUE(std::string(out.get(), c.text.size()) == c.text);
+            } else {
+                EXPECT_EQ(log.Count("a line is longer than 20000 bytes"), 1);
+            }
+        }
+    }
+}
+
 // A FIFO would block the reader for good, a device never end, a folder read
 // as nothing: project and data loaders refuse them and say what they are.
 TEST_F(BoundedTextsTest, OnlyRegularFilesAreOpened) {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <string>
 
 #include <unistd.h>
 
@@ -19,6 +22,7 @@
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsparticlebinaryread.h"
+#include "simdata/readthread/clstextnumber.h"
 
 namespace {
 
@@ -285,6 +289,104 @@ TEST(ParticleRead, HorizontalBinaryReadInPartsKeepsWhatPrecedesTheCut) {
     }
 }
 
+// The readers' own scan of plain decimals gives the very value and end that
+// std::from_chars gives, or leaves the text to it: checked on named edge
+// cases and on many generated numbers of every length, with the digits and
+// the point anywhere and what may follow a number.
+TEST(ParticleRead, PlainNumbersReadExactlyAsTheGeneralParserReadsThem) {
+    struct Case {
+        const char* text;
+        bool plain; // the scan takes it itself
+    };
+    const Case cases[] = {
+        {"0", true},
+        {"-0", true},
+        {"0.", true},
+        {".5", true},
+        {"-.5", true},
+        {"1.5x", true},
+        {"0.1", true},
+        {"8.5 3", true},
+        {"-57.1234512\n", true},
+        {"123456789012345", true},   // 15 digits
+        {"1234567890.12345", true},  // 15 digits around the point
+        {"0.00000000000001", true},  // 15 digits with the leading zero
+        {"1234567890123456", false}, // 16 digits
+        {"0.000000000000001", false},
+        {"9007199254740993", false},
+        {"1.5e3", false},
+        {"2E-7", false},
+        {"1.e5", false},
+        {"-", false},
+        {".", false},
+        {"-.", false},
+        {"", false},
+        {"x", false},
+        {"+1", false},
+        {"inf", false},
+        {"1..5", true}, // the number ends at the second point
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const char* b = c.text;
+        const char* e = b + std::strlen(b);
+        double got = -1.0;
+        const char* stop = TextNumber::ScanPlainReal(b, e, got);
+        ASSERT_EQ(stop != nullptr, c.plain);
+        if (!stop) continue;
+        double want = 0.0;
+        const std::from_chars_result r = std::from_chars(b, e, want, std::chars_format::general);
+        ASSERT_EQ(r.ec, std::errc());
+        EXPECT_EQ(stop, r.ptr);
+        EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << got << " " << want;
+    }
+
+    std::mt19937_64 rng(12345);
+    const char* after[] = {"", " ", "\n", "\r\n", "x", "e", "E5", ".", "-"};
+    int plain = 0, checkedInts = 0;
+    for (int k = 0; k < 400000; ++k) {
+        std::string t;
+        if (rng() % 2) t += '-';
+        const int digits = 1 + static_cast<int>(rng() % 18);
+        const int point = static_cast<int>(rng() % (digits + 2)) - 1; // -1: none
+        for (int d = 0; d < digits; ++d) {
+            if (d == point) t += '.';
+            // Mostly any digit, sometimes runs of nines and zeros near the
+            // rounding edges.
+            const uint64_t r = rng() % 10;
+            t += static_cast<char>('0' + (r < 8 ? rng() % 10 : (r == 8 ? 9 : 0)));
+        }
+        if (point == digits) t += '.';
+        t += after[rng() % (sizeof after / sizeof after[0])];
+        const char* b = t.data();
+        const char* e = b + t.size();
+        double got = 0.0;
+        if (const char* stop = TextNumber::ScanPlainReal(b, e, got)) {
+            ++plain;
+            double want = 0.0;
+            const std::from_chars_result r = std::from_chars(b, e, want, std::chars_format::general);
+            ASSERT_EQ(r.ec, std::errc()) << t;
+            ASSERT_EQ(stop, r.ptr) << t;
+            ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << t << ": " << got << " " << want;
+            // What the reader stores: the float of that double.
+            ASSERT_EQ(static_cast<float>(got), static_cast<float>(want)) << t;
+        }
+        int64_t gotInt = 0;
+        if (const char* stop = TextNumber::ScanPlainInt(b, e, gotInt)) {
+            ++checkedInts;
+            int64_t want = 0;
+            const std::from_chars_result r = std::from_chars(b, e, want, 10);
+            ASSERT_EQ(r.ec, std::errc()) << t;
+            ASSERT_EQ(stop, r.ptr) << t;
+            ASSERT_EQ(gotInt, want) << t;
+        }
+    }
+    // Most generated numbers are of the plain kind, so the comparison covers
+    // the scan itself, not only its refusals.
+    EXPECT_GT(plain, 200000);
+    EXPECT_GT(checkedInts, 200000);
+}
+
 TEST(ParticleRead, TextLineRules) {
     testutil::TempDir dir;
     struct Case {
@@ -359,6 +461,123 @@ TEST(ParticleRead, TextLinesAcrossWindowsAndLongLines) {
             EXPECT_FALSE(log.Contains("fewer"));
             std::remove(path.c_str());
         }
+}
+
+// A gzip text is inflated whole and parsed in parts at once, each part from
+// the first particle its place in the file gives. Every kind of line, parts
+// that start inside long lines, a last line without a line feed and a header
+// count that stops the read part-way: each particle holds the values of its
+// own line, exactly as the same file read plain, line after line, gives them.
+TEST(ParticleRead, GzipTextReadInPartsEqualsThePlainRead) {
+    testutil::TempDir dir;
+    constexpr int kLines = 400000;
+    enum Kind { Plain, CrLf, Empty, Trailing, TwoSpaces, Short, General, Kinds };
+    auto kindOf = [](int i) { return i == 100000 || i == 300001 ? Trailing : static_cast<Kind>(i % Kinds); };
+    std::string body;
+    for (int i = 0; i < kLines; ++i) {
+        const std::string values = std::to_string(i) + ".25 -" + std::to_string(i % 1000) + ".5 " +
+                                   std::to_string(i % 77) + " " + std::to_string(i % 7) + " " +
+                                   std::to_string(i % 13) + ".75";
+        switch (kindOf(i)) {
+        case CrLf:
+            body += values + "\r\n";
+            break;
+        case Empty:
+            body += "\n";
+            break;
+        case Trailing:
+            // Five megabytes after the values: a part may start in there, and
+            // the line is longer than a plain read's window.
+            body += values + " " + std::string(i == 100000 || i == 300001 ? 5u << 20 : 300u, 'y') + "\n";
+            break;
+        case TwoSpaces:
+            body += std::to_string(i) + ".25  1 2 3 4\n";
+            break;
+        case Short:
+            body += std::to_string(i) + ".25 7\n";
+            break;
+        case General:
+            body += "1e-3 2.5E2 +3 5 1234567890123456\n";
+            break;
+        default:
+            body += values + "\n";
+        }
+    }
+    struct Case {
+        const char* what;
+        int64_t headerCount;
+        bool lastLineFeed;
+        int32_t count; // particles read
+    };
+    const Case cases[] = {
+        {"every line", kLines, true, kLines},
+        {"last line without line feed", kLines, false, kLines},
+        {"header count stops the read part-way", kLines / 2 + 3, true, kLines / 2 + 3},
+        {"header promises more than there is", kLines + 100, true, kLines},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string text = std::to_string(c.headerCount) + "\n2.5\n" +
+                                 (c.lastLineFeed ? body : body.substr(0, body.size() - 1));
+        FormatUnderTest f;
+        f.fmt.mDataType.SetValue("0");
+        SetList(f.fmt.mHeaderList, {"ParticleNumber", "Time"});
+        SetList(f.fmt.mBodyAsciiList, {"XYZ", "Type", "Size"});
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("t.txt"), text));
+        ASSERT_TRUE(testutil::WriteGzip(dir.Path("t.txt.gz"), text));
+        std::unique_ptr<ParticleSnap_cls> read[2];
+        int shortLines = 0;
+        for (int i = 0; i < c.count; ++i)
+            shortLines += kindOf(i) == Empty || kindOf(i) == Short;
+        for (int gz = 0; gz < 2; ++gz) {
+            testutil::LogCapture log;
+            read[gz] = f.Read(dir.Path(gz ? "t.txt.gz" : "t.txt"));
+            ASSERT_EQ(read[gz]->count, c.count) << gz;
+            EXPECT_EQ(log.Count(std::to_string(shortLines) + " lines hold fewer values"), 1) << gz;
+        }
+        const ParticleSnap_cls& plain = *read[0];
+        const ParticleSnap_cls& gzip = *read[1];
+        const size_t n = static_cast<size_t>(c.count);
+        EXPECT_EQ(std::memcmp(plain.xyz.get(), gzip.xyz.get(), 12 * n), 0);
+        EXPECT_EQ(std::memcmp(plain.size.get(), gzip.size.get(), 4 * n), 0);
+        EXPECT_EQ(std::memcmp(plain.type.get(), gzip.type.get(), n), 0);
+        // And the values themselves, from the text's own rules.
+        int wrong = 0;
+        for (int i = 0; i < c.count; ++i) {
+            float x = static_cast<float>(i + 0.25), y = -(i % 1000 + 0.5f), z = static_cast<float>(i % 77);
+            float size = i % 13 + 0.75f;
+            int type = i % 7;
+            switch (kindOf(i)) {
+            case Empty:
+                x = y = z = size = 0.0f;
+                type = 0;
+                break;
+            case TwoSpaces:
+                y = z = 1.0f;
+                type = 2;
+                size = 3.0f;
+                break;
+            case Short:
+                y = 7.0f;
+                z = size = 0.0f;
+                type = 0;
+                break;
+            case General:
+                x = 0.001f;
+                y = 250.0f;
+                z = 3.0f;
+                type = 5;
+                size = static_cast<float>(1234567890123456.0);
+                break;
+            default:
+                break;
+            }
+            for (const ParticleSnap_cls* s : {&plain, &gzip})
+                wrong += s->xyz[3 * i] != x || s->xyz[3 * i + 1] != y || s->xyz[3 * i + 2] != z ||
+                         s->type[i] != type || s->size[i] != size;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 struct ProbeCase {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,6 +110,117 @@ TEST(StreamlineRead, FileCases) {
         EXPECT_FLOAT_EQ(s->u[0], s->u[1]);
         EXPECT_FLOAT_EQ(s->u[n - 1], s->u[n - 2]);
         EXPECT_EQ(s->maxIndex, *std::max_element(s->lineIndex.get(), s->lineIndex.get() + n));
+    }
+}
+
+// A gzip file is inflated whole and parsed in parts at once, each part from
+// the vertex that the filled lines before it give. Blank lines, CR LF line
+// ends, values that are no numbers, breaks and set indices, parts that start
+// inside long lines, a last line without a line feed and a file that grew
+// after it was counted: the step holds what the same file read plain, line
+// after line, gives, and what the format's rules give.
+TEST(StreamlineRead, GzipReadInPartsEqualsThePlainRead) {
+    constexpr int kVertices = 600000;
+    auto indexOf = [](int v) { return v % 50 == 0 ? -1 : (v % 997 == 0 ? v / 997 + 5 : 0); };
+    std::string text;
+    for (int v = 0; v < kVertices; ++v) {
+        const std::string values = std::to_string(v) + ".5 " + std::to_string(v % 1000) + " -" +
+                                   std::to_string(v % 77) + ".25 " + std::to_string(v % 13) + " " +
+                                   std::to_string(v % 7) + ".75 ";
+        switch (v % 10) {
+        case 5:
+            text += "  \r\n"; // a blank line before the vertex
+            text += values + std::to_string(indexOf(v)) + "\n";
+            break;
+        case 6:
+            text += values + std::to_string(indexOf(v)) + "\r\n";
+            break;
+        case 7:
+            text += values + "q\n"; // no number: index 0
+            break;
+        case 8:
+            text += "\n" + values + std::to_string(indexOf(v)) + "\n";
+            break;
+        default:
+            text += values + std::to_string(indexOf(v));
+            // Three megabytes after two of the lines: a part may start there.
+            if (v == 150001 || v == 450001) text += " " + std::string(3u << 20, 'y');
+            text += "\n";
+        }
+    }
+    struct Case {
+        const char* what;
+        bool lastLineFeed;
+        int counted; // vertices in the file when it is counted; 0: as read
+    };
+    const Case cases[] = {
+        {"every line", true, 0},
+        {"last line without line feed", false, 0},
+        {"grown after counting", true, kVertices / 2 + 7},
+    };
+    testutil::TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string read = c.lastLineFeed ? text : text.substr(0, text.size() - 1);
+        std::string counted = read;
+        if (c.counted) {
+            counted.clear();
+            for (int v = 0; v < c.counted; ++v)
+                counted += "0 0 0 0 0 0\n";
+        }
+        std::unique_ptr<StreamlineSnap_cls> steps[2];
+        std::string records[2];
+        for (int gz = 0; gz < 2; ++gz) {
+            const std::string path = dir.Path(gz ? "s.txt.gz" : "s.txt");
+            ASSERT_TRUE(gz ? testutil::WriteGzip(path, counted) : testutil::WriteFile(path, counted));
+            auto s = std::make_unique<StreamlineSnap_cls>(nullptr, 0);
+            s->SetPath(path);
+            s->Allocate();
+            if (c.counted) {
+                ASSERT_TRUE(gz ? testutil::WriteGzip(path, read) : testutil::WriteFile(path, read));
+            }
+            testutil::LogCapture log;
+            auto format = FormatCopy(1);
+            s->ReadData(format, false);
+            ASSERT_EQ(log.messages.size(), 1u);
+            // The record names the file; the rest must be the same.
+            records[gz] = log.messages[0].substr(log.messages[0].find(path) + path.size());
+            steps[gz] = std::move(s);
+        }
+        const StreamlineSnap_cls& plain = *steps[0];
+        const StreamlineSnap_cls& gzip = *steps[1];
+        const int n = c.counted ? c.counted : kVertices;
+        ASSERT_EQ(plain.vertexCount, n + 2);
+        ASSERT_EQ(gzip.vertexCount, n + 2);
+        EXPECT_EQ(records[0], records[1]);
+        EXPECT_NE(records[1].find("not numbers (first: line 8)"), std::string::npos) << records[1];
+        const size_t all = static_cast<size_t>(n) + 2;
+        EXPECT_EQ(std::memcmp(plain.xyz.get(), gzip.xyz.get(), 12 * all), 0);
+        EXPECT_EQ(std::memcmp(plain.u.get(), gzip.u.get(), 4 * all), 0);
+        EXPECT_EQ(std::memcmp(plain.value.get(), gzip.value.get(), 4 * all), 0);
+        EXPECT_EQ(Indices(plain), Indices(gzip));
+        EXPECT_EQ(plain.maxIndex, gzip.maxIndex);
+        // The values and line indices by the format's rules, vertex v at
+        // position v + 1.
+        int wrong = 0;
+        int64_t running = 0, maxIndex = -1;
+        for (int v = 0; v < n; ++v) {
+            const int k = v % 10 == 7 ? 0 : indexOf(v);
+            int32_t want = -1;
+            if (k == -1) {
+                ++running;
+            } else {
+                if (k != 0) running = k;
+                want = static_cast<int32_t>(running);
+            }
+            maxIndex = std::max<int64_t>(maxIndex, want);
+            const float* p = gzip.xyz.get() + 3 * (v + 1);
+            wrong += p[0] != static_cast<float>(v + 0.5) || p[1] != static_cast<float>(v % 1000) ||
+                     p[2] != -(v % 77 + 0.25f) || gzip.u[v + 1] != static_cast<float>(v % 13) ||
+                     gzip.value[v + 1] != v % 7 + 0.75f || gzip.lineIndex[v + 1] != want;
+        }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_EQ(gzip.maxIndex, maxIndex);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "simdata/readthread/clsparticleasciiread.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clstextnumber.h"
+#include "simdata/readthread/clstextparts.h"
 
 namespace {
 
@@ -46,10 +48,14 @@ public:
         if (AtLineEnd()) return Missing();
         const char* stop = mP;
         double v;
+        if (const char* q = TextNumber::ScanPlainReal(mP, mEnd, v)) {
+            AdvanceFrom(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
-            // The common case straight through the parser, whose stop
-            // pointer is where the value ends; anything it does not take
-            // goes the general way below.
+            // Exponents and long mantissas straight through the parser,
+            // whose stop pointer is where the value ends; anything it does
+            // not take goes the general way below.
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
             if (r.ec == std::errc()) {
                 AdvanceFrom(r.ptr);
@@ -74,6 +80,10 @@ public:
         }
         const char* stop = mP;
         int64_t v;
+        if (const char* q = TextNumber::ScanPlainInt(mP, mEnd, v)) {
+            AdvanceFrom(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
             if (r.ec == std::errc()) {
@@ -270,12 +280,63 @@ bool ThreadParticleAsciiRead::ReadParticleLine(ReadFileStream_cls& in, const int
     return true;
 }
 
+int64_t ThreadParticleAsciiRead::ParseLines(const char* p, const char* end, int64_t first, int64_t limit,
+                                            const int32_t* codes, size_t codeCount, int64_t& shortLines) {
+    int64_t j = first;
+    while (j < limit && p < end) {
+        LineCursor c(p, end, true);
+        for (size_t i = 0; i < codeCount; ++i)
+            StoreField(*this, c, codes[i], static_cast<size_t>(j));
+        if (c.shortLine) ++shortLines;
+        p = c.NextLine();
+        ++j;
+    }
+    return j - first;
+}
+
+int32_t ThreadParticleAsciiRead::ReadHorizontalInMemory(const char* begin, const char* end,
+                                                        const int32_t* codes, size_t codeCount) {
+    // Each part's first particle is the number of lines before it, so every
+    // line becomes the particle one pass would make of it.
+    const std::vector<const char*> bound = TextParts::Split(begin, end);
+    const int parts = static_cast<int>(bound.size()) - 1;
+    std::vector<int64_t> first(static_cast<size_t>(parts) + 1, 0);
+    std::vector<int64_t> shortLines(static_cast<size_t>(parts), 0);
+    TextParts::Run(parts, [&](int k) {
+        int64_t lines = 0;
+        TextParts::ForEachLine(bound[k], bound[k + 1], [&](const char*, const char*) {
+            ++lines;
+            return true;
+        });
+        first[k + 1] = lines;
+    });
+    for (int k = 0; k < parts; ++k)
+        first[k + 1] += first[k];
+    const int64_t limit = count;
+    TextParts::Run(parts, [&](int k) {
+        if (first[k] < limit)
+            ParseLines(bound[k], bound[k + 1], first[k], limit, codes, codeCount, shortLines[k]);
+    });
+    for (int64_t n : shortLines)
+        mShortLines += n;
+    return static_cast<int32_t>(std::min(first[parts], limit));
+}
+
 void ThreadParticleAsciiRead::ReadHorizontal(ReadFileStream_cls& in) {
     const std::vector<int32_t> codes = ReadableCodes();
     const int32_t* code = codes.data();
     const size_t codeCount = codes.size();
     int32_t j = 0;
     bool lineMissing = false;
+    if (in.IsInMemory() && count > 0) {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        bool atEnd = false;
+        in.Peek(0, begin, end, atEnd);
+        j = ReadHorizontalInMemory(begin, end, code, codeCount);
+        in.Consume(static_cast<size_t>(end - begin));
+        lineMissing = true; // nothing is left to read
+    }
     while (j < count && !lineMissing) {
         const char* begin = nullptr;
         const char* end = nullptr;

@@ -32,6 +32,9 @@ public:
     // small header reads of the probes keep the stream's own buffer.
     OpenResult Open(const wxString& path, bool largeBuffer, Content content = Content::Binary);
     bool IsOpen() const { return mFile != nullptr || mInMemory; }
+    // True when the data is held in memory whole (an inflated gzip file): a
+    // Peek then shows all that is left.
+    bool IsInMemory() const { return mInMemory; }
     void Close();
 
     // Length of the whole file (decompressed for gzip); -1 when unknown.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include <wx/log.h>
 
@@ -12,6 +13,7 @@
 #include "simdata/clsstreamlinesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clstextnumber.h"
+#include "simdata/readthread/clstextparts.h"
 
 namespace {
 
@@ -29,6 +31,10 @@ public:
     double Real() {
         if (mP >= mEnd) return 0.0;
         double v = 0.0;
+        if (const char* q = TextNumber::ScanPlainReal(mP, mEnd, v)) {
+            Advance(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, std::chars_format::general);
             if (r.ec == std::errc()) {
@@ -45,6 +51,10 @@ public:
     int64_t Int() {
         if (mP >= mEnd) return 0;
         int64_t v = 0;
+        if (const char* q = TextNumber::ScanPlainInt(mP, mEnd, v)) {
+            Advance(q);
+            return v;
+        }
         if (StartsPlainNumber(*mP)) {
             const std::from_chars_result r = std::from_chars(mP, mEnd, v, 10);
             if (r.ec == std::errc()) {
@@ -67,9 +77,12 @@ private:
         // reads 0 as a missing column does.
         if (stop == mP && *mP != ' ' && *mP != '\r') malformed = true;
     }
+    // The separator is nearly always the very next character: a plain loop
+    // finds it sooner than a search call would.
     void Advance(const char* q) {
-        const void* sp = std::memchr(q, ' ', static_cast<size_t>(mEnd - q));
-        mP = sp ? static_cast<const char*>(sp) + 1 : mEnd;
+        while (q < mEnd && *q != ' ')
+            ++q;
+        mP = q < mEnd ? q + 1 : mEnd;
     }
     const char* mP;
     const char* mEnd;
@@ -102,16 +115,10 @@ void ThreadStreamlineAsciiRead::ReadBody() {
         if (opened != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
     } else if (version == 0 || version == 1) {
         const bool withValue = version == 1;
-        int64_t running = 0;
-        const char* line = nullptr;
-        size_t length = 0;
-        for (int64_t i = 1; i <= last && in.ReadLine(line, length); ++i) {
-            // A blank line holds no vertex and was not counted as one.
-            if (ReadFileStream_cls::IsBlankLine(line, length)) {
-                --i;
-                continue;
-            }
-            FieldCursor c(line, line + length);
+        // Each line's vertex takes the index column as it stands; the
+        // running line numbers follow in one pass once all lines are read.
+        auto parse = [&](const char* line, const char* end, int64_t i) {
+            FieldCursor c(line, end);
             float* p = xyz + 3 * i;
             p[0] = static_cast<float>(c.Real());
             p[1] = static_cast<float>(c.Real());
@@ -123,15 +130,73 @@ void ThreadStreamlineAsciiRead::ReadBody() {
                 c.malformed = true;
                 k = 0;
             }
+            lineIndex[i] = static_cast<int32_t>(k);
+            return c.malformed;
+        };
+        if (in.IsInMemory()) {
+            // A text in memory is parsed in parts at once. A blank line holds
+            // no vertex and was not counted as one, so each part's first
+            // vertex follows the filled lines before it.
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            bool atEnd = false;
+            in.Peek(0, begin, end, atEnd);
+            const std::vector<const char*> bound = TextParts::Split(begin, end);
+            const int parts = static_cast<int>(bound.size()) - 1;
+            std::vector<int64_t> first(static_cast<size_t>(parts) + 1, 0);
+            std::vector<int64_t> malformed(static_cast<size_t>(parts), 0),
+                firstBad(static_cast<size_t>(parts), 0);
+            TextParts::Run(parts, [&](int k) {
+                int64_t filled = 0;
+                TextParts::ForEachLine(bound[k], bound[k + 1], [&](const char* line, const char* stop) {
+                    filled += !ReadFileStream_cls::IsBlankLine(line, static_cast<size_t>(stop - line));
+                    return true;
+                });
+                first[k + 1] = filled;
+            });
+            first[0] = 1;
+            for (int k = 0; k < parts; ++k)
+                first[k + 1] += first[k];
+            TextParts::Run(parts, [&](int k) {
+                int64_t i = first[k];
+                TextParts::ForEachLine(bound[k], bound[k + 1], [&](const char* line, const char* stop) {
+                    if (i > last) return false;
+                    if (ReadFileStream_cls::IsBlankLine(line, static_cast<size_t>(stop - line))) return true;
+                    if (parse(line, stop, i) && malformed[k]++ == 0) firstBad[k] = i;
+                    ++i;
+                    return true;
+                });
+            });
+            in.Consume(static_cast<size_t>(end - begin));
+            done = std::min(first[parts] - 1, last);
+            for (int k = 0; k < parts; ++k) {
+                if (malformed[k] > 0 && malformedLines == 0) firstMalformed = firstBad[k];
+                malformedLines += malformed[k];
+            }
+        } else {
+            const char* line = nullptr;
+            size_t length = 0;
+            for (int64_t i = 1; i <= last && in.ReadLine(line, length); ++i) {
+                // A blank line holds no vertex and was not counted as one.
+                if (ReadFileStream_cls::IsBlankLine(line, length)) {
+                    --i;
+                    continue;
+                }
+                if (parse(line, line + length, i) && malformedLines++ == 0) firstMalformed = i;
+                done = i;
+            }
+        }
+        // The line-index rule in file order: -1 is a break that moves the
+        // running number on, 0 continues it, anything else sets it.
+        int64_t running = 0;
+        for (int64_t i = 1; i <= done; ++i) {
+            const int32_t k = lineIndex[i];
             if (k == -1) {
-                lineIndex[i] = -1;
                 ++running;
             } else {
                 if (k != 0) running = k;
                 lineIndex[i] = static_cast<int32_t>(std::min<int64_t>(running, INT32_MAX));
             }
-            if (c.malformed && malformedLines++ == 0) firstMalformed = i;
-            done = i;
         }
     } else {
         wxLogWarning("Streamline file %s: format version %lld is not known; no line is read", path, version);
