@@ -28,8 +28,10 @@ namespace {
 
 ParticleFrameTargets gTargets;
 std::atomic<int32_t> gWorkerOverride{0};
-// A plain pass runs at one to two nanoseconds a particle on one thread.
-constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 21;
+// A plain pass runs at one to two nanoseconds a particle on one thread, and
+// a worker of the pool costs a wake-up: a tenth of a millisecond of work or
+// so is worth one.
+constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 16;
 std::atomic<int64_t> gWorkPerWorker{kDefaultWorkPerWorker};
 
 template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
