@@ -118,31 +118,20 @@ void RunParticleWorkers(
         }
         return;
     }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(workers));
-    // Started ranges are joined however this call ends (a worker that cannot
-    // be made throws), so no thread outlives the arrays it writes.
-    struct JoinAll {
-        std::vector<std::thread>& threads;
-        ~JoinAll() {
-            for (std::thread& t : threads)
-                if (t.joinable()) t.join();
-        }
-    } joinAll{pool};
-    for (int32_t w = 1; w < workers; ++w) {
+    // One range a worker, each made here before any runs (so that `make`
+    // runs on this thread only, and one that throws leaves nothing running),
+    // then run on the shared pool: range w with slot w, so no slot is used
+    // by two ranges at once, whichever thread runs it.
+    std::vector<std::unique_ptr<ThreadInstance_cls>> ranges(static_cast<size_t>(workers));
+    for (int32_t w = 0; w < workers; ++w) {
         int32_t s, e;
         GetWorkerRange(w, workers, n, s, e);
-        ThreadInstance_cls* worker = make(&flags[w], s, e, w);
-        try {
-            pool.emplace_back([worker] { worker->RunHere(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the range is done here instead.
-            worker->RunHere();
-        }
+        ranges[static_cast<size_t>(w)].reset(make(&flags[w], s, e, w));
     }
-    int32_t s, e;
-    GetWorkerRange(0, workers, n, s, e);
-    make(&flags[0], s, e, 0)->RunHere();
+    // A range deletes itself when run.
+    WorkerPool::Shared().Run(workers, workers, [&ranges](int32_t i, int32_t) {
+        ranges[static_cast<size_t>(i)].release()->RunHere();
+    });
 }
 
 namespace {

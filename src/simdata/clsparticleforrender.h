@@ -60,9 +60,9 @@ std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t&
 // CreateParticleWorkerFlags alone.
 constexpr int64_t kParticlePlainPass = 1;
 // Runs the workers that `make(flag, start, end, slot)` builds over [0, n), as
-// many as CreateParticleWorkerFlags gives: slot 0 on the calling thread, the
-// others on threads of their own, and returns once every one has finished
-// (joined, so the caller wakes as soon as the last range is done).
+// many as CreateParticleWorkerFlags gives, worker w with slot w, on the
+// calling thread and the threads of the shared WorkerPool, and returns once
+// every one has finished. `make` is called on the calling thread only.
 // A pass that states particleWorth gets fewer workers when n x particleWorth
 // is too little work for them (WorkersForWork); its ranges are then a few
 // slices a worker, each run by whichever worker is free, the calling thread
