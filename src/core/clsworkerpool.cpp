@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <utility>
 
 #include <wx/log.h>
 
@@ -48,7 +49,9 @@ struct WorkerPool::Job {
         // The mutex also publishes this worker's writes to the submitter,
         // which reads the count under it.
         std::lock_guard<std::mutex> lock(mutex);
-        if (caught && !error) error = caught;
+        // Handed over whole: the submitter ends up its only holder, so it is
+        // freed on the thread that catches it.
+        if (caught && !error) error = std::move(caught);
         done += mine;
         if (done == shares) finished.notify_all();
     }
@@ -145,9 +148,12 @@ void WorkerPool::Run(int32_t shares, int32_t workers, const std::function<void(i
     if (workers > 1) Offer(job, workers - 1);
     job->Work(0);
     if (workers > 1) Withdraw(job);
+    std::exception_ptr error;
     {
         std::unique_lock<std::mutex> lock(job->mutex);
         job->finished.wait(lock, [&job] { return job->done == job->shares; });
+        // Taken out of the job, which a pool thread may be the last to let go.
+        error = std::move(job->error);
     }
-    if (job->error) std::rethrow_exception(job->error);
+    if (error) std::rethrow_exception(error);
 }
