@@ -47,12 +47,11 @@ private:
 // with more than twelve processors, never more than 16.
 std::unique_ptr<WorkerFlag[]> CreateWorkerFlags(int32_t& count, int32_t size, bool oneFewer);
 
-// Workers worth starting for a job of `work` units (voxels, particles, or
+// Workers worth using for a job of `work` units (voxels, particles, or
 // their worth) when each worker should have at least `workPerWorker` of them:
-// between 1 and maxWorkers. Starting a worker costs its thread's start, and
-// on a busy machine each thread more is one more chance that the starter
-// waits for a thread the system has not run yet, so a job too small to pay
-// for that gets fewer workers than it may have.
+// between 1 and maxWorkers. Each worker more costs a wake-up of a pool thread
+// (WorkerPool) and its share of the job's bookkeeping, so a job too small to
+// pay for that gets fewer workers than it may have.
 int32_t WorkersForWork(int64_t work, int64_t workPerWorker, int32_t maxWorkers);
 
 // The range [start, end) of worker i of n over size elements; the last worker

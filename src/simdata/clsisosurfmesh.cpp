@@ -22,6 +22,7 @@
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstance.h"
 #include "core/clsthreadinstancetypeb.h"
+#include "core/clsworkerpool.h"
 #include "simdata/clsmarchingcubestables.h"
 #include "simdata/clsvolumeforrender.h"
 
@@ -466,52 +467,6 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
         out.indices[i] = static_cast<int32_t>(i);
 }
 
-// The blocks of one job and how many of them are finished, shared by the
-// starter and its workers. It lives as long as its last holder: a worker
-// that the system starts only after every block was taken finds none and
-// ends, and the starter, which waits for the blocks and not for the workers,
-// may already have gone on (on a busy machine a thread can wait for its
-// first time slice longer than the whole job takes).
-struct BlockQueue {
-    std::vector<int32_t> blocks;
-    std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    size_t done = 0; // blocks finished, under the mutex
-    std::unique_ptr<BlockWorkerFlag[]> flags;
-
-    // Runs the job on blocks taken from the queue until none is left, then
-    // counts them as finished; job and scratch are touched only for a block
-    // taken, while the starter still waits.
-    template <class Job> void Work(const Job& job, IsosurfWorkerScratch& scratch) {
-        size_t mine = 0;
-        for (size_t i = next.fetch_add(1); i < blocks.size(); i = next.fetch_add(1), ++mine)
-            job(blocks[i], scratch);
-        std::lock_guard<std::mutex> lock(mutex);
-        done += mine;
-        if (mine > 0 && done == blocks.size()) allDone.notify_one();
-    }
-};
-
-// A block worker: takes the next listed block until none is left.
-template <class Job> class BlockWorker : public ThreadInstanceTypeB_cls {
-public:
-    BlockWorker(const std::shared_ptr<BlockQueue>& queue, int32_t index, const Job& job,
-                IsosurfWorkerScratch& scratch)
-        : ThreadInstanceTypeB_cls(&queue->flags[static_cast<size_t>(index)]), mQueue(queue), mJob(job),
-          mScratch(scratch) {
-        HoldFlagOwner(queue);
-    }
-
-protected:
-    void Entry() override { mQueue->Work(mJob, mScratch); }
-
-private:
-    std::shared_ptr<BlockQueue> mQueue;
-    const Job& mJob;
-    IsosurfWorkerScratch& mScratch;
-};
-
 } // namespace
 
 IsosurfMesh_cls::IsosurfMesh_cls() {
@@ -573,33 +528,16 @@ void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t w
         work, mWorkPerWorker, static_cast<int32_t>(std::min<int64_t>(mMaxRunning, int64_t(blocks.size()))));
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
-    if (workers <= 1) {
-        for (int32_t b : blocks) {
-            if (Stopped()) return;
-            job(b, *mScratch[0]);
-        }
-        return;
-    }
-    // This thread is one of the workers: it takes blocks too instead of
-    // only waiting for the others.
-    const int32_t launched = workers - 1;
-    auto queue = std::make_shared<BlockQueue>();
-    queue->blocks = blocks;
-    queue->flags = std::make_unique<BlockWorkerFlag[]>(static_cast<size_t>(launched));
-    for (int32_t i = 0; i < launched; ++i)
-        queue->flags[i].store(0);
-    mFlagCount = 0; // the flags belong to the queue, not to this object
-    // A stopped build skips the blocks still to come, which then count as
-    // finished so that no one waits for them.
-    const auto guarded = [this, &job](int32_t b, IsosurfWorkerScratch& scratch) {
-        if (!Stopped()) job(b, scratch);
-    };
-    for (int32_t i = 0; i < launched; ++i)
-        (new BlockWorker<decltype(guarded)>(queue, i, guarded, *mScratch[static_cast<size_t>(i) + 1]))
-            ->Launch();
-    queue->Work(guarded, *mScratch[0]);
-    std::unique_lock<std::mutex> lock(queue->mutex);
-    queue->allDone.wait(lock, [&queue] { return queue->done == queue->blocks.size(); });
+    mFlagCount = 0; // the pool keeps its own count of the blocks done
+    // Each block is one share, taken by whichever worker is free (this
+    // thread among them) in the order listed; a stopped build skips the
+    // blocks not yet begun.
+    WorkerPool::Shared().Run(
+        static_cast<int32_t>(blocks.size()), workers,
+        [this, &blocks, &job](int32_t i, int32_t worker) {
+            job(blocks[static_cast<size_t>(i)], *mScratch[static_cast<size_t>(worker)]);
+        },
+        mStop);
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold, bool weld) {

@@ -118,8 +118,7 @@ private:
     bool mOverLimit = false;
     const std::atomic<bool>* mStop = nullptr;
     bool Stopped() const { return mStop && mStop->load(std::memory_order_relaxed); }
-    // About two milliseconds of work: a worker costs its start, and on a
-    // busy machine every thread more is one more chance that the job waits
-    // for a thread the system has put aside.
-    int64_t mWorkPerWorker = int64_t(1) << 21;
+    // About a twentieth of a millisecond of marching: the workers are kept
+    // from build to build, so one more costs a wake-up, not a thread's start.
+    int64_t mWorkPerWorker = int64_t(1) << 16;
 };

@@ -15,6 +15,7 @@
 #include "core/clsconfitem.h"
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstance.h"
+#include "core/clsworkerpool.h"
 #include "param/clsattributesnapshot.h"
 #include "script/clsluahost.h"
 #include "simdata/clsobjectstatecopy.h"
@@ -27,8 +28,10 @@ namespace {
 
 ParticleFrameTargets gTargets;
 std::atomic<int32_t> gWorkerOverride{0};
-// A plain pass runs at one to two nanoseconds a particle on one thread.
-constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 21;
+// A plain pass runs at one to two nanoseconds a particle on one thread, and
+// a worker of the pool costs a wake-up: a tenth of a millisecond of work or
+// so is worth one.
+constexpr int64_t kDefaultWorkPerWorker = int64_t(1) << 16;
 std::atomic<int64_t> gWorkPerWorker{kDefaultWorkPerWorker};
 
 template <class T> std::unique_ptr<T[]> NewArray(int64_t n) {
@@ -76,60 +79,26 @@ std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t 
 
 namespace {
 
-// The slices of one pass that states its work, shared by its starter and the
-// threads it starts. Whoever is free takes the next slice, so the starter
-// waits for slices, not for threads: a thread the system has not run yet
-// when the slices are gone finds none left and touches nothing but this.
-struct ParticleSlices {
-    std::vector<ThreadInstance_cls*> slices; // each deletes itself when run
-    std::unique_ptr<WorkerFlag[]> flags;
-    std::atomic<size_t> next{0};
-    std::mutex mutex;
-    std::condition_variable allDone;
-    size_t done = 0; // slices finished, under the mutex
-
-    ~ParticleSlices() {
-        // Only slices never handed out are left (a pass whose slices could
-        // not all be made).
-        for (size_t i = next.load(); i < slices.size(); ++i)
-            delete slices[i];
-    }
-    void Work() {
-        size_t mine = 0;
-        for (size_t i = next.fetch_add(1); i < slices.size(); i = next.fetch_add(1), ++mine)
-            slices[i]->RunHere();
-        if (mine == 0) return;
-        std::lock_guard<std::mutex> lock(mutex);
-        done += mine;
-        if (done == slices.size()) allDone.notify_one();
-    }
-};
-
-// A pass of workers slices: a few slices a worker, so that a worker that
-// starts late leaves its share to the others.
+// A pass of workers slices on the shared pool: a few slices a worker, each
+// taken by whichever worker is free (the calling thread among them), so that
+// a worker that starts late leaves its share to the others. The slices are
+// made here, before any runs, so that `make` runs on this thread only.
 void RunParticleSlices(
     int32_t n, int32_t workers,
     const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
     const int32_t count = std::max(1, std::min(4 * workers, n));
-    auto queue = std::make_shared<ParticleSlices>();
-    queue->flags.reset(new WorkerFlag[static_cast<size_t>(count)]);
-    queue->slices.reserve(static_cast<size_t>(count));
+    std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(count)]);
+    std::vector<std::unique_ptr<ThreadInstance_cls>> slices(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        queue->flags[i].store(0, std::memory_order_relaxed);
+        flags[i].store(0, std::memory_order_relaxed);
         int32_t s, e;
         GetWorkerRange(i, count, n, s, e);
-        queue->slices.push_back(make(&queue->flags[i], s, e, 0));
+        slices[static_cast<size_t>(i)].reset(make(&flags[i], s, e, 0));
     }
-    for (int32_t w = 1; w < workers; ++w) {
-        try {
-            std::thread([queue] { queue->Work(); }).detach();
-        } catch (const std::system_error&) {
-            break; // no thread to be had: the others and this one do the slices
-        }
-    }
-    queue->Work();
-    std::unique_lock<std::mutex> lock(queue->mutex);
-    queue->allDone.wait(lock, [&queue] { return queue->done == queue->slices.size(); });
+    // A slice deletes itself when run.
+    WorkerPool::Shared().Run(count, workers, [&slices](int32_t i, int32_t) {
+        slices[static_cast<size_t>(i)].release()->RunHere();
+    });
 }
 
 } // namespace
@@ -149,31 +118,20 @@ void RunParticleWorkers(
         }
         return;
     }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<size_t>(workers));
-    // Started ranges are joined however this call ends (a worker that cannot
-    // be made throws), so no thread outlives the arrays it writes.
-    struct JoinAll {
-        std::vector<std::thread>& threads;
-        ~JoinAll() {
-            for (std::thread& t : threads)
-                if (t.joinable()) t.join();
-        }
-    } joinAll{pool};
-    for (int32_t w = 1; w < workers; ++w) {
+    // One range a worker, each made here before any runs (so that `make`
+    // runs on this thread only, and one that throws leaves nothing running),
+    // then run on the shared pool: range w with slot w, so no slot is used
+    // by two ranges at once, whichever thread runs it.
+    std::vector<std::unique_ptr<ThreadInstance_cls>> ranges(static_cast<size_t>(workers));
+    for (int32_t w = 0; w < workers; ++w) {
         int32_t s, e;
         GetWorkerRange(w, workers, n, s, e);
-        ThreadInstance_cls* worker = make(&flags[w], s, e, w);
-        try {
-            pool.emplace_back([worker] { worker->RunHere(); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the range is done here instead.
-            worker->RunHere();
-        }
+        ranges[static_cast<size_t>(w)].reset(make(&flags[w], s, e, w));
     }
-    int32_t s, e;
-    GetWorkerRange(0, workers, n, s, e);
-    make(&flags[0], s, e, 0)->RunHere();
+    // A range deletes itself when run.
+    WorkerPool::Shared().Run(workers, workers, [&ranges](int32_t i, int32_t) {
+        ranges[static_cast<size_t>(i)].release()->RunHere();
+    });
 }
 
 namespace {

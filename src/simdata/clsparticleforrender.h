@@ -49,7 +49,7 @@ int32_t GetParticleWorkerOverride();
 // Work units (one is a particle of a plain pass, which reads and writes a
 // few floats of it) below which a pass that states its work starts no
 // further worker; tests set 1 so that small frames use every worker. 0
-// restores the default, about two milliseconds of such work.
+// restores the default, about a tenth of a millisecond of such work.
 void SetParticleWorkPerWorker(int64_t units);
 int64_t GetParticleWorkPerWorker();
 // CreateWorkerFlags with the override applied.
@@ -60,15 +60,15 @@ std::unique_ptr<std::atomic<unsigned char>[]> CreateParticleWorkerFlags(int32_t&
 // CreateParticleWorkerFlags alone.
 constexpr int64_t kParticlePlainPass = 1;
 // Runs the workers that `make(flag, start, end, slot)` builds over [0, n), as
-// many as CreateParticleWorkerFlags gives: slot 0 on the calling thread, the
-// others on threads of their own, and returns once every one has finished
-// (joined, so the caller wakes as soon as the last range is done).
+// many as CreateParticleWorkerFlags gives, worker w with slot w, on the
+// calling thread and the threads of the shared WorkerPool, and returns once
+// every one has finished. `make` is called on the calling thread only.
 // A pass that states particleWorth gets fewer workers when n x particleWorth
 // is too little work for them (WorkersForWork); its ranges are then a few
 // slices a worker, each run by whichever worker is free, the calling thread
-// among them, all with slot 0 (such a pass must not depend on its ranges or
-// slots), and the call returns once every slice is done, without waiting for
-// a thread that found none left.
+// among them or a thread of the shared WorkerPool, all with slot 0 (such a
+// pass must not depend on its ranges or slots), and the call returns once
+// every slice is done, without waiting for a thread that found none left.
 void RunParticleWorkers(
     int32_t n, bool oneFewer,
     const std::function<ThreadInstance_cls*(std::atomic<unsigned char>*, int32_t, int32_t, int32_t)>& make,
