@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
-#include <system_error>
-#include <thread>
 #include <vector>
+
+#include "core/clsworkerpool.h"
 
 namespace TextParts {
 
@@ -33,23 +33,10 @@ inline std::vector<const char*> Split(const char* begin, const char* end) {
     return bound;
 }
 
-// Runs work(0) ... work(parts - 1), all but the first on threads of their
-// own; a part whose thread cannot be had runs here after the first.
+// Runs work(0) ... work(parts - 1) at once, on the calling thread and the
+// program's worker pool; returns when every part is parsed.
 inline void Run(int parts, const std::function<void(int)>& work) {
-    std::vector<std::thread> threads;
-    std::vector<int> left;
-    for (int k = 1; k < parts; ++k) {
-        try {
-            threads.emplace_back(work, k);
-        } catch (const std::system_error&) {
-            left.push_back(k);
-        }
-    }
-    work(0);
-    for (int k : left)
-        work(k);
-    for (std::thread& t : threads)
-        t.join();
+    WorkerPool::Shared().Run(parts, parts, [&work](int32_t part, int32_t) { work(part); });
 }
 
 // Calls line(begin, end) for each line of [p, end) without its line feed; a
