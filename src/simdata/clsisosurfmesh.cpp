@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -120,7 +121,9 @@ struct alignas(64) IsosurfWorkerScratch {
     std::vector<int32_t> gradientPlane;
     // Voxel coordinate over axis length from the block's first voxel on.
     std::vector<float> unit[3];
-    IsosurfMesh_cls::Array<int32_t> crossings; // crossed edges of one row
+    // Per plane buffer and voxel row, a bit per voxel at or below the
+    // threshold; and the crossed edges of one row.
+    std::vector<uint64_t> atOrBelow, edgeBits;
     // Position and normal of each made vertex; sized for the most a block
     // can make (one per triangle corner) and not cleared between blocks.
     IsosurfMesh_cls::Array<float> madePositions, madeNormals;
@@ -267,6 +270,41 @@ struct MeshBudget {
     }
 };
 
+#if defined(__SSE2__)
+// Four voxels from p on, as floats.
+inline __m128 LoadFour(const uint8_t* p) {
+    int32_t w;
+    std::memcpy(&w, p, sizeof w);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
+}
+inline __m128 LoadFour(const uint16_t* p) {
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+// Bit i set when voxel p[i] is at or below low, for sixteen voxels.
+inline uint32_t AtOrBelowSixteen(const uint8_t* p, uint8_t low) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i l = _mm_set1_epi8(static_cast<char>(low));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), l)));
+}
+inline uint32_t AtOrBelowSixteen(const uint16_t* p, uint16_t low) {
+    const __m128i l = _mm_set1_epi16(static_cast<short>(low)), zero = _mm_setzero_si128();
+    const __m128i a =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), l), zero);
+    const __m128i b =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), l), zero);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+#endif
+
+// Calls visit(i) for each set bit i of the words, in ascending order.
+template <class Visit> void ForEachBit(const uint64_t* words, size_t count, const Visit& visit) {
+    for (size_t w = 0; w < count; ++w)
+        for (uint64_t m = words[w]; m != 0; m &= m - 1)
+            visit(w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
+}
+
 // Makes the vertices of one block's crossed edges, each once whichever
 // cells share it, two voxel planes at a time: the x and y edges of a plane
 // serve the cells below and above it, the z edges those of one layer.
@@ -282,11 +320,13 @@ public:
         mRowLength = static_cast<size_t>(xb - xa + 1);
         mRows = static_cast<size_t>(yb - ya + 1);
         mPlaneSlots = mRowLength * mRows;
+        mWords = (mRowLength + 63) / 64;
         mLow = static_cast<T>(std::floor(f.threshold));
         s.edgeSlots.resize(mPlaneSlots * 5);
         s.gradients.resize(mPlaneSlots * 6);
         s.gradientPlane.assign(mRows * 2, INT32_MIN);
-        s.crossings.resize(mRowLength);
+        s.atOrBelow.resize(mRows * mWords * 2);
+        s.edgeBits.resize(mWords);
         if (s.madePositions.size() < most * 3) {
             s.madePositions.resize(most * 3);
             s.madeNormals.resize(most * 3);
@@ -324,12 +364,37 @@ private:
                mF.sxy * static_cast<size_t>(z == mF.nz ? 0 : z);
     }
     size_t RowSlot(int32_t y) const { return static_cast<size_t>(y - ya) * mRowLength; }
-    const uint8_t* Kinds(int32_t z) const {
-        return mS.kind.data() + static_cast<size_t>(z - za) * mRows - static_cast<size_t>(ya);
-    }
+    const uint8_t* Kinds(int32_t z) const { return mS.kind.data() + static_cast<size_t>(z - za) * mRows; }
     float* Gradient(int buffer, int axis) { return mS.gradients.data() + (buffer * 3 + axis) * mPlaneSlots; }
     int32_t* EdgeSlots(int section) {
         return mS.edgeSlots.data() + static_cast<size_t>(section) * mPlaneSlots;
+    }
+    uint64_t* Bits(int buffer, int32_t y) {
+        return mS.atOrBelow.data() +
+               (static_cast<size_t>(buffer) * mRows + static_cast<size_t>(y - ya)) * mWords;
+    }
+
+    // Bit i of the row's words: voxel xa + i (the last one wrapped) at or
+    // below the threshold. A row wholly on one side needs no look.
+    void RowBits(const T* r, unsigned kind, uint64_t* bits) const {
+        std::fill(bits, bits + mWords, uint64_t(0));
+        if (kind == 2u) return;
+        if (kind == 1u) {
+            for (size_t i = 0; i < mRowLength; i += 64)
+                bits[i / 64] = mRowLength - i >= 64 ? ~uint64_t(0) : (uint64_t(1) << (mRowLength - i)) - 1;
+            return;
+        }
+        const T low = mLow;
+        const size_t inRow = static_cast<size_t>(std::min(xb, mF.nx - 1) - xa + 1);
+        const T* p = r + xa;
+        size_t i = 0;
+#if defined(__SSE2__)
+        for (; i + 16 <= inRow; i += 16)
+            bits[i / 64] |= uint64_t(AtOrBelowSixteen(p + i, low)) << (i % 64);
+#endif
+        for (; i < inRow; ++i)
+            bits[i / 64] |= uint64_t(p[i] <= low) << (i % 64);
+        if (inRow < mRowLength) bits[inRow / 64] |= uint64_t(r[0] <= low) << (inRow % 64);
     }
 
     // Central differences at the voxels of row y of plane z (wrapping at
@@ -350,23 +415,36 @@ private:
         float* gy = Gradient(buffer, 1) + at;
         float* gz = Gradient(buffer, 2) + at;
         const float hx = mHalf[0], hy = mHalf[1], hz = mHalf[2];
-        for (int32_t x = xa; x <= xb; ++x) {
+        const auto one = [&](int32_t x) {
             const int32_t xw = x == nx ? 0 : x;
             const int32_t xm = xw == 0 ? nx - 1 : xw - 1, xp = xw + 1 == nx ? 0 : xw + 1;
             const size_t i = static_cast<size_t>(x - xa);
             gx[i] = (static_cast<float>(r[xm]) - static_cast<float>(r[xp])) * hx;
             gy[i] = (static_cast<float>(below[xw]) - static_cast<float>(above[xw])) * hy;
             gz[i] = (static_cast<float>(back[xw]) - static_cast<float>(front[xw])) * hz;
+        };
+        int32_t x = xa;
+#if defined(__SSE2__)
+        // Four at a time where no neighbour wraps: 1 <= x and x + 1 < nx.
+        for (; x == 0 && x <= xb; ++x)
+            one(x);
+        const __m128 vx = _mm_set1_ps(hx), vy = _mm_set1_ps(hy), vz = _mm_set1_ps(hz);
+        for (; x + 3 <= std::min(xb, nx - 2); x += 4) {
+            const size_t i = static_cast<size_t>(x - xa);
+            _mm_storeu_ps(gx + i, _mm_mul_ps(_mm_sub_ps(LoadFour(r + x - 1), LoadFour(r + x + 1)), vx));
+            _mm_storeu_ps(gy + i, _mm_mul_ps(_mm_sub_ps(LoadFour(below + x), LoadFour(above + x)), vy));
+            _mm_storeu_ps(gz + i, _mm_mul_ps(_mm_sub_ps(LoadFour(back + x), LoadFour(front + x)), vz));
         }
+#endif
+        for (; x <= xb; ++x)
+            one(x);
     }
 
     // The vertex of a crossed edge from corner values va to vb along the
     // axis, with the corners' gradients at ga and gb (parts a plane buffer
-    // apart); p holds the position with the axis part still the lower
-    // corner's coordinate c.
-    int32_t MakeVertex(float va, float vb, const float* ga, const float* gb, size_t gStride, int axis,
-                       float c, float inverseAxis, float p[3]) {
-        (void)inverseAxis;
+    // apart); p holds the position but for the axis part, which starts at
+    // the lower corner's coordinate c.
+    int32_t MakeVertex(float va, float vb, const float* ga, const float* gb, int axis, float c, float p[3]) {
         // The edge is crossed, so its values differ.
         const float d = vb - va;
         float mu = static_cast<float>((static_cast<double>(mF.threshold) - va) / d);
@@ -379,9 +457,13 @@ private:
         pos[1] = p[1];
         pos[2] = p[2];
         float g[3];
-        for (int k = 0; k < 3; ++k)
-            g[k] = ga[k * gStride] + mu * (gb[k * gStride] - ga[k * gStride]);
+        for (size_t k = 0; k < 3; ++k)
+            g[k] = ga[k * mPlaneSlots] + mu * (gb[k * mPlaneSlots] - ga[k * mPlaneSlots]);
+#if defined(__SSE2__)
+        const float len = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(g[0] * g[0] + g[1] * g[1] + g[2] * g[2])));
+#else
         const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+#endif
         if (len == 0.0f) {
             nrm[0] = nrm[1] = 0.0f;
             nrm[2] = 1.0f;
@@ -397,59 +479,51 @@ private:
     void MakePlane(int32_t z, int buffer) {
         mPlaneOf[buffer] = z;
         const uint8_t* kind = Kinds(z);
-        const T low = mLow;
-        int32_t* list = mS.crossings.data();
+        for (int32_t y = ya; y <= yb; ++y)
+            RowBits(Row(y, z), kind[y - ya], Bits(buffer, y));
         int32_t* xSlots = EdgeSlots(buffer * 2);
         int32_t* ySlots = EdgeSlots(buffer * 2 + 1);
         const float* gx = Gradient(buffer, 0);
         const float pz = mS.unit[2][static_cast<size_t>(z - za)];
+        uint64_t* edgeBits = mS.edgeBits.data();
+        const size_t lastWord = (mRowLength - 2) / 64, lastBit = (mRowLength - 2) % 64;
         for (int32_t y = ya; y <= yb; ++y) {
             const T* r = Row(y, z);
             const size_t rowAt = RowSlot(y);
-            if (kind[y] == 3u) {
-                // Crossed x edges of the row, listed without a branch per voxel.
-                int32_t count = 0;
-                bool below = r[xa] <= low;
-                for (int32_t x = xa; x < xb; ++x) {
-                    const bool next = r[x + 1 == mF.nx ? 0 : x + 1] <= low;
-                    list[count] = x;
-                    count += below != next;
-                    below = next;
-                }
-                if (count > 0) {
-                    GradientRow(buffer, y, z);
-                    float p[3] = {0.0f, mS.unit[1][static_cast<size_t>(y - ya)], pz};
-                    for (int32_t i = 0; i < count; ++i) {
-                        const int32_t x = list[i];
-                        const size_t at = rowAt + static_cast<size_t>(x - xa);
-                        xSlots[at] = MakeVertex(static_cast<float>(r[x]),
-                                                static_cast<float>(r[x + 1 == mF.nx ? 0 : x + 1]), gx + at,
-                                                gx + at + 1, mPlaneSlots, 0, static_cast<float>(x), 0.0f, p);
-                    }
-                }
+            const uint64_t* bits = Bits(buffer, y);
+            if (kind[y - ya] == 3u) {
+                // Edge i joins voxels i and i + 1 of the row.
+                for (size_t w = 0; w < mWords; ++w)
+                    edgeBits[w] = bits[w] ^ ((bits[w] >> 1) | (w + 1 < mWords ? bits[w + 1] << 63 : 0));
+                edgeBits[lastWord] &= lastBit == 63 ? ~uint64_t(0) : (uint64_t(2) << lastBit) - 1;
+                for (size_t w = lastWord + 1; w < mWords; ++w)
+                    edgeBits[w] = 0;
+                GradientRow(buffer, y, z);
+                float p[3] = {0.0f, mS.unit[1][static_cast<size_t>(y - ya)], pz};
+                ForEachBit(edgeBits, mWords, [&](size_t i) {
+                    const int32_t x = xa + static_cast<int32_t>(i);
+                    const size_t at = rowAt + i;
+                    xSlots[at] = MakeVertex(static_cast<float>(r[x]),
+                                            static_cast<float>(r[x + 1 == mF.nx ? 0 : x + 1]), gx + at,
+                                            gx + at + 1, 0, static_cast<float>(x), p);
+                });
             }
-            if (y < yb && (kind[y] | kind[y + 1]) == 3u) {
+            if (y < yb && (kind[y - ya] | kind[y - ya + 1]) == 3u) {
                 const T* r1 = Row(y + 1, z);
-                int32_t count = 0;
-                for (int32_t x = xa; x <= xb; ++x) {
+                const uint64_t* bits1 = Bits(buffer, y + 1);
+                for (size_t w = 0; w < mWords; ++w)
+                    edgeBits[w] = bits[w] ^ bits1[w];
+                GradientRow(buffer, y, z);
+                GradientRow(buffer, y + 1, z);
+                float p[3] = {0.0f, 0.0f, pz};
+                ForEachBit(edgeBits, mWords, [&](size_t i) {
+                    const int32_t x = xa + static_cast<int32_t>(i);
                     const int32_t xw = x == mF.nx ? 0 : x;
-                    list[count] = x;
-                    count += (r[xw] <= low) != (r1[xw] <= low);
-                }
-                if (count > 0) {
-                    GradientRow(buffer, y, z);
-                    GradientRow(buffer, y + 1, z);
-                    float p[3] = {0.0f, 0.0f, pz};
-                    for (int32_t i = 0; i < count; ++i) {
-                        const int32_t x = list[i];
-                        const int32_t xw = x == mF.nx ? 0 : x;
-                        const size_t at = rowAt + static_cast<size_t>(x - xa);
-                        p[0] = mS.unit[0][static_cast<size_t>(x - xa)];
-                        ySlots[at] =
-                            MakeVertex(static_cast<float>(r[xw]), static_cast<float>(r1[xw]), gx + at,
-                                       gx + at + mRowLength, mPlaneSlots, 1, static_cast<float>(y), 0.0f, p);
-                    }
-                }
+                    const size_t at = rowAt + i;
+                    p[0] = mS.unit[0][i];
+                    ySlots[at] = MakeVertex(static_cast<float>(r[xw]), static_cast<float>(r1[xw]), gx + at,
+                                            gx + at + mRowLength, 1, static_cast<float>(y), p);
+                });
             }
         }
     }
@@ -458,41 +532,39 @@ private:
     void MakeZEdges(int32_t z, int lower) {
         const uint8_t* kind = Kinds(z);
         const uint8_t* kindUp = Kinds(z + 1);
-        const T low = mLow;
-        int32_t* list = mS.crossings.data();
         int32_t* zSlots = EdgeSlots(4);
         const float* ga = Gradient(lower, 0);
         const float* gb = Gradient(lower ^ 1, 0);
+        uint64_t* edgeBits = mS.edgeBits.data();
         for (int32_t y = ya; y <= yb; ++y) {
-            if ((kind[y] | kindUp[y]) != 3u) continue;
+            if ((kind[y - ya] | kindUp[y - ya]) != 3u) continue;
+            const uint64_t* bits = Bits(lower, y);
+            const uint64_t* bits1 = Bits(lower ^ 1, y);
+            uint64_t any = 0;
+            for (size_t w = 0; w < mWords; ++w)
+                any |= edgeBits[w] = bits[w] ^ bits1[w];
+            if (any == 0) continue;
             const T* r = Row(y, z);
             const T* r1 = Row(y, z + 1);
-            int32_t count = 0;
-            for (int32_t x = xa; x <= xb; ++x) {
-                const int32_t xw = x == mF.nx ? 0 : x;
-                list[count] = x;
-                count += (r[xw] <= low) != (r1[xw] <= low);
-            }
-            if (count == 0) continue;
             GradientRow(lower, y, z);
             GradientRow(lower ^ 1, y, z + 1);
             const size_t rowAt = RowSlot(y);
             float p[3] = {0.0f, mS.unit[1][static_cast<size_t>(y - ya)], 0.0f};
-            for (int32_t i = 0; i < count; ++i) {
-                const int32_t x = list[i];
+            ForEachBit(edgeBits, mWords, [&](size_t i) {
+                const int32_t x = xa + static_cast<int32_t>(i);
                 const int32_t xw = x == mF.nx ? 0 : x;
-                const size_t at = rowAt + static_cast<size_t>(x - xa);
-                p[0] = mS.unit[0][static_cast<size_t>(x - xa)];
+                const size_t at = rowAt + i;
+                p[0] = mS.unit[0][i];
                 zSlots[at] = MakeVertex(static_cast<float>(r[xw]), static_cast<float>(r1[xw]), ga + at,
-                                        gb + at, mPlaneSlots, 2, static_cast<float>(z), 0.0f, p);
-            }
+                                        gb + at, 2, static_cast<float>(z), p);
+            });
         }
     }
 
     const VoxelField<T>& mF;
     IsosurfWorkerScratch& mS;
     const int32_t xa, xb, ya, yb, za, zb;
-    size_t mRowLength = 0, mRows = 0, mPlaneSlots = 0;
+    size_t mRowLength = 0, mRows = 0, mPlaneSlots = 0, mWords = 0;
     T mLow = 0;
     float mHalf[3] = {};
     int32_t mPlaneOf[2] = {INT32_MIN, INT32_MIN}; // voxel plane of each buffer's x and y edges
