@@ -126,7 +126,10 @@ struct alignas(64) IsosurfWorkerScratch {
     std::vector<uint64_t> atOrBelow, edgeBits;
     // Position and normal of each made vertex; sized for the most a block
     // can make (one per triangle corner) and not cleared between blocks.
-    IsosurfMesh_cls::Array<float> madePositions, madeNormals;
+    // Welded, all positions come first, then all normals, as the block keeps
+    // them; unwelded, each vertex has eight floats (position, a spare float,
+    // normal, a spare float), so that a corner takes two 16-byte moves.
+    IsosurfMesh_cls::Array<float> made;
 };
 
 namespace {
@@ -314,7 +317,8 @@ template <class Visit> void ForEachBit(const uint64_t* words, size_t count, cons
 // same edge gives the same vertex in every block and every cell.
 template <class T> class EdgeVertexMaker {
 public:
-    EdgeVertexMaker(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& s, size_t most)
+    EdgeVertexMaker(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& s, size_t most,
+                    bool apart)
         : mF(f), mS(s), xa(range[0][0]), xb(range[0][1]), ya(range[1][0]), yb(range[1][1]), za(range[2][0]),
           zb(range[2][1]) {
         mRowLength = static_cast<size_t>(xb - xa + 1);
@@ -327,10 +331,9 @@ public:
         s.gradientPlane.assign(mRows * 2, INT32_MIN);
         s.atOrBelow.resize(mRows * mWords * 2);
         s.edgeBits.resize(mWords);
-        if (s.madePositions.size() < most * 3) {
-            s.madePositions.resize(most * 3);
-            s.madeNormals.resize(most * 3);
-        }
+        if (s.made.size() < most * 8) s.made.resize(most * 8);
+        mStride = apart ? 3 : 8;
+        mNormals = apart ? most * 3 : 4;
         const int32_t first[3] = {xa, ya, za}, last[3] = {xb, yb, zb}, n[3] = {f.nx, f.ny, f.nz};
         for (int a = 0; a < 3; ++a) {
             s.unit[a].resize(static_cast<size_t>(last[a] - first[a] + 1));
@@ -451,8 +454,8 @@ private:
         mu = std::min(std::max(mu, 0.02f), 0.98f);
         p[axis] = (c + mu) / static_cast<float>(axis == 0 ? mF.nx : axis == 1 ? mF.ny : mF.nz);
         const int32_t v = mMade++;
-        float* pos = mS.madePositions.data() + 3 * static_cast<size_t>(v);
-        float* nrm = mS.madeNormals.data() + 3 * static_cast<size_t>(v);
+        float* pos = mS.made.data() + mStride * static_cast<size_t>(v);
+        float* nrm = pos + mNormals;
         pos[0] = p[0];
         pos[1] = p[1];
         pos[2] = p[2];
@@ -565,6 +568,7 @@ private:
     IsosurfWorkerScratch& mS;
     const int32_t xa, xb, ya, yb, za, zb;
     size_t mRowLength = 0, mRows = 0, mPlaneSlots = 0, mWords = 0;
+    size_t mStride = 8, mNormals = 4; // floats from a vertex to the next, and from its position to its normal
     T mLow = 0;
     float mHalf[3] = {};
     int32_t mPlaneOf[2] = {INT32_MIN, INT32_MIN}; // voxel plane of each buffer's x and y edges
@@ -588,27 +592,26 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     // per triangle; its vertices are counted once they are made.
     if (!budget.Take(weld ? corners * int64_t(sizeof(int32_t)) : corners * IsosurfMesh_cls::kBytesPerCorner))
         return;
-    float* vp = nullptr;
-    float* np = nullptr;
     out.indices.resize(static_cast<size_t>(corners));
     int32_t* ip = out.indices.data();
     if (!weld) {
         out.vertices.resize(static_cast<size_t>(corners) * 3);
         out.normals.resize(static_cast<size_t>(corners) * 3);
-        vp = out.vertices.data();
-        np = out.normals.data();
     }
+    float* vp = out.vertices.data();
+    float* np = out.normals.data();
+    // A corner's 16-byte moves reach one float into the next corner, which
+    // overwrites it; the last corner is copied float by float.
+    const float* wideEnd = weld ? vp : vp + 3 * (corners - 1);
 
     // Every crossed edge is an edge of a crossed cell of the block, and each
     // of those cells' triangles uses all its crossed edges: the block makes
     // at most one vertex per triangle corner.
-    EdgeVertexMaker<T> maker(f, range, scratch, static_cast<size_t>(corners));
+    EdgeVertexMaker<T> maker(f, range, scratch, static_cast<size_t>(corners), weld);
     const int32_t xa = range[0][0], ya = range[1][0], za = range[2][0];
     const size_t rowLength = maker.RowLength(), planeSlots = maker.PlaneSlots();
     const int32_t* slots = maker.Slots();
-    const float* madePositions = scratch.madePositions.data();
-    const float* madeNormals = scratch.madeNormals.data();
-    int32_t corner = 0;
+    const float* made = scratch.made.data();
     size_t i = 0;
     while (i < cells.size()) {
         const int32_t z = cells[i].z;
@@ -636,27 +639,38 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
                 ip += count;
                 continue;
             }
-            for (int k = 0; k < count; ++k) {
-                const size_t v = 3 * static_cast<size_t>(cellSlots[at[tri[k]]]);
-                vp[0] = madePositions[v];
-                vp[1] = madePositions[v + 1];
-                vp[2] = madePositions[v + 2];
-                np[0] = madeNormals[v];
-                np[1] = madeNormals[v + 1];
-                np[2] = madeNormals[v + 2];
-                vp += 3;
-                np += 3;
-                *ip++ = corner++;
+            for (int k = 0; k < count; ++k, vp += 3, np += 3) {
+                const float* m = made + 8 * static_cast<size_t>(cellSlots[at[tri[k]]]);
+#if defined(__SSE2__)
+                if (vp < wideEnd) {
+                    _mm_storeu_ps(vp, _mm_loadu_ps(m));
+                    _mm_storeu_ps(np, _mm_loadu_ps(m + 4));
+                    continue;
+                }
+#endif
+                std::copy(m, m + 3, vp);
+                std::copy(m + 4, m + 7, np);
             }
         }
     }
     if (weld) {
         const size_t count = static_cast<size_t>(maker.Made());
         if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
-        out.vertices.assign(madePositions, madePositions + count * 3);
-        out.normals.assign(madeNormals, madeNormals + count * 3);
+        out.vertices.assign(made, made + count * 3);
+        const float* normals = made + corners * 3;
+        out.normals.assign(normals, normals + count * 3);
         out.floatCount = static_cast<int32_t>(count * 3);
     } else {
+        // Triangle k uses corners 3k, 3k + 1 and 3k + 2.
+        int32_t k = 0;
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(4);
+        __m128i next = _mm_setr_epi32(0, 1, 2, 3);
+        for (; k + 4 <= corners; k += 4, next = _mm_add_epi32(next, four))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ip + k), next);
+#endif
+        for (; k < corners; ++k)
+            ip[k] = k;
         out.floatCount = static_cast<int32_t>(corners * 3);
     }
     out.triangleCount = static_cast<int32_t>(corners / 3);
