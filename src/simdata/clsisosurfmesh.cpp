@@ -121,7 +121,7 @@ struct alignas(64) IsosurfWorkerScratch {
     std::vector<int32_t> gradientPlane;
     // Voxel coordinate over axis length from the block's first voxel on.
     std::vector<float> unit[3];
-    // Per plane buffer and voxel row, a bit per voxel at or below the
+    // Per voxel row of the block, a bit per voxel at or below the
     // threshold; and the crossed edges of one row.
     std::vector<uint64_t> atOrBelow, edgeBits;
     // Position and normal of each made vertex; sized for the most a block
@@ -168,10 +168,72 @@ void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     blockHigh = hi;
 }
 
+#if defined(__SSE2__)
+// Four voxels from p on, as floats.
+inline __m128 LoadFour(const uint8_t* p) {
+    int32_t w;
+    std::memcpy(&w, p, sizeof w);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
+}
+inline __m128 LoadFour(const uint16_t* p) {
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+// Bit i set when voxel p[i] is at or below low, for sixteen voxels.
+inline uint32_t AtOrBelowSixteen(const uint8_t* p, uint8_t low) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i l = _mm_set1_epi8(static_cast<char>(low));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), l)));
+}
+inline uint32_t AtOrBelowSixteen(const uint16_t* p, uint16_t low) {
+    const __m128i l = _mm_set1_epi16(static_cast<short>(low)), zero = _mm_setzero_si128();
+    const __m128i a =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), l), zero);
+    const __m128i b =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), l), zero);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+#endif
+
+// Calls visit(i) for each set bit i of the words, in ascending order.
+template <class Visit> void ForEachBit(const uint64_t* words, size_t count, const Visit& visit) {
+    for (size_t w = 0; w < count; ++w)
+        for (uint64_t m = words[w]; m != 0; m &= m - 1)
+            visit(w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
+}
+
+// Bit i of the row's words: voxel xa + i of the block's row r (the one
+// after the last voxel of the axis being voxel 0) at or below low. A row
+// wholly on one side (kind 1: all at or below, 2: all above) needs no look.
+template <class T>
+void RowAtOrBelow(const T* r, unsigned kind, int32_t xa, int32_t xb, int32_t nx, T low, uint64_t* bits) {
+    const size_t length = static_cast<size_t>(xb - xa + 1), words = (length + 63) / 64;
+    std::fill(bits, bits + words, uint64_t(0));
+    if (kind == 2u) return;
+    if (kind == 1u) {
+        for (size_t i = 0; i < length; i += 64)
+            bits[i / 64] = length - i >= 64 ? ~uint64_t(0) : (uint64_t(1) << (length - i)) - 1;
+        return;
+    }
+    const size_t inRow = static_cast<size_t>(std::min(xb, nx - 1) - xa + 1);
+    const T* p = r + xa;
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= inRow; i += 16)
+        bits[i / 64] |= uint64_t(AtOrBelowSixteen(p + i, low)) << (i % 64);
+#endif
+    for (; i < inRow; ++i)
+        bits[i / 64] |= uint64_t(p[i] <= low) << (i % 64);
+    if (inRow < length) bits[inRow / 64] |= uint64_t(r[0] <= low) << (inRow % 64);
+}
+
 // Lists the cells of a block that the surface crosses, with their cube index,
-// in x-fastest order. Rows of cells whose four voxel rows lie wholly on one
-// side of the threshold (by the row ranges of ScanBlockRows) are passed over
-// without looking at single cells.
+// in x-fastest order, from a bit per voxel of every voxel row the block's
+// cells read (kept in the scratch for the vertices): a cell is crossed when
+// its eight corners are not all on one side. Rows of cells whose four voxel
+// rows lie wholly on one side of the threshold (by the row ranges of
+// ScanBlockRows) are passed over.
 template <class T>
 void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
     IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
@@ -182,13 +244,8 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     const int64_t top = sizeof(T) == 1 ? 255 : 65535;
     if (lowLimit < 0 || lowLimit >= top) return; // every voxel on one side
     const T low = static_cast<T>(lowLimit);
-    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int32_t xa = range[0][0], xb = range[0][1];
     const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
-    const auto rowOf = [&](int32_t y, int32_t z) {
-        return f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
-               f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
-    };
     // Bit 0: some voxel of the row at or below the threshold; bit 1: some above.
     const size_t rows = static_cast<size_t>(yb - ya + 1);
     std::vector<uint8_t>& kind = scratch.kind;
@@ -196,31 +253,50 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     for (size_t k = 0; k < kind.size(); ++k)
         kind[k] =
             static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
+    const size_t length = static_cast<size_t>(xb - xa + 1), words = (length + 63) / 64;
+    std::vector<uint64_t>& bits = scratch.atOrBelow;
+    bits.resize(kind.size() * words);
+    for (int32_t z = za; z <= zb; ++z)
+        for (int32_t y = ya; y <= yb; ++y) {
+            const size_t k = static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya);
+            const T* r = f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
+                         f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
+            RowAtOrBelow(r, kind[k], xa, xb, f.nx, low, bits.data() + k * words);
+        }
     // Room for every cell of the block, filled without a check per cell.
     cells.resize(static_cast<size_t>(xb - xa) * static_cast<size_t>(yb - ya) * static_cast<size_t>(zb - za));
     CrossedCell* out = cells.data();
-    for (int32_t z = za; z < zb; ++z) {
-        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
+    // Cell i joins voxels i and i + 1 of its rows: the last voxel starts none.
+    const size_t lastWord = (length - 2) / 64, lastBit = (length - 2) % 64;
+    const uint64_t lastMask = lastBit == 63 ? ~uint64_t(0) : (uint64_t(2) << lastBit) - 1;
+    for (int32_t z = za; z < zb; ++z)
         for (int32_t y = ya; y < yb; ++y) {
             const size_t k = static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya);
             if ((kind[k] | kind[k + 1] | kind[k + rows] | kind[k + rows + 1]) != 3u) continue;
-            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
-            const T* r[4] = {rowOf(y, z), rowOf(y1, z), rowOf(y, z1), rowOf(y1, z1)};
-            // Corner bits of the left face (corners 0, 3, 4, 7) of the first cell.
-            unsigned left = (r[0][xa] <= low ? 1u : 0u) | (r[1][xa] <= low ? 8u : 0u) |
-                            (r[2][xa] <= low ? 16u : 0u) | (r[3][xa] <= low ? 128u : 0u);
-            for (int32_t x = xa; x < xb; ++x) {
-                const int32_t x1 = x + 1 == f.nx ? 0 : x + 1;
-                const unsigned right = (r[0][x1] <= low ? 2u : 0u) | (r[1][x1] <= low ? 4u : 0u) |
-                                       (r[2][x1] <= low ? 32u : 0u) | (r[3][x1] <= low ? 64u : 0u);
-                const unsigned cube = left | right;
-                left =
-                    ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
-                *out = {x, y, z, cube};
-                out += edgeTable[cube] != 0;
+            // The voxel rows of corners 0-1, 3-2, 4-5 and 7-6 of the cells.
+            const uint64_t* b[4] = {bits.data() + k * words, bits.data() + (k + 1) * words,
+                                    bits.data() + (k + rows) * words, bits.data() + (k + rows + 1) * words};
+            for (size_t w = 0; w <= lastWord; ++w) {
+                // Bit i of n[j]: the voxel after voxel i of row j.
+                uint64_t c[4], n[4];
+                for (int j = 0; j < 4; ++j) {
+                    c[j] = b[j][w];
+                    n[j] = (c[j] >> 1) | (w + 1 < words ? b[j][w + 1] << 63 : 0);
+                }
+                const uint64_t all = c[0] & n[0] & c[1] & n[1] & c[2] & n[2] & c[3] & n[3];
+                const uint64_t any = c[0] | n[0] | c[1] | n[1] | c[2] | n[2] | c[3] | n[3];
+                uint64_t crossed = any & ~all;
+                if (w == lastWord) crossed &= lastMask;
+                for (; crossed != 0; crossed &= crossed - 1) {
+                    const unsigned i = static_cast<unsigned>(__builtin_ctzll(crossed));
+                    const unsigned cube = static_cast<unsigned>(
+                        ((c[0] >> i) & 1u) | ((n[0] >> i) & 1u) << 1 | ((n[1] >> i) & 1u) << 2 |
+                        ((c[1] >> i) & 1u) << 3 | ((c[2] >> i) & 1u) << 4 | ((n[2] >> i) & 1u) << 5 |
+                        ((n[3] >> i) & 1u) << 6 | ((c[3] >> i) & 1u) << 7);
+                    *out++ = {xa + static_cast<int32_t>(w * 64 + i), y, z, cube};
+                }
             }
         }
-    }
     cells.resize(static_cast<size_t>(out - cells.data()));
 }
 
@@ -273,41 +349,6 @@ struct MeshBudget {
     }
 };
 
-#if defined(__SSE2__)
-// Four voxels from p on, as floats.
-inline __m128 LoadFour(const uint8_t* p) {
-    int32_t w;
-    std::memcpy(&w, p, sizeof w);
-    const __m128i zero = _mm_setzero_si128();
-    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
-}
-inline __m128 LoadFour(const uint16_t* p) {
-    return _mm_cvtepi32_ps(
-        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
-}
-// Bit i set when voxel p[i] is at or below low, for sixteen voxels.
-inline uint32_t AtOrBelowSixteen(const uint8_t* p, uint8_t low) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-    const __m128i l = _mm_set1_epi8(static_cast<char>(low));
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), l)));
-}
-inline uint32_t AtOrBelowSixteen(const uint16_t* p, uint16_t low) {
-    const __m128i l = _mm_set1_epi16(static_cast<short>(low)), zero = _mm_setzero_si128();
-    const __m128i a =
-        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), l), zero);
-    const __m128i b =
-        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), l), zero);
-    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
-}
-#endif
-
-// Calls visit(i) for each set bit i of the words, in ascending order.
-template <class Visit> void ForEachBit(const uint64_t* words, size_t count, const Visit& visit) {
-    for (size_t w = 0; w < count; ++w)
-        for (uint64_t m = words[w]; m != 0; m &= m - 1)
-            visit(w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
-}
-
 // Makes the vertices of one block's crossed edges, each once whichever
 // cells share it, two voxel planes at a time: the x and y edges of a plane
 // serve the cells below and above it, the z edges those of one layer.
@@ -325,11 +366,9 @@ public:
         mRows = static_cast<size_t>(yb - ya + 1);
         mPlaneSlots = mRowLength * mRows;
         mWords = (mRowLength + 63) / 64;
-        mLow = static_cast<T>(std::floor(f.threshold));
         s.edgeSlots.resize(mPlaneSlots * 5);
         s.gradients.resize(mPlaneSlots * 6);
         s.gradientPlane.assign(mRows * 2, INT32_MIN);
-        s.atOrBelow.resize(mRows * mWords * 2);
         s.edgeBits.resize(mWords);
         if (s.made.size() < most * 8) s.made.resize(most * 8);
         mStride = apart ? 3 : 8;
@@ -372,32 +411,10 @@ private:
     int32_t* EdgeSlots(int section) {
         return mS.edgeSlots.data() + static_cast<size_t>(section) * mPlaneSlots;
     }
-    uint64_t* Bits(int buffer, int32_t y) {
+    // The voxel row's bits found with the crossed cells.
+    const uint64_t* Bits(int32_t y, int32_t z) const {
         return mS.atOrBelow.data() +
-               (static_cast<size_t>(buffer) * mRows + static_cast<size_t>(y - ya)) * mWords;
-    }
-
-    // Bit i of the row's words: voxel xa + i (the last one wrapped) at or
-    // below the threshold. A row wholly on one side needs no look.
-    void RowBits(const T* r, unsigned kind, uint64_t* bits) const {
-        std::fill(bits, bits + mWords, uint64_t(0));
-        if (kind == 2u) return;
-        if (kind == 1u) {
-            for (size_t i = 0; i < mRowLength; i += 64)
-                bits[i / 64] = mRowLength - i >= 64 ? ~uint64_t(0) : (uint64_t(1) << (mRowLength - i)) - 1;
-            return;
-        }
-        const T low = mLow;
-        const size_t inRow = static_cast<size_t>(std::min(xb, mF.nx - 1) - xa + 1);
-        const T* p = r + xa;
-        size_t i = 0;
-#if defined(__SSE2__)
-        for (; i + 16 <= inRow; i += 16)
-            bits[i / 64] |= uint64_t(AtOrBelowSixteen(p + i, low)) << (i % 64);
-#endif
-        for (; i < inRow; ++i)
-            bits[i / 64] |= uint64_t(p[i] <= low) << (i % 64);
-        if (inRow < mRowLength) bits[inRow / 64] |= uint64_t(r[0] <= low) << (inRow % 64);
+               (static_cast<size_t>(z - za) * mRows + static_cast<size_t>(y - ya)) * mWords;
     }
 
     // Central differences at the voxels of row y of plane z (wrapping at
@@ -482,8 +499,6 @@ private:
     void MakePlane(int32_t z, int buffer) {
         mPlaneOf[buffer] = z;
         const uint8_t* kind = Kinds(z);
-        for (int32_t y = ya; y <= yb; ++y)
-            RowBits(Row(y, z), kind[y - ya], Bits(buffer, y));
         int32_t* xSlots = EdgeSlots(buffer * 2);
         int32_t* ySlots = EdgeSlots(buffer * 2 + 1);
         const float* gx = Gradient(buffer, 0);
@@ -493,7 +508,7 @@ private:
         for (int32_t y = ya; y <= yb; ++y) {
             const T* r = Row(y, z);
             const size_t rowAt = RowSlot(y);
-            const uint64_t* bits = Bits(buffer, y);
+            const uint64_t* bits = Bits(y, z);
             if (kind[y - ya] == 3u) {
                 // Edge i joins voxels i and i + 1 of the row.
                 for (size_t w = 0; w < mWords; ++w)
@@ -513,7 +528,7 @@ private:
             }
             if (y < yb && (kind[y - ya] | kind[y - ya + 1]) == 3u) {
                 const T* r1 = Row(y + 1, z);
-                const uint64_t* bits1 = Bits(buffer, y + 1);
+                const uint64_t* bits1 = Bits(y + 1, z);
                 for (size_t w = 0; w < mWords; ++w)
                     edgeBits[w] = bits[w] ^ bits1[w];
                 GradientRow(buffer, y, z);
@@ -541,8 +556,8 @@ private:
         uint64_t* edgeBits = mS.edgeBits.data();
         for (int32_t y = ya; y <= yb; ++y) {
             if ((kind[y - ya] | kindUp[y - ya]) != 3u) continue;
-            const uint64_t* bits = Bits(lower, y);
-            const uint64_t* bits1 = Bits(lower ^ 1, y);
+            const uint64_t* bits = Bits(y, z);
+            const uint64_t* bits1 = Bits(y, z + 1);
             uint64_t any = 0;
             for (size_t w = 0; w < mWords; ++w)
                 any |= edgeBits[w] = bits[w] ^ bits1[w];
@@ -569,7 +584,6 @@ private:
     const int32_t xa, xb, ya, yb, za, zb;
     size_t mRowLength = 0, mRows = 0, mPlaneSlots = 0, mWords = 0;
     size_t mStride = 8, mNormals = 4; // floats from a vertex to the next, and from its position to its normal
-    T mLow = 0;
     float mHalf[3] = {};
     int32_t mPlaneOf[2] = {INT32_MIN, INT32_MIN}; // voxel plane of each buffer's x and y edges
     int32_t mMade = 0;
