@@ -290,8 +290,12 @@ TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
 // Marches the whole volume as one block, cell by cell, with nothing skipped
 // and nothing shared: the surface the builder must give whatever its blocks
 // and workers. A vertex is interpolated from its edge's lower corner, so the
-// cells on both sides of an edge put it at the same point.
-std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float threshold) {
+// cells on both sides of an edge put it at the same point. With normals, each
+// vertex's normal goes there: the central differences at the edge's corners
+// (towards lower values, in unit-cube coordinates), interpolated alike and
+// made unit length, in double precision.
+std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float threshold,
+                                             std::map<Point, std::array<double, 3>>* normals = nullptr) {
     const bool wide = v.data16 != nullptr;
     const float t = threshold * (wide ? 65535.0f : 255.0f);
     const int n[3] = {v.nx, v.ny, v.nz};
@@ -327,6 +331,24 @@ std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float
                     Point p;
                     for (int k = 0; k < 3; ++k)
                         p[k] = (float(cell[k]) + (lo[k] + mu * (hi[k] - lo[k]))) / float(n[k]);
+                    if (normals) {
+                        const auto gradient = [&](const int8_t* o, int axis) {
+                            int before[3] = {x + o[0], y + o[1], z + o[2]},
+                                after[3] = {before[0], before[1], before[2]};
+                            before[axis] += n[axis] - 1;
+                            after[axis] += 1;
+                            return (double(at(before[0], before[1], before[2])) -
+                                    double(at(after[0], after[1], after[2]))) *
+                                   0.5 * n[axis];
+                        };
+                        std::array<double, 3> g;
+                        for (int k = 0; k < 3; ++k)
+                            g[k] = gradient(lo, k) + double(mu) * (gradient(hi, k) - gradient(lo, k));
+                        const double len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+                        (*normals)[p] = len == 0.0
+                                            ? std::array<double, 3>{0.0, 0.0, 1.0}
+                                            : std::array<double, 3>{g[0] / len, g[1] / len, g[2] / len};
+                    }
                     return p;
                 };
                 for (int k = 0; tris[cube][k] >= 0; k += 3)
@@ -381,7 +403,8 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
         auto v = Volume(c.n, c.wide, [&](int x, int y, int z) {
             return static_cast<int>(std::min(double(top), c.field(x, y, z, c.n) * top));
         });
-        const auto want = Sorted(PlainMarch(*v, 0.5f));
+        std::map<Point, std::array<double, 3>> normals;
+        const auto want = Sorted(PlainMarch(*v, 0.5f, &normals));
         ASSERT_GT(want.size(), size_t(c.n) * c.n * c.n / 4);
         for (int workers : {1, 3, 8}) {
             SCOPED_TRACE(workers);
@@ -391,6 +414,17 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
             ASSERT_TRUE(m.Build(*v, 0.5f, false));
             EXPECT_EQ(m.GetTriangleCount(), static_cast<int64_t>(want.size()));
             ASSERT_TRUE(Sorted(Triangles(m)) == want);
+            // Single-precision normals within 1e-5 of the double ones.
+            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+                const IsosurfMesh_cls::Block& k = m.GetBlock(b);
+                for (int32_t i = 0; i < k.floatCount; i += 3) {
+                    const auto want = normals.find({k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]});
+                    ASSERT_TRUE(want != normals.end());
+                    for (int a = 0; a < 3; ++a)
+                        ASSERT_NEAR(k.normals[i + a], want->second[a], 1e-5)
+                            << "block " << b << " vertex " << i / 3;
+                }
+            }
         }
     }
 }
