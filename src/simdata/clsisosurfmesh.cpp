@@ -6,6 +6,7 @@
 #include <climits>
 #include <condition_variable>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -109,14 +110,27 @@ struct alignas(64) IsosurfWorkerScratch {
     std::vector<uint16_t> rowLow, rowHigh;
     std::vector<uint8_t> kind; // which sides of the threshold each row has
     IsosurfMesh_cls::Array<CrossedCell> cells;
-    // Vertex of each edge of the z planes being marched, -1 before it is
-    // made: x and y edges of the lower and the upper plane (two slots per
-    // voxel), z edges between them.
-    std::vector<int32_t> planes[2];
-    std::vector<int32_t> zEdges;
-    // x, y, z, then the normal, per made edge; sized for the most a block
+    // Vertex number of each crossed edge of the two voxel planes of the
+    // cells being marched: x and y edges of plane buffer 0, of buffer 1,
+    // then the z edges between the planes (one slot per voxel each). Only
+    // crossed edges are written, and only those are read.
+    IsosurfMesh_cls::Array<int32_t> edgeSlots;
+    // Gradient at each voxel of the two plane buffers (x, y and z parts
+    // apart), made a row at a time when an edge of the row needs it; per
+    // buffer and row, the voxel plane its gradients belong to.
+    IsosurfMesh_cls::Array<float> gradients;
+    std::vector<int32_t> gradientPlane;
+    // Voxel coordinate over axis length from the block's first voxel on.
+    std::vector<float> unit[3];
+    // Per voxel row of the block, a bit per voxel at or below the
+    // threshold; and the crossed edges of one row.
+    std::vector<uint64_t> atOrBelow, edgeBits;
+    // Position and normal of each made vertex; sized for the most a block
     // can make (one per triangle corner) and not cleared between blocks.
-    IsosurfMesh_cls::Array<float> edgeVertices;
+    // Welded, all positions come first, then all normals, as the block keeps
+    // them; unwelded, each vertex has eight floats (position, a spare float,
+    // normal, a spare float), so that a corner takes two 16-byte moves.
+    IsosurfMesh_cls::Array<float> made;
 };
 
 namespace {
@@ -155,10 +169,72 @@ void ScanBlockRows(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     blockHigh = hi;
 }
 
+#if defined(__SSE2__)
+// Four voxels from p on, as floats.
+inline __m128 LoadFour(const uint8_t* p) {
+    int32_t w;
+    std::memcpy(&w, p, sizeof w);
+    const __m128i zero = _mm_setzero_si128();
+    return _mm_cvtepi32_ps(_mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(w), zero), zero));
+}
+inline __m128 LoadFour(const uint16_t* p) {
+    return _mm_cvtepi32_ps(
+        _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128()));
+}
+// Bit i set when voxel p[i] is at or below low, for sixteen voxels.
+inline uint32_t AtOrBelowSixteen(const uint8_t* p, uint8_t low) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i l = _mm_set1_epi8(static_cast<char>(low));
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(v, l), l)));
+}
+inline uint32_t AtOrBelowSixteen(const uint16_t* p, uint16_t low) {
+    const __m128i l = _mm_set1_epi16(static_cast<short>(low)), zero = _mm_setzero_si128();
+    const __m128i a =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), l), zero);
+    const __m128i b =
+        _mm_cmpeq_epi16(_mm_subs_epu16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), l), zero);
+    return static_cast<uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(a, b)));
+}
+#endif
+
+// Calls visit(i) for each set bit i of the words, in ascending order.
+template <class Visit> void ForEachBit(const uint64_t* words, size_t count, const Visit& visit) {
+    for (size_t w = 0; w < count; ++w)
+        for (uint64_t m = words[w]; m != 0; m &= m - 1)
+            visit(w * 64 + static_cast<size_t>(__builtin_ctzll(m)));
+}
+
+// Bit i of the row's words: voxel xa + i of the block's row r (the one
+// after the last voxel of the axis being voxel 0) at or below low. A row
+// wholly on one side (kind 1: all at or below, 2: all above) needs no look.
+template <class T>
+void RowAtOrBelow(const T* r, unsigned kind, int32_t xa, int32_t xb, int32_t nx, T low, uint64_t* bits) {
+    const size_t length = static_cast<size_t>(xb - xa + 1), words = (length + 63) / 64;
+    std::fill(bits, bits + words, uint64_t(0));
+    if (kind == 2u) return;
+    if (kind == 1u) {
+        for (size_t i = 0; i < length; i += 64)
+            bits[i / 64] = length - i >= 64 ? ~uint64_t(0) : (uint64_t(1) << (length - i)) - 1;
+        return;
+    }
+    const size_t inRow = static_cast<size_t>(std::min(xb, nx - 1) - xa + 1);
+    const T* p = r + xa;
+    size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= inRow; i += 16)
+        bits[i / 64] |= uint64_t(AtOrBelowSixteen(p + i, low)) << (i % 64);
+#endif
+    for (; i < inRow; ++i)
+        bits[i / 64] |= uint64_t(p[i] <= low) << (i % 64);
+    if (inRow < length) bits[inRow / 64] |= uint64_t(r[0] <= low) << (inRow % 64);
+}
+
 // Lists the cells of a block that the surface crosses, with their cube index,
-// in x-fastest order. Rows of cells whose four voxel rows lie wholly on one
-// side of the threshold (by the row ranges of ScanBlockRows) are passed over
-// without looking at single cells.
+// in x-fastest order, from a bit per voxel of every voxel row the block's
+// cells read (kept in the scratch for the vertices): a cell is crossed when
+// its eight corners are not all on one side. Rows of cells whose four voxel
+// rows lie wholly on one side of the threshold (by the row ranges of
+// ScanBlockRows) are passed over.
 template <class T>
 void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch) {
     IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
@@ -169,13 +245,8 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     const int64_t top = sizeof(T) == 1 ? 255 : 65535;
     if (lowLimit < 0 || lowLimit >= top) return; // every voxel on one side
     const T low = static_cast<T>(lowLimit);
-    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int32_t xa = range[0][0], xb = range[0][1];
     const int32_t ya = range[1][0], yb = range[1][1], za = range[2][0], zb = range[2][1];
-    const auto rowOf = [&](int32_t y, int32_t z) {
-        return f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
-               f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
-    };
     // Bit 0: some voxel of the row at or below the threshold; bit 1: some above.
     const size_t rows = static_cast<size_t>(yb - ya + 1);
     std::vector<uint8_t>& kind = scratch.kind;
@@ -183,40 +254,58 @@ void FindCrossedCells(const VoxelField<T>& f, const int32_t range[3][2], Isosurf
     for (size_t k = 0; k < kind.size(); ++k)
         kind[k] =
             static_cast<uint8_t>((scratch.rowLow[k] <= low ? 1u : 0u) | (scratch.rowHigh[k] > low ? 2u : 0u));
+    const size_t length = static_cast<size_t>(xb - xa + 1), words = (length + 63) / 64;
+    std::vector<uint64_t>& bits = scratch.atOrBelow;
+    bits.resize(kind.size() * words);
+    for (int32_t z = za; z <= zb; ++z)
+        for (int32_t y = ya; y <= yb; ++y) {
+            const size_t k = static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya);
+            const T* r = f.v + f.sx * static_cast<size_t>(y == f.ny ? 0 : y) +
+                         f.sxy * static_cast<size_t>(z == f.nz ? 0 : z);
+            RowAtOrBelow(r, kind[k], xa, xb, f.nx, low, bits.data() + k * words);
+        }
     // Room for every cell of the block, filled without a check per cell.
     cells.resize(static_cast<size_t>(xb - xa) * static_cast<size_t>(yb - ya) * static_cast<size_t>(zb - za));
     CrossedCell* out = cells.data();
-    for (int32_t z = za; z < zb; ++z) {
-        const int32_t z1 = z + 1 == f.nz ? 0 : z + 1;
+    // Cell i joins voxels i and i + 1 of its rows: the last voxel starts none.
+    const size_t lastWord = (length - 2) / 64, lastBit = (length - 2) % 64;
+    const uint64_t lastMask = lastBit == 63 ? ~uint64_t(0) : (uint64_t(2) << lastBit) - 1;
+    for (int32_t z = za; z < zb; ++z)
         for (int32_t y = ya; y < yb; ++y) {
             const size_t k = static_cast<size_t>(z - za) * rows + static_cast<size_t>(y - ya);
             if ((kind[k] | kind[k + 1] | kind[k + rows] | kind[k + rows + 1]) != 3u) continue;
-            const int32_t y1 = y + 1 == f.ny ? 0 : y + 1;
-            const T* r[4] = {rowOf(y, z), rowOf(y1, z), rowOf(y, z1), rowOf(y1, z1)};
-            // Corner bits of the left face (corners 0, 3, 4, 7) of the first cell.
-            unsigned left = (r[0][xa] <= low ? 1u : 0u) | (r[1][xa] <= low ? 8u : 0u) |
-                            (r[2][xa] <= low ? 16u : 0u) | (r[3][xa] <= low ? 128u : 0u);
-            for (int32_t x = xa; x < xb; ++x) {
-                const int32_t x1 = x + 1 == f.nx ? 0 : x + 1;
-                const unsigned right = (r[0][x1] <= low ? 2u : 0u) | (r[1][x1] <= low ? 4u : 0u) |
-                                       (r[2][x1] <= low ? 32u : 0u) | (r[3][x1] <= low ? 64u : 0u);
-                const unsigned cube = left | right;
-                left =
-                    ((right & 2u) >> 1) | ((right & 4u) << 1) | ((right & 32u) >> 1) | ((right & 64u) << 1);
-                *out = {x, y, z, cube};
-                out += edgeTable[cube] != 0;
+            // The voxel rows of corners 0-1, 3-2, 4-5 and 7-6 of the cells.
+            const uint64_t* b[4] = {bits.data() + k * words, bits.data() + (k + 1) * words,
+                                    bits.data() + (k + rows) * words, bits.data() + (k + rows + 1) * words};
+            for (size_t w = 0; w <= lastWord; ++w) {
+                // Bit i of n[j]: the voxel after voxel i of row j.
+                uint64_t c[4], n[4];
+                for (int j = 0; j < 4; ++j) {
+                    c[j] = b[j][w];
+                    n[j] = (c[j] >> 1) | (w + 1 < words ? b[j][w + 1] << 63 : 0);
+                }
+                const uint64_t all = c[0] & n[0] & c[1] & n[1] & c[2] & n[2] & c[3] & n[3];
+                const uint64_t any = c[0] | n[0] | c[1] | n[1] | c[2] | n[2] | c[3] | n[3];
+                uint64_t crossed = any & ~all;
+                if (w == lastWord) crossed &= lastMask;
+                for (; crossed != 0; crossed &= crossed - 1) {
+                    const unsigned i = static_cast<unsigned>(__builtin_ctzll(crossed));
+                    const unsigned cube = static_cast<unsigned>(
+                        ((c[0] >> i) & 1u) | ((n[0] >> i) & 1u) << 1 | ((n[1] >> i) & 1u) << 2 |
+                        ((c[1] >> i) & 1u) << 3 | ((c[2] >> i) & 1u) << 4 | ((n[2] >> i) & 1u) << 5 |
+                        ((n[3] >> i) & 1u) << 6 | ((c[3] >> i) & 1u) << 7);
+                    *out++ = {xa + static_cast<int32_t>(w * 64 + i), y, z, cube};
+                }
             }
         }
-    }
     cells.resize(static_cast<size_t>(out - cells.data()));
 }
 
-// Per edge of a cell: its corner with the lower coordinate (vertices are
-// interpolated from it, so the cells on both sides of an edge give the same
-// point), its other corner, its axis, and where a block keeps its vertex.
+// Per edge of a cell: where a block keeps its vertex, relative to the
+// cell's slot (the edge's corner with the lower coordinates, on the cell's
+// lower or upper plane), and its axis.
 struct EdgeInfo {
-    int8_t a, b;   // corners
-    int8_t ox, oy; // offset of corner a in the cell on x and y
+    int8_t ox, oy; // offset of the edge's lower corner in the cell on x and y
     int8_t plane;  // x and y edges: 0 on the cell's lower z plane, 1 on its upper
     int8_t axis;   // 0 x, 1 y, 2 z
 };
@@ -226,14 +315,10 @@ struct EdgeInfoTable {
     uint8_t corners[256]; // triangle corners of each cube index
     EdgeInfoTable() {
         for (int k = 0; k < 12; ++k) {
-            int a = MarchingCubesTables::kEdgeCorners[k][0], b = MarchingCubesTables::kEdgeCorners[k][1];
-            const int8_t* oa = MarchingCubesTables::kCornerOffset[a];
-            const int8_t* ob = MarchingCubesTables::kCornerOffset[b];
-            if (oa[0] + oa[1] + oa[2] > ob[0] + ob[1] + ob[2]) std::swap(a, b);
-            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
-            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            const int8_t axis = hi[0] != lo[0] ? 0 : hi[1] != lo[1] ? 1 : 2;
-            e[k] = {static_cast<int8_t>(a), static_cast<int8_t>(b), lo[0], lo[1], lo[2], axis};
+            const int8_t* oa = MarchingCubesTables::kCornerOffset[MarchingCubesTables::kEdgeCorners[k][0]];
+            const int8_t* ob = MarchingCubesTables::kCornerOffset[MarchingCubesTables::kEdgeCorners[k][1]];
+            const int8_t axis = oa[0] != ob[0] ? 0 : oa[1] != ob[1] ? 1 : 2;
+            e[k] = {std::min(oa[0], ob[0]), std::min(oa[1], ob[1]), std::min(oa[2], ob[2]), axis};
         }
         const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
         for (int c = 0; c < 256; ++c) {
@@ -265,13 +350,251 @@ struct MeshBudget {
     }
 };
 
+// Makes the vertices of one block's crossed edges, each once whichever
+// cells share it, two voxel planes at a time: the x and y edges of a plane
+// serve the cells below and above it, the z edges those of one layer.
+// A vertex lies on its edge at the threshold, interpolated from the edge's
+// corner with the lower coordinates; its normal is the corners' gradients
+// (central differences, towards lower values) interpolated alike, so the
+// same edge gives the same vertex in every block and every cell.
+template <class T> class EdgeVertexMaker {
+public:
+    EdgeVertexMaker(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& s, size_t most,
+                    bool apart)
+        : mF(f), mS(s), xa(range[0][0]), xb(range[0][1]), ya(range[1][0]), yb(range[1][1]), za(range[2][0]),
+          zb(range[2][1]) {
+        mRowLength = static_cast<size_t>(xb - xa + 1);
+        mRows = static_cast<size_t>(yb - ya + 1);
+        mPlaneSlots = mRowLength * mRows;
+        mWords = (mRowLength + 63) / 64;
+        s.edgeSlots.resize(mPlaneSlots * 5);
+        s.gradients.resize(mPlaneSlots * 6);
+        s.gradientPlane.assign(mRows * 2, INT32_MIN);
+        s.edgeBits.resize(mWords);
+        if (s.made.size() < most * 8) s.made.resize(most * 8);
+        mStride = apart ? 3 : 8;
+        mNormals = apart ? most * 3 : 4;
+        const int32_t first[3] = {xa, ya, za}, last[3] = {xb, yb, zb}, n[3] = {f.nx, f.ny, f.nz};
+        for (int a = 0; a < 3; ++a) {
+            s.unit[a].resize(static_cast<size_t>(last[a] - first[a] + 1));
+            for (int32_t c = first[a]; c <= last[a]; ++c)
+                s.unit[a][static_cast<size_t>(c - first[a])] =
+                    static_cast<float>(c) / static_cast<float>(n[a]);
+        }
+        mHalf[0] = 0.5f * static_cast<float>(f.nx);
+        mHalf[1] = 0.5f * static_cast<float>(f.ny);
+        mHalf[2] = 0.5f * static_cast<float>(f.nz);
+    }
+
+    size_t RowLength() const { return mRowLength; }
+    size_t PlaneSlots() const { return mPlaneSlots; }
+    const int32_t* Slots() const { return mS.edgeSlots.data(); }
+    int32_t Made() const { return mMade; }
+
+    // Makes the vertices of the crossed edges of the cells of layer z (its
+    // planes z and z + 1 and the z edges between them); the plane z edges
+    // are taken over when the layer below was the last one made.
+    void MakeLayer(int32_t z) {
+        const int lower = (z - za) & 1;
+        if (mPlaneOf[lower] != z) MakePlane(z, lower);
+        MakePlane(z + 1, lower ^ 1);
+        MakeZEdges(z, lower);
+    }
+
+private:
+    const T* Row(int32_t y, int32_t z) const {
+        return mF.v + mF.sx * static_cast<size_t>(y == mF.ny ? 0 : y) +
+               mF.sxy * static_cast<size_t>(z == mF.nz ? 0 : z);
+    }
+    size_t RowSlot(int32_t y) const { return static_cast<size_t>(y - ya) * mRowLength; }
+    const uint8_t* Kinds(int32_t z) const { return mS.kind.data() + static_cast<size_t>(z - za) * mRows; }
+    float* Gradient(int buffer, int axis) { return mS.gradients.data() + (buffer * 3 + axis) * mPlaneSlots; }
+    int32_t* EdgeSlots(int section) {
+        return mS.edgeSlots.data() + static_cast<size_t>(section) * mPlaneSlots;
+    }
+    // The voxel row's bits found with the crossed cells.
+    const uint64_t* Bits(int32_t y, int32_t z) const {
+        return mS.atOrBelow.data() +
+               (static_cast<size_t>(z - za) * mRows + static_cast<size_t>(y - ya)) * mWords;
+    }
+
+    // Central differences at the voxels of row y of plane z (wrapping at
+    // both ends of every axis), unless the buffer holds them already.
+    void GradientRow(int buffer, int32_t y, int32_t z) {
+        int32_t& plane = mS.gradientPlane[static_cast<size_t>(buffer) * mRows + static_cast<size_t>(y - ya)];
+        if (plane == z) return;
+        plane = z;
+        const int32_t nx = mF.nx, ny = mF.ny, nz = mF.nz;
+        const int32_t yw = y == ny ? 0 : y, zw = z == nz ? 0 : z;
+        const T* r = Row(yw, zw);
+        const T* below = Row(yw == 0 ? ny - 1 : yw - 1, zw);
+        const T* above = Row(yw + 1 == ny ? 0 : yw + 1, zw);
+        const T* back = Row(yw, zw == 0 ? nz - 1 : zw - 1);
+        const T* front = Row(yw, zw + 1 == nz ? 0 : zw + 1);
+        const size_t at = RowSlot(y);
+        float* gx = Gradient(buffer, 0) + at;
+        float* gy = Gradient(buffer, 1) + at;
+        float* gz = Gradient(buffer, 2) + at;
+        const float hx = mHalf[0], hy = mHalf[1], hz = mHalf[2];
+        const auto one = [&](int32_t x) {
+            const int32_t xw = x == nx ? 0 : x;
+            const int32_t xm = xw == 0 ? nx - 1 : xw - 1, xp = xw + 1 == nx ? 0 : xw + 1;
+            const size_t i = static_cast<size_t>(x - xa);
+            gx[i] = (static_cast<float>(r[xm]) - static_cast<float>(r[xp])) * hx;
+            gy[i] = (static_cast<float>(below[xw]) - static_cast<float>(above[xw])) * hy;
+            gz[i] = (static_cast<float>(back[xw]) - static_cast<float>(front[xw])) * hz;
+        };
+        int32_t x = xa;
+#if defined(__SSE2__)
+        // Four at a time where no neighbour wraps: 1 <= x and x + 1 < nx.
+        for (; x == 0 && x <= xb; ++x)
+            one(x);
+        const __m128 vx = _mm_set1_ps(hx), vy = _mm_set1_ps(hy), vz = _mm_set1_ps(hz);
+        for (; x + 3 <= std::min(xb, nx - 2); x += 4) {
+            const size_t i = static_cast<size_t>(x - xa);
+            _mm_storeu_ps(gx + i, _mm_mul_ps(_mm_sub_ps(LoadFour(r + x - 1), LoadFour(r + x + 1)), vx));
+            _mm_storeu_ps(gy + i, _mm_mul_ps(_mm_sub_ps(LoadFour(below + x), LoadFour(above + x)), vy));
+            _mm_storeu_ps(gz + i, _mm_mul_ps(_mm_sub_ps(LoadFour(back + x), LoadFour(front + x)), vz));
+        }
+#endif
+        for (; x <= xb; ++x)
+            one(x);
+    }
+
+    // The vertex of a crossed edge from corner values va to vb along the
+    // axis, with the corners' gradients at ga and gb (parts a plane buffer
+    // apart); p holds the position but for the axis part, which starts at
+    // the lower corner's coordinate c.
+    int32_t MakeVertex(float va, float vb, const float* ga, const float* gb, int axis, float c, float p[3]) {
+        // The edge is crossed, so its values differ.
+        const float d = vb - va;
+        float mu = static_cast<float>((static_cast<double>(mF.threshold) - va) / d);
+        mu = std::min(std::max(mu, 0.02f), 0.98f);
+        p[axis] = (c + mu) / static_cast<float>(axis == 0 ? mF.nx : axis == 1 ? mF.ny : mF.nz);
+        const int32_t v = mMade++;
+        float* pos = mS.made.data() + mStride * static_cast<size_t>(v);
+        float* nrm = pos + mNormals;
+        pos[0] = p[0];
+        pos[1] = p[1];
+        pos[2] = p[2];
+        float g[3];
+        for (size_t k = 0; k < 3; ++k)
+            g[k] = ga[k * mPlaneSlots] + mu * (gb[k * mPlaneSlots] - ga[k * mPlaneSlots]);
+#if defined(__SSE2__)
+        const float len = _mm_cvtss_f32(_mm_sqrt_ss(_mm_set_ss(g[0] * g[0] + g[1] * g[1] + g[2] * g[2])));
+#else
+        const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+#endif
+        if (len == 0.0f) {
+            nrm[0] = nrm[1] = 0.0f;
+            nrm[2] = 1.0f;
+        } else {
+            const float inverse = 1.0f / len;
+            for (int k = 0; k < 3; ++k)
+                nrm[k] = g[k] * inverse;
+        }
+        return v;
+    }
+
+    // The x and y edges of voxel plane z into the buffer's slots.
+    void MakePlane(int32_t z, int buffer) {
+        mPlaneOf[buffer] = z;
+        const uint8_t* kind = Kinds(z);
+        int32_t* xSlots = EdgeSlots(buffer * 2);
+        int32_t* ySlots = EdgeSlots(buffer * 2 + 1);
+        const float* gx = Gradient(buffer, 0);
+        const float pz = mS.unit[2][static_cast<size_t>(z - za)];
+        uint64_t* edgeBits = mS.edgeBits.data();
+        const size_t lastWord = (mRowLength - 2) / 64, lastBit = (mRowLength - 2) % 64;
+        for (int32_t y = ya; y <= yb; ++y) {
+            const T* r = Row(y, z);
+            const size_t rowAt = RowSlot(y);
+            const uint64_t* bits = Bits(y, z);
+            if (kind[y - ya] == 3u) {
+                // Edge i joins voxels i and i + 1 of the row.
+                for (size_t w = 0; w < mWords; ++w)
+                    edgeBits[w] = bits[w] ^ ((bits[w] >> 1) | (w + 1 < mWords ? bits[w + 1] << 63 : 0));
+                edgeBits[lastWord] &= lastBit == 63 ? ~uint64_t(0) : (uint64_t(2) << lastBit) - 1;
+                for (size_t w = lastWord + 1; w < mWords; ++w)
+                    edgeBits[w] = 0;
+                GradientRow(buffer, y, z);
+                float p[3] = {0.0f, mS.unit[1][static_cast<size_t>(y - ya)], pz};
+                ForEachBit(edgeBits, mWords, [&](size_t i) {
+                    const int32_t x = xa + static_cast<int32_t>(i);
+                    const size_t at = rowAt + i;
+                    xSlots[at] = MakeVertex(static_cast<float>(r[x]),
+                                            static_cast<float>(r[x + 1 == mF.nx ? 0 : x + 1]), gx + at,
+                                            gx + at + 1, 0, static_cast<float>(x), p);
+                });
+            }
+            if (y < yb && (kind[y - ya] | kind[y - ya + 1]) == 3u) {
+                const T* r1 = Row(y + 1, z);
+                const uint64_t* bits1 = Bits(y + 1, z);
+                for (size_t w = 0; w < mWords; ++w)
+                    edgeBits[w] = bits[w] ^ bits1[w];
+                GradientRow(buffer, y, z);
+                GradientRow(buffer, y + 1, z);
+                float p[3] = {0.0f, 0.0f, pz};
+                ForEachBit(edgeBits, mWords, [&](size_t i) {
+                    const int32_t x = xa + static_cast<int32_t>(i);
+                    const int32_t xw = x == mF.nx ? 0 : x;
+                    const size_t at = rowAt + i;
+                    p[0] = mS.unit[0][i];
+                    ySlots[at] = MakeVertex(static_cast<float>(r[xw]), static_cast<float>(r1[xw]), gx + at,
+                                            gx + at + mRowLength, 1, static_cast<float>(y), p);
+                });
+            }
+        }
+    }
+
+    // The z edges between voxel planes z and z + 1.
+    void MakeZEdges(int32_t z, int lower) {
+        const uint8_t* kind = Kinds(z);
+        const uint8_t* kindUp = Kinds(z + 1);
+        int32_t* zSlots = EdgeSlots(4);
+        const float* ga = Gradient(lower, 0);
+        const float* gb = Gradient(lower ^ 1, 0);
+        uint64_t* edgeBits = mS.edgeBits.data();
+        for (int32_t y = ya; y <= yb; ++y) {
+            if ((kind[y - ya] | kindUp[y - ya]) != 3u) continue;
+            const uint64_t* bits = Bits(y, z);
+            const uint64_t* bits1 = Bits(y, z + 1);
+            uint64_t any = 0;
+            for (size_t w = 0; w < mWords; ++w)
+                any |= edgeBits[w] = bits[w] ^ bits1[w];
+            if (any == 0) continue;
+            const T* r = Row(y, z);
+            const T* r1 = Row(y, z + 1);
+            GradientRow(lower, y, z);
+            GradientRow(lower ^ 1, y, z + 1);
+            const size_t rowAt = RowSlot(y);
+            float p[3] = {0.0f, mS.unit[1][static_cast<size_t>(y - ya)], 0.0f};
+            ForEachBit(edgeBits, mWords, [&](size_t i) {
+                const int32_t x = xa + static_cast<int32_t>(i);
+                const int32_t xw = x == mF.nx ? 0 : x;
+                const size_t at = rowAt + i;
+                p[0] = mS.unit[0][i];
+                zSlots[at] = MakeVertex(static_cast<float>(r[xw]), static_cast<float>(r1[xw]), ga + at,
+                                        gb + at, 2, static_cast<float>(z), p);
+            });
+        }
+    }
+
+    const VoxelField<T>& mF;
+    IsosurfWorkerScratch& mS;
+    const int32_t xa, xb, ya, yb, za, zb;
+    size_t mRowLength = 0, mRows = 0, mPlaneSlots = 0, mWords = 0;
+    size_t mStride = 8, mNormals = 4; // floats from a vertex to the next, and from its position to its normal
+    float mHalf[3] = {};
+    int32_t mPlaneOf[2] = {INT32_MIN, INT32_MIN}; // voxel plane of each buffer's x and y edges
+    int32_t mMade = 0;
+};
+
 template <class T>
 void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWorkerScratch& scratch,
                    IsosurfMesh_cls::Block& out, MeshBudget& budget, bool weld) {
-    const uint16_t* edgeTable = MarchingCubesTables::EdgeTable();
     const int8_t(*triTable)[16] = MarchingCubesTables::TriTable();
     const EdgeInfoTable& edges = Edges();
-    const float t = f.threshold;
     // The crossed cells once, then the triangle count, so the output is made
     // once at its size.
     IsosurfMesh_cls::Array<CrossedCell>& cells = scratch.cells;
@@ -279,192 +602,93 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     int64_t corners = 0;
     for (const CrossedCell& c : cells)
         corners += edges.corners[c.cube];
-    // Made edges are numbered by their first float (six per edge).
     if (corners == 0 || corners * 6 > INT32_MAX) return;
     // Welded, a block holds one vertex per crossed edge and three indices
     // per triangle; its vertices are counted once they are made.
     if (!budget.Take(weld ? corners * int64_t(sizeof(int32_t)) : corners * IsosurfMesh_cls::kBytesPerCorner))
         return;
-    float* vp = nullptr;
-    float* np = nullptr;
-    int32_t* ip = nullptr;
-    if (weld) {
-        out.indices.resize(static_cast<size_t>(corners));
-        ip = out.indices.data();
-    } else {
+    out.indices.resize(static_cast<size_t>(corners));
+    int32_t* ip = out.indices.data();
+    if (!weld) {
         out.vertices.resize(static_cast<size_t>(corners) * 3);
         out.normals.resize(static_cast<size_t>(corners) * 3);
-        vp = out.vertices.data();
-        np = out.normals.data();
     }
+    float* vp = out.vertices.data();
+    float* np = out.normals.data();
+    // A corner's 16-byte moves reach one float into the next corner, which
+    // overwrites it; the last corner is copied float by float.
+    const float* wideEnd = weld ? vp : vp + 3 * (corners - 1);
 
-    // Each crossed edge is interpolated once, by the first cell that needs
-    // it; the cells that share it copy its vertex.
-    const int32_t xa = range[0][0], ya = range[1][0];
-    const size_t rowLength = static_cast<size_t>(range[0][1] - xa + 1);
-    const size_t planeSlots = rowLength * static_cast<size_t>(range[1][1] - ya + 1);
-    scratch.planes[0].assign(planeSlots * 2, -1);
-    scratch.planes[1].assign(planeSlots * 2, -1);
-    scratch.zEdges.assign(planeSlots, -1);
-    IsosurfMesh_cls::Array<float>& made = scratch.edgeVertices;
-    if (made.size() < static_cast<size_t>(corners) * 6) made.resize(static_cast<size_t>(corners) * 6);
-    size_t madeFloats = 0;
-    int32_t* lower = scratch.planes[0].data();
-    int32_t* upper = scratch.planes[1].data();
-    int32_t* zEdges = scratch.zEdges.data();
-    int32_t planeZ = cells.empty() ? 0 : cells.front().z;
-    const float fx = static_cast<float>(f.nx), fy = static_cast<float>(f.ny), fz = static_cast<float>(f.nz);
-    // Gradients of the current cell's corners, made when first needed; a
-    // cell next along x takes over the four corners it shares.
-    float cg[8][3];
-    unsigned have = 0;
-    int32_t lastX = INT32_MIN, lastY = 0, lastZ = 0;
-    for (const CrossedCell& c : cells) {
-        if (c.x == lastX + 1 && c.y == lastY && c.z == lastZ) {
-            const int from[4] = {1, 2, 5, 6}, to[4] = {0, 3, 4, 7};
-            unsigned kept = 0;
-            for (int k = 0; k < 4; ++k)
-                if (have & (1u << from[k])) {
-                    std::copy(cg[from[k]], cg[from[k]] + 3, cg[to[k]]);
-                    kept |= 1u << to[k];
-                }
-            have = kept;
-        } else {
-            have = 0;
-        }
-        lastX = c.x;
-        lastY = c.y;
-        lastZ = c.z;
-        if (c.z != planeZ) {
-            // The next planes: the upper one becomes the lower one when the
-            // cells went up by one plane; all slots start empty otherwise.
-            if (c.z == planeZ + 1) {
-                std::swap(lower, upper);
-            } else {
-                std::fill(lower, lower + planeSlots * 2, -1);
-            }
-            std::fill(upper, upper + planeSlots * 2, -1);
-            std::fill(zEdges, zEdges + planeSlots, -1);
-            planeZ = c.z;
-        }
-        const int32_t x = c.x, y = c.y, z = c.z;
-        const int32_t x1 = x + 1 == f.nx ? 0 : x + 1, y1 = y + 1 == f.ny ? 0 : y + 1,
-                      z1 = z + 1 == f.nz ? 0 : z + 1;
-        const unsigned cube = c.cube;
-        const size_t cellSlot = static_cast<size_t>(y - ya) * rowLength + static_cast<size_t>(x - xa);
-        const uint16_t mask = edgeTable[cube];
-        int32_t vertexOf[12];
-        bool haveValues = false;
-        float vals[8];
+    // Every crossed edge is an edge of a crossed cell of the block, and each
+    // of those cells' triangles uses all its crossed edges: the block makes
+    // at most one vertex per triangle corner.
+    EdgeVertexMaker<T> maker(f, range, scratch, static_cast<size_t>(corners), weld);
+    const int32_t xa = range[0][0], ya = range[1][0], za = range[2][0];
+    const size_t rowLength = maker.RowLength(), planeSlots = maker.PlaneSlots();
+    const int32_t* slots = maker.Slots();
+    const float* made = scratch.made.data();
+    size_t i = 0;
+    while (i < cells.size()) {
+        const int32_t z = cells[i].z;
+        maker.MakeLayer(z);
+        // Where each edge of a cell of this layer keeps its vertex, from the
+        // cell's slot on: the plane buffers take turns by the parity of z.
+        const int lower = (z - za) & 1;
+        ptrdiff_t at[12];
         for (int e = 0; e < 12; ++e) {
-            if (!(mask & (1u << e))) continue;
             const EdgeInfo& info = edges.e[e];
-            const size_t at =
-                cellSlot + static_cast<size_t>(info.oy) * rowLength + static_cast<size_t>(info.ox);
-            int32_t* slot = info.axis == 2 ? zEdges + at : (info.plane ? upper : lower) + 2 * at + info.axis;
-            if (*slot >= 0) {
-                vertexOf[e] = *slot;
+            const int section = info.axis == 2 ? 4 : 2 * (lower ^ info.plane) + info.axis;
+            at[e] = static_cast<ptrdiff_t>(static_cast<size_t>(section) * planeSlots +
+                                           static_cast<size_t>(info.oy) * rowLength +
+                                           static_cast<size_t>(info.ox));
+        }
+        for (; i < cells.size() && cells[i].z == z; ++i) {
+            const CrossedCell& c = cells[i];
+            const int32_t* cellSlots =
+                slots + static_cast<size_t>(c.y - ya) * rowLength + static_cast<size_t>(c.x - xa);
+            const int8_t* tri = triTable[c.cube];
+            const int count = edges.corners[c.cube];
+            if (weld) {
+                for (int k = 0; k < count; ++k)
+                    ip[k] = cellSlots[at[tri[k]]];
+                ip += count;
                 continue;
             }
-            if (!haveValues) {
-                const T* r[4] = {f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z),
-                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z),
-                                 f.v + f.sx * static_cast<size_t>(y) + f.sxy * static_cast<size_t>(z1),
-                                 f.v + f.sx * static_cast<size_t>(y1) + f.sxy * static_cast<size_t>(z1)};
-                vals[0] = static_cast<float>(r[0][x]);
-                vals[1] = static_cast<float>(r[0][x1]);
-                vals[2] = static_cast<float>(r[1][x1]);
-                vals[3] = static_cast<float>(r[1][x]);
-                vals[4] = static_cast<float>(r[2][x]);
-                vals[5] = static_cast<float>(r[2][x1]);
-                vals[6] = static_cast<float>(r[3][x1]);
-                vals[7] = static_cast<float>(r[3][x]);
-                haveValues = true;
-            }
-            auto gradient = [&](int k) -> const float* {
-                if (!(have & (1u << k))) {
-                    const int8_t* o = MarchingCubesTables::kCornerOffset[k];
-                    f.CornerGradient(o[0] ? x1 : x, o[1] ? y1 : y, o[2] ? z1 : z, cg[k]);
-                    have |= 1u << k;
+            for (int k = 0; k < count; ++k, vp += 3, np += 3) {
+                const float* m = made + 8 * static_cast<size_t>(cellSlots[at[tri[k]]]);
+#if defined(__SSE2__)
+                if (vp < wideEnd) {
+                    _mm_storeu_ps(vp, _mm_loadu_ps(m));
+                    _mm_storeu_ps(np, _mm_loadu_ps(m + 4));
+                    continue;
                 }
-                return cg[k];
-            };
-            const int a = info.a, b = info.b;
-            const float va = vals[a], d = vals[b] - va;
-            float mu = 0.5f;
-            if (d != 0.0f) {
-                mu = static_cast<float>((static_cast<double>(t) - va) / d);
-                mu = std::min(std::max(mu, 0.02f), 0.98f);
+#endif
+                std::copy(m, m + 3, vp);
+                std::copy(m + 4, m + 7, np);
             }
-            const int8_t* lo = MarchingCubesTables::kCornerOffset[a];
-            const int8_t* hi = MarchingCubesTables::kCornerOffset[b];
-            const size_t index = madeFloats;
-            madeFloats += 6;
-            float* ev = made.data() + index;
-            ev[0] = (static_cast<float>(x) + (lo[0] + mu * (hi[0] - lo[0]))) / fx;
-            ev[1] = (static_cast<float>(y) + (lo[1] + mu * (hi[1] - lo[1]))) / fy;
-            ev[2] = (static_cast<float>(z) + (lo[2] + mu * (hi[2] - lo[2]))) / fz;
-            const float* ga = gradient(a);
-            const float* gb = gradient(b);
-            float g[3];
-            for (int k = 0; k < 3; ++k)
-                g[k] = ga[k] + mu * (gb[k] - ga[k]);
-            const float len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
-            if (len == 0.0f) {
-                ev[3] = ev[4] = 0.0f;
-                ev[5] = 1.0f;
-            } else {
-                const float inverse = 1.0f / len;
-                for (int k = 0; k < 3; ++k)
-                    ev[3 + k] = g[k] * inverse;
-            }
-            *slot = static_cast<int32_t>(index);
-            vertexOf[e] = static_cast<int32_t>(index);
-        }
-        const int8_t* tri = triTable[cube];
-        if (weld) {
-            for (int k = 0; tri[k] >= 0; ++k)
-                *ip++ = vertexOf[tri[k]] / 6;
-            continue;
-        }
-        for (int k = 0; tri[k] >= 0; ++k) {
-            const float* v = made.data() + vertexOf[tri[k]];
-            vp[0] = v[0];
-            vp[1] = v[1];
-            vp[2] = v[2];
-            np[0] = v[3];
-            np[1] = v[4];
-            np[2] = v[5];
-            vp += 3;
-            np += 3;
         }
     }
     if (weld) {
-        // The made edges, split into positions and normals.
-        const size_t count = madeFloats / 6;
+        const size_t count = static_cast<size_t>(maker.Made());
         if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
-        out.vertices.resize(count * 3);
-        out.normals.resize(count * 3);
-        const float* m = made.data();
-        float* pv = out.vertices.data();
-        float* pn = out.normals.data();
-        for (size_t i = 0; i < count; ++i, m += 6, pv += 3, pn += 3) {
-            pv[0] = m[0];
-            pv[1] = m[1];
-            pv[2] = m[2];
-            pn[0] = m[3];
-            pn[1] = m[4];
-            pn[2] = m[5];
-        }
+        out.vertices.assign(made, made + count * 3);
+        const float* normals = made + corners * 3;
+        out.normals.assign(normals, normals + count * 3);
         out.floatCount = static_cast<int32_t>(count * 3);
-        out.triangleCount = static_cast<int32_t>(corners / 3);
-        return;
+    } else {
+        // Triangle k uses corners 3k, 3k + 1 and 3k + 2.
+        int32_t k = 0;
+#if defined(__SSE2__)
+        const __m128i four = _mm_set1_epi32(4);
+        __m128i next = _mm_setr_epi32(0, 1, 2, 3);
+        for (; k + 4 <= corners; k += 4, next = _mm_add_epi32(next, four))
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(ip + k), next);
+#endif
+        for (; k < corners; ++k)
+            ip[k] = k;
+        out.floatCount = static_cast<int32_t>(corners * 3);
     }
-    out.floatCount = static_cast<int32_t>(out.vertices.size());
-    out.triangleCount = out.floatCount / 9;
-    out.indices.resize(static_cast<size_t>(out.floatCount / 3));
-    for (size_t i = 0; i < out.indices.size(); ++i)
-        out.indices[i] = static_cast<int32_t>(i);
+    out.triangleCount = static_cast<int32_t>(corners / 3);
 }
 
 } // namespace

@@ -23,17 +23,19 @@
 
 namespace {
 
-// A prepared volume of n^3 voxels whose value is value(x, y, z).
+// A prepared volume of n^3 voxels (nx x n x n with nx) whose value is
+// value(x, y, z).
 std::unique_ptr<VolumeForRender_cls> Volume(int n, bool wide, const std::function<int(int, int, int)>& value,
-                                            const char* path = "v") {
+                                            const char* path = "v", int nx = 0) {
     VolumeSnap_cls step(nullptr, 0);
-    step.nx = step.ny = step.nz = n;
+    step.nx = nx > 0 ? nx : n;
+    step.ny = step.nz = n;
     step.is16 = wide ? 1 : 0;
     step.AllocateBuffers();
     size_t i = 0;
     for (int z = 0; z < n; ++z)
         for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x, ++i) {
+            for (int x = 0; x < step.nx; ++x, ++i) {
                 if (wide)
                     step.data16[i] = static_cast<uint16_t>(value(x, y, z));
                 else
@@ -290,8 +292,14 @@ TEST(Isosurface, ManyCrossingsGiveTheSameSurfaceAtAnyWorkerCount) {
 // Marches the whole volume as one block, cell by cell, with nothing skipped
 // and nothing shared: the surface the builder must give whatever its blocks
 // and workers. A vertex is interpolated from its edge's lower corner, so the
-// cells on both sides of an edge put it at the same point.
-std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float threshold) {
+// cells on both sides of an edge put it at the same point. With normals, each
+// vertex's normal goes there: the central differences at the edge's corners
+// (towards lower values, in unit-cube coordinates), interpolated alike and
+// made unit length, in double precision; its fourth entry is how far single
+// precision may stray: a float's rounding of the corner gradients, over the
+// length of the interpolated one (large where the two nearly cancel).
+std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float threshold,
+                                             std::map<Point, std::array<double, 4>>* normals = nullptr) {
     const bool wide = v.data16 != nullptr;
     const float t = threshold * (wide ? 65535.0f : 255.0f);
     const int n[3] = {v.nx, v.ny, v.nz};
@@ -327,6 +335,28 @@ std::vector<std::array<Point, 3>> PlainMarch(const VolumeForRender_cls& v, float
                     Point p;
                     for (int k = 0; k < 3; ++k)
                         p[k] = (float(cell[k]) + (lo[k] + mu * (hi[k] - lo[k]))) / float(n[k]);
+                    if (normals) {
+                        const auto gradient = [&](const int8_t* o, int axis) {
+                            int before[3] = {x + o[0], y + o[1], z + o[2]},
+                                after[3] = {before[0], before[1], before[2]};
+                            before[axis] += n[axis] - 1;
+                            after[axis] += 1;
+                            return (double(at(before[0], before[1], before[2])) -
+                                    double(at(after[0], after[1], after[2]))) *
+                                   0.5 * n[axis];
+                        };
+                        std::array<double, 3> g;
+                        double size = 0.0;
+                        for (int k = 0; k < 3; ++k) {
+                            g[k] = gradient(lo, k) + double(mu) * (gradient(hi, k) - gradient(lo, k));
+                            size = std::max(size, std::fabs(gradient(lo, k)) + std::fabs(gradient(hi, k)));
+                        }
+                        const double len = std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+                        const double stray = 1e-6 * (1.0 + (len == 0.0 ? 0.0 : size / len));
+                        (*normals)[p] =
+                            len == 0.0 ? std::array<double, 4>{0.0, 0.0, 1.0, stray}
+                                       : std::array<double, 4>{g[0] / len, g[1] / len, g[2] / len, stray};
+                    }
                     return p;
                 };
                 for (int k = 0; tris[cube][k] >= 0; k += 3)
@@ -368,21 +398,30 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
         int n;
         bool wide;
         std::function<double(int, int, int, int)> field;
+        int nx; // 0: n
     } cases[] = {
-        {"waves, 8-bit, blocks of 5 and 6 cells", 45, false, waves},
-        {"waves, 8-bit, blocks of 2 cells", 16, false, waves},
-        {"noise, 8-bit, blocks of 3 and 4 cells", 27, false, noise},
-        {"noise, 16-bit, blocks of 4 and 5 cells", 33, true, noise},
-        {"noise, 8-bit, blocks of 0 and 1 cells", 7, false, noise},
+        {"waves, 8-bit, blocks of 5 and 6 cells", 45, false, waves, 0},
+        {"waves, 8-bit, blocks of 2 cells", 16, false, waves, 0},
+        {"noise, 8-bit, blocks of 3 and 4 cells", 27, false, noise, 0},
+        {"noise, 16-bit, blocks of 4 and 5 cells", 33, true, noise, 0},
+        {"noise, 8-bit, blocks of 0 and 1 cells", 7, false, noise, 0},
+        // Long rows: a block's row of voxels takes more than one word of bits.
+        {"noise, 8-bit, rows of 65 voxels", 5, false, noise, 512},
+        {"noise, 8-bit, rows of 77 and 78 voxels", 9, false, noise, 610},
+        {"noise, 16-bit, rows of 139 and 140 voxels", 6, true, noise, 1105},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int top = c.wide ? 65535 : 255;
-        auto v = Volume(c.n, c.wide, [&](int x, int y, int z) {
-            return static_cast<int>(std::min(double(top), c.field(x, y, z, c.n) * top));
-        });
-        const auto want = Sorted(PlainMarch(*v, 0.5f));
-        ASSERT_GT(want.size(), size_t(c.n) * c.n * c.n / 4);
+        auto v = Volume(
+            c.n, c.wide,
+            [&](int x, int y, int z) {
+                return static_cast<int>(std::min(double(top), c.field(x, y, z, c.n) * top));
+            },
+            "v", c.nx);
+        std::map<Point, std::array<double, 4>> normals;
+        const auto want = Sorted(PlainMarch(*v, 0.5f, &normals));
+        ASSERT_GT(want.size(), size_t(v->nx) * c.n * c.n / 4);
         for (int workers : {1, 3, 8}) {
             SCOPED_TRACE(workers);
             IsosurfMesh_cls m;
@@ -391,6 +430,19 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
             ASSERT_TRUE(m.Build(*v, 0.5f, false));
             EXPECT_EQ(m.GetTriangleCount(), static_cast<int64_t>(want.size()));
             ASSERT_TRUE(Sorted(Triangles(m)) == want);
+            // Single-precision normals near the double ones: within 1e-6 of
+            // unit length and of the corner gradients' size over the
+            // normal's.
+            for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+                const IsosurfMesh_cls::Block& k = m.GetBlock(b);
+                for (int32_t i = 0; i < k.floatCount; i += 3) {
+                    const auto want = normals.find({k.vertices[i], k.vertices[i + 1], k.vertices[i + 2]});
+                    ASSERT_TRUE(want != normals.end());
+                    for (int a = 0; a < 3; ++a)
+                        ASSERT_NEAR(k.normals[i + a], want->second[a], want->second[3])
+                            << "block " << b << " vertex " << i / 3;
+                }
+            }
         }
     }
 }
