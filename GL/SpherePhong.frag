@@ -15,7 +15,15 @@ flat in int flags;
 flat in vec4 twistQuaternion;
 #ifdef SPHERE_IMPOSTOR
 flat in vec4 sphereEye;
+#if defined(NO_PARTICLE_TEXTURE) && defined(DIRECTIONAL_LIGHTS) && defined(NO_SHADOW_MAP)
+// The rows folded by the vertex stage (see there).
+#define FOLDED_ROWS
+flat in vec4 sphereBase;
+flat in vec4 sphereDiffuse;
+flat in vec3 sphereSpecular;
+#else
 flat in vec4 curveRows[4]; // the particle's colour-table rows
+#endif
 // The line of sight through window position (x, y) is impostorRay * (x, y, 1):
 // its direction under a perspective, its point on the near plane under an
 // orthographic projection (which looks along -z).
@@ -32,6 +40,7 @@ out vec4 fragColor;
 //##FUNC_ENSEMBLE_DITHERING##
 //##FUNC_SHADOW_MAP##
 
+#ifndef FOLDED_ROWS
 vec4 TableRow(vec2 st, float block) {
 #ifdef SPHERE_IMPOSTOR
     return curveRows[int(block)];
@@ -39,6 +48,7 @@ vec4 TableRow(vec2 st, float block) {
     return texture(textureColorCurve, vec2((0.5 + clamp(st.x, 0.0, 1.0) * 254.0) / 255.0, st.y + 0.25 * block));
 #endif
 }
+#endif
 
 vec4 ImageTexel(int index, vec2 uv) {
     if (index == 1) return texture(textureImage[1], uv);
@@ -87,6 +97,49 @@ vec3 LightShare(int i, vec3 n, vec3 p, vec3 v, vec3 diffuseColor, vec3 specularC
     return i < 7 && lightRecieve[i] == 0 ? vec3(0.0) : share;
 }
 
+#ifdef FOLDED_ROWS
+// The diffuse and specular light of direction i (a constant at each call) at
+// normal n seen from v, added to d and s.
+void FoldedShare(int i, vec3 n, vec3 v, inout vec3 d, inout vec3 s) {
+    vec3 l = normalize(gl_LightSource[i].position.xyz);
+    float diffuse = max(dot(n, l), 0.0);
+    float specular = diffuse > 0.0 ? Pow30(max(dot(n, normalize(l + v)), 0.0)) : 0.0;
+    bool off = i < 7 && lightRecieve[i] == 0;
+    d += off ? vec3(0.0) : diffuse * gl_LightSource[i].diffuse.rgb;
+    s += off ? vec3(0.0) : specular * gl_LightSource[i].specular.rgb;
+}
+
+// The lights of the pass on the folded rows.
+vec3 FoldedLit(vec3 n, vec3 v) {
+    vec3 d = vec3(0.0), s = vec3(0.0);
+#define FOLDED_SHARE(i) FoldedShare(i, n, v, d, s)
+#if LIGHT_COUNT > 0
+    FOLDED_SHARE(0);
+#endif
+#if LIGHT_COUNT > 1
+    FOLDED_SHARE(1);
+#endif
+#if LIGHT_COUNT > 2
+    FOLDED_SHARE(2);
+#endif
+#if LIGHT_COUNT > 3
+    FOLDED_SHARE(3);
+#endif
+#if LIGHT_COUNT > 4
+    FOLDED_SHARE(4);
+#endif
+#if LIGHT_COUNT > 5
+    FOLDED_SHARE(5);
+#endif
+#if LIGHT_COUNT > 6
+    FOLDED_SHARE(6);
+#endif
+#if LIGHT_COUNT > 7
+    FOLDED_SHARE(7);
+#endif
+    return sphereBase.rgb + d * sphereDiffuse.rgb + s * sphereSpecular;
+}
+#else
 // The lights of the pass on the material rows.
 vec3 Lit(vec3 n, vec3 p, vec3 v, vec2 st, bool bands) {
     vec3 diffuseColor = TableRow(st, 1.0).rgb;
@@ -129,6 +182,7 @@ vec3 Lit(vec3 n, vec3 p, vec3 v, vec2 st, bool bands) {
 #endif
     return color;
 }
+#endif
 
 // The coordinates the sphere meshes carry at a point of the unit sphere.
 vec2 SphereTexCoord(vec3 d) {
@@ -137,7 +191,9 @@ vec2 SphereTexCoord(vec3 d) {
 }
 
 void main() {
+#ifndef FOLDED_ROWS
     if ((flags & 8) != 0 || weight == 0.0) discard;
+#endif
     vec3 position;
     vec3 toEye; // unit vector from the surface towards the eye
     vec2 uv = vec2(0.0);
@@ -177,10 +233,17 @@ void main() {
     n = ShadingNormal(eyeNormal, eyePosition, bFlat);
     if (!gl_FrontFacing) n = -n;
 #endif
+#ifdef FOLDED_ROWS
+    vec3 color = FoldedLit(n, toEye);
+    float alpha = sphereBase.a;
+    bool additive = sphereDiffuse.a != 0.0;
+#else
     float colorFactor = 1.0;
     //##APPLY_SHADOW_MAP##
     vec3 color = TableRow(curveST, 0.0).rgb + colorFactor * Lit(n, position, toEye, curveST, false);
     float alpha = TableRow(curveST, 3.0).a * weight;
+    bool additive = (flags & 3) == 1;
+#endif
 #ifndef NO_PARTICLE_TEXTURE
     if ((flags & 16) != 0) {
         vec4 texel = ImageTexel((flags >> 5) & 3, uv);
@@ -192,5 +255,5 @@ void main() {
         //##APPLY_ENSEMBLE_DITHERING##
     }
     color = ApplyFog(clamp(color, 0.0, 1.0), position);
-    fragColor = vec4(color * alpha, (flags & 3) == 1 ? 0.0 : alpha);
+    fragColor = vec4(color * alpha, additive ? 0.0 : alpha);
 }

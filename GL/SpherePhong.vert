@@ -24,7 +24,20 @@ flat out vec4 twistQuaternion;
 uniform vec4 impostorViewport;
 uniform sampler2D textureColorCurve;
 flat out vec4 sphereEye; // centre and radius in eye space
+#if defined(NO_PARTICLE_TEXTURE) && defined(DIRECTIONAL_LIGHTS) && defined(NO_SHADOW_MAP)
+// Untextured, under directions only and without a shadow map, everything
+// but the diffuse and specular factors is the same for all of a sprite's
+// fragments: the rows are folded here into three colours, so that each
+// fragment reads three inputs instead of the four rows, the flags and the
+// weight (every input costs the point's setup and each fragment).
+#define FOLDED_ROWS
+uniform int lightRecieve[7];
+flat out vec4 sphereBase;     // emission and ambient light; the colour's alpha
+flat out vec4 sphereDiffuse;  // diffuse row; 1 for additive output, else 0
+flat out vec3 sphereSpecular; // specular row
+#else
 flat out vec4 curveRows[4];
+#endif
 #else
 out vec3 eyeNormal;
 out vec3 eyePosition;
@@ -87,8 +100,49 @@ void main() {
     gl_Position = ImpostorSprite();
     smEyePosition = vec4(sphereEye.xyz, 1.0);
     float s = (0.5 + clamp(colorCurveST.x, 0.0, 1.0) * 254.0) / 255.0;
+    vec4 rows[4];
     for (int block = 0; block < 4; ++block)
-        curveRows[block] = textureLod(textureColorCurve, vec2(s, colorCurveST.y + 0.25 * float(block)), 0.0);
+        rows[block] = textureLod(textureColorCurve, vec2(s, colorCurveST.y + 0.25 * float(block)), 0.0);
+#ifdef FOLDED_ROWS
+    // Ambient light is the same over the sphere under directions.
+    vec3 ambient = gl_LightModel.ambient.rgb;
+#define AMBIENT_SHARE(i) ambient += i < 7 && lightRecieve[i] == 0 ? vec3(0.0) : gl_LightSource[i].ambient.rgb
+#if LIGHT_COUNT > 0
+    AMBIENT_SHARE(0);
+#endif
+#if LIGHT_COUNT > 1
+    AMBIENT_SHARE(1);
+#endif
+#if LIGHT_COUNT > 2
+    AMBIENT_SHARE(2);
+#endif
+#if LIGHT_COUNT > 3
+    AMBIENT_SHARE(3);
+#endif
+#if LIGHT_COUNT > 4
+    AMBIENT_SHARE(4);
+#endif
+#if LIGHT_COUNT > 5
+    AMBIENT_SHARE(5);
+#endif
+#if LIGHT_COUNT > 6
+    AMBIENT_SHARE(6);
+#endif
+#if LIGHT_COUNT > 7
+    AMBIENT_SHARE(7);
+#endif
+    sphereBase = vec4(rows[0].rgb + ambient * rows[3].rgb, rows[3].a * filterAlpha);
+    sphereDiffuse = vec4(rows[1].rgb, (paramBit & 3) == 1 ? 1.0 : 0.0);
+    sphereSpecular = rows[2].rgb;
+    // A hidden sphere, or one without weight, draws nothing: its sprite is
+    // dropped before it costs any fragment.
+    if ((paramBit & 8) != 0 || filterAlpha == 0.0) {
+        gl_Position = vec4(2.0, 2.0, 2.0, 1.0);
+        gl_PointSize = 1.0;
+    }
+#else
+    curveRows = rows;
+#endif
 #else
     vec4 p = EyePosition(vec4(spherePlacement.xyz + spherePlacement.w * Twisted(gl_Vertex.xyz), 1.0));
     eyeNormal = gl_NormalMatrix * Twisted(gl_Normal);

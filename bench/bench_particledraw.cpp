@@ -10,6 +10,7 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/filefn.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
 #include <wx/init.h>
@@ -17,6 +18,7 @@
 #include "app/clsmaincontroller.h"
 #include "benchratio.h"
 #include "benchwindow.h"
+#include "core/clsapphooks.h"
 #include "core/clsmatrix44f.h"
 #include "glsl/clsshaderlibrary.h"
 #include "misc/clsglobalobjects.h"
@@ -24,6 +26,7 @@
 #include "mygl/clsglframebuffer.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/dataviewer/clsdrawparticle.h"
 #include "sceneobj/dataviewer/clsdrawparticlelargevbo.h"
 #include "simdata/clsparticleforrender.h"
@@ -363,6 +366,14 @@ int main(int argc, char** argv) {
     if (!benchwindow::Start(argc, argv)) return 1;
     {
         MainController controller;
+        // Without its programs the drawer falls back to whole meshes and
+        // would be timed doing something else.
+        const wxString programs = Platform::JoinPath(AppHooks::GetResourceDir(), "GL/SpherePhong.vert");
+        if (!wxFileExists(programs)) {
+            std::fprintf(stderr, "no %s: build the runtime_data target\n",
+                         static_cast<const char*>(programs.utf8_str()));
+            return 1;
+        }
         CreateGlobalObjects();
         auto* frame = new wxFrame(nullptr, wxID_ANY, "bench", wxDefaultPosition, wxSize(128, 128));
         wxGLAttributes attrs;

@@ -735,9 +735,10 @@ ShaderItem_cls& ShaderLibrary::SphereVariant(int index, const SphereParams& p) {
     }
     if (directional) defines += "#define DIRECTIONAL_LIGHTS\n";
     defines += wxString::Format("#define LIGHT_COUNT %d\n", std::clamp(p.lightNumber, 0, 8));
-    // Sprites and meshes differ in both stages.
-    const wxString both = p.impostor ? "#define SPHERE_IMPOSTOR\n" : "";
-    defines += both;
+    // Sprites and meshes differ in both stages; a sprite's vertex stage also
+    // does per sphere what the pass's states leave the same over it.
+    defines += p.impostor ? "#define SPHERE_IMPOSTOR\n" : "";
+    const wxString both = p.impostor ? defines : wxString();
     ShaderItem_cls* r = VolumeVariant(index, defines, [&defines, &both](ShaderItem_cls& item) {
         // After the version line, which must come first.
         auto insert = [](wxString& text, const wxString& lines) {

@@ -638,6 +638,78 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
     RestoreLight0();
 }
 
+// Sprites that fold a sphere's colour rows per sphere (untextured, lit by
+// directions only) look as the meshes drawn one by one: under two coloured
+// lights with ambient parts, with hidden, additive and half transparent
+// spheres among them. The same bounds as above.
+TEST_F(ParticleDrawTest, FoldedSpriteRowsLookAsDrawnOneByOne) {
+    SetMaterial(0, 2, 1);
+    SetMaterial(1, 2, 1);
+    std::vector<P> ps;
+    for (int gy = 0; gy < 5; ++gy)
+        for (int gx = 0; gx < 5; ++gx) {
+            const int k = gy * 5 + gx;
+            const uint8_t flag = k % 5 == 1 ? 1 : k % 5 == 2 ? 8 : 0; // additive, hidden
+            ps.push_back({-3.0f + 1.5f * static_cast<float>(gx), -3.0f + 1.5f * static_cast<float>(gy),
+                          0.2f * static_cast<float>(k % 4), 0.35f + 0.1f * static_cast<float>(k % 3), k % 2,
+                          k % 3 == 0 ? 0.5f : 1.0f, flag, k});
+        }
+    std::sort(ps.begin(), ps.end(), [](const P& a, const P& b) { return a.z < b.z; });
+    ParticleForRender_cls& f = Keep(WithLitRows(MakeFrame(ps, {kRed, kGreen})));
+    // Ambient rows of their own, for the lights' ambient parts to show.
+    for (size_t k = 0; k < 2 * 255; ++k)
+        for (int c = 0; c < 3; ++c)
+            f.mpColorTable[(3 * 2 * 255 + k) * 4 + static_cast<size_t>(c)] =
+                0.4f + 0.2f * static_cast<float>(c);
+    ++f.mColorTableVersion;
+    UploadParticleColorTable(f);
+    const GLfloat dir0[4] = {0.3f, 0.5f, 1.0f, 0.0f}, dir1[4] = {-0.6f, -0.2f, 0.8f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f}, amber[4] = {0.8f, 0.5f, 0.1f, 1.0f};
+    const GLfloat dim[4] = {0.2f, 0.25f, 0.3f, 1.0f}, black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    auto draw = [&] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glFrustum(-0.45, 0.45, -0.45, 0.45, 1.0, 30.0);
+        glMatrixMode(GL_MODELVIEW);
+        glLightfv(GL_LIGHT0, GL_POSITION, dir0);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, dim);
+        glLightfv(GL_LIGHT1, GL_POSITION, dir1);
+        glLightfv(GL_LIGHT1, GL_DIFFUSE, amber);
+        glLightfv(GL_LIGHT1, GL_SPECULAR, amber);
+        glLightfv(GL_LIGHT1, GL_AMBIENT, dim);
+        DrawParticle d;
+        d.DrawSphere(f, 2, 0, 0, 2, false, slots);
+    };
+    const std::vector<unsigned char> together = Render(draw);
+    const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
+    int lit = 0, beside = 0;
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x) {
+            const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+            const int diff = ChannelDiff(together, oneByOne, x, y);
+            if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
+            if (diff <= 12) continue;
+            ASSERT_TRUE(BesideOutline(oneByOne, x, y))
+                << "pixel " << x << ", " << y << " differs by " << diff;
+            ++beside;
+        }
+    EXPECT_GT(lit, kSize * kSize / 16) << "the scene is drawn at all";
+    EXPECT_LE(beside, kSize * kSize / 50);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    const GLfloat z1[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glPushMatrix();
+    glLoadIdentity();
+    glLightfv(GL_LIGHT1, GL_POSITION, z1);
+    glPopMatrix();
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLightfv(GL_LIGHT1, GL_DIFFUSE, black);
+    glLightfv(GL_LIGHT1, GL_SPECULAR, black);
+    glLightfv(GL_LIGHT1, GL_AMBIENT, black);
+    RestoreLight0();
+}
+
 // Spheres across the edge of the view show their part inside it as when
 // drawn one by one, and spheres wholly outside show nothing; under the
 // perspective they are point sprites, whose centres lie outside the view.
