@@ -263,7 +263,7 @@ std::string ErrorText(int err) {
 void AdviseHugePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
     const long page = ::sysconf(_SC_PAGESIZE);
-    if (!data || page <= 0 || bytes < (size_t(8) << 20)) return;
+    if (!data || page <= 0 || bytes < (size_t(2) << 20)) return;
     const uintptr_t p = static_cast<uintptr_t>(page);
     const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + p - 1) / p * p;
     const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) / p * p;

@@ -104,8 +104,8 @@ int RemoveFile(const std::string& path);
 std::string ErrorText(int err);
 // Asks the system to back a large, freshly allocated array with huge pages,
 // which cuts the page faults of its first writes. Only whole pages inside the
-// array are advised; a refusal changes nothing. Arrays below 8 MiB are left
-// alone: their faults cost little, and a huge page would mostly lie unused.
+// array are advised; a refusal changes nothing. Arrays below 2 MiB, which
+// cannot hold a huge page, are left alone.
 void AdviseHugePages(void* data, size_t bytes);
 
 // A new array of n plain values, or null when the memory is not there; a
