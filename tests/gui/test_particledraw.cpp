@@ -237,6 +237,27 @@ protected:
         pglVertexAttribDivisor = divisor;
         return px;
     }
+    // The drawing looks as with the spheres drawn one by one: a pixel that
+    // differs by more than a rounding step lies beside an outline, few do,
+    // and more than minLit pixels are lit at all.
+    void ExpectAsDrawnOneByOne(const std::function<void()>& draw, int minLit) {
+        const std::vector<unsigned char> together = Render(draw);
+        const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
+        int lit = 0, beside = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
+                const int diff = ChannelDiff(together, oneByOne, x, y);
+                if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
+                if (diff <= 12) continue;
+                ASSERT_TRUE(BesideOutline(oneByOne, x, y))
+                    << "pixel " << x << ", " << y << " differs by " << diff;
+                ++beside;
+            }
+        EXPECT_GT(lit, minLit) << "the scene is drawn at all";
+        EXPECT_LE(beside, kSize * kSize / 50);
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
     // Gives each material a diffuse and a specular row besides its emission,
     // so that lighting shows the surface's normals.
     static std::unique_ptr<ParticleForRender_cls> WithLitRows(std::unique_ptr<ParticleForRender_cls> f) {
@@ -618,22 +639,7 @@ TEST_F(ParticleDrawTest, SpheresDrawnTogetherLookAsDrawnOneByOne) {
             DrawParticle d;
             d.DrawSphere(f, 1, 0, 0, c.level, c.twist, slots);
         };
-        const std::vector<unsigned char> together = Render(draw);
-        const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
-        int lit = 0, beside = 0;
-        for (int y = 0; y < kSize; ++y)
-            for (int x = 0; x < kSize; ++x) {
-                const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
-                const int diff = ChannelDiff(together, oneByOne, x, y);
-                if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
-                if (diff <= 12) continue;
-                ASSERT_TRUE(BesideOutline(oneByOne, x, y))
-                    << "pixel " << x << ", " << y << " differs by " << diff;
-                ++beside;
-            }
-        EXPECT_GT(lit, kSize * kSize / 8) << "the scene is drawn at all";
-        EXPECT_LE(beside, kSize * kSize / 50);
-        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        ExpectAsDrawnOneByOne(draw, kSize * kSize / 8);
     }
     RestoreLight0();
 }
@@ -682,22 +688,7 @@ TEST_F(ParticleDrawTest, FoldedSpriteRowsLookAsDrawnOneByOne) {
         DrawParticle d;
         d.DrawSphere(f, 2, 0, 0, 2, false, slots);
     };
-    const std::vector<unsigned char> together = Render(draw);
-    const std::vector<unsigned char> oneByOne = RenderWithoutInstances(draw);
-    int lit = 0, beside = 0;
-    for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x) {
-            const size_t o = (static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4;
-            const int diff = ChannelDiff(together, oneByOne, x, y);
-            if (oneByOne[o] + oneByOne[o + 1] + oneByOne[o + 2] > 0) ++lit;
-            if (diff <= 12) continue;
-            ASSERT_TRUE(BesideOutline(oneByOne, x, y))
-                << "pixel " << x << ", " << y << " differs by " << diff;
-            ++beside;
-        }
-    EXPECT_GT(lit, kSize * kSize / 16) << "the scene is drawn at all";
-    EXPECT_LE(beside, kSize * kSize / 50);
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    ExpectAsDrawnOneByOne(draw, kSize * kSize / 16);
     const GLfloat z1[4] = {0.0f, 0.0f, 1.0f, 0.0f};
     glPushMatrix();
     glLoadIdentity();

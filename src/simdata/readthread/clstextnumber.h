@@ -19,6 +19,14 @@ constexpr double kExactPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 inline bool IsDigit(char c) {
     return static_cast<unsigned char>(c - '0') < 10;
 }
+// Appends the digits from q on to `digits`; the position after them.
+inline const char* TakeDigits(const char* q, const char* end, uint64_t& digits) {
+    while (q < end && IsDigit(*q)) {
+        digits = digits * 10 + static_cast<unsigned>(*q - '0');
+        ++q;
+    }
+    return q;
+}
 } // namespace detail
 
 // The numbers data files are mostly made of, read without the general
@@ -34,18 +42,12 @@ inline const char* ScanPlainReal(const char* p, const char* end, double& out) {
     if (negative) ++q;
     uint64_t digits = 0;
     const char* first = q;
-    while (q < end && detail::IsDigit(*q)) {
-        digits = digits * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-    }
+    q = detail::TakeDigits(q, end, digits);
     int count = static_cast<int>(q - first);
     int fraction = 0;
     if (q < end && *q == '.') {
         const char* f = ++q;
-        while (q < end && detail::IsDigit(*q)) {
-            digits = digits * 10 + static_cast<unsigned>(*q - '0');
-            ++q;
-        }
+        q = detail::TakeDigits(q, end, digits);
         fraction = static_cast<int>(q - f);
         count += fraction;
     }
@@ -66,10 +68,7 @@ inline const char* ScanPlainInt(const char* p, const char* end, int64_t& out) {
     if (negative) ++q;
     uint64_t digits = 0;
     const char* first = q;
-    while (q < end && detail::IsDigit(*q)) {
-        digits = digits * 10 + static_cast<unsigned>(*q - '0');
-        ++q;
-    }
+    q = detail::TakeDigits(q, end, digits);
     const auto count = q - first;
     if (count == 0 || count > 18) return nullptr;
     out = negative ? -static_cast<int64_t>(digits) : static_cast<int64_t>(digits);
