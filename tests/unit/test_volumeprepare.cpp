@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/logcapture.h"
+#include "common/mappingflags.h"
 #include "misc/clsprogramkinds.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
@@ -237,6 +238,39 @@ TEST(VolumePrepare, EmptyStepGivesAnEmptyResult) {
     r.Prepare(nullptr, nullptr, 2, 0.0, Downsizers({{"1", "2", "2", "2"}}), false, 0.0);
     EXPECT_FALSE(r.HasVoxels());
     EXPECT_EQ(r.GetChangeCounter(), 3);
+}
+
+// A step's buffer and the prepared copy are fresh memory of up to gigabytes:
+// faulted in by small pages, a new 512^3 step took seconds before its read
+// began. Both are advised for huge pages before their first touch, and a
+// new step still starts zeroed.
+TEST(VolumePrepare, GridBuffersAreAdvisedForHugePagesAndAStepStartsZeroed) {
+    for (const bool wide : {false, true}) {
+        SCOPED_TRACE(wide ? "16 bit" : "8 bit");
+        VolumeSnap_cls step(nullptr, 0);
+        step.nx = step.ny = step.nz = 160; // 4 or 8 MB
+        step.is16 = wide ? 1 : 0;
+        step.AllocateBuffers();
+        const size_t n = size_t(160) * 160 * 160;
+        const void* middle = wide ? static_cast<const void*>(step.data16.get() + n / 2)
+                                  : static_cast<const void*>(step.data8.get() + n / 2);
+        ASSERT_NE(middle, nullptr);
+        EXPECT_NE(testutil::MappingFlags(middle).find(" hg"), std::string::npos)
+            << testutil::MappingFlags(middle);
+        if (wide)
+            EXPECT_TRUE(
+                std::all_of(step.data16.get(), step.data16.get() + n, [](uint16_t v) { return v == 0; }));
+        else
+            EXPECT_TRUE(
+                std::all_of(step.data8.get(), step.data8.get() + n, [](uint8_t v) { return v == 0; }));
+        step.loadedPath = "a";
+        VolumeForRender_cls r;
+        r.Prepare(&step, nullptr, 0, 0.0, nullptr, false, 0.0);
+        ASSERT_TRUE(r.HasVoxels());
+        const void* prepared = wide ? static_cast<const void*>(r.data16.get() + n / 2)
+                                    : static_cast<const void*>(r.data8.get() + n / 2);
+        EXPECT_NE(testutil::MappingFlags(prepared).find(" hg"), std::string::npos);
+    }
 }
 
 // Volume booleans run on the mask worker in list order; a boolean that is
