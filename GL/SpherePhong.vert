@@ -91,6 +91,15 @@ vec4 ImpostorSprite() {
 }
 #endif
 
+#ifdef FOLDED_ROWS
+// A light's ambient part, unless the object does not receive that light.
+// Through a parameter: a constant index past lightRecieve's seven entries
+// would not compile, even where the test before it is false.
+vec3 AmbientShare(int i) {
+    return i < 7 && lightRecieve[i] == 0 ? vec3(0.0) : gl_LightSource[i].ambient.rgb;
+}
+#endif
+
 void main() {
     twistQuaternion = sphereTwist;
     curveST = colorCurveST;
@@ -106,7 +115,7 @@ void main() {
 #ifdef FOLDED_ROWS
     // Ambient light is the same over the sphere under directions.
     vec3 ambient = gl_LightModel.ambient.rgb;
-#define AMBIENT_SHARE(i) ambient += i < 7 && lightRecieve[i] == 0 ? vec3(0.0) : gl_LightSource[i].ambient.rgb
+#define AMBIENT_SHARE(i) ambient += AmbientShare(i)
 #if LIGHT_COUNT > 0
     AMBIENT_SHARE(0);
 #endif

@@ -701,6 +701,25 @@ TEST_F(ParticleDrawTest, FoldedSpriteRowsLookAsDrawnOneByOne) {
     RestoreLight0();
 }
 
+// The sprite programs build at every light count the drawer passes (0 to 8):
+// a program that does not build leaves the spheres to their meshes. With
+// eight directional lights the untextured Phong sprite once indexed the
+// seven receive flags with the constant 7, which does not compile.
+TEST_F(ParticleDrawTest, SpritePhongProgramsBuildForEveryLightCount) {
+    ShaderLibrary& lib = *gShaderLibrary;
+    for (const bool untextured : {true, false})
+        for (int lights = 0; lights <= 8; ++lights) {
+            SpherePhongParams p{};
+            p.lightNumber = lights;
+            p.untextured = untextured;
+            p.impostor = true;
+            p.flat = false;
+            lib.UseSpherePhong(&p);
+            EXPECT_NE(lib.GetCurrentProgram(), 0u) << lights << " lights, untextured " << untextured;
+            lib.Unbind();
+        }
+}
+
 // Spheres across the edge of the view show their part inside it as when
 // drawn one by one, and spheres wholly outside show nothing; under the
 // perspective they are point sprites, whose centres lie outside the view.
