@@ -4,14 +4,10 @@
 #include <atomic>
 #include <charconv>
 #include <climits>
-#include <condition_variable>
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include <wx/log.h>
@@ -22,7 +18,6 @@
 
 #include "core/clsfileloader.h"
 #include "core/clsthreadinstance.h"
-#include "core/clsthreadinstancetypeb.h"
 #include "core/clsworkerpool.h"
 #include "simdata/clsmarchingcubestables.h"
 #include "simdata/clsvolumeforrender.h"
@@ -752,7 +747,6 @@ void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t w
         work, mWorkPerWorker, static_cast<int32_t>(std::min<int64_t>(mMaxRunning, int64_t(blocks.size()))));
     while (mScratch.size() < static_cast<size_t>(workers))
         mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
-    mFlagCount = 0; // the pool keeps its own count of the blocks done
     // Each block is one share, taken by whichever worker is free (this
     // thread among them) in the order listed; a stopped build skips the
     // blocks not yet begun.

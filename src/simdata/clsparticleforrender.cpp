@@ -79,25 +79,25 @@ std::unique_ptr<WorkerFlag[]> CreateParticleWorkerFlags(int32_t& count, int32_t 
 
 namespace {
 
-// A pass of workers slices on the shared pool: a few slices a worker, each
-// taken by whichever worker is free (the calling thread among them), so that
-// a worker that starts late leaves its share to the others. The slices are
-// made here, before any runs, so that `make` runs on this thread only.
-void RunParticleSlices(
-    int32_t n, int32_t workers,
+// Splits [0, n) into `count` ranges, makes each range's worker here before
+// any runs (so that `make` runs on this thread only, and one that throws
+// leaves nothing running), then runs them on the shared pool on at most
+// `workers` threads, the calling one among them; a range deletes itself when
+// run. With slotPerRange range i gets slot i, so no slot is used by two
+// ranges at once whichever thread runs it; otherwise every range gets slot 0.
+void RunParticleRanges(
+    int32_t n, int32_t count, int32_t workers, bool slotPerRange,
     const std::function<ThreadInstance_cls*(WorkerFlag*, int32_t, int32_t, int32_t)>& make) {
-    const int32_t count = std::max(1, std::min(4 * workers, n));
     std::unique_ptr<WorkerFlag[]> flags(new WorkerFlag[static_cast<size_t>(count)]);
-    std::vector<std::unique_ptr<ThreadInstance_cls>> slices(static_cast<size_t>(count));
+    std::vector<std::unique_ptr<ThreadInstance_cls>> ranges(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         flags[i].store(0, std::memory_order_relaxed);
         int32_t s, e;
         GetWorkerRange(i, count, n, s, e);
-        slices[static_cast<size_t>(i)].reset(make(&flags[i], s, e, 0));
+        ranges[static_cast<size_t>(i)].reset(make(&flags[i], s, e, slotPerRange ? i : 0));
     }
-    // A slice deletes itself when run.
-    WorkerPool::Shared().Run(count, workers, [&slices](int32_t i, int32_t) {
-        slices[static_cast<size_t>(i)].release()->RunHere();
+    WorkerPool::Shared().Run(count, workers, [&ranges](int32_t i, int32_t) {
+        ranges[static_cast<size_t>(i)].release()->RunHere();
     });
 }
 
@@ -112,26 +112,16 @@ void RunParticleWorkers(
     if (particleWorth > 0) {
         workers = WorkersForWork(int64_t(std::max(n, 0)) * particleWorth, gWorkPerWorker.load(), workers);
         if (workers > 1) {
-            RunParticleSlices(n, workers, make);
+            // A few slices a worker, taken by whichever worker is free, so
+            // that a worker that starts late leaves its share to the others.
+            RunParticleRanges(n, std::max(1, std::min(4 * workers, n)), workers, false, make);
         } else {
             make(&flags[0], 0, n, 0)->RunHere();
         }
         return;
     }
-    // One range a worker, each made here before any runs (so that `make`
-    // runs on this thread only, and one that throws leaves nothing running),
-    // then run on the shared pool: range w with slot w, so no slot is used
-    // by two ranges at once, whichever thread runs it.
-    std::vector<std::unique_ptr<ThreadInstance_cls>> ranges(static_cast<size_t>(workers));
-    for (int32_t w = 0; w < workers; ++w) {
-        int32_t s, e;
-        GetWorkerRange(w, workers, n, s, e);
-        ranges[static_cast<size_t>(w)].reset(make(&flags[w], s, e, w));
-    }
-    // A range deletes itself when run.
-    WorkerPool::Shared().Run(workers, workers, [&ranges](int32_t i, int32_t) {
-        ranges[static_cast<size_t>(i)].release()->RunHere();
-    });
+    // One range a worker, each with its own slot.
+    RunParticleRanges(n, workers, workers, true, make);
 }
 
 namespace {
