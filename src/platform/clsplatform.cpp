@@ -260,6 +260,13 @@ std::string ErrorText(int err) {
     return strerror_r(err, buf, sizeof buf);
 }
 
+int64_t PhysicalMemoryBytes() {
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || page <= 0) return 0;
+    return static_cast<int64_t>(pages) * page;
+}
+
 void AdviseHugePages(void* data, size_t bytes) {
 #ifdef MADV_HUGEPAGE
     const long page = ::sysconf(_SC_PAGESIZE);

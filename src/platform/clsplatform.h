@@ -4,6 +4,7 @@
 // set-up, registry values, GL entry points, paths.
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -102,6 +103,8 @@ int RemoveFile(const std::string& path);
 
 // The system's text for an errno value.
 std::string ErrorText(int err);
+// The machine's physical memory in bytes, 0 when the system does not say.
+int64_t PhysicalMemoryBytes();
 // Asks the system to back a large, freshly allocated array with huge pages,
 // which cuts the page faults of its first writes. Only whole pages inside the
 // array are advised; a refusal changes nothing. Arrays below 2 MiB, which

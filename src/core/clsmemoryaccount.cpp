@@ -1,0 +1,102 @@
+#include "core/clsmemoryaccount.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "core/clsapphooks.h"
+#include "platform/clsplatform.h"
+
+namespace {
+
+std::atomic<int64_t> gHeld{0};
+std::atomic<int64_t> gTestLimit{-1};
+
+constexpr int64_t kMB = 1048576;
+
+int64_t MachineBytes() {
+    // Read once: the machine does not change while the program runs.
+    static const int64_t bytes = Platform::PhysicalMemoryBytes();
+    return bytes;
+}
+
+} // namespace
+
+namespace MemoryAccount {
+
+int64_t LimitBytes() {
+    const int64_t forced = gTestLimit.load(std::memory_order_relaxed);
+    if (forced >= 0) return forced;
+    const int64_t machine = MachineBytes();
+    const int64_t mb = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    // Without a figure from the system the preference stands alone.
+    if (machine <= 0) return mb > 0 ? mb * kMB : INT64_MAX;
+    if (mb <= 0 || mb > machine / kMB) return machine;
+    return mb * kMB;
+}
+
+int64_t LimitMB() {
+    return LimitBytes() / kMB;
+}
+
+int64_t HeldBytes() {
+    return gHeld.load(std::memory_order_relaxed);
+}
+
+bool Fits(int64_t bytes) {
+    if (bytes <= 0) return true;
+    const int64_t limit = LimitBytes();
+    const int64_t held = HeldBytes();
+    return held <= limit && bytes <= limit - held;
+}
+
+wxString RefusalText(const wxString& what, int64_t bytes) {
+    return wxString::Format("%s needs %lld MB, more than the memory limit of %lld MB "
+                            "(preference \"MemoryLimitMB=\"; %lld MB held)",
+                            what, static_cast<long long>((bytes + kMB - 1) / kMB),
+                            static_cast<long long>(LimitMB()), static_cast<long long>(HeldBytes() / kMB));
+}
+
+Charge& Charge::operator=(Charge&& other) noexcept {
+    if (this != &other) {
+        Reset();
+        mBytes = other.mBytes;
+        other.mBytes = 0;
+    }
+    return *this;
+}
+
+bool Charge::Add(int64_t bytes) {
+    if (bytes <= 0) return true;
+    const int64_t limit = LimitBytes();
+    int64_t held = gHeld.load(std::memory_order_relaxed);
+    // Taken only while it fits: two readers asking at once cannot both pass
+    // on the same room.
+    do {
+        if (held > limit || bytes > limit - held) return false;
+    } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    mBytes += bytes;
+    return true;
+}
+
+void Charge::AddAnyway(int64_t bytes) {
+    if (bytes <= 0) return;
+    gHeld.fetch_add(bytes, std::memory_order_relaxed);
+    mBytes += bytes;
+}
+
+void Charge::ShrinkTo(int64_t bytes) {
+    bytes = std::max<int64_t>(bytes, 0);
+    if (bytes >= mBytes) return;
+    gHeld.fetch_sub(mBytes - bytes, std::memory_order_relaxed);
+    mBytes = bytes;
+}
+
+void Charge::Reset() {
+    ShrinkTo(0);
+}
+
+void SetLimitForTesting(int64_t bytes) {
+    gTestLimit.store(bytes, std::memory_order_relaxed);
+}
+
+} // namespace MemoryAccount

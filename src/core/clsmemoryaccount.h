@@ -1,0 +1,60 @@
+#pragma once
+// One account of the memory the program's data takes, held against the
+// preference "MemoryLimitMB=": loaded steps, read-ahead, built meshes of every
+// object and draw slot, and buffers being filled. A reader or builder asks the
+// account for the size a header states before it allocates, and holds the
+// charge as long as it holds the memory; a refusal allocates nothing. Charges
+// are taken and dropped from any thread.
+//
+// The limit: a preference beyond the machine's memory counts as the machine's
+// memory, so a project cannot lift the bound past what is there; a preference
+// of 0 keeps its meaning for the idle release of loaded steps but refuses at
+// the machine's memory, never switching the refusals off.
+#include <cstdint>
+
+#include <wx/string.h>
+
+namespace MemoryAccount {
+
+// The limit refusals are held to, in bytes.
+int64_t LimitBytes();
+// The same in whole MB, as the log names it.
+int64_t LimitMB();
+// What all charges hold now.
+int64_t HeldBytes();
+// Whether bytes more would still fit, without taking them.
+bool Fits(int64_t bytes);
+// The text a refusal is told with: "<what> needs N MB, more than the memory
+// limit of L MB (preference "MemoryLimitMB="; H MB held)".
+wxString RefusalText(const wxString& what, int64_t bytes);
+
+// Bytes taken from the account, given back when the charge ends. Move-only.
+class Charge {
+public:
+    Charge() = default;
+    ~Charge() { Reset(); }
+    Charge(Charge&& other) noexcept : mBytes(other.mBytes) { other.mBytes = 0; }
+    Charge& operator=(Charge&& other) noexcept;
+    Charge(const Charge&) = delete;
+    Charge& operator=(const Charge&) = delete;
+
+    // Takes bytes more when they fit under the limit; on a refusal the charge
+    // is unchanged. A negative or zero request always succeeds and takes nothing.
+    bool Add(int64_t bytes);
+    // Takes bytes more whatever the limit says: for memory that exists
+    // already and is only being accounted for.
+    void AddAnyway(int64_t bytes);
+    // Gives back what is above bytes (a buffer that shrank).
+    void ShrinkTo(int64_t bytes);
+    void Reset();
+    int64_t Bytes() const { return mBytes; }
+
+private:
+    int64_t mBytes = 0;
+};
+
+// For tests: the limit in bytes whatever the preference says; a negative
+// value goes back to the preference.
+void SetLimitForTesting(int64_t bytes);
+
+} // namespace MemoryAccount

@@ -1,0 +1,94 @@
+// The program's one memory account: the limit a project may set is bounded by
+// the machine, a limit of 0 still refuses, charges from many threads never
+// pass the limit together, and a charge gives back what it took.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "core/clsapphooks.h"
+#include "core/clsconfitem.h"
+#include "core/clsconflistcontainer.h"
+#include "core/clsmemoryaccount.h"
+#include "platform/clsplatform.h"
+
+namespace {
+
+constexpr int64_t kMB = 1048576;
+
+// A preference list holding only "MemoryLimitMB=", installed for one test.
+struct LimitPreference {
+    ConfListContainer_cls list;
+    ConfItem item{ConfItemKind_Int};
+    const ConfListContainer_cls* saved;
+    explicit LimitPreference(const char* mb) {
+        list.AddItem(&item, "MemoryLimitMB=", mb, "PREFERENCE_PERFORMANCE");
+        saved = AppHooks::SetPreferences(&list);
+    }
+    ~LimitPreference() { AppHooks::SetPreferences(saved); }
+};
+
+TEST(MemoryAccount, LimitFollowsThePreferenceWithinTheMachine) {
+    const int64_t machine = Platform::PhysicalMemoryBytes();
+    ASSERT_GT(machine, 0);
+    const struct {
+        const char* mb;
+        int64_t bytes;
+    } rows[] = {
+        {"1024", 1024 * kMB},  {"1", kMB}, {"0", machine}, // release at once, but refusals stay on
+        {"-5", machine},                                   // nonsense from a project text
+        {"16777216", machine},                             // 16 TB from a project: what the machine has
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.mb);
+        LimitPreference pref(r.mb);
+        EXPECT_EQ(MemoryAccount::LimitBytes(), r.bytes);
+    }
+}
+
+TEST(MemoryAccount, ChargesAreRefusedPastTheLimitAndGivenBack) {
+    LimitPreference pref("8");
+    const int64_t before = MemoryAccount::HeldBytes();
+    {
+        MemoryAccount::Charge a;
+        ASSERT_TRUE(a.Add(5 * kMB));
+        MemoryAccount::Charge b;
+        EXPECT_FALSE(b.Add(4 * kMB)); // 9 MB would pass 8
+        EXPECT_EQ(b.Bytes(), 0);
+        EXPECT_TRUE(b.Add(3 * kMB));
+        EXPECT_FALSE(MemoryAccount::Fits(1));
+        EXPECT_NE(MemoryAccount::RefusalText("A step", 3 * kMB).Find("memory limit of 8 MB"), wxNOT_FOUND);
+        a.ShrinkTo(kMB);
+        EXPECT_TRUE(MemoryAccount::Fits(4 * kMB));
+        MemoryAccount::Charge moved(std::move(a));
+        EXPECT_EQ(a.Bytes(), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+    }
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+}
+
+TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
+    const int64_t before = MemoryAccount::HeldBytes();
+    MemoryAccount::SetLimitForTesting(before + 64 * kMB);
+    std::atomic<int64_t> peak{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                MemoryAccount::Charge c;
+                if (!c.Add(3 * kMB)) continue;
+                int64_t held = MemoryAccount::HeldBytes();
+                int64_t p = peak.load();
+                while (held > p && !peak.compare_exchange_weak(p, held)) {
+                }
+            }
+        });
+    for (auto& t : threads)
+        t.join();
+    MemoryAccount::SetLimitForTesting(-1);
+    EXPECT_LE(peak.load(), before + 64 * kMB);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+}
+
+} // namespace
