@@ -344,7 +344,9 @@ inline constexpr int kCompletionLast = 6070;
 inline constexpr int kConsoleLogMenu = 6137;
 inline constexpr int kConsoleClearLog = 6139;
 inline constexpr int kConsoleUpdateLog = 6140;
-// The add menu of the modifier and data-processor pages, one id per kind.
+// The add menu of the modifier and data-processor pages, one id per kind. The
+// pages take whatever id their menu returns and ask the kind registry, so a new
+// kind takes any free number.
 inline constexpr int kAddTracking = 6141;
 inline constexpr int kAddArrayCopy = 6142;
 inline constexpr int kAddModifyApparentSize = 6143;
@@ -366,8 +368,6 @@ inline constexpr int kAddParticleMerge = 6158;
 inline constexpr int kAddStreamFiltering = 6159;
 inline constexpr int kAddStreamSetAlpha = 6160;
 inline constexpr int kAddStreamTransform = 6161;
-inline constexpr int kAddKindFirst = kAddTracking;
-inline constexpr int kAddKindLast = kAddStreamTransform;
 // The add menu of the scene filter page, one id per filter kind.
 inline constexpr int kAddExposure = 6162;
 inline constexpr int kAddBlur = 6163;
@@ -378,7 +378,5 @@ inline constexpr int kAddOverlay = 6167;
 inline constexpr int kAddLegend = 6168;
 inline constexpr int kAddSSAO = 6169;
 inline constexpr int kAddFilterDepth = 6170;
-inline constexpr int kAddFilterKindFirst = kAddExposure;
-inline constexpr int kAddFilterKindLast = kAddFilterDepth;
 
 } // namespace CommandId

@@ -41,8 +41,10 @@
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
 #include "modifier/clsstreamfiltering.h"
+#include "modifier/clsstreamfilteringexe.h"
 #include "modifier/clsstreamsetalpha.h"
 #include "modifier/clsstreamtransform.h"
+#include "modifier/clsstreamtransformexe.h"
 #include "modifier/clstexspacemod.h"
 #include "modifier/clstracking.h"
 #include "modifier/clsvolumecoord.h"
@@ -77,6 +79,7 @@
 #include "panel/clstextobjpanel.h"
 #include "panel/clsworldpanel.h"
 #include "property/clsoutliner.h"
+#include "param/clsmaterialkinds.h"
 #include "param/clsmodifierfactory.h"
 #include "property/clsproperty.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -89,6 +92,8 @@
 #include "sceneobj/object/clscamera.h"
 #include "sceneobj/object/clscustomgrid.h"
 #include "sceneobj/object/clslightsource.h"
+#include "sceneobj/object/clsmaterialparticle.h"
+#include "sceneobj/object/clsmaterialstreamline.h"
 #include "sceneobj/object/clsmeshobj.h"
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
@@ -147,7 +152,8 @@ void RegisterSceneObjKinds() {
          &MakeObjectPage<MeshObjPage, MeshObj_cls>},
         {"Particle_cls",
          Particle_cls::Create,
-         {SceneObjRole_Particle | SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Particle},
+         {SceneObjRole_Particle | SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Particle,
+          "Classify"},
          &MakeObjectPage<ParticlePage, Particle_cls>},
         {"VolumeBox_cls",
          VolumeBox_cls::Create,
@@ -242,7 +248,7 @@ void RegisterModifierKinds() {
          {kAddParticleTweak, "Particle Tweak", "ParticleTweak", nullptr, {{"Particle_cls", 2}}}},
         {"Trimming_cls",
          MakeEntry<Trimming_cls>,
-         VolumeRoleFlags(VolumeRole::Trim),
+         Trimming_cls::Flags(),
          MakeModifierSection<Trimming_cls, TrimmingPanel_cls, TrimmingRows>,
          {kAddTrimming, "Trimming", "Trimming", nullptr, {{"VolumeBox_cls", 0}, {"Streamline_cls", 1}}}},
         {"TexSpaceMod_cls",
@@ -271,7 +277,12 @@ void RegisterModifierKinds() {
          MakeEntry<VolumeCoord_cls>,
          VolumeRoleFlags(VolumeRole::Coord),
          MakeModifierSection<VolumeCoord_cls, VolumeCoordPanel_cls, VolumeCoordRows>,
-         {kAddVolumeCoord, "Volume Coordinates", "VolumeCoordinate", nullptr, {{"VolumeBox_cls", 4}}}},
+         {kAddVolumeCoord,
+          "Volume Coordinates",
+          "VolumeCoordinate",
+          nullptr,
+          {{"VolumeBox_cls", 4}},
+          "CustomCoord"}},
         {"VolumeMask_cls",
          MakeEntry<VolumeMask_cls>,
          VolumeRoleFlags(VolumeRole::Mask),
@@ -308,17 +319,17 @@ void RegisterModifierKinds() {
          {kAddParticleMerge, "Particle Merge", "ParticleMerge", "PARTICLE", {{"Particle_cls", 2}}}},
         {"StreamFiltering_cls",
          MakeEntry<StreamFiltering_cls>,
-         ModifierFlags{true},
+         StreamFilteringExe_cls::Flags(),
          MakeModifierSection<StreamFiltering_cls, StreamFilteringPanel_cls, StreamFilteringRows>,
          {kAddStreamFiltering, "Streamline Filtering", "StreamFiltering", nullptr, {{"Streamline_cls", 0}}}},
         {"StreamSetAlpha_cls",
          MakeEntry<StreamSetAlpha_cls>,
-         ModifierFlags{true},
+         StreamSetAlpha_cls::Flags(),
          MakeModifierSection<StreamSetAlpha_cls, StreamSetAlphaPanel_cls, StreamSetAlphaRows>,
          {kAddStreamSetAlpha, "Streamline SetAlph", "StreamSetAlpha", nullptr, {{"Streamline_cls", 1}}}},
         {"StreamTransform_cls",
          MakeEntry<StreamTransform_cls>,
-         ModifierFlags{true},
+         StreamTransformExe_cls::Flags(),
          MakeModifierSection<StreamTransform_cls, StreamTransformPanel_cls, StreamTransformRows>,
          {kAddStreamTransform, "Streamline Transform", "StreamTransform", nullptr, {{"Streamline_cls", 2}}}},
     };
@@ -389,9 +400,27 @@ void RegisterFilterKinds() {
 
 } // namespace
 
+// One material kind: its class name, the object class that takes it and what
+// the object picker lists under one besides its groups.
+struct MaterialKindRow {
+    const char* className;
+    MaterialKindFactory::Creator create;
+    MaterialKindFlags flags;
+};
+
+void RegisterMaterialKinds() {
+    const MaterialKindRow rows[] = {
+        {"MaterialParticle_cls", MakeEntry<MaterialParticle_cls>, {"Particle_cls", "CustomDependScript"}},
+        {"MaterialStreamline_cls", MakeEntry<MaterialStreamline_cls>, {"Streamline_cls", nullptr}},
+    };
+    for (const MaterialKindRow& row : rows)
+        MaterialKindFactory::Register(row.className, row.create, row.flags);
+}
+
 void RegisterProgramKinds() {
     RegisterSceneObjKinds();
     RegisterModifierKinds();
+    RegisterMaterialKinds();
     PanelFactory::Register<GLCanvasPanel_cls>("VIEW3D");
     PanelFactory::Register<Timeline_cls>("TIMELINE");
     PanelFactory::Register<Property_cls>("PROPERTY");

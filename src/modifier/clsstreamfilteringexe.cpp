@@ -6,6 +6,7 @@
 #include "modifier/clsparticlefilteringexe.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsstreamlineforrender.h"
 
 StreamFilteringExe_cls::StreamFilteringExe_cls(const AttributeSnapshot& entry) {
     mValid = IsEntryOn(entry);
@@ -49,4 +50,24 @@ void StreamFilteringExe_cls::Apply(const int32_t* lineIndex, float* alpha, int32
             break;
         }
     }
+}
+
+bool StreamFilteringExe_cls::MakePass(const AttributeSnapshot& entry, StreamlineVertexPass& pass,
+                                      std::set<wxString>* told) {
+    StreamFilteringExe_cls exe(entry);
+    if (!exe.IsOn() || exe.GetFilteringType() < 0 || exe.GetFilteringType() > 2) return false;
+    pass.isFilter = true;
+    pass.type = exe.GetFilteringType();
+    pass.flags = exe.BuildFlags(told);
+    if (exe.WasRefused()) return false;
+    pass.flagCount = exe.GetFlagCount();
+    return true;
+}
+
+ModifierFlags StreamFilteringExe_cls::Flags() {
+    ModifierFlags f;
+    f.dataProc = true;
+    f.streamlineRole = StreamlineRole::Filter;
+    f.streamlinePass = MakePass;
+    return f;
 }

@@ -7,11 +7,22 @@
 
 #include <wx/string.h>
 
+#include "param/clsmodifierfactory.h"
+
 struct AttributeSnapshot;
+struct StreamlineVertexPass;
 
 class StreamFilteringExe_cls {
 public:
     explicit StreamFilteringExe_cls(const AttributeSnapshot& entry);
+
+    // The kind's registration flags: a data processor with the streamline
+    // filter role.
+    static ModifierFlags Flags();
+    // The entry's pass over a frame's vertices; false while it is off, of no
+    // known type, or its list was refused.
+    static bool MakePass(const AttributeSnapshot& entry, StreamlineVertexPass& pass,
+                         std::set<wxString>* told);
 
     bool IsOn() const { return mValid; }
     int32_t GetFilteringType() const { return mFilteringType; }

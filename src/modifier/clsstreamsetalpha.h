@@ -5,11 +5,16 @@
 
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
+#include "param/clsmodifierfactory.h"
 
 class StreamSetAlpha_cls : public ModifierBase_cls {
 public:
     StreamSetAlpha_cls(const wxString& name, const wxString& objectName);
     ~StreamSetAlpha_cls() override;
+
+    // The kind's registration flags: a data processor with the streamline
+    // transparency role.
+    static ModifierFlags Flags();
 
     ConfItem mSetAlphaType{ConfItemKind_Choice};
     ConfItem mCrit{ConfItemKind_Real};

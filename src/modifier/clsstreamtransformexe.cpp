@@ -82,3 +82,13 @@ void StreamTransformExe_cls::Execute(float* xyz, int32_t count) const {
             RotateVerticesZ(xyz, count, angle);
     }
 }
+
+ModifierFlags StreamTransformExe_cls::Flags() {
+    ModifierFlags f;
+    f.dataProc = true;
+    f.streamlineRole = StreamlineRole::Transform;
+    f.streamlineMove = [](const AttributeSnapshot& entry, double time, float* xyz, int32_t count) {
+        StreamTransformExe_cls(entry, time).Execute(xyz, count);
+    };
+    return f;
+}

@@ -4,11 +4,17 @@
 // in the chosen order.
 #include <cstdint>
 
+#include "param/clsmodifierfactory.h"
+
 struct AttributeSnapshot;
 
 class StreamTransformExe_cls {
 public:
     StreamTransformExe_cls(const AttributeSnapshot& entry, double time);
+
+    // The kind's registration flags: a data processor with the streamline
+    // transform role.
+    static ModifierFlags Flags();
 
     // Moves the vertices (consecutive x, y, z floats); nothing while off.
     void Execute(float* xyz, int32_t count) const;

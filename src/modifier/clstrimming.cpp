@@ -23,6 +23,12 @@ wxString PairText(const std::vector<double>& v) {
 
 } // namespace
 
+ModifierFlags Trimming_cls::Flags() {
+    ModifierFlags f = VolumeRoleFlags(VolumeRole::Trim);
+    f.streamlineRole = StreamlineRole::Trim;
+    return f;
+}
+
 Trimming_cls::Trimming_cls(const wxString& name, const wxString& objectName)
     : ModifierBase_cls("Trimming_cls", name) {
     AddItem(&mGlobal, "Global=", "0", "");

@@ -8,11 +8,16 @@
 
 #include "core/clsconfitem.h"
 #include "modifier/clsmodifierbase.h"
+#include "param/clsmodifierfactory.h"
 
 class TrimmingPanel_cls;
 
 class Trimming_cls : public ModifierBase_cls {
 public:
+    // The kind's registration flags: a modifier that narrows volume boxes and
+    // streamlines alike.
+    static ModifierFlags Flags();
+
     // Trimming shapes of "TrimType=".
     enum TrimType { Trim_Box = 0, Trim_Sphere = 1, Trim_Cylinder = 2 };
 

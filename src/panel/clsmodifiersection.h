@@ -56,6 +56,9 @@ struct ModifierSectionFlags {
     // "VOLUME"); null for kinds without a picker.
     const char* pickKind = nullptr;
     AddMenuPlace places[6] = {};
+    // An item the object picker lists under an entry besides its groups, or
+    // null.
+    const char* pickerItem = nullptr;
 };
 
 // Sections by the entry's class name.

@@ -5,6 +5,8 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
+#include "panel/clsmodifiersection.h"
+#include "param/clsmaterialkinds.h"
 #include "sceneobj/clssceneobjfactory.h"
 
 namespace {
@@ -198,9 +200,10 @@ void ObjectPickerMenu::ShowObjectItems(const wxString& pickedPath) {
                 labels.Add(group);
                 paths.Add(base + "::" + group);
             }
-            if (obj.className == "Particle_cls") {
-                labels.Add("Classify");
-                paths.Add(base + "::Classify");
+            const SceneObjKind* kind = SceneObjFactory::FindFlags(obj.className);
+            if (kind && kind->pickerGroup) {
+                labels.Add(kind->pickerGroup);
+                paths.Add(base + "::" + kind->pickerGroup);
             }
             for (const auto* list : {&obj.attributes, &obj.modifiers, &obj.dataProcessors}) {
                 for (const PickerItem& m : *list) {
@@ -221,14 +224,15 @@ void ObjectPickerMenu::ShowObjectItems(const wxString& pickedPath) {
                     labels.Add(sub);
                     paths.Add(pickedPath + sub);
                 }
-                if (item.className == "VolumeCoord_cls") {
-                    labels.Add("CustomCoord");
-                    paths.Add(pickedPath + "CustomCoord");
-                }
-                if (item.className == "MaterialParticle_cls") {
-                    labels.Add("CustomDependScript");
-                    paths.Add(pickedPath + "CustomDependScript");
-                }
+                // Items of the entry's kind beyond its groups.
+                const ModifierSectionFlags* entryKind = ModifierSectionFactory::FindFlags(item.className);
+                const MaterialKindFlags* materialKind = MaterialKindFactory::FindFlags(item.className);
+                for (const char* extra : {entryKind ? entryKind->pickerItem : nullptr,
+                                          materialKind ? materialKind->pickerItem : nullptr})
+                    if (extra) {
+                        labels.Add(extra);
+                        paths.Add(pickedPath + extra);
+                    }
             }
         }
     }

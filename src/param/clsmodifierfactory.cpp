@@ -22,6 +22,14 @@ ModifierFlags VolumeRoleFlags(VolumeRole role) {
     return f;
 }
 
+StreamlineRole StreamlineRoleOf(const Attribute_cls& entry) {
+    return ModifierFlagsOf(entry.GetClassName()).streamlineRole;
+}
+
+StreamlineRole StreamlineRoleOf(const AttributeSnapshot& entry) {
+    return ModifierFlagsOf(entry.mClassName.GetValue()).streamlineRole;
+}
+
 VolumeRole VolumeRoleOf(const Attribute_cls& entry) {
     return ModifierFlagsOf(entry.GetClassName()).volumeRole;
 }

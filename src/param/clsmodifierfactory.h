@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <set>
+
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
@@ -7,6 +10,7 @@ class Attribute_cls;
 class ParticleForRender_cls;
 struct AttributeSnapshot;
 struct ParticleModifierRun;
+struct StreamlineVertexPass;
 
 // What a particle frame's preparation does with an entry of a kind besides
 // running it in the modifier pass.
@@ -26,6 +30,17 @@ enum class VolumeRole {
     Downsize, // divides the voxel counts before upload
     Coord,    // the volume's coordinate system
     Mask,     // masks the volume by another one
+};
+
+// What a streamline object's frame preparation and drawing read an entry of a
+// kind for. The frame runs every filter, then every transparency by value,
+// each in entry order, then the transforms; trimming acts while drawing.
+enum class StreamlineRole {
+    None,
+    Filter,    // hides or shows whole lines by their index: a per-vertex pass
+    Alpha,     // hides vertices by their value: a per-vertex pass
+    Transform, // moves the frame's vertices once the passes ran
+    Trim,      // narrows the drawn part of the lines
 };
 
 struct ModifierFlags {
@@ -57,6 +72,16 @@ struct ModifierFlags {
 
     // ---- volume boxes ----
     VolumeRole volumeRole = VolumeRole::None;
+
+    // ---- streamline frames; the entries are the state copy's snapshots ----
+    StreamlineRole streamlineRole = StreamlineRole::None;
+    // Filter and alpha: makes the entry's per-vertex pass; false while the
+    // entry is off or its settings give none. A refusal is logged once per
+    // entry and setting into `told`.
+    bool (*streamlinePass)(const AttributeSnapshot& entry, StreamlineVertexPass& pass,
+                           std::set<wxString>* told) = nullptr;
+    // Transform: moves the frame's vertices (x, y, z floats) at the time.
+    void (*streamlineMove)(const AttributeSnapshot& entry, double time, float* xyz, int32_t count) = nullptr;
 };
 
 // The flags of a kind that only a volume box reads.
@@ -72,6 +97,9 @@ const ModifierFlags& ModifierFlagsOf(const wxString& className);
 // The particle-frame role of a live entry while its "Validity=" is on; None
 // while it is off.
 ParticleFrameRole EnabledParticleRole(const Attribute_cls& entry);
+// The streamline role of an entry's kind whether it is on or off.
+StreamlineRole StreamlineRoleOf(const Attribute_cls& entry);
+StreamlineRole StreamlineRoleOf(const AttributeSnapshot& entry);
 // The volume role of an entry's kind whether it is on or off.
 VolumeRole VolumeRoleOf(const Attribute_cls& entry);
 VolumeRole VolumeRoleOf(const AttributeSnapshot& entry);

@@ -26,7 +26,6 @@ wxBEGIN_EVENT_TABLE(PropertyModifier_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kSectionClose, PropertyModifier_cls::OnDeleteEntry)
     EVT_BUTTON(CommandId::kSectionEye, PropertyModifier_cls::OnToggleValidity)
     EVT_BUTTON(CommandId::kEditConfItem, PropertyModifier_cls::OnEditConfItem)
-    EVT_MENU_RANGE(CommandId::kAddKindFirst, CommandId::kAddKindLast, PropertyModifier_cls::OnAddKind)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyModifier_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -175,11 +174,9 @@ void PropertyModifier_cls::OnAddMenu(wxCommandEvent&) {
         const ModifierSectionFlags* flags = ModifierSectionFactory::FindFlags(className);
         menu.Append(flags->menuId, wxGetTranslation(flags->menuLabel));
     }
-    PopupMenu(&menu);
-}
-
-void PropertyModifier_cls::OnAddKind(wxCommandEvent& event) {
-    AddEntry(EntryClassOfMenuId(event.GetId()));
+    // The chosen id is the kind's own; the registry says which kind it is.
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    if (chosen != wxID_NONE) AddEntry(EntryClassOfMenuId(chosen));
 }
 
 void PropertyModifier_cls::AddEntry(const wxString& className) {

@@ -43,7 +43,6 @@ public:
     void OnPickObject(wxCommandEvent& event);
     void OnObjectPicked(wxCommandEvent& event);
     void OnAddMenu(wxCommandEvent& event);
-    void OnAddKind(wxCommandEvent& event);
     void OnDeleteEntry(wxCommandEvent& event);
     void OnToggleValidity(wxCommandEvent& event);
     void OnEditConfItem(wxCommandEvent& event);

@@ -38,7 +38,6 @@ wxBEGIN_EVENT_TABLE(PropertyScene_cls, wxPanelEX)
     EVT_BUTTON(CommandId::kLegendFont, PropertyScene_cls::OnChooseLegendFont)
     EVT_BUTTON(CommandId::kOverlayFile, PropertyScene_cls::OnChooseOverlayImage)
     EVT_BUTTON(CommandId::kSSAOColour, PropertyScene_cls::OnChooseOcclusionColour)
-    EVT_MENU_RANGE(CommandId::kAddFilterKindFirst, CommandId::kAddFilterKindLast, PropertyScene_cls::OnAddKind)
     EVT_MENU_RANGE(CommandId::kPickerNext, CommandId::kPickerLast, PropertyScene_cls::OnObjectPicked)
 wxEND_EVENT_TABLE()
 // clang-format on
@@ -132,11 +131,9 @@ void PropertyScene_cls::OnAddMenu(wxCommandEvent&) {
         const FilterSectionFlags* flags = FilterSectionFactory::FindFlags(className);
         menu.Append(flags->menuId, wxGetTranslation(flags->menuLabel));
     }
-    PopupMenu(&menu);
-}
-
-void PropertyScene_cls::OnAddKind(wxCommandEvent& event) {
-    const wxString className = FilterClassOfMenuId(event.GetId());
+    // The chosen id is the kind's own; the registry says which kind it is.
+    const int chosen = GetPopupMenuSelectionFromUser(menu);
+    const wxString className = chosen == wxID_NONE ? wxString() : FilterClassOfMenuId(chosen);
     if (className.empty()) return;
     REQUIRE_GLOBAL(gFilterCtrl).CommandNew(className, FilterSectionFactory::FindFlags(className)->baseName);
 }

@@ -34,7 +34,6 @@ public:
     void OnSectionChanged(wxCommandEvent& event);
 
     void OnAddMenu(wxCommandEvent& event);
-    void OnAddKind(wxCommandEvent& event);
     void OnDeleteEntry(wxCommandEvent& event);
     void OnToggleValidity(wxCommandEvent& event);
     void OnPickObject(wxCommandEvent& event);

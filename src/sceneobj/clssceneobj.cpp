@@ -9,6 +9,7 @@
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "param/clsattribute.h"
+#include "param/clsmaterialkinds.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -369,9 +370,7 @@ bool SceneObj_cls::NewAttribute(wxString kind, wxString rest) {
         // Any other class text is a kind of its own.
         kind = className;
     }
-    if (kind == "ColorCurve" || kind == "MaterialParticle_cls" || kind == "MaterialStreamline_cls") {
-        return NewOwnAttribute(kind, rest);
-    }
+    if (kind == "ColorCurve" || TakesMaterialKind(GetClassName(), kind)) return NewOwnAttribute(kind, rest);
     return false;
 }
 
@@ -393,7 +392,7 @@ bool SceneObj_cls::RemoveAttribute(const wxString& kind, wxString rest) {
     } else if (kind == "ColorCurve") {
         deleteNote = "DeleteColorCurve";
         changeNote = "ColorCurveChange";
-    } else if (kind != "MaterialParticle_cls" && kind != "MaterialStreamline_cls") {
+    } else if (!MaterialKindFactory::IsRegistered(kind)) {
         return false;
     }
     for (auto it = list->begin(); it != list->end(); ++it) {

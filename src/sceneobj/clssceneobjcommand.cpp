@@ -11,6 +11,7 @@
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "param/clsattribute.h"
+#include "param/clsmaterialkinds.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
@@ -98,8 +99,8 @@ bool SceneObj_cls::KeepUnknownAttribute(LineSource& lines, const wxString& kind,
     const wxString className = TakeFirstToken(rest, "::");
     const wxString name = TakeFirstToken(rest, "::");
     // A class this build has, refused for another reason, is not kept.
-    if (ModifierFactory::FindFlags(className) || className == "MaterialParticle_cls" ||
-        className == "MaterialStreamline_cls" || className == "ColorCurve")
+    if (ModifierFactory::FindFlags(className) || MaterialKindFactory::IsRegistered(className) ||
+        className == "ColorCurve")
         return false;
     const wxString family = kind == "Modifier" ? "modifier" : "data processor";
     wxString raw;

@@ -11,9 +11,8 @@
 
 #include <wx/log.h>
 
-#include "modifier/clsmodifierbase.h"
-#include "modifier/clsstreamfilteringexe.h"
-#include "modifier/clsstreamtransformexe.h"
+#include "param/clsattributesnapshot.h"
+#include "param/clsmodifierfactory.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsobjectstatecopy.h"
@@ -21,12 +20,11 @@
 
 namespace {
 
-const char* const kFiltering = "StreamFiltering_cls";
-const char* const kSetAlpha = "StreamSetAlpha_cls";
-const char* const kTransform = "StreamTransform_cls";
-
+// The entries a frame's preparation runs: trimming acts while drawing.
 bool IsStreamProcessor(const AttributeSnapshot& s) {
-    return s.IsClass(kFiltering) || s.IsClass(kSetAlpha) || s.IsClass(kTransform);
+    const StreamlineRole role = StreamlineRoleOf(s);
+    return role == StreamlineRole::Filter || role == StreamlineRole::Alpha ||
+           role == StreamlineRole::Transform;
 }
 
 // Vertices handed out at a time. Chunks are taken as threads ask for them, so
@@ -127,28 +125,14 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     // Filters, then transparency by value, each in entry order: every vertex
     // on its own, so they run in the chunks right after the interpolation.
     std::vector<StreamlineVertexPass> passes;
-    if (state) {
-        for (const auto& s : state->attributes) {
-            if (!s || !s->IsClass(kFiltering)) continue;
-            StreamFilteringExe_cls exe(*s);
-            if (!exe.IsOn() || exe.GetFilteringType() < 0 || exe.GetFilteringType() > 2) continue;
-            StreamlineVertexPass pass;
-            pass.type = exe.GetFilteringType();
-            pass.flags = exe.BuildFlags(&mTold);
-            if (exe.WasRefused()) continue;
-            pass.flagCount = exe.GetFlagCount();
-            passes.push_back(std::move(pass));
-        }
-        for (const auto& s : state->attributes) {
-            if (!s || !s->IsClass(kSetAlpha) || !IsEntryOn(*s)) continue;
-            StreamlineVertexPass pass;
-            pass.isFilter = false;
-            pass.type = static_cast<int32_t>(SnapInt(*s, "SetAlphaType="));
-            if (pass.type != 0 && pass.type != 1) continue;
-            pass.crit = static_cast<float>(SnapDouble(*s, "Crit="));
-            passes.push_back(std::move(pass));
-        }
-    }
+    if (state)
+        for (const StreamlineRole role : {StreamlineRole::Filter, StreamlineRole::Alpha})
+            for (const auto& s : state->attributes) {
+                if (!s || StreamlineRoleOf(*s) != role) continue;
+                const auto makePass = ModifierFlagsOf(s->mClassName.GetValue()).streamlinePass;
+                StreamlineVertexPass pass;
+                if (makePass && makePass(*s, pass, &mTold)) passes.push_back(std::move(pass));
+            }
     auto job = std::make_shared<InterpJob>();
     job->passes = &passes;
     job->a = a;
@@ -188,8 +172,11 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     ++version;
 
     if (!state) return;
-    for (const auto& s : state->attributes)
-        if (s && s->IsClass(kTransform)) StreamTransformExe_cls(*s, time).Execute(xyz.get(), n);
+    for (const auto& s : state->attributes) {
+        if (!s || StreamlineRoleOf(*s) != StreamlineRole::Transform) continue;
+        if (const auto move = ModifierFlagsOf(s->mClassName.GetValue()).streamlineMove)
+            move(*s, time, xyz.get(), n);
+    }
 }
 
 ThreadStreamlineInterp_cls::ThreadStreamlineInterp_cls(WorkerFlag* flag, int32_t start, int32_t end)

@@ -393,6 +393,11 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
         h ^= h >> 15;
         return double(h % 1000u) / 999.0;
     };
+    // Values by the parity of the voxel's indices only: the voxels either
+    // side of any voxel are equal, so every central difference is zero and so
+    // is the gradient at every vertex (the normal falls back to +z).
+    const auto checker = [](int x, int y, int z, int) { return (x + y + z) % 2 ? 0.9 : 0.1; };
+    const auto layers = [](int x, int y, int, int) { return x % 2 ? 0.8 : (y % 2 ? 0.6 : 0.2); };
     const struct {
         const char* what;
         int n;
@@ -409,6 +414,8 @@ TEST(Isosurface, BlocksGiveTheTrianglesOfOnePlainMarching) {
         {"noise, 8-bit, rows of 65 voxels", 5, false, noise, 512},
         {"noise, 8-bit, rows of 77 and 78 voxels", 9, false, noise, 610},
         {"noise, 16-bit, rows of 139 and 140 voxels", 6, true, noise, 1105},
+        {"checkerboard, 8-bit, no gradient at any vertex", 8, false, checker, 0},
+        {"parity layers, 16-bit, no gradient at any vertex", 10, true, layers, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -168,10 +168,11 @@ TEST_F(SceneNamesTest, RenameCarriesTheSettingsThatNameTheObject) {
     focal->FindItem("BlurFocusObj=")->SetValue("VolumeBox");
     ASSERT_TRUE(gFilterCtrl->NewFilter("Legend_cls", "Legend"));
     gFilterCtrl->FindByName("Legend")->FindItem("Target=")->SetValue("VolumeBox");
-    // A name that merely begins like the renamed one is no link to it.
-    Run("SceneObjCtrl::Obj::Outer::ConfItemList::Begin::SceneObj::Outer::Nest\nTarget=VolumeBoxes\n"
-        "ConfItemList::End");
-    Run("SceneObjCtrl::Obj::Outer::ConfItemList::Begin::SceneObj::Outer::Nest\nTarget=VolumeBox\n"
+    // A name that merely begins like the renamed one is no link to it: a
+    // second nested volume names an object called so.
+    Run("SceneObjCtrl::New::VolumeBox_cls::ANY::VolumeBoxes\n"
+        "SceneObjCtrl::Obj::Outer::New::Modifier::NestedVolume_cls::Other\n"
+        "SceneObjCtrl::Obj::Outer::ConfItemList::Begin::SceneObj::Outer::Other\nTarget=VolumeBoxes\n"
         "ConfItemList::End");
 
     struct Link {
@@ -192,9 +193,11 @@ TEST_F(SceneNamesTest, RenameCarriesTheSettingsThatNameTheObject) {
             EXPECT_EQ(Value(l.object, l.attribute, l.key), name) << l.what;
         EXPECT_EQ(focal->FindItem("BlurFocusObj=")->GetValue(), name) << "camera focus";
         EXPECT_EQ(gFilterCtrl->FindByName("Legend")->FindItem("Target=")->GetValue(), name) << "legend";
+        EXPECT_EQ(Value("Outer", "Other", "Target="), "VolumeBoxes") << "link to a longer name";
     };
     for (const Link& l : links)
         ASSERT_EQ(Value(l.object, l.attribute, l.key), "VolumeBox") << l.what;
+    ASSERT_EQ(Value("Outer", "Other", "Target="), "VolumeBoxes");
 
     gUndoHistory->Clear();
     gSceneObjCtrl->RenameObject("VolumeBox", "Density");

@@ -11,6 +11,7 @@
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "modifier/clssequenceremap.h"
+#include "param/clsmaterialkinds.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/clsdrawpass.h"
@@ -178,7 +179,7 @@ bool Particle_cls::AddMaterialParticle(const wxString& name) {
 }
 
 bool Particle_cls::NewOwnAttribute(const wxString& kind, const wxString& name) {
-    if (kind == "MaterialParticle_cls") return AddMaterialParticle(name);
+    if (TakesMaterialKind(GetClassName(), kind)) return AddMaterialParticle(name);
     if (kind == "ColorCurve") return AddColorCurve(name);
     return false;
 }

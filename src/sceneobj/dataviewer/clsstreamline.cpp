@@ -19,6 +19,8 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clslinemesh.h"
 #include "param/clscolorprovider.h"
+#include "param/clsmaterialkinds.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
@@ -121,7 +123,7 @@ bool Streamline_cls::AddMaterialStreamline(const wxString& name) {
 }
 
 bool Streamline_cls::NewOwnAttribute(const wxString& kind, const wxString& name) {
-    if (kind == "MaterialStreamline_cls") return AddMaterialStreamline(name);
+    if (TakesMaterialKind(GetClassName(), kind)) return AddMaterialStreamline(name);
     if (kind == "ColorCurve") return AddColorCurve(name);
     return false;
 }
@@ -320,7 +322,7 @@ DataSequence_cls* Streamline_cls::GetDataSequence() {
 void Streamline_cls::GetTrimming(double t, StreamlineDrawParams& p) {
     for (int i = 0; i < GetAttributeCount(); ++i) {
         Attribute_cls* a = GetAttributeAt(i);
-        if (a->GetClassName() != "Trimming_cls") continue;
+        if (StreamlineRoleOf(*a) != StreamlineRole::Trim) continue;
         auto* trim = static_cast<Trimming_cls*>(a);
         trim->GetRangeAt(t, p.clipMin, p.clipMax);
         if (!trim->IsEnabled()) continue;
