@@ -3,7 +3,6 @@
 #include <map>
 #include <memory>
 #include <utility>
-#include <vector>
 
 #include <wx/string.h>
 
@@ -31,13 +30,6 @@ public:
     }
     static void Unregister(const wxString& className) { Table().erase(className); }
     static bool IsRegistered(const wxString& className) { return Table().count(className) != 0; }
-    // Every registered class name, sorted.
-    static std::vector<wxString> ClassNames() {
-        std::vector<wxString> names;
-        for (const auto& entry : Table())
-            names.push_back(entry.first);
-        return names;
-    }
     // The flags of a class, or null when the class is unknown.
     static const Flags* FindFlags(const wxString& className) {
         auto it = Table().find(className);

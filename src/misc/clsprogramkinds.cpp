@@ -1,5 +1,6 @@
 #include "misc/clsprogramkinds.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "core/clscommandids.h"
@@ -104,6 +105,20 @@
 
 namespace {
 
+std::vector<wxString>& ModifierKindClasses() {
+    static std::vector<wxString> classes;
+    return classes;
+}
+
+std::vector<wxString>& FilterKindClasses() {
+    static std::vector<wxString> classes;
+    return classes;
+}
+
+void AddOnce(std::vector<wxString>& list, const wxString& className) {
+    if (std::find(list.begin(), list.end(), className) == list.end()) list.push_back(className);
+}
+
 using PageMaker = std::unique_ptr<ObjectPage> (*)(SceneObj_cls& object);
 
 // One scene-object kind: its class name, factory, what other code asks of
@@ -152,8 +167,7 @@ void RegisterSceneObjKinds() {
          &MakeObjectPage<MeshObjPage, MeshObj_cls>},
         {"Particle_cls",
          Particle_cls::Create,
-         {SceneObjRole_Particle | SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Particle,
-          "Classify"},
+         {SceneObjRole_Particle | SceneObjRole_DataSequence, nullptr, SceneObjDrawGroup::Particle},
          &MakeObjectPage<ParticlePage, Particle_cls>},
         {"VolumeBox_cls",
          VolumeBox_cls::Create,
@@ -334,6 +348,7 @@ void RegisterModifierKinds() {
          {kAddStreamTransform, "Streamline Transform", "StreamTransform", nullptr, {{"Streamline_cls", 2}}}},
     };
     for (const ModifierKindRow& row : rows) {
+        AddOnce(ModifierKindClasses(), row.className);
         ModifierFactory::Register(row.className, row.create, row.flags);
         RegisterModifierSection(row.className, row.section, row.page);
     }
@@ -393,6 +408,7 @@ void RegisterFilterKinds() {
          {kAddFilterDepth, "Depth Buffer", "Depth Buffer", 8}},
     };
     for (const FilterKindRow& row : rows) {
+        AddOnce(FilterKindClasses(), row.className);
         FilterFactory::Register(row.className, row.create);
         RegisterFilterSection(row.className, row.section, row.page);
     }
@@ -430,4 +446,12 @@ void RegisterProgramKinds() {
     PanelFactory::Register<TextEntryCtrl_cls>("TEXT_EDITOR");
     PanelFactory::Register<Outliner_cls>("OUTLINER");
     RegisterFilterKinds();
+}
+
+std::vector<wxString> ProgramModifierKinds() {
+    return ModifierKindClasses();
+}
+
+std::vector<wxString> ProgramFilterKinds() {
+    return FilterKindClasses();
 }

@@ -200,10 +200,9 @@ void ObjectPickerMenu::ShowObjectItems(const wxString& pickedPath) {
                 labels.Add(group);
                 paths.Add(base + "::" + group);
             }
-            const SceneObjKind* kind = SceneObjFactory::FindFlags(obj.className);
-            if (kind && kind->pickerGroup) {
-                labels.Add(kind->pickerGroup);
-                paths.Add(base + "::" + kind->pickerGroup);
+            if (obj.className == "Particle_cls") {
+                labels.Add("Classify");
+                paths.Add(base + "::Classify");
             }
             for (const auto* list : {&obj.attributes, &obj.modifiers, &obj.dataProcessors}) {
                 for (const PickerItem& m : *list) {

@@ -25,6 +25,4 @@ struct SceneObjKind {
     // of a primitive, the type of a light); null for kinds without types.
     wxString (*typeWord)(long typeIndex) = nullptr;
     SceneObjDrawGroup drawGroup = SceneObjDrawGroup::Other;
-    // A group the object picker lists among the object's own, or null.
-    const char* pickerGroup = nullptr;
 };

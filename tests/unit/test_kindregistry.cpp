@@ -16,6 +16,7 @@
 
 #include "common/globalsfixture.h"
 #include "filter/clsfilterbase.h"
+#include "misc/clsprogramkinds.h"
 #include "panel/clsfiltersection.h"
 #include "panel/clsmodifiersection.h"
 #include "param/clsattribute.h"
@@ -72,7 +73,8 @@ std::vector<std::string> RangesHolding(const CommandIds& ids, int id) {
 }
 
 // What is wrong with the registered kinds, one line per fault.
-std::vector<std::string> KindRegistryFaults(const CommandIds& ids) {
+std::vector<std::string> KindRegistryFaults(const CommandIds& ids, const std::vector<wxString>& modifierKinds,
+                                            const std::vector<wxString>& filterKinds) {
     std::vector<std::string> faults;
     auto fault = [&faults](const wxString& className, const std::string& what) {
         faults.push_back(std::string(className.utf8_str()) + ": " + what);
@@ -91,8 +93,9 @@ std::vector<std::string> KindRegistryFaults(const CommandIds& ids) {
             fault(className, "menu id " + std::to_string(id) + " is also " + range);
     };
 
-    const std::vector<wxString> objectClasses = SceneObjFactory::ClassNames();
-    for (const wxString& className : ModifierFactory::ClassNames()) {
+    // The object classes the menus name, and "" for any other class.
+    std::set<wxString> objectClasses = {wxString()};
+    for (const wxString& className : modifierKinds) {
         const ModifierSectionFlags* section = ModifierSectionFactory::FindFlags(className);
         if (!section) {
             fault(className, "has no section");
@@ -108,9 +111,9 @@ std::vector<std::string> KindRegistryFaults(const CommandIds& ids) {
             const wxString where = place.objectClass;
             if (!placed.insert(where).second)
                 fault(className, "is listed twice in the menu of \"" + std::string(where.utf8_str()) + "\"");
-            if (!where.empty() &&
-                std::find(objectClasses.begin(), objectClasses.end(), where) == objectClasses.end())
+            if (!where.empty() && !SceneObjFactory::IsRegistered(where))
                 fault(className, "names the unknown object class \"" + std::string(where.utf8_str()) + "\"");
+            objectClasses.insert(where);
         }
         if (placed.empty()) fault(className, "has no place in any add menu");
     }
@@ -137,7 +140,7 @@ std::vector<std::string> KindRegistryFaults(const CommandIds& ids) {
         }
 
     std::map<int, wxString> filterAt;
-    for (const wxString& className : FilterFactory::ClassNames()) {
+    for (const wxString& className : filterKinds) {
         const FilterSectionFlags* section = FilterSectionFactory::FindFlags(className);
         if (!section) {
             fault(className, "has no section");
@@ -167,9 +170,9 @@ using KindRegistryTest = testutil::GlobalsFixture;
 TEST_F(KindRegistryTest, EveryKindHasASectionAnOwnIdAndAPlace) {
     const CommandIds ids = ReadCommandIds();
     ASSERT_GT(ids.named.size(), 100u) << "the command id header was not read";
-    ASSERT_FALSE(ModifierFactory::ClassNames().empty());
-    ASSERT_FALSE(FilterFactory::ClassNames().empty());
-    EXPECT_EQ(Joined(KindRegistryFaults(ids)), "");
+    EXPECT_EQ(ProgramModifierKinds().size(), 21u);
+    EXPECT_EQ(ProgramFilterKinds().size(), 9u);
+    EXPECT_EQ(Joined(KindRegistryFaults(ids, ProgramModifierKinds(), ProgramFilterKinds())), "");
 }
 
 // The check finds each fault in a kind registered beside the program's own:
@@ -232,13 +235,15 @@ TEST_F(KindRegistryTest, EachFaultOfARegistrationIsFound) {
         // where the case is its missing name.
         if (c.menuId == freeId && std::string(c.what) != "id without a constant")
             known.named["kAddProbe"] = freeId;
-        const std::string faults = Joined(KindRegistryFaults(known));
+        std::vector<wxString> kinds = ProgramModifierKinds();
+        kinds.push_back(probe);
+        const std::string faults = Joined(KindRegistryFaults(known, kinds, ProgramFilterKinds()));
         EXPECT_NE(faults.find(c.expected), std::string::npos) << faults;
         ModifierFactory::Unregister(probe);
         ModifierSectionFactory::Unregister(probe);
     }
     // Unregistered again, the program's own kinds are sound.
-    EXPECT_EQ(Joined(KindRegistryFaults(ids)), "");
+    EXPECT_EQ(Joined(KindRegistryFaults(ids, ProgramModifierKinds(), ProgramFilterKinds())), "");
 }
 
 } // namespace
