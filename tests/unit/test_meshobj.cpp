@@ -9,6 +9,7 @@
 
 #include <wx/filefn.h>
 
+#include "common/wxstringprint.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/objfixtures.h"
@@ -21,8 +22,6 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "sceneobj/object/clsmeshobj.h"
-
-void PrintTo(const wxString& s, std::ostream* os);
 
 namespace {
 

@@ -3,6 +3,7 @@
 // whose lines try to rename a parameter group that belongs to its object.
 #include <gtest/gtest.h>
 
+#include "common/wxstringprint.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "core/clsconftextformat.h"
@@ -12,8 +13,6 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdatactrl.h"
-
-void PrintTo(const wxString& s, std::ostream* os);
 
 namespace {
 

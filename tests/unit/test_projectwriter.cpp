@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/wxstringprint.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/savefaults.h"
@@ -24,8 +25,6 @@
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdatactrl.h"
-
-void PrintTo(const wxString& s, std::ostream* os);
 
 namespace {
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clsrequestreceiver.h"
+#include "common/wxstringprint.h"
 #include "common/globalsfixture.h"
 #include "common/noticelog.h"
 #include "common/logcapture.h"
@@ -15,10 +16,6 @@
 #include "param/clsparamgroup.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
-
-void PrintTo(const wxString& s, std::ostream* os) {
-    *os << '"' << s.utf8_string() << '"';
-}
 
 namespace {
 

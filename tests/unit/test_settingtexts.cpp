@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/wxstringprint.h"
+
 extern "C" {
 #include <lauxlib.h>
 #include <lua.h>
@@ -18,8 +20,6 @@ extern "C" {
 #include "core/clsconftextformat.h"
 #include "fileio/clsprojectreader.h"
 #include "fileio/clsprojectwriter.h"
-
-void PrintTo(const wxString& s, std::ostream* os);
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/wxstringprint.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
@@ -26,8 +27,6 @@
 #include "sceneobj/object/clsprimitive.h"
 #include "sceneobj/object/clstextobj.h"
 #include "sceneobj/object/clstextprop.h"
-
-void PrintTo(const wxString& s, std::ostream* os);
 
 namespace {
 
