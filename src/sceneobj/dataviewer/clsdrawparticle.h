@@ -147,6 +147,15 @@ private:
     // mesh's facets to show are drawn as impostors (point sprites) instead.
     void DrawSpheresInstanced(const ParticleForRender_cls& set, const std::vector<ShadingRecord>& records,
                               PrimitiveMesh& mesh, int sphereLevel, bool twist);
+    // Its steps: the instances and runs of the drawn spheres in drawing order
+    // (with whether blending may stay off), their upload into the instance
+    // buffer, and one run's draw with the program bound.
+    template <class Plan, class Small>
+    void CollectSphereInstances(const ParticleForRender_cls& set, const std::vector<ShadingRecord>& records,
+                                const Plan& plan, const Small& small, bool twist);
+    void UploadSphereInstances();
+    void DrawSphereRun(const SphereRun& run, const ShadingRecord& r, PrimitiveMesh& mesh,
+                       const float (&viewport)[4], const float (&ray)[9]);
     void DrawSphereShadowVolumes(const ParticleForRender_cls& set, int ensembleSample, int sphereLevel,
                                  bool twist, ParticleMaterialSlots materials);
     void MakeBillboardMatrices(const Matrix44f_cls& base, const Matrix44f_cls& object, float out[5][16],

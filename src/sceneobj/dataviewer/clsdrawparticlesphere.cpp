@@ -498,46 +498,51 @@ void DrawParticle::DrawSpheresOneByOne(const ParticleForRender_cls& set,
     }
 }
 
-void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
-                                        const std::vector<ShadingRecord>& records, PrimitiveMesh& mesh,
-                                        int sphereLevel, bool twist) {
-    ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
-    const int64_t n = set.mNum;
-    const SortPair* order = set.mpSortPair.get();
-    // Runs of sort entries with one material slot, in drawing order; each
-    // becomes one instanced draw, so blending sees the spheres in the same
-    // order as when they are drawn one by one.
-    using Run = SphereRun;
-    const ImpostorChoice small(sphereLevel);
+namespace {
+
+// What the instanced draw decides per material slot before it walks the
+// particles.
+struct SphereSlotPlan {
     float ray[9] = {};
-    const bool rays = small.Usable() && small.RayMatrix(ray);
+    bool rays = false;
     bool keepBackFaces = false;
-    for (const ShadingRecord& r : records)
-        if (r.kind == 2 && r.toon.boldness != 0.0f) keepBackFaces = true;
     // Gouraud colours are the mesh's vertices', flat shading shows its
     // facets, and without culling its inside shows through: those stay meshes.
-    bool mayImpostor[kParticleMaterialSlots + 1];
-    for (int a = 0; a <= kParticleMaterialSlots; ++a) {
-        const ShadingRecord& r = records[static_cast<size_t>(a)];
-        mayImpostor[a] = rays && !keepBackFaces && (r.kind == 1 || r.kind == 2) && !r.phong.flat &&
-                         mSphereImpostor[r.kind];
-    }
+    bool mayImpostor[kParticleMaterialSlots + 1] = {};
     // Slots whose programs get the same uniforms share runs: they differ only
     // in the colour-table rows that each instance names.
-    int programSlot[kParticleMaterialSlots + 1];
-    int kinds[kParticleMaterialSlots + 1];
+    int programSlot[kParticleMaterialSlots + 1] = {};
+    int kinds[kParticleMaterialSlots + 1] = {};
+};
+
+SphereSlotPlan PlanSphereSlots(const std::vector<DrawParticle::ShadingRecord>& records,
+                               const ImpostorChoice& small, const bool (&impostorProgram)[3]) {
+    SphereSlotPlan plan;
+    plan.rays = small.Usable() && small.RayMatrix(plan.ray);
+    for (const DrawParticle::ShadingRecord& r : records)
+        if (r.kind == 2 && r.toon.boldness != 0.0f) plan.keepBackFaces = true;
     for (int a = 0; a <= kParticleMaterialSlots; ++a) {
-        programSlot[a] = a;
-        kinds[a] = records[static_cast<size_t>(a)].kind;
+        const DrawParticle::ShadingRecord& r = records[static_cast<size_t>(a)];
+        plan.mayImpostor[a] = plan.rays && !plan.keepBackFaces && (r.kind == 1 || r.kind == 2) &&
+                              !r.phong.flat && impostorProgram[r.kind];
+    }
+    for (int a = 0; a <= kParticleMaterialSlots; ++a) {
+        plan.programSlot[a] = a;
+        plan.kinds[a] = records[static_cast<size_t>(a)].kind;
         for (int b = 0; b < a; ++b)
             if (SameUniforms(records[static_cast<size_t>(a)], records[static_cast<size_t>(b)])) {
-                programSlot[a] = b;
+                plan.programSlot[a] = b;
                 break;
             }
     }
-    // Everything the walk below reads: the particles (their arrays, and the
-    // versions that every change of them raises), the twist, the view that
-    // decides the impostors, and the slots' programs.
+    return plan;
+}
+
+// Everything the walk over the particles reads: the particles (their
+// arrays, and the versions that every change of them raises), the twist,
+// the view that decides the impostors, and the slots' programs.
+std::vector<unsigned char> SphereDrawKey(const ParticleForRender_cls& set, bool twist,
+                                         const ImpostorChoice& small, const SphereSlotPlan& plan) {
     std::vector<unsigned char> key;
     auto keep = [&key](const void* p, size_t bytes) {
         const auto* b = static_cast<const unsigned char*>(p);
@@ -558,81 +563,166 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
                                  twist ? 1 : 0};
     keep(versions, sizeof versions);
     small.Describe(keep);
-    const int flags[2] = {rays ? 1 : 0, keepBackFaces ? 1 : 0};
+    const int flags[2] = {plan.rays ? 1 : 0, plan.keepBackFaces ? 1 : 0};
     keep(flags, sizeof flags);
-    for (bool may : mayImpostor) {
+    for (bool may : plan.mayImpostor) {
         const int m = may ? 1 : 0;
         keep(&m, sizeof m);
     }
-    keep(programSlot, sizeof programSlot);
-    keep(kinds, sizeof kinds);
-    const bool again = mVBOSphereInstance != 0 && key == mSphereDrawKey;
-    std::vector<Run>& runs = mSphereRuns;
-    if (!again) {
-        mSphereDrawKey.clear();
-        // Where every drawn sphere comes out with alpha 1, blending with
-        // (1, 1 - alpha) gives the sphere's own colour: it is left off.
-        bool opaque = AlphaRowsOpaque(set);
-        runs.clear();
-        mSphereInstances.clear();
-        mSphereInstances.reserve(static_cast<size_t>(n));
-        for (int64_t e = 0; e < n; ++e) {
-            int32_t i = 0;
-            float alpha = 0.0f, s = 0.0f;
-            if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
-            const int slot = programSlot[SlotOf(set, i)];
-            const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
-            const bool impostor = mayImpostor[slot] && small.Small(p, s);
-            // The projected-normal program's alpha is always 1.
-            if (opaque && records[static_cast<size_t>(slot)].kind <= 2) opaque = OpaqueSphere(set, i, alpha);
-            if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
-                runs.push_back(Run{slot, impostor, e, e, mSphereInstances.size(), 0});
-            runs.back().endEntry = e + 1;
-            ++runs.back().instances;
-            SphereInstance inst;
-            inst.placement[0] = p[0];
-            inst.placement[1] = p[1];
-            inst.placement[2] = p[2];
-            inst.placement[3] = s;
-            if (twist) {
-                TwistQuaternion(set.mpID[i], inst.twist);
-            } else {
-                inst.twist[0] = inst.twist[1] = inst.twist[2] = 0.0f;
-                inst.twist[3] = 1.0f;
-            }
-            inst.curveST[0] = set.mpCurveU[i];
-            inst.curveST[1] = set.mpCurveV[i];
-            inst.alpha = alpha;
-            inst.flags = set.mpMatFlag[i];
-            mSphereInstances.push_back(inst);
-        }
-        mSphereOpaque = opaque;
-        if (mSphereInstances.empty()) return;
-        if (mVBOSphereInstance == 0) {
-            glGenBuffers(1, &mVBOSphereInstance);
-            mSphereInstanceBytes = 0;
-        }
-        glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
-        // The buffer keeps its storage from frame to frame: new storage for
-        // every frame would fault in fresh pages each time.
-        const size_t instanceBytes = mSphereInstances.size() * sizeof(SphereInstance);
-        if (instanceBytes > mSphereInstanceBytes || !glBufferSubData) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data(),
-                         GL_STREAM_DRAW);
-            mSphereInstanceBytes = instanceBytes;
+    keep(plan.programSlot, sizeof plan.programSlot);
+    keep(plan.kinds, sizeof plan.kinds);
+    return key;
+}
+
+} // namespace
+
+template <class Plan, class Small>
+void DrawParticle::CollectSphereInstances(const ParticleForRender_cls& set,
+                                          const std::vector<ShadingRecord>& records, const Plan& plan,
+                                          const Small& small, bool twist) {
+    const int64_t n = set.mNum;
+    const SortPair* order = set.mpSortPair.get();
+    // Runs of sort entries with one material slot, in drawing order; each
+    // becomes one instanced draw, so blending sees the spheres in the same
+    // order as when they are drawn one by one.
+    std::vector<SphereRun>& runs = mSphereRuns;
+    // Where every drawn sphere comes out with alpha 1, blending with
+    // (1, 1 - alpha) gives the sphere's own colour: it is left off.
+    bool opaque = AlphaRowsOpaque(set);
+    runs.clear();
+    mSphereInstances.clear();
+    mSphereInstances.reserve(static_cast<size_t>(n));
+    for (int64_t e = 0; e < n; ++e) {
+        int32_t i = 0;
+        float alpha = 0.0f, s = 0.0f;
+        if (!DrawnEntry(set, order, e, i, alpha, s)) continue;
+        const int slot = plan.programSlot[SlotOf(set, i)];
+        const float* p = &set.mpXYZ[3 * static_cast<int64_t>(i)];
+        const bool impostor = plan.mayImpostor[slot] && small.Small(p, s);
+        // The projected-normal program's alpha is always 1.
+        if (opaque && records[static_cast<size_t>(slot)].kind <= 2) opaque = OpaqueSphere(set, i, alpha);
+        if (runs.empty() || runs.back().slot != slot || runs.back().impostor != impostor)
+            runs.push_back(SphereRun{slot, impostor, e, e, mSphereInstances.size(), 0});
+        runs.back().endEntry = e + 1;
+        ++runs.back().instances;
+        SphereInstance inst;
+        inst.placement[0] = p[0];
+        inst.placement[1] = p[1];
+        inst.placement[2] = p[2];
+        inst.placement[3] = s;
+        if (twist) {
+            TwistQuaternion(set.mpID[i], inst.twist);
         } else {
-            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes),
-                            mSphereInstances.data());
+            inst.twist[0] = inst.twist[1] = inst.twist[2] = 0.0f;
+            inst.twist[3] = 1.0f;
         }
+        inst.curveST[0] = set.mpCurveU[i];
+        inst.curveST[1] = set.mpCurveV[i];
+        inst.alpha = alpha;
+        inst.flags = set.mpMatFlag[i];
+        mSphereInstances.push_back(inst);
+    }
+    mSphereOpaque = opaque;
+}
+
+void DrawParticle::UploadSphereInstances() {
+    if (mVBOSphereInstance == 0) {
+        glGenBuffers(1, &mVBOSphereInstance);
+        mSphereInstanceBytes = 0;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
+    // The buffer keeps its storage from frame to frame: new storage for
+    // every frame would fault in fresh pages each time.
+    const size_t instanceBytes = mSphereInstances.size() * sizeof(SphereInstance);
+    if (instanceBytes > mSphereInstanceBytes || !glBufferSubData) {
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data(),
+                     GL_STREAM_DRAW);
+        mSphereInstanceBytes = instanceBytes;
+    } else {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(instanceBytes), mSphereInstances.data());
+    }
+}
+
+void DrawParticle::DrawSphereRun(const SphereRun& run, const ShadingRecord& r, PrimitiveMesh& mesh,
+                                 const float (&viewport)[4], const float (&ray)[9]) {
+    const GLint locs[5] = {mSpherePlaceAttr[r.kind][0], mSpherePlaceAttr[r.kind][1], mSphereAttr[r.kind][0],
+                           mSphereAttr[r.kind][1], mSphereAttr[r.kind][2]};
+    const size_t offsets[5] = {offsetof(SphereInstance, placement), offsetof(SphereInstance, twist),
+                               offsetof(SphereInstance, curveST), offsetof(SphereInstance, alpha),
+                               offsetof(SphereInstance, flags)};
+    const GLint sizes[5] = {4, 4, 2, 1, 1};
+    // Impostors are one vertex per sphere, meshes one instance.
+    const GLuint divisor = run.impostor ? 0 : 1;
+    const size_t base = run.firstInstance * sizeof(SphereInstance);
+    glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
+    for (int k = 0; k < 5; ++k) {
+        if (locs[k] < 0) continue;
+        const GLuint loc = static_cast<GLuint>(locs[k]);
+        const void* at = reinterpret_cast<const void*>(base + offsets[k]);
+        if (k == 4)
+            glVertexAttribIPointer(loc, 1, GL_INT, sizeof(SphereInstance), at);
+        else
+            glVertexAttribPointer(loc, sizes[k], GL_FLOAT, GL_FALSE, sizeof(SphereInstance), at);
+        glVertexAttribDivisor(loc, divisor);
+        glEnableVertexAttribArray(loc);
+    }
+    if (run.impostor) {
+        ::glVertexPointer(3, GL_FLOAT, sizeof(SphereInstance),
+                          reinterpret_cast<const void*>(base + offsetof(SphereInstance, placement)));
+        ::glDisableClientState(GL_NORMAL_ARRAY);
+        ::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        const GLboolean pointSize = ::glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
+        const GLboolean smooth = ::glIsEnabled(GL_POINT_SMOOTH);
+        ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        ::glDisable(GL_POINT_SMOOTH);
+        // Uniform locations are the bound variant's own.
+        const GLuint program = REQUIRE_GLOBAL(gShaderLibrary).GetCurrentProgram();
+        glUniform4f(glGetUniformLocation(program, "impostorViewport"), viewport[0], viewport[1], viewport[2],
+                    viewport[3]);
+        glUniformMatrix3fv(glGetUniformLocation(program, "impostorRay"), 1, GL_FALSE, ray);
+        ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
+        if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
+        if (smooth) ::glEnable(GL_POINT_SMOOTH);
+        BindSphereMesh(mesh);
+    } else {
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.triangleIndexCount, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(run.instances));
+    }
+    for (int k = 0; k < 5; ++k) {
+        if (locs[k] < 0) continue;
+        const GLuint loc = static_cast<GLuint>(locs[k]);
+        glDisableVertexAttribArray(loc);
+        glVertexAttribDivisor(loc, 0);
+    }
+    // Values left behind by the arrays are undefined; later draws of these
+    // programs rely on the placement's defaults.
+    IdentityPlacement(mSpherePlaceAttr[r.kind]);
+}
+
+void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
+                                        const std::vector<ShadingRecord>& records, PrimitiveMesh& mesh,
+                                        int sphereLevel, bool twist) {
+    ShaderLibrary& lib = REQUIRE_GLOBAL(gShaderLibrary);
+    const ImpostorChoice small(sphereLevel);
+    const SphereSlotPlan plan = PlanSphereSlots(records, small, mSphereImpostor);
+    std::vector<unsigned char> key = SphereDrawKey(set, twist, small, plan);
+    // The same particles under the same view and shading are drawn again
+    // from the runs and the buffer as they stand.
+    if (mVBOSphereInstance == 0 || key != mSphereDrawKey) {
+        mSphereDrawKey.clear();
+        CollectSphereInstances(set, records, plan, small, twist);
+        if (mSphereInstances.empty()) return;
+        UploadSphereInstances();
         mSphereDrawKey.swap(key);
     }
-    if (runs.empty()) return;
+    if (mSphereRuns.empty()) return;
     const bool opaque = mSphereOpaque;
     const GLboolean blend = ::glIsEnabled(GL_BLEND);
     if (opaque) ::glDisable(GL_BLEND);
+    const float viewport[4] = {small.Viewport(0), small.Viewport(1), small.Viewport(2), small.Viewport(3)};
     int previousSlot = -1;
     bool previousSprites = false;
-    for (const Run& run : runs) {
+    for (const SphereRun& run : mSphereRuns) {
         const ShadingRecord& r = records[static_cast<size_t>(run.slot)];
         if (r.kind > 2) {
             // The projected-normal program knows nothing of instances.
@@ -647,58 +737,7 @@ void DrawParticle::DrawSpheresInstanced(const ParticleForRender_cls& set,
             previousSlot = run.slot;
             previousSprites = run.impostor;
         }
-        const GLint locs[5] = {mSpherePlaceAttr[r.kind][0], mSpherePlaceAttr[r.kind][1],
-                               mSphereAttr[r.kind][0], mSphereAttr[r.kind][1], mSphereAttr[r.kind][2]};
-        const size_t offsets[5] = {offsetof(SphereInstance, placement), offsetof(SphereInstance, twist),
-                                   offsetof(SphereInstance, curveST), offsetof(SphereInstance, alpha),
-                                   offsetof(SphereInstance, flags)};
-        const GLint sizes[5] = {4, 4, 2, 1, 1};
-        // Impostors are one vertex per sphere, meshes one instance.
-        const GLuint divisor = run.impostor ? 0 : 1;
-        const size_t base = run.firstInstance * sizeof(SphereInstance);
-        glBindBuffer(GL_ARRAY_BUFFER, mVBOSphereInstance);
-        for (int k = 0; k < 5; ++k) {
-            if (locs[k] < 0) continue;
-            const GLuint loc = static_cast<GLuint>(locs[k]);
-            const void* at = reinterpret_cast<const void*>(base + offsets[k]);
-            if (k == 4)
-                glVertexAttribIPointer(loc, 1, GL_INT, sizeof(SphereInstance), at);
-            else
-                glVertexAttribPointer(loc, sizes[k], GL_FLOAT, GL_FALSE, sizeof(SphereInstance), at);
-            glVertexAttribDivisor(loc, divisor);
-            glEnableVertexAttribArray(loc);
-        }
-        if (run.impostor) {
-            ::glVertexPointer(3, GL_FLOAT, sizeof(SphereInstance),
-                              reinterpret_cast<const void*>(base + offsetof(SphereInstance, placement)));
-            ::glDisableClientState(GL_NORMAL_ARRAY);
-            ::glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-            const GLboolean pointSize = ::glIsEnabled(GL_VERTEX_PROGRAM_POINT_SIZE);
-            const GLboolean smooth = ::glIsEnabled(GL_POINT_SMOOTH);
-            ::glEnable(GL_VERTEX_PROGRAM_POINT_SIZE);
-            ::glDisable(GL_POINT_SMOOTH);
-            // Uniform locations are the bound variant's own.
-            const GLuint program = lib.GetCurrentProgram();
-            glUniform4f(glGetUniformLocation(program, "impostorViewport"), small.Viewport(0),
-                        small.Viewport(1), small.Viewport(2), small.Viewport(3));
-            glUniformMatrix3fv(glGetUniformLocation(program, "impostorRay"), 1, GL_FALSE, ray);
-            ::glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(run.instances));
-            if (!pointSize) ::glDisable(GL_VERTEX_PROGRAM_POINT_SIZE);
-            if (smooth) ::glEnable(GL_POINT_SMOOTH);
-            BindSphereMesh(mesh);
-        } else {
-            glDrawElementsInstanced(GL_TRIANGLES, mesh.triangleIndexCount, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(run.instances));
-        }
-        for (int k = 0; k < 5; ++k) {
-            if (locs[k] < 0) continue;
-            const GLuint loc = static_cast<GLuint>(locs[k]);
-            glDisableVertexAttribArray(loc);
-            glVertexAttribDivisor(loc, 0);
-        }
-        // Values left behind by the arrays are undefined; later draws of these
-        // programs rely on the placement's defaults.
-        IdentityPlacement(mSpherePlaceAttr[r.kind]);
+        DrawSphereRun(run, r, mesh, viewport, plan.ray);
     }
     if (opaque && blend) ::glEnable(GL_BLEND);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
