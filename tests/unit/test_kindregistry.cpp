@@ -4,6 +4,7 @@
 // place in a menu of a class that exists; a kind listed twice in one menu, or
 // an id another command also answers, would add the wrong thing or nothing.
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <map>
 #include <regex>
