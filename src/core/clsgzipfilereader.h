@@ -51,7 +51,6 @@ private:
     wxString mPath;
     bool mQuiet = false;
     std::unique_ptr<unsigned char[]> mIn;
-    size_t mInSize = 0;     // bytes in mIn
     int64_t mInOffset = 0;  // file offset of mIn[0]
     bool mInEnd = false;    // the file has no more bytes
     bool mStarted = false;  // the first bytes were looked at
