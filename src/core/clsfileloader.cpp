@@ -85,7 +85,6 @@ public:
     // twice the limit.
     void SetCeiling(uint64_t bytes) { mCeiling = static_cast<size_t>(std::min<uint64_t>(bytes, SIZE_MAX)); }
     void Grow(size_t n) { mSize += n; }
-    void Truncate(size_t n) { mSize = std::min(mSize, n); }
     size_t Size() const { return mSize; }
     const char* Data() const { return mData.get(); }
     int64_t RefusedBytes() const { return mRefused; }
@@ -287,8 +286,6 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
             buf.Grow(static_cast<size_t>(got));
             if (static_cast<size_t>(got) < chunk) break;
         }
-        // A damaged member after whole ones: its first bytes are no data.
-        buf.Truncate(static_cast<size_t>(in.DataBytes()));
         return true;
     }
     const WholeGzip whole = ReadGzipWhole(fd, path, limits, buf);
@@ -333,7 +330,6 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
                 return false;
             }
         }
-        total = static_cast<uint64_t>(in.DataBytes());
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         ::close(fd);

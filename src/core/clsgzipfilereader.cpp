@@ -113,12 +113,12 @@ void GzipStream::Fail(bool truncated, const char* msg) {
                          msg ? msg : "error");
         return;
     }
-    // The members before are whole and checked; the data end with them.
+    // The members before are whole and checked; the data end where the
+    // damage was found.
     mEnded = true;
-    mDamagedAfter = mMemberEndProduced;
     if (!mQuiet)
-        wxLogWarning("Reading %s: the gzip member from byte %lld is %s (%s); the data end with the %d "
-                     "complete member(s) before it",
+        wxLogWarning("Reading %s: the gzip member from byte %lld is %s (%s); the data end there, after "
+                     "%d complete member(s)",
                      mPath, static_cast<long long>(mMemberEndOffset), truncated ? "cut short" : "damaged",
                      msg ? msg : "error", mMembers);
 }
@@ -189,7 +189,6 @@ int64_t GzipStream::Read(void* dst, int64_t n) {
             mInMember = false;
             ++mMembers;
             mMemberEndOffset = InputOffset();
-            mMemberEndProduced = mProduced + total;
             continue;
         }
         if (r == Z_OK) continue;

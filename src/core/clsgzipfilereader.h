@@ -12,15 +12,16 @@
 
 // The data of a gzip file, inflated piece by piece into the caller's memory.
 // A file may hold several gzip members one after another; their data follow
-// each other. What comes after the last complete member and is not itself a
-// complete member (other bytes, a damaged or cut-short member) is left out
-// with one log record: the data end there. Only a first member that is
-// damaged or cut short makes the stream broken. A file that does not begin
+// each other. Bytes after a member that begin no member are left out, and a
+// later member that is damaged or cut short ends the data where the damage
+// is found; either is told in one log record. Only a first member that is
+// damaged or cut short makes the stream broken. Every reader of a file
+// inflates the same bytes, whatever pieces it asks for. A file that does not begin
 // as gzip data is taken byte for byte, as zlib's reader takes it.
 class GzipStream {
 public:
-    // Takes the open file descriptor over. quiet: no log records (a pass
-    // that only measures the data before they are read for real).
+    // Takes the open file descriptor over. quiet: no log records (a second
+    // pass over a file whose first pass told them).
     GzipStream(int fd, const wxString& path, bool quiet = false);
     ~GzipStream();
     GzipStream(const GzipStream&) = delete;
@@ -33,10 +34,6 @@ public:
     bool Broken() const { return mBroken; }
     // Data bytes handed out so far.
     int64_t Produced() const { return mProduced; }
-    // The bytes that are the file's data, once the end is reached: those
-    // handed out, but only up to the end of the last complete member when a
-    // damaged member followed it (its first bytes were handed out already).
-    int64_t DataBytes() const { return mDamagedAfter >= 0 ? mDamagedAfter : mProduced; }
 
 private:
     // At least k input bytes at the inflater's input, unless the file ends.
@@ -61,9 +58,7 @@ private:
     bool mBroken = false;
     bool mReadError = false;
     int64_t mProduced = 0;
-    int64_t mMemberEndOffset = 0;   // file offset after the last complete member
-    int64_t mMemberEndProduced = 0; // data bytes up to there
-    int64_t mDamagedAfter = -1;
+    int64_t mMemberEndOffset = 0; // file offset after the last complete member
 };
 
 // A whole gzip file in memory, to be inflated in one call (about twice as

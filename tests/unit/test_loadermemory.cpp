@@ -178,10 +178,11 @@ TEST_F(LoaderMemoryTest, DataLoadsBeyondTheLimitNameIt) {
     }
 }
 
-// Every gzip reader takes the members of a file one after another and ends
-// the data after the last complete one: bytes that begin no member, and a
-// member that is damaged or cut short, are left out with one record; only a
-// damaged first member fails the read.
+// Every gzip reader takes the members of a file one after another: bytes
+// after a member that begin no member are left out, and a later member that
+// is damaged or cut short ends the data where the damage is found, each with
+// one record, and every reader gives the same bytes; only a damaged first
+// member fails the read.
 TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     const std::string a = Text(300000, 5);
     const std::string b = Text(200000, 6);
@@ -197,53 +198,45 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
         const char* what;
         std::string bytes;
         bool reads;
-        std::string data;   // what the loaders give
+        std::string data;   // what the loaders give, or how they begin
+        bool exact;         // the data are all they give
         const char* record; // the one record, if any
     } rows[] = {
-        {"two members", gzA + gzB, true, a + b, nullptr},
-        {"bytes after the member", gzA + std::string(40, 'x'), true, a, "40 bytes after its gzip data"},
-        {"zeros after the member", gzA + std::string(512, '\0'), true, a, "512 bytes after its gzip data"},
-        {"a damaged member after a whole one", gzA + damagedB, true, a, "is damaged"},
-        {"a cut member after a whole one", gzA + gzB.substr(0, gzB.size() / 2), true, a, "is cut short"},
-        {"a damaged first member", damagedA + gzB, false, "", "damaged gzip stream"},
+        {"two members", gzA + gzB, true, a + b, true, nullptr},
+        {"bytes after the member", gzA + std::string(40, 'x'), true, a, true, "40 bytes after its gzip data"},
+        {"zeros after the member", gzA + std::string(512, '\0'), true, a, true,
+         "512 bytes after its gzip data"},
+        {"a damaged member after a whole one", gzA + damagedB, true, a, false, "is damaged"},
+        {"a cut member after a whole one", gzA + gzB.substr(0, gzB.size() / 2), true, a, false,
+         "is cut short"},
+        {"a damaged first member", damagedA + gzB, false, "", true, "damaged gzip stream"},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
         ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), r.bytes));
-        {
-            testutil::LogCapture log;
-            std::unique_ptr<char[]> buf;
-            uint64_t length = 0;
-            ASSERT_EQ(LoadFileBuffer(buf, dir.Path("f.gz"), length), r.reads);
-            if (r.reads) {
-                EXPECT_EQ(std::string(buf.get(), length - 1), r.data);
-            }
-            std::string out;
-            ASSERT_EQ(LoadTextFile(out, dir.Path("f.gz")), r.reads);
-            if (r.reads) {
-                EXPECT_EQ(out, r.data + std::string(1, '\0'));
-            }
-            if (r.record) {
-                EXPECT_EQ(log.Count(r.record), 2) << (log.messages.empty() ? "" : log.messages[0]);
-            } else {
-                EXPECT_TRUE(log.messages.empty()) << log.messages[0];
-            }
+        testutil::LogCapture log;
+        std::unique_ptr<char[]> buf;
+        uint64_t length = 0;
+        ASSERT_EQ(LoadFileBuffer(buf, dir.Path("f.gz"), length), r.reads);
+        std::string out;
+        ASSERT_EQ(LoadTextFile(out, dir.Path("f.gz")), r.reads);
+        // The streaming reader a volume step is inflated with.
+        GzipFileReader in;
+        ASSERT_TRUE(in.Open(dir.Path("f.gz")));
+        std::string streamed(a.size() + b.size() + 16, '\0');
+        streamed.resize(static_cast<size_t>(in.Read(&streamed[0], static_cast<int64_t>(streamed.size()))));
+        EXPECT_EQ(in.Broken(), !r.reads);
+        if (r.reads) {
+            const std::string loaded(buf.get(), length - 1);
+            EXPECT_EQ(r.exact ? loaded : loaded.substr(0, r.data.size()), r.data);
+            EXPECT_LE(loaded.size(), a.size() + b.size());
+            EXPECT_EQ(out, loaded + std::string(1, '\0'));
+            EXPECT_EQ(streamed, loaded);
         }
-        {
-            // The streaming reader a volume step is inflated with.
-            testutil::LogCapture log;
-            GzipFileReader in;
-            ASSERT_TRUE(in.Open(dir.Path("f.gz")));
-            std::string got(a.size() + b.size() + 16, '\0');
-            const int64_t n = in.Read(&got[0], static_cast<int64_t>(got.size()));
-            EXPECT_EQ(in.Broken(), !r.reads);
-            if (r.reads) {
-                ASSERT_GE(n, static_cast<int64_t>(r.data.size()));
-                EXPECT_EQ(got.substr(0, r.data.size()), r.data);
-            }
-            if (r.record) {
-                EXPECT_EQ(log.Count(r.record), 1);
-            }
+        if (r.record) {
+            EXPECT_EQ(log.Count(r.record), 3) << (log.messages.empty() ? "" : log.messages[0]);
+        } else {
+            EXPECT_TRUE(log.messages.empty()) << log.messages[0];
         }
     }
 }
