@@ -473,6 +473,12 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
         return nullptr;
     }
     fseeko(f.get(), 0, SEEK_SET);
+    // Charged while it is filled; the caller holds what it keeps.
+    MemoryAccount::Charge charge;
+    if (!charge.Add(static_cast<int64_t>(len) + 1)) {
+        LogRefused(path, static_cast<int64_t>(len) + 1);
+        return nullptr;
+    }
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(len) + 1]);
     size_t got = len ? std::fread(buf.get(), 1, static_cast<size_t>(len), f.get()) : 0;
     if (got != static_cast<size_t>(len)) {
