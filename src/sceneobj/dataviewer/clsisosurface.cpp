@@ -102,9 +102,13 @@ std::vector<uint32_t> BlockAdjacency(const IsosurfMesh_cls::Block& block) {
 
 std::atomic<Isosurface_cls::BuildHook> gIsosurfaceBuildHook{nullptr};
 
-// Builds running at once per object: more would only share the cores and
-// hold more voxel copies; the others wait their turn.
+// Builds running at once in the whole program: more would only share the
+// cores (each build marches its blocks on every worker) and hold more voxel
+// copies, and builds that grow their meshes side by side under the memory
+// limit can each take part of the room and all be refused; the others wait
+// their turn.
 constexpr int kIsosurfaceRunningBuilds = 2;
+std::atomic<int> gIsosurfaceBuildsRunning{0};
 
 } // namespace
 
@@ -185,6 +189,7 @@ protected:
         mBuild.voxels.data16.reset();
         mBuild.voxelCharge.Reset();
         mBuild.built.store(true, std::memory_order_release);
+        gIsosurfaceBuildsRunning.fetch_sub(1, std::memory_order_relaxed);
         // The main thread takes the mesh over in the redraw this asks for;
         // the request itself is made there, where requests are queued.
         if (wxAppConsole* app = wxAppConsole::GetInstance())
@@ -271,22 +276,18 @@ void Isosurface_cls::CollectBuilds() {
     mStopping.erase(std::remove_if(mStopping.begin(), mStopping.end(),
                                    [](const std::unique_ptr<MeshBuild>& b) { return b->Ended(); }),
                     mStopping.end());
-    int running = static_cast<int>(mStopping.size());
     for (auto& slot : mSlots) {
         MeshBuild* build = slot->build.get();
         if (!build || !build->launched) continue;
-        if (!build->built.load(std::memory_order_acquire)) {
-            ++running;
-            continue;
-        }
+        if (!build->built.load(std::memory_order_acquire)) continue;
         std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build->mesh);
         const MeshKey key = build->key;
-        // The worker may still be posting its redraw request.
-        if (!build->Ended()) mStopping.push_back(std::move(slot->build));
-        slot->build.reset();
         const int64_t refused = build->refusedBytes ? build->refusedBytes
                                 : mesh->OverLimit() ? mesh->GetRefusedBytes()
                                                     : 0;
+        // The worker may still be posting its redraw request.
+        if (!build->Ended()) mStopping.push_back(std::move(slot->build));
+        slot->build.reset();
         if (refused > 0) {
             if (!mOverLimitLogged) {
                 mOverLimitLogged = true;
@@ -307,11 +308,11 @@ void Isosurface_cls::CollectBuilds() {
     }
     // Builds that waited for their turn start now.
     for (auto& slot : mSlots) {
-        if (running >= kIsosurfaceRunningBuilds) break;
         MeshBuild* build = slot->build.get();
         if (!build || build->launched) continue;
+        if (gIsosurfaceBuildsRunning.load(std::memory_order_relaxed) >= kIsosurfaceRunningBuilds) break;
         build->launched = true;
-        ++running;
+        gIsosurfaceBuildsRunning.fetch_add(1, std::memory_order_relaxed);
         (new IsosurfaceBuildWorker(*build))->Launch();
     }
 }
