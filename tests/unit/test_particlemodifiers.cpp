@@ -228,16 +228,20 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         testutil::LogCapture log;
-        StateSpec spec;
-        for (auto [factor, type] : c.entries) {
-            ParticleDownsizing_cls d("ParticleDownsizing", "P");
-            d.mDownsize.SetInt(factor);
-            d.mDownsizeType.SetInt(type);
-            spec.processors.push_back(Snap(d));
-        }
         ParticleForRender_cls frame;
-        ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s));
+        // Each preparation takes its state copy over.
+        const auto prepare = [&](int32_t step) {
+            StateSpec spec;
+            for (auto [factor, type] : c.entries) {
+                ParticleDownsizing_cls d("ParticleDownsizing", "P");
+                d.mDownsize.SetInt(factor);
+                d.mDownsizeType.SetInt(type);
+                spec.processors.push_back(Snap(d));
+            }
+            ObjectStateCopy_cls* s = MakeState(spec);
+            frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s).Step(step));
+        };
+        prepare(0);
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
@@ -245,7 +249,7 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         EXPECT_EQ(frame.mNum, c.frameHolds);
         // The fall-back to the index is told, once for the object.
         const bool fallsBack = !c.ids && c.entries.back().first > 1;
-        frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s).Step(1));
+        prepare(1);
         EXPECT_EQ(log.Count("has no IDs"), fallsBack ? 1 : 0);
     }
 }
