@@ -71,14 +71,21 @@ scroll_pages() {
     local x y count
     read -r x y count <<<"$found"
     for ((i = 0; i < count; ++i)); do
-      xdotool mousemove $((x + 37 * i + 19)) $((y + 19)) click 1
+      xdotool mousemove $((x + 37 * i + 19)) $((y + 19))
+      sleep 0.3
+      xdotool click 1
       sleep 0.5
       # Over the labels at the left of the page, below the selector: a
       # label takes no wheel of its own, so the page scrolls.
+      # The pointer enters the page before the wheel turns, or the toolkit
+      # may not send the wheel to it.
       xdotool mousemove $((x + 12)) $((y + 140))
-      xdotool click --repeat 12 --delay 40 5
+      sleep 0.3
+      xdotool mousemove $((x + 13)) $((y + 141))
+      sleep 0.3
+      xdotool click --repeat 12 --delay 60 5
       sleep 0.2
-      xdotool click --repeat 12 --delay 40 4
+      xdotool click --repeat 12 --delay 60 4
       sleep 0.3
       scrolled=$((scrolled + 1))
     done
