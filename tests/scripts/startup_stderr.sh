@@ -31,11 +31,12 @@ import re, struct, sys
 data = open(sys.argv[1], "rb").read()
 h = struct.unpack(">25I", data[:100])
 size, width, height, order, bpp, line, colours = h[0], h[4], h[5], h[7], h[11], h[12], h[19]
-if bpp != 32:
+if bpp not in (24, 32):
     sys.exit(0)
+step = bpp // 8
 pixels = data[size + 12 * colours:]
-# Byte offsets of red, green and blue in a 32-bit pixel.
-at = (2, 1, 0) if order == 0 else (1, 2, 3)
+# Byte offsets of red, green and blue in a pixel of 3 or 4 bytes.
+at = (2, 1, 0) if order == 0 else ((1, 2, 3) if step == 4 else (0, 1, 2))
 frame = (128, 128, 164)
 def only(value):
     table = bytearray(256)
@@ -43,10 +44,10 @@ def only(value):
     return bytes(table)
 best = (0, 0, 0)  # length, x, y
 for y in range(height):
-    row = pixels[y * line:y * line + 4 * width]
+    row = pixels[y * line:y * line + step * width]
     mask = -1
     for channel, value in zip(at, frame):
-        mask &= int.from_bytes(row[channel::4].translate(only(value)), "big")
+        mask &= int.from_bytes(row[channel::step].translate(only(value)), "big")
     hits = mask.to_bytes(width, "big")
     for run in re.finditer(b"\x01+", hits):
         if run.end() - run.start() > best[0]:
@@ -62,9 +63,14 @@ PY
 scroll_pages() {
   local report=$1 shot
   shot=$(mktemp)
-  xwd -root -silent >"$shot" 2>/dev/null
-  local found
-  found=$(find_selector "$shot")
+  local found=""
+  # A loaded machine may paint the panel late: a few tries.
+  for _ in 1 2 3 4 5; do
+    xwd -root -silent >"$shot" 2>/dev/null
+    found=$(find_selector "$shot")
+    [ -n "$found" ] && break
+    sleep 2
+  done
   rm -f "$shot"
   local scrolled=0
   if [ -n "$found" ]; then
