@@ -35,6 +35,9 @@ bool VolumeMask(vec3 texCoord) {
 }
 //##FUNC_VOLUME_MASK_END##
 
+// Nested volumes: what lies inside a nested shape comes from its grid.
+//##FUNC_VOLUME_NEST##
+
 // The grid coordinate of a point of box texture space; false where the
 // coordinate code puts the point off the grid.
 bool GridCoord(vec3 p, out vec3 q) {
@@ -54,16 +57,32 @@ bool Sample(vec3 p, out float value, out vec4 colour) {
     if (trim == 1 && (any(lessThan(p, clipBoxMin)) || any(greaterThan(p, clipBoxMax)))) return false;
     vec3 q;
     if (!GridCoord(p, q) || !VolumeMask(q)) return false;
-    value = texture(texVol_1, q).r;
+    value = NestedValue(p, q, texture(texVol_1, q).r);
     if (forceDiscard0 == 1 && value <= 0.0) return false;
     colour = texture(textureCC, value);
     return true;
 }
 
+// The value at a point of box texture space, nested levels included; 0 off
+// the grid.
+float FieldAt(vec3 p) {
+    vec3 q;
+    if (!GridCoord(p, q)) return 0.0;
+    return NestedValue(p, q, texture(texVol_1, q).r);
+}
+
+// "Original" blends straight colour by its alpha; it uses this program only
+// to see nested volumes, with this line made a define.
+//##VOLUME_STRAIGHT_ALPHA##
+
 // Premultiplied output of a slice with its weight.
 vec4 SliceOutput(vec3 rgb, float curveAlpha) {
     float a = clamp(curveAlpha * sliceColor.a, 0.0, 1.0);
+#ifdef GSTRAIGHTALPHA
+    return vec4(rgb * sliceColor.rgb, a);
+#else
     return vec4(rgb * sliceColor.rgb * a, a);
+#endif
 }
 
 void main() {

@@ -36,6 +36,9 @@ bool VolumeMask(vec3 texCoord) {
 }
 //##FUNC_VOLUME_MASK_END##
 
+// Nested volumes: what lies inside a nested shape comes from its grid.
+//##FUNC_VOLUME_NEST##
+
 // The grid coordinate of a point of box texture space; false where the
 // coordinate code puts the point off the grid.
 bool GridCoord(vec3 p, out vec3 q) {
@@ -55,10 +58,18 @@ bool Sample(vec3 p, out float value, out vec4 colour) {
     if (trim == 1 && (any(lessThan(p, clipBoxMin)) || any(greaterThan(p, clipBoxMax)))) return false;
     vec3 q;
     if (!GridCoord(p, q) || !VolumeMask(q)) return false;
-    value = texture(texVol_1, q).r;
+    value = NestedValue(p, q, texture(texVol_1, q).r);
     if (forceDiscard0 == 1 && value <= 0.0) return false;
     colour = texture(textureCC, value);
     return true;
+}
+
+// The value at a point of box texture space, nested levels included; 0 off
+// the grid.
+float FieldAt(vec3 p) {
+    vec3 q;
+    if (!GridCoord(p, q)) return 0.0;
+    return NestedValue(p, q, texture(texVol_1, q).r);
 }
 
 // Premultiplied output of a slice with its weight.
@@ -76,10 +87,21 @@ uniform int shininess;
 // outwards, so the normal points down the gradient). The gradient is taken
 // on the grid and brought back to box space through the coordinate code.
 vec3 GradientNormal(vec3 p, float d) {
+    vec3 g;
+    if (NestInUse()) {
+        // The nested grids are not the host's: the gradient of what is
+        // drawn, taken in box space, needs no grid-to-box matrix.
+        g = vec3(FieldAt(p + vec3(d, 0, 0)) - FieldAt(p - vec3(d, 0, 0)),
+                 FieldAt(p + vec3(0, d, 0)) - FieldAt(p - vec3(0, d, 0)),
+                 FieldAt(p + vec3(0, 0, d)) - FieldAt(p - vec3(0, 0, d)));
+        vec3 m = gl_NormalMatrix * -g;
+        float lm = length(m);
+        return lm > 1e-6 ? m / lm : vec3(0.0);
+    }
     vec3 q = GetDeformCoord(p);
-    vec3 g = vec3(texture(texVol_1, q + vec3(d, 0, 0)).r - texture(texVol_1, q - vec3(d, 0, 0)).r,
-                  texture(texVol_1, q + vec3(0, d, 0)).r - texture(texVol_1, q - vec3(0, d, 0)).r,
-                  texture(texVol_1, q + vec3(0, 0, d)).r - texture(texVol_1, q - vec3(0, 0, d)).r);
+    g = vec3(texture(texVol_1, q + vec3(d, 0, 0)).r - texture(texVol_1, q - vec3(d, 0, 0)).r,
+             texture(texVol_1, q + vec3(0, d, 0)).r - texture(texVol_1, q - vec3(0, d, 0)).r,
+             texture(texVol_1, q + vec3(0, 0, d)).r - texture(texVol_1, q - vec3(0, 0, d)).r);
 #if GUSEMATRIX
     g = GetDeformNormalMatrix(p, q) * g;
 #endif
@@ -118,7 +140,7 @@ float SelfShadow(vec3 p, int steps, float stepAlpha) {
         if (any(lessThan(q, vec3(0.0))) || any(greaterThan(q, vec3(1.0)))) break;
         vec3 g;
         if (!GridCoord(q, g) || !VolumeMask(g)) continue;
-        light *= 1.0 - clamp(texture(textureCC, texture(texVol_1, g).r).a * stepAlpha, 0.0, 1.0);
+        light *= 1.0 - clamp(texture(textureCC, NestedValue(q, g, texture(texVol_1, g).r)).a * stepAlpha, 0.0, 1.0);
     }
     return light;
 }

@@ -12,7 +12,7 @@ PACKAGES=(
   libopenexr-dev libpng-dev zlib1g-dev libdeflate-dev freeglut3-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   clang clang-format lld git ccache python3
-  xvfb xauth libgl1-mesa-dri openbox
+  xvfb xauth libgl1-mesa-dri openbox xdotool x11-apps
 )
 
 install_missing() {
@@ -160,7 +160,7 @@ address_stage() {
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" "${LINKER[@]}" \
         -DMORVALEN_SANITIZE=address -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_FUZZ=ON \
         -DMORVALEN_BUILD_BENCH=OFF "${SANITIZER_FLAGS[@]}" >/dev/null
-  unity_build "$dir" morvalen_tests morvalen_module_tests fuzzers
+  unity_build "$dir" morvalen_tests morvalen_module_tests morvalen_exit_tests fuzzers
   stage_begin "tests: headless under AddressSanitizer/UBSan"
   local supp="$PWD/tools/lsan.supp"
   local ubsupp="$PWD/tools/ubsan.supp"
@@ -168,6 +168,15 @@ address_stage() {
       LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
       UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsupp" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
+  # The window tests do not run here (their whole build would double the
+  # stage); the program's end after an output run does, in a small program
+  # of its own: window, GL canvas and program-wide objects torn down in the
+  # program's order.
+  stage_begin "tests: program end after an output run under AddressSanitizer/UBSan (Xvfb)"
+  (cd "$dir" && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
+      LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
+      UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsupp" \
+      "${XVFB[@]}" ./morvalen_exit_tests)
   stage_begin "fuzzing (${FUZZ_SECONDS} target-seconds in all)"
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }

@@ -26,10 +26,12 @@
 #include "fileio/clsprojectreader.h"
 #include "fileio/clsprojectwriter.h"
 #include "filter/clsfilterctrl.h"
+#include "mygl/clsimagesavering.h"
 #include "panel/clsmyartprovider.h"
 #include "panel/clspanelkind.h"
 #include "widgetctrl/clsuifonts.h"
 #include "param/clstimechangenotice.h"
+#include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clstextdatactrl.h"
@@ -268,7 +270,20 @@ bool MainController::ConfirmDiscardChanges() {
     return false;
 }
 
+void MainController::EndOutputRun() {
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (!time.mOutputMode && !time.mExportMode) return;
+    wxLogMessage("A project is opened: the running output ends");
+    time.StopPlay();
+    // The run's last images are on disk before anything of the new project is read.
+    REQUIRE_GLOBAL(gImageSaveRing).WaitAll();
+}
+
 void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<ProjectBuffer> buffer) {
+    // A run renders the document it started with and names its images by
+    // frame: going on with another document would write that one's frames
+    // over the run's images.
+    EndOutputRun();
     REQUIRE_GLOBAL(gSceneObjCtrl).Clear();
     REQUIRE_GLOBAL(gTextDataCtrl).Clear();
     REQUIRE_GLOBAL(gFilterCtrl).Clear();

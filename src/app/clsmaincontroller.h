@@ -130,6 +130,8 @@ private:
     void ReportFailure(const wxString& text, UserMessage::Kind kind = UserMessage::Kind::Error) const;
     // Writes both files beside the executable (at "Quit").
     void WriteFilesBesideExecutable();
+    // Stops a running output or export run and waits for its images.
+    void EndOutputRun();
     // Replays a loaded project text into the current document.
     void ReplaceDocument(const wxString& path, std::unique_ptr<struct ProjectBuffer> buffer);
 };

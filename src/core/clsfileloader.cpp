@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -16,6 +17,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsgzipfilereader.h"
+#include "core/clsmemoryaccount.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
@@ -46,25 +48,38 @@ FilePtr OpenBinary(const wxString& path) {
 }
 
 // The bytes read so far in one allocation that grows by doubling, with room
-// for the trailing zero the callers expect.
+// for the trailing zero the callers expect. Each allocation is charged to
+// the program's memory account before it is made (while the bytes move to a
+// larger one, both are charged); a refusal allocates nothing.
 class ByteBuffer {
 public:
-    // Free room of at least n bytes after the data.
-    char* Room(size_t n) {
+    // Free room of at least n bytes after the data; null when the account
+    // refused it (RefusedBytes tells how much was asked for). force takes
+    // the room whatever the account says.
+    char* Room(size_t n, bool force = false) {
         if (mCapacity - mSize < n) {
             size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
-            std::unique_ptr<char[]> grown(new char[cap]);
+            if (force) {
+                mCharge.AddAnyway(static_cast<int64_t>(cap));
+            } else if (!mCharge.Add(static_cast<int64_t>(cap))) {
+                mRefused = static_cast<int64_t>(cap);
+                return nullptr;
+            }
+            std::unique_ptr<char[]> grown(force ? new char[cap] : new (std::nothrow) char[cap]);
+            if (!grown) {
+                mCharge.ShrinkTo(static_cast<int64_t>(mCapacity));
+                mRefused = static_cast<int64_t>(cap);
+                return nullptr;
+            }
             // A fresh buffer of hundreds of megabytes costs more in its
             // first page faults than reading into it.
             Platform::AdviseHugePages(grown.get(), cap);
             if (mSize) std::memcpy(grown.get(), mData.get(), mSize);
             mData = std::move(grown);
             mCapacity = cap;
+            mCharge.ShrinkTo(static_cast<int64_t>(cap));
         }
         return mData.get() + mSize;
-    }
-    void Reserve(size_t n) {
-        if (n > mSize) Room(n - mSize);
     }
     // Doubling stops here: a read that is refused at its limit never holds
     // twice the limit.
@@ -72,11 +87,25 @@ public:
     void Grow(size_t n) { mSize += n; }
     size_t Size() const { return mSize; }
     const char* Data() const { return mData.get(); }
+    int64_t RefusedBytes() const { return mRefused; }
+    // Lets the memory go: nothing read is kept.
+    void Clear() {
+        mData.reset();
+        mSize = mCapacity = 0;
+        mCharge.Reset();
+    }
     // Appends the zero and hands the buffer over; length counts the zero.
-    std::unique_ptr<char[]> Finish(uint64_t& length) {
-        *Room(1) = 0;
+    // The charge goes to `held` when given, else it ends here.
+    std::unique_ptr<char[]> Finish(uint64_t& length, MemoryAccount::Charge* held) {
+        // The whole reads made room for the zero; only an empty or a cut
+        // read may need it, a byte or a piece.
+        *Room(1, true) = 0;
         length = mSize + 1;
         mSize = mCapacity = 0;
+        if (held)
+            *held = std::move(mCharge);
+        else
+            mCharge.Reset();
         return std::move(mData);
     }
 
@@ -85,6 +114,8 @@ private:
     size_t mSize = 0;
     size_t mCapacity = 0;
     size_t mCeiling = SIZE_MAX;
+    int64_t mRefused = 0;
+    MemoryAccount::Charge mCharge;
 };
 
 // Follows line lengths across the pieces of a text as they arrive.
@@ -126,9 +157,17 @@ wxString SizeText(uint64_t bytes) {
     return wxString::Format("%llu bytes", n);
 }
 
-void LogTooLarge(const wxString& path, const TextLoadLimits& limits) {
-    wxLogWarning("Cannot read %s: it holds more than %s, more than such a file can sensibly hold", path,
-                 SizeText(limits.maxBytes));
+void LogTooLarge(const wxString& path, const TextLoadLimits& limits, uint64_t bytes) {
+    if (limits.memoryBound)
+        wxLogWarning("Cannot read %s: %s", path,
+                     MemoryAccount::RefusalText("its data", static_cast<int64_t>(bytes)));
+    else
+        wxLogWarning("Cannot read %s: it holds more than %s, more than such a file can sensibly hold", path,
+                     SizeText(limits.maxBytes));
+}
+
+void LogRefused(const wxString& path, int64_t bytes) {
+    wxLogWarning("Cannot read %s: %s", path, MemoryAccount::RefusalText("reading it", bytes));
 }
 
 void LogLineTooLong(const wxString& path, const TextLoadLimits& limits) {
@@ -150,7 +189,7 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
         return false;
     }
     if (static_cast<uint64_t>(len) > limits.maxBytes) {
-        LogTooLarge(path, limits);
+        LogTooLarge(path, limits, static_cast<uint64_t>(len));
         return false;
     }
     if (fseeko(f.get(), 0, SEEK_SET) != 0) {
@@ -159,6 +198,10 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
     }
     const size_t want = static_cast<size_t>(len);
     char* dst = buf.Room(want + 1);
+    if (!dst) {
+        LogRefused(path, buf.RefusedBytes());
+        return false;
+    }
     size_t got = want ? std::fread(dst, 1, want, f.get()) : 0;
     if (got != want) {
         wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", path, got,
@@ -174,28 +217,15 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
     return true;
 }
 
-// The decompressed size a gzip file states in its last four bytes, bounded by
-// what its compressed size can give (deflate expands at most about 1032
-// times) and by the limit: a hint for one allocation, never trusted beyond it.
-uint64_t GzipSizeHint(int fd, uint64_t limit) {
-    const off_t size = ::lseek(fd, 0, SEEK_END);
-    if (::lseek(fd, 0, SEEK_SET) != 0 || size < 18) return 0;
-    unsigned char tail[4];
-    if (::pread(fd, tail, 4, size - 4) != 4) return 0;
-    const uint64_t stated =
-        uint64_t(tail[0]) | uint64_t(tail[1]) << 8 | uint64_t(tail[2]) << 16 | uint64_t(tail[3]) << 24;
-    const uint64_t possible = static_cast<uint64_t>(size) * 1032u;
-    return std::min({stated, possible, limit});
-}
-
 // Inflates a whole single-member gzip file in one call, two to three times as
 // fast as the streaming inflater. Only when the size its trailer states fits the limit
 // and what the compressed bytes can give: the output buffer is made for exactly
 // that size, and the inflater checks the stated size and the checksum against
 // what it unpacked. Taken: the file is fully in buf (true) or refused with its
 // log record (false). Not taken (a multi-member file, a stated size that is not
-// the real one, damaged data, a read error): nothing is logged and buf is left
-// empty, for the streaming read to read or refuse the file as it always has.
+// the real one, damaged data, a read error, no room in the memory account):
+// nothing is logged and buf is left empty, holding no memory, for the
+// streaming read to read or refuse the file.
 enum class WholeGzip { Read, Refused, NotTaken };
 WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limits, ByteBuffer& buf) {
     // Deflate grows incompressible data by a few bytes per 16 KiB block: a
@@ -207,7 +237,13 @@ WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limi
     const uint64_t stated = file.StatedSize();
     if (stated > file.CompressedSize() * 1032u || stated > limits.maxBytes) return WholeGzip::NotTaken;
     char* dst = buf.Room(static_cast<size_t>(stated) + 1);
-    if (!file.InflateExactly(dst, static_cast<size_t>(stated))) return WholeGzip::NotTaken;
+    if (!dst) return WholeGzip::NotTaken;
+    if (!file.InflateExactly(dst, static_cast<size_t>(stated))) {
+        // What the stated size made is no use to the streaming read, which
+        // learns the true size first: it goes before that read begins.
+        buf.Clear();
+        return WholeGzip::NotTaken;
+    }
     LineLengthGuard lines(limits.maxLineBytes);
     if (!lines.Feed(dst, static_cast<size_t>(stated))) {
         LogLineTooLong(path, limits);
@@ -218,86 +254,126 @@ WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limi
 }
 
 // Decompresses a gzip file into buf in pieces of chunk bytes; maxChunks < 0
-// reads everything, otherwise only that many pieces of the head.
+// reads everything, otherwise only that many pieces of the head. A whole
+// read whose size the file does not state truly first measures the data
+// (stopping at the limits, holding nothing but a piece), then makes the
+// buffer once at that size and inflates again into it: the buffer never
+// grows, and a file that unfolds beyond the limit takes no memory at all.
 bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const TextLoadLimits& limits,
               ByteBuffer& buf) {
     const int fd = OpenForReading(path);
     if (fd < 0) return false;
-    buf.SetCeiling(limits.maxBytes + chunk + 1);
-    if (maxChunks < 0) {
-        const WholeGzip whole = ReadGzipWhole(fd, path, limits, buf);
-        if (whole != WholeGzip::NotTaken) {
-            ::close(fd);
-            return whole == WholeGzip::Read;
+    if (maxChunks >= 0) {
+        GzipStream in(fd, path);
+        buf.SetCeiling(limits.maxBytes + chunk + 1);
+        LineLengthGuard lines(limits.maxLineBytes);
+        for (long long n = 0; n < maxChunks; ++n) {
+            char* dst = buf.Room(chunk);
+            if (!dst) {
+                LogRefused(path, buf.RefusedBytes());
+                return false;
+            }
+            const int64_t got = in.Read(dst, static_cast<int64_t>(chunk));
+            if (in.Broken()) return false;
+            if (buf.Size() + static_cast<uint64_t>(got) > limits.maxBytes) {
+                LogTooLarge(path, limits, buf.Size() + static_cast<uint64_t>(got));
+                return false;
+            }
+            if (!lines.Feed(dst, static_cast<size_t>(got))) {
+                LogLineTooLong(path, limits);
+                return false;
+            }
+            buf.Grow(static_cast<size_t>(got));
+            if (static_cast<size_t>(got) < chunk) break;
         }
-        if (::lseek(fd, 0, SEEK_SET) != 0) {
+        return true;
+    }
+    const WholeGzip whole = ReadGzipWhole(fd, path, limits, buf);
+    if (whole != WholeGzip::NotTaken) {
+        ::close(fd);
+        return whole == WholeGzip::Read;
+    }
+    uint64_t total = 0;
+    {
+        const int again = ::dup(fd);
+        if (again < 0 || ::lseek(again, 0, SEEK_SET) != 0) {
+            if (again >= 0) ::close(again);
             ::close(fd);
             wxLogWarning("Cannot read %s: seek failed", path);
             return false;
         }
+        GzipStream in(again, path);
+        std::unique_ptr<char[]> piece(new char[chunk]);
+        LineLengthGuard lines(limits.maxLineBytes);
+        const int64_t room = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
+        for (;;) {
+            const int64_t got = in.Read(piece.get(), static_cast<int64_t>(chunk));
+            if (in.Broken()) {
+                ::close(fd);
+                return false;
+            }
+            if (got <= 0) break;
+            total += static_cast<uint64_t>(got);
+            if (total > limits.maxBytes) {
+                ::close(fd);
+                LogTooLarge(path, limits, total);
+                return false;
+            }
+            if (static_cast<int64_t>(total) + 1 > room) {
+                ::close(fd);
+                LogRefused(path, static_cast<int64_t>(total) + 1);
+                return false;
+            }
+            if (!lines.Feed(piece.get(), static_cast<size_t>(got))) {
+                ::close(fd);
+                LogLineTooLong(path, limits);
+                return false;
+            }
+        }
     }
-    // Room for the stated size, the last piece's read and the trailing zero:
-    // a whole read then never moves the bytes.
-    if (maxChunks < 0) buf.Reserve(static_cast<size_t>(GzipSizeHint(fd, limits.maxBytes)) + chunk + 1);
-    gzFile gz = gzdopen(fd, "rb");
-    if (!gz) {
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
         ::close(fd);
+        wxLogWarning("Cannot read %s: seek failed", path);
         return false;
     }
-    gzbuffer(gz, static_cast<unsigned>(chunk));
-    LineLengthGuard lines(limits.maxLineBytes);
-    bool ok = true;
-    auto streamBroken = [&]() {
-        int err = 0;
-        const char* msg = gzerror(gz, &err);
-        if (err == Z_OK || err == Z_STREAM_END) return false;
-        wxLogWarning("Cannot read %s: damaged gzip stream (%s)", path, msg ? msg : "error");
-        return true;
-    };
-    for (long long n = 0; maxChunks < 0 || n < maxChunks; ++n) {
-        char* dst = buf.Room(chunk);
-        int got = gzread(gz, dst, static_cast<unsigned>(chunk));
-        if (got < 0) {
-            streamBroken();
-            ok = false;
-            break;
-        }
-        if (got == 0) {
-            ok = !streamBroken();
-            break;
-        }
-        if (buf.Size() + static_cast<uint64_t>(got) > limits.maxBytes) {
-            LogTooLarge(path, limits);
-            ok = false;
-            break;
-        }
-        if (!lines.Feed(dst, static_cast<size_t>(got))) {
-            LogLineTooLong(path, limits);
-            ok = false;
-            break;
-        }
-        buf.Grow(static_cast<size_t>(got));
-        // A partial piece means the end was reached or the stream broke off.
-        if (static_cast<size_t>(got) < chunk && streamBroken()) {
-            ok = false;
-            break;
-        }
+    char* dst = buf.Room(static_cast<size_t>(total) + 1);
+    if (!dst) {
+        ::close(fd);
+        LogRefused(path, buf.RefusedBytes());
+        return false;
     }
-    int closeResult = gzclose(gz);
-    // A whole read that stopped inside the stream is a truncated file.
-    if (ok && maxChunks < 0 && closeResult == Z_BUF_ERROR) {
-        wxLogWarning("Cannot read %s: gzip stream is truncated", path);
-        ok = false;
+    // Measured already: this pass tells nothing again.
+    GzipStream in(fd, path, true);
+    const int64_t got = in.Read(dst, static_cast<int64_t>(total));
+    if (in.Broken() || got != static_cast<int64_t>(total)) {
+        wxLogWarning("Cannot read %s: it changed while it was read", path);
+        return false;
     }
-    return ok;
+    buf.Grow(static_cast<size_t>(total));
+    return true;
 }
 
 bool LoadBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                const TextLoadLimits& limits) {
+                const TextLoadLimits& limits, MemoryAccount::Charge* held) {
     ByteBuffer buf;
     const bool ok = IsGzipName(path) ? ReadGzip(path, 8192, -1, limits, buf) : ReadPlain(path, limits, buf);
     if (!ok) return false;
-    out = buf.Finish(length);
+    out = buf.Finish(length, held);
+    return true;
+}
+
+// The bytes of buf as a text ending in a zero, the copy charged while both
+// are held; the charge of the text goes to `held` when given.
+bool ToText(std::string& out, const wxString& path, const ByteBuffer& buf, MemoryAccount::Charge* held) {
+    MemoryAccount::Charge charge;
+    if (!charge.Add(static_cast<int64_t>(buf.Size()) + 1)) {
+        LogRefused(path, static_cast<int64_t>(buf.Size()) + 1);
+        return false;
+    }
+    out.reserve(buf.Size() + 1);
+    out.assign(buf.Data(), buf.Size());
+    out.push_back('\0');
+    if (held) *held = std::move(charge);
     return true;
 }
 
@@ -318,25 +394,24 @@ bool IsGzipName(const wxString& path) {
 TextLoadLimits DataFileLimits(bool text) {
     // A step bigger than all the data the program may hold is never shown;
     // refusing it there keeps a small gzip file from unfolding without end.
-    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
-    const uint64_t memory = limitMB > 0 ? static_cast<uint64_t>(limitMB) << 20 : kMaxFileLoadBytes;
-    return TextLoadLimits{std::min(memory, kMaxFileLoadBytes), text ? kDataLineBytes : kNoLineLimit};
+    const uint64_t memory = static_cast<uint64_t>(MemoryAccount::LimitBytes());
+    TextLoadLimits limits{std::min(memory, kMaxFileLoadBytes), text ? kDataLineBytes : kNoLineLimit};
+    limits.memoryBound = memory <= kMaxFileLoadBytes;
+    return limits;
 }
 
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
     ByteBuffer buf;
     long long maxChunks = chunkLimit >= 0 ? static_cast<long long>(chunkLimit) + 1 : -1;
     if (!ReadGzip(path, 524288, maxChunks, DataFileLimits(true), buf)) return false;
-    out.reserve(buf.Size() + 1);
-    out.assign(buf.Data(), buf.Size());
-    out.push_back('\0');
-    return true;
+    // The text is the copy kept: the buffer goes before the copy is charged.
+    return ToText(out, path, buf, nullptr);
 }
 
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length) {
     ByteBuffer buf;
     if (!ReadGzip(path, 8192, -1, DataFileLimits(false), buf)) return false;
-    out = buf.Finish(length);
+    out = buf.Finish(length, nullptr);
     return true;
 }
 
@@ -344,19 +419,17 @@ bool LoadTextFile(std::string& out, wxString path, int chunkLimit) {
     if (IsGzipName(path)) return LoadGzipTextFile(out, path, chunkLimit);
     ByteBuffer buf;
     if (!ReadPlain(path, DataFileLimits(true), buf)) return false;
-    out.reserve(buf.Size() + 1);
-    out.assign(buf.Data(), buf.Size());
-    out.push_back('\0');
-    return true;
+    return ToText(out, path, buf, nullptr);
 }
 
-bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length) {
-    return LoadBuffer(out, path, length, DataFileLimits(false));
+bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length,
+                    MemoryAccount::Charge* held) {
+    return LoadBuffer(out, path, length, DataFileLimits(false), held);
 }
 
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits) {
-    return LoadBuffer(out, path, length, limits);
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held) {
+    return LoadBuffer(out, path, length, limits, held);
 }
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {
@@ -400,6 +473,12 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
         return nullptr;
     }
     fseeko(f.get(), 0, SEEK_SET);
+    // Charged while it is filled; the caller holds what it keeps.
+    MemoryAccount::Charge charge;
+    if (!charge.Add(static_cast<int64_t>(len) + 1)) {
+        LogRefused(path, static_cast<int64_t>(len) + 1);
+        return nullptr;
+    }
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(len) + 1]);
     size_t got = len ? std::fread(buf.get(), 1, static_cast<size_t>(len), f.get()) : 0;
     if (got != static_cast<size_t>(len)) {

@@ -13,6 +13,8 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
+
 // Decompressed data beyond this is refused (a gzip bomb or an absurd file).
 constexpr uint64_t kMaxFileLoadBytes = 8ULL << 30;
 
@@ -20,6 +22,8 @@ constexpr uint64_t kMaxFileLoadBytes = 8ULL << 30;
 struct TextLoadLimits {
     uint64_t maxBytes;     // decompressed size
     uint64_t maxLineBytes; // one line without its line feed
+    // maxBytes is the program's memory limit: a refusal names it.
+    bool memoryBound = false;
 };
 // Project, configure and layout texts: far beyond any real project, far below
 // what a compressed file of a few kilobytes can unfold to.
@@ -29,17 +33,22 @@ constexpr TextLoadLimits kRecentListLimits{64ULL << 10, 4096};
 // One line of a data text (particle text files): as long as a project line.
 constexpr uint64_t kDataLineBytes = kProjectTextLimits.maxLineBytes;
 // What a data file read whole may unfold to: the program's memory limit
-// ("MemoryLimitMB="), never beyond kMaxFileLoadBytes; texts also have the
-// line limit.
+// ("MemoryLimitMB=", as the memory account holds it), never beyond
+// kMaxFileLoadBytes; texts also have the line limit.
 TextLoadLimits DataFileLimits(bool text);
 
 // Data files, within DataFileLimits (texts with, buffers without the line limit).
+// Every buffer being filled is charged to the memory account before it is
+// made, and a load the account has no room for is refused with a log record
+// naming the limit. The charge of the buffer returned ends on return unless
+// `held` takes it over, to be held as long as the buffer.
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
-bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length);
+bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length,
+                    MemoryAccount::Charge* held = nullptr);
 // As LoadFileBuffer, refusing with a log record a text beyond the limits; the
 // buffer is the only copy of the bytes.
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits);
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held = nullptr);
 bool ReadTextFile(wxString path, wxString& out, bool relative);
 std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length);
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <new>
 
 #include <unistd.h>
@@ -16,10 +17,13 @@
 bool GzipWholeFile::Load(int fd, uint64_t maxCompressed) {
     mBytes.reset();
     mSize = 0;
+    mCharge.Reset();
     const off_t size = ::lseek(fd, 0, SEEK_END);
     if (size < 18 || ::lseek(fd, 0, SEEK_SET) != 0 || static_cast<uint64_t>(size) > maxCompressed)
         return false;
     const size_t n = static_cast<size_t>(size);
+    mCharge.Reset();
+    if (!mCharge.Add(static_cast<int64_t>(n))) return false;
     std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[n]);
     if (!bytes) return false;
     // Hundreds of megabytes cost more in first page faults than in reading.
@@ -54,12 +58,151 @@ bool GzipWholeFile::InflateExactly(char* dst, size_t size) const {
     return r == LIBDEFLATE_SUCCESS && usedIn == mSize && produced == size;
 }
 
-GzipFileReader::~GzipFileReader() {
-    if (mGz) gzclose(static_cast<gzFile>(mGz));
+namespace {
+
+constexpr size_t kInputBytes = 256u << 10;
+
+} // namespace
+
+struct GzipStream::Inflater {
+    z_stream z{};
+    bool initialised = false;
+};
+
+GzipStream::GzipStream(int fd, const wxString& path, bool quiet)
+    : mZ(std::make_unique<Inflater>()), mFd(fd), mPath(path), mQuiet(quiet),
+      mIn(new unsigned char[kInputBytes]) {
+    mZ->z.next_in = mIn.get();
+    mZ->z.avail_in = 0;
 }
 
+GzipStream::~GzipStream() {
+    if (mZ->initialised) inflateEnd(&mZ->z);
+    if (mFd >= 0) ::close(mFd);
+}
+
+int64_t GzipStream::InputOffset() const {
+    return mInOffset + (mZ->z.next_in - mIn.get());
+}
+
+bool GzipStream::Ensure(size_t k) {
+    z_stream& z = mZ->z;
+    while (z.avail_in < k && !mInEnd) {
+        const size_t left = z.avail_in;
+        mInOffset += z.next_in - mIn.get();
+        if (left) std::memmove(mIn.get(), z.next_in, left);
+        ssize_t got;
+        do {
+            got = ::read(mFd, mIn.get() + left, kInputBytes - left);
+        } while (got < 0 && errno == EINTR);
+        if (got <= 0) {
+            mInEnd = true;
+            mReadError = got < 0;
+        }
+        z.next_in = mIn.get();
+        z.avail_in = static_cast<uInt>(left + static_cast<size_t>(std::max<ssize_t>(got, 0)));
+    }
+    return z.avail_in >= k;
+}
+
+void GzipStream::Fail(bool truncated, const char* msg) {
+    if (mMembers == 0) {
+        mBroken = true;
+        if (!mQuiet)
+            wxLogWarning("Cannot read %s: %s gzip stream (%s)", mPath, truncated ? "truncated" : "damaged",
+                         msg ? msg : "error");
+        return;
+    }
+    // The members before are whole and checked; the data end where the
+    // damage was found.
+    mEnded = true;
+    if (!mQuiet)
+        wxLogWarning("Reading %s: the gzip member from byte %lld is %s (%s); the data end there, after "
+                     "%d complete member(s)",
+                     mPath, static_cast<long long>(mMemberEndOffset), truncated ? "cut short" : "damaged",
+                     msg ? msg : "error", mMembers);
+}
+
+int64_t GzipStream::Read(void* dst, int64_t n) {
+    if (mEnded || mBroken || n <= 0) return 0;
+    z_stream& z = mZ->z;
+    auto isMember = [&z] { return z.avail_in >= 2 && z.next_in[0] == 0x1f && z.next_in[1] == 0x8b; };
+    if (!mStarted) {
+        mStarted = true;
+        Ensure(2);
+        if (mReadError) {
+            Fail(true, "read error");
+            return 0;
+        }
+        mDirect = z.avail_in > 0 && !isMember();
+    }
+    unsigned char* out = static_cast<unsigned char*>(dst);
+    int64_t total = 0;
+    while (total < n && !mEnded && !mBroken) {
+        if (mDirect) {
+            // zlib's reader passes a file that is no gzip data through as it is.
+            if (!Ensure(1)) {
+                mEnded = true;
+                break;
+            }
+            const size_t take = static_cast<size_t>(std::min<int64_t>(n - total, z.avail_in));
+            std::memcpy(out + total, z.next_in, take);
+            z.next_in += take;
+            z.avail_in -= static_cast<uInt>(take);
+            total += static_cast<int64_t>(take);
+            continue;
+        }
+        if (!mInMember) {
+            Ensure(2);
+            if (z.avail_in == 0 && !mReadError) {
+                mEnded = true;
+                break;
+            }
+            if (!isMember()) {
+                // Bytes after a member that begin no member are no data; zlib's
+                // reader skips them without a word.
+                mEnded = true;
+                if (mMembers > 0 && !mQuiet) {
+                    const off_t size = ::lseek(mFd, 0, SEEK_END);
+                    wxLogWarning("Reading %s: the %lld bytes after its gzip data are no gzip member and are "
+                                 "left out",
+                                 mPath, static_cast<long long>(size - InputOffset()));
+                }
+                if (mMembers == 0) Fail(true, mReadError ? "read error" : "no gzip header");
+                break;
+            }
+            const int r = mZ->initialised ? inflateReset(&z) : inflateInit2(&z, 15 + 16);
+            if (r != Z_OK) {
+                Fail(false, "no memory for the inflater");
+                break;
+            }
+            mZ->initialised = true;
+            mInMember = true;
+        }
+        Ensure(1);
+        const uInt room = static_cast<uInt>(std::min<int64_t>(n - total, int64_t(1) << 30));
+        z.next_out = out + total;
+        z.avail_out = room;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        total += room - z.avail_out;
+        if (r == Z_STREAM_END) {
+            mInMember = false;
+            ++mMembers;
+            mMemberEndOffset = InputOffset();
+            continue;
+        }
+        if (r == Z_OK) continue;
+        if (r == Z_BUF_ERROR && !(z.avail_in == 0 && mInEnd)) continue;
+        Fail(r == Z_BUF_ERROR, mReadError ? "read error" : z.msg);
+    }
+    mProduced += total;
+    return total;
+}
+
+GzipFileReader::~GzipFileReader() = default;
+
 bool GzipFileReader::Open(const wxString& path, bool* missing) {
-    mPath = path;
+    mStream.reset();
     Platform::FileRefusal why = Platform::FileRefusal::NotRefused;
     const int fd = Platform::OpenRegularFileForReading(path, why);
     if (missing) *missing = why == Platform::FileRefusal::Missing;
@@ -68,36 +211,10 @@ bool GzipFileReader::Open(const wxString& path, bool* missing) {
             wxLogWarning("Cannot read %s: %s", path, Platform::DescribeFileRefusal(why));
         return false;
     }
-    gzFile gz = gzdopen(fd, "rb");
-    if (!gz) {
-        ::close(fd);
-        wxLogWarning("Cannot read %s: no memory for its gzip stream", path);
-        return false;
-    }
-    gzbuffer(gz, 256u << 10);
-    mGz = gz;
+    mStream = std::make_unique<GzipStream>(fd, path);
     return true;
 }
 
 int64_t GzipFileReader::Read(void* dst, int64_t n) {
-    if (!mGz || mBroken || n <= 0) return 0;
-    gzFile gz = static_cast<gzFile>(mGz);
-    char* out = static_cast<char*>(dst);
-    int64_t total = 0;
-    while (total < n) {
-        // gzread counts in int: large requests go in pieces.
-        const unsigned want = static_cast<unsigned>(std::min<int64_t>(n - total, int64_t(1) << 30));
-        const int got = gzread(gz, out + total, want);
-        if (got > 0) total += got;
-        if (got == static_cast<int>(want)) continue;
-        int err = Z_OK;
-        const char* msg = gzerror(gz, &err);
-        if (err != Z_OK && err != Z_STREAM_END) {
-            mBroken = true;
-            wxLogWarning("Cannot read %s: %s gzip stream (%s)", mPath,
-                         err == Z_BUF_ERROR ? "truncated" : "damaged", msg ? msg : "error");
-        }
-        break;
-    }
-    return total;
+    return mStream ? mStream->Read(dst, n) : 0;
 }

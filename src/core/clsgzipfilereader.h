@@ -8,6 +8,59 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
+
+// The data of a gzip file, inflated piece by piece into the caller's memory.
+// A file may hold several gzip members one after another; their data follow
+// each other. Bytes after a member that begin no member are left out, and a
+// later member that is damaged or cut short ends the data where the damage
+// is found; either is told in one log record. Only a first member that is
+// damaged or cut short makes the stream broken. Every reader of a file
+// inflates the same bytes, whatever pieces it asks for. A file that does not begin
+// as gzip data is taken byte for byte, as zlib's reader takes it.
+class GzipStream {
+public:
+    // Takes the open file descriptor over. quiet: no log records (a second
+    // pass over a file whose first pass told them).
+    GzipStream(int fd, const wxString& path, bool quiet = false);
+    ~GzipStream();
+    GzipStream(const GzipStream&) = delete;
+    GzipStream& operator=(const GzipStream&) = delete;
+
+    // Reads up to n bytes; fewer only at the end of the data.
+    int64_t Read(void* dst, int64_t n);
+    // The first member is damaged or cut short (told in the log); the bytes
+    // read are not to be used.
+    bool Broken() const { return mBroken; }
+    // Data bytes handed out so far.
+    int64_t Produced() const { return mProduced; }
+
+private:
+    // At least k input bytes at the inflater's input, unless the file ends.
+    bool Ensure(size_t k);
+    int64_t InputOffset() const;
+    // Something after the first member cannot be inflated: the data end.
+    void Fail(bool truncated, const char* msg);
+
+    struct Inflater;
+    std::unique_ptr<Inflater> mZ;
+    int mFd = -1;
+    wxString mPath;
+    bool mQuiet = false;
+    std::unique_ptr<unsigned char[]> mIn;
+    int64_t mInOffset = 0;  // file offset of mIn[0]
+    bool mInEnd = false;    // the file has no more bytes
+    bool mStarted = false;  // the first bytes were looked at
+    bool mDirect = false;   // not gzip: taken as it is
+    bool mInMember = false; // inflating a member now
+    int mMembers = 0;       // complete members
+    bool mEnded = false;
+    bool mBroken = false;
+    bool mReadError = false;
+    int64_t mProduced = 0;
+    int64_t mMemberEndOffset = 0; // file offset after the last complete member
+};
+
 // A whole gzip file in memory, to be inflated in one call (about twice as
 // fast as inflating it piece by piece) when its inflated size is known and
 // bounded. Nothing here logs: a file that does not fit is left to the
@@ -15,7 +68,8 @@
 class GzipWholeFile {
 public:
     // Reads the compressed bytes of an open file, when there are at most
-    // maxCompressed of them; false otherwise or on a read error.
+    // maxCompressed of them and the memory account has room for them; false
+    // otherwise or on a read error.
     bool Load(int fd, uint64_t maxCompressed);
     // The inflated size the trailer states: the true size modulo 2^32, or a
     // lie; never trusted beyond the bounds its user checks.
@@ -29,6 +83,9 @@ public:
 private:
     std::unique_ptr<unsigned char[]> mBytes;
     size_t mSize = 0;
+    // The compressed bytes, charged to the memory account before they are
+    // read in.
+    MemoryAccount::Charge mCharge;
 };
 
 class GzipFileReader {
@@ -41,13 +98,12 @@ public:
     // Only regular files are opened. False when the file cannot be opened: a
     // missing file sets `missing`, anything else has its log record.
     bool Open(const wxString& path, bool* missing = nullptr);
-    // Reads up to n bytes; fewer at the end of the data, or when the stream
-    // is damaged or cut short, which is logged once and makes Broken() true.
+    // Reads up to n bytes; fewer at the end of the data (see GzipStream for
+    // what follows the last complete member), or when the first member is
+    // damaged or cut short, which is logged once and makes Broken() true.
     int64_t Read(void* dst, int64_t n);
-    bool Broken() const { return mBroken; }
+    bool Broken() const { return mStream && mStream->Broken(); }
 
 private:
-    void* mGz = nullptr; // gzFile
-    wxString mPath;
-    bool mBroken = false;
+    std::unique_ptr<GzipStream> mStream;
 };

@@ -10,6 +10,13 @@ namespace {
 
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gTestLimit{-1};
+std::atomic<int64_t> gPeak{0};
+
+void NotePeak(int64_t held) {
+    int64_t peak = gPeak.load(std::memory_order_relaxed);
+    while (held > peak && !gPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+    }
+}
 
 constexpr int64_t kMB = 1048576;
 
@@ -75,12 +82,13 @@ bool Charge::Add(int64_t bytes) {
         if (held > limit || bytes > limit - held) return false;
     } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
     mBytes += bytes;
+    NotePeak(held + bytes);
     return true;
 }
 
 void Charge::AddAnyway(int64_t bytes) {
     if (bytes <= 0) return;
-    gHeld.fetch_add(bytes, std::memory_order_relaxed);
+    NotePeak(gHeld.fetch_add(bytes, std::memory_order_relaxed) + bytes);
     mBytes += bytes;
 }
 
@@ -93,6 +101,14 @@ void Charge::ShrinkTo(int64_t bytes) {
 
 void Charge::Reset() {
     ShrinkTo(0);
+}
+
+int64_t PeakBytes() {
+    return gPeak.load(std::memory_order_relaxed);
+}
+
+void ResetPeak() {
+    gPeak.store(HeldBytes(), std::memory_order_relaxed);
 }
 
 void SetLimitForTesting(int64_t bytes) {

@@ -53,6 +53,11 @@ private:
     int64_t mBytes = 0;
 };
 
+// The most all charges held at once since the last ResetPeak: what a
+// reader or builder took at its worst, for checks that it stayed in bounds.
+int64_t PeakBytes();
+void ResetPeak();
+
 // For tests: the limit in bytes whatever the preference says; a negative
 // value goes back to the preference.
 void SetLimitForTesting(int64_t bytes);

@@ -480,6 +480,10 @@ void FrameMain_cls::WatchOutputRun(bool aborted) {
     if (time.mOutputMode && !mOutputRunning) {
         mOutputRunning = true;
         mWrittenAtRunStart = ring.GetWrittenCount();
+        // Where this run writes: a project opened meanwhile brings its own path.
+        wxFileName name(REQUIRE_GLOBAL(gRenderOutputSettings).mFileFormat.GetValue());
+        name.MakeAbsolute();
+        mRunFolder = name.GetPath();
         return;
     }
     if (time.mOutputMode || !mOutputRunning) return;
@@ -487,11 +491,9 @@ void FrameMain_cls::WatchOutputRun(bool aborted) {
     // The last frames of the run are counted once they are on disk.
     ring.WaitAll();
     const long long written = ring.GetWrittenCount() - mWrittenAtRunStart;
-    wxFileName name(REQUIRE_GLOBAL(gRenderOutputSettings).mFileFormat.GetValue());
-    name.MakeAbsolute();
     const wxString text = wxString::Format(aborted ? "Output aborted: %lld images written to %s"
                                                    : "Output ended: %lld images written to %s",
-                                           written, name.GetPath());
+                                           written, mRunFolder);
     wxLogMessage("%s", text);
     ShowProgress(100, true, text);
     SetStatusMessage(text);

@@ -152,6 +152,7 @@ private:
     bool mFirstPaintLogged = false;
     bool mOutputRunning = false;
     int64_t mWrittenAtRunStart = 0;
+    wxString mRunFolder; // where the running output run writes
 
     wxDECLARE_EVENT_TABLE();
 };

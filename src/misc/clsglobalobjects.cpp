@@ -288,6 +288,11 @@ void CreateGuiGlobalObjects() {
 void DeleteGlobalObjects() {
     ProjectReader_cls::ClearOwners();
     RemoveHooks();
-    sObjects.reset();
+    // The main window and its 3D views are gone by now, so the shared context
+    // is current on no window that still exists: it goes first and takes the
+    // GL objects of the program-wide records (render targets, textures,
+    // meshes, programs) with it; the records then only forget their names
+    // instead of calling GL on a window that is no more.
     ReleaseSharedGLContext();
+    sObjects.reset();
 }

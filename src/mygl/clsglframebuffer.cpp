@@ -58,15 +58,43 @@ void JitterOffset(int n, int i, float& jx, float& jy) {
     }
 }
 
+GLTargetSlot::~GLTargetSlot() {
+    for (GLFrameBuffer* target : mAttached) {
+        target->mCanvas = nullptr;
+        // A target begun on this canvas ends its chain here.
+        target->mPrevious = nullptr;
+    }
+    mAttached.clear();
+    currentTarget = nullptr;
+}
+
 GLFrameBuffer::GLFrameBuffer(int w, int h, GLTargetSlot* owner, const wxString& tname)
-    : mCanvas(owner), mTargetName(tname), mRequestedWidth(w), mRequestedHeight(h) {
+    : mTargetName(tname), mRequestedWidth(w), mRequestedHeight(h) {
+    Attach(owner);
     TestFramebufferSupport();
 }
 
 GLFrameBuffer::~GLFrameBuffer() {
-    // A target destroyed while begun must not stay in its canvas's slot.
-    if (mCanvas && mCanvas->currentTarget == this) mCanvas->currentTarget = nullptr;
+    Detach();
     if (mMade) DeleteGLObjects();
+}
+
+void GLFrameBuffer::Attach(GLTargetSlot* canvas) {
+    mCanvas = canvas;
+    if (mCanvas) mCanvas->mAttached.push_back(this);
+}
+
+void GLFrameBuffer::Detach() {
+    if (!mCanvas) return;
+    // A target destroyed while begun must not stay in its canvas's slot.
+    if (mCanvas->currentTarget == this) mCanvas->currentTarget = nullptr;
+    std::vector<GLFrameBuffer*>& attached = mCanvas->mAttached;
+    const auto it = std::find(attached.begin(), attached.end(), this);
+    if (it != attached.end()) {
+        *it = attached.back();
+        attached.pop_back();
+    }
+    mCanvas = nullptr;
 }
 
 void GLFrameBuffer::SetRequestedSize(int32_t w, int32_t h) {

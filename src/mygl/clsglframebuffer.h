@@ -1,6 +1,8 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -10,9 +12,25 @@ class GLFrameBuffer;
 
 // The current-target slot a canvas carries: the target most recently begun on
 // it and not yet ended. Canvases derive from it so targets can nest per canvas.
+// Targets made on a canvas may be held by objects that outlive it (the filter
+// list's work targets, legend images): the slot knows every target made on it
+// and detaches them when the canvas goes, so they live on as targets without
+// a canvas instead of pointing at freed memory.
 class GLTargetSlot {
 public:
+    GLTargetSlot() = default;
+    ~GLTargetSlot();
+    GLTargetSlot(const GLTargetSlot&) = delete;
+    GLTargetSlot& operator=(const GLTargetSlot&) = delete;
+
+    // The targets made on this canvas that still exist.
+    size_t GetAttachedCount() const { return mAttached.size(); }
+
     GLFrameBuffer* currentTarget = nullptr;
+
+private:
+    friend class GLFrameBuffer;
+    std::vector<GLFrameBuffer*> mAttached;
 };
 
 // False for good once the context shows that framebuffers cannot be used.
@@ -61,6 +79,9 @@ public:
     GLuint GetRenderbuffer() const { return mRenderbuffer; }
 
 private:
+    friend class GLTargetSlot; // detaches the targets of a canvas that goes
+    void Attach(GLTargetSlot* canvas);
+    void Detach();
     void DeleteGLObjects();
     void BindForDrawing(bool clearColour);
     void RestoreWrites();

@@ -1,5 +1,7 @@
 #include "property/clsproperty.h"
 
+#include <vector>
+
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
@@ -170,6 +172,27 @@ void Property_cls::ShowSelectedPage() {
     Layout();
     FitInside();
     Refresh();
+}
+
+void Property_cls::ScrollWindow(int dx, int dy, const wxRect* rect) {
+    // The toolkit moves every child of a window it scrolls, shown or not, and
+    // prints a critical warning for each hidden one on every step of the
+    // wheel; the pages not shown are hidden children. They are shown for the
+    // move inside a freeze, so nothing of them is drawn, and hidden again.
+    std::vector<wxWindow*> hidden;
+    for (wxWindow* child : GetChildren())
+        if (!child->IsTopLevel() && !child->IsShown()) hidden.push_back(child);
+    if (hidden.empty()) {
+        wxPanelEX::ScrollWindow(dx, dy, rect);
+        return;
+    }
+    Freeze();
+    for (wxWindow* child : hidden)
+        child->Show();
+    wxPanelEX::ScrollWindow(dx, dy, rect);
+    for (wxWindow* child : hidden)
+        child->Hide();
+    Thaw();
 }
 
 void Property_cls::OnRefreshWord(const wxString& word) {

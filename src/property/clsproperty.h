@@ -54,6 +54,10 @@ public:
     ConfListContainer_cls mSettings;
     ConfItem mSelectorItem{ConfItemKind_Text};
 
+    // Scrolls the pages; the pages not shown are shown to the toolkit for the
+    // move (see the definition).
+    void ScrollWindow(int dx, int dy, const wxRect* rect = nullptr) override;
+
 protected:
     void OnRefreshWord(const wxString& word) override;
     void OnNotify(const wxString& message, const wxString& arg) override { OnNotifyPages(message, arg, 0); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clstokenizer.h"
 #include "simdata/clsparticlearraypool.h"
 #include "sceneobj/clssceneobj.h"
@@ -300,14 +301,29 @@ int PoolSlackMB() {
 }
 } // namespace
 
+namespace {
+
+// The limit the loaded data are held to at idle: the preference as given,
+// 0 releasing at every idle event, but one beyond what the program may hold
+// (the machine's memory) counts as that.
+long long DataLimitMB(long long limitMB) {
+    return limitMB > 0 ? std::min(limitMB, static_cast<long long>(MemoryAccount::LimitMB())) : limitMB;
+}
+
+} // namespace
+
 bool ParentObj_cls::HasRoomForStep(long long limitMB) {
     int dataMB = PoolSlackMB(), stepMB = 0;
     SumDataMemoryMB(dataMB);
     MaxDataStepMB(stepMB);
-    return dataMB + static_cast<long long>(stepMB) <= limitMB;
+    // The step must also fit the program's account, which holds the meshes,
+    // buffers and reads of every object besides the loaded data.
+    return dataMB + static_cast<long long>(stepMB) <= DataLimitMB(limitMB) &&
+           MemoryAccount::Fits(static_cast<int64_t>(stepMB) * 1048576);
 }
 
 bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
+    limitMB = DataLimitMB(limitMB);
     // Released while the data and one more step exceed the limit: the steps
     // a frame needs are read whatever the limit, and the read-ahead stops at
     // it, so the data stay within the limit and one step.

@@ -84,11 +84,14 @@ public:
     void ReleaseData();
     // The largest step of loaded data of the subtree, in MB.
     void MaxDataStepMB(int& stepMB);
-    // True when one more step of that size fits under limitMB.
+    // True when one more step of that size fits under limitMB (0 leaves no
+    // room; beyond the machine's memory it counts as that) and in the
+    // program's memory account.
     bool HasRoomForStep(long long limitMB);
     // The idle step of the memory limit over the subtree: puts the loaded
     // data in MB into dataMB and releases until one more step fits under
-    // limitMB (or nothing more can be released); true when it released.
+    // limitMB (bounded by the machine's memory as above; 0 releases at
+    // every call) (or nothing more can be released); true when it released.
     bool KeepDataUnderLimit(long long limitMB, int& dataMB);
 
     int mIsSceneObject = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -332,16 +333,45 @@ const EdgeInfoTable& Edges() {
 
 // The bytes a build may still take, shared by its workers: each block takes
 // its share before it makes its arrays, and once the share is not there the
-// whole build stops.
+// whole build stops. The share is held to the mesh's own byte limit, and
+// every array that grows is charged to the program's memory account first,
+// with all other data and meshes of the program.
 struct MeshBudget {
     std::atomic<int64_t> taken{0};
     int64_t limit = INT64_MAX;
     std::atomic<bool> exceeded{false};
+    MemoryAccount::Charge* charge = nullptr;
+    std::mutex chargeMutex;
+    // What the account was asked for when it refused: the mesh took at
+    // least this much more than the account could give.
+    int64_t refusedAt = 0;
     bool Take(int64_t bytes) {
         if (exceeded.load(std::memory_order_relaxed)) return false;
         if (taken.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit) return true;
         exceeded.store(true, std::memory_order_relaxed);
         return false;
+    }
+    // Makes an array hold n entries whose values are all written after: a
+    // growing one is freed first (nothing in it is kept, and a copy would
+    // hold it twice) and its new size charged before it is made.
+    template <class T> bool Size(IsosurfMesh_cls::Array<T>& array, size_t n) {
+        if (n <= array.capacity()) {
+            array.resize(n);
+            return true;
+        }
+        const int64_t old = static_cast<int64_t>(array.capacity() * sizeof(T));
+        IsosurfMesh_cls::Array<T>().swap(array);
+        const int64_t want = static_cast<int64_t>(n * sizeof(T));
+        if (charge) {
+            std::lock_guard<std::mutex> lock(chargeMutex);
+            charge->ShrinkTo(charge->Bytes() - old);
+            if (!charge->Add(want)) {
+                if (!exceeded.exchange(true, std::memory_order_relaxed)) refusedAt = charge->Bytes() + want;
+                return false;
+            }
+        }
+        array.resize(n);
+        return true;
     }
 };
 
@@ -602,12 +632,11 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     // per triangle; its vertices are counted once they are made.
     if (!budget.Take(weld ? corners * int64_t(sizeof(int32_t)) : corners * IsosurfMesh_cls::kBytesPerCorner))
         return;
-    out.indices.resize(static_cast<size_t>(corners));
+    if (!budget.Size(out.indices, static_cast<size_t>(corners))) return;
     int32_t* ip = out.indices.data();
-    if (!weld) {
-        out.vertices.resize(static_cast<size_t>(corners) * 3);
-        out.normals.resize(static_cast<size_t>(corners) * 3);
-    }
+    if (!weld && (!budget.Size(out.vertices, static_cast<size_t>(corners) * 3) ||
+                  !budget.Size(out.normals, static_cast<size_t>(corners) * 3)))
+        return;
     float* vp = out.vertices.data();
     float* np = out.normals.data();
     // A corner's 16-byte moves reach one float into the next corner, which
@@ -665,10 +694,12 @@ void MarchOneBlock(const VoxelField<T>& f, const int32_t range[3][2], IsosurfWor
     }
     if (weld) {
         const size_t count = static_cast<size_t>(maker.Made());
-        if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float)))) return;
-        out.vertices.assign(made, made + count * 3);
+        if (!budget.Take(static_cast<int64_t>(count) * 6 * int64_t(sizeof(float))) ||
+            !budget.Size(out.vertices, count * 3) || !budget.Size(out.normals, count * 3))
+            return;
+        std::copy(made, made + count * 3, out.vertices.data());
         const float* normals = made + corners * 3;
-        out.normals.assign(normals, normals + count * 3);
+        std::copy(normals, normals + count * 3, out.normals.data());
         out.floatCount = static_cast<int32_t>(count * 3);
     } else {
         // Triangle k uses corners 3k, 3k + 1 and 3k + 2.
@@ -781,6 +812,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
     // cannot hold the threshold.
     MeshBudget budget;
     budget.limit = mByteLimit;
+    budget.charge = &mCharge;
     auto job = [this, &field, ti, &budget, weld](int32_t b, IsosurfWorkerScratch& scratch) {
         if (budget.exceeded.load(std::memory_order_relaxed)) return;
         const int32_t bx = b % 8, by = (b / 8) % 8, bz = b / 64;
@@ -799,6 +831,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
         work += 40 * int64_t(mLastTriangles[b]);
     RunOnWorkers(active, work, job);
     mOverLimit = budget.exceeded.load();
+    mRefusedBytes = mOverLimit ? std::max(budget.refusedAt, budget.taken.load()) : 0;
 }
 
 bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld,
@@ -844,6 +877,7 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
         // the memory the blocks held goes back.
         for (Block& b : mBlocks)
             b = Block();
+        mCharge.Reset();
         mStop = nullptr;
         return true;
     }

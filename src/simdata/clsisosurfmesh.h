@@ -15,6 +15,7 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsthreadcommon.h"
 
 class VolumeForRender_cls;
@@ -59,8 +60,11 @@ public:
     static constexpr int64_t kBytesPerCorner = 28;
     void SetByteLimit(int64_t bytes) { mByteLimit = bytes < 0 ? 0 : bytes; }
     int64_t GetByteLimit() const { return mByteLimit; }
-    // True when the last build stopped at the byte limit.
+    // True when the last build stopped at the byte limit or was refused by
+    // the program's memory account; it then holds nothing.
     bool OverLimit() const { return mOverLimit; }
+    // What the refused build would have taken at least.
+    int64_t GetRefusedBytes() const { return mRefusedBytes; }
     // Bytes the blocks hold now.
     int64_t GetBytes() const;
     // Writes the blocks as Wavefront OBJ text (vertices, then 1-based faces
@@ -116,6 +120,10 @@ private:
     int64_t mByteLimit = INT64_MAX;
     int64_t mBuiltLimit = INT64_MAX;
     bool mOverLimit = false;
+    int64_t mRefusedBytes = 0;
+    // The blocks' arrays, charged to the program's memory account as they
+    // grow and held as long as the mesh holds them.
+    MemoryAccount::Charge mCharge;
     const std::atomic<bool>* mStop = nullptr;
     bool Stopped() const { return mStop && mStop->load(std::memory_order_relaxed); }
     // About a twentieth of a millisecond of marching: the workers are kept

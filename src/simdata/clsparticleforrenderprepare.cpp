@@ -243,6 +243,7 @@ struct ParticlePrepareCall {
     bool keepValue[3] = {false, false, false};
     int64_t factor = 1; // downsizing factor
     int32_t downsizeType = 0;
+    bool thinnedByIndexForLackOfIds = false;
     int64_t count = 0; // Now's particles taking part
     bool fusedKeys = false;
     bool byId = false;
@@ -380,6 +381,12 @@ void ChooseOutput(ParticlePrepareCall& c) {
         c.downsizeType = SnapInt(*a, "DownsizeType=") == 1 ? 1 : 0;
     }
     c.count = now.xyz ? std::max<int32_t>(0, now.count) : 0;
+    // Data without IDs is thinned by index: the frame then holds only the
+    // kept particles instead of room for all of them.
+    if (c.downsizeType == 1 && c.factor > 1 && !now.id && !now.id64) {
+        c.downsizeType = 0;
+        c.thinnedByIndexForLackOfIds = true;
+    }
     // Nothing between the interpolation and the sort keys (no thinning by
     // ID, whose hidden slots no worker writes; no data processor or modifier
     // of the first pass; a sort type with keys): the workers then write the
@@ -437,6 +444,10 @@ bool ParticleForRender_cls::NeedsRebuild(const ParticlePrepareCall& c) {
 bool ParticleForRender_cls::Rebuild(ParticlePrepareCall& c) {
     BuildMaterialColorTable(c.mat, c.in.time);
     ChooseOutput(c);
+    if (c.thinnedByIndexForLackOfIds && mToldOnce.insert("downsize by ID without IDs").second)
+        wxLogMessage("Downsizing of \"%s\" is by ID, but its data has no IDs: the particles whose index is a "
+                     "multiple of %lld are kept instead",
+                     mOwnerName, static_cast<long long>(c.factor));
     SizeArrays(c);
     if (mNum == 0) {
         ++mDataVersion;

@@ -1,7 +1,9 @@
 // The whole-file loaders: every input is loaded as a plain file and as a
 // ".gz" file. Plain loads must give the bytes exactly; the gzip loaders, with
 // their different block sizes, must agree with each other, and a load cut
-// after the first block must give a prefix of the whole load.
+// after the first block must give a prefix of the whole load. The text
+// loader alone refuses a line beyond the line limit of data texts: there the
+// buffer loader reads what the text loader refuses.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +22,17 @@ namespace {
 std::string Loaded(const std::unique_ptr<char[]>& buf, uint64_t length) {
     fuzz::Check(length >= 1 && buf[length - 1] == 0, "a loaded buffer lacks its final zero");
     return std::string(buf.get(), static_cast<size_t>(length - 1));
+}
+
+bool HasLineLongerThan(const std::string& bytes, uint64_t limit) {
+    size_t start = 0;
+    for (;;) {
+        const size_t nl = bytes.find('\n', start);
+        const size_t end = nl == std::string::npos ? bytes.size() : nl;
+        if (end - start > limit) return true;
+        if (nl == std::string::npos) return false;
+        start = nl + 1;
+    }
 }
 
 void CheckPlain(const std::string& bytes) {
@@ -56,7 +69,11 @@ void CheckGzip(const std::string& bytes) {
     std::unique_ptr<char[]> buf;
     uint64_t length = 0;
     const bool bufferOk = LoadFileBuffer(buf, name, length);
-    fuzz::Check(wholeOk == bufferOk, "the gzip loaders disagree on success");
+    if (bufferOk && !wholeOk)
+        fuzz::Check(HasLineLongerThan(Loaded(buf, length), kDataLineBytes),
+                    "the gzip text loader refused what the buffer loader read without a long line");
+    else
+        fuzz::Check(wholeOk == bufferOk, "the gzip loaders disagree on success");
     if (wholeOk) {
         fuzz::Check(!whole.empty() && whole.back() == '\0', "a gzip text load lacks its final zero");
         fuzz::Check(Loaded(buf, length) == whole.substr(0, whole.size() - 1),
@@ -76,7 +93,10 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
     const std::string project = BuildProjectText().utf8_string();
     const std::string path = fuzz::Scratch().Path("seed.gz");
     seed(project.substr(0, 512));
-    for (const std::string& text : {project, std::string(), std::string("short\n")}) {
+    // Lines at the text loaders' line limit and one byte beyond it.
+    const std::string atLimit(static_cast<size_t>(kDataLineBytes), 'x');
+    for (const std::string& text : {project, std::string(), std::string("short\n"), atLimit + "\nnext\n",
+                                    "first\n" + atLimit + "y\n"}) {
         if (!testutil::WriteGzip(path, text)) fuzz::Fail("gzip seed");
         seed(testutil::ReadFile(path));
     }

@@ -3,9 +3,11 @@
 // input; the status bar shows progress and, at the end, how many images were
 // written and where; the abort button stops a run. Status fields leave their
 // initial texts as soon as the program has something to say.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -17,6 +19,9 @@
 #include "common/logcapture.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
+#include "common/useranswers.h"
+#include "common/userhands.h"
+#include "core/clscommandids.h"
 #include "core/clsapphooks.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "mygl/clsimagesavering.h"
@@ -115,6 +120,65 @@ TEST_F(OutputRun, TheAbortButtonStopsARunAndTheStatusBarSaysSo) {
     EXPECT_TRUE(log->Contains(
         wxString::Format("Output aborted: %d images written to %s", written, wxString::FromUTF8(shots.Root()))
             .utf8_string()));
+}
+
+// Which file each written image is and when it was last written.
+struct FileStamp {
+    ino_t inode = 0;
+    long long seconds = 0, nanoseconds = 0;
+    bool operator==(const FileStamp& o) const {
+        return inode == o.inode && seconds == o.seconds && nanoseconds == o.nanoseconds;
+    }
+};
+
+std::map<int, FileStamp> StampsOfWritten(const testutil::TempDir& dir, int upTo) {
+    std::map<int, FileStamp> stamps;
+    for (int f = 0; f < upTo; ++f) {
+        struct stat st {};
+        if (stat(FrameFile(dir, f).c_str(), &st) != 0) continue;
+        stamps[f] = FileStamp{st.st_ino, static_cast<long long>(st.st_mtim.tv_sec),
+                              static_cast<long long>(st.st_mtim.tv_nsec)};
+    }
+    return stamps;
+}
+
+TEST_F(OutputRun, OpeningAProjectEndsTheRunAndLeavesItsImagesAlone) {
+    constexpr int kFrames = 1000;
+    PrepareRun(run, shots, kFrames);
+    // A project whose own run would write under the same numbered names.
+    testutil::TempDir projects;
+    const wxString project = wxString::FromUTF8(projects.Path("second.mvx"));
+    ASSERT_TRUE(run.controller->Save(project));
+
+    ASSERT_TRUE(testutil::RunningProgram::ClickOn(run.property->GetRenderPage()->FindWindow(5056)));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return FilesWritten(shots, 20) >= 3; }, 30000));
+    gImageSaveRing->WaitAll();
+    const std::map<int, FileStamp> before = StampsOfWritten(shots, kFrames);
+    ASSERT_GE(before.size(), 3u);
+
+    // The user opens the project through the ribbon while the run goes on.
+    testutil::DialogAnswers answers;
+    answers.chosen = project;
+    answers.messageAnswer = wxID_NO; // unsaved changes of the first project are discarded
+    testutil::UserHands hands;
+    hands.ClickTool(run.frame, CommandId::kToolOpenProject);
+    ASSERT_FALSE(HasFatalFailure());
+    // The dialog's answer is taken and the project read within the click.
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.picked.empty(); }, 20000)) << "no Open dialog";
+    ASSERT_EQ(answers.picked, project);
+    EXPECT_FALSE(gTimeCtrl->mOutputMode) << "the run goes on with the opened project";
+    EXPECT_FALSE(gTimeCtrl->IsPlaying());
+
+    // The status bar tells the end of the run; nothing more is written.
+    EXPECT_TRUE(testutil::PumpUntil([&] { return log->Contains("Output ended: "); }, 20000));
+    gImageSaveRing->WaitAll();
+    const std::map<int, FileStamp> after = StampsOfWritten(shots, kFrames);
+    for (const auto& [frame, stamp] : before) {
+        const auto it = after.find(frame);
+        ASSERT_NE(it, after.end()) << "image " << frame << " is gone";
+        EXPECT_TRUE(it->second == stamp) << "image " << frame << " of the first run was written again";
+    }
+    EXPECT_FALSE(log->Contains("Output ended: 0 images"));
 }
 
 TEST_F(OutputRun, LoadingAProjectShowsItsProgress) {

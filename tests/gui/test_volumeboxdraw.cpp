@@ -125,6 +125,7 @@ protected:
         return &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
     }
     static int Sum(const unsigned char* p) { return p[0] + p[1] + p[2]; }
+    static bool Red(const unsigned char* p) { return p[0] > 60 && p[1] < 40 && p[2] < 40; }
 
     testutil::TempDir dir;
     std::unique_ptr<testutil::UserMessages> openFailures;
@@ -353,9 +354,66 @@ TEST_F(VolumeBoxDrawTest, GridOverTheTextureLimitIsToldOnceAndNotDrawn) {
     const std::vector<unsigned char> px = Render();
     Render();
     EXPECT_EQ(log.Count("3-D texture limit"), 1);
-    EXPECT_TRUE(log.Contains("VolumeDownsize"));
+    // The kind is offered on the data-processor page, under its menu name.
+    EXPECT_TRUE(log.Contains("\"Volume Downsize\"")) << log.messages.front();
+    EXPECT_TRUE(log.Contains("\"Add Processor\"")) << log.messages.front();
     EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A grid twice the limit and a little more, downsized by a user who first
+// draws it as it is: divisors that are not enough leave it over the limit,
+// which one record tells with the size reached; enough divisors draw it.
+// Nothing reaches GL that it refuses, so no error is logged.
+TEST_F(VolumeBoxDrawTest, DownsizingThatIsNotEnoughIsToldWithTheSizeReached) {
+    GLint limit = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &limit);
+    ASSERT_GT(limit, 0);
+    const int wide = 2 * limit + 4;
+    const std::string path = dir.Path("wide.df3");
+    ASSERT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(wide, 24, 24, 1, [](int64_t) { return 200; })));
+    VolumeBox_cls* v = AddVolume(path);
+    v->mShader.SetValue("1");
+    const double keys[15] = {0, 1, 0, 0, 0, 0.1, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+    v->GetColorCurve(0)->LoadKeyTable(3, keys);
+    v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+    testutil::LogCapture log;
+    Render();
+    ASSERT_EQ(log.Count("3-D texture limit"), 1);
+    v->AddDataProc("VolumeDownsize_cls", "VolumeDownsize");
+    Attribute_cls* downsize = v->FindDataProcByName("VolumeDownsize");
+    ASSERT_NE(downsize, nullptr);
+    const struct {
+        const char* what;
+        const char* divisorX;
+        int nx;
+        bool drawn;
+    } cases[] = {
+        {"the default divisors leave it over the limit", "2", limit + 2, false},
+        {"the same again tells nothing more", "2", limit + 2, false},
+        {"a divisor of 4 brings it under", "4", limit / 2 + 1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        downsize->FindItem("DownsizeX=")->SetValue(c.divisorX);
+        const std::vector<unsigned char> px = Render();
+        Render();
+        ASSERT_EQ(v->GetCurrentRecord().nx, c.nx);
+        const std::string reached = wxString::Format("%d x 12 x 12", c.nx).utf8_string();
+        const std::string limitText = wxString::Format("limit of %d", limit).utf8_string();
+        if (c.drawn) {
+            EXPECT_FALSE(log.Contains(reached));
+            EXPECT_TRUE(Red(At(px, 0.05, 0.05)));
+        } else {
+            EXPECT_EQ(log.Count(reached), 1) << "the size reached";
+            EXPECT_EQ(log.Count(limitText), 2) << "the first size and the size reached";
+            EXPECT_EQ(Sum(At(px, 0.05, 0.05)), 0);
+        }
+        EXPECT_FALSE(log.Contains("INVALID_VALUE"));
+        EXPECT_FALSE(log.Contains("error ="));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+    EXPECT_EQ(log.Count("3-D texture limit"), 2);
 }
 
 } // namespace
@@ -379,6 +437,58 @@ protected:
         Attribute_cls* link = outer.FindAttributeByName("NestedVolume", 0);
         ASSERT_NE(link, nullptr);
         link->FindItem("Target=")->SetValue(inner);
+    }
+    static Attribute_cls* Nest(VolumeBox_cls& outer, const wxString& inner, const char* size,
+                               const char* type) {
+        Attribute_cls* link = AddEntry(outer, "NestedVolume_cls", "NestedVolume");
+        if (!link) return nullptr;
+        link->FindItem("Target=")->SetValue(inner);
+        link->FindItem("NestSize=")->SetValue(size);
+        link->FindItem("NestType=")->SetValue(type);
+        return link;
+    }
+    static Attribute_cls* AddEntry(VolumeBox_cls& v, const char* className, const char* name) {
+        v.AddModifier(className, name);
+        return v.FindAttributeByName(name, 0);
+    }
+    // An 8^3 volume box whose voxels value(x, y, z) gives.
+    VolumeBox_cls* AddTarget(const wxString& name, const std::function<int(int, int, int)>& value) {
+        const std::string path = dir.Path(std::string(name.utf8_str()) + ".df3");
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(8, 8, 8, 1, [&](int64_t i) {
+                                            return value(static_cast<int>(i % 8), static_cast<int>(i / 8 % 8),
+                                                         static_cast<int>(i / 64));
+                                        })));
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        auto* v = static_cast<VolumeBox_cls*>(
+            root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", name)));
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        return v;
+    }
+    // A volume of 200 throughout, 6 units wide, cut by trimming to a slab of
+    // a tenth of its depth through its middle; its curve makes 200 opaque
+    // red and 255 opaque blue.
+    VolumeBox_cls* AddSlabHost(const wxString& shader) {
+        const std::string path = dir.Path("host.df3");
+        EXPECT_TRUE(testutil::WriteFile(
+            path, testutil::Df3Bytes(kGrid, kGrid, kGrid, 1, [](int64_t) { return 200; })));
+        VolumeBox_cls* v = AddVolume(path);
+        v->mShader.SetValue(shader);
+        const double keys[25] = {0, 0, 0,   0, 0, 0.1, 1, 0, 0, 1, 0.85, 1, 0,
+                                 0, 1, 0.9, 0, 0, 1,   1, 1, 0, 0, 1,    1};
+        v->GetColorCurve(0)->LoadKeyTable(5, keys);
+        v->FindParamGroup("Scale", "")->SetInitialValues(3, 3, 3, 0);
+        Attribute_cls* trim = AddEntry(*v, "Trimming_cls", "Trimming");
+        EXPECT_NE(trim, nullptr);
+        if (trim) trim->FindParamGroup("Z Min/Max")->SetInitialValues(0.45, 0.55, 0, 0);
+        return v;
+    }
+    static bool Blue(const unsigned char* p) { return p[2] > 60 && p[0] < 40 && p[1] < 40; }
+    static int RedCount(const std::vector<unsigned char>& px) {
+        int n = 0;
+        for (size_t i = 0; i + 3 < px.size(); i += 4)
+            if (px[i] > 60) ++n;
+        return n;
     }
     static GLint Bound3D(int unit) {
         glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
@@ -418,6 +528,135 @@ TEST_F(VolumeNestTest, ThreeLevelsBindUnitsOneToThree) {
         glDisable(GL_TEXTURE_1D);
     }
     glActiveTexture(GL_TEXTURE0);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// What the programs draw inside a host of one value (opaque red through the
+// curve below) cut to a thin slab through its middle and seen face on: a
+// nested target whose left half (x below its middle) holds 255, blue through
+// the curve, and whose right half is empty shows blue where its left half
+// lies and leaves a hole where its right half lies; outside its shape the
+// host stays red. Size 0.5 puts the nested box at -1.5 ... 1.5 of the host's
+// -3 ... 3; the sphere is the ball inscribed in it.
+TEST_F(VolumeNestTest, NestedTargetShowsItsVoxelsInsideItsShapeInEveryProgram) {
+    const struct {
+        const char* what;
+        const char* shader;
+        bool selfShadow;
+        bool shadowPass;
+    } programs[] = {
+        {"Volume Basic", "1", false, false},
+        {"Volume Phong", "2", false, false},
+        {"Volume Phong with self-shadowing", "2", true, false},
+        {"Volume Scatter", "3", false, false},
+        {"Volume Scatter with self-shadowing", "3", true, false},
+        {"Original", "0", false, false},
+        {"the shadow-map pass", "1", false, true},
+    };
+    const struct {
+        const char* what;
+        const char* type;
+        bool box;
+    } shapes[] = {{"Box", "0", true}, {"Sphere", "1", false}};
+    for (const auto& program : programs)
+        for (const auto& shape : shapes) {
+            SCOPED_TRACE(std::string(program.what) + ", " + shape.what);
+            gSceneObjCtrl->mRoot.DeleteChildren();
+            VolumeBox_cls* host = AddSlabHost(program.shader);
+            host->mSelfShadow.SetValue(program.selfShadow ? "1" : "0");
+            AddTarget("T", [](int x, int, int) { return x < 4 ? 255 : 0; });
+            Attribute_cls* link = Nest(*host, "T", "0.5", shape.type);
+            ASSERT_NE(link, nullptr);
+            gShadowMapCtrl->rendering = program.shadowPass ? 1 : 0;
+            testutil::LogCapture log;
+            const std::vector<unsigned char> px = Render();
+            gShadowMapCtrl->rendering = 0;
+            EXPECT_FALSE(log.Contains("error")) << "a program did not build";
+            EXPECT_TRUE(Blue(At(px, -0.7, 0.05)));
+            EXPECT_EQ(Sum(At(px, 0.7, 0.05)), 0) << "the empty half is a hole";
+            for (const auto& outside : {std::make_pair(2.2, 0.05), std::make_pair(-0.05, -2.2)})
+                EXPECT_TRUE(Red(At(px, outside.first, outside.second)))
+                    << outside.first << " " << outside.second;
+            // Corners of the nested box lie outside its ball.
+            if (shape.box) {
+                EXPECT_TRUE(Blue(At(px, -1.25, 1.25)));
+                EXPECT_EQ(Sum(At(px, 1.25, -1.25)), 0);
+            } else {
+                EXPECT_TRUE(Red(At(px, -1.25, 1.25)));
+                EXPECT_TRUE(Red(At(px, 1.25, -1.25)));
+            }
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+}
+
+// An all-zero target nested at size 0.8 covers the whole blob, whose radius
+// is 0.4 of the box: the blob is gone. With the entry switched off, or its
+// target hidden, every program draws exactly what it draws without the
+// entry; "Original" among them, which lost the whole host to the nested
+// texture before.
+TEST_F(VolumeNestTest, EmptyTargetCutsTheBlobAndAnUnusedEntryChangesNothing) {
+    const struct {
+        const char* what;
+        const char* shader;
+    } programs[] = {{"Volume Basic", "1"}, {"Volume Phong", "2"}, {"Volume Scatter", "3"}, {"Original", "0"}};
+    for (const auto& program : programs)
+        for (const char* type : {"0", "1"}) {
+            SCOPED_TRACE(std::string(program.what) + ", type " + type);
+            gSceneObjCtrl->mRoot.DeleteChildren();
+            VolumeBox_cls* host = AddBlob(program.shader);
+            const std::vector<unsigned char> alone = Render();
+            const int redAlone = RedCount(alone);
+            EXPECT_GT(redAlone, 300);
+            VolumeBox_cls* target = AddTarget("T", [](int, int, int) { return 0; });
+            Attribute_cls* link = Nest(*host, "T", "0.8", type);
+            ASSERT_NE(link, nullptr);
+            EXPECT_EQ(RedCount(Render()), 0);
+            link->FindItem("Validity=")->SetValue("0");
+            EXPECT_EQ(Render(), alone) << "the entry is off";
+            link->FindItem("Validity=")->SetValue("1");
+            target->mVisible.SetValue("0");
+            EXPECT_EQ(Render(), alone) << "the target is hidden";
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+}
+
+// A host in spherical coordinates (the shell between radii 0.5 and 1 of its
+// half width, 1.5 ... 3 units) with a Sphere nest: the nest takes the inner
+// half of the shell's radial range, 1.5 ... 2.25 units, and reads its target
+// with the radius along the target's x: its left half (blue) fills 1.5 ...
+// 1.875, its empty right half 1.875 ... 2.25. In the box's own space a
+// sphere of size 0.5 would end at 1.5 instead.
+TEST_F(VolumeNestTest, SphereNestInSphericalCoordinatesFollowsTheRadius) {
+    VolumeBox_cls* host = AddSlabHost("1");
+    Attribute_cls* coord = AddEntry(*host, "VolumeCoord_cls", "VolumeCoordinate");
+    ASSERT_NE(coord, nullptr);
+    coord->FindItem("CoordType=")->SetValue("0");
+    coord->FindParamGroup("R Min/Max")->SetInitialValues(0.5, 1.0, 0, 0);
+    AddTarget("T", [](int x, int, int) { return x < 4 ? 255 : 0; });
+    ASSERT_NE(Nest(*host, "T", "0.5", "1"), nullptr);
+    ASSERT_EQ(host->GetNestedVolumeMode(), 2);
+    testutil::LogCapture log;
+    const std::vector<unsigned char> px = Render();
+    EXPECT_FALSE(log.Contains("error"));
+    const struct {
+        double r;
+        const char* expect;
+    } probes[] = {{1.0, "nothing: inside the shell"},
+                  {1.65, "blue"},
+                  {2.05, "nothing: the empty half"},
+                  {2.6, "red: the host outside the nest"}};
+    for (const auto& p : probes)
+        for (const auto& dir : {std::make_pair(1.0, 0.0), std::make_pair(0.0, -1.0)}) {
+            SCOPED_TRACE(std::string(p.expect) + " at " + std::to_string(p.r));
+            const unsigned char* at = At(px, p.r * dir.first + 0.05, p.r * dir.second + 0.05);
+            if (p.expect[0] == 'b') {
+                EXPECT_TRUE(Blue(at));
+            } else if (p.expect[0] == 'r') {
+                EXPECT_TRUE(Red(at));
+            } else {
+                EXPECT_EQ(Sum(at), 0);
+            }
+        }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
@@ -483,7 +722,6 @@ protected:
     static void SetRange(Attribute_cls& entry, const char* group, double lo, double hi) {
         entry.FindParamGroup(group)->SetInitialValues(lo, hi, 0, 0);
     }
-    static bool Red(const unsigned char* p) { return p[0] > 60 && p[1] < 40 && p[2] < 40; }
 };
 
 // A solid volume mapped to the shell between radii 0.5 and 1, cut to a thin

@@ -2,6 +2,7 @@
 // one OBJ file per frame (and the stop when a frame cannot be written), its
 // builds on a worker (held, superseded, or running while the object goes),
 // and its settings through the project text.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -22,7 +23,9 @@
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
+#include "core/clsmemoryaccount.h"
 #include "fileio/clsprojectreader.h"
+#include "param/clsmotionblurctrl.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -275,6 +278,82 @@ TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) 
         }
     }
     gPreference->mMemoryLimitMB.SetValue("1024");
+}
+
+// The memory limit is the program's: four surfaces of one volume, each drawn
+// for two motion-blur samples, build eight meshes that would each take more
+// than a third of the limit. Together they never hold more than the limit
+// (with the loaded step), the ones that do not fit are refused with a record
+// naming it, every mesh held is charged to the one account, and all of it
+// goes back with the objects.
+TEST_F(IsosurfaceObjectTest, SurfacesAndBlurSamplesOfOneVolumeShareTheProgramsMemoryLimit) {
+    constexpr int n = 40;
+    const std::string path = dir.Path("stripes.df3");
+    ASSERT_TRUE(testutil::WriteFile(
+        path, testutil::Df3Bytes(n, n, n, 1, [](int64_t i) { return (i % n) % 2 == 0 ? 0.0 : 255.0; })));
+    const int64_t heldBefore = MemoryAccount::HeldBytes();
+    constexpr int64_t kMB = 1048576;
+    const int64_t limit = heldBefore + 24 * kMB;
+    struct LimitScope {
+        explicit LimitScope(int64_t bytes) { MemoryAccount::SetLimitForTesting(bytes); }
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } limitScope(limit);
+    MemoryAccount::ResetPeak();
+    // Unwelded, two triangles per cell: about 10.75 MB a mesh.
+    const int64_t meshBytes = int64_t(n) * n * n * 6 * IsosurfMesh_cls::kBytesPerCorner;
+    ASSERT_GT(3 * meshBytes, limit - heldBefore);
+
+    auto* v = AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
+    v->mPath.SetValue(path);
+    v->mDataSequence.SetValue("0");
+    std::vector<Isosurface_cls*> surfaces;
+    testutil::TempDir out;
+    for (int k = 0; k < 4; ++k) {
+        auto* iso = AddKind<Isosurface_cls>("Isosurface_cls", wxString::Format("Iso%d", k));
+        iso->mVolumeLink.SetValue("V");
+        iso->GetIsosurfProp().FindParamGroup("Threshold")->SetInitialValues(0.4 + 0.05 * k, 0, 0, 0);
+        // Drawn as an export run draws them, which needs no GL.
+        iso->mPathExporter.SetValue(out.Path(wxString::Format("iso%d_0000.obj", k).utf8_string()));
+        ASSERT_TRUE(iso->ToggleExport());
+        surfaces.push_back(iso);
+    }
+    gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+    testutil::LogCapture log;
+    // Every surface and blur sample is drawn until no build runs or waits.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool settled = false;
+    while (!settled && std::chrono::steady_clock::now() < until) {
+        for (int blur = 0; blur < 2; ++blur) {
+            gMotionBlurCtrl->mSampleIndex = blur;
+            for (Isosurface_cls* iso : surfaces) {
+                iso->Draw(true, false, 0, 0, 0, 0);
+                // Each draw of a ready mesh writes the frame's file anew.
+                wxRemoveFile(iso->ExportFileName(0));
+            }
+        }
+        wxAppConsole::GetInstance()->ProcessPendingEvents();
+        settled =
+            std::none_of(surfaces.begin(), surfaces.end(), [](Isosurface_cls* s) { return s->IsBuilding(); });
+        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    gMotionBlurCtrl->mSampleIndex = 0;
+    gMotionBlurCtrl->mUseMotionBlur.SetValue("0");
+    ASSERT_TRUE(settled);
+
+    int64_t meshesHeld = 0;
+    for (Isosurface_cls* iso : surfaces)
+        meshesHeld += iso->GetMeshBytes();
+    EXPECT_LE(meshesHeld, limit - heldBefore);
+    EXPECT_GE(meshesHeld, 2 * meshBytes) << "as many surfaces as fit are built";
+    EXPECT_GE(MemoryAccount::HeldBytes() - heldBefore, meshesHeld) << "every mesh held is charged";
+    const int64_t stepBytes = int64_t(n) * n * n;
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit + stepBytes);
+    EXPECT_GE(log.Count("memory limit of " + std::to_string(limit / kMB) + " MB"), 1);
+
+    for (Isosurface_cls* iso : surfaces)
+        iso->ToggleExport();
+    gSceneObjCtrl->mRoot.DeleteChildren();
+    EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore) << "the meshes gave back their charges";
 }
 
 // The draw that asks for a mesh returns while its build is held on the

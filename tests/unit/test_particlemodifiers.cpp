@@ -215,30 +215,42 @@ TEST_F(ParticleModifierTest, DownsizingKeepsEveryJthParticle) {
         const char* name;
         std::vector<std::pair<int, int>> entries; // factor, type
         std::vector<float> xs;
+        int64_t frameHolds; // by index only the kept ones, by ID room for all
         bool ids = true;
     };
     const Case cases[] = {
-        {"every third by index", {{3, 0}}, {0, 3, 6, 9}},
-        {"factor 4", {{4, 0}}, {0, 4, 8}},
-        {"two entries, the last by ID", {{2, 0}, {3, 1}}, {0, 6}},
-        {"by ID on data without IDs goes by index", {{3, 1}}, {0, 3, 6, 9}, false},
+        {"every third by index", {{3, 0}}, {0, 3, 6, 9}, 4},
+        {"factor 4", {{4, 0}}, {0, 4, 8}, 3},
+        {"two entries, the last by ID", {{2, 0}, {3, 1}}, {0, 6}, 10},
+        {"by ID on data without IDs goes by index", {{3, 1}}, {0, 3, 6, 9}, 4, false},
+        {"by ID with factor 1 on data without IDs", {{1, 1}}, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, 10, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        StateSpec spec;
-        for (auto [factor, type] : c.entries) {
-            ParticleDownsizing_cls d("ParticleDownsizing", "P");
-            d.mDownsize.SetInt(factor);
-            d.mDownsizeType.SetInt(type);
-            spec.processors.push_back(Snap(d));
-        }
+        testutil::LogCapture log;
         ParticleForRender_cls frame;
-        ObjectStateCopy_cls* s = MakeState(spec);
-        frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s));
+        // Each preparation takes its state copy over.
+        const auto prepare = [&](int32_t step) {
+            StateSpec spec;
+            for (auto [factor, type] : c.entries) {
+                ParticleDownsizing_cls d("ParticleDownsizing", "P");
+                d.mDownsize.SetInt(factor);
+                d.mDownsizeType.SetInt(type);
+                spec.processors.push_back(Snap(d));
+            }
+            ObjectStateCopy_cls* s = MakeState(spec);
+            frame.PrepareData(PrepareArgs(c.ids ? now.get() : withoutIds.get(), s, s).Step(step));
+        };
+        prepare(0);
         std::vector<float> xs;
         for (int i = 0; i < frame.mNum; ++i)
             if (frame.mpWeight[i] != 0.0f) xs.push_back(frame.mpXYZ[3 * i]);
         EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(frame.mNum, c.frameHolds);
+        // The fall-back to the index is told, once for the object.
+        const bool fallsBack = !c.ids && c.entries.back().first > 1;
+        prepare(1);
+        EXPECT_EQ(log.Count("has no IDs"), fallsBack ? 1 : 0);
     }
 }
 

@@ -16,6 +16,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "core/clsthreadinstancetypeb.h"
 #include "glsl/clsshaderlibrary.h"
@@ -101,9 +102,13 @@ std::vector<uint32_t> BlockAdjacency(const IsosurfMesh_cls::Block& block) {
 
 std::atomic<Isosurface_cls::BuildHook> gIsosurfaceBuildHook{nullptr};
 
-// Builds running at once per object: more would only share the cores and
-// hold more voxel copies; the others wait their turn.
+// Builds running at once in the whole program: more would only share the
+// cores (each build marches its blocks on every worker) and hold more voxel
+// copies, and builds that grow their meshes side by side under the memory
+// limit can each take part of the room and all be refused; the others wait
+// their turn.
 constexpr int kIsosurfaceRunningBuilds = 2;
+std::atomic<int> gIsosurfaceBuildsRunning{0};
 
 } // namespace
 
@@ -135,6 +140,11 @@ struct Isosurface_cls::MeshKey {
 struct Isosurface_cls::MeshBuild {
     MeshKey key;
     VolumeForRender_cls voxels;
+    // The voxel copy, charged to the memory account until the worker is
+    // done with it.
+    MemoryAccount::Charge voxelCharge;
+    // Refused by the account before it began: no room for the voxel copy.
+    int64_t refusedBytes = 0;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
     std::atomic<bool> stop{false};
     // Set (release) when the mesh is complete; the object may take it then.
@@ -154,6 +164,9 @@ struct Isosurface_cls::MeshSlot {
     int64_t serial = -1;
     std::unique_ptr<MeshBuild> build; // running, waiting for its turn, or built
     int lastFrame = -1;               // sub-frame index of its last draw
+    // The account's free bytes once the slot's last build was refused, or
+    // -1: the same surface is tried again only when there is more room.
+    int64_t roomAtRefusal = -1;
 };
 
 namespace {
@@ -171,7 +184,12 @@ protected:
             mBuild.mesh->SetByteLimit(key.limit);
             mBuild.mesh->Build(mBuild.voxels, key.threshold, key.weld, &mBuild.stop);
         }
+        // The copy has served: its memory goes back before the mesh is taken.
+        mBuild.voxels.data8.reset();
+        mBuild.voxels.data16.reset();
+        mBuild.voxelCharge.Reset();
         mBuild.built.store(true, std::memory_order_release);
+        gIsosurfaceBuildsRunning.fetch_sub(1, std::memory_order_relaxed);
         // The main thread takes the mesh over in the redraw this asks for;
         // the request itself is made there, where requests are queued.
         if (wxAppConsole* app = wxAppConsole::GetInstance())
@@ -258,26 +276,26 @@ void Isosurface_cls::CollectBuilds() {
     mStopping.erase(std::remove_if(mStopping.begin(), mStopping.end(),
                                    [](const std::unique_ptr<MeshBuild>& b) { return b->Ended(); }),
                     mStopping.end());
-    int running = static_cast<int>(mStopping.size());
     for (auto& slot : mSlots) {
         MeshBuild* build = slot->build.get();
         if (!build || !build->launched) continue;
-        if (!build->built.load(std::memory_order_acquire)) {
-            ++running;
-            continue;
-        }
+        if (!build->built.load(std::memory_order_acquire)) continue;
         std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build->mesh);
         const MeshKey key = build->key;
+        const int64_t refused = build->refusedBytes ? build->refusedBytes
+                                : mesh->OverLimit() ? mesh->GetRefusedBytes()
+                                                    : 0;
         // The worker may still be posting its redraw request.
         if (!build->Ended()) mStopping.push_back(std::move(slot->build));
         slot->build.reset();
-        if (mesh->OverLimit()) {
+        if (refused > 0) {
             if (!mOverLimitLogged) {
                 mOverLimitLogged = true;
-                wxLogWarning("Isosurface \"%s\": the surface at threshold %s would take more than the memory "
-                             "limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
-                             GetName(), wxString::FromCDouble(key.threshold),
-                             static_cast<long long>(key.limit / 1048576));
+                wxLogWarning(
+                    "Isosurface \"%s\": %s; it is not drawn.", GetName(),
+                    MemoryAccount::RefusalText(
+                        wxString::Format("the surface at threshold %s", wxString::FromCDouble(key.threshold)),
+                        refused));
             }
         } else {
             mOverLimitLogged = false;
@@ -285,14 +303,16 @@ void Isosurface_cls::CollectBuilds() {
         slot->mesh = std::move(mesh);
         slot->key = key;
         slot->serial = ++mMeshSerial;
+        // Measured once the refused build gave back all it held.
+        slot->roomAtRefusal = refused > 0 ? MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes() : -1;
     }
     // Builds that waited for their turn start now.
     for (auto& slot : mSlots) {
-        if (running >= kIsosurfaceRunningBuilds) break;
         MeshBuild* build = slot->build.get();
         if (!build || build->launched) continue;
+        if (gIsosurfaceBuildsRunning.load(std::memory_order_relaxed) >= kIsosurfaceRunningBuilds) break;
         build->launched = true;
-        ++running;
+        gIsosurfaceBuildsRunning.fetch_add(1, std::memory_order_relaxed);
         (new IsosurfaceBuildWorker(*build))->Launch();
     }
 }
@@ -381,8 +401,12 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     key.generation = mDataGeneration;
     key.threshold = threshold;
     key.weld = mOptimize.GetInt() == 1;
-    key.limit = static_cast<int64_t>(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)) * 1048576;
-    if (!(slot->mesh && slot->key == key) && !(slot->build && slot->build->key == key)) {
+    key.limit = MemoryAccount::LimitBytes();
+    // A surface refused for want of room is tried again once other data or
+    // meshes gave some back.
+    const bool retry = slot->mesh && slot->key == key && slot->roomAtRefusal >= 0 &&
+                       MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes() > slot->roomAtRefusal;
+    if ((retry || !(slot->mesh && slot->key == key)) && !(slot->build && slot->build->key == key)) {
         auto build = std::make_unique<MeshBuild>();
         build->key = key;
         VolumeForRender_cls& copy = build->voxels;
@@ -390,9 +414,14 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
         copy.ny = record.ny;
         copy.nz = record.nz;
         const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
-        bool copied = true;
         // One depth is marched: the buffer the record has, 16 bits first.
-        if (n && record.data16) {
+        const size_t copyBytes = record.data16 ? n * sizeof(uint16_t) : record.data8 ? n : 0;
+        bool copied = true;
+        if (!build->voxelCharge.Add(static_cast<int64_t>(copyBytes))) {
+            // Without room for the copy the surface is empty, as over the limit.
+            build->refusedBytes = static_cast<int64_t>(copyBytes);
+            copy.nx = copy.ny = copy.nz = 0;
+        } else if (n && record.data16) {
             copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
             if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
             copied = copy.data16 != nullptr;
@@ -402,7 +431,7 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
             copied = copy.data8 != nullptr;
         }
         if (!copied) {
-            // Without room for the copy the surface is empty, as over the limit.
+            build->voxelCharge.Reset();
             wxLogWarning(
                 "Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
                 GetName(), static_cast<long long>(n));
@@ -415,11 +444,15 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     return slot->mesh.get();
 }
 
-int Isosurface_cls::GetDataMemoryMB() {
+int64_t Isosurface_cls::GetMeshBytes() const {
     int64_t bytes = 0;
     for (const auto& slot : mSlots)
         if (slot->mesh) bytes += slot->mesh->GetBytes();
-    return static_cast<int>(bytes / 1048576);
+    return bytes;
+}
+
+int Isosurface_cls::GetDataMemoryMB() {
+    return static_cast<int>(GetMeshBytes() / 1048576);
 }
 
 void Isosurface_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {

@@ -68,6 +68,8 @@ public:
     bool IsDrawnByXRayOnly() const override { return true; }
     // The surface of the step shown counts against the memory limit.
     int GetDataMemoryMB() override;
+    // Bytes the meshes of every draw slot hold now.
+    int64_t GetMeshBytes() const;
 
     ConfItem mVolumeLink{ConfItemKind_Text};
     ConfItem mCastShadow{ConfItemKind_Bool};

@@ -99,6 +99,8 @@ public:
     // coordinate and mask code put in (the program itself without either),
     // for every program that samples this volume.
     ShaderItem_cls* InjectedProgram(int programIndex) const;
+    // The program "Original" draws with while nested volumes are to be seen.
+    ShaderItem_cls* OriginalNestProgram() const;
     // After a use of one of its programs: a program that did not build is
     // told once (a log record and a message naming the object and the
     // compiler's first error line).
@@ -152,7 +154,11 @@ private:
     SequenceRemap_cls* FindEnabledRemap() const;
     bool ReadSnap(VolumeSnap_cls& snap, int step, bool refresh);
     void UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen);
-    void BindVolumeTextureUnit(int level, Material_cls& material, std::vector<const VolumeBox_cls*>& seen);
+    // The deepest level bound, from `level` on (level - 1 when none is).
+    int BindVolumeTextureUnit(int level, Material_cls& material, std::vector<const VolumeBox_cls*>& seen);
+    // Whether the current record is over GL's 3-D texture limit; told once
+    // for each size it reaches.
+    bool OverTextureLimit();
     void CollectNestParams(std::vector<float>& sizes, std::vector<float>& rims,
                            std::vector<const VolumeBox_cls*>& seen) const;
     void BindColourCurve();
@@ -179,7 +185,6 @@ private:
     const VolumeForRender_cls* mClassifiedRecord = nullptr;
     int32_t mClassifiedChange = -1;
     wxString mClassifiedCurve;
-    // The record whose voxels could not become a texture, logged once.
-    bool mTooLargeLogged = false;
-    bool mTooLarge = false;
+    // The last grid size told to be over the 3-D texture limit.
+    int32_t mTooLargeTold[3] = {0, 0, 0};
 };

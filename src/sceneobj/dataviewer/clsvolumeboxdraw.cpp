@@ -39,6 +39,9 @@
 
 namespace {
 
+// The line of "VolumeBasic" that becomes a define for "Original".
+constexpr const char* kStraightAlphaTag = "//##VOLUME_STRAIGHT_ALPHA##";
+
 bool RenderingShadowMaps() {
     return gShadowMapCtrl && gShadowMapCtrl->rendering != 0;
 }
@@ -178,7 +181,9 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
         glScaled(2, 2, 2);
         LoadTextureMatrix();
         glEnable(GL_BLEND);
-        if (programBound) {
+        // "Original" keeps its straight-alpha blending when a program draws
+        // its nested volumes.
+        if (programBound && kind != Shader_Original) {
             mMaterial->mOption.SetBlendFunc();
         } else if (glBlendFuncSeparate) {
             glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -205,7 +210,10 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
 bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCount, const float lo[3],
                                     const float hi[3], float alpha, float interval, float length,
                                     const float sizes[3], const float rims[3], int nestType, int sample) {
-    if (kind == Shader_Original || !gShaderLibrary) return false;
+    // "Original" draws without a program unless nested volumes are to be
+    // seen: the fixed-function path samples one texture only.
+    const bool originalNest = kind == Shader_Original && sizes[0] > 0.0f;
+    if ((kind == Shader_Original && !originalNest) || !gShaderLibrary) return false;
     ShaderLibrary& library = *gShaderLibrary;
     const int blend = static_cast<int>(mMaterial->mOption.mBlendType.GetInt());
     const int subQuality = static_cast<int>(mSubQuality.GetInt());
@@ -214,7 +222,7 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
     const bool selfShadow = mSelfShadow.GetInt() != 0;
     const int shadowQuality = static_cast<int>(mShaderQuality.GetInt());
     const float shadowFactor = static_cast<float>(mShadowFactor.GetDouble());
-    ShaderItem_cls* record = PrepareProgram(kind, selfShadow);
+    ShaderItem_cls* record = originalNest ? OriginalNestProgram() : PrepareProgram(kind, selfShadow);
     if (!record) return false;
     library.SetProgramOverride(record);
     // Every program takes the same head; the lit ones add the light set, the self-shadowed ones
@@ -235,6 +243,16 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
         p.alpha = alpha;
     };
     switch (kind) {
+    case Shader_Original: {
+        // As the fixed-function path: no empty-voxel discard, and the slices
+        // are already cut to the trim range.
+        VolumeBasicParams p{};
+        head(p);
+        p.forceDiscard0 = 0;
+        p.trim = 0;
+        library.UseVolumeBasic(&p);
+        break;
+    }
     case Shader_Basic: {
         VolumeBasicParams p{};
         head(p);
@@ -315,6 +333,16 @@ ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
     return InjectedProgram(REQUIRE_GLOBAL(gShaderLibrary).IndexOf(name));
 }
 
+ShaderItem_cls* VolumeBox_cls::OriginalNestProgram() const {
+    if (!gShaderLibrary) return nullptr;
+    // The unlit program with straight alpha, without coordinate or mask
+    // code, which "Original" does not apply either.
+    return REQUIRE_GLOBAL(gShaderLibrary)
+        .VolumeVariant(gShaderLibrary->IndexOf("VolumeBasic"), "//original", [](ShaderItem_cls& record) {
+            record.mWorkFragmentSource.Replace(kStraightAlphaTag, "#define GSTRAIGHTALPHA 1");
+        });
+}
+
 ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
     if (!gShaderLibrary) return nullptr;
     auto* coord = dynamic_cast<VolumeCoord_cls*>(GetVolumeCoord());
@@ -386,8 +414,12 @@ void VolumeBox_cls::PrepareFixedFunction() {
         mClassifiedChange = record.GetChangeCounter();
         mClassifiedCurve = curveKey;
     }
-    glActiveTexture(GL_TEXTURE1);
-    glDisable(GL_TEXTURE_3D);
+    // Every enabled unit would modulate the slices: the volume's own unit
+    // and those of nested volumes, which this path cannot show.
+    for (int unit = 1; unit <= kMaxTextureLevel; ++unit) {
+        glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
+        glDisable(GL_TEXTURE_3D);
+    }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_1D);
     if (!record.HasVoxels()) return;

@@ -217,6 +217,8 @@ void VolumeBox_cls::StartPrepareNext() {
 
 void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen) {
     if (level > kMaxTextureLevel) return;
+    // GL refuses a grid over its limit; a nested one ends the levels here.
+    if (OverTextureLimit()) return;
     seen.push_back(this);
     VolumeForRender_cls& record = *mCurrent;
     // Only a record that changed since its last upload goes to GL again.
@@ -250,9 +252,9 @@ void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
     nested.front()->UploadVolumeTexture(level + 1, seen);
 }
 
-void VolumeBox_cls::BindVolumeTextureUnit(int level, Material_cls& material,
-                                          std::vector<const VolumeBox_cls*>& seen) {
-    if (level > kMaxTextureLevel) return;
+int VolumeBox_cls::BindVolumeTextureUnit(int level, Material_cls& material,
+                                         std::vector<const VolumeBox_cls*>& seen) {
+    if (level > kMaxTextureLevel || OverTextureLimit()) return level - 1;
     seen.push_back(this);
     glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + level));
     glEnable(GL_TEXTURE_3D);
@@ -267,8 +269,8 @@ void VolumeBox_cls::BindVolumeTextureUnit(int level, Material_cls& material,
         for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
             glTexParameteri(GL_TEXTURE_3D, axis, wrapModes[wrapType]);
     const std::vector<VolumeBox_cls*> nested = GetNestedVolumes();
-    if (nested.empty() || std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) return;
-    nested.front()->BindVolumeTextureUnit(level + 1, material, seen);
+    if (nested.empty() || std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) return level;
+    return nested.front()->BindVolumeTextureUnit(level + 1, material, seen);
 }
 
 void VolumeBox_cls::BindColourCurve() {
@@ -301,32 +303,51 @@ void VolumeBox_cls::BindColourCurve() {
     glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP);
 }
 
-bool VolumeBox_cls::BindVolumeTextures(Material_cls& material, float sizes[3], float rims[3]) {
-    // A grid over the 3-D texture limit fails only at GL's error check
-    // otherwise; it is told once and the guide is all that is drawn.
+bool VolumeBox_cls::OverTextureLimit() {
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &maxSize);
     const VolumeForRender_cls& record = *mCurrent;
-    mTooLarge = maxSize > 0 && (record.nx > maxSize || record.ny > maxSize || record.nz > maxSize);
-    if (mTooLarge) {
-        if (!mTooLargeLogged)
-            wxLogWarning("Volume \"%s\": %d x %d x %d voxels exceed the 3-D texture limit of %d; add a "
-                         "VolumeDownsize modifier to draw it.",
-                         GetName(), record.nx, record.ny, record.nz, maxSize);
-        mTooLargeLogged = true;
-        return false;
-    }
+    const bool over = maxSize > 0 && (record.nx > maxSize || record.ny > maxSize || record.nz > maxSize);
+    if (!over) return false;
+    // Told once for each size the grid reaches, so that a downsizing that is
+    // not enough is told with the size it gave.
+    const int32_t size[3] = {record.nx, record.ny, record.nz};
+    if (std::equal(size, size + 3, mTooLargeTold)) return true;
+    std::copy(size, size + 3, mTooLargeTold);
+    bool downsized = false;
+    for (int i = 0; i < GetDataProcCount(); ++i)
+        if (GetDataProcAt(i)->IsValidClass("VolumeDownsize_cls")) downsized = true;
+    if (downsized)
+        wxLogWarning("Volume \"%s\": downsized to %d x %d x %d voxels, it still exceeds the 3-D texture "
+                     "limit of %d; raise the divisors of its \"Volume Downsize\" processor to draw it.",
+                     GetName(), record.nx, record.ny, record.nz, maxSize);
+    else
+        wxLogWarning(
+            "Volume \"%s\": %d x %d x %d voxels exceed the 3-D texture limit of %d; add a "
+            "\"Volume Downsize\" processor (\"Add Processor\" on the data-processor page) to draw it.",
+            GetName(), record.nx, record.ny, record.nz, maxSize);
+    return true;
+}
+
+bool VolumeBox_cls::BindVolumeTextures(Material_cls& material, float sizes[3], float rims[3]) {
+    // A grid over the 3-D texture limit fails only at GL's error check
+    // otherwise; it is told and the guide is all that is drawn.
+    if (OverTextureLimit()) return false;
     glEnable(GL_TEXTURE_3D);
     std::vector<const VolumeBox_cls*> seen;
     UploadVolumeTexture(1, seen);
     seen.clear();
-    BindVolumeTextureUnit(1, material, seen);
+    const int deepest = BindVolumeTextureUnit(1, material, seen);
+    // The collected sizes follow the first links depth first, as the units
+    // do; a size past the deepest bound level would sample whatever that
+    // unit holds from elsewhere, so those levels stay unused (size 0).
     std::vector<float> s, r;
     CollectNestParams(s, r);
-    for (size_t i = 0; i < std::min<size_t>(3, s.size()); ++i)
+    const size_t levels = std::min<size_t>({3, s.size(), static_cast<size_t>(std::max(0, deepest - 1))});
+    for (size_t i = 0; i < levels; ++i) {
         sizes[i] = s[i];
-    for (size_t i = 0; i < std::min<size_t>(3, r.size()); ++i)
         rims[i] = r[i];
+    }
     BindColourCurve();
     return true;
 }

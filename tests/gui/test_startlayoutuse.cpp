@@ -1,0 +1,152 @@
+// The main window with its start layout, used as a scientist uses it: the
+// render buttons take a real click in a large window, the wheel scrolls the
+// property panel without the toolkit complaining about the pages it does not
+// show, and the timeline's frame field keeps the sub-frame of its second box.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include <wx/textctrl.h>
+
+#include "common/globalsfixture.h"
+#include "common/guitestutil.h"
+#include "common/tempdir.h"
+#include "common/useranswers.h"
+#include "common/userhands.h"
+#include "core/clscommandids.h"
+#include "filter/clsrenderoutputsettings.h"
+#include "misc/clsframemain.h"
+#include "mygl/clsimagesavering.h"
+#include "param/clstimectrl.h"
+#include "property/clsproperty.h"
+#include "property/clspropertyrender.h"
+#include "timeline/clstimeline.h"
+
+namespace {
+
+class StartLayoutTest : public testutil::GlobalsFixture, protected testutil::UserHands {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        FirstIdlePending = 1;
+        frame = new FrameMain_cls();
+        ASSERT_TRUE(testutil::PumpUntil([this] { return frame->IsShown(); }));
+        frame->Raise();
+        ASSERT_TRUE(testutil::PumpUntil([this] {
+            timeline = dynamic_cast<Timeline_cls*>(wxWindow::FindWindowByName("TIMELINE", frame));
+            property = dynamic_cast<Property_cls*>(wxWindow::FindWindowByName("PROPERTY", frame));
+            return timeline && property;
+        }));
+        testutil::PumpEvents(50);
+    }
+    void TearDown() override {
+        if (gTimeCtrl) gTimeCtrl->mOutputMode = false;
+        if (gImageSaveRing) gImageSaveRing->WaitAll();
+        if (frame) frame->Destroy();
+        testutil::PumpEvents(30);
+        GlobalsFixture::TearDown();
+    }
+    // The window at the size a maximised window takes on a screen of that
+    // size (without a window manager the test sizes it itself).
+    void SizeWindow(int width, int height) {
+        frame->SetSize(0, 0, width, height);
+        testutil::PumpUntil([&] { return frame->GetSize() == wxSize(width, height); }, 3000);
+        testutil::PumpEvents(50);
+    }
+
+    FrameMain_cls* frame = nullptr;
+    Timeline_cls* timeline = nullptr;
+    Property_cls* property = nullptr;
+};
+
+// What the program writes to standard error while `run` runs.
+template <class Run> std::string StandardErrorOf(Run run) {
+    testutil::TempDir dir;
+    const std::string path = dir.Path("stderr.txt");
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(file, 2);
+    ::close(file);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// In a window of 1600 x 1000 with the start layout, each render button
+// answers a click where the user sees it: with an output folder that does
+// not exist, the click is told so.
+TEST_F(StartLayoutTest, TheRenderButtonsTakeAClickInALargeWindow) {
+    SizeWindow(1600, 1000);
+    ShowPage(property, Property_cls::Slot_Render);
+    gRenderOutputSettings->mFileFormat.SetValue("/nonexistent-folder-of-the-test/frame_0000.png");
+    for (int id : {CommandId::kRenderSnap, CommandId::kRenderAnim}) {
+        SCOPED_TRACE(id);
+        wxWindow* button = wxWindow::FindWindowById(id, property->GetRenderPage());
+        ASSERT_NE(button, nullptr);
+        testutil::DialogAnswers answers;
+        Click(button);
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); }, 3000))
+            << "the click did not reach the button";
+        EXPECT_EQ(answers.messages.front(), "Filepath is invalid");
+    }
+}
+
+// A page that was shown once and then left is a hidden child of the
+// property panel; scrolling the panel with the wheel moves it too, and the
+// toolkit must not be asked to place a hidden window.
+TEST_F(StartLayoutTest, TheWheelScrollsThePropertyPanelWithoutComplaint) {
+    ShowPage(property, Property_cls::Slot_Object);
+    ShowPage(property, Property_cls::Slot_Render);
+    frame->SetClientSize(900, 500);
+    testutil::PumpEvents(50);
+    const wxRect area(property->ClientToScreen(wxPoint(0, 0)), property->GetClientSize());
+    const wxPoint overPage(area.x + 20, area.y + area.height / 2);
+    const int before = property->GetViewStart().y;
+    const std::string printed = StandardErrorOf([&] {
+        for (int turn = 0; turn < 6; ++turn)
+            ASSERT_TRUE(Wheel(overPage, 1)) << "no X test extension for the wheel";
+        testutil::PumpEvents(30);
+    });
+    EXPECT_GT(property->GetViewStart().y, before) << "the wheel did not scroll the panel";
+    EXPECT_EQ(printed.find("Gtk-CRITICAL"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("Gtk-WARNING"), std::string::npos) << printed;
+}
+
+// The frame field's second box is the sub-frame: a frame typed while it
+// shows 1 (as playing may leave it with an "Interval" of 2) lies half a
+// frame on; 0 typed into it gives the whole frame.
+TEST_F(StartLayoutTest, TheFrameFieldsSecondBoxIsTheSubFrame) {
+    TimeCtrl& time = *gTimeCtrl;
+    time.mSubFrameMax.SetValue("2");
+    time.SetTime(time.FrameToTime(3, 1, 0));
+    auto* frameField = dynamic_cast<wxTextCtrl*>(timeline->FindWindow(CommandId::kTimelineFrameField));
+    auto* subField = dynamic_cast<wxTextCtrl*>(timeline->FindWindow(CommandId::kTimelineSubFrameField));
+    ASSERT_NE(frameField, nullptr);
+    ASSERT_NE(subField, nullptr);
+    ASSERT_TRUE(Shows(subField, "1")) << "the second box does not show the sub-frame";
+
+    TypeAndReturn(frameField, "12");
+    ASSERT_TRUE(testutil::PumpUntil(
+        [&] { return std::fabs(time.GetCurrentTime(false) - time.FrameToTime(12, 1, 0)) < 1e-12; }, 3000))
+        << "frame 12 typed with the sub-frame 1 standing";
+    EXPECT_NEAR(time.GetCurrentTime(false) - time.FrameToTime(12, 0, 0), 0.5 / time.GetFrameMax(), 1e-12)
+        << "half a frame on";
+
+    TypeAndReturn(subField, "0");
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] { return std::fabs(time.GetCurrentTime(false) - time.FrameToTime(12, 0, 0)) < 1e-12; }, 3000))
+        << "0 in the second box gives the whole frame";
+}
+
+} // namespace

@@ -1,0 +1,244 @@
+// The whole-file loaders and the gzip reader against the program's memory
+// account: a gzip file whose stated size is not its true size is measured
+// before any buffer for it is made, a project cannot lift the bound past the
+// machine's memory, refusals name the limit, and the members of a gzip file
+// and what follows them read the same way in every reader.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "common/globalsfixture.h"
+#include "common/logcapture.h"
+#include "common/tempdir.h"
+#include "app/clspreference.h"
+#include "core/clsfileloader.h"
+#include "core/clsgzipfilereader.h"
+#include "core/clsmemoryaccount.h"
+#include "platform/clsplatform.h"
+
+namespace {
+
+constexpr int64_t kMB = 1048576;
+
+// Lines of text that compress well, `bytes` long.
+std::string Text(size_t bytes, int seed) {
+    std::string s;
+    s.reserve(bytes);
+    uint32_t x = static_cast<uint32_t>(seed) * 2654435761u + 1;
+    while (s.size() < bytes) {
+        x = x * 1664525u + 1013904223u;
+        s += "particle " + std::to_string(x % 1000) + " 0.5 0.25\n";
+    }
+    s.resize(bytes);
+    return s;
+}
+
+std::string Gzip(const testutil::TempDir& dir, const std::string& bytes) {
+    const std::string path = dir.Path("member.gz");
+    EXPECT_TRUE(testutil::WriteGzip(path, bytes));
+    return testutil::ReadFile(path);
+}
+
+std::string WithStatedSize(std::string gz, uint32_t stated) {
+    for (int i = 0; i < 4; ++i)
+        gz[gz.size() - 4 + i] = static_cast<char>((stated >> (8 * i)) & 0xFF);
+    return gz;
+}
+
+struct LimitScope {
+    explicit LimitScope(int64_t bytes) { MemoryAccount::SetLimitForTesting(bytes); }
+    ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+};
+
+class LoaderMemoryTest : public testutil::GlobalsFixture {
+protected:
+    void TearDown() override {
+        gPreference->mMemoryLimitMB.SetValue("1024");
+        GlobalsFixture::TearDown();
+    }
+    testutil::TempDir dir;
+};
+
+// A gzip file that states a smaller size than it holds (the true size
+// modulo 2^32 says so of any file past 4 GiB) is measured before the buffer
+// is made: one beyond the limit takes no buffer for its true size, so the
+// loader never holds the stated buffer and a second, growing one; one within
+// the limit is read into a buffer made once at its size.
+TEST_F(LoaderMemoryTest, AGzipStatingTooSmallASizeIsMeasuredBeforeItsBufferIsMade) {
+    const int64_t before = MemoryAccount::HeldBytes();
+    LimitScope scope(before + 4 * kMB);
+    const struct {
+        const char* what;
+        std::string data;
+        uint32_t stated;
+        bool reads;
+        const char* record;
+    } rows[] = {
+        {"two members within the limit", Text(3 * kMB / 2, 1), 0, true, nullptr},
+        {"one member past the limit, stating half the limit", Text(6 * kMB, 2), 2 * kMB, false,
+         "memory limit of"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        std::string gz;
+        if (r.stated) {
+            gz = WithStatedSize(Gzip(dir, r.data), r.stated);
+        } else {
+            const size_t half = r.data.size() / 2;
+            gz = Gzip(dir, r.data.substr(0, half)) + Gzip(dir, r.data.substr(half));
+        }
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), gz));
+        for (bool text : {false, true}) {
+            SCOPED_TRACE(text ? "text" : "buffer");
+            MemoryAccount::ResetPeak();
+            testutil::LogCapture log;
+            std::unique_ptr<char[]> buf;
+            uint64_t length = 0;
+            std::string out;
+            const bool ok =
+                text ? LoadTextFile(out, dir.Path("f.gz")) : LoadFileBuffer(buf, dir.Path("f.gz"), length);
+            EXPECT_EQ(ok, r.reads);
+            const int64_t peak = MemoryAccount::PeakBytes() - before;
+            if (r.reads) {
+                EXPECT_EQ(text ? out.substr(0, out.size() - 1) : std::string(buf.get(), length - 1), r.data);
+                // One buffer of the data (and, for the text, its copy), never
+                // one that grew by doubling beside its predecessor.
+                EXPECT_LE(peak, int64_t(r.data.size()) * (text ? 2 : 1) + int64_t(gz.size()) + 64 * 1024);
+            } else {
+                EXPECT_EQ(log.Count(r.record), 1) << (log.messages.empty() ? "" : log.messages[0]);
+                EXPECT_TRUE(log.Contains("MemoryLimitMB="));
+                EXPECT_LE(peak, int64_t(r.stated) + int64_t(gz.size()) + 64 * 1024)
+                    << "no buffer beyond the one the stated size made";
+            }
+            EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+        }
+    }
+}
+
+// A project whose preference sets the limit beyond the machine's memory, or
+// to 0, still loads only what the machine can hold: with the account full up
+// to the machine's memory a small gzip file is refused with a record naming
+// that limit, and once the charge goes it loads. A buffer's charge is handed
+// over when asked for and held until given back.
+TEST_F(LoaderMemoryTest, AProjectCannotLiftTheLoadersPastTheMachinesMemory) {
+    const int64_t machine = Platform::PhysicalMemoryBytes();
+    ASSERT_GT(machine, 0);
+    const std::string data = Text(2 * kMB, 3);
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.gz"), data));
+    for (const char* mb : {"16777216", "0"}) {
+        SCOPED_TRACE(mb);
+        gPreference->mMemoryLimitMB.SetValue(mb);
+        EXPECT_EQ(MemoryAccount::LimitBytes(), machine);
+        EXPECT_LE(DataFileLimits(false).maxBytes, static_cast<uint64_t>(machine));
+        {
+            // Accounted only: nothing of it is allocated.
+            MemoryAccount::Charge full;
+            full.AddAnyway(machine - MemoryAccount::HeldBytes() - kMB);
+            testutil::LogCapture log;
+            std::unique_ptr<char[]> buf;
+            uint64_t length = 0;
+            EXPECT_FALSE(LoadFileBuffer(buf, dir.Path("d.gz"), length));
+            std::string out;
+            EXPECT_FALSE(LoadTextFile(out, dir.Path("d.gz")));
+            EXPECT_EQ(log.Count("memory limit of " + std::to_string(machine / kMB) + " MB"), 2);
+        }
+        const int64_t before = MemoryAccount::HeldBytes();
+        MemoryAccount::Charge held;
+        std::unique_ptr<char[]> buf;
+        uint64_t length = 0;
+        ASSERT_TRUE(LoadFileBuffer(buf, dir.Path("d.gz"), length, &held));
+        EXPECT_EQ(std::string(buf.get(), length - 1), data);
+        EXPECT_GE(held.Bytes(), static_cast<int64_t>(length));
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before + held.Bytes());
+        held.Reset();
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+    }
+}
+
+// A data text or buffer beyond the memory limit is refused with a record
+// that names the limit and its preference, plain or compressed.
+TEST_F(LoaderMemoryTest, DataLoadsBeyondTheLimitNameIt) {
+    LimitScope scope(MemoryAccount::HeldBytes() + kMB);
+    const std::string data = Text(2 * kMB, 4);
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("d.txt"), data));
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.txt.gz"), data));
+    for (const char* name : {"d.txt", "d.txt.gz"}) {
+        SCOPED_TRACE(name);
+        testutil::LogCapture log;
+        std::string out = "untouched";
+        EXPECT_FALSE(LoadTextFile(out, dir.Path(name)));
+        EXPECT_EQ(out, "untouched");
+        std::unique_ptr<char[]> buf;
+        uint64_t length = 0;
+        EXPECT_FALSE(LoadFileBuffer(buf, dir.Path(name), length));
+        EXPECT_EQ(log.Count("memory limit of 1 MB"), 2) << (log.messages.empty() ? "" : log.messages[0]);
+        EXPECT_EQ(log.Count("MemoryLimitMB="), 2);
+    }
+}
+
+// Every gzip reader takes the members of a file one after another: bytes
+// after a member that begin no member are left out, and a later member that
+// is damaged or cut short ends the data where the damage is found, each with
+// one record, and every reader gives the same bytes; only a damaged first
+// member fails the read.
+TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
+    const std::string a = Text(300000, 5);
+    const std::string b = Text(200000, 6);
+    const std::string gzA = Gzip(dir, a);
+    const std::string gzB = Gzip(dir, b);
+    std::string damagedB = gzB;
+    for (size_t i = 40; i < 200; ++i)
+        damagedB[i] = static_cast<char>(damagedB[i] ^ 0x5A);
+    std::string damagedA = gzA;
+    for (size_t i = 40; i < 200; ++i)
+        damagedA[i] = static_cast<char>(damagedA[i] ^ 0x5A);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool reads;
+        std::string data;   // what the loaders give, or how they begin
+        bool exact;         // the data are all they give
+        const char* record; // the one record, if any
+    } rows[] = {
+        {"two members", gzA + gzB, true, a + b, true, nullptr},
+        {"bytes after the member", gzA + std::string(40, 'x'), true, a, true, "40 bytes after its gzip data"},
+        {"zeros after the member", gzA + std::string(512, '\0'), true, a, true,
+         "512 bytes after its gzip data"},
+        {"a damaged member after a whole one", gzA + damagedB, true, a, false, "is damaged"},
+        {"a cut member after a whole one", gzA + gzB.substr(0, gzB.size() / 2), true, a, false,
+         "is cut short"},
+        {"a damaged first member", damagedA + gzB, false, "", true, "damaged gzip stream"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), r.bytes));
+        testutil::LogCapture log;
+        std::unique_ptr<char[]> buf;
+        uint64_t length = 0;
+        ASSERT_EQ(LoadFileBuffer(buf, dir.Path("f.gz"), length), r.reads);
+        std::string out;
+        ASSERT_EQ(LoadTextFile(out, dir.Path("f.gz")), r.reads);
+        // The streaming reader a volume step is inflated with.
+        GzipFileReader in;
+        ASSERT_TRUE(in.Open(dir.Path("f.gz")));
+        std::string streamed(a.size() + b.size() + 16, '\0');
+        streamed.resize(static_cast<size_t>(in.Read(&streamed[0], static_cast<int64_t>(streamed.size()))));
+        EXPECT_EQ(in.Broken(), !r.reads);
+        if (r.reads) {
+            const std::string loaded(buf.get(), length - 1);
+            EXPECT_EQ(r.exact ? loaded : loaded.substr(0, r.data.size()), r.data);
+            EXPECT_LE(loaded.size(), a.size() + b.size());
+            EXPECT_EQ(out, loaded + std::string(1, '\0'));
+            EXPECT_EQ(streamed, loaded);
+        }
+        if (r.record) {
+            EXPECT_EQ(log.Count(r.record), 3) << (log.messages.empty() ? "" : log.messages[0]);
+        } else {
+            EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        }
+    }
+}
+
+} // namespace
