@@ -1,7 +1,8 @@
 // A volume box over generated volumes, drawn by the real scene draw and read
 // back: the programs and the fixed-function path, lighting from one side,
 // uploads only of changed records, degenerate boxes and slice counts, a
-// removed colour curve and a grid over the 3-D texture limit.
+// removed colour curve, a grid over the 3-D texture limit with and without
+// enough downsizing, and volumes nested in others.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
