@@ -376,7 +376,7 @@ TEST_F(DownsizeDrawTest, AGridOverTheTextureLimitDrawsOnceDownsizedFromThePage) 
     std::vector<int> centre = CentreAfterDraw();
     EXPECT_EQ(centre, (std::vector<int>{0, 0, 0})) << "drawn over the limit";
     EXPECT_EQ(log.Count("3-D texture limit"), 1);
-    EXPECT_TRUE(log.Contains("add a VolumeDownsize modifier")) << "the log does not say how to draw it";
+    EXPECT_TRUE(log.Contains("add a \"Volume Downsize\" processor")) << "the log does not say how to draw it";
 
     Select("Vol");
     Show(true);

@@ -1,7 +1,8 @@
 // A volume box over generated volumes, drawn by the real scene draw and read
 // back: the programs and the fixed-function path, lighting from one side,
 // uploads only of changed records, degenerate boxes and slice counts, a
-// removed colour curve and a grid over the 3-D texture limit.
+// removed colour curve, a grid over the 3-D texture limit with and without
+// enough downsizing, and volumes nested in others.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -483,7 +484,9 @@ protected:
         if (trim) trim->FindParamGroup("Z Min/Max")->SetInitialValues(0.45, 0.55, 0, 0);
         return v;
     }
-    static bool Blue(const unsigned char* p) { return p[2] > 60 && p[0] < 40 && p[1] < 40; }
+    // Self-shadowing dims the colours where the light crosses the volume.
+    static bool Blue(const unsigned char* p) { return p[2] > 40 && p[0] + p[1] < 20; }
+    static bool HostRed(const unsigned char* p) { return p[0] > 40 && p[1] + p[2] < 20; }
     static int RedCount(const std::vector<unsigned char>& px) {
         int n = 0;
         for (size_t i = 0; i + 3 < px.size(); i += 4)
@@ -575,22 +578,23 @@ TEST_F(VolumeNestTest, NestedTargetShowsItsVoxelsInsideItsShapeInEveryProgram) {
             EXPECT_TRUE(Blue(At(px, -0.7, 0.05)));
             EXPECT_EQ(Sum(At(px, 0.7, 0.05)), 0) << "the empty half is a hole";
             for (const auto& outside : {std::make_pair(2.2, 0.05), std::make_pair(-0.05, -2.2)})
-                EXPECT_TRUE(Red(At(px, outside.first, outside.second)))
+                EXPECT_TRUE(HostRed(At(px, outside.first, outside.second)))
                     << outside.first << " " << outside.second;
             // Corners of the nested box lie outside its ball.
             if (shape.box) {
                 EXPECT_TRUE(Blue(At(px, -1.25, 1.25)));
                 EXPECT_EQ(Sum(At(px, 1.25, -1.25)), 0);
             } else {
-                EXPECT_TRUE(Red(At(px, -1.25, 1.25)));
-                EXPECT_TRUE(Red(At(px, 1.25, -1.25)));
+                EXPECT_TRUE(HostRed(At(px, -1.25, 1.25)));
+                EXPECT_TRUE(HostRed(At(px, 1.25, -1.25)));
             }
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
 }
 
-// An all-zero target nested at size 0.8 covers the whole blob, whose radius
-// is 0.4 of the box: the blob is gone. With the entry switched off, or its
+// An all-zero target nested at size 0.9 covers the whole blob, whose radius
+// is 0.4 of the box (its voxels, read between grid points, reach a little
+// further): the blob is gone. With the entry switched off, or its
 // target hidden, every program draws exactly what it draws without the
 // entry; "Original" among them, which lost the whole host to the nested
 // texture before.
@@ -608,7 +612,7 @@ TEST_F(VolumeNestTest, EmptyTargetCutsTheBlobAndAnUnusedEntryChangesNothing) {
             const int redAlone = RedCount(alone);
             EXPECT_GT(redAlone, 300);
             VolumeBox_cls* target = AddTarget("T", [](int, int, int) { return 0; });
-            Attribute_cls* link = Nest(*host, "T", "0.8", type);
+            Attribute_cls* link = Nest(*host, "T", "0.9", type);
             ASSERT_NE(link, nullptr);
             EXPECT_EQ(RedCount(Render()), 0);
             link->FindItem("Validity=")->SetValue("0");
