@@ -280,41 +280,45 @@ TEST_F(LuaConsoleTest, HooksHandlersFinalisersAndPatternsWorkAsTheLibrarySays) {
         const char* output;
     } cases[] = {
         {"n = 0 debug.sethook(function() n = n + 1 end, 'l')\nlocal a = 1\nlocal b = 2\ndebug.sethook()\n"
-         "print(n >= 3)",
+         "show(n >= 3)",
          "true \n"},
         // A count hook every 100 instructions over a loop of 10000.
         {"c = 0 debug.sethook(function(e) c = c + 1 end, '', 100) for i = 1, 10000 do end debug.sethook() "
-         "print(c >= 95 and c <= 105)",
+         "show(c >= 95 and c <= 105)",
          "true \n"},
         // A count above the check interval that is prime.
         {"c = 0 debug.sethook(function(e) c = c + 1 end, '', 1009) for i = 1, 100000 do end debug.sethook() "
-         "print(c >= 95 and c <= 105)",
+         "show(c >= 95 and c <= 105)",
          "true \n"},
         {"calls = 0 local function f() end debug.sethook(function(e) if e == 'call' then calls = calls + 1 "
          "end end, "
-         "'c') f() f() debug.sethook() print(calls >= 2)",
+         "'c') f() f() debug.sethook() show(calls >= 2)",
          "true \n"},
         {"local f = function() end debug.sethook(f, 'cr', 7) local g, m, k = debug.gethook() debug.sethook() "
-         "print(g == f, m, k)",
+         "show(g == f, m, k)",
          "true cr 7 \n"},
-        {"print(debug.gethook() == nil)", "true \n"},
+        {"show(debug.gethook() == nil)", "true \n"},
         {"local co = coroutine.create(function() end) local f = function() end debug.sethook(co, f, 'l') "
-         "print(debug.gethook(co) == f, debug.gethook() == nil)",
+         "show(debug.gethook(co) == f, debug.gethook() == nil)",
          "true true \n"},
-        {"print(xpcall(error, function(m) return 'handled ' .. m end, 'x'))", "false handled x \n"},
-        {"print(select(2, xpcall(error, debug.traceback, 'y')):find('^y\\nstack traceback') ~= nil)",
+        {"show(xpcall(error, function(m) return 'handled ' .. m end, 'x'))", "false handled x \n"},
+        {"show(select(2, xpcall(error, debug.traceback, 'y')):find('^y\\nstack traceback') ~= nil)",
          "true \n"},
-        {"print(pcall(error, 'z'))", "false z \n"},
-        {"print(coroutine.wrap(function() return pcall(coroutine.yield, 5) end)())", "5 \n"},
-        {"setmetatable({}, {__gc = function() print('gone') end}) collectgarbage()", "gone \n"},
-        {"local t = setmetatable({}, {__gc = function(o) print(o.name) end}) t.name = 'mine' t = nil "
+        {"show(pcall(error, 'z'))", "false z \n"},
+        {"show(coroutine.wrap(function() return pcall(coroutine.yield, 5) end)())", "5 \n"},
+        {"setmetatable({}, {__gc = function() show('gone') end}) collectgarbage()", "gone \n"},
+        {"local t = setmetatable({}, {__gc = function(o) show(o.name) end}) t.name = 'mine' t = nil "
          "collectgarbage()",
          "mine \n"},
         {"setmetatable({}, {__gc = function() error('bad') end}) collectgarbage()",
          "~error in __gc metamethod"},
-        {"print(('hello world'):find('o w'), ('key=val'):match('(%w+)=(%w+)'))", "5 7 key val \n"},
-        {"print(('a,b,,c'):gsub(',', ';'))", "a;b;;c 3 \n"},
+        {"show(('hello world'):find('o w'), ('key=val'):match('(%w+)=(%w+)'))", "5 key val \n"},
+        {"show(('a,b,,c'):gsub(',', ';'))", "a;b;;c 3 \n"},
     };
+    // The console's print takes strings and numbers only.
+    Run("function show(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) "
+        "end "
+        "print(table.unpack(t)) end");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.command);
         HangGuard guard(c.command);
