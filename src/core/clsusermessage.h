@@ -44,7 +44,20 @@ Sink* SetSink(Sink* sink);
 Sink* GetSink();
 
 // Without a sink the text goes nowhere beyond the caller's own log record.
+// While a HoldTells lives on the calling thread, the text waits for it.
 void Tell(Kind kind, const wxString& title, const wxString& text);
+
+// Holds what the thread tells while it lives (a paint handler, inside which
+// no modal box may open); when the outermost one goes, the held texts are
+// told in order on the next turn of the event loop, once the handler has
+// returned (at once when no application runs). Questions are not held.
+class HoldTells {
+public:
+    HoldTells();
+    ~HoldTells();
+    HoldTells(const HoldTells&) = delete;
+    HoldTells& operator=(const HoldTells&) = delete;
+};
 // Without a sink the question takes its fallback.
 Answer Ask(const Question& question);
 

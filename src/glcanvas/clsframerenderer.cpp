@@ -25,6 +25,7 @@
 #include "param/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clslightpassstate.h"
+#include "script/clsscriptpass.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/object/clscamera.h"
@@ -165,6 +166,9 @@ void FrameRenderer_cls::LoadViewFromSettings() {
 
 void FrameRenderer_cls::DrawFrame() {
     frameWatch.Start();
+    // The expressions of every object in this frame share one budget: many
+    // that loop end the frame as soon as one would.
+    ScriptPass scripts;
     FrameContext frame;
     SetUpFrame(frame);
     PassPlan plan(PlanShape(frame));

@@ -9,6 +9,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsprogramstate.h"
+#include "core/clsusermessage.h"
 #include "mygl/clsgllayerstartup.h"
 #include "platform/clsplatform.h"
 
@@ -71,6 +72,9 @@ void GLCanvas_cls::OnPaint(wxPaintEvent&) {
         return;
     }
     paintWatch.Start();
+    // What the draw has to tell the user (a stopped script) waits until the
+    // paint handler has returned: a modal box must not open inside it.
+    UserMessage::HoldTells holdTells;
     painting = true;
     SetGLContext();
     { wxPaintDC dc(this); }

@@ -38,6 +38,8 @@ public:
     // This canvas's first-paint objects; false when they exist already.
     bool CreateRenderTargets();
     bool TargetsReady() const { return targetsReady; }
+    // Whether the paint handler is drawing a frame now.
+    bool IsPainting() const { return painting; }
     // Draws one frame into the eye target and presents it on the window.
     void DrawFrame() { renderer.DrawFrame(); }
     // Whether the next frame draws the scene anew rather than showing the

@@ -18,6 +18,7 @@ extern "C" {
 #include "core/clsundohistory.h"
 #include "param/clstimectrl.h"
 #include "script/clsluahost.h"
+#include "script/clsscriptpass.h"
 
 namespace {
 
@@ -205,6 +206,12 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
         --mExprDepth;
         return {};
     }
+    if (ScriptPass* pass = ScriptPass::Current(); pass && pass->Spent()) {
+        // The frame's scripts have spent their budget: the keyed values, at once.
+        pass->NoteSkipped();
+        --mExprDepth;
+        return values;
+    }
     int frame = 0, sub = 0, current = 0;
     if (mHasTimeSnapshot) {
         mTimeSnapshot.SplitTime(t, frame, sub);
@@ -227,7 +234,20 @@ std::vector<double> ParamGroup::RunExpression(std::vector<double> values, double
     lua_pushnumber(L, current);
     for (double v : values)
         lua_pushnumber(L, v);
-    if (mExprHost->PCall(4 + n, n) != LUA_OK) {
+    // Inside a frame pass every expression draws on the pass's one budget.
+    ScriptPass* pass = ScriptPass::Current();
+    if (pass) mExprHost->BeginPass(pass->Budget());
+    const int status = mExprHost->PCall(4 + n, n);
+    if (pass) mExprHost->EndPass();
+    if (status != LUA_OK && pass && pass->Spent() && mCompileError.empty()) {
+        // Stopped by the pass, which may have been spent by other
+        // expressions: no fault of this one, which stays on for the next pass.
+        pass->NoteStopped(GetName(), LuaErrorMessage(L));
+        lua_settop(L, top);
+        --mExprDepth;
+        return values;
+    }
+    if (status != LUA_OK) {
         if (!mCompileError.empty()) {
             lua_pop(L, 1);
             const wxScopedCharBuffer utf8 = mCompileError.utf8_str();

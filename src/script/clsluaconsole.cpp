@@ -28,6 +28,10 @@ LuaConsole::LuaConsole() {
     mHost.SetPrintSink([this](const std::string& line) { Collect(line); });
 }
 
+LuaConsole::~LuaConsole() {
+    mHost.Close();
+}
+
 void LuaConsole::Collect(const std::string& line) {
     if (mOutputCut) return;
     const size_t room = kOutputLimit - mOutputBytes;

@@ -21,6 +21,8 @@ struct luaL_Reg;
 class LuaConsole {
 public:
     LuaConsole();
+    // Closes the state first: its finalisers may still print into the output.
+    ~LuaConsole();
     LuaConsole(const LuaConsole&) = delete;
     LuaConsole& operator=(const LuaConsole&) = delete;
 

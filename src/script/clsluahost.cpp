@@ -40,6 +40,8 @@ struct LuaStateLimits {
     bool budgetRefused = false;                  // an allocation found the budget spent in this run
     long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
+    bool closing = false;   // the state is being closed: its finalisers run on a budget of their own
+    bool userHooks = false; // a console script has set a debug hook of its own on some thread
     // While a pass is open, every run of the state draws on this shared
     // budget instead of a fresh one of its own (null: no pass).
     std::atomic<long long>* pass = nullptr;
@@ -128,28 +130,158 @@ void* LimitedAlloc(void* ud, void* ptr, size_t osize, size_t nsize) {
     std::abort(); // lua_error does not return
 }
 
-// Count hook: an interrupt request stops any state; a spent budget stops a
-// project state's run. The budget stays spent, so a script that catches the
-// error is stopped again at the next check.
-void LimitHook(lua_State* L, lua_Debug*) {
+void LimitHook(lua_State* L, lua_Debug* ar);
+
+// Calls the run pump when it is due.
+void PumpIfDue(LuaStateLimits& lim) {
+    if (!lim.pump || lim.runDepth == 0) return;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lim.lastPump < kPumpInterval) return;
+    lim.lastPump = now;
+    lim.pump();
+}
+
+// Whether a stop is under way: a run that catches it (pcall, xpcall) must
+// not go on, and a message handler must not run the script's code again.
+bool StopPending(const LuaStateLimits& lim) {
+    if (lim.interrupt.load(std::memory_order_acquire)) return true;
+    if (lim.closing) return lim.instructionsLeft <= 0;
+    return lim.budgeted && lim.runDepth > 0 && lim.Left() <= 0;
+}
+
+// A debug hook that a console script sets with debug.sethook. The program's
+// hook stays on every thread; it passes the events the script asked for on
+// to the script's hook (the debug library's own dispatcher), so the script
+// cannot switch the interrupt off by setting or clearing a hook.
+struct UserHook {
+    lua_Hook fn = nullptr;
+    int mask = 0;
+    int count = 0;         // the script's count, when its mask has LUA_MASKCOUNT
+    long long counted = 0; // instructions towards the script's next count event
+};
+
+// Address of the registry field that holds the threads' UserHooks (weak keys).
+const char kUserHooksKey = 0;
+
+// The UserHook of the thread at `threadIndex` in L, or null; it lives as
+// long as the thread does.
+UserHook* FindUserHook(lua_State* L, int threadIndex) {
+    threadIndex = lua_absindex(L, threadIndex);
+    UserHook* u = nullptr;
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kUserHooksKey) == LUA_TTABLE) {
+        lua_pushvalue(L, threadIndex);
+        lua_rawget(L, -2);
+        u = static_cast<UserHook*>(lua_touserdata(L, -1));
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+    return u;
+}
+
+// Keeps `hook` as the UserHook of the thread at `threadIndex` (none when it has no function).
+void StoreUserHook(lua_State* L, int threadIndex, const UserHook& hook) {
+    threadIndex = lua_absindex(L, threadIndex);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kUserHooksKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_createtable(L, 0, 1);
+        lua_pushliteral(L, "k");
+        lua_setfield(L, -2, "__mode");
+        lua_setmetatable(L, -2);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kUserHooksKey);
+    }
+    lua_pushvalue(L, threadIndex);
+    if (hook.fn) {
+        auto* u = static_cast<UserHook*>(lua_newuserdata(L, sizeof(UserHook)));
+        *u = hook;
+    } else {
+        lua_pushnil(L);
+    }
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// The program's hook on a thread, with the events of the script's hook added.
+void InstallHook(lua_State* thread, const UserHook* user) {
+    int mask = LUA_MASKCOUNT;
+    int count = kHookInterval;
+    if (user && user->fn) {
+        mask |= user->mask & ~LUA_MASKCOUNT;
+        if (user->mask & LUA_MASKCOUNT) count = std::min(count, user->count);
+    }
+    lua_sethook(thread, LimitHook, mask, count);
+}
+
+// Passes an event on to the script's own hook of the running thread.
+void DispatchUserHook(lua_State* L, lua_Debug* ar) {
+    lua_pushthread(L);
+    UserHook* u = FindUserHook(L, -1);
+    lua_pop(L, 1);
+    if (!u || !u->fn) return;
+    bool call = false;
+    switch (ar->event) {
+    case LUA_HOOKCOUNT:
+        if (u->mask & LUA_MASKCOUNT) {
+            u->counted += lua_gethookcount(L);
+            if (u->counted >= u->count) {
+                u->counted = 0;
+                call = true;
+            }
+            // The next count event comes at the script's count or at the
+            // next check, whichever is first.
+            const int next = static_cast<int>(std::min<long long>(kHookInterval, u->count - u->counted));
+            if (next != lua_gethookcount(L)) lua_sethook(L, LimitHook, lua_gethookmask(L), next);
+        }
+        break;
+    case LUA_HOOKCALL:
+    case LUA_HOOKTAILCALL:
+        call = (u->mask & LUA_MASKCALL) != 0;
+        break;
+    case LUA_HOOKRET:
+        call = (u->mask & LUA_MASKRET) != 0;
+        break;
+    case LUA_HOOKLINE:
+        call = (u->mask & LUA_MASKLINE) != 0;
+        break;
+    default:
+        break;
+    }
+    if (call) u->fn(L, ar);
+}
+
+// The stop hook of every thread: an interrupt request stops any state; a
+// spent budget stops a project state's run, and a spent closing budget the
+// finalisers of a state being closed. The budget stays spent, so a script
+// that catches the error is stopped again at the next check.
+void LimitHook(lua_State* L, lua_Debug* ar) {
     LuaStateLimits& lim = LimitsOf(L);
-    if (lim.pump && lim.runDepth > 0) {
-        const auto now = std::chrono::steady_clock::now();
-        if (now - lim.lastPump >= kPumpInterval) {
-            lim.lastPump = now;
-            lim.pump();
+    PumpIfDue(lim);
+    if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
+    if (ar->event == LUA_HOOKCOUNT) {
+        char text[128];
+        if (lim.closing) {
+            lim.instructionsLeft -= lua_gethookcount(L);
+            if (lim.instructionsLeft <= 0) {
+                std::snprintf(text, sizeof text,
+                              "stopped: the finalisers ran more than %lld million instructions while the "
+                              "state closed",
+                              kScriptInstructionBudget / 1000000);
+                RaiseStop(L, text);
+            }
+        } else if (lim.budgeted && lim.runDepth > 0 && lim.Charge(lua_gethookcount(L)) <= 0) {
+            RaiseStop(L, BudgetMessage(lim, text));
         }
     }
-    if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
-    if (!lim.budgeted || lim.runDepth == 0) return;
-    char text[128];
-    if (lim.Charge(kHookInterval) <= 0) RaiseStop(L, BudgetMessage(lim, text));
+    if (lim.userHooks) DispatchUserHook(L, ar);
 }
 
 // The pattern functions' share of the budget: their matcher works in C,
-// where the count hook never fires, and charges its steps here.
+// where the count hook never fires, and charges its steps here; the run
+// pump and the interrupt are looked at here too.
 void ChargePatternSteps(lua_State* L, long long steps) {
     LuaStateLimits& lim = LimitsOf(L);
+    PumpIfDue(lim);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
     if (!lim.budgeted || lim.runDepth == 0) return;
     char text[128];
@@ -158,12 +290,9 @@ void ChargePatternSteps(lua_State* L, long long steps) {
 
 const PatternStepCharge kPatternCharge = ChargePatternSteps;
 
-// pcall and xpcall that cannot catch a stop: after a spent budget or an
-// interrupt request the stop goes on up, whatever the script called.
-int StopThroughPcall(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+// After pcall or xpcall returned: a stop goes on up, whatever the script
+// called. Also the continuation of a protected call that yielded.
+int AfterProtectedCall(lua_State* L, int, lua_KContext) {
     const LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
     char text[128];
@@ -171,12 +300,161 @@ int StopThroughPcall(lua_State* L) {
     return lua_gettop(L);
 }
 
-void GuardProtectedCalls(lua_State* L) {
-    for (const char* name : {"pcall", "xpcall"}) {
-        lua_getglobal(L, name);
-        lua_pushcclosure(L, StopThroughPcall, 1);
-        lua_setglobal(L, name);
+// pcall and xpcall that cannot catch a stop: after a spent budget or an
+// interrupt request the stop goes on up. A coroutine may still yield inside.
+int StopThroughPcall(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, AfterProtectedCall);
+    return AfterProtectedCall(L, LUA_OK, 0);
+}
+
+// The script's message handler, which does not run once a stop is under
+// way. A stop raised by the hook calls the handler with the hooks off, so
+// a handler that loops could not be stopped again.
+int GuardedMessageHandler(lua_State* L) {
+    if (StopPending(LimitsOf(L))) {
+        lua_settop(L, 1);
+        return 1;
     }
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, 1);
+    return 1;
+}
+
+int StopThroughXpcall(lua_State* L) {
+    if (lua_type(L, 2) == LUA_TFUNCTION) {
+        lua_pushvalue(L, 2);
+        lua_pushcclosure(L, GuardedMessageHandler, 1);
+        lua_replace(L, 2);
+    }
+    return StopThroughPcall(L);
+}
+
+void GuardProtectedCalls(lua_State* L) {
+    const struct {
+        const char* name;
+        lua_CFunction guard;
+    } calls[] = {{"pcall", StopThroughPcall}, {"xpcall", StopThroughXpcall}};
+    for (const auto& c : calls) {
+        lua_getglobal(L, c.name);
+        lua_pushcclosure(L, c.guard, 1);
+        lua_setglobal(L, c.name);
+    }
+}
+
+// debug.sethook of the console: the library's own sets the script's hook,
+// then the program's hook goes back on the thread and carries the script's.
+int GuardedSetHook(lua_State* L) {
+    const bool threadArg = lua_type(L, 1) == LUA_TTHREAD;
+    lua_State* thread = threadArg ? lua_tothread(L, 1) : L;
+    const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
+    original(L); // raises its own argument errors before it changes anything
+    UserHook hook;
+    hook.fn = lua_gethook(thread);
+    hook.mask = lua_gethookmask(thread);
+    hook.count = lua_gethookcount(thread);
+    if (threadArg)
+        lua_pushvalue(L, 1);
+    else
+        lua_pushthread(L);
+    StoreUserHook(L, -1, hook);
+    lua_pop(L, 1);
+    if (hook.fn) LimitsOf(L).userHooks = true;
+    InstallHook(thread, hook.fn ? &hook : nullptr);
+    return 0;
+}
+
+// debug.gethook of the console: answers with the script's hook, not the program's.
+int GuardedGetHook(lua_State* L) {
+    const bool threadArg = lua_type(L, 1) == LUA_TTHREAD;
+    lua_State* thread = threadArg ? lua_tothread(L, 1) : L;
+    if (threadArg)
+        lua_pushvalue(L, 1);
+    else
+        lua_pushthread(L);
+    const UserHook* found = FindUserHook(L, -1);
+    lua_pop(L, 1);
+    const UserHook hook = found ? *found : UserHook();
+    const int nargs = lua_gettop(L);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_sethook(thread, hook.fn, hook.mask, hook.count);
+    const int status = lua_pcall(L, nargs, LUA_MULTRET, 0);
+    InstallHook(thread, hook.fn ? &hook : nullptr);
+    if (status != LUA_OK) return lua_error(L);
+    return lua_gettop(L);
+}
+
+// Runs a console script's finaliser (its upvalue) in a thread of its own:
+// Lua calls __gc with the hooks off, and only there the stop hook reaches
+// it. Its error goes on as the finaliser's error.
+int FinaliserInThread(lua_State* L) {
+    const LuaStateLimits& lim = LimitsOf(L);
+    if (lim.closing && lim.instructionsLeft <= 0) return 0; // the closing budget is spent
+    lua_State* thread = lua_newthread(L);
+    lua_sethook(thread, LimitHook, LUA_MASKCOUNT, kHookInterval);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_pushvalue(L, 1);
+    lua_xmove(L, thread, 2);
+    const int status = lua_resume(thread, L, 1);
+    if (status == LUA_OK) return 0;
+    if (status == LUA_YIELD) return luaL_error(L, "attempt to yield from a finaliser (__gc)");
+    lua_xmove(thread, L, 1);
+    return lua_error(L);
+}
+
+// A metatable's __gc (at `index`) becomes FinaliserInThread around it.
+// What getmetatable(x).__gc gives is then the wrapper. A __gc put into the
+// metatable after it was set is not wrapped.
+void WrapFinaliser(lua_State* L, int index) {
+    if (lua_type(L, index) != LUA_TTABLE) return;
+    index = lua_absindex(L, index);
+    lua_pushliteral(L, "__gc");
+    if (lua_rawget(L, index) == LUA_TNIL || lua_tocfunction(L, -1) == FinaliserInThread) {
+        lua_pop(L, 1);
+        return;
+    }
+    lua_pushcclosure(L, FinaliserInThread, 1);
+    lua_pushliteral(L, "__gc");
+    lua_insert(L, -2);
+    lua_rawset(L, index);
+}
+
+// setmetatable and debug.setmetatable of the console.
+int InterruptibleFinaliserSetMetatable(lua_State* L) {
+    WrapFinaliser(L, 2);
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// The console's libraries, made so that every construct stays interruptible:
+// the pattern functions are metered, debug hooks keep the stop hook on,
+// message handlers do not run during a stop and finalisers run where the hook reaches them.
+void GuardFullLibs(lua_State* L, const PatternStepCharge* charge) {
+    lua_getglobal(L, LUA_STRLIBNAME);
+    ReplacePatternFunctions(L, charge);
+    lua_pop(L, 1);
+    lua_getglobal(L, "setmetatable");
+    lua_pushcclosure(L, InterruptibleFinaliserSetMetatable, 1);
+    lua_setglobal(L, "setmetatable");
+    if (lua_getglobal(L, LUA_DBLIBNAME) == LUA_TTABLE) {
+        const struct {
+            const char* name;
+            lua_CFunction guard;
+        } guards[] = {{"sethook", GuardedSetHook},
+                      {"gethook", GuardedGetHook},
+                      {"setmetatable", InterruptibleFinaliserSetMetatable}};
+        for (const auto& g : guards) {
+            lua_getfield(L, -1, g.name);
+            lua_pushcclosure(L, g.guard, 1);
+            lua_setfield(L, -2, g.name);
+        }
+    }
+    lua_pop(L, 1);
 }
 
 // An error outside any protected call ends the process; say why first.
@@ -359,9 +637,10 @@ void OpenProjectLibs(lua_State* L) {
 int OpenProtected(lua_State* L) {
     const OpenArgs* a = static_cast<const OpenArgs*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
-    if (a->libs == LuaLibs::Full)
+    if (a->libs == LuaLibs::Full) {
         luaL_openlibs(L);
-    else
+        GuardFullLibs(L, &kPatternCharge);
+    } else
         OpenProjectLibs(L);
 
     for (int i = 0; i < a->moduleCount; ++i) {
@@ -436,7 +715,16 @@ LuaHost::~LuaHost() {
 }
 
 void LuaHost::Close() {
-    if (mState) lua_close(mState);
+    if (!mState) return;
+    // Finalisers run now, on one budget for all of them: one that loops must
+    // not keep the program from closing. An old interrupt request is done with.
+    LuaStateLimits& lim = *mLimits;
+    lim.interrupt.store(false, std::memory_order_relaxed);
+    lim.closing = true;
+    lim.instructionsLeft = kScriptInstructionBudget;
+    lim.capActive = false;
+    lua_close(mState);
+    lim.closing = false;
     mState = nullptr;
 }
 

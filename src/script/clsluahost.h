@@ -52,7 +52,10 @@ enum class LuaLibs {
     Project,
     // What the user types into the console: every standard library, no
     // instruction budget but the memory cap, and a run can be interrupted
-    // (RequestInterrupt).
+    // (RequestInterrupt) whatever it does: message handlers, debug hooks set
+    // by the script (on any coroutine), finalisers and the pattern functions
+    // all stay within reach of the stop. Closing the state gives its
+    // finalisers one budget together.
     Full,
 };
 

@@ -230,6 +230,8 @@ private:
     // A per-particle script spent the frame's budget: one log record and one
     // message to the user naming the object and the script.
     void ReportStoppedScript(const wxString& script, const wxString& message);
+    // A log record of a classify script that failed with a Lua error.
+    void ReportFailedClassify(const wxString& message);
     bool SortKeysNeeded(const ParticlePrepareCall& call, bool rebuilt) const;
     void SortDrawOrder(const ParticlePrepareCall& call);
 

@@ -633,6 +633,8 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     for (int k = 0; k < Known_Count; ++k)
         mKnown[k] = known.after[k];
     if (scriptPass.Spent()) ReportStoppedScript(scriptPass.stoppedScript, scriptPass.stopMessage);
+    if (scriptPass.classifyFailed.load(std::memory_order_acquire))
+        ReportFailedClassify(scriptPass.classifyError);
     // A chunk that kept nothing repeats the last ID kept before it (the
     // smallest ID when none was), so the IDs stay ascending throughout.
     if (!packed) return;
@@ -660,6 +662,13 @@ void ParticleForRender_cls::ReportStoppedScript(const wxString& script, const wx
                          script, mOwnerName, classify ? "class 0" : "the colour value 0", message);
     wxLogError("%s", text);
     UserMessage::Tell(UserMessage::Kind::Error, "Script stopped", text);
+}
+
+void ParticleForRender_cls::ReportFailedClassify(const wxString& message) {
+    // Once for each message: the next frames fail the same way.
+    if (!mToldOnce.insert("classify error\n" + message).second) return;
+    wxLogError("The Classify script of \"%s\" failed; the particles it failed on keep class 0: %s",
+               mOwnerName, message);
 }
 
 bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {

@@ -178,6 +178,14 @@ void ParticleScriptPass::Stop(const wxString& script, const wxString& message) {
     stopMessage = message.Clone();
 }
 
+void ParticleScriptPass::Fail(const wxString& message) {
+    if (classifyFailed.load(std::memory_order_acquire)) return;
+    std::lock_guard<std::mutex> lock(mutex);
+    if (classifyFailed.load(std::memory_order_relaxed)) return;
+    classifyError = message.Clone();
+    classifyFailed.store(true, std::memory_order_release);
+}
+
 void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t& type) {
     const ParticleSnap_cls& now = *mpNow;
     lua_State* L = nullptr;
@@ -193,6 +201,9 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
         mpClassifyHost->DoString(text);
         L = mpClassifyHost->GetState();
         if (L) {
+            // A text that does not compile leaves its message: the calls that
+            // fail after it are reported with it.
+            if (lua_gettop(L) > 0) mClassifyCompileError = LuaErrorMessage(L);
             lua_settop(L, 0);
             lua_pushnumber(L, mNormTime);
             lua_setglobal(L, "nt");
@@ -224,6 +235,8 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
             type = static_cast<int32_t>(static_cast<int64_t>(v) & 0xff);
     } else if (mpScriptPass && mpScriptPass->Spent()) {
         mpScriptPass->Stop("Classify", LuaErrorMessage(L));
+    } else if (mpScriptPass) {
+        mpScriptPass->Fail(mClassifyCompileError.empty() ? LuaErrorMessage(L) : mClassifyCompileError);
     }
     lua_settop(L, 0);
 }

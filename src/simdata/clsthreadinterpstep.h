@@ -33,9 +33,14 @@ struct ParticleScriptPass {
     // Keeps the first stop: which script ("Classify", "CustomDependScript")
     // and the message of its error.
     void Stop(const wxString& script, const wxString& message);
+    // Keeps the first Lua error of the classify script (a run that failed by
+    // itself, not by the spent budget), which the pass then records.
+    void Fail(const wxString& message);
     std::mutex mutex;
     wxString stoppedScript;
     wxString stopMessage;
+    std::atomic<bool> classifyFailed{false};
+    wxString classifyError;
 };
 
 class ThreadInterpStep_cls : public ThreadInstance_cls {
@@ -154,4 +159,5 @@ private:
     bool mDependReady[10] = {};
     bool mClassifyReady = false;
     bool mClassifyHasId = false;
+    wxString mClassifyCompileError; // the message of a classify text that does not compile
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 #include <vector>
@@ -182,6 +183,65 @@ TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
         watchdog.join();
         EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
         EXPECT_NE(Text().find("console:1: interrupted\n"), std::string::npos) << Text();
+    }
+    Enter("print(6 * 7)");
+    EXPECT_EQ(Text().substr(Text().size() - 17), "print(6 * 7)\n42 \n");
+}
+
+// Escape stops what used to run out of the stop's reach: a message handler
+// that loops (also the one called for the stop itself), a debug hook cleared
+// or replaced by the command (also on a coroutine), a finaliser that loops,
+// and the pattern functions, which work in C. Each stop comes within a few
+// presses of Escape (sent every 300 ms); the time each took is printed. A
+// watchdog stops a command that Escape cannot reach after 30 s, which fails
+// the test, and a hang beyond that fails it too.
+TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
+    const auto stops = [this] {
+        const std::string t = Text();
+        size_t n = 0;
+        for (size_t at = t.find("interrupted"); at != std::string::npos; at = t.find("interrupted", at + 1))
+            ++n;
+        return n;
+    };
+    const char* const constructs[] = {
+        "xpcall(function() while true do end end, function(m) while true do end end)",
+        "xpcall(error, function(m) while true do end end, 'x')",
+        "debug.sethook() while true do end",
+        "debug.sethook(function() end, '', 1e9) while true do end",
+        "coroutine.wrap(function() debug.sethook() while true do end end)()",
+        "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "string.rep('a', 300000):find('.-b')",
+    };
+    for (const char* construct : constructs) {
+        SCOPED_TRACE(construct);
+        const size_t stopsBefore = stops();
+        hands.Text(construct);
+        ASSERT_TRUE(PumpUntil([&] { return Text().find(construct) != std::string::npos; }, 3000));
+        std::atomic<bool> done{false}, watchdogFired{false};
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (done.load()) return;
+            watchdogFired = true;
+            console->InterruptCommand();
+        });
+        std::chrono::steady_clock::time_point start;
+        {
+            testutil::OutsideKeys escape(0xff1b /* Escape */, 300);
+            start = std::chrono::steady_clock::now();
+            hands.Char(WXK_RETURN);
+            PumpUntil([&] { return stops() > stopsBefore; }, 40000);
+            EXPECT_GT(escape.Sent(), 0);
+        }
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
+        EXPECT_GT(stops(), stopsBefore) << Text();
+        std::printf("stopped by Escape after %lld ms: %s\n", static_cast<long long>(took.count()), construct);
+        Enter("debug.sethook()");
     }
     Enter("print(6 * 7)");
     EXPECT_EQ(Text().substr(Text().size() - 17), "print(6 * 7)\n42 \n");

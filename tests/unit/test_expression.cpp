@@ -9,9 +9,11 @@ extern "C" {
 #include <lua.h>
 }
 
+#include "common/logcapture.h"
 #include "common/paramworld.h"
 #include "common/tempdir.h"
 #include "fileio/clsprojectreader.h"
+#include "script/clsscriptpass.h"
 
 namespace {
 
@@ -171,6 +173,68 @@ TEST_F(ExpressionTest, HostileExpressionsInAProjectStopAndTheProjectOpensAndClos
     g = nullptr;
     groups.clear();
     EXPECT_EQ(errors.Drain().size(), posted);
+}
+
+// The expressions of many objects in one frame pass share one budget:
+// expressions that loop spend it once together, every group still gets its
+// keyed values, an expression that ends in time before the budget is spent
+// gives its own, and one record tells of it once however many frames stop
+// the same way. No group is switched off by a stop that other groups may
+// have caused.
+TEST_F(ExpressionTest, ExpressionsOfOneFramePassShareOneBudget) {
+    const int kObjects = 200;
+    const struct {
+        const char* name;
+        const char* evenText; // the expression of objects 0, 2, 4, ...
+        const char* oddText;  // the expression of objects 1, 3, 5, ...
+        int stopped;          // runs the spent budget stopped
+        int ranToTheEnd;      // groups whose expression gave its own values
+    } cases[] = {
+        {"every expression loops", "while true do end", "while true do end", 1, 0},
+        {"every other one loops", "return x + 100, y, z", "while true do end", 1, 1},
+        {"every one loops inside pcall", "pcall(function() while true do end end) return 0, 0, 0",
+         "pcall(function() while true do end end) return 0, 0, 0", 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ParamGroup*> groups;
+        for (int i = 0; i < kObjects; ++i) {
+            ParamGroup& group = AddGroup("Box" + std::to_string(i), "Position", Dims({"x", "y", "z"}));
+            group.SetInitialValues(i, 2 * i, 3 * i, 0);
+            group.mUseExpr.SetValue("1");
+            group.mExpression.SetValue(i % 2 ? c.oddText : c.evenText);
+            groups.push_back(&group);
+        }
+        testutil::LogCapture log;
+        const size_t errorsBefore = errors.Drain().size();
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            ScriptPass pass;
+            int own = 0;
+            for (int i = 0; i < kObjects; ++i) {
+                const std::vector<double> keyed{double(i), 2.0 * i, 3.0 * i};
+                const std::vector<double> v = groups[size_t(i)]->Evaluate(0.5, true);
+                if (v == keyed) continue;
+                EXPECT_EQ(v, (std::vector<double>{i + 100.0, 2.0 * i, 3.0 * i})) << i;
+                ++own;
+            }
+            // Only the budget of the one pass was spent: a single run was
+            // stopped, every later one was not started.
+            EXPECT_EQ(pass.StoppedCount(), c.stopped);
+            EXPECT_EQ(pass.StoppedCount() + pass.SkippedCount() + own, kObjects);
+            EXPECT_EQ(own, c.ranToTheEnd);
+            EXPECT_TRUE(pass.Spent());
+        }
+        EXPECT_EQ(log.Count("shared budget"), 1);
+        EXPECT_EQ(log.Count("\"Position\" was stopped"), 1);
+        EXPECT_EQ(errors.Drain().size(), errorsBefore); // no record of its own for each group
+        // Outside a pass each run has its budget again: a looping group is
+        // stopped by itself and reported as its own error.
+        EXPECT_EQ(groups[1]->Evaluate(0.5, true), (std::vector<double>{1, 2, 3}));
+        EXPECT_EQ(errors.Drain().size(), errorsBefore + 1);
+        for (int i = 0; i < kObjects; ++i)
+            this->groups.erase("Box" + std::to_string(i) + "::Position");
+    }
 }
 
 } // namespace

@@ -2,8 +2,12 @@
 // state kept between commands, the wrapper constructors, the history, and
 // output of other threads while a command runs.
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
+#include "common/tempdir.h"
 #include "core/clsundohistory.h"
 #include "script/clsluaconsole.h"
 #include "sceneobj/clsluasceneapi.h"
@@ -26,6 +31,9 @@ protected:
         gSceneObjCtrl->Clear();
         gSceneObjCtrl->NewPrimitive(Primitive_cls::TypeIndexOf("Box"), "Box");
         gUndoHistory->Clear();
+        GiveModules(console);
+    }
+    static void GiveModules(LuaConsole& c) {
         wxArrayString names;
         std::vector<const luaL_Reg*> tables;
         const char* const kNames[] = {"Ops",  "Ops.ActiveObj", "Ops.SelectedObject",
@@ -34,7 +42,7 @@ protected:
             names.Add(kNames[i]);
             tables.push_back(gLuaSceneApi->GetTable(static_cast<LuaSceneApi::Table>(i)));
         }
-        console.SetModules(names, tables);
+        c.SetModules(names, tables);
     }
     void TearDown() override {
         gSceneObjCtrl->Clear();
@@ -195,6 +203,157 @@ TEST_F(LuaConsoleTest, ARunningCommandPumpsAndStopsWhenInterrupted) {
         EXPECT_EQ(out.find("[string"), std::string::npos) << out;
     }
     EXPECT_EQ(Run("print(1)"), "1 \n");
+}
+
+// Ends the test process with a message when the work in its scope has not
+// ended after a minute: the failure of a hang, which nothing else could stop.
+class HangGuard {
+public:
+    explicit HangGuard(std::string what) : mWhat(std::move(what)), mThread([this] { Watch(); }) {}
+    ~HangGuard() {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mDone = true;
+        }
+        mWake.notify_all();
+        mThread.join();
+    }
+    HangGuard(const HangGuard&) = delete;
+    HangGuard& operator=(const HangGuard&) = delete;
+
+private:
+    void Watch() {
+        std::unique_lock<std::mutex> lock(mMutex);
+        if (mWake.wait_for(lock, std::chrono::seconds(60), [this] { return mDone; })) return;
+        std::fprintf(stderr, "hang: %s did not end within 60 s\n", mWhat.c_str());
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+    std::string mWhat;
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mDone = false;
+    std::thread mThread;
+};
+
+// Constructs that ran out of reach of the stop: a message handler that
+// loops (also one called for the stop itself), a debug hook cleared or
+// replaced by the command (also on a coroutine), a finaliser that loops, and
+// the pattern functions, which work in C. Each pumps the windows and ends at
+// the interrupt that the pump asks for, as Escape does; the state works on.
+TEST_F(LuaConsoleTest, EveryConstructPumpsAndStopsWhenInterrupted) {
+    int pumps = 0;
+    console.SetRunPump([&] {
+        if (++pumps == 3) console.RequestInterrupt();
+    });
+    const char* const constructs[] = {
+        "xpcall(function() while true do end end, function(m) while true do end end)",
+        "xpcall(error, function(m) while true do end end, 'x')",
+        "debug.sethook() while true do end",
+        "debug.sethook(function() end, '', 1e9) while true do end",
+        "debug.sethook(function() end, 'l') while true do end",
+        "coroutine.wrap(function() debug.sethook() while true do end end)()",
+        "local co = coroutine.create(function() while true do end end)\n"
+        "debug.sethook(co) assert(coroutine.resume(co))",
+        "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "string.rep('a', 300000):find('.-b')",
+        "pcall(string.match, string.rep('a', 300000), '.-b')",
+        "for w in string.rep('a', 300000):gmatch('.-b') do end",
+        "string.rep('a', 300000):gsub('.-b', '')",
+    };
+    for (const char* construct : constructs) {
+        SCOPED_TRACE(construct);
+        pumps = 0;
+        HangGuard guard(construct);
+        const std::string out = Run(construct);
+        EXPECT_GE(pumps, 3);
+        EXPECT_NE(out.find("interrupted"), std::string::npos) << out;
+        EXPECT_EQ(Run("debug.sethook() print(1)"), "1 \n");
+    }
+}
+
+// The guards leave what the constructs do for the user as the library has it.
+TEST_F(LuaConsoleTest, HooksHandlersFinalisersAndPatternsWorkAsTheLibrarySays) {
+    const struct {
+        const char* command;
+        const char* output;
+    } cases[] = {
+        {"n = 0 debug.sethook(function() n = n + 1 end, 'l')\nlocal a = 1\nlocal b = 2\ndebug.sethook()\n"
+         "show(n >= 3)",
+         "true \n"},
+        // A count hook every 100 instructions over a loop of 10000.
+        {"c = 0 debug.sethook(function(e) c = c + 1 end, '', 100) for i = 1, 10000 do end debug.sethook() "
+         "show(c >= 95 and c <= 105)",
+         "true \n"},
+        // A count above the check interval that is prime.
+        {"c = 0 debug.sethook(function(e) c = c + 1 end, '', 1009) for i = 1, 100000 do end debug.sethook() "
+         "show(c >= 95 and c <= 105)",
+         "true \n"},
+        {"calls = 0 local function f() end debug.sethook(function(e) if e == 'call' then calls = calls + 1 "
+         "end end, "
+         "'c') f() f() debug.sethook() show(calls >= 2)",
+         "true \n"},
+        {"local f = function() end debug.sethook(f, 'cr', 7) local g, m, k = debug.gethook() debug.sethook() "
+         "show(g == f, m, k)",
+         "true cr 7 \n"},
+        {"show(debug.gethook() == nil)", "true \n"},
+        {"local co = coroutine.create(function() end) local f = function() end debug.sethook(co, f, 'l') "
+         "show(debug.gethook(co) == f, debug.gethook() == nil)",
+         "true true \n"},
+        {"show(xpcall(error, function(m) return 'handled ' .. m end, 'x'))", "false handled x \n"},
+        {"show(select(2, xpcall(error, debug.traceback, 'y')):find('^y\\nstack traceback') ~= nil)",
+         "true \n"},
+        {"show(pcall(error, 'z'))", "false z \n"},
+        {"show(coroutine.wrap(function() return pcall(coroutine.yield, 5) end)())", "5 \n"},
+        {"setmetatable({}, {__gc = function() show('gone') end}) collectgarbage()", "gone \n"},
+        {"local t = setmetatable({}, {__gc = function(o) show(o.name) end}) t.name = 'mine' t = nil "
+         "collectgarbage()",
+         "mine \n"},
+        {"setmetatable({}, {__gc = function() error('bad') end}) collectgarbage()",
+         "~error in __gc metamethod"},
+        {"show(('hello world'):find('o w'), ('key=val'):match('(%w+)=(%w+)'))", "5 key val \n"},
+        {"show(('a,b,,c'):gsub(',', ';'))", "a;b;;c 3 \n"},
+    };
+    // The console's print takes strings and numbers only.
+    Run("function show(...) local t = {} for i = 1, select('#', ...) do t[i] = tostring((select(i, ...))) "
+        "end "
+        "print(table.unpack(t)) end");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        HangGuard guard(c.command);
+        const std::string out = Run(c.command);
+        if (c.output[0] == '~')
+            EXPECT_NE(out.find(c.output + 1), std::string::npos) << out;
+        else
+            EXPECT_EQ(out, c.output);
+    }
+}
+
+// Closing the console runs the finalisers still registered, on one budget
+// together: one that loops does not hold the program's close, and the one
+// that runs before it (the newest first) still does its work.
+TEST_F(LuaConsoleTest, AFinaliserLeftRegisteredDoesNotHoldTheClose) {
+    testutil::TempDir dir;
+    const std::string mark = dir.Path("closed.txt");
+    {
+        HangGuard guard("closing a console that holds an endless finaliser");
+        {
+            LuaConsole closing;
+            GiveModules(closing);
+            const std::string command =
+                "keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
+                "keepFile = setmetatable({}, {__gc = function() local f = io.open('" +
+                mark + "', 'w') f:write('closed') f:close() end})";
+            EXPECT_EQ(closing.Run(wxString::FromUTF8(command)).utf8_string(), "");
+        }
+    }
+    std::FILE* f = std::fopen(mark.c_str(), "rb");
+    ASSERT_NE(f, nullptr) << "the finaliser that ran first did not run";
+    char text[16] = {};
+    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, f), 6u);
+    std::fclose(f);
+    EXPECT_STREQ(text, "closed");
 }
 
 } // namespace
