@@ -144,7 +144,19 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
     defaultOnly = 0;
     reader = ReaderKinds::FindVolumeReader(path, flag != 0);
     if (!flag) nx = ny = nz = 64;
-    if (reader && reader->needsFile && !wxFileExists(path)) {
+    if (path.length() > kMaxPathChars) {
+        // No file can have such a name: it is told once, by its start, and
+        // never handed to the file system, the reader or the log again
+        // (each of which costs seconds a frame for a path of a megabyte).
+        wxLogWarning("Volume path of %zu characters (\"%s...\") is longer than a file path can be; default "
+                     "data is shown",
+                     path.length(), path.Left(80));
+        reader = nullptr;
+        if (!flag) nx = ny = nz = 64;
+        sourceKind = VolumeSnapKind_None;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+    } else if (reader && reader->needsFile && !wxFileExists(path)) {
         wxLogWarning("Volume file not found: %s; default data is shown", path);
         reader = nullptr;
         sourceKind = VolumeSnapKind_None;

@@ -3,6 +3,7 @@
 // kind its file was found to be (DF3, VDB or image slices), the header reads
 // that fix size and depth before any voxel is read, and the start of reads.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -27,6 +28,9 @@ public:
     static constexpr int64_t kMaxVoxels = int64_t(1) << 30;
     // The largest axis of an automatic VDB box.
     static constexpr int32_t kMaxVdbAxis = 1024;
+    // The longest path a file can have on this system (PATH_MAX); a longer
+    // one names no file.
+    static constexpr size_t kMaxPathChars = 4096;
     // The loaded path after default data.
     static const char* const kNoneTag;
 

@@ -281,6 +281,30 @@ TEST(ReaderRows, AnUnknownExtensionIsToldOnceAsHavingNoReader) {
     }
 }
 
+// A volume path of a megabyte names no file: it is told once, by its start,
+// and the step shows the default data without asking the file system, the
+// reader or the log again, frame after frame.
+TEST(ReaderRows, APathLongerThanAFilePathCanBeIsToldOnceByItsStart) {
+    testutil::TempDir dir;
+    const std::string path = dir.Path(std::string(1 << 20, 'a') + "_0000.df3");
+    VolumeFormat_cls format(nullptr, "V");
+    testutil::LogCapture log;
+    VolumeSnap_cls s(nullptr, 0);
+    s.SetFileName(path);
+    ASSERT_TRUE(s.SetPath(format, false));
+    EXPECT_EQ(s.reader, nullptr);
+    for (int frame = 0; frame < 3; ++frame) {
+        auto copy = format.MakeCopy();
+        EXPECT_FALSE(s.ReadData(copy, 0));
+        EXPECT_FALSE(s.SetPath(format, false));
+    }
+    ASSERT_NE(s.data8, nullptr);
+    EXPECT_EQ(s.data8[0], 255);
+    ASSERT_EQ(log.messages.size(), 1u);
+    EXPECT_EQ(log.Count("longer than a file path can be"), 1);
+    EXPECT_LT(log.messages[0].size(), 1000u);
+}
+
 // Every volume reader refuses a step whose voxels alone pass the limit
 // before anything is allocated for it: one record naming the limit and its
 // preference, and the small default grid in its place. The files only state
