@@ -74,26 +74,30 @@ bool ParticleSequence_cls::Prefetch(std::unique_ptr<ParticleFormatDesc_cls>& for
     const int32_t n = GetStepCount();
     const int32_t ahead = static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
 
+    bool full = false;
     auto tryStep = [&](int32_t step, const wxString& name) {
         ParticleSnap_cls* r = GetSnap(step);
         if (!r) return false;
         // A record whose read is still running is left alone.
         if (r->readRequested && !r->IsLoaded()) return false;
         r->SetPath(name);
-        return r->NeedsRead(*format) && r->ReadData(format, true);
+        const bool read = r->NeedsRead(*format, true) && r->ReadData(format, true);
+        // A step that does not fit beside what is held ends the read-ahead.
+        if (r->waitsForRoom) full = true;
+        return read;
     };
     for (int32_t i = 0; i < ahead; ++i) {
         int32_t j = frame + i;
         if (remap) j = remap->RemapIndex(t + i * dt, j, n);
         if (j >= 0 && j < n) {
             if (tryStep(j, StepFileName(j))) return true;
-            if (!format) return false; // consumed by a read that started no thread
+            if (!format || full) return false; // consumed by a read that started no thread
         }
         if (j >= -1 && j + 1 < n) {
             const wxString name =
                 FileSequence_cls::ApplyReplacePath(FileSequence_cls::GetFileName(j + 1, 0, wxString()));
             if (tryStep(j + 1, name)) return true;
-            if (!format) return false;
+            if (!format || full) return false;
         }
     }
     return false;

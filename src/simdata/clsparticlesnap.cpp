@@ -25,8 +25,8 @@
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlerawexport.h"
 #include "simdata/clsreadnotice.h"
-#include "simdata/readthread/clsparticleasciiread.h"
-#include "simdata/readthread/clsparticlebinaryread.h"
+#include "simdata/clsreaderkinds.h"
+#include "simdata/readthread/clsreadthreadbase.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clstextnumber.h"
 
@@ -247,15 +247,29 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     outCount = NarrowCount(n);
 }
 
-bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
-    if (preparedPath == path) return false;
+int64_t ParticleSnap_cls::BytesPerParticle(const ParticleFieldFlags& f) {
+    return 12 + (f.velocity ? 12 : 0) + (f.size ? 4 : 0) + (f.type ? 1 : 0) + (f.id ? 4 : 0) +
+           (f.id64 ? 8 : 0) + 4 * ((f.value[0] ? 1 : 0) + (f.value[1] ? 1 : 0) + (f.value[2] ? 1 : 0));
+}
+
+bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool readAhead) {
+    if (preparedPath == path) {
+        // Probed before, its arrays left for want of room.
+        if (!waitsForRoom) return false;
+        if (readAhead && !MemoryAccount::Fits(int64_t(mPendingCount) * BytesPerParticle(GetFieldFlags())))
+            return false;
+        waitsForRoom = 0;
+        Allocate(mPendingCount, mPendingTrueCount);
+        return true;
+    }
     const int32_t dataType = format.GetDataType();
     int32_t probed = -1;
     time = step;
-    if (dataType == kParticleDataBinary)
-        ProbeBinary(path, format, probed, time);
-    else
-        ProbeText(path, format, probed, time);
+    // A data type no row knows is probed as text, as it always was; its read
+    // tells that it has no reader.
+    const ReaderKinds::ParticleReader* row = ReaderKinds::FindParticleReader(dataType);
+    if (!row) row = ReaderKinds::FindParticleReader(kParticleDataText);
+    row->probe(path, format, probed, time);
 
     // The preference counts thousands; whatever it says, a step never holds
     // more than the particle limit.
@@ -284,17 +298,22 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format) {
         hasValue[i] = f.value[i];
     // One step larger than the whole memory limit could never be kept within
     // it: it is refused before anything is allocated for it.
-    const int64_t perParticle = 12 + (f.velocity ? 12 : 0) + (f.size ? 4 : 0) + (f.type ? 1 : 0) +
-                                (f.id ? 4 : 0) + (f.id64 ? 8 : 0) +
-                                4 * (f.value[0] + f.value[1] + f.value[2]);
-    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
-    const int64_t stepMB = static_cast<int64_t>(use) * perParticle / 1048576;
-    if (fileValid && stepMB > limitMB) {
-        wxLogWarning("%s: one step of %d particles takes %lld MB, more than the memory limit of %lld MB "
-                     "(preference \"MemoryLimitMB=\"); the step is not read",
-                     path, use, static_cast<long long>(stepMB), static_cast<long long>(limitMB));
+    const int64_t stepBytes = static_cast<int64_t>(use) * BytesPerParticle(f);
+    if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
+        wxLogWarning("%s; the step is not read",
+                     MemoryAccount::RefusalText(wxString::Format("%s: one step of %d particles", path, use),
+                                                stepBytes));
         fileValid = 0;
         use = 0;
+    }
+    // A read-ahead takes only the room the limit leaves; the step is
+    // prepared again when it is asked for.
+    waitsForRoom = 0;
+    if (readAhead && fileValid && !allocated && !MemoryAccount::Fits(stepBytes)) {
+        waitsForRoom = 1;
+        mPendingCount = use;
+        mPendingTrueCount = probed;
+        return false;
     }
     Allocate(use, probed);
     return true;
@@ -313,6 +332,11 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     if (count == 0) return;
 
     const int32_t n = count;
+    // Asked of the account before anything is made. A frame's own step is
+    // made even when the data held leave no room: the idle release makes
+    // room again.
+    const int64_t bytes = StepBytes();
+    if (!mCharge.Add(bytes)) mCharge.AddAnyway(bytes);
     bool ok = true;
     xyz = MakeArray<float>(n, 3, ok);
     if (hasVelocity) velocity = MakeArray<float>(n, 3, ok);
@@ -357,6 +381,18 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     if (!allocated || !format) return false;
     if (IsLoaded() && contentTag == path) return false;
     if (!fileValid) return FillDefaultData();
+    const int32_t dataType = format->GetDataType();
+    const ReaderKinds::ParticleReader* row = ReaderKinds::FindParticleReader(dataType);
+    if (!row) {
+        // No thread: the arrays keep their initial values. Told once for the
+        // file the record was prepared for, however often it is asked.
+        if (contentTag != path)
+            wxLogWarning("No reader for particle data type %d; %s is not read", dataType, path);
+        contentTag = path;
+        format.reset();
+        CompleteInitialValues(WrittenExtent());
+        return true;
+    }
     if (!asynchronous) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
 
     readRequested = 1;
@@ -364,23 +400,9 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     MarkIdsChanged();
     wxLogMessage("%s:: Read Start :: index = %d", path, step);
 
-    const int32_t dataType = format->GetDataType();
-    ParticleReadBase_cls* reader = nullptr;
-    if (dataType == kParticleDataBinary)
-        reader = new ThreadParticleBinaryRead(this, path, std::move(format));
-    else if (dataType == kParticleDataText)
-        reader = new ThreadParticleAsciiRead(this, path, std::move(format));
-    if (!reader) {
-        readRequested = 0;
-        format.reset();
-        CompleteInitialValues(WrittenExtent());
-        return true;
-    }
+    std::unique_ptr<ReadThreadBase_cls> reader = row->makeReader(*this, path, std::move(format));
     contentTag = path;
-    if (asynchronous)
-        reader->Start();
-    else
-        reader->RunHere();
+    ReadThreadBase_cls::Launch(std::move(reader), asynchronous);
     return true;
 }
 
@@ -479,6 +501,7 @@ void ParticleSnap_cls::FreeData() {
         ParticleArrayPool::Give(v);
     mCapacity = 0;
     mAllocatedFlags = ParticleFieldFlags();
+    mCharge.Reset();
     allocated = 0;
     initialValuesPending = 0;
     readRequested = 0;

@@ -65,20 +65,28 @@ bool StreamlineSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& fo
     const int32_t n = GetStepCount();
     const int32_t ahead = static_cast<int32_t>(AppHooks::PreferenceInt("PrefetchLength=", 10));
 
+    bool full = false;
     auto tryStep = [&](int32_t step) {
         StreamlineSnap_cls* r = GetSnap(step);
         if (!r) return false;
         // A record whose read is still running is left alone.
         if (r->readRequested && !r->IsLoaded()) return false;
         r->SetPath(StepFileName(step));
-        r->Allocate();
+        r->Allocate(true);
+        // A step that does not fit beside what is held ends the read-ahead.
+        if (r->waitsForRoom) {
+            full = true;
+            return false;
+        }
         return r->ReadData(format, true);
     };
     for (int32_t i = 0; i < ahead; ++i) {
         int32_t j = frame + i;
         if (remap) j = remap->RemapIndex(t + i * dt, j, n);
         if (j >= 0 && j < n && tryStep(j)) return true;
+        if (full) return false;
         if (j >= -1 && j + 1 < n && tryStep(j + 1)) return true;
+        if (full) return false;
     }
     return false;
 }

@@ -2,19 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <new>
 
 #include <wx/filefn.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 
-#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
-#include "simdata/readthread/clsreadfilestream.h"
-#include "simdata/readthread/clsthreadstreamlineasciiread.h"
+#include "simdata/clsreaderkinds.h"
+#include "simdata/readthread/clsreadthreadbase.h"
 
 const char* const StreamlineSnap_cls::kNoneTag = "None";
 
@@ -50,25 +48,17 @@ int64_t StreamlineSnap_cls::VerticesForLines(int64_t lines) {
     return lines + 2;
 }
 
-bool StreamlineSnap_cls::Allocate() {
-    if (preparedPath == path) return false;
-    int64_t lines = 0;
-    {
-        ReadFileStream_cls in;
-        const ReadFileStream_cls::OpenResult r = in.Open(path, true, ReadFileStream_cls::Content::Text);
-        // Blank lines hold no vertex: a file of nothing but line ends gets
-        // no arrays for them.
-        if (r == ReadFileStream_cls::Open_Ok) {
-            lines = in.CountRemainingFilledLines();
-        } else if (r != ReadFileStream_cls::Open_GzipFailed) {
-            std::fputs("Read Header Fails!!\n", stdout);
-            // Told once per path: a path is prepared once until it changes.
-            if (r == ReadFileStream_cls::Open_Missing)
-                wxLogWarning("Streamline file not found: %s; default data is shown", path);
-            else
-                wxLogWarning("Streamline file cannot be opened: %s; default data is shown", path);
-        }
+bool StreamlineSnap_cls::Allocate(bool readAhead) {
+    if (preparedPath == path) {
+        // Counted before, its arrays left for want of room.
+        if (!waitsForRoom) return false;
+        if (readAhead && !MemoryAccount::Fits(int64_t(vertexCount) * kBytesPerVertex)) return false;
+        waitsForRoom = 0;
+        MakeArrays();
+        return true;
     }
+    int64_t lines = 0;
+    ReaderKinds::StreamlineFormat().probe(path, lines);
     preparedPath = path;
     fileValid = 1;
     if (lines <= 1) {
@@ -85,20 +75,36 @@ bool StreamlineSnap_cls::Allocate() {
     }
     // One step larger than the whole memory limit could never be kept within
     // it: it is refused before anything is allocated for it.
-    const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
-    const int64_t stepMB = n * kBytesPerVertex / 1048576;
-    if (fileValid && stepMB > limitMB) {
-        wxLogWarning(
-            "Streamline file %s: its %lld vertices take %lld MB, more than the memory limit of %lld MB "
-            "(preference \"MemoryLimitMB=\"); default data is shown",
-            path, static_cast<long long>(n - 2), static_cast<long long>(stepMB),
-            static_cast<long long>(limitMB));
+    const int64_t stepBytes = n * kBytesPerVertex;
+    if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
+        wxLogWarning("%s; default data is shown",
+                     MemoryAccount::RefusalText(wxString::Format("Streamline file %s: its %lld vertices",
+                                                                 path, static_cast<long long>(n - 2)),
+                                                stepBytes));
         fileValid = 0;
         n = kDefaultVertices;
     }
     vertexCount = static_cast<int32_t>(n);
+    waitsForRoom = 0;
+    // A read-ahead takes only the room the limit leaves; the step is made
+    // when it is asked for.
+    if (readAhead && fileValid && vertexCount != allocatedCount &&
+        !MemoryAccount::Fits(int64_t(vertexCount) * kBytesPerVertex)) {
+        waitsForRoom = 1;
+        return false;
+    }
+    MakeArrays();
+    return true;
+}
+
+void StreamlineSnap_cls::MakeArrays() {
     if (vertexCount != allocatedCount) FreeData();
-    if (xyz) return true;
+    if (xyz) return;
+    // Asked of the account before anything is made. A frame's own step is
+    // made even when the data held leave no room: the idle release makes
+    // room again.
+    const int64_t bytes = int64_t(vertexCount) * kBytesPerVertex;
+    if (!mCharge.Add(bytes)) mCharge.AddAnyway(bytes);
     xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
     u = MakeStreamArray<float>(vertexCount);
     value = MakeStreamArray<float>(vertexCount);
@@ -107,6 +113,8 @@ bool StreamlineSnap_cls::Allocate() {
         wxLogWarning("Not enough memory for the %d vertices of %s; default data is shown", vertexCount, path);
         fileValid = 0;
         vertexCount = kDefaultVertices;
+        mCharge.Reset();
+        mCharge.AddAnyway(int64_t(vertexCount) * kBytesPerVertex);
         xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
         u = MakeStreamArray<float>(vertexCount);
         value = MakeStreamArray<float>(vertexCount);
@@ -114,7 +122,6 @@ bool StreamlineSnap_cls::Allocate() {
     }
     allocatedCount = vertexCount;
     maxIndex = -1;
-    return true;
 }
 
 void StreamlineSnap_cls::FreeData() {
@@ -123,6 +130,7 @@ void StreamlineSnap_cls::FreeData() {
     u.reset();
     value.reset();
     lineIndex.reset();
+    mCharge.Reset();
     allocatedCount = 0;
     readRequested = 0;
     loaded.store(0, std::memory_order_relaxed);
@@ -157,12 +165,10 @@ bool StreamlineSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format
     }
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
-    auto* reader = new ThreadStreamlineAsciiRead(*this, std::move(format));
+    std::unique_ptr<ReadThreadBase_cls> reader =
+        ReaderKinds::StreamlineFormat().makeReader(*this, std::move(format));
     contentTag = path;
-    if (asynchronous)
-        reader->Start();
-    else
-        reader->RunHere();
+    ReadThreadBase_cls::Launch(std::move(reader), asynchronous);
     return true;
 }
 

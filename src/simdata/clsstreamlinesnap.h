@@ -8,6 +8,7 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
 #include "simdata/clssnapheader.h"
 
 class ConfListContainer_cls;
@@ -32,8 +33,13 @@ public:
     // taken if that exists.
     void SetPath(const wxString& newPath);
     // Counts the lines of the file and makes the arrays for them. False when
-    // the arrays were already prepared for this path.
-    bool Allocate();
+    // the arrays were already prepared for this path. The arrays are charged
+    // to the memory account before they are made; a read-ahead whose step
+    // does not fit beside what is held makes nothing and sets waitsForRoom
+    // (the frame that shows the step makes them).
+    bool Allocate(bool readAhead = false);
+    // Bytes the arrays hold in the memory account.
+    int64_t ChargedBytes() const { return mCharge.Bytes(); }
     // Fills the arrays: on a read thread when asynchronous, else here. Waits
     // for a read already running first. True when a read ran or started; the
     // settings copy is then consumed, else it stays with the caller.
@@ -60,4 +66,9 @@ public:
     std::unique_ptr<float[]> u;
     std::unique_ptr<float[]> value;
     std::unique_ptr<int32_t[]> lineIndex;
+    unsigned char waitsForRoom = 0;
+
+private:
+    void MakeArrays();
+    MemoryAccount::Charge mCharge;
 };

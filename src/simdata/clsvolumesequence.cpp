@@ -1,6 +1,7 @@
 #include "simdata/clsvolumesequence.h"
 
 #include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
 #include "param/clstimectrl.h"
@@ -105,8 +106,18 @@ bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format
         // Described before and read since: nothing to do. A step described
         // but left unread for want of room is tried again.
         if (!described && r->loadedPath == r->path) continue;
-        if (r->StepBytes() > roomBytes) return false;
+        // A step that does not fit beside what is held ends the read-ahead:
+        // the frame that shows it reads it.
+        const bool needsBuffer = !r->data8 && !r->data16;
+        if (r->StepBytes() > roomBytes || (needsBuffer && !MemoryAccount::Fits(r->StepBytes()))) return false;
         if (r->ReadData(format, 1)) return true;
     }
     return false;
+}
+
+bool VolumeSequence_cls::FirstWithoutReader(const wxString& extension) {
+    const wxString key = FileSequence_cls::mPattern + "\n" + extension;
+    if (key == mToldWithoutReader) return false;
+    mToldWithoutReader = key;
+    return true;
 }

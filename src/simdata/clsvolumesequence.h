@@ -38,4 +38,10 @@ public:
                   bool imageSequence, int64_t roomBytes = INT64_MAX);
     // Sets the file of a step as Prefetch does (slice naming for image slices).
     void AssignStepPath(VolumeSnap_cls& record, int32_t step, bool imageSequence);
+    // Whether a step whose extension has no reader is to be told: once for
+    // the sequence's name pattern and that extension, not once per step.
+    bool FirstWithoutReader(const wxString& extension);
+
+private:
+    wxString mToldWithoutReader;
 };

@@ -13,18 +13,20 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
+#include <zlib.h>
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsprogramstate.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
+#include "simdata/clsreaderkinds.h"
 #include "simdata/clsreadnotice.h"
 #include "simdata/clsvolumeformat.h"
+#include "simdata/clsvolumesequence.h"
 #include "simdata/clsvolumevdb.h"
-#include "simdata/readthread/clsthreaddf3read.h"
 #include "simdata/readthread/clsthreadimgseqread.h"
-#include "simdata/readthread/clsthreadvdbread.h"
+#include "simdata/readthread/clsvolumereadbase.h"
 
 const char* const VolumeSnap_cls::kNoneTag = "None";
 
@@ -42,6 +44,53 @@ int32_t BigEndian16(const unsigned char* b) {
 template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
     // Zeroed, so that no part of a grid is ever drawn from old memory.
     return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
+}
+
+// The first `want` bytes of a gzip file's data, inflated no further: the
+// trailer that states the data's size and checksum is not reached, so a file
+// whose trailer is wrong still gives its header, and its read tells what is
+// wrong. A file that is not gzip at all gives its own bytes, as the gzip
+// reader takes it. Returns the bytes got (-1 when the file cannot be opened);
+// `damage` names what broke the stream before them.
+int64_t InflateHead(const wxString& path, unsigned char* dst, int64_t want, wxString& damage) {
+    std::FILE* f = OpenFileForReading(path);
+    if (!f) return -1;
+    unsigned char in[4096];
+    size_t have = std::fread(in, 1, sizeof(in), f);
+    if (have < 2 || in[0] != 0x1f || in[1] != 0x8b) {
+        const int64_t got = std::min<int64_t>(want, static_cast<int64_t>(have));
+        std::memcpy(dst, in, static_cast<size_t>(got));
+        std::fclose(f);
+        return got;
+    }
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
+        std::fclose(f);
+        damage = "zlib cannot start";
+        return 0;
+    }
+    z.next_out = dst;
+    z.avail_out = static_cast<uInt>(want);
+    while (z.avail_out > 0) {
+        if (z.avail_in == 0) {
+            if (have == 0) have = std::fread(in, 1, sizeof(in), f);
+            if (have == 0) break;
+            z.next_in = in;
+            z.avail_in = static_cast<uInt>(have);
+            have = 0;
+        }
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) break;
+        if (r != Z_OK && r != Z_BUF_ERROR) {
+            // Bytes already out count: a trailer error comes after them.
+            if (z.avail_out > 0) damage = z.msg ? z.msg : "damaged data";
+            break;
+        }
+    }
+    const int64_t got = want - static_cast<int64_t>(z.avail_out);
+    inflateEnd(&z);
+    std::fclose(f);
+    return got;
 }
 
 } // namespace
@@ -68,10 +117,24 @@ bool VolumeSnap_cls::AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const cha
         "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown", path,
         what, static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(z),
         static_cast<long long>(kMaxVoxels));
+    ShowDefaultInstead();
+    return false;
+}
+
+void VolumeSnap_cls::ShowDefaultInstead() {
     nx = ny = nz = 64;
     is16 = floatSource = 0;
     defaultOnly = 1;
-    return false;
+}
+
+bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes, const char* what) {
+    if (bytes <= MemoryAccount::LimitBytes()) return false;
+    wxLogWarning("%s; default data is shown",
+                 MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
+                                                             path, nx, ny, nz, is16 ? 16 : 8),
+                                            bytes));
+    ShowDefaultInstead();
+    return true;
 }
 
 bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSequence) {
@@ -79,28 +142,41 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
     if (describedPath == path && imageSequence == flag) return false;
     imageSequence = flag;
     defaultOnly = 0;
-    if (flag) {
-        ReadImageSequenceHeader();
-        return true;
-    }
-    const wxString name = wxFileName(path).GetFullName();
-    const wxString ext = name.Contains(".") ? name.AfterLast('.') : wxString();
-    if (ext == "gz" && wxFileExists(path)) {
-        ReadDF3GzHeader(format);
-        return true;
-    }
-    nx = ny = nz = 64;
-    if (ext == "df3" || ext == "DF3") {
-        ReadDF3Header();
-    } else if (ext == "vdb" || ext == "VDB") {
-        ReadVDBHeader(format);
-    } else {
-        // No reader for it: the step shows the default data.
+    reader = ReaderKinds::FindVolumeReader(path, flag != 0);
+    if (!flag) nx = ny = nz = 64;
+    if (path.length() > kMaxPathChars) {
+        // No file can have such a name: it is told once, by its start, and
+        // never handed to the file system, the reader or the log again
+        // (each of which costs seconds a frame for a path of a megabyte).
+        wxLogWarning("Volume path of %zu characters (\"%s...\") is longer than a file path can be; default "
+                     "data is shown",
+                     path.length(), path.Left(80));
+        reader = nullptr;
+        if (!flag) nx = ny = nz = 64;
         sourceKind = VolumeSnapKind_None;
         is16 = floatSource = 0;
         defaultOnly = 1;
-        if (path != kNoneTag)
-            wxLogWarning("Volume file %s is neither DF3 nor VDB; default data is shown", path);
+    } else if (reader && reader->needsFile && !wxFileExists(path)) {
+        wxLogWarning("Volume file not found: %s; default data is shown", path);
+        reader = nullptr;
+        sourceKind = VolumeSnapKind_None;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+    } else if (reader) {
+        reader->probe(*this, format);
+        // Refused before anything is allocated: a step larger than the whole
+        // limit could never be held within it.
+        if (!defaultOnly) RefuseOverLimit(reader->estimate(*this), flag ? "slice stack" : "file");
+    } else {
+        // No reader for it: the step shows the default data, and the format
+        // is told once for the sequence, not once for every step.
+        sourceKind = VolumeSnapKind_None;
+        is16 = floatSource = 0;
+        defaultOnly = 1;
+        const wxString ext = ReaderKinds::ExtensionOf(path);
+        VolumeSequence_cls* seq = static_cast<VolumeSequence_cls*>(owner);
+        if (path != kNoneTag && (!seq || seq->FirstWithoutReader(ext)))
+            wxLogWarning("No reader for volume file %s (extension \"%s\"); default data is shown", path, ext);
     }
     describedPath = path;
     return true;
@@ -121,9 +197,7 @@ void VolumeSnap_cls::ReadDF3Header() {
     std::fclose(f);
     if (got < 6) {
         wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
-        nx = ny = nz = 64;
-        is16 = floatSource = 0;
-        defaultOnly = 1;
+        ShowDefaultInstead();
         return;
     }
     const int64_t x = BigEndian16(header), y = BigEndian16(header + 2), z = BigEndian16(header + 4);
@@ -140,16 +214,19 @@ void VolumeSnap_cls::ReadDF3Header() {
 void VolumeSnap_cls::ReadDF3GzHeader(const ConfListContainer_cls& format) {
     sourceKind = VolumeSnapKind_DF3;
     const long long d = SettingInt(format, "DF3GZBitType=", 0);
-    // The first chunk of the decompressed data holds the header.
-    std::string head;
-    const bool loaded = LoadGzipTextFile(head, path, 0);
-    const int got = loaded ? static_cast<int>(std::min<size_t>(head.size() - 1, 6)) : -1;
-    const unsigned char* header = reinterpret_cast<const unsigned char*>(head.data());
+    unsigned char header[6];
+    wxString damage;
+    const int64_t got = InflateHead(path, header, 6, damage);
     if (got < 6) {
-        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
-        nx = ny = nz = 64;
-        is16 = floatSource = 0;
-        defaultOnly = 1;
+        if (!damage.empty())
+            wxLogWarning("Volume file %s: its gzip stream is damaged before the 6-byte DF3 header ends (%s); "
+                         "default data is shown",
+                         path, damage);
+        else if (got < 0)
+            wxLogWarning("Volume file cannot be opened: %s; default data is shown", path);
+        else
+            wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+        ShowDefaultInstead();
     } else if (AcceptHeaderSize(BigEndian16(header), BigEndian16(header + 2), BigEndian16(header + 4),
                                 "DF3 header size")) {
         if (d == VolumeFormat_cls::Gz_Byte) {
@@ -212,7 +289,8 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
     int64_t statedW = 0, statedH = 0;
     if (ThreadImgSeqRead::ReadStatedSlice(path, statedW, statedH)) {
         sliceNaming.CalcMaxOffsetZ(sliceStepIndex);
-        if (!AcceptHeaderSize(statedW, statedH, std::max(sliceNaming.mFileCountZ, 0), "slice stack")) {
+        if (!AcceptHeaderSize(statedW, statedH, std::max(sliceNaming.mFileCountZ, 0), "slice stack") ||
+            RefuseOverLimit(VoxelCount(), "slice stack")) {
             describedPath = path;
             return;
         }
@@ -231,25 +309,33 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
     describedPath = path;
 }
 
-void VolumeSnap_cls::AllocateBuffers() {
+bool VolumeSnap_cls::AllocateBuffers(bool beyondHeld) {
     const bool sameSize = nx == allocNx && ny == allocNy && nz == allocNz;
     const bool sameDepth = is16 ? (data16 && !data8) : (data8 && !data16);
     // Size or depth changed: the old buffer goes, after any read into it.
     if (!sameSize || !sameDepth) FreeData();
     const int64_t n = VoxelCount();
     if (n > 0 && !data8 && !data16) {
+        // Asked of the account before anything is allocated.
+        const int64_t bytes = StepBytes();
+        if (!mCharge.Add(bytes)) {
+            if (!beyondHeld) return false;
+            mCharge.AddAnyway(bytes);
+        }
         if (is16)
             data16 = MakeBuffer<uint16_t>(n);
         else
             data8 = MakeBuffer<uint8_t>(n);
         if (!data8 && !data16) {
             wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz, path);
+            mCharge.Reset();
             nx = ny = nz = 0;
         }
     }
     allocNx = nx;
     allocNy = ny;
     allocNz = nz;
+    return true;
 }
 
 bool VolumeSnap_cls::Pin() {
@@ -277,6 +363,7 @@ void VolumeSnap_cls::FreeData() {
 void VolumeSnap_cls::FreeBuffers() {
     data8.reset();
     data16.reset();
+    mCharge.Reset();
     allocNx = allocNy = allocNz = 0;
     // The buffers' content is gone: the next read of any path must run.
     loadedPath.clear();
@@ -313,8 +400,9 @@ void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t n
 bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
     WaitForRead();
     // The buffer is made when the step is read, not when it is described:
-    // describing the steps ahead must not take their memory.
-    AllocateBuffers();
+    // describing the steps ahead must not take their memory. A read-ahead
+    // that does not fit beside what is held is not started.
+    if (!AllocateBuffers(mode == 0)) return false;
     // An empty grid (no file, no active value) holds nothing and draws nothing.
     if (VoxelCount() == 0) return false;
     if (is16 && !data16) {
@@ -336,24 +424,15 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
         return false;
     }
     if (path.empty() || sliceStepIndex < 0 || !format) return false;
-    if (!imageSequence && sourceKind == VolumeSnapKind_None) return false;
+    if (!reader) return false;
     if (mode == 0) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
     wxLogMessage("%s:: Read Start :: index = %d", path, step);
-    VolumeReadBase_cls* reader = nullptr;
-    if (imageSequence)
-        reader = new ThreadImgSeqRead(*this, std::move(format));
-    else if (sourceKind == VolumeSnapKind_DF3)
-        reader = new ThreadDF3Read(*this, std::move(format));
-    else
-        reader = new ThreadVDBRead(*this, std::move(format));
+    std::unique_ptr<ReadThreadBase_cls> thread = reader->makeReader(*this, std::move(format));
     loadedPath = path;
-    if (mode == 1)
-        reader->Start();
-    else
-        reader->RunHere();
+    ReadThreadBase_cls::Launch(std::move(thread), mode == 1);
     return true;
 }
 

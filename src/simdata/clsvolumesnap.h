@@ -3,16 +3,21 @@
 // kind its file was found to be (DF3, VDB or image slices), the header reads
 // that fix size and depth before any voxel is read, and the start of reads.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
 #include <wx/string.h>
 
 #include "core/clsfilesequencedual.h"
+#include "core/clsmemoryaccount.h"
 #include "simdata/clssnapheader.h"
 #include "simdata/clsvolumeexporter.h"
 
 class ConfListContainer_cls;
+namespace ReaderKinds {
+struct VolumeReader;
+}
 
 enum VolumeSnapKind : int32_t { VolumeSnapKind_None = -1, VolumeSnapKind_DF3 = 0, VolumeSnapKind_VDB = 1 };
 
@@ -23,6 +28,9 @@ public:
     static constexpr int64_t kMaxVoxels = int64_t(1) << 30;
     // The largest axis of an automatic VDB box.
     static constexpr int32_t kMaxVdbAxis = 1024;
+    // The longest path a file can have on this system (PATH_MAX); a longer
+    // one names no file.
+    static constexpr size_t kMaxPathChars = 4096;
     // The loaded path after default data.
     static const char* const kNoneTag;
 
@@ -36,8 +44,13 @@ public:
     // changed.
     bool SetPath(const ConfListContainer_cls& format, bool isImageSequence);
     // Makes the buffer of the step's size and depth (zeroed); an empty grid
-    // gets none. A read makes it; describing a step allocates nothing.
-    void AllocateBuffers();
+    // gets none. A read makes it; describing a step allocates nothing. The
+    // buffer is charged to the memory account first: false (nothing made)
+    // when the charge does not fit, unless `beyondHeld`, which a frame's own
+    // step uses: it is read even when the data held leave no room, and the
+    // idle release makes room again. A step larger than the whole limit never
+    // gets here: it was refused when described.
+    bool AllocateBuffers(bool beyondHeld = true);
     // Bytes the step's buffer takes once it is read, from its description.
     int64_t StepBytes() const { return VoxelCount() * (is16 ? 2 : 1); }
     // Waits for a started read and for the preparations holding a pin, then
@@ -45,7 +58,8 @@ public:
     void FreeData();
     // Mode 0 reads on this thread, mode 1 starts a read thread. True when a
     // read ran or started: the settings copy then belongs to the reader; false
-    // leaves it with the caller.
+    // leaves it with the caller. A read thread (read-ahead) starts only when
+    // the step fits under the memory limit beside what is held.
     bool ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode);
     // The information page's text for the step and a probe voxel.
     wxString GetInfoText(int32_t x, int32_t y, int32_t z) const;
@@ -77,12 +91,22 @@ public:
     // the extension): reads give the default data with a log record.
     unsigned char defaultOnly = 0;
     int32_t allocNx = 0, allocNy = 0, allocNz = 0;
+    // The format row of the described path; null when no reader knows it.
+    const ReaderKinds::VolumeReader* reader = nullptr;
+    // Bytes the buffer holds in the memory account.
+    int64_t ChargedBytes() const { return mCharge.Bytes(); }
 
-private:
+    // The header probes of the format rows: source kind, size and depth.
     void ReadDF3Header();
     void ReadDF3GzHeader(const ConfListContainer_cls& format);
     void ReadVDBHeader(const ConfListContainer_cls& format);
     void ReadImageSequenceHeader();
+
+private:
+    // A step whose voxels alone pass the memory limit: one record, and the
+    // default data in their place. True when it was refused.
+    bool RefuseOverLimit(int64_t bytes, const char* what);
+    void ShowDefaultInstead();
     // Checks a size read from a header; false (with a log record, the 64^3
     // default size and defaultOnly set) when it cannot be used.
     bool AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const char* what);
@@ -90,4 +114,5 @@ private:
 
     static constexpr int32_t kFreeing = 1 << 30;
     std::atomic<int32_t> mPins{0};
+    MemoryAccount::Charge mCharge;
 };

@@ -28,6 +28,10 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
         seed(std::string(1, static_cast<char>(Kind_DF3)) + df3);
         seed(std::string(1, static_cast<char>(Kind_DF3Gzip | depth << 2)) + df3);
     }
+    // A gzip DF3 header alone that states 1024^3 16-bit voxels (2 GB): the
+    // step is refused for the memory limit before anything is allocated.
+    seed(std::string(1, static_cast<char>(Kind_DF3Gzip | 1 << 2)) +
+         std::string("\x04\x00\x04\x00\x04\x00", 6));
     const testutil::TempDir dir;
     const std::string gz = dir.Path("seed.df3.gz");
     if (!testutil::WriteGzip(gz, testutil::Df3Bytes(4, 4, 2, 2, ramp)))

@@ -303,7 +303,12 @@ TEST(VolumeDF3, GzipDataUnfoldsOnlyAsFarAsItsHeaderStates) {
     format.mDF3GZBitType.SetInt(1);
     testutil::LogCapture log;
     auto s = DescribeAndRead(large, format);
-    ASSERT_EQ(s->nx, 256);
+    // Refused when described, before its buffer was made: the step is the
+    // default grid, and only that was allocated.
+    ASSERT_EQ(s->nx, 64);
+    ASSERT_NE(s->data8, nullptr);
+    EXPECT_EQ(s->data16, nullptr);
+    EXPECT_EQ(s->ChargedBytes(), 64 * 64 * 64);
     ASSERT_EQ(log.Count("memory limit of 16 MB"), 1);
     EXPECT_EQ(log.Count("MemoryLimitMB"), 1);
 }

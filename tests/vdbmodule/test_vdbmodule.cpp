@@ -11,6 +11,7 @@
 #include "common/tempdir.h"
 #include "common/vdbfixtures.h"
 #include "common/vdbpattern.h"
+#include "core/clsmemoryaccount.h"
 #include "simdata/clsvolumeformat.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/clsvolumevdb.h"
@@ -100,6 +101,40 @@ TEST(VdbModule, AGridAtTheLowestCoordinatesReads) {
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(snap.data8[i], want[i]) << i;
     EXPECT_EQ(log.Count("VDB"), 0);
+}
+
+// A VDB step whose voxels alone pass the memory limit is refused before any
+// value is read: a configured box is refused without opening the file, an
+// automatic one once the module has given the grid's bounds. The step shows
+// the small default grid, with one record naming the limit.
+TEST(VdbModule, AStepOverTheLimitIsRefusedBeforeItsValuesAreRead) {
+    namespace p = testutil::vdbpattern;
+    testutil::TempDir dir;
+    const std::string path = dir.Path("limit.vdb");
+    ASSERT_TRUE(testutil::WritePatternVdb(path, "default"));
+    // Less than the pattern's box of 21 x 11 x 8 voxels.
+    MemoryAccount::SetLimitForTesting(int64_t(p::kBoxSize[0]) * p::kBoxSize[1] * p::kBoxSize[2] - 1);
+    struct Restore {
+        ~Restore() { MemoryAccount::SetLimitForTesting(-1); }
+    } restore;
+    for (const char* box : {"128 128 128", "0 0 0"}) {
+        SCOPED_TRACE(box);
+        VolumeFormat_cls format(nullptr, "V");
+        format.mVDBBoxSize.SetValue(box);
+        testutil::LogCapture log;
+        VolumeSnap_cls snap(nullptr, 0);
+        snap.SetFileName(path);
+        ASSERT_TRUE(snap.SetPath(format, false));
+        EXPECT_EQ(log.Count("memory limit of 0 MB"), 1);
+        EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+        EXPECT_EQ(snap.data8, nullptr);
+        EXPECT_EQ(snap.nx, 64);
+        auto copy = format.MakeCopy();
+        EXPECT_FALSE(snap.ReadData(copy, 0));
+        ASSERT_NE(snap.data8, nullptr);
+        EXPECT_EQ(snap.data8[0], 255) << "the default grid";
+        EXPECT_EQ(log.Count("Read Start"), 0);
+    }
 }
 
 } // namespace

@@ -38,6 +38,15 @@ void ReadThreadBase_cls::Start() {
     }
 }
 
+void ReadThreadBase_cls::Launch(std::unique_ptr<ReadThreadBase_cls> reader, bool asynchronous) {
+    if (!reader) return;
+    ReadThreadBase_cls* self = reader.release();
+    if (asynchronous)
+        self->Start();
+    else
+        self->RunHere();
+}
+
 void ReadThreadBase_cls::RunHere() {
     RunBody();
     std::atomic<unsigned char>* flag = loadedFlag;

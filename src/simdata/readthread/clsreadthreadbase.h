@@ -4,6 +4,7 @@
 // itself (or on the caller's thread), then the record handed back to the main
 // thread through its loaded flag and a read notice.
 #include <atomic>
+#include <memory>
 
 #include <wx/string.h>
 #include <wx/thread.h>
@@ -23,6 +24,10 @@ public:
     // Synchronous read: the body on the caller's thread, then the object is
     // deleted and the record marked loaded.
     void RunHere();
+
+    // Runs a reader made by its format's row: on its own thread when
+    // asynchronous (Start), else here (RunHere). The reader then owns itself.
+    static void Launch(std::unique_ptr<ReadThreadBase_cls> reader, bool asynchronous);
 
     // Fills the record's destinations; callable on any thread.
     virtual void ReadBody() = 0;

@@ -7,7 +7,6 @@
 
 #include <wx/log.h>
 
-#include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
@@ -81,17 +80,8 @@ void ThreadDF3Read::ReadVolume() {
         // header's voxels: whatever the stream holds beyond them is never
         // unpacked. (Inflating the whole file in one call is faster in
         // itself, but needs a second buffer of the step's size, whose first
-        // page faults cost more than that saves.)
-        const int64_t bytes = n * (is16 && floatSource ? 4 : is16 ? 2 : 1);
-        const int64_t limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
-        if (limitMB > 0 && bytes > (limitMB << 20)) {
-            wxLogWarning(
-                "Cannot read %s: its %d x %d x %d voxels take %lld MiB, more than the memory limit of %lld "
-                "MB (the preference MemoryLimitMB=)",
-                path, nx, ny, nz, static_cast<long long>(bytes >> 20), static_cast<long long>(limitMB));
-            VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
-            return;
-        }
+        // page faults cost more than that saves.) A step beyond the memory
+        // limit never gets here: it was refused when it was described.
         GzipFileReader in;
         bool missing = false;
         if (!in.Open(path, &missing)) {
