@@ -167,6 +167,10 @@ private:
     void BoundKey(Key& key);
     void BoundKeys(std::vector<Key>& keys);
     double SnapTime(double t) const;
+    // Where a key at time r lands when moved by dt: snapped to the grid, but
+    // a move by no time leaves the key's time as it is (a key between frames
+    // whose value alone is changed stays between them).
+    double MovedKeyTime(double r, double dt) const { return dt == 0.0 ? r : SnapTime(r + dt); }
     // Moves key i by (dt, dv) as one recorded step, without a block;
     // `deletedBefore` tells whether a key at the target that stood before key i
     // was deleted.

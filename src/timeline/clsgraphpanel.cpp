@@ -109,6 +109,37 @@ double GraphPanel_cls::ClampValue(double v) const {
     return std::min(std::max(v, mValueClampLo), mValueClampHi);
 }
 
+void GraphPanel_cls::DragSteps(double& dt, double& dv) const {
+    const wxPoint d = AxisLockedOffset();
+    dt = ClampTime(XToTime(mPress.x + d.x)) - ClampTime(XToTime(mPress.x));
+    dv = ClampValue(YToValue(mPress.y + d.y)) - ClampValue(YToValue(mPress.y));
+}
+
+bool GraphPanel_cls::ClampsChannels() const {
+    return mColourMode && mEditor->mTicMode.GetInt() == 2;
+}
+
+std::vector<double> GraphPanel_cls::ChannelValueSteps(const ParamGroup& group, double dv) const {
+    const int channels = std::min(group.DimCount(), kSlots);
+    std::vector<double> steps(static_cast<size_t>(std::max(channels, 0)), dv);
+    if (!ClampsChannels()) return steps;
+    for (int i = 0; i < channels; ++i) {
+        bool any = false;
+        double lo = 0.0, hi = 0.0;
+        for (const Key& key : group.mDims[static_cast<size_t>(i)].GetKeys()) {
+            if (!key.mSelected) continue;
+            lo = any ? std::min(lo, key.mValue) : key.mValue;
+            hi = any ? std::max(hi, key.mValue) : key.mValue;
+            any = true;
+        }
+        if (!any) continue;
+        const double down = std::min(0.0, lo) - lo; // at most 0
+        const double up = std::max(1.0, hi) - hi;   // at least 0
+        steps[static_cast<size_t>(i)] = std::min(std::max(dv, down), up);
+    }
+    return steps;
+}
+
 void GraphPanel_cls::ComputeValueExtent(ParamGroup& group) {
     const int w = std::max(GetClientSize().x, 1);
     mWidth = GetClientSize().x;
@@ -215,6 +246,13 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
         }
     }
     const wxPoint offset = mDraggingKeys ? AxisLockedOffset() : wxPoint(0, 0);
+    // With the channel clamp each channel's keys are shown where they will land.
+    std::vector<double> valueSteps;
+    if (mDraggingKeys && offset.y != 0 && ClampsChannels()) {
+        double dt = 0.0, dv = 0.0;
+        DragSteps(dt, dv);
+        valueSteps = ChannelValueSteps(group, dv);
+    }
     GreyPenPair* grey = gGreyPenPair;
     // Only the keys inside the shown time range (plus a marker's width) are
     // drawn and hit-tested, so a long channel costs no more than a short one.
@@ -237,12 +275,15 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
             const wxBitmap& icon = GetPCIcon(key.MarkIconName(), state);
             if (icon.IsOk()) dc.DrawBitmap(icon, x - 4, y - 4, true);
             if (mDraggingKeys && key.mSelected && (offset.x != 0 || offset.y != 0)) {
+                const int dy = static_cast<size_t>(i) < valueSteps.size()
+                                   ? ValueToY(key.mValue + valueSteps[static_cast<size_t>(i)]) - y
+                                   : offset.y;
                 const wxBitmap& moved = GetPCIcon(key.MarkIconName(), 0);
-                if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + offset.y - 4, true);
+                if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + dy - 4, true);
                 if (grey) {
                     dc.SetPen(grey->penShort);
                     if (offset.y == 0) dc.DrawLine(x, y, x + offset.x, y);
-                    if (offset.x == 0) dc.DrawLine(x, y, x, y + offset.y);
+                    if (offset.x == 0) dc.DrawLine(x, y, x, y + dy);
                 }
             }
             if (!locked) {
@@ -424,14 +465,23 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
     }
     if (mDraggingKeys) {
         mDraggingKeys = false;
-        const wxPoint d = AxisLockedOffset();
-        const double dt = ClampTime(XToTime(mPress.x + d.x)) - ClampTime(XToTime(mPress.x));
-        const double dv = ClampValue(YToValue(mPress.y + d.y)) - ClampValue(YToValue(mPress.y));
+        double dt = 0.0, dv = 0.0;
+        DragSteps(dt, dv);
+        // Each channel of the linked group that must stop short of its clamp
+        // gets the difference as a value step of its own, in the same undo step.
+        ParamGroup* linked = mEditor->GetLinkedGroup();
+        std::vector<double> shortfall;
+        if (linked && dv != 0.0)
+            for (double step : ChannelValueSteps(*linked, dv))
+                shortfall.push_back(step - dv);
+        const bool clamped =
+            std::any_of(shortfall.begin(), shortfall.end(), [](double d) { return d != 0.0; });
+        UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+        if (clamped) history.OpenBlock("MoveSelectedTLKey");
         if (dt != 0.0 || dv != 0.0) {
             if (IsFilterPath(mEditor->GetLinkPath())) {
                 // The scene's move reaches scene objects only; a filter group
                 // moves its own selected keys in the same kind of block.
-                UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
                 history.OpenBlock("MoveSelectedTLKey");
                 // The group adds its own name to the owner's path.
                 if (ParamGroup* group = mEditor->GetLinkedGroup())
@@ -440,6 +490,13 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
             } else {
                 REQUIRE_GLOBAL(gSceneObjCtrl).MoveSelectedKeys(dt, dv);
             }
+        }
+        if (clamped) {
+            // The keys have their new times; a step by no time keeps them there.
+            for (size_t i = 0; i < shortfall.size(); ++i)
+                if (shortfall[i] != 0.0 && static_cast<int>(i) < linked->DimCount())
+                    linked->mDims[i].MoveSelectedKeys(0.0, shortfall[i], mEditor->GetLinkPath());
+            history.CloseBlock("MoveSelectedTLKey");
         }
         mEditor->RefreshStrips();
     }
