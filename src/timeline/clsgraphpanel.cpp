@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <wx/dcbuffer.h>
 #include <wx/pen.h>
@@ -119,9 +120,11 @@ bool GraphPanel_cls::ClampsChannels() const {
     return mColourMode && mEditor->mTicMode.GetInt() == 2;
 }
 
-std::vector<double> GraphPanel_cls::ChannelValueSteps(const ParamGroup& group, double dv) const {
+std::vector<GraphPanel_cls::ChannelStep> GraphPanel_cls::ChannelValueSteps(const ParamGroup& group,
+                                                                           double dv) const {
     const int channels = std::min(group.DimCount(), kSlots);
-    std::vector<double> steps(static_cast<size_t>(std::max(channels, 0)), dv);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<ChannelStep> steps(static_cast<size_t>(std::max(channels, 0)), ChannelStep{dv, -inf, inf});
     if (!ClampsChannels()) return steps;
     for (int i = 0; i < channels; ++i) {
         bool any = false;
@@ -133,9 +136,8 @@ std::vector<double> GraphPanel_cls::ChannelValueSteps(const ParamGroup& group, d
             any = true;
         }
         if (!any) continue;
-        const double down = std::min(0.0, lo) - lo; // at most 0
-        const double up = std::max(1.0, hi) - hi;   // at least 0
-        steps[static_cast<size_t>(i)] = std::min(std::max(dv, down), up);
+        const double low = std::min(0.0, lo), high = std::max(1.0, hi);
+        steps[static_cast<size_t>(i)] = ChannelStep{std::min(std::max(dv, low - lo), high - hi), low, high};
     }
     return steps;
 }
@@ -247,7 +249,7 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
     }
     const wxPoint offset = mDraggingKeys ? AxisLockedOffset() : wxPoint(0, 0);
     // With the channel clamp each channel's keys are shown where they will land.
-    std::vector<double> valueSteps;
+    std::vector<ChannelStep> valueSteps;
     if (mDraggingKeys && offset.y != 0 && ClampsChannels()) {
         double dt = 0.0, dv = 0.0;
         DragSteps(dt, dv);
@@ -276,7 +278,7 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
             if (icon.IsOk()) dc.DrawBitmap(icon, x - 4, y - 4, true);
             if (mDraggingKeys && key.mSelected && (offset.x != 0 || offset.y != 0)) {
                 const int dy = static_cast<size_t>(i) < valueSteps.size()
-                                   ? ValueToY(key.mValue + valueSteps[static_cast<size_t>(i)]) - y
+                                   ? ValueToY(key.mValue + valueSteps[static_cast<size_t>(i)].step) - y
                                    : offset.y;
                 const wxBitmap& moved = GetPCIcon(key.MarkIconName(), 0);
                 if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + dy - 4, true);
@@ -467,15 +469,27 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
         mDraggingKeys = false;
         double dt = 0.0, dv = 0.0;
         DragSteps(dt, dv);
-        // Each channel of the linked group that must stop short of its clamp
-        // gets the difference as a value step of its own, in the same undo step.
+        // The selected keys of each channel of the linked group that must
+        // stop short of its clamp, with where their values end up; they are
+        // set there after the move, in the same undo step.
         ParamGroup* linked = mEditor->GetLinkedGroup();
-        std::vector<double> shortfall;
-        if (linked && dv != 0.0)
-            for (double step : ChannelValueSteps(*linked, dv))
-                shortfall.push_back(step - dv);
-        const bool clamped =
-            std::any_of(shortfall.begin(), shortfall.end(), [](double d) { return d != 0.0; });
+        struct Landing {
+            size_t channel;
+            double time, value;
+        };
+        std::vector<Landing> landings;
+        if (linked && dv != 0.0) {
+            const std::vector<ChannelStep> steps = ChannelValueSteps(*linked, dv);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i].step == dv) continue;
+                for (const Key& key : linked->mDims[i].GetKeys())
+                    if (key.mSelected)
+                        landings.push_back(
+                            {i, key.mTime,
+                             std::min(std::max(key.mValue + steps[i].step, steps[i].lo), steps[i].hi)});
+            }
+        }
+        const bool clamped = !landings.empty();
         UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
         if (clamped) history.OpenBlock("MoveSelectedTLKey");
         if (dt != 0.0 || dv != 0.0) {
@@ -492,10 +506,11 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
             }
         }
         if (clamped) {
-            // The keys have their new times; a step by no time keeps them there.
-            for (size_t i = 0; i < shortfall.size(); ++i)
-                if (shortfall[i] != 0.0 && static_cast<int>(i) < linked->DimCount())
-                    linked->mDims[i].MoveSelectedKeys(0.0, shortfall[i], mEditor->GetLinkPath());
+            for (const Landing& l : landings) {
+                Param& channel = linked->mDims[l.channel];
+                const int k = channel.FindKeyAt(channel.MovedKeyTime(l.time, dt));
+                channel.SetKeyValue(k, l.value, mEditor->ChannelPath(static_cast<int>(l.channel)));
+            }
             history.CloseBlock("MoveSelectedTLKey");
         }
         mEditor->RefreshStrips();

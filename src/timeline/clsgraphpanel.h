@@ -82,10 +82,15 @@ private:
     // Whether a key drag keeps every channel within 0..1: the colour-curve
     // editor while its axis reads "Clamped [0-1]".
     bool ClampsChannels() const;
-    // The value step each channel of the group takes for a drag by dv: dv
-    // itself, or with the channel clamp, dv cut so that no selected key of
-    // the channel leaves 0..1 (a key already outside goes no further out).
-    std::vector<double> ChannelValueSteps(const ParamGroup& group, double dv) const;
+    // The value step each channel of the group takes for a drag by dv, and
+    // the bounds its selected keys stay within: dv itself and no bounds, or
+    // with the channel clamp dv cut so that no selected key of the channel
+    // leaves 0..1 (a key already outside goes no further out).
+    struct ChannelStep {
+        double step;
+        double lo, hi;
+    };
+    std::vector<ChannelStep> ChannelValueSteps(const ParamGroup& group, double dv) const;
     void StoreValueRange(double lo, double hi);
 
     EditorBase_cls* mEditor = nullptr;
