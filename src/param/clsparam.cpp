@@ -594,7 +594,7 @@ void Param::MoveKeyRecorded(int i, double dt, double dv, const wxString& path, b
     if (i < 0 || i >= KeyCount()) return;
     const double o = mKeys[static_cast<size_t>(i)].mValue;
     const double r = mKeys[static_cast<size_t>(i)].mTime;
-    const double target = SnapTime(r + dt);
+    const double target = MovedKeyTime(r, dt);
     const double u = o + dv;
     if (!std::isfinite(target) || !std::isfinite(u)) return;
     if (SameTime(r, target)) {
@@ -640,7 +640,7 @@ void Param::MoveKey(int i, double dt, double dv, wxString path) {
     AppendNameToPath(path);
     const double r = mKeys[static_cast<size_t>(i)].mTime;
     bool deletedBefore;
-    if (SameTime(r, SnapTime(r + dt))) {
+    if (SameTime(r, MovedKeyTime(r, dt))) {
         MoveKeyRecorded(i, dt, dv, path, deletedBefore); // a value change alone needs no block
         return;
     }
@@ -682,7 +682,7 @@ void Param::MoveSelectedKeys(double dt, double dv, wxString path) {
         const int i = FindExact(mKeys, t, true, FlagSpanLo(), FlagSpanHi());
         if (i < 0) continue;
         bool deletedBefore;
-        const double target = SnapTime(t + dt);
+        const double target = MovedKeyTime(t, dt);
         MoveKeyRecorded(i, dt, dv, path, deletedBefore);
         landed.push_back(target);
     }

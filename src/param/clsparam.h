@@ -70,6 +70,10 @@ public:
     void SetValueAtCurrentTime(double v, wxString path);
     void SetValueAtTime(double t, double v, wxString path, int type, double ease);
     void MoveKey(int i, double dt, double dv, wxString path);
+    // Where a key at time r lands when moved by dt: snapped to the grid, but
+    // a move by no time leaves the key's time as it is (a key between frames
+    // whose value alone is changed stays between them).
+    double MovedKeyTime(double r, double dt) const { return dt == 0.0 ? r : SnapTime(r + dt); }
     void MoveSelectedKeys(double dt, double dv, wxString path);
     void ScaleKeyTimes(double f, wxString path);
     bool ToggleKeyType(wxString path, int i, bool m1, bool m2, bool m3);

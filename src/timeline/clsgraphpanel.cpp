@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <wx/dcbuffer.h>
 #include <wx/pen.h>
@@ -107,6 +108,38 @@ double GraphPanel_cls::ClampTime(double t) const {
 
 double GraphPanel_cls::ClampValue(double v) const {
     return std::min(std::max(v, mValueClampLo), mValueClampHi);
+}
+
+void GraphPanel_cls::DragSteps(double& dt, double& dv) const {
+    const wxPoint d = AxisLockedOffset();
+    dt = ClampTime(XToTime(mPress.x + d.x)) - ClampTime(XToTime(mPress.x));
+    dv = ClampValue(YToValue(mPress.y + d.y)) - ClampValue(YToValue(mPress.y));
+}
+
+bool GraphPanel_cls::ClampsChannels() const {
+    return mColourMode && mEditor->mTicMode.GetInt() == 2;
+}
+
+std::vector<GraphPanel_cls::ChannelStep> GraphPanel_cls::ChannelValueSteps(const ParamGroup& group,
+                                                                           double dv) const {
+    const int channels = std::min(group.DimCount(), kSlots);
+    const double inf = std::numeric_limits<double>::infinity();
+    std::vector<ChannelStep> steps(static_cast<size_t>(std::max(channels, 0)), ChannelStep{dv, -inf, inf});
+    if (!ClampsChannels()) return steps;
+    for (int i = 0; i < channels; ++i) {
+        bool any = false;
+        double lo = 0.0, hi = 0.0;
+        for (const Key& key : group.mDims[static_cast<size_t>(i)].GetKeys()) {
+            if (!key.mSelected) continue;
+            lo = any ? std::min(lo, key.mValue) : key.mValue;
+            hi = any ? std::max(hi, key.mValue) : key.mValue;
+            any = true;
+        }
+        if (!any) continue;
+        const double low = std::min(0.0, lo), high = std::max(1.0, hi);
+        steps[static_cast<size_t>(i)] = ChannelStep{std::min(std::max(dv, low - lo), high - hi), low, high};
+    }
+    return steps;
 }
 
 void GraphPanel_cls::ComputeValueExtent(ParamGroup& group) {
@@ -215,6 +248,13 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
         }
     }
     const wxPoint offset = mDraggingKeys ? AxisLockedOffset() : wxPoint(0, 0);
+    // With the channel clamp each channel's keys are shown where they will land.
+    std::vector<ChannelStep> valueSteps;
+    if (mDraggingKeys && offset.y != 0 && ClampsChannels()) {
+        double dt = 0.0, dv = 0.0;
+        DragSteps(dt, dv);
+        valueSteps = ChannelValueSteps(group, dv);
+    }
     GreyPenPair* grey = gGreyPenPair;
     // Only the keys inside the shown time range (plus a marker's width) are
     // drawn and hit-tested, so a long channel costs no more than a short one.
@@ -237,12 +277,15 @@ void GraphPanel_cls::DrawCurves(wxDC& dc, ParamGroup& group) {
             const wxBitmap& icon = GetPCIcon(key.MarkIconName(), state);
             if (icon.IsOk()) dc.DrawBitmap(icon, x - 4, y - 4, true);
             if (mDraggingKeys && key.mSelected && (offset.x != 0 || offset.y != 0)) {
+                const int dy = static_cast<size_t>(i) < valueSteps.size()
+                                   ? ValueToY(key.mValue + valueSteps[static_cast<size_t>(i)].step) - y
+                                   : offset.y;
                 const wxBitmap& moved = GetPCIcon(key.MarkIconName(), 0);
-                if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + offset.y - 4, true);
+                if (moved.IsOk()) dc.DrawBitmap(moved, x + offset.x - 4, y + dy - 4, true);
                 if (grey) {
                     dc.SetPen(grey->penShort);
                     if (offset.y == 0) dc.DrawLine(x, y, x + offset.x, y);
-                    if (offset.x == 0) dc.DrawLine(x, y, x, y + offset.y);
+                    if (offset.x == 0) dc.DrawLine(x, y, x, y + dy);
                 }
             }
             if (!locked) {
@@ -424,14 +467,35 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
     }
     if (mDraggingKeys) {
         mDraggingKeys = false;
-        const wxPoint d = AxisLockedOffset();
-        const double dt = ClampTime(XToTime(mPress.x + d.x)) - ClampTime(XToTime(mPress.x));
-        const double dv = ClampValue(YToValue(mPress.y + d.y)) - ClampValue(YToValue(mPress.y));
+        double dt = 0.0, dv = 0.0;
+        DragSteps(dt, dv);
+        // The selected keys of each channel of the linked group that must
+        // stop short of its clamp, with where their values end up; they are
+        // set there after the move, in the same undo step.
+        ParamGroup* linked = mEditor->GetLinkedGroup();
+        struct Landing {
+            size_t channel;
+            double time, value;
+        };
+        std::vector<Landing> landings;
+        if (linked && dv != 0.0) {
+            const std::vector<ChannelStep> steps = ChannelValueSteps(*linked, dv);
+            for (size_t i = 0; i < steps.size(); ++i) {
+                if (steps[i].step == dv) continue;
+                for (const Key& key : linked->mDims[i].GetKeys())
+                    if (key.mSelected)
+                        landings.push_back(
+                            {i, key.mTime,
+                             std::min(std::max(key.mValue + steps[i].step, steps[i].lo), steps[i].hi)});
+            }
+        }
+        const bool clamped = !landings.empty();
+        UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
+        if (clamped) history.OpenBlock("MoveSelectedTLKey");
         if (dt != 0.0 || dv != 0.0) {
             if (IsFilterPath(mEditor->GetLinkPath())) {
                 // The scene's move reaches scene objects only; a filter group
                 // moves its own selected keys in the same kind of block.
-                UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
                 history.OpenBlock("MoveSelectedTLKey");
                 // The group adds its own name to the owner's path.
                 if (ParamGroup* group = mEditor->GetLinkedGroup())
@@ -440,6 +504,14 @@ void GraphPanel_cls::OnLeftUp(wxMouseEvent& event) {
             } else {
                 REQUIRE_GLOBAL(gSceneObjCtrl).MoveSelectedKeys(dt, dv);
             }
+        }
+        if (clamped) {
+            for (const Landing& l : landings) {
+                Param& channel = linked->mDims[l.channel];
+                const int k = channel.FindKeyAt(channel.MovedKeyTime(l.time, dt));
+                channel.SetKeyValue(k, l.value, mEditor->ChannelPath(static_cast<int>(l.channel)));
+            }
+            history.CloseBlock("MoveSelectedTLKey");
         }
         mEditor->RefreshStrips();
     }

@@ -77,6 +77,20 @@ private:
     wxString SelectionPath(int channel) const;
     double ClampTime(double t) const;
     double ClampValue(double v) const;
+    // The value step of the drag (dt, dv) on the mouse's clamps.
+    void DragSteps(double& dt, double& dv) const;
+    // Whether a key drag keeps every channel within 0..1: the colour-curve
+    // editor while its axis reads "Clamped [0-1]".
+    bool ClampsChannels() const;
+    // The value step each channel of the group takes for a drag by dv, and
+    // the bounds its selected keys stay within: dv itself and no bounds, or
+    // with the channel clamp dv cut so that no selected key of the channel
+    // leaves 0..1 (a key already outside goes no further out).
+    struct ChannelStep {
+        double step;
+        double lo, hi;
+    };
+    std::vector<ChannelStep> ChannelValueSteps(const ParamGroup& group, double dv) const;
     void StoreValueRange(double lo, double hi);
 
     EditorBase_cls* mEditor = nullptr;

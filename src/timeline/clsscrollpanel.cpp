@@ -39,11 +39,18 @@ bool ScrollPanel_cls::OnWheel(const wxMouseEvent& event) {
         step = 12;
     else if (rotation == -delta)
         step = -12;
-    if (mContentH > mClientH && mClientH > 0) {
+    if (mContentH > mClientH && mClientH > 0)
         mOffset += static_cast<float>(static_cast<double>(step) * mContentH / mClientH);
-        ClampOffset();
-    }
+    // Also when everything fits: an offset left from a smaller window or a
+    // longer list is brought back, or the first rows would stay out of reach.
+    ClampOffset();
     return true;
+}
+
+void ScrollPanel_cls::SetClientHeight(int height) {
+    const bool changed = height != mClientH;
+    mClientH = height;
+    if (changed && mContentH > 0) ClampOffset();
 }
 
 void ScrollPanel_cls::DrawScrollBar(wxDC& dc, bool forceDark) const {

@@ -23,6 +23,9 @@ public:
     void DrawScrollBar(wxDC& dc, bool forceDark) const;
     // Brings the offset into [min(0, H - T), 0].
     void ClampOffset();
+    // Stores the window's height H; a window that changed its height brings
+    // the offset into range, so a grown window shows no gap under the last row.
+    void SetClientHeight(int height);
 
     wxWindow* mOwnerWindow; // not owned
     bool mBarDrag = false;

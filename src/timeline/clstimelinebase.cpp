@@ -7,9 +7,11 @@
 #include <wx/dc.h>
 #include <wx/pen.h>
 
+#include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "panel/clswxpanelex.h"
+#include "param/clstimechangenotice.h"
 #include "param/clstimectrl.h"
 #include "platform/clsplatform.h"
 #include "timeline/clsaactrl.h"
@@ -17,8 +19,22 @@
 // clang-format off
 wxBEGIN_EVENT_TABLE(TimelineBase_cls, wxPanel)
     EVT_SIZE(TimelineBase_cls::OnSize)
+    EVT_MOUSE_CAPTURE_LOST(TimelineBase_cls::OnCaptureLost)
 wxEND_EVENT_TABLE()
 // clang-format on
+
+namespace {
+// Shows the scene at a time without recording it, as playback steps do: the
+// views, pages and editors follow through the time refresh.
+void ShowSceneAt(int frame, int subFrame) {
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (time.GetFrameCurrent() == frame && time.GetSubFrameCurrent() == subFrame) return;
+    time.mFrameCurrent.SetInt(frame);
+    time.mSubFrameCurrent.SetInt(subFrame);
+    REQUIRE_GLOBAL(gTimeChangeNotice).NoteTimeChange();
+    AppHooks::PostRequest(TimeCtrl::kTimeRefresh);
+}
+} // namespace
 
 TimelineBase_cls::TimelineBase_cls(wxWindow* parent, wxPanelEX* owner, AACtrl_cls* record, int stripKind,
                                    const wxSize& size)
@@ -132,17 +148,45 @@ void TimelineBase_cls::OnMouseCommon(wxMouseEvent& event) {
     mMouseY = event.GetY();
     // An empty axis maps every pixel to one time: drags would mean nothing.
     if (!IsUsable(0)) return;
-    if (event.LeftDown() && HitTest() && !HasCapture()) CaptureMouse();
+    if (event.LeftDown() && HitTest()) {
+        if (!HasCapture()) CaptureMouse();
+        if (mDragMode == TLDragMode_Slider && mRecord->mDragKind == TLDragKind_TimeSlider && !mNormalised) {
+            const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+            mScrubbing = true;
+            mScrubFromFrame = time.GetFrameCurrent();
+            mScrubFromSubFrame = time.GetSubFrameCurrent();
+        }
+    }
     if (event.Dragging()) {
         MouseToDragValue();
         if (mRecord->mDragKind != TLDragKind_None && mDraggedTime != mRecord->mDragTime) {
             mRecord->mDragTime = mDraggedTime;
+            if (mScrubbing) ScrubTo(mDragValue);
             RefreshOwner();
         }
     }
 }
 
+void TimelineBase_cls::ScrubTo(int frame) {
+    // Back on the frame where the drag began, the scene shows its own time
+    // again, sub-frame included, as the release will leave it.
+    if (frame == mScrubFromFrame)
+        ShowSceneAt(mScrubFromFrame, mScrubFromSubFrame);
+    else
+        ShowSceneAt(frame, 0);
+}
+
+void TimelineBase_cls::OnCaptureLost(wxMouseCaptureLostEvent&) {
+    if (mDragMode == TLDragMode_None) return;
+    EndDrag();
+    RefreshOwner();
+}
+
 void TimelineBase_cls::EndDrag() {
+    if (mScrubbing) {
+        mScrubbing = false;
+        ShowSceneAt(mScrubFromFrame, mScrubFromSubFrame);
+    }
     if (HasCapture()) ReleaseMouse();
     SetCursor(wxNullCursor);
     mDragMode = TLDragMode_None;
@@ -151,6 +195,12 @@ void TimelineBase_cls::EndDrag() {
 
 void TimelineBase_cls::CommitTimeSlider() {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    // The scrub showed the scene unrecorded: back to where it began, so the
+    // step below records the whole move, or nothing on the starting frame.
+    if (mScrubbing) {
+        mScrubbing = false;
+        ShowSceneAt(mScrubFromFrame, mScrubFromSubFrame);
+    }
     if (mDragValue == time.GetFrameCurrent()) return;
     if (time.GetSubFrameCurrent() != 0) {
         UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);

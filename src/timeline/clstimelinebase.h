@@ -50,9 +50,14 @@ public:
     void DrawWorkArea(wxDC& dc);
     void DrawCurrentTime(wxDC& dc, int offset);
     // Ends a drag: releases the capture, standard cursor, mode and record kind 0.
+    // A scrub not committed puts the scene back where the drag began.
     void EndDrag();
 
     void OnSize(wxSizeEvent& event);
+    // A drag cut off by another window taking the mouse ends without a commit.
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    // Whether a drag of the time slider is moving the scene with it.
+    bool IsScrubbing() const { return mScrubbing; }
 
     int mStripKind = 0;
     bool mNormalised = false;
@@ -91,5 +96,13 @@ protected:
     void RefreshOwner();
 
 private:
+    // The scene shows the dragged frame while the time slider is dragged (a
+    // scrub), so every view draws it; the time is set as playback sets it,
+    // unrecorded. The release records one step from where the drag began.
+    void ScrubTo(int frame);
+    bool mScrubbing = false;
+    int mScrubFromFrame = 0;
+    int mScrubFromSubFrame = 0;
+
     wxDECLARE_EVENT_TABLE();
 };

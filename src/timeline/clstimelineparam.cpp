@@ -238,7 +238,7 @@ void TimelineParam_cls::Draw(wxDC& dc) {
     mWidth = client.x;
     mHeight = client.y;
     mClientW = client.x;
-    mClientH = client.y;
+    SetClientHeight(client.y);
     const int font = mTimeline->GetFontIndex();
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const auto state = [&](wxDC& target) {

@@ -67,7 +67,11 @@ void TimelineWA_cls::Draw(wxDC& dc) {
     PrepareAxis();
     DrawWorkArea(dc);
     DrawCurrentTime(dc, 0);
-    if (!IsUsable(0)) return;
+    if (!IsUsable(0)) {
+        // No handle to hit either, until the range has a span again.
+        mSliderRect = mStartRect = mEndRect = mRegionRect = wxRect();
+        return;
+    }
     HandleX h{TimeToX(mWAStart, 0) - 5, TimeToX(mWAEnd, 0), TimeToX(mWAMid, 0) - 11,
               TimeToX(mCurrentTime, 0) - 7};
     int p = PlaceDraggedHandle(h, 7, h.slider);

@@ -25,6 +25,7 @@ double TLPanelGeom_cls::XToTime(int x, int x0) const {
 
 void TLPanelGeom_cls::SetVisibleRange(double start, double end, int steps) {
     const double step = 1.0 / (steps < 1 ? 1 : steps);
+    mEmptyRange = !(end > start);
     if (!std::isfinite(start)) start = 0.0;
     if (!std::isfinite(end) || end < start + step) end = start + step;
     mVisibleStart = start;

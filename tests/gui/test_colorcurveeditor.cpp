@@ -460,6 +460,87 @@ TEST_F(ColorCurveEditorTest, DraggingAKeyInThePlotRepaintsTheStrip) {
     EXPECT_TRUE(image.IsOk());
 }
 
+// The channels of a colour curve are linked: a drag of green's first key
+// takes the keys of every channel at that input with it. While the axis
+// reads "Clamped [0-1]" each channel stops at 0 and 1 on its own (red at 0
+// while green goes on down, blue at 1 while green goes on up); with
+// "[Min, Max]" every key takes the same step. One undo step each.
+TEST_F(ColorCurveEditorTest, LinkedDragKeepsEachChannelWithinItsClamp) {
+    const struct {
+        const char* name;
+        int ticMode;
+        double green;            // where green's first key is dragged to
+        double red, blue, alpha; // where the other first keys land
+    } cases[] = {
+        {"down, clamped: red stops at 0", 2, 0.1, 0.0, 0.5, 0.6},
+        {"up, clamped: blue and alpha stop at 1", 2, 0.9, 0.5, 1.0, 1.0},
+        {"down with [Min, Max]: the same step for all", 3, 0.1, -0.3, 0.5, 0.6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ColorCurve_cls& curve = Curve("Dust");
+        const double rows[] = {0, 0.1, 0.5, 0.9, 1.0, 1, 0.5, 0.5, 0.5, 1.0};
+        curve.LoadKeyTable(2, rows);
+        ASSERT_NE(curve.mLinked.GetInt(), 0) << "a colour curve's channels start linked";
+        Link("Dust");
+        if (editor->mTicMode.GetInt() != c.ticMode) {
+            hands.Click(editor->FindWindow(CommandId::kTimelineTicMode));
+            ASSERT_TRUE(testutil::PumpUntil([&] { return editor->mTicMode.GetInt() == c.ticMode; }));
+        }
+        GraphPanel_cls* plot = editor->mPlot;
+        plot->Refresh();
+        testutil::PumpEvents(30);
+        {
+            const wxSize size = plot->GetClientSize();
+            wxBitmap bitmap(size.x, size.y, 24);
+            wxMemoryDC dc(bitmap);
+            plot->Draw(dc);
+        }
+        const auto& rects = plot->GetMarkerRects()[1];
+        const auto& keys = plot->GetMarkerKeys()[1];
+        wxPoint key;
+        for (size_t r = 0; r < rects.size(); ++r)
+            if (keys[r] == 0) key = plot->ClientToScreen(wxPoint(rects[r].x + 3, rects[r].y + 3));
+        ASSERT_NE(key, wxPoint()) << "green's first key is drawn";
+        const int dy = plot->ValueToY(c.green) - plot->ValueToY(0.5);
+        UndoHistory_cls& history = *gUndoHistory;
+        const int steps = history.GetCursor();
+        hands.sim.MouseMove(key);
+        testutil::PumpEvents(20);
+        hands.sim.MouseDown();
+        testutil::PumpEvents(20);
+        hands.sim.MouseMove(key + wxPoint(0, dy / 2));
+        testutil::PumpEvents(20);
+        hands.sim.MouseMove(key + wxPoint(0, dy));
+        testutil::PumpEvents(20);
+        hands.sim.MouseUp();
+        ASSERT_TRUE(testutil::PumpUntil([&] { return history.GetCursor() != steps; }))
+            << "the drag moved nothing";
+        testutil::PumpEvents(20);
+        const double tolerance = 2.0 / plot->GetClientSize().y; // a pixel's worth of value
+        EXPECT_NEAR(curve.mDims[1].GetKey(0).mValue, c.green, tolerance);
+        EXPECT_NEAR(curve.mDims[0].GetKey(0).mValue, c.red, tolerance);
+        EXPECT_NEAR(curve.mDims[2].GetKey(0).mValue, c.blue, tolerance);
+        EXPECT_NEAR(curve.mDims[3].GetKey(0).mValue, c.alpha, tolerance);
+        for (int channel = 0; channel < 4; ++channel) {
+            EXPECT_EQ(curve.mDims[static_cast<size_t>(channel)].GetKey(0).mTime, 0.0)
+                << "channel " << channel;
+            EXPECT_NEAR(curve.mDims[static_cast<size_t>(channel)].GetKey(1).mValue, rows[6 + channel], 1e-12)
+                << "the last keys stay";
+            if (c.ticMode == 2) {
+                EXPECT_GE(curve.mDims[static_cast<size_t>(channel)].GetKey(0).mValue, 0.0)
+                    << "channel " << channel;
+                EXPECT_LE(curve.mDims[static_cast<size_t>(channel)].GetKey(0).mValue, 1.0)
+                    << "channel " << channel;
+            }
+        }
+        history.Undo();
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(curve.mDims[static_cast<size_t>(channel)].GetKey(0).mValue, rows[1 + channel], 1e-12)
+                << "one undo step takes back channel " << channel;
+    }
+}
+
 TEST_F(ColorCurveEditorTest, KeysTravelOnlyIntoTheCurveTheyCameFrom) {
     ThreeStops(Curve("Dust"));
     ThreeStops(Curve("Smoke"));

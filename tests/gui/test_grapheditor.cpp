@@ -1041,4 +1041,56 @@ TEST_F(GraphEditorTest, DragMovesTheKeysTheClickSelectedInOneUndoStep) {
     }
 }
 
+// A drag straight up changes the key's value only: a key on a frame and a
+// key between frames (on a sub-frame) keep their times exactly, with the
+// group's link on or off, in one undo step.
+TEST_F(GraphEditorTest, AVerticalKeyDragLeavesTheKeysTime) {
+    gTimeCtrl->mSubFrameMax.SetValue("2");
+    const struct {
+        const char* name;
+        double frame; // of the middle key
+        bool linked;
+    } cases[] = {
+        {"on a frame, link off", 50.0, false},
+        {"between frames, link off", 50.5, false},
+        {"between frames, link on", 50.5, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const double n = gTimeCtrl->GetFrameMax();
+        for (size_t i = 0; i < 3; ++i) {
+            Param& p = Position().mDims[i];
+            p.mTimeDepend.SetValue("1");
+            std::vector<Key> keys(3);
+            const double frames[3] = {20.0, c.frame, 80.0};
+            for (size_t k = 0; k < 3; ++k) {
+                keys[k].mTime = frames[k] / n;
+                keys[k].mValue = 2.0 + 2.0 * static_cast<double>(k);
+                keys[k].mType = KeyType_Linear;
+            }
+            p.SetKeys(keys);
+        }
+        Position().mLinked.SetValue(c.linked ? "1" : "0");
+        Link();
+        const wxRect area = editor->mPlot->GetScreenRect();
+        hands.ClickAt(wxPoint(area.x + 8, area.y + 8)); // clears the selection
+        const wxPoint key = KeyOnScreen(0, 1);
+        const int cursor = gUndoHistory->GetCursor();
+        const int dy = editor->mPlot->ValueToY(6.0) - editor->mPlot->ValueToY(4.0);
+        Drag(key, key + wxPoint(0, dy));
+        ASSERT_TRUE(testutil::PumpUntil([] { return Position().mDims[0].GetKey(1).mValue > 5.0; }))
+            << "the drag did not move the key";
+        const double step = 12.0 / editor->mPlot->GetClientSize().y; // a pixel's worth of value
+        for (size_t i = 0; i < 3; ++i) {
+            const bool moved = i == 0 || c.linked;
+            EXPECT_EQ(Position().mDims[i].GetKey(1).mTime, c.frame / n) << "channel " << i;
+            EXPECT_NEAR(Position().mDims[i].GetKey(1).mValue, moved ? 6.0 : 4.0, moved ? step : 0.0)
+                << "channel " << i;
+        }
+        gUndoHistory->Undo();
+        EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "one undo step";
+        EXPECT_EQ(Position().mDims[0].GetKey(1).mValue, 4.0);
+    }
+}
+
 } // namespace
