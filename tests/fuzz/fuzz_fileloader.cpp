@@ -14,6 +14,7 @@
 #include <wx/string.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsmemoryaccount.h"
 #include "fileio/clsprojectwriter.h"
 #include "fuzz/fuzzsupport.h"
 
@@ -105,6 +106,11 @@ void WriteSeeds(const std::function<void(const std::string&)>& seed) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A small gzip may unfold up to the memory limit, and each input is loaded
+    // several ways, some measuring before they fill: a limit well above the
+    // longest line but far below the default keeps such an input within its
+    // time, and the refusal at the limit is reached all the same.
+    MemoryAccount::SetLimitForTesting(int64_t{128} << 20);
     return fuzz::Initialize(WriteSeeds);
 }
 

@@ -211,8 +211,9 @@ TEST_F(HostileInputs, DataFilesUnfoldOnlyToWhatTheirKindCanHold) {
         testutil::LogCapture log;
         ReadFileStream_cls stream;
         EXPECT_EQ(stream.Open(wxString::FromUTF8(zeros), true), ReadFileStream_cls::Open_GzipFailed);
-        EXPECT_EQ(log.Count("zeros.dat.gz: it holds more than 24 MiB"), 1)
-            << (log.messages.empty() ? "" : log.messages[0]);
+        // One record naming the file and the limit it would pass.
+        EXPECT_EQ(log.Count("memory limit of 24 MB"), 1) << (log.messages.empty() ? "" : log.messages[0]);
+        EXPECT_EQ(log.Count("zeros.dat.gz"), 1);
     }
     {
         testutil::LogCapture log;
@@ -220,7 +221,7 @@ TEST_F(HostileInputs, DataFilesUnfoldOnlyToWhatTheirKindCanHold) {
         uint64_t length = 0;
         EXPECT_FALSE(LoadFileBuffer(out, wxString::FromUTF8(zeros), length));
         EXPECT_EQ(out, nullptr);
-        EXPECT_EQ(log.Count("it holds more than 24 MiB"), 1);
+        EXPECT_EQ(log.Count("memory limit of 24 MB"), 1);
     }
     ParticleFormatDesc_cls format;
     testutil::AssignOneField(format, false, "XYZ");
