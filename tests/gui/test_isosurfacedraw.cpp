@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "app/clspreference.h"
+#include "common/heldbuilds.h"
 #include "common/canvasfixture.h"
 #include "common/glfixture.h"
 #include "common/glreadback.h"
@@ -60,35 +61,7 @@ void LetBuildsEnd() {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
 }
 
-// Holds every isosurface build on its worker until opened.
-struct HeldBuilds {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    int arrived = 0;
-
-    static HeldBuilds& Get() {
-        static HeldBuilds gate;
-        return gate;
-    }
-    static void Hold() {
-        HeldBuilds& g = Get();
-        std::unique_lock<std::mutex> lock(g.mutex);
-        ++g.arrived;
-        g.changed.notify_all();
-        g.changed.wait(lock, [&g] { return g.open; });
-    }
-    void Set(bool isOpen) {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = isOpen;
-        arrived = 0;
-        changed.notify_all();
-    }
-    bool WaitForArrival() {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return arrived > 0; });
-    }
-};
+using testutil::HeldBuilds;
 constexpr double kIsoHalf = glfixture::kLookDownHalf;
 
 // Adds a kind by its class name to the scene root.

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/heldbuilds.h"
 #include "common/mainwindowfixture.h"
 #include "common/tempdir.h"
 #include "common/userhands.h"
@@ -29,36 +30,7 @@
 
 namespace {
 
-// Holds every isosurface build on its worker until opened: a build that
-// takes as long as the test wants.
-struct HeldBuilds {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool open = true;
-    int arrived = 0;
-
-    static HeldBuilds& Get() {
-        static HeldBuilds gate;
-        return gate;
-    }
-    static void Hold() {
-        HeldBuilds& g = Get();
-        std::unique_lock<std::mutex> lock(g.mutex);
-        ++g.arrived;
-        g.changed.notify_all();
-        g.changed.wait(lock, [&g] { return g.open; });
-    }
-    void Set(bool isOpen) {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = isOpen;
-        if (!isOpen) arrived = 0;
-        changed.notify_all();
-    }
-    int Arrived() {
-        std::lock_guard<std::mutex> lock(mutex);
-        return arrived;
-    }
-};
+using testutil::HeldBuilds;
 
 class TimelineScrubTest : public testutil::MainWindowFixture {
 protected:
