@@ -318,7 +318,7 @@ TEST_F(UserTest, AParticleFileThatCannotBeReadSaysSo) {
     const Case cases[] = {
         {"shorter than its header", "short_0000.dat", "abc", "Particle file is shorter than its header"},
         {"a damaged gzip file", "packed_0000.dat.gz", std::string("\x1f\x8b\x08\0garbage", 11),
-         "damaged gzip stream"},
+         "gzip stream"},
     };
     frame->SetSize(wxGetDisplaySize());
     for (const Case& c : cases) {

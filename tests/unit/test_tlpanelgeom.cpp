@@ -25,9 +25,9 @@ const MapCase kCases[] = {
     {"ruler margins", 0.0, 1.0, 100, 224, 6, 18, 0, 0.25, 56},
     {"channel list from the sash", 0.0, 1.0, 100, 600, 6, 18, 180, 0.5, 384},
     {"one-frame range", 0.5, 0.51, 100, 212, 6, 6, 0, 0.505, 106},
-    {"empty range widens to one frame", 0.5, 0.5, 100, 212, 6, 6, 0, 0.505, 106},
-    {"reversed range widens to one frame", 0.5, 0.3, 100, 212, 6, 6, 0, 0.505, 106},
-    {"one frame of a very long scene", 0.25, 0.25, 1048576, 4006, 6, 0, 0, 0.250000476837158203125, 2006},
+    {"empty range maps one frame, unusable", 0.5, 0.5, 100, 212, 6, 6, 0, 0.505, 106},
+    {"reversed range maps one frame, unusable", 0.5, 0.3, 100, 212, 6, 6, 0, 0.505, 106},
+    {"empty range of a very long scene", 0.25, 0.25, 1048576, 4006, 6, 0, 0, 0.250000476837158203125, 2006},
     {"very wide strip", 0.0, 1.0, 100, 2000006, 6, 0, 0, 0.5, 1000006},
 };
 
@@ -41,7 +41,9 @@ TEST(TLPanelGeomTest, MapsTimesAndPixelsBothWays) {
         g.SetVisibleRange(c.start, c.end, c.steps);
         ASSERT_GT(g.mVisibleEnd, g.mVisibleStart);
         EXPECT_GE(g.mVisibleEnd - g.mVisibleStart, 1.0 / c.steps - 1e-12);
-        EXPECT_TRUE(g.IsUsable(c.x0));
+        // An empty range still maps (one frame wide), but the strip takes no
+        // marker, handles or drags on it.
+        EXPECT_EQ(g.IsUsable(c.x0), c.end > c.start);
         EXPECT_EQ(g.TimeToX(c.t, c.x0), c.x);
         // Back from the pixel: within one pixel's worth of time.
         const double perPixel = (g.mVisibleEnd - g.mVisibleStart) / g.DrawableWidth(c.x0);

@@ -354,7 +354,9 @@ TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
         {"exactly the header's voxels", exact, true},
         {"two members", gzip(df3.substr(0, 600000)) + gzip(df3.substr(600000)), true},
         {"more than the header states", longer, true},
-        {"stated size of the header's voxels, more data", WithGzipStatedSize(longer, size), false},
+        // The header's voxels are all there; what follows them is never
+        // unpacked, so the trailer that misstates it is not reached.
+        {"stated size of the header's voxels, more data", WithGzipStatedSize(longer, size), true},
         {"stated size too small", WithGzipStatedSize(exact, size - 100), false},
         {"stated size too large", WithGzipStatedSize(exact, size + 100), false},
         {"stated size far too large", WithGzipStatedSize(exact, 0xFFFFFF00u), false},
