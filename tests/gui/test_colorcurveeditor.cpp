@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/settings.h>
 #include <wx/bitmap.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -505,6 +506,10 @@ TEST_F(ColorCurveEditorTest, LinkedDragKeepsEachChannelWithinItsClamp) {
         const int dy = plot->ValueToY(c.green) - plot->ValueToY(0.5);
         UndoHistory_cls& history = *gUndoHistory;
         const int steps = history.GetCursor();
+        // The last case pressed at the same place: a press within the
+        // double-click time would open the key's dialog instead of dragging.
+        const int doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
+        wxMilliSleep(static_cast<unsigned long>((doubleClickMs > 0 ? doubleClickMs : 500) + 100));
         hands.sim.MouseMove(key);
         testutil::PumpEvents(20);
         hands.sim.MouseDown();
