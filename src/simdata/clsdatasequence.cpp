@@ -161,9 +161,16 @@ SnapHeader* DataSequence_cls::PeekSnap(int32_t step) const {
 wxString DataSequence_cls::DescribeRange(bool secondAxis) const {
     if (FileSequence_cls::mPattern.empty()) return wxString();
     const wxString& pattern = secondAxis ? FileSequenceDual_cls::mPattern : FileSequence_cls::mPattern;
-    wxFileName fn(pattern);
     wxString text;
-    text << fn.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) << "\n" << fn.GetFullName() << "\n";
+    // A pattern longer than any path the system takes names no file; taking
+    // it apart on every refresh of the information page stalled playback.
+    constexpr size_t kLongestPath = 4096;
+    if (pattern.length() > kLongestPath) {
+        text << pattern.Left(80) << "...\n\n";
+    } else {
+        wxFileName fn(pattern);
+        text << fn.GetPath(wxPATH_GET_VOLUME | wxPATH_GET_SEPARATOR) << "\n" << fn.GetFullName() << "\n";
+    }
     const int64_t first = FileSequence_cls::mFirstIndex;
     text << first << " - " << (first + GetStepCount() - 1) << "\n";
     return text;

@@ -375,6 +375,13 @@ TEST_F(ParticleSequenceTest, RescanAndRangeText) {
     EXPECT_EQ(range.DescribeRange(false), wxString(dir.Root()) + "/\ns_%04d.dat\n5 - 24\n");
     ParticleSequence_cls none;
     EXPECT_EQ(none.DescribeRange(false), "");
+    // A path longer than any the system takes is described by its start.
+    ParticleSequence_cls endless;
+    const std::string longPath = dir.Path(std::string(1 << 20, 'a') + "_%04d.dat");
+    endless.FileSequence_cls::mPattern = wxString(longPath);
+    const wxString told = endless.DescribeRange(false);
+    EXPECT_LT(told.length(), 200u);
+    EXPECT_TRUE(told.StartsWith(wxString(longPath.substr(0, 80)))) << told;
 
     ImageSequence_cls images;
     EXPECT_TRUE(images.IsClass("ImageSequence_cls"));
