@@ -14,6 +14,7 @@
 #include "common/readfinished.h"
 #include "common/tempdir.h"
 #include "core/clsconflistcontainer.h"
+#include "misc/clsprogramkinds.h"
 #include "modifier/clsstreamfiltering.h"
 #include "modifier/clsstreamfilteringexe.h"
 #include "modifier/clsstreamsetalpha.h"
@@ -461,6 +462,10 @@ std::unique_ptr<StreamlineSnap_cls> MakeStep(int32_t n, float offset, const std:
 }
 
 template <class T> std::unique_ptr<ObjectStateCopy_cls> StateOf(std::vector<std::unique_ptr<T>>& entries) {
+    // The preparation finds each entry's role through the program's kind
+    // rows, as the running program does; a test run alone registers them.
+    static const bool kindsRegistered = (RegisterProgramKinds(), true);
+    (void)kindsRegistered;
     auto state = std::make_unique<ObjectStateCopy_cls>();
     for (auto& e : entries) {
         auto snap = std::make_unique<AttributeSnapshot>();
