@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int64_t kMB = 1048576;
+constexpr int64_t kLoaderMB = 1048576;
 
 // Lines of text that compress well, `bytes` long.
 std::string Text(size_t bytes, int seed) {
@@ -68,7 +68,7 @@ protected:
 // the limit is read into a buffer made once at its size.
 TEST_F(LoaderMemoryTest, AGzipStatingTooSmallASizeIsMeasuredBeforeItsBufferIsMade) {
     const int64_t before = MemoryAccount::HeldBytes();
-    LimitScope scope(before + 4 * kMB);
+    LimitScope scope(before + 4 * kLoaderMB);
     const struct {
         const char* what;
         std::string data;
@@ -76,8 +76,8 @@ TEST_F(LoaderMemoryTest, AGzipStatingTooSmallASizeIsMeasuredBeforeItsBufferIsMad
         bool reads;
         const char* record;
     } rows[] = {
-        {"two members within the limit", Text(3 * kMB / 2, 1), 0, true, nullptr},
-        {"one member past the limit, stating half the limit", Text(6 * kMB, 2), 2 * kMB, false,
+        {"two members within the limit", Text(3 * kLoaderMB / 2, 1), 0, true, nullptr},
+        {"one member past the limit, stating half the limit", Text(6 * kLoaderMB, 2), 2 * kLoaderMB, false,
          "memory limit of"},
     };
     for (const auto& r : rows) {
@@ -125,7 +125,7 @@ TEST_F(LoaderMemoryTest, AGzipStatingTooSmallASizeIsMeasuredBeforeItsBufferIsMad
 TEST_F(LoaderMemoryTest, AProjectCannotLiftTheLoadersPastTheMachinesMemory) {
     const int64_t machine = Platform::PhysicalMemoryBytes();
     ASSERT_GT(machine, 0);
-    const std::string data = Text(2 * kMB, 3);
+    const std::string data = Text(2 * kLoaderMB, 3);
     ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.gz"), data));
     for (const char* mb : {"16777216", "0"}) {
         SCOPED_TRACE(mb);
@@ -135,14 +135,14 @@ TEST_F(LoaderMemoryTest, AProjectCannotLiftTheLoadersPastTheMachinesMemory) {
         {
             // Accounted only: nothing of it is allocated.
             MemoryAccount::Charge full;
-            full.AddAnyway(machine - MemoryAccount::HeldBytes() - kMB);
+            full.AddAnyway(machine - MemoryAccount::HeldBytes() - kLoaderMB);
             testutil::LogCapture log;
             std::unique_ptr<char[]> buf;
             uint64_t length = 0;
             EXPECT_FALSE(LoadFileBuffer(buf, dir.Path("d.gz"), length));
             std::string out;
             EXPECT_FALSE(LoadTextFile(out, dir.Path("d.gz")));
-            EXPECT_EQ(log.Count("memory limit of " + std::to_string(machine / kMB) + " MB"), 2);
+            EXPECT_EQ(log.Count("memory limit of " + std::to_string(machine / kLoaderMB) + " MB"), 2);
         }
         const int64_t before = MemoryAccount::HeldBytes();
         MemoryAccount::Charge held;
@@ -160,8 +160,8 @@ TEST_F(LoaderMemoryTest, AProjectCannotLiftTheLoadersPastTheMachinesMemory) {
 // A data text or buffer beyond the memory limit is refused with a record
 // that names the limit and its preference, plain or compressed.
 TEST_F(LoaderMemoryTest, DataLoadsBeyondTheLimitNameIt) {
-    LimitScope scope(MemoryAccount::HeldBytes() + kMB);
-    const std::string data = Text(2 * kMB, 4);
+    LimitScope scope(MemoryAccount::HeldBytes() + kLoaderMB);
+    const std::string data = Text(2 * kLoaderMB, 4);
     ASSERT_TRUE(testutil::WriteFile(dir.Path("d.txt"), data));
     ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.txt.gz"), data));
     for (const char* name : {"d.txt", "d.txt.gz"}) {

@@ -253,8 +253,8 @@ TEST_F(LuaConsoleTest, EveryConstructPumpsAndStopsWhenInterrupted) {
         "debug.sethook(function() end, '', 1e9) while true do end",
         "debug.sethook(function() end, 'l') while true do end",
         "coroutine.wrap(function() debug.sethook() while true do end end)()",
-        "local co = coroutine.create(function() while true do end end)\n"
-        "debug.sethook(co) assert(coroutine.resume(co))",
+        ("local co = coroutine.create(function() while true do end end)\n"
+         "debug.sethook(co) assert(coroutine.resume(co))"),
         "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
         "debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
         "string.rep('a', 300000):find('.-b')",

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int64_t kMB = 1048576;
+constexpr int64_t kAccountMB = 1048576;
 
 // A preference list holding only "MemoryLimitMB=", installed for one test.
 struct LimitPreference {
@@ -36,9 +36,11 @@ TEST(MemoryAccount, LimitFollowsThePreferenceWithinTheMachine) {
         const char* mb;
         int64_t bytes;
     } rows[] = {
-        {"1024", 1024 * kMB},  {"1", kMB}, {"0", machine}, // release at once, but refusals stay on
-        {"-5", machine},                                   // nonsense from a project text
-        {"16777216", machine},                             // 16 TB from a project: what the machine has
+        {"1024", 1024 * kAccountMB},
+        {"1", kAccountMB},
+        {"0", machine},        // release at once, but refusals stay on
+        {"-5", machine},       // nonsense from a project text
+        {"16777216", machine}, // 16 TB from a project: what the machine has
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.mb);
@@ -52,32 +54,33 @@ TEST(MemoryAccount, ChargesAreRefusedPastTheLimitAndGivenBack) {
     const int64_t before = MemoryAccount::HeldBytes();
     {
         MemoryAccount::Charge a;
-        ASSERT_TRUE(a.Add(5 * kMB));
+        ASSERT_TRUE(a.Add(5 * kAccountMB));
         MemoryAccount::Charge b;
-        EXPECT_FALSE(b.Add(4 * kMB)); // 9 MB would pass 8
+        EXPECT_FALSE(b.Add(4 * kAccountMB)); // 9 MB would pass 8
         EXPECT_EQ(b.Bytes(), 0);
-        EXPECT_TRUE(b.Add(3 * kMB));
+        EXPECT_TRUE(b.Add(3 * kAccountMB));
         EXPECT_FALSE(MemoryAccount::Fits(1));
-        EXPECT_NE(MemoryAccount::RefusalText("A step", 3 * kMB).Find("memory limit of 8 MB"), wxNOT_FOUND);
-        a.ShrinkTo(kMB);
-        EXPECT_TRUE(MemoryAccount::Fits(4 * kMB));
+        EXPECT_NE(MemoryAccount::RefusalText("A step", 3 * kAccountMB).Find("memory limit of 8 MB"),
+                  wxNOT_FOUND);
+        a.ShrinkTo(kAccountMB);
+        EXPECT_TRUE(MemoryAccount::Fits(4 * kAccountMB));
         MemoryAccount::Charge moved(std::move(a));
         EXPECT_EQ(a.Bytes(), 0);
-        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kAccountMB);
     }
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
 TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
     const int64_t before = MemoryAccount::HeldBytes();
-    MemoryAccount::SetLimitForTesting(before + 64 * kMB);
+    MemoryAccount::SetLimitForTesting(before + 64 * kAccountMB);
     std::atomic<int64_t> peak{0};
     std::vector<std::thread> threads;
     for (int t = 0; t < 8; ++t)
         threads.emplace_back([&] {
             for (int i = 0; i < 2000; ++i) {
                 MemoryAccount::Charge c;
-                if (!c.Add(3 * kMB)) continue;
+                if (!c.Add(3 * kAccountMB)) continue;
                 int64_t held = MemoryAccount::HeldBytes();
                 int64_t p = peak.load();
                 while (held > p && !peak.compare_exchange_weak(p, held)) {
@@ -87,7 +90,7 @@ TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
     for (auto& t : threads)
         t.join();
     MemoryAccount::SetLimitForTesting(-1);
-    EXPECT_LE(peak.load(), before + 64 * kMB);
+    EXPECT_LE(peak.load(), before + 64 * kAccountMB);
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
