@@ -91,6 +91,47 @@ protected:
             << "the command did not run: " << line;
         PumpEvents(10);
     }
+    // How often the console has said a command was stopped.
+    size_t Stops() const {
+        const std::string t = Text();
+        size_t n = 0;
+        for (size_t at = t.find("interrupted"); at != std::string::npos; at = t.find("interrupted", at + 1))
+            ++n;
+        return n;
+    }
+    // Types a command that does not end by itself, presses Return and sends
+    // Escape every 300 ms until the console says it stopped; the time from
+    // Return to the stop in ms. A watchdog stops a command that Escape cannot
+    // reach after 30 s, which fails the test, and a hang beyond that fails it too.
+    long long RunUntilEscapeStops(const char* command) {
+        const size_t stopsBefore = Stops();
+        hands.Text(command);
+        EXPECT_TRUE(PumpUntil([&] { return Text().find(command) != std::string::npos; }, 3000));
+        std::atomic<bool> done{false}, watchdogFired{false};
+        std::thread watchdog([&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (!done.load() && std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (done.load()) return;
+            watchdogFired = true;
+            console->InterruptCommand();
+        });
+        std::chrono::steady_clock::time_point start;
+        {
+            testutil::OutsideKeys escape(0xff1b /* Escape */, 300);
+            start = std::chrono::steady_clock::now();
+            hands.Char(WXK_RETURN);
+            PumpUntil([&] { return Stops() > stopsBefore; }, 40000);
+            EXPECT_GT(escape.Sent(), 0);
+        }
+        const auto took =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        done = true;
+        watchdog.join();
+        EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
+        EXPECT_GT(Stops(), stopsBefore) << Text();
+        return static_cast<long long>(took.count());
+    }
     // The text of the caret's line.
     std::string CaretLine() const {
         long line = 0, column = 0;
@@ -152,36 +193,9 @@ TEST_F(ConsoleCtrlTest, ReturnInsideALineRunsTheWholeLine) {
 // command. A watchdog stops a command that Escape cannot reach after 30 s,
 // which fails the test.
 TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
-    const auto stops = [this] {
-        const std::string t = Text();
-        size_t n = 0;
-        for (size_t at = t.find("interrupted"); at != std::string::npos; at = t.find("interrupted", at + 1))
-            ++n;
-        return n;
-    };
     for (const char* endless : {"while true do end", "pcall(function() while true do end end)"}) {
         SCOPED_TRACE(endless);
-        const size_t stopsBefore = stops();
-        hands.Text(endless);
-        ASSERT_TRUE(PumpUntil([&] { return Text().find(endless) != std::string::npos; }, 3000));
-        std::atomic<bool> done{false}, watchdogFired{false};
-        std::thread watchdog([&] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!done.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (done.load()) return;
-            watchdogFired = true;
-            console->InterruptCommand();
-        });
-        {
-            testutil::OutsideKeys escape(0xff1b /* Escape */, 300);
-            hands.Char(WXK_RETURN);
-            PumpUntil([&] { return stops() > stopsBefore; }, 40000);
-            EXPECT_GT(escape.Sent(), 0);
-        }
-        done = true;
-        watchdog.join();
-        EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
+        RunUntilEscapeStops(endless);
         EXPECT_NE(Text().find("console:1: interrupted\n"), std::string::npos) << Text();
     }
     Enter("print(6 * 7)");
@@ -196,13 +210,6 @@ TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
 // watchdog stops a command that Escape cannot reach after 30 s, which fails
 // the test, and a hang beyond that fails it too.
 TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
-    const auto stops = [this] {
-        const std::string t = Text();
-        size_t n = 0;
-        for (size_t at = t.find("interrupted"); at != std::string::npos; at = t.find("interrupted", at + 1))
-            ++n;
-        return n;
-    };
     const char* const constructs[] = {
         "xpcall(function() while true do end end, function(m) while true do end end)",
         "xpcall(error, function(m) while true do end end, 'x')",
@@ -214,33 +221,8 @@ TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
     };
     for (const char* construct : constructs) {
         SCOPED_TRACE(construct);
-        const size_t stopsBefore = stops();
-        hands.Text(construct);
-        ASSERT_TRUE(PumpUntil([&] { return Text().find(construct) != std::string::npos; }, 3000));
-        std::atomic<bool> done{false}, watchdogFired{false};
-        std::thread watchdog([&] {
-            const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-            while (!done.load() && std::chrono::steady_clock::now() < until)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            if (done.load()) return;
-            watchdogFired = true;
-            console->InterruptCommand();
-        });
-        std::chrono::steady_clock::time_point start;
-        {
-            testutil::OutsideKeys escape(0xff1b /* Escape */, 300);
-            start = std::chrono::steady_clock::now();
-            hands.Char(WXK_RETURN);
-            PumpUntil([&] { return stops() > stopsBefore; }, 40000);
-            EXPECT_GT(escape.Sent(), 0);
-        }
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-        done = true;
-        watchdog.join();
-        EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
-        EXPECT_GT(stops(), stopsBefore) << Text();
-        std::printf("stopped by Escape after %lld ms: %s\n", static_cast<long long>(took.count()), construct);
+        const long long took = RunUntilEscapeStops(construct);
+        std::printf("stopped by Escape after %lld ms: %s\n", took, construct);
         Enter("debug.sethook()");
     }
     Enter("print(6 * 7)");
