@@ -1,5 +1,5 @@
 // The main window with its start layout, used as a scientist uses it: the
-// render buttons take a real click in a large window, the wheel scrolls the
+// render buttons stand in view and take a real click, the wheel scrolls the
 // property panel without the toolkit complaining about the pages it does not
 // show, and the timeline's frame field keeps the sub-frame of its second box.
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -83,23 +84,60 @@ template <class Run> std::string StandardErrorOf(Run run) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// In a window of 1600 x 1000 with the start layout, each render button
-// answers a click where the user sees it: with an output folder that does
-// not exist, the click is told so.
-TEST_F(StartLayoutTest, TheRenderButtonsTakeAClickInALargeWindow) {
-    SizeWindow(1600, 1000);
-    ShowPage(property, Property_cls::Slot_Render);
+// With the start layout, the render buttons stand in view without scrolling,
+// both in the window's start size and maximised on a 1600 x 1000 screen (its
+// client area under the title bar), and each answers a click where the user
+// sees it: with an output folder that does not exist, the click is told so.
+TEST_F(StartLayoutTest, TheRenderButtonsStandInViewAndTakeAClick) {
     gRenderOutputSettings->mFileFormat.SetValue("/nonexistent-folder-of-the-test/frame_0000.png");
-    for (int id : {CommandId::kRenderSnap, CommandId::kRenderAnim}) {
-        SCOPED_TRACE(id);
-        wxWindow* button = wxWindow::FindWindowById(id, property->GetRenderPage());
-        ASSERT_NE(button, nullptr);
-        testutil::DialogAnswers answers;
-        Click(button);
-        ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); }, 3000))
-            << "the click did not reach the button";
-        EXPECT_EQ(answers.messages.front(), "Filepath is invalid");
+    for (const wxSize size : {wxSize(1280, 960), wxSize(1600, 981)}) {
+        SCOPED_TRACE(testing::Message() << size.x << " x " << size.y);
+        SizeWindow(size.x, size.y);
+        ShowPage(property, Property_cls::Slot_Render);
+        ASSERT_EQ(property->GetViewStart().y, 0) << "the panel starts scrolled";
+        const wxRect seen(property->ClientToScreen(wxPoint(0, 0)), property->GetClientSize());
+        for (int id : {CommandId::kRenderSnap, CommandId::kRenderAnim}) {
+            SCOPED_TRACE(id);
+            wxWindow* button = wxWindow::FindWindowById(id, property->GetRenderPage());
+            ASSERT_NE(button, nullptr);
+            const wxRect at = button->GetScreenRect();
+            ASSERT_TRUE(seen.Contains(at))
+                << "the button at y " << at.y << ".." << at.GetBottom()
+                << " lies outside the panel's view, y " << seen.y << ".." << seen.GetBottom();
+            testutil::DialogAnswers answers;
+            ClickAt(wxPoint(at.x + at.width / 2, at.y + at.height / 2));
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); }, 3000))
+                << "the click did not reach the button";
+            EXPECT_EQ(answers.messages.front(), "Filepath is invalid");
+        }
     }
+}
+
+// In a window too low for the render page, a button half under the panel's
+// lower edge takes a click on the part the user sees.
+TEST_F(StartLayoutTest, ARenderButtonPartlyInViewTakesAClickOnItsVisiblePart) {
+    gRenderOutputSettings->mFileFormat.SetValue("/nonexistent-folder-of-the-test/frame_0000.png");
+    ShowPage(property, Property_cls::Slot_Render);
+    wxWindow* button = wxWindow::FindWindowById(CommandId::kRenderSnap, property->GetRenderPage());
+    ASSERT_NE(button, nullptr);
+    // The panel's height follows the window's by a share of it: a few steps
+    // bring its lower edge to the button's middle.
+    wxRect seen, at;
+    for (int step = 0; step < 8; ++step) {
+        seen = wxRect(property->ClientToScreen(wxPoint(0, 0)), property->GetClientSize());
+        at = button->GetScreenRect();
+        const int off = at.y + at.height / 2 - seen.GetBottom();
+        if (std::abs(off) <= 2) break;
+        SizeWindow(1600, frame->GetSize().y + off + (off > 0 ? 2 : -2));
+    }
+    ASSERT_EQ(property->GetViewStart().y, 0);
+    ASSERT_GT(seen.GetBottom(), at.y + 4) << "the button is not in view at all";
+    ASSERT_LT(seen.GetBottom(), at.GetBottom() - 4) << "the button is wholly in view";
+    testutil::DialogAnswers answers;
+    ClickAt(wxPoint(at.x + at.width / 2, (at.y + seen.GetBottom()) / 2));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); }, 3000))
+        << "the click on the visible part did not reach the button";
+    EXPECT_EQ(answers.messages.front(), "Filepath is invalid");
 }
 
 // A page that was shown once and then left is a hidden child of the
