@@ -230,8 +230,9 @@ private:
     // A per-particle script spent the frame's budget: one log record and one
     // message to the user naming the object and the script.
     void ReportStoppedScript(const wxString& script, const wxString& message);
-    // A log record of a classify script that failed with a Lua error.
-    void ReportFailedClassify(const wxString& message);
+    // A log record of a classify or colour script ("Classify",
+    // "CustomDependScript (material m)") that failed with a Lua error.
+    void ReportFailedScript(const wxString& script, const wxString& message);
     bool SortKeysNeeded(const ParticlePrepareCall& call, bool rebuilt) const;
     void SortDrawOrder(const ParticlePrepareCall& call);
 

@@ -633,8 +633,9 @@ void ParticleForRender_cls::Interpolate(ParticlePrepareCall& c) {
     for (int k = 0; k < Known_Count; ++k)
         mKnown[k] = known.after[k];
     if (scriptPass.Spent()) ReportStoppedScript(scriptPass.stoppedScript, scriptPass.stopMessage);
-    if (scriptPass.classifyFailed.load(std::memory_order_acquire))
-        ReportFailedClassify(scriptPass.classifyError);
+    for (int slot = 0; slot < ParticleScriptPass::kScriptSlots; ++slot)
+        if (scriptPass.Failed(slot))
+            ReportFailedScript(ParticleScriptPass::ScriptName(slot), scriptPass.failError[slot]);
     // A chunk that kept nothing repeats the last ID kept before it (the
     // smallest ID when none was), so the IDs stay ascending throughout.
     if (!packed) return;
@@ -664,11 +665,11 @@ void ParticleForRender_cls::ReportStoppedScript(const wxString& script, const wx
     UserMessage::Tell(UserMessage::Kind::Error, "Script stopped", text);
 }
 
-void ParticleForRender_cls::ReportFailedClassify(const wxString& message) {
-    // Once for each message: the next frames fail the same way.
-    if (!mToldOnce.insert("classify error\n" + message).second) return;
-    wxLogError("The Classify script of \"%s\" failed; the particles it failed on keep class 0: %s",
-               mOwnerName, message);
+void ParticleForRender_cls::ReportFailedScript(const wxString& script, const wxString& message) {
+    // Once for each script and message: the next frames fail the same way.
+    if (!mToldOnce.insert("error\n" + script + "\n" + message).second) return;
+    wxLogError("The %s script of \"%s\" failed; the particles it failed on keep %s: %s", script, mOwnerName,
+               script == "Classify" ? "class 0" : "the colour value 0", message);
 }
 
 bool ParticleForRender_cls::SortKeysNeeded(const ParticlePrepareCall& c, bool rebuilt) const {

@@ -178,12 +178,16 @@ void ParticleScriptPass::Stop(const wxString& script, const wxString& message) {
     stopMessage = message.Clone();
 }
 
-void ParticleScriptPass::Fail(const wxString& message) {
-    if (classifyFailed.load(std::memory_order_acquire)) return;
+wxString ParticleScriptPass::ScriptName(int slot) {
+    return slot == 0 ? wxString("Classify") : wxString::Format("CustomDependScript (material %d)", slot - 1);
+}
+
+void ParticleScriptPass::Fail(int slot, const wxString& message) {
+    if (slot < 0 || slot >= kScriptSlots || Failed(slot)) return;
     std::lock_guard<std::mutex> lock(mutex);
-    if (classifyFailed.load(std::memory_order_relaxed)) return;
-    classifyError = message.Clone();
-    classifyFailed.store(true, std::memory_order_release);
+    if (failed[slot].load(std::memory_order_relaxed)) return;
+    failError[slot] = message.Clone();
+    failed[slot].store(true, std::memory_order_release);
 }
 
 void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t& type) {
@@ -234,9 +238,9 @@ void ThreadInterpStep_cls::RunClassifyScript(int64_t i, const float* p, int32_t&
         if (isNum && std::isfinite(v) && std::fabs(v) < 9.0e18)
             type = static_cast<int32_t>(static_cast<int64_t>(v) & 0xff);
     } else if (mpScriptPass && mpScriptPass->Spent()) {
-        mpScriptPass->Stop("Classify", LuaErrorMessage(L));
+        mpScriptPass->Stop(ParticleScriptPass::ScriptName(0), LuaErrorMessage(L));
     } else if (mpScriptPass) {
-        mpScriptPass->Fail(mClassifyCompileError.empty() ? LuaErrorMessage(L) : mClassifyCompileError);
+        mpScriptPass->Fail(0, mClassifyCompileError.empty() ? LuaErrorMessage(L) : mClassifyCompileError);
     }
     lua_settop(L, 0);
 }
@@ -253,6 +257,9 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
         text << mpTables->dependScript[m] << "\nend\n";
         host.DoString(text);
         if (lua_State* L = host.GetState()) {
+            // As for the classify text: the calls that fail after a text that
+            // does not compile are reported with its message.
+            if (lua_gettop(L) > 0) mDependCompileError[m] = LuaErrorMessage(L);
             lua_settop(L, 0);
             lua_pushnumber(L, mNormTime);
             lua_setglobal(L, "nt");
@@ -279,7 +286,10 @@ float ThreadInterpStep_cls::EvalDependScript(int m, int64_t i, const float* p, f
     if (host.PCall(8, 1) == LUA_OK)
         result = static_cast<float>(lua_tonumberx(L, -1, nullptr));
     else if (mpScriptPass && mpScriptPass->Spent())
-        mpScriptPass->Stop(wxString::Format("CustomDependScript (material %d)", m), LuaErrorMessage(L));
+        mpScriptPass->Stop(ParticleScriptPass::ScriptName(1 + m), LuaErrorMessage(L));
+    else if (mpScriptPass && !mpScriptPass->Failed(1 + m))
+        mpScriptPass->Fail(1 + m,
+                           mDependCompileError[m].empty() ? LuaErrorMessage(L) : mDependCompileError[m]);
     lua_settop(L, 0);
     return result;
 }

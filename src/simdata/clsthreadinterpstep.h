@@ -33,14 +33,19 @@ struct ParticleScriptPass {
     // Keeps the first stop: which script ("Classify", "CustomDependScript")
     // and the message of its error.
     void Stop(const wxString& script, const wxString& message);
-    // Keeps the first Lua error of the classify script (a run that failed by
-    // itself, not by the spent budget), which the pass then records.
-    void Fail(const wxString& message);
+    // Keeps the first Lua error of a script that failed by itself (not by the
+    // spent budget), which the pass then records: slot 0 is the classify
+    // script, slot 1 + m the colour script of material m.
+    static constexpr int kScriptSlots = 11;
+    void Fail(int slot, const wxString& message);
+    bool Failed(int slot) const { return failed[slot].load(std::memory_order_acquire); }
+    // The name the records give the script of a slot.
+    static wxString ScriptName(int slot);
     std::mutex mutex;
     wxString stoppedScript;
     wxString stopMessage;
-    std::atomic<bool> classifyFailed{false};
-    wxString classifyError;
+    std::atomic<bool> failed[kScriptSlots]{};
+    wxString failError[kScriptSlots];
 };
 
 class ThreadInterpStep_cls : public ThreadInstance_cls {
@@ -157,6 +162,8 @@ private:
 
     std::unique_ptr<LuaHost> mDependHost[10];
     bool mDependReady[10] = {};
+    // The message of a colour text that does not compile, per material.
+    wxString mDependCompileError[10];
     bool mClassifyReady = false;
     bool mClassifyHasId = false;
     wxString mClassifyCompileError; // the message of a classify text that does not compile
