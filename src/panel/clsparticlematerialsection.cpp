@@ -29,16 +29,16 @@ constexpr int kCmdAmbientColour = CommandId::kMaterialAmbientColour;
 constexpr int kCmdSpecularColour = CommandId::kMaterialSpecularColour;
 constexpr int kCmdEditScript = CommandId::kMaterialEditScript;
 
-void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
+void AddChoiceTexts(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
     for (const wxString& t : texts)
         panel->pendingChoices.Add(t);
 }
 
-void AddEnumChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
+void AddEnumTexts(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
     panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
 }
 
-void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+void SetNextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
     panel->pendingClamp = 1;
     panel->pendingMin = lo;
     panel->pendingMax = hi;
@@ -58,17 +58,17 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->labelWidth = 120;
     panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
     panel->AddInputRow(&mat.mCustomName, "");
-    AddChoices(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
+    AddChoiceTexts(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
     panel->AddInputRow(&mat.mBaseType, "");
     if (showAddButton) panel->AddButton(kCmdAddMaterial, "+", 30);
     int deleteRow = -1;
     if (showDeleteButton) deleteRow = panel->AddBitmapButton(kCmdDeleteMaterial, "Delete", 24);
 
     panel->AddLineLabel(3, "");
-    AddChoices(panel, {_("Constant Color"), _("Use Color Curve")});
+    AddChoiceTexts(panel, {_("Constant Color"), _("Use Color Curve")});
     panel->AddInputRow(&mat.mColorCurveType, "");
-    AddChoices(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X depend",
-                       "Y depend", "Z depend", "Sort index", "Lua Script"});
+    AddChoiceTexts(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2",
+                           "X depend", "Y depend", "Z depend", "Sort index", "Lua Script"});
     mRowDepend = panel->AddInputRow(&mat.mColorCurveDepend, _("Dependency"));
     panel->AddInputRow(&mat.mColorCurveIndex, "");
 
@@ -77,13 +77,13 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->AddButton(kCmdEditScript, _("Edit"), 60);
 
     mLineShader = panel->AddLineLabel(4, _("Shader"));
-    AddEnumChoices(panel, "ShaderParticlePoint", 4);
+    AddEnumTexts(panel, "ShaderParticlePoint", 4);
     panel->AddInputRow(&mat.mShaderTypePoint, "");
-    AddEnumChoices(panel, "ShaderParticleBillboard", 5);
+    AddEnumTexts(panel, "ShaderParticleBillboard", 5);
     panel->AddInputRow(&mat.mShaderTypeBillboard, "");
-    AddEnumChoices(panel, "ShaderParticleSphere", 5);
+    AddEnumTexts(panel, "ShaderParticleSphere", 5);
     panel->AddInputRow(&mat.mShaderTypeSphere, "");
-    AddEnumChoices(panel, "BlendType", 3);
+    AddEnumTexts(panel, "BlendType", 3);
     panel->AddInputRow(&mat.mBlendType, "");
 
     mLineLod = panel->AddLineLabel(2, "LOD");
@@ -98,7 +98,7 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->AddInputRow(&mat.mToonBoldness, "");
 
     panel->AddLineLabel(3, _("SizeFactor"));
-    AddChoices(panel, {_("Use Data"), _("Constant(1)")});
+    AddChoiceTexts(panel, {_("Use Data"), _("Constant(1)")});
     panel->AddInputRow(&mat.mSizeType, "");
     mRowSizePoint = panel->AddInputRow(&mat.mSizeFactorPoint, "");
     panel->AddInputRow(&mat.mSizeFactorSphere, "");
@@ -107,7 +107,7 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     // colour picker; returns the line's row.
     auto colourLine = [&](const wxString& label, ConfItem& item, int command, int& button) {
         const int line = panel->AddLineLabel(2, label);
-        NextRange(panel, 0, 1, 0.1);
+        SetNextRange(panel, 0, 1, 0.1);
         panel->AddInputRow(&item, "");
         panel->pendingMenu = 0;
         button = panel->AddBitmapButton(command, " ", 30);
@@ -119,17 +119,17 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     mLineSpecular = colourLine(_("Specular"), mat.mSpecular, kCmdSpecularColour, mRowSpecularButton);
 
     panel->AddLineLabel(2, _("Alpha"));
-    AddChoices(panel, {_("No Modify"), _("Square Inverse")});
+    AddChoiceTexts(panel, {_("No Modify"), _("Square Inverse")});
     panel->AddInputRow(&mat.mAlphaType, "");
     panel->AddInputRow(&mat.mAlphaFactor, "");
 
     mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
     panel->AddInputRow(&mat.mAlphaModBase, "");
-    NextRange(panel, 0, 4, 0.0);
+    SetNextRange(panel, 0, 4, 0.0);
     panel->AddInputRow(&mat.mAlphaModMax, "");
 
     panel->AddLineLabel(2, _("Texture"));
-    AddChoices(panel, {_("Not Use"), _("Use Texture")});
+    AddChoiceTexts(panel, {_("Not Use"), _("Use Texture")});
     panel->AddInputRow(&mat.mTextureType, "");
     panel->AddInputRow(&mat.mTextureIndex, "");
 
