@@ -5,8 +5,10 @@
 #include "core/clscommandids.h"
 #include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
+#include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/object/clsmaterialcustomgrid.h"
 #include "sceneobj/object/clsmaterialoption.h"
+#include "sceneobj/object/clsmaterialstreamline.h"
 #include "sceneobj/object/clsmaterialtexture.h"
 #include "sceneobj/object/clstextprop.h"
 #include "param/clscolorprovider.h"
@@ -51,6 +53,22 @@ MultiInputPanel_cls* MaterialSections::Texture(MaterialTexture_cls& mat, wxWindo
     panel->BuildLayout();
     pathLine = mat.mPathLine;
     return panel;
+}
+
+bool MaterialSections::UpdateStreamlineTexture(Streamline_cls& mat, MultiInputPanel_cls* panel,
+                                               int pathLine) {
+    MaterialStreamline_cls* material = mat.GetStreamlineMaterial(0);
+    if (!panel || !material) return false;
+    const bool texture = material->mTexturePath.GetValue() != "None";
+    // The clear button three rows below the path line; the offset and the
+    // filtering only matter with an image, and the lines bring their own
+    // coordinates, so the texture's axis mapping never applies.
+    EnableRow(panel, pathLine + 3, texture);
+    bool changed = ShowRow(panel, material->mOffsetLine, texture);
+    changed |= ShowRow(panel, material->mInterpolateLine, texture);
+    changed |= ShowRow(panel, material->mMappingRow, false);
+    if (changed) panel->Layout();
+    return changed;
 }
 
 MultiInputPanel_cls* MaterialSections::GridMaterial(MaterialCustomGrid_cls& mat, wxWindow* parent,

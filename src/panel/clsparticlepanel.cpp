@@ -15,7 +15,6 @@
 #include "mygl/clstexturecache.h"
 #include "param/clscolorprovider.h"
 #include "panel/clsmnumpainbase.h"
-#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clsrowstatuscolour.h"
@@ -325,21 +324,9 @@ void ParticlePage::CheckTextureRows(MNumPainBase_cls& sections) {
             if (row.mainControl) row.mainControl->Refresh();
         }
     }
-    for (const auto& a : mObj.mAttributes) {
-        if (a->GetMaterialKind() != MaterialKind::Particle) continue;
-        auto& material = static_cast<MaterialParticle_cls&>(*a);
-        MultiInputPanel_cls* section = sections.FindSection(material.GetPanelName());
-        if (!section) continue;
-        // Each colour's swatch button follows its input row.
-        for (ConfItem* item :
-             {&material.mEmit, &material.mAmbient, &material.mDiffuse, &material.mSpecular}) {
-            const int swatch = RowOfItem(section, item) + 1;
-            if (swatch <= 0 || !ValidRow(section, swatch)) continue;
-            MultiInputRow& row = section->GetRow(swatch);
-            row.SetBackgroundColour(item->GetColour());
-            if (row.mainControl) row.mainControl->Refresh();
-        }
-    }
+    for (int n = 0; n < mObj.CountMaterials(); ++n)
+        if (const ParticleMaterialSection* material = LiveMaterialSection(n))
+            material->ShowSwatches(sections.FindSection(material->GetName()));
 }
 
 wxString ParticlePage::DescribeExportFormat() {
@@ -373,6 +360,7 @@ void ParticlePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageSe
 
 void ParticlePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateMaterialCommonPanel(parent), "Material.Common", {}});
+    mMaterialSections.clear();
     const int count = mObj.CountMaterials();
     for (int n = 0; n < count; ++n) {
         MaterialParticle_cls* material = mObj.GetMaterial(n);
@@ -380,10 +368,8 @@ void ParticlePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPa
         material->UpdateParamTexts();
         const wxString name = wxString::Format("Material.%d", n);
         const bool last = n == count - 1;
-        out.push_back(
-            {MaterialSections::ParticleMaterial(*material, parent, name, n, last, last && count > 1),
-             name,
-             {}});
+        mMaterialSections.emplace_back(*material, name);
+        out.push_back({mMaterialSections.back().Build(parent, last, last && count > 1), name, {}});
     }
     out.push_back({CreateColorCurvePanel(parent), "ColorCurve", {}});
     out.push_back({CreateInterpolationPanel(parent), "Interpolate", {}});
@@ -576,10 +562,16 @@ bool ParticlePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
         changed |= here;
     }
     for (int n = 0; n < mObj.CountMaterials(); ++n)
-        if (MaterialParticle_cls* material = mObj.GetMaterial(n))
-            changed |= MaterialSections::UpdateParticleMaterial(
-                *material, sections.FindSection(wxString::Format("Material.%d", n)));
+        if (const ParticleMaterialSection* material = LiveMaterialSection(n))
+            changed |= material->UpdateRows(sections.FindSection(material->GetName()));
     return changed;
+}
+
+const ParticleMaterialSection* ParticlePage::LiveMaterialSection(int n) const {
+    const MaterialParticle_cls* material = mObj.GetMaterial(n);
+    for (const ParticleMaterialSection& section : mMaterialSections)
+        if (material && section.GetMaterial() == material) return &section;
+    return nullptr;
 }
 
 bool ParticlePage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {

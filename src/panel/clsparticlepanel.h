@@ -3,12 +3,14 @@
 // information, colour curve and interpolation sections, and how they follow
 // the object's state.
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "panel/clsdataviewerbasepanel.h"
 #include "panel/clsexporterbasepanel.h"
 #include "panel/clsparticleformatpanel.h"
+#include "panel/clsparticlematerialsection.h"
 
 class Particle_cls;
 
@@ -43,8 +45,9 @@ public:
     // frame, or that there is none.
     void SearchInfoID();
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
-    // The common material rows, one section per material, the colour curves
-    // and the interpolation rows.
+    // The common material rows, one section per material (kept in
+    // mMaterialSections until the next build), the colour curves and the
+    // interpolation rows.
     void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool FormatSectionsMatch() override;
     void FillFormatRows(MNumPainBase_cls& sections) override;
@@ -87,6 +90,11 @@ public:
     bool RunMaterialCommand(int buttonId, int materialIndex) override;
 
 private:
+    // The material-n section whose material is still the object's n-th, or
+    // null (the page is rebuilt when materials change).
+    const ParticleMaterialSection* LiveMaterialSection(int n) const;
+
     Particle_cls& mObj;
     std::unique_ptr<ParticleFormatPanel> mFormatPanel;
+    std::vector<ParticleMaterialSection> mMaterialSections;
 };

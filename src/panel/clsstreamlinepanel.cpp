@@ -87,16 +87,15 @@ void StreamlinePage::CreatePageSections(wxWindow* parent, std::vector<ObjectPage
 
 void StreamlinePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateLinePanel(parent), "LineProperty", {0}});
+    mMaterialSections.clear();
     const int count = mObj.CountMaterials();
     for (int n = 0; n < count; ++n) {
         MaterialStreamline_cls* material = mObj.GetStreamlineMaterial(n);
         material->UpdateParamTexts();
         const wxString name = wxString::Format("Material.%d", n);
         const bool last = n == count - 1;
-        out.push_back(
-            {MaterialSections::StreamlineMaterial(*material, parent, name, n, last, last && count > 1),
-             name,
-             {}});
+        mMaterialSections.emplace_back(*material, name);
+        out.push_back({mMaterialSections.back().Build(parent, last, last && count > 1), name, {}});
     }
     out.push_back({CreateShaderPanel(parent), "StreamlineShader", {}});
     MaterialStreamline_cls* first = mObj.GetStreamlineMaterial(0);
@@ -161,13 +160,13 @@ bool StreamlinePage::UpdateMaterialRows(MNumPainBase_cls& sections) {
 }
 
 bool StreamlinePage::UpdateMaterialSwatches(MNumPainBase_cls& sections) {
+    // Only sections whose material the object still holds (the page is
+    // rebuilt when materials change).
     for (int n = 0; n < mObj.CountMaterials(); ++n) {
-        MaterialStreamline_cls* m = mObj.GetStreamlineMaterial(n);
-        MultiInputPanel_cls* panel = sections.FindSection(m->GetPanelName());
-        if (!ValidRow(panel, m->mEmitButton)) continue;
-        MultiInputRow& row = panel->GetRow(m->mEmitButton);
-        row.SetBackgroundColour(m->mEmit.GetColour());
-        if (row.mainControl) row.mainControl->Refresh();
+        const MaterialStreamline_cls* material = mObj.GetStreamlineMaterial(n);
+        for (const StreamlineMaterialSection& section : mMaterialSections)
+            if (material && section.GetMaterial() == material)
+                section.ShowSwatch(sections.FindSection(section.GetName()));
     }
     return true;
 }

@@ -1,6 +1,9 @@
 #pragma once
 // The streamline object's page: data, colour curve, line and shader sections.
+#include <vector>
+
 #include "panel/clsdataviewerbasepanel.h"
+#include "panel/clsstreamlinematerialsection.h"
 
 class Streamline_cls;
 
@@ -19,8 +22,9 @@ public:
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
-    // Line rows, one section per material, shader rows, and the first
-    // material's texture, the colour curve and the first material's options.
+    // Line rows, one section per material (kept in mMaterialSections until
+    // the next build), shader rows, and the first material's texture, the
+    // colour curve and the first material's options.
     void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 
     // Material page: the streamline materials, the first one's texture.
@@ -35,4 +39,5 @@ public:
 
 private:
     Streamline_cls& mObj;
+    std::vector<StreamlineMaterialSection> mMaterialSections;
 };

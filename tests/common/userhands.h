@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/combobox.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
@@ -100,6 +101,26 @@ public:
         Type(text);
         ASSERT_TRUE(Shows(field, text)) << "typed characters did not arrive";
         Press(WXK_RETURN);
+    }
+    // Picks an entry of a choice with the keyboard: a click gives it the
+    // focus (Escape closes the list the click opened), then the arrow keys
+    // walk to the entry; every entry passed is applied on the way.
+    void Choose(wxComboBox* combo, const wxString& text) {
+        ASSERT_NE(combo, nullptr);
+        const int target = combo->FindString(text, true);
+        ASSERT_NE(target, wxNOT_FOUND) << text;
+        Click(combo);
+        Press(WXK_ESCAPE);
+        ASSERT_TRUE(PumpUntil([&] { return combo->HasFocus() || wxWindow::FindFocus() == combo; }, 3000))
+            << "the click gave the choice no focus";
+        for (int at = combo->GetSelection(); at != target;) {
+            const int next = at < target ? at + 1 : at - 1;
+            Press(at < target ? WXK_DOWN : WXK_UP);
+            ASSERT_TRUE(PumpUntil([&] { return combo->GetSelection() == next; }, 3000))
+                << "the arrow key did not reach the choice";
+            at = next;
+        }
+        PumpEvents(20);
     }
     static bool Shows(wxTextCtrl* field, const wxString& text) {
         return PumpUntil([&] { return field->GetValue() == text; }, 3000);

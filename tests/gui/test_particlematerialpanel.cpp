@@ -1,6 +1,8 @@
 // The particle material's section: rows bound to the material's values, the
 // buttons each material of the page gets, the rows that follow the kind,
 // shader, alpha and colour settings, and edits recorded as single undo steps.
+#include <memory>
+
 #include <gtest/gtest.h>
 
 #include <wx/frame.h>
@@ -9,9 +11,9 @@
 #include "common/globalsfixture.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
-#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
+#include "panel/clsparticlematerialsection.h"
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "widgetctrl/clsatoicomboctrl.h"
 
@@ -33,8 +35,8 @@ protected:
     }
     MultiInputPanel_cls* Build(int index = 0, bool add = false, bool del = false) {
         material.UpdateParamTexts(0.0);
-        return MaterialSections::ParticleMaterial(material, frame, wxString::Format("Material.%d", index),
-                                                  index, add, del);
+        section = std::make_unique<ParticleMaterialSection>(material, wxString::Format("Material.%d", index));
+        return section->Build(frame, add, del);
     }
     static MultiInputRow* RowOf(MultiInputPanel_cls* panel, const ConfItem& item) {
         for (size_t i = 0; i < panel->GetRowCount(); ++i)
@@ -60,6 +62,7 @@ protected:
     }
 
     MaterialParticle_cls material{"Material.0", "Particle"};
+    std::unique_ptr<ParticleMaterialSection> section;
     wxFrame* frame = nullptr;
 };
 
@@ -69,7 +72,8 @@ TEST_F(ParticleMaterialPanelTest, RowsShowTheMaterialsValues) {
     material.mTextureIndex.SetValue("3");
     MultiInputPanel_cls* panel = Build();
     EXPECT_EQ(panel->GetName(), "Material.0");
-    EXPECT_EQ(material.GetPanelName(), "Material.0");
+    EXPECT_EQ(section->GetName(), "Material.0");
+    EXPECT_EQ(section->GetMaterial(), &material);
 
     EXPECT_EQ(TextOf(RowOf(panel, material.mCustomName)->mainControl), "Dust");
     EXPECT_EQ(TextOf(RowOf(panel, material.mTextureIndex)->mainControl), "3");
@@ -113,8 +117,8 @@ TEST_F(ParticleMaterialPanelTest, EveryMaterialsButtonsSendTheSameCommands) {
         wxFrame* page = new wxFrame(nullptr, wxID_ANY, "page");
         page->Show();
         material.UpdateParamTexts(0.0);
-        MultiInputPanel_cls* panel =
-            MaterialSections::ParticleMaterial(material, page, "Material", c.index, c.add, c.del);
+        ParticleMaterialSection own(material, wxString::Format("Material.%d", c.index));
+        MultiInputPanel_cls* panel = own.Build(page, c.add, c.del);
         EXPECT_EQ(panel->FindWindow(5300) != nullptr, c.add);
         EXPECT_EQ(panel->FindWindow(5190) != nullptr, c.del);
         for (int base : {5062, 5072, 5082, 5092, 5102}) {
@@ -201,7 +205,7 @@ TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
         material.mAlphaType.SetValue(c.set.alpha);
         material.mColorCurveType.SetValue(c.set.curve);
         material.mColorCurveDepend.SetValue(c.set.depend);
-        MaterialSections::UpdateParticleMaterial(material, panel);
+        section->UpdateRows(panel);
         EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorPoint)), c.rows.pointSize);
         EXPECT_EQ(Shown(RowOf(panel, material.mSizeFactorSphere)), c.rows.sphereSize);
         EXPECT_EQ(Shown(RowOf(panel, material.mShaderTypePoint)), c.rows.pointRow);
@@ -221,8 +225,7 @@ TEST_F(ParticleMaterialPanelTest, RowsFollowKindShaderAlphaAndColourSettings) {
         EXPECT_EQ(panel->FindWindow(5102)->IsShown(), c.rows.script);
         EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveDepend)), c.rows.dependEnabled);
         EXPECT_EQ(Enabled(RowOf(panel, material.mColorCurveIndex)), c.rows.dependEnabled);
-        EXPECT_FALSE(MaterialSections::UpdateParticleMaterial(material, panel))
-            << "a second call changes nothing";
+        EXPECT_FALSE(section->UpdateRows(panel)) << "a second call changes nothing";
     }
 }
 

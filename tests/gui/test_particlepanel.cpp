@@ -3,7 +3,6 @@
 // settings as undo steps, and the rows that follow the object's state
 // (sort rows, texture and curve lines, the ID warning, the export layout).
 #include <cstdio>
-#include <initializer_list>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -26,7 +25,6 @@
 #include "core/clsfsbase.h"
 #include "core/clsundohistory.h"
 #include "param/clscolorprovider.h"
-#include "panel/clsmaterialsections.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -106,7 +104,7 @@ protected:
         page->GetEventHandler()->ProcessEvent(click);
     }
     // A section host of its own for the sections other pages show.
-    MNumPainBase_cls* HostOf(std::initializer_list<MultiInputPanel_cls*> panels) {
+    MNumPainBase_cls* HostOf(const std::vector<MultiInputPanel_cls*>& panels) {
         auto* sections = new MNumPainBase_cls(frame, wxDefaultSize, false);
         for (MultiInputPanel_cls* p : panels) {
             p->Reparent(sections);
@@ -282,11 +280,16 @@ TEST_F(ParticlePanelTest, TextureAndMaterialColoursPaintTheirRows) {
     particle->mTexturePath[1].SetValue("None");
     MaterialParticle_cls* material = particle->GetMaterial(0);
     ASSERT_NE(material, nullptr);
+    // The page paints the sections it built itself; building takes the
+    // colours from the groups, so the test's colours come after it.
+    std::vector<ObjectPageSection> built;
+    particlePage.CreateMaterialSections(frame, built);
+    std::vector<MultiInputPanel_cls*> panels;
+    for (const ObjectPageSection& s : built)
+        panels.push_back(s.panel);
+    MNumPainBase_cls* sections = HostOf(panels);
     material->mEmit.SetValue("1 0 0");
     material->mDiffuse.SetValue("0 0.5 1");
-    MNumPainBase_cls* sections =
-        HostOf({particlePage.CreateMaterialCommonPanel(frame),
-                MaterialSections::ParticleMaterial(*material, frame, "Material.0", 0, true, false)});
     particlePage.CheckTextureRows(*sections);
     MultiInputPanel_cls* common = sections->FindSection("Material.Common");
     EXPECT_EQ(Background(RowOf(common, particle->mTexturePath[0])), Theme("Error"));

@@ -887,7 +887,7 @@ TEST_F(MaterialPageTest, EveryStreamlineEmitButtonOpensItsOwnMaterial) {
         const int cursor = gUndoHistory->GetCursor();
         const wxColour start = flow->GetStreamlineMaterial(n)->mEmit.GetColour();
         ColourHands dialog("#FF0000");
-        ClickRow(section, flow->GetStreamlineMaterial(n)->mEmitButton);
+        ClickRow(section, ButtonRow(section, CommandId::kMaterialEmitColour));
         ASSERT_TRUE(testutil::PumpUntil([&] { return dialog.closed > 0; }, 5000));
         EXPECT_TRUE(dialog.shown == start) << "the dialog opens on the material's colour";
         ExpectOneStep(cursor, [&] {
@@ -939,6 +939,87 @@ TEST_F(MaterialPageTest, TypedColouringValuesBecomeKeysAndAnUnchangedReturnRecor
     EXPECT_EQ(gUndoHistory->GetCursor(), cursor);
 }
 
+TEST_F(MaterialPageTest, ParticleMaterialRowsFollowTheChoicesMadeInThem) {
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    MaterialParticle_cls* m = dust->GetMaterial(0);
+    ASSERT_NE(m, nullptr);
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    auto section = [&] { return SectionOf(material, "Material.0"); };
+    ASSERT_NE(section(), nullptr);
+    // Whether every control of the item's row is shown, or enabled.
+    auto all = [&](const ConfItem& item, bool shownNotEnabled) {
+        MultiInputRow* row = testutil::RowOf(section(), item);
+        if (!row || row->Controls().empty()) return false;
+        for (wxWindow* w : row->Controls())
+            if (!(shownNotEnabled ? w->IsShown() : w->IsEnabled())) return false;
+        return true;
+    };
+    auto shown = [&](const ConfItem& item) { return all(item, true); };
+    auto enabled = [&](const ConfItem& item) { return all(item, false); };
+    auto script = [&] {
+        wxWindow* edit = section() ? section()->FindWindow(CommandId::kMaterialEditScript) : nullptr;
+        return edit && edit->IsShown();
+    };
+    // A new material: points, constant colour, no alpha modifier.
+    EXPECT_FALSE(enabled(m->mColorCurveDepend));
+    EXPECT_FALSE(script());
+    EXPECT_TRUE(shown(m->mShaderTypePoint));
+    EXPECT_FALSE(shown(m->mShaderTypeSphere));
+    EXPECT_FALSE(shown(m->mDiffuse));
+    EXPECT_FALSE(shown(m->mAlphaModBase));
+    // Applied in order, each picked with the keyboard in its own row.
+    const struct {
+        const char* what;
+        const ConfItem* item;
+        const char* entry;
+        std::function<bool()> rowsFollow;
+    } steps[] = {
+        {"a colour curve enables its dependency", &m->mColorCurveType, "Use Color Curve",
+         [&] { return enabled(m->mColorCurveDepend) && enabled(m->mColorCurveIndex) && !script(); }},
+        {"a Lua dependency shows the script line", &m->mColorCurveDepend, "Lua Script",
+         [&] { return script(); }},
+        {"a constant colour disables the dependency and hides the script", &m->mColorCurveType,
+         "Constant Color", [&] { return !enabled(m->mColorCurveDepend) && !script(); }},
+        {"spheres show their shader, size, flat and colour rows", &m->mBaseType, "Sphere Material",
+         [&] {
+             return shown(m->mShaderTypeSphere) && !shown(m->mShaderTypePoint) &&
+                    !shown(m->mShaderTypeBillboard) && shown(m->mSizeFactorSphere) &&
+                    !shown(m->mSizeFactorPoint) && shown(m->mShaderFlat) && shown(m->mDiffuse) &&
+                    !shown(m->mToonThreshold);
+         }},
+        {"a toon sphere shows its threshold rows", &m->mShaderTypeSphere, "Toon",
+         [&] { return shown(m->mToonThreshold) && shown(m->mToonBoldness); }},
+        {"points hide them again", &m->mBaseType, "Point Material",
+         [&] {
+             return shown(m->mShaderTypePoint) && !shown(m->mShaderTypeSphere) && !shown(m->mToonThreshold) &&
+                    !shown(m->mDiffuse) && !shown(m->mShaderFlat) && shown(m->mSizeFactorPoint);
+         }},
+        {"a square inverse alpha shows base and max", &m->mAlphaType, "Square Inverse",
+         [&] { return shown(m->mAlphaModBase) && shown(m->mAlphaModMax); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        MultiInputRow* row = testutil::RowOf(section(), *step.item);
+        ASSERT_NE(row, nullptr);
+        auto* combo = dynamic_cast<wxComboBox*>(row->mainControl);
+        ASSERT_NE(combo, nullptr);
+        hands.Choose(combo, step.entry);
+        ASSERT_FALSE(HasFatalFailure());
+        EXPECT_EQ(step.item->GetInt(), combo->FindString(step.entry, true)) << "the setting follows the pick";
+        // The page follows the setting's refresh request, which the main
+        // window hands on as it runs.
+        EXPECT_TRUE(testutil::PumpUntil(
+            [&] {
+                controller->ProcessRequests();
+                return step.rowsFollow();
+            },
+            3000))
+            << "the rows do not follow";
+    }
+}
+
 TEST_F(MaterialPageTest, StreamlineTextureAndShaderRowsFollowTheirSettings) {
     auto* flow = dynamic_cast<Streamline_cls*>(Add("Streamline_cls", "Flow"));
     ASSERT_NE(flow, nullptr);
@@ -949,23 +1030,31 @@ TEST_F(MaterialPageTest, StreamlineTextureAndShaderRowsFollowTheirSettings) {
     MultiInputPanel_cls* texture = SectionOf(material, "Texture");
     MultiInputPanel_cls* shader = SectionOf(material, "StreamlineShader");
     ASSERT_TRUE(texture && shader);
+    const int clear = ButtonRow(texture, CommandId::kMaterialTextureClear);
+    ASSERT_GE(clear, 0);
     for (const char* path : {"/nowhere/stripes.png", "None"}) {
         SCOPED_TRACE(path);
-        ASSERT_TRUE(testutil::TypeIntoRow(texture, testutil::RowOf(texture, first->mTexturePath), {path}));
-        testutil::PumpEvents(30);
+        hands.TypeAndReturn(testutil::UserHands::TextAt(texture, first->mTexturePath), path);
+        ASSERT_FALSE(HasFatalFailure());
         const bool set = wxString(path) != "None";
-        EXPECT_EQ(Shown(texture, first->mOffsetLine), set);
+        EXPECT_TRUE(testutil::PumpUntil([&] { return first->mTexturePath.GetValue() == path; }, 3000));
+        EXPECT_TRUE(testutil::PumpUntil([&] { return Shown(texture, first->mOffsetLine) == set; }, 3000));
         EXPECT_EQ(Shown(texture, first->mInterpolateLine), set);
         EXPECT_FALSE(Shown(texture, first->mMappingRow)) << "the lines bring their own coordinates";
+        EXPECT_EQ(texture->GetRow(clear).mainControl->IsEnabled(), set) << "clearing needs an image";
     }
     MultiInputRow* mapping = testutil::RowOf(shader, first->mMappingType);
     ASSERT_NE(mapping, nullptr);
+    MultiInputRow* kindRow = testutil::RowOf(shader, flow->mStreamlineShader);
+    ASSERT_NE(kindRow, nullptr);
     for (const char* kind : {"Streamline Polygon Line", "Streamline Basic"}) {
         SCOPED_TRACE(kind);
-        Pick(shader, flow->mStreamlineShader, kind);
+        hands.Choose(dynamic_cast<wxComboBox*>(kindRow->mainControl), kind);
+        ASSERT_FALSE(HasFatalFailure());
         ASSERT_TRUE(testutil::PumpUntil(
             [&] { return mapping->mainControl->IsShown() == (flow->mStreamlineShader.GetInt() == 1); },
             3000));
+        EXPECT_EQ(mapping->mainControl->IsShown(), wxString(kind) == "Streamline Polygon Line");
     }
 }
 

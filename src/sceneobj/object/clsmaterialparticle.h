@@ -24,8 +24,6 @@ public:
     // at the current time, addressed through the object path.
     void LinkParamFields(const wxString& objectPath);
 
-    const wxString& GetPanelName() const { return mPanelName; }
-
     // Settings.
     ConfItem mCustomName{ConfItemKind_Text};
     ConfItem mColorCurveType{ConfItemKind_Choice};
@@ -59,26 +57,8 @@ public:
     ConfItem mAlphaModMax{ConfItemKind_Real};
 
 private:
-    // Its section on the material page keeps the rows it changes here.
-    friend class MaterialSections;
-    wxString mPanelName;
-    // Rows of the section that change later (-1 before a build).
-    int mRowDepend = -1;
-    int mLineScript = -1;
-    int mLineShader = -1; // its rows: point, billboard, sphere shader, blend type
-    int mLineLod = -1;
-    int mRowFlat = -1;
-    int mLineToon = -1;
-    int mRowSizePoint = -1; // the sphere size row follows it
-    int mLineEmit = -1;
-    int mRowEmitButton = -1;
-    int mLineAmbient = -1;
-    int mRowAmbientButton = -1;
-    int mLineDiffuse = -1;
-    int mRowDiffuseButton = -1;
-    int mLineSpecular = -1;
-    int mRowSpecularButton = -1;
-    int mLineAlphaMod = -1;
-    // Mirror values last shown, to tell panel edits from refreshes.
+    // Mirror values last taken from or written to the groups, to tell panel
+    // edits from refreshes (the object refreshes them too, before it copies
+    // its state).
     wxString mShown[9];
 };

@@ -26,8 +26,6 @@ public:
     void UpdateParamTexts();
     void UpdateParamTexts(double t);
 
-    const wxString& GetPanelName() const { return mPanelName; }
-
     ConfItem mCustomName{ConfItemKind_Text};
     ConfItem mColorCurveDepend{ConfItemKind_Choice};
     // The material's own blend type; the option part registers a "BlendType="
@@ -38,12 +36,4 @@ public:
     // Panel mirrors of the groups: never registered, so never written or copied.
     ConfItem mEmit{ConfItemKind_RealVector};
     ConfItem mAlphaFactor{ConfItemKind_Real};
-
-    int mEmitLine = -1;
-    int mEmitButton = -1;
-
-private:
-    // Its section on the material page names itself here.
-    friend class MaterialSections;
-    wxString mPanelName;
 };

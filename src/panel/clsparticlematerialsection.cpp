@@ -1,5 +1,7 @@
 // The particle material's section of the material page and the rules that
 // show, hide, enable and disable its rows.
+#include "panel/clsparticlematerialsection.h"
+
 #include <initializer_list>
 
 #include <wx/intl.h>
@@ -10,7 +12,6 @@
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
-#include "panel/clsmaterialsections.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "sceneobj/object/clsmaterialparticle.h"
@@ -28,112 +29,113 @@ constexpr int kCmdAmbientColour = CommandId::kMaterialAmbientColour;
 constexpr int kCmdSpecularColour = CommandId::kMaterialSpecularColour;
 constexpr int kCmdEditScript = CommandId::kMaterialEditScript;
 
-void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
+void AddChoiceTexts(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
     for (const wxString& t : texts)
         panel->pendingChoices.Add(t);
 }
 
-void AddEnumChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
+void AddEnumTexts(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
     panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
 }
 
-void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
+void SetNextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
     panel->pendingClamp = 1;
     panel->pendingMin = lo;
     panel->pendingMax = hi;
     panel->pendingStep = step;
 }
 
-// The label follows the controls, so a disabled row reads as one.
-
 } // namespace
 
-MultiInputPanel_cls* MaterialSections::ParticleMaterial(MaterialParticle_cls& mat, wxWindow* parent,
-                                                        const wxString& panelName, int, bool showAddButton,
-                                                        bool showDeleteButton) {
-    mat.mPanelName = panelName;
-    auto* panel = new MultiInputPanel_cls(parent, panelName, 0);
+ParticleMaterialSection::ParticleMaterialSection(MaterialParticle_cls& material, const wxString& name)
+    : mMaterial(&material), mName(name) {}
+
+MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showAddButton,
+                                                    bool showDeleteButton) {
+    MaterialParticle_cls& mat = *mMaterial;
+    auto* panel = new MultiInputPanel_cls(parent, mName, 0);
 
     panel->labelWidth = 120;
     panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
     panel->AddInputRow(&mat.mCustomName, "");
-    AddChoices(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
+    AddChoiceTexts(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
     panel->AddInputRow(&mat.mBaseType, "");
     if (showAddButton) panel->AddButton(kCmdAddMaterial, "+", 30);
     int deleteRow = -1;
     if (showDeleteButton) deleteRow = panel->AddBitmapButton(kCmdDeleteMaterial, "Delete", 24);
 
     panel->AddLineLabel(3, "");
-    AddChoices(panel, {_("Constant Color"), _("Use Color Curve")});
+    AddChoiceTexts(panel, {_("Constant Color"), _("Use Color Curve")});
     panel->AddInputRow(&mat.mColorCurveType, "");
-    AddChoices(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X depend",
-                       "Y depend", "Z depend", "Sort index", "Lua Script"});
-    mat.mRowDepend = panel->AddInputRow(&mat.mColorCurveDepend, _("Dependency"));
+    AddChoiceTexts(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2",
+                           "X depend", "Y depend", "Z depend", "Sort index", "Lua Script"});
+    mRowDepend = panel->AddInputRow(&mat.mColorCurveDepend, _("Dependency"));
     panel->AddInputRow(&mat.mColorCurveIndex, "");
 
     panel->labelWidth = 80;
-    mat.mLineScript = panel->AddLineLabel(2, "Lua Script");
+    mLineScript = panel->AddLineLabel(2, "Lua Script");
     panel->AddButton(kCmdEditScript, _("Edit"), 60);
 
-    mat.mLineShader = panel->AddLineLabel(4, _("Shader"));
-    AddEnumChoices(panel, "ShaderParticlePoint", 4);
+    mLineShader = panel->AddLineLabel(4, _("Shader"));
+    AddEnumTexts(panel, "ShaderParticlePoint", 4);
     panel->AddInputRow(&mat.mShaderTypePoint, "");
-    AddEnumChoices(panel, "ShaderParticleBillboard", 5);
+    AddEnumTexts(panel, "ShaderParticleBillboard", 5);
     panel->AddInputRow(&mat.mShaderTypeBillboard, "");
-    AddEnumChoices(panel, "ShaderParticleSphere", 5);
+    AddEnumTexts(panel, "ShaderParticleSphere", 5);
     panel->AddInputRow(&mat.mShaderTypeSphere, "");
-    AddEnumChoices(panel, "BlendType", 3);
+    AddEnumTexts(panel, "BlendType", 3);
     panel->AddInputRow(&mat.mBlendType, "");
 
-    mat.mLineLod = panel->AddLineLabel(2, "LOD");
+    mLineLod = panel->AddLineLabel(2, "LOD");
     panel->AddInputRow(&mat.mLODThreshold, _("Threshold"));
     panel->AddInputRow(&mat.mLODCritRadius, _("Crit Radius"));
 
     panel->AddLineLabel(1, "");
-    mat.mRowFlat = panel->AddInputRow(&mat.mShaderFlat, _("Flat"));
+    mRowFlat = panel->AddInputRow(&mat.mShaderFlat, _("Flat"));
 
-    mat.mLineToon = panel->AddLineLabel(2, _("Threshold/Bold"));
+    mLineToon = panel->AddLineLabel(2, _("Threshold/Bold"));
     panel->AddInputRow(&mat.mToonThreshold, "");
     panel->AddInputRow(&mat.mToonBoldness, "");
 
     panel->AddLineLabel(3, _("SizeFactor"));
-    AddChoices(panel, {_("Use Data"), _("Constant(1)")});
+    AddChoiceTexts(panel, {_("Use Data"), _("Constant(1)")});
     panel->AddInputRow(&mat.mSizeType, "");
-    mat.mRowSizePoint = panel->AddInputRow(&mat.mSizeFactorPoint, "");
+    mRowSizePoint = panel->AddInputRow(&mat.mSizeFactorPoint, "");
     panel->AddInputRow(&mat.mSizeFactorSphere, "");
 
     // A colour line: the three components and the button that opens the
-    // colour picker.
-    auto colourLine = [&](const wxString& label, ConfItem& item, int command, int& line, int& button) {
-        line = panel->AddLineLabel(2, label);
-        NextRange(panel, 0, 1, 0.1);
+    // colour picker; returns the line's row.
+    auto colourLine = [&](const wxString& label, ConfItem& item, int command, int& button) {
+        const int line = panel->AddLineLabel(2, label);
+        SetNextRange(panel, 0, 1, 0.1);
         panel->AddInputRow(&item, "");
         panel->pendingMenu = 0;
         button = panel->AddBitmapButton(command, " ", 30);
+        return line;
     };
-    colourLine(_("Emit Script"), mat.mEmit, kCmdEmitColour, mat.mLineEmit, mat.mRowEmitButton);
-    colourLine(_("Ambient"), mat.mAmbient, kCmdAmbientColour, mat.mLineAmbient, mat.mRowAmbientButton);
-    colourLine(_("Diffuse"), mat.mDiffuse, kCmdDiffuseColour, mat.mLineDiffuse, mat.mRowDiffuseButton);
-    colourLine(_("Specular"), mat.mSpecular, kCmdSpecularColour, mat.mLineSpecular, mat.mRowSpecularButton);
+    colourLine(_("Emit Script"), mat.mEmit, kCmdEmitColour, mRowEmitButton);
+    mLineAmbient = colourLine(_("Ambient"), mat.mAmbient, kCmdAmbientColour, mRowAmbientButton);
+    mLineDiffuse = colourLine(_("Diffuse"), mat.mDiffuse, kCmdDiffuseColour, mRowDiffuseButton);
+    mLineSpecular = colourLine(_("Specular"), mat.mSpecular, kCmdSpecularColour, mRowSpecularButton);
 
     panel->AddLineLabel(2, _("Alpha"));
-    AddChoices(panel, {_("No Modify"), _("Square Inverse")});
+    AddChoiceTexts(panel, {_("No Modify"), _("Square Inverse")});
     panel->AddInputRow(&mat.mAlphaType, "");
     panel->AddInputRow(&mat.mAlphaFactor, "");
 
-    mat.mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
+    mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
     panel->AddInputRow(&mat.mAlphaModBase, "");
-    NextRange(panel, 0, 4, 0.0);
+    SetNextRange(panel, 0, 4, 0.0);
     panel->AddInputRow(&mat.mAlphaModMax, "");
 
     panel->AddLineLabel(2, _("Texture"));
-    AddChoices(panel, {_("Not Use"), _("Use Texture")});
+    AddChoiceTexts(panel, {_("Not Use"), _("Use Texture")});
     panel->AddInputRow(&mat.mTextureType, "");
     panel->AddInputRow(&mat.mTextureIndex, "");
 
     panel->RebuildLayout();
     // The colour buttons show only their colour.
-    for (int row : {mat.mRowEmitButton, mat.mRowAmbientButton, mat.mRowDiffuseButton, mat.mRowSpecularButton})
+    for (int row : {mRowEmitButton, mRowAmbientButton, mRowDiffuseButton, mRowSpecularButton})
         if (ValidRow(panel, row) && panel->GetRow(row).mainControl)
             panel->GetRow(row).mainControl->SetToolTip(_("Choose a colour; right-click to copy or paste it"));
     if (deleteRow >= 0) {
@@ -143,68 +145,85 @@ MultiInputPanel_cls* MaterialSections::ParticleMaterial(MaterialParticle_cls& ma
             button->SetDisabledArt("wxART_CLOSE_PANEL_D");
         }
     }
-    UpdateParticleMaterial(mat, panel);
+    UpdateRows(panel);
     return panel;
 }
 
-bool MaterialSections::UpdateParticleMaterial(MaterialParticle_cls& mat, MultiInputPanel_cls* panel) {
+bool ParticleMaterialSection::UpdateRows(MultiInputPanel_cls* panel) const {
     if (!panel) return false;
+    const MaterialParticle_cls& mat = *mMaterial;
     bool changed = false;
     auto show = [&](int index, bool on) { changed |= ShowRow(panel, index, on); };
 
     const bool curve = mat.mColorCurveType.GetInt() == 1;
-    EnableRow(panel, mat.mRowDepend, curve);
-    if (mat.mRowDepend >= 0) EnableRow(panel, mat.mRowDepend + 1, curve);
+    EnableRow(panel, mRowDepend, curve);
+    if (mRowDepend >= 0) EnableRow(panel, mRowDepend + 1, curve);
 
-    show(mat.mLineAlphaMod, mat.mAlphaType.GetInt() == 1);
+    show(mLineAlphaMod, mat.mAlphaType.GetInt() == 1);
 
     const long long kind = mat.mBaseType.GetInt();
-    show(mat.mRowFlat, kind != ParticleBase_Point && kind != ParticleBase_Billboard);
+    show(mRowFlat, kind != ParticleBase_Point && kind != ParticleBase_Billboard);
 
-    const int rowPointShader = mat.mLineShader >= 0 ? mat.mLineShader + 1 : -1;
-    const int rowBillboardShader = mat.mLineShader >= 0 ? mat.mLineShader + 2 : -1;
-    const int rowSphereShader = mat.mLineShader >= 0 ? mat.mLineShader + 3 : -1;
-    const int rowSizeSphere = mat.mRowSizePoint >= 0 ? mat.mRowSizePoint + 1 : -1;
+    const int rowPointShader = mLineShader >= 0 ? mLineShader + 1 : -1;
+    const int rowBillboardShader = mLineShader >= 0 ? mLineShader + 2 : -1;
+    const int rowSphereShader = mLineShader >= 0 ? mLineShader + 3 : -1;
+    const int rowSizeSphere = mRowSizePoint >= 0 ? mRowSizePoint + 1 : -1;
     bool colourLines = false;
     switch (kind) {
     case ParticleBase_Point:
-        show(mat.mRowSizePoint, true);
+        show(mRowSizePoint, true);
         show(rowSizeSphere, false);
         show(rowPointShader, true);
         show(rowBillboardShader, false);
         show(rowSphereShader, false);
-        show(mat.mLineToon, false);
-        show(mat.mLineLod, false);
+        show(mLineToon, false);
+        show(mLineLod, false);
         colourLines = mat.mShaderTypePoint.GetInt() == PointShader_PseudoSphere;
         break;
     case ParticleBase_Billboard:
-        show(mat.mRowSizePoint, false);
+        show(mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, true);
         show(rowSphereShader, false);
-        show(mat.mLineToon, false);
-        show(mat.mLineLod, mat.mShaderTypeBillboard.GetInt() == BillboardShader_Lod);
+        show(mLineToon, false);
+        show(mLineLod, mat.mShaderTypeBillboard.GetInt() == BillboardShader_Lod);
         colourLines = true;
         break;
     case ParticleBase_Sphere:
-        show(mat.mRowSizePoint, false);
+        show(mRowSizePoint, false);
         show(rowSizeSphere, true);
         show(rowPointShader, false);
         show(rowBillboardShader, false);
         show(rowSphereShader, true);
-        show(mat.mLineLod, false);
-        show(mat.mLineToon, mat.mShaderTypeSphere.GetInt() == SphereShader_Toon);
+        show(mLineLod, false);
+        show(mLineToon, mat.mShaderTypeSphere.GetInt() == SphereShader_Toon);
         colourLines = true;
         break;
     default:
         break;
     }
-    show(mat.mLineAmbient, colourLines);
-    show(mat.mLineDiffuse, colourLines);
-    show(mat.mLineSpecular, colourLines);
+    show(mLineAmbient, colourLines);
+    show(mLineDiffuse, colourLines);
+    show(mLineSpecular, colourLines);
 
-    show(mat.mLineScript, curve && mat.mColorCurveDepend.GetInt() == 10);
+    show(mLineScript, curve && mat.mColorCurveDepend.GetInt() == 10);
     if (changed) panel->Layout();
     return changed;
+}
+
+void ParticleMaterialSection::ShowSwatches(MultiInputPanel_cls* panel) const {
+    const struct {
+        int row;
+        const ConfItem& item;
+    } swatches[] = {{mRowEmitButton, mMaterial->mEmit},
+                    {mRowAmbientButton, mMaterial->mAmbient},
+                    {mRowDiffuseButton, mMaterial->mDiffuse},
+                    {mRowSpecularButton, mMaterial->mSpecular}};
+    for (const auto& s : swatches) {
+        if (!ValidRow(panel, s.row)) continue;
+        MultiInputRow& row = panel->GetRow(s.row);
+        row.SetBackgroundColour(s.item.GetColour());
+        if (row.mainControl) row.mainControl->Refresh();
+    }
 }
