@@ -20,15 +20,8 @@
 #include "sceneobj/object/clsstereoprop.h"
 
 namespace {
-void AddChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
-    panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
-}
-
 void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step, bool noUndo) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-    panel->pendingStep = step;
+    panel->SetNextRange(lo, hi, step);
     panel->pendingNoUndo = noUndo ? 1 : 0;
 }
 
@@ -64,16 +57,16 @@ MultiInputPanel_cls* CameraPage::CreateCameraPanel(wxWindow* parent) {
     CameraProp_cls& p = *mObj.mCameraProp;
     auto* panel = new MultiInputPanel_cls(parent, "Camera", 0);
     mRowAngleLine = panel->AddLineLabel(2, _("Type/AngleV"));
-    AddChoices(panel, "CameraType", 7);
+    panel->AddEnumChoices("CameraType", 7);
     panel->AddInputRow(&mObj.mType, "");
     NextNumber(panel, 1, 360, 10, true);
     panel->AddInputRow(&p.mAngleV, "");
     mRowOrthoLine = panel->AddLineLabel(2, _("Type/SizeOrthoV"));
-    AddChoices(panel, "CameraType", 7);
+    panel->AddEnumChoices("CameraType", 7);
     panel->AddInputRow(&mObj.mType, "");
     NextNumber(panel, 1, 360, 10, true);
     panel->AddInputRow(&p.mSizeOrthoV, "");
-    AddChoices(panel, "BufferSize", 8);
+    panel->AddEnumChoices("BufferSize", 8);
     mRowBuffer = panel->AddInputRow(&p.mBufSizeIdx, _("1st Buffer"));
     NextNumber(panel, -180, 180, 10, true);
     mRowTilt = panel->AddInputRow(&p.mTiltAngle, _("Tilt Angle"));
@@ -115,7 +108,7 @@ MultiInputPanel_cls* CameraPage::CreateFocalBlurPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Focal Blur", 0);
     panel->AddLineLabel(1, _("Focal Blur"));
     panel->AddInputRow(&p.mFocalBlur, _("Ensemble Blur"));
-    AddChoices(panel, "FocalBlurType", 4);
+    panel->AddEnumChoices("FocalBlurType", 4);
     mRowBlurType = panel->AddInputRow(&p.mFocusType, _("Type"));
     mRowTargetLine = panel->AddLineLabel(2, _("Target"));
     const int button = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
@@ -144,9 +137,9 @@ bool CameraPage::UpdateFocalBlurPanelState(MultiInputPanel_cls* panel) {
 MultiInputPanel_cls* CameraPage::CreateStereoPanel(wxWindow* parent) {
     StereoProp_cls& p = *mObj.mStereoProp;
     auto* panel = new MultiInputPanel_cls(parent, "Stereogram", 0);
-    AddChoices(panel, "StereoType", 3);
+    panel->AddEnumChoices("StereoType", 3);
     panel->AddInputRow(&p.mStereoType, _("Camera Setting"));
-    AddChoices(panel, "EyeType", 8);
+    panel->AddEnumChoices("EyeType", 8);
     mRowEyeType = panel->AddInputRow(&p.mEyeType, _("Stereogram Type"));
     mRowParallaxLine = panel->AddLineLabel(2, _("Angle/Parallax"));
     panel->AddInputRow(&p.mToeAngle, "");

@@ -144,6 +144,12 @@ MultiInputPanel_cls* MNumPainBase_cls::FindSection(const wxString& name) const {
     return nullptr;
 }
 
+MultiInputPanel_cls* MNumPainBase_cls::SectionHolding(const ConfItem* item) const {
+    for (MultiInputPanel_cls* s : sections)
+        if (s->RowOfItem(item) >= 0) return s;
+    return nullptr;
+}
+
 void MNumPainBase_cls::SyncHeaderToggles() {
     for (auto& h : headers) {
         h->toggle->mStateIndex = StringListContains(h->closedList, h->name) ? 0 : 1;

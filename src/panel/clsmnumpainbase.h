@@ -11,6 +11,7 @@
 #include <wx/scrolwin.h>
 
 class BitmapPanel_cls;
+class ConfItem;
 class HideAndShowButton_cls;
 class InsertTarget_cls;
 class MultiInputPanel_cls;
@@ -25,6 +26,8 @@ public:
                     bool eyeBit, bool relayoutFlag);
     void BuildLayout(wxSizer* sizer);
     MultiInputPanel_cls* FindSection(const wxString& name) const;
+    // The section with a row bound to the item, or null.
+    MultiInputPanel_cls* SectionHolding(const ConfItem* item) const;
     void SyncHeaderToggles();
     void ApplySectionStates(bool relayoutFlag);
     void SetEyeStates(const std::vector<bool>& bits);

@@ -10,6 +10,7 @@
 #include <wx/textctrl.h>
 
 #include "core/clscommandids.h"
+#include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "param/clscolorprovider.h"
 #include "panel/clswheelpassing.h"
@@ -122,6 +123,29 @@ MultiInputPanel_cls* MultiInputPanel_cls::Create(MultiInputPanel_cls*& out, wxWi
                                                  const wxString& name, int skipUndoFlag) {
     out = new MultiInputPanel_cls(parent, name, skipUndoFlag);
     return out;
+}
+
+void MultiInputPanel_cls::AddChoices(std::initializer_list<wxString> texts) {
+    for (const wxString& t : texts)
+        pendingChoices.Add(t);
+}
+
+void MultiInputPanel_cls::AddEnumChoices(const wxString& typeName, int count) {
+    AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
+}
+
+void MultiInputPanel_cls::SetNextRange(double lo, double hi, double step) {
+    pendingClamp = 1;
+    pendingMin = lo;
+    pendingMax = hi;
+    pendingStep = step;
+}
+
+int MultiInputPanel_cls::RowOfItem(const ConfItem* item) const {
+    if (!item) return -1;
+    for (size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].item == item) return static_cast<int>(i);
+    return -1;
 }
 
 void MultiInputPanel_cls::ResetPending() {

@@ -4,6 +4,7 @@
 // on committed edits write the bound settings items as undo steps while
 // refreshes rewrite the widgets from the items.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,13 @@ public:
     int AddButton(int id, const wxString& label, int width, bool enabled = true);
     int AddBitmapButton(int id, const wxString& label, int width, bool enabled = true);
     void AppendTexts(int count, const wxString* texts);
+    // What the next row takes: the choices of its menu, or the first count
+    // names of an enum type; its value range (clamped) and drag step.
+    void AddChoices(std::initializer_list<wxString> texts);
+    void AddEnumChoices(const wxString& typeName, int count);
+    void SetNextRange(double lo, double hi, double step = 0.0);
+    // The row bound to the item, or -1.
+    int RowOfItem(const ConfItem* item) const;
     void AddChangeHook(HookItem_cls* target, HookItem_cls::Operation op, int eventType, int rowIndex,
                        const wxString& name);
 

@@ -29,22 +29,6 @@ constexpr int kCmdAmbientColour = CommandId::kMaterialAmbientColour;
 constexpr int kCmdSpecularColour = CommandId::kMaterialSpecularColour;
 constexpr int kCmdEditScript = CommandId::kMaterialEditScript;
 
-void AddChoiceTexts(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
-    for (const wxString& t : texts)
-        panel->pendingChoices.Add(t);
-}
-
-void AddEnumTexts(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
-    panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
-}
-
-void SetNextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-    panel->pendingStep = step;
-}
-
 } // namespace
 
 ParticleMaterialSection::ParticleMaterialSection(MaterialParticle_cls& material, const wxString& name)
@@ -58,17 +42,17 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->labelWidth = 120;
     panel->AddLineLabel(2 + (showAddButton ? 1 : 0) + (showDeleteButton ? 1 : 0), "");
     panel->AddInputRow(&mat.mCustomName, "");
-    AddChoiceTexts(panel, {_("Point Material"), _("Billboard Material"), _("Sphere Material")});
+    panel->AddChoices({_("Point Material"), _("Billboard Material"), _("Sphere Material")});
     panel->AddInputRow(&mat.mBaseType, "");
     if (showAddButton) panel->AddButton(kCmdAddMaterial, "+", 30);
     int deleteRow = -1;
     if (showDeleteButton) deleteRow = panel->AddBitmapButton(kCmdDeleteMaterial, "Delete", 24);
 
     panel->AddLineLabel(3, "");
-    AddChoiceTexts(panel, {_("Constant Color"), _("Use Color Curve")});
+    panel->AddChoices({_("Constant Color"), _("Use Color Curve")});
     panel->AddInputRow(&mat.mColorCurveType, "");
-    AddChoiceTexts(panel, {"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2",
-                           "X depend", "Y depend", "Z depend", "Sort index", "Lua Script"});
+    panel->AddChoices({"Index depend", "Size depend", "ID depend", "Value0", "Value1", "Value2", "X depend",
+                       "Y depend", "Z depend", "Sort index", "Lua Script"});
     mRowDepend = panel->AddInputRow(&mat.mColorCurveDepend, _("Dependency"));
     panel->AddInputRow(&mat.mColorCurveIndex, "");
 
@@ -77,13 +61,13 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->AddButton(kCmdEditScript, _("Edit"), 60);
 
     mLineShader = panel->AddLineLabel(4, _("Shader"));
-    AddEnumTexts(panel, "ShaderParticlePoint", 4);
+    panel->AddEnumChoices("ShaderParticlePoint", 4);
     panel->AddInputRow(&mat.mShaderTypePoint, "");
-    AddEnumTexts(panel, "ShaderParticleBillboard", 5);
+    panel->AddEnumChoices("ShaderParticleBillboard", 5);
     panel->AddInputRow(&mat.mShaderTypeBillboard, "");
-    AddEnumTexts(panel, "ShaderParticleSphere", 5);
+    panel->AddEnumChoices("ShaderParticleSphere", 5);
     panel->AddInputRow(&mat.mShaderTypeSphere, "");
-    AddEnumTexts(panel, "BlendType", 3);
+    panel->AddEnumChoices("BlendType", 3);
     panel->AddInputRow(&mat.mBlendType, "");
 
     mLineLod = panel->AddLineLabel(2, "LOD");
@@ -98,7 +82,7 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     panel->AddInputRow(&mat.mToonBoldness, "");
 
     panel->AddLineLabel(3, _("SizeFactor"));
-    AddChoiceTexts(panel, {_("Use Data"), _("Constant(1)")});
+    panel->AddChoices({_("Use Data"), _("Constant(1)")});
     panel->AddInputRow(&mat.mSizeType, "");
     mRowSizePoint = panel->AddInputRow(&mat.mSizeFactorPoint, "");
     panel->AddInputRow(&mat.mSizeFactorSphere, "");
@@ -107,7 +91,7 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     // colour picker; returns the line's row.
     auto colourLine = [&](const wxString& label, ConfItem& item, int command, int& button) {
         const int line = panel->AddLineLabel(2, label);
-        SetNextRange(panel, 0, 1, 0.1);
+        panel->SetNextRange(0, 1, 0.1);
         panel->AddInputRow(&item, "");
         panel->pendingMenu = 0;
         button = panel->AddBitmapButton(command, " ", 30);
@@ -119,17 +103,17 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
     mLineSpecular = colourLine(_("Specular"), mat.mSpecular, kCmdSpecularColour, mRowSpecularButton);
 
     panel->AddLineLabel(2, _("Alpha"));
-    AddChoiceTexts(panel, {_("No Modify"), _("Square Inverse")});
+    panel->AddChoices({_("No Modify"), _("Square Inverse")});
     panel->AddInputRow(&mat.mAlphaType, "");
     panel->AddInputRow(&mat.mAlphaFactor, "");
 
     mLineAlphaMod = panel->AddLineLabel(2, _("Base/Max"));
     panel->AddInputRow(&mat.mAlphaModBase, "");
-    SetNextRange(panel, 0, 4, 0.0);
+    panel->SetNextRange(0, 4, 0.0);
     panel->AddInputRow(&mat.mAlphaModMax, "");
 
     panel->AddLineLabel(2, _("Texture"));
-    AddChoiceTexts(panel, {_("Not Use"), _("Use Texture")});
+    panel->AddChoices({_("Not Use"), _("Use Texture")});
     panel->AddInputRow(&mat.mTextureType, "");
     panel->AddInputRow(&mat.mTextureIndex, "");
 

@@ -46,21 +46,6 @@ constexpr int kCmdDeleteTexture = CommandId::kDeleteTexture;
 constexpr int kCmdSelectTexture = CommandId::kSelectTexture;
 // The curve buttons' ids run up to the delete button's.
 
-void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
-    for (const wxString& t : texts)
-        panel->pendingChoices.Add(t);
-}
-
-void AddEnumChoices(MultiInputPanel_cls* panel, const wxString& typeName, int count) {
-    panel->AppendTexts(count, REQUIRE_GLOBAL(gEnumNameTable).GetNames(typeName));
-}
-
-void NextRange(MultiInputPanel_cls* panel, double lo, double hi) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-}
-
 void SetTip(MultiInputPanel_cls* panel, int index, const wxString& tip) {
     if (ValidRow(panel, index) && panel->GetRow(index).mainControl)
         panel->GetRow(index).mainControl->SetToolTip(tip);
@@ -77,21 +62,6 @@ void CloseArt(MultiInputPanel_cls* panel, int index, int margin) {
     }
 }
 
-// The row bound to the item, in whichever section holds it.
-int RowOfItem(const MultiInputPanel_cls* panel, const ConfItem* item) {
-    if (!panel) return -1;
-    for (size_t i = 0; i < panel->GetRowCount(); ++i)
-        if (const_cast<MultiInputPanel_cls*>(panel)->GetRow(static_cast<int>(i)).item == item)
-            return static_cast<int>(i);
-    return -1;
-}
-
-MultiInputPanel_cls* SectionHolding(MNumPainBase_cls& sections, const ConfItem* item) {
-    for (MultiInputPanel_cls* s : sections.sections)
-        if (RowOfItem(s, item) >= 0) return s;
-    return nullptr;
-}
-
 bool PathIsSet(const wxString& path) {
     return !path.empty() && path != "None" && path != "NONE";
 }
@@ -106,12 +76,12 @@ ParticlePage::ParticlePage(Particle_cls& particle)
 MultiInputPanel_cls* ParticlePage::CreateDataPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, mObj.GetName(), 0);
     panel->AddLineLabel(2, _("Classify"));
-    AddChoices(panel, {_("Use Type"), _("Expression")});
+    panel->AddChoices({_("Use Type"), _("Expression")});
     panel->AddInputRow(&mObj.mClassifyType, "");
     panel->AddButton(kCmdEditClassify, _("Edit"), 120);
 
     panel->AddLineLabel(2, _("Sort"));
-    AddChoices(panel, {_("Not Use"), "View-Z", "View-Z inverse", "Distance", "Distance inverse", "type",
+    panel->AddChoices({_("Not Use"), "View-Z", "View-Z inverse", "Distance", "Distance inverse", "type",
                        _("Object"), _("Distance (skip sort)")});
     panel->AddInputRow(&mObj.mSortType, _("Sort"));
     panel->AddInputRow(&mObj.mDepthMask, _("Depth Mask"));
@@ -142,9 +112,9 @@ MultiInputPanel_cls* ParticlePage::CreateExporterPanel(wxWindow* parent) {
     panel->AddInputRow(&mObj.mPathExporter, "");
     panel->AddButton(kCmdSelectExport, "..", 30);
     panel->AddLineLabel(2, "");
-    AddChoices(panel, {_("Snap Data"), _("Interpolated Data")});
+    panel->AddChoices({_("Snap Data"), _("Interpolated Data")});
     panel->AddInputRow(&mObj.mExportType, "");
-    AddChoices(panel, {_("Horizontal"), _("Vertical")});
+    panel->AddChoices({_("Horizontal"), _("Vertical")});
     panel->AddInputRow(&mObj.mExportDir, "");
     panel->AddLineLabel(2, "");
     mExportButtonRow = panel->AddBitmapButton(kCmdExport, _("Export"), -1);
@@ -163,9 +133,9 @@ MultiInputPanel_cls* ParticlePage::CreateMaterialCommonPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Material.Common", 0);
     panel->labelWidth = 80;
     panel->AddLineLabel(2, _("Shader"));
-    AddEnumChoices(panel, "ShaderDissolve", 3);
+    panel->AddEnumChoices("ShaderDissolve", 3);
     panel->AddInputRow(&mObj.mDissolve, "");
-    AddChoices(panel, {_("1 pass"), _("2 pass")});
+    panel->AddChoices({_("1 pass"), _("2 pass")});
     panel->AddInputRow(&mObj.mTwoPass, "");
 
     const int slots = static_cast<int>(mObj.mTextureNum.GetInt());
@@ -182,15 +152,15 @@ MultiInputPanel_cls* ParticlePage::CreateMaterialCommonPanel(wxWindow* parent) {
     }
 
     mPanelRows.pointSizeLine = panel->AddLineLabel(2, _("Point Size"));
-    AddChoices(panel, {_("Constant size"), _("Depend on distance")});
+    panel->AddChoices({_("Constant size"), _("Depend on distance")});
     panel->AddInputRow(&mObj.mDependDistance, "");
-    NextRange(panel, 0, 1000);
+    panel->SetNextRange(0, 1000);
     mPanelRows.distanceBase = panel->AddInputRow(&mObj.mDistanceBase, "");
-    NextRange(panel, 0, 100);
+    panel->SetNextRange(0, 100);
     mPanelRows.pointSize = panel->AddInputRow(&mObj.mPointSizeFactor, _("Point Size"));
-    NextRange(panel, 0, 1);
+    panel->SetNextRange(0, 1);
     mPanelRows.alphaCrit = panel->AddInputRow(&mObj.mAlphaCrit, _("Alpha Crit"));
-    NextRange(panel, 0, 4);
+    panel->SetNextRange(0, 4);
     mPanelRows.sphereDepth = panel->AddInputRow(&mObj.mSphereDepth, _("Division Depth"));
     panel->BuildLayout();
     for (int row : deleteRows)
@@ -249,9 +219,9 @@ MultiInputPanel_cls* ParticlePage::CreateInterpolationPanel(wxWindow* parent) {
     // Recorded in the undo history like every other row of the object.
     auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 0);
     panel->AddLineLabel(3, _("Interpolation"));
-    AddEnumChoices(panel, "InterpType", 5);
+    panel->AddEnumChoices("InterpType", 5);
     panel->AddInputRow(&mObj.mInterpType, "");
-    AddChoices(panel, {_("by index"), _("by ID")});
+    panel->AddChoices({_("by index"), _("by ID")});
     panel->AddInputRow(&mObj.mInterpolateBy, "");
     mPanelRows.idWarning = panel->AddBitmapButton(wxID_ANY, "", 24);
     panel->AddLineLabel(1, " ");
@@ -259,9 +229,9 @@ MultiInputPanel_cls* ParticlePage::CreateInterpolationPanel(wxWindow* parent) {
     panel->AddLineLabel(1, " ");
     panel->AddInputRow(&mObj.mUseTimelagInterp, _("Use Timelag Interpolation"));
     panel->AddLineLabel(2, _("Disappear"));
-    AddChoices(panel, {_("Constant size"), _("Decrease size"), _("Set to 0"), _("Stocastic")});
+    panel->AddChoices({_("Constant size"), _("Decrease size"), _("Set to 0"), _("Stocastic")});
     panel->AddInputRow(&mObj.mVanishSizeType, "");
-    AddChoices(panel, {_("Constant location"), _("Extrapolate location")});
+    panel->AddChoices({_("Constant location"), _("Extrapolate location")});
     panel->AddInputRow(&mObj.mExtrapolateType, "");
     panel->BuildLayout();
     if (auto* icon = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(mPanelRows.idWarning).mainControl)) {
@@ -376,7 +346,7 @@ void ParticlePage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPa
 }
 
 bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {
-    MultiInputPanel_cls* panel = SectionHolding(sections, &mObj.mSortType);
+    MultiInputPanel_cls* panel = sections.SectionHolding(&mObj.mSortType);
     if (!panel) return false;
     const long long sort = mObj.mSortType.GetInt();
     bool changed = false;
@@ -390,14 +360,14 @@ bool ParticlePage::UpdatePageRows(MNumPainBase_cls& sections) {
 }
 
 void ParticlePage::AfterPageRefresh(MNumPainBase_cls& sections) {
-    if (MultiInputPanel_cls* data = SectionHolding(sections, &mObj.mPath)) {
+    if (MultiInputPanel_cls* data = sections.SectionHolding(&mObj.mPath)) {
         const FileSequence_cls& files = *mObj.mSequence;
         // A path not chosen yet is no error; a chosen one is good once files
         // were found for it.
         const bool ok = !PathIsSet(mObj.mPath.GetValue()) || files.mFileCount > 0;
-        SetRowStatusColour(data, RowOfItem(data, &mObj.mPath), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
+        SetRowStatusColour(data, data->RowOfItem(&mObj.mPath), ok ? 1 : 0, files.mPathReplaced ? 1 : 0);
     }
-    if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mObj.mPathExporter)) {
+    if (MultiInputPanel_cls* exporter = sections.SectionHolding(&mObj.mPathExporter)) {
         CheckPathRow(*exporter);
         UpdateExportButton(*exporter);
     }

@@ -19,20 +19,8 @@
 
 namespace {
 
-void AddChoices(MultiInputPanel_cls* panel, std::initializer_list<wxString> texts) {
-    for (const wxString& t : texts)
-        panel->pendingChoices.Add(t);
-}
-
 bool PathIsSet(const wxString& path) {
     return !path.empty() && path != "None" && path != "NONE";
-}
-
-MultiInputPanel_cls* SectionHolding(MNumPainBase_cls& sections, const ConfItem* item) {
-    for (MultiInputPanel_cls* s : sections.sections)
-        for (size_t i = 0; i < s->GetRowCount(); ++i)
-            if (s->GetRow(static_cast<int>(i)).item == item) return s;
-    return nullptr;
 }
 
 } // namespace
@@ -45,7 +33,7 @@ MultiInputPanel_cls* VolumeBoxPage::CreateQualityDataPanel(wxWindow* parent) {
     panel->AddLineLabel(2, _("Quality"));
     panel->AddInputRow(&mObj.mQuality, "");
     panel->AddInputRow(&mObj.mSubQuality, "");
-    AddChoices(panel, {_("More At Center"), _("More Near Side"), _("Biased Sampling")});
+    panel->AddChoices({_("More At Center"), _("More Near Side"), _("Biased Sampling")});
     panel->AddInputRow(&mObj.mThinOutType, "");
     panel->AddLineLabel(2, _("Factor/Crit"));
     panel->AddInputRow(&mObj.mThinOutFactor, "");
@@ -72,9 +60,9 @@ MultiInputPanel_cls* VolumeBoxPage::CreateExporterPanel(wxWindow* parent) {
     panel->AddInputRow(&mObj.mPathExporter, "");
     panel->AddButton(CommandId::kExporterFile, "..", 30);
     panel->AddLineLabel(2, "");
-    AddChoices(panel, {_("Snap Data"), _("Interpolated Data")});
+    panel->AddChoices({_("Snap Data"), _("Interpolated Data")});
     panel->AddInputRow(&mObj.mExportType, "");
-    AddChoices(panel, {"DF3", _("Image Sequence")});
+    panel->AddChoices({"DF3", _("Image Sequence")});
     panel->AddInputRow(&mObj.mExportFileType, "");
     mExportButtonRow = panel->AddBitmapButton(CommandId::kExport, _("Export"), -1);
     panel->BuildLayout();
@@ -91,8 +79,8 @@ MultiInputPanel_cls* VolumeBoxPage::CreateShaderPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "VolumeShader", 0);
     panel->labelWidth = 80;
     panel->AddLineLabel(2, _("Type/Delta"));
-    AddChoices(panel, {_("Original"), _("Volume Basic"), _("Volume Phong"), _("Volume Scatter"),
-                       _("Volume Shadow Map")});
+    panel->AddChoices(
+        {_("Original"), _("Volume Basic"), _("Volume Phong"), _("Volume Scatter"), _("Volume Shadow Map")});
     panel->AddInputRow(&mObj.mShader, "");
     panel->AddInputRow(&mObj.mShaderDelta, "");
     panel->AddLineLabel(2, _("Qual./Scat."));
@@ -114,9 +102,9 @@ MultiInputPanel_cls* VolumeBoxPage::CreateTexturePanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Texture", 0);
     panel->labelWidth = 80;
     panel->AddLineLabel(2, _("Interpolate"));
-    AddChoices(panel, {_("Nearest"), _("Linear")});
+    panel->AddChoices({_("Nearest"), _("Linear")});
     panel->AddInputRow(&material.mTexture.mTexFilter, "");
-    AddChoices(panel, {_("Clamp to Edge"), _("Repeat"), _("Clamp")});
+    panel->AddChoices({_("Clamp to Edge"), _("Repeat"), _("Clamp")});
     panel->AddInputRow(&material.mTexture.mTexWrap, "");
     panel->AddInputRow(&material.mVolumeTrim, _("Clipping"));
     panel->BuildLayout();
@@ -128,7 +116,7 @@ MultiInputPanel_cls* VolumeBoxPage::CreateOptionPanel(wxWindow* parent) {
     auto* panel = new MultiInputPanel_cls(parent, "Option", 0);
     panel->AddLineLabel(2, "");
     panel->AddInputRow(&mObj.mDiscard0, _("Discard 0"));
-    AddChoices(panel, {_("Alpha Blend"), _("Additive"), _("Mix")});
+    panel->AddChoices({_("Alpha Blend"), _("Additive"), _("Mix")});
     panel->AddInputRow(&material.mOption.mBlendType, "");
     panel->AddLineLabel(2, "");
     panel->AddInputRow(&material.mOption.mDepthMask, _("Depth Mask"));
@@ -145,7 +133,7 @@ void VolumeBoxPage::CreatePageSections(wxWindow* parent, std::vector<ObjectPageS
 MultiInputPanel_cls* VolumeBoxPage::CreateDF3OptionPanel(wxWindow* parent) {
     // A gzip DF3 file's length cannot tell its voxel depth, so the user does.
     auto* panel = new MultiInputPanel_cls(parent, "DF3Option", 0);
-    AddChoices(panel, {"unsighed byte", "unsighed short", "float"});
+    panel->AddChoices({"unsighed byte", "unsighed short", "float"});
     panel->AddInputRow(&mObj.GetFormat().mDF3GZBitType, _(".gz data type"));
     panel->BuildLayout();
     return panel;
@@ -174,7 +162,7 @@ void VolumeBoxPage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPag
 }
 
 void VolumeBoxPage::AfterPageRefresh(MNumPainBase_cls& sections) {
-    if (MultiInputPanel_cls* exporter = SectionHolding(sections, &mObj.mPathExporter)) {
+    if (MultiInputPanel_cls* exporter = sections.SectionHolding(&mObj.mPathExporter)) {
         CheckPathRow(*exporter);
         UpdateExportButton(*exporter);
     }

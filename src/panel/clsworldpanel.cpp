@@ -13,15 +13,7 @@
 #include "sceneobj/object/clsworld.h"
 #include "panel/clsworldpanel.h"
 
-namespace {
-void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-    panel->pendingStep = step;
-}
-
-} // namespace
+namespace {} // namespace
 
 WorldPage::WorldPage(World_cls& world) : ObjectPage(world), mObj(world) {}
 
@@ -32,7 +24,7 @@ MultiInputPanel_cls* WorldPage::CreateFogPanel(wxWindow* parent) {
     panel->AddLineLabel(2, _("Type/Density"));
     panel->AppendTexts(4, names.GetNames("FogType"));
     panel->AddInputRow(&p.mFogType, "");
-    NextNumber(panel, 0, 10, 0.1);
+    panel->SetNextRange(0, 10, 0.1);
     panel->AddInputRow(&p.mFogDensity, "");
     mRowDistanceLine = panel->AddLineLabel(1, _("Distance"));
     panel->AppendTexts(2, names.GetNames("FogDistance"));
@@ -44,9 +36,9 @@ MultiInputPanel_cls* WorldPage::CreateFogPanel(wxWindow* parent) {
     panel->AddInputRow(&p.mObjColor, "");
     mRowObjColorButton = panel->AddButton(CommandId::kFogObjectColour, " ", 30);
     mRowStartEndLine = panel->AddLineLabel(2, _("Start/End"));
-    NextNumber(panel, 0, 1000, 1);
+    panel->SetNextRange(0, 1000, 1);
     panel->AddInputRow(&p.mFogStart, "");
-    NextNumber(panel, 0, 10000, 100);
+    panel->SetNextRange(0, 10000, 100);
     panel->AddInputRow(&p.mFogEnd, "");
     mRowOptionLine = panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&p.mFogOverwrite, _("Overwrite BG"));

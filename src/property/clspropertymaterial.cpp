@@ -70,13 +70,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-int RowOfItem(MultiInputPanel_cls* panel, const ConfItem* item) {
-    if (!panel || !item) return -1;
-    for (size_t i = 0; i < panel->GetRowCount(); ++i)
-        if (panel->GetRow(static_cast<int>(i)).item == item) return static_cast<int>(i);
-    return -1;
-}
-
 void CloseArt(MultiInputPanel_cls* panel, int index, int margin) {
     if (!ValidRow(panel, index)) return;
     if (auto* button = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(index).mainControl)) {
@@ -86,13 +79,6 @@ void CloseArt(MultiInputPanel_cls* panel, int index, int margin) {
         button->mMargin = wxSize(margin, margin);
         button->Refresh();
     }
-}
-
-void NextRange(MultiInputPanel_cls* panel, double lo, double hi, double step) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-    panel->pendingStep = step;
 }
 
 // The group's values at time t into the item, as its text.
@@ -159,15 +145,15 @@ MultiInputPanel_cls* PropertyMaterial_cls::BuildColoringSection(bool light) {
     ConfItem* items[3] = {&mAmbient, &mDiffuse, &mSpecular};
     for (int i = 0; i < 3; ++i) {
         panel->AddLineLabel(2, labels[i]);
-        NextRange(panel, 0, 1, 0.1);
+        panel->SetNextRange(0, 1, 0.1);
         panel->AddInputRow(items[i], "");
         panel->pendingMenu = 0;
         mRows.colourButton[i] = panel->AddBitmapButton(CommandId::kColouringAmbient + i, "", 30);
     }
     mRows.alphaShine = panel->AddLineLabel(2, _("Alpha/Shine"));
-    NextRange(panel, 0, 127, 0.2);
+    panel->SetNextRange(0, 127, 0.2);
     panel->AddInputRow(&mAlpha, "");
-    NextRange(panel, 0, 127, 50);
+    panel->SetNextRange(0, 127, 50);
     panel->AddInputRow(&mShininess, "");
     panel->pendingStep = 0.1;
     mRows.strength = panel->AddInputRow(&mStrength, _("Strength"));
@@ -193,9 +179,9 @@ MultiInputPanel_cls* PropertyMaterial_cls::BuildShaderSection(Material_cls& mate
     panel->AddInputRow(&material.mShaderDissolve, "");
     if (!heightField) mRows.flat = panel->AddInputRow(&material.mShaderFlat, _("Flat"));
     mRows.toon = panel->AddLineLabel(2, _("Threshold/Bold"));
-    NextRange(panel, 0, 1, 0.1);
+    panel->SetNextRange(0, 1, 0.1);
     panel->AddInputRow(&material.mToonThreshold, "");
-    NextRange(panel, 0, 1, 0.1);
+    panel->SetNextRange(0, 1, 0.1);
     panel->AddInputRow(&material.mToonBoldness, "");
     mRows.volume = panel->AddLineLabel(3, _("VolumeBox"));
     const int picker = panel->AddBitmapButton(CommandId::kObjectDropDown, "", 14);
@@ -536,7 +522,7 @@ void PropertyMaterial_cls::OnSelectTexture(wxCommandEvent&) {
     ObjectPage* page = CurrentPage();
     MaterialTexture_cls* texture = object && page ? page->MaterialSectionTexture() : nullptr;
     if (!section || !texture) return;
-    const int row = RowOfItem(section, &texture->mTexturePath);
+    const int row = section->RowOfItem(&texture->mTexturePath);
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
     if (row < 0 || files.showing || !files.Create(this, 1)) return;
     files.dialog->SetMessage(_("Select Texture"));
@@ -553,7 +539,7 @@ void PropertyMaterial_cls::OnClearTexture(wxCommandEvent&) {
     ObjectPage* page = CurrentPage();
     MaterialTexture_cls* texture = object && page ? page->MaterialSectionTexture() : nullptr;
     if (!section || !texture) return;
-    section->SetRowValue(RowOfItem(section, &texture->mTexturePath), "None");
+    section->SetRowValue(section->RowOfItem(&texture->mTexturePath), "None");
     RefreshPage("ALL");
 }
 
@@ -562,7 +548,7 @@ void PropertyMaterial_cls::OnSelectParticleTexture(wxCommandEvent& event) {
     MultiInputPanel_cls* section = mSectionPanel ? mSectionPanel->FindSection("Material.Common") : nullptr;
     ConfItem* path = page ? page->TextureSlotItem(event.GetId() - CommandId::kSelectTexture) : nullptr;
     if (!section || !path) return;
-    const int row = RowOfItem(section, path);
+    const int row = section->RowOfItem(path);
     FileDialogEX& files = REQUIRE_GLOBAL(gFileDialogEX);
     if (row < 0 || files.showing || !files.Create(this, 1)) return;
     files.dialog->SetMessage(_("Select Texture"));

@@ -53,13 +53,6 @@ wxEND_EVENT_TABLE()
 
 namespace {
 
-void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step) {
-    panel->pendingClamp = 1;
-    panel->pendingMin = lo;
-    panel->pendingMax = hi;
-    panel->pendingStep = step;
-}
-
 const char* kExtensions[6] = {"png", "jpg", "exr", "tiff", "tga", "bmp"};
 
 wxString ThemeNameOf(int buttonId) {
@@ -138,9 +131,9 @@ void PropertyRender_cls::BuildOutputSection() {
     panel->AddLineLabel(4, _("size"));
     mOwnSizeRows[0] = panel->AddInputRow(&mPresetWidth, "", false);
     mOwnSizeRows[1] = panel->AddInputRow(&mPresetHeight, "", false);
-    NextNumber(panel, 1, 16384, 0);
+    panel->SetNextRange(1, 16384, 0);
     mOutputSizeRows[0] = panel->AddInputRow(&out.mWidth, "");
-    NextNumber(panel, 1, 16384, 0);
+    panel->SetNextRange(1, 16384, 0);
     mOutputSizeRows[1] = panel->AddInputRow(&out.mHeight, "");
     panel->AddLineLabel(2, "");
     mPathRow = panel->AddInputRow(&out.mFileFormat, "");
@@ -191,7 +184,7 @@ void PropertyRender_cls::BuildShadowVolumeSection() {
     panel->AddInputRow(&s.mUseShadowVolume, _("Use"));
     mShadowVolumeRows[0] = panel->AddLineLabel(2, _("Length/Offset"));
     panel->AddInputRow(&s.mShadowVolumeLength, "");
-    NextNumber(panel, 0.00001, 0.01, 0.001);
+    panel->SetNextRange(0.00001, 0.01, 0.001);
     panel->AddInputRow(&s.mShadowVolumeOffset, "");
     mShadowVolumeRows[1] = panel->AddLineLabel(2, _("Option"));
     panel->AddInputRow(&s.mClipCheck, _("Check Clipping"));
@@ -209,9 +202,9 @@ void PropertyRender_cls::BuildMotionBlurSection() {
     panel->AddLineLabel(1, _("Motion Blur"));
     panel->AddInputRow(&m.mUseMotionBlur, _("Use"));
     mMotionBlurRows[0] = panel->AddLineLabel(2, _("Lenghth/Quality"));
-    NextNumber(panel, 0, 4, 0.1);
+    panel->SetNextRange(0, 4, 0.1);
     panel->AddInputRow(&m.mBlurLength, "");
-    NextNumber(panel, 1, 32, 1);
+    panel->SetNextRange(1, 32, 1);
     panel->AddInputRow(&m.mBlurQuality, "");
     mMotionBlurRows[1] = panel->AddInputRow(&m.mUseGammaForBlur, _("Gamma Correction"));
     panel->BuildLayout();
@@ -226,7 +219,7 @@ void PropertyRender_cls::BuildEnsembleSection() {
     panel->AddInputRow(&e.mUseEnsemble, _("Use"));
     mEnsembleRows[0] = panel->AddInputRow(&e.mEnsembleHalf, _("Half Size Buffer"));
     mEnsembleRows[1] = panel->AddLineLabel(2, _("Sample Number"));
-    NextNumber(panel, 1, 511, 4);
+    panel->SetNextRange(1, 511, 4);
     panel->AddInputRow(&e.mSampleNum, "");
     panel->AddInputRow(&e.mUseGamma, _("Gamma Correction"));
     panel->BuildLayout();
