@@ -102,20 +102,7 @@ protected:
     void Choose(wxWindow* control, const wxString& text) {
         auto* combo = dynamic_cast<AtoiComboCtrl_cls*>(control);
         ASSERT_NE(combo, nullptr);
-        const int target = combo->FindString(text, true);
-        ASSERT_NE(target, wxNOT_FOUND) << text;
-        hands.Click(combo);
-        hands.Press(WXK_ESCAPE);
-        ASSERT_TRUE(testutil::PumpUntil([&] { return combo->HasFocus() || wxWindow::FindFocus() == combo; }))
-            << "the click gave the choice no focus";
-        for (int at = combo->GetSelection(); at != target;) {
-            const int next = at < target ? at + 1 : at - 1;
-            hands.Press(at < target ? WXK_DOWN : WXK_UP);
-            ASSERT_TRUE(testutil::PumpUntil([&] { return combo->GetSelection() == next; }))
-                << "the arrow key did not reach the choice";
-            at = next;
-        }
-        testutil::PumpEvents(20);
+        hands.Choose(combo, text);
     }
     // The choice of a field row.
     AtoiComboCtrl_cls* ChoiceOf(const wxString& section, int field) const {
