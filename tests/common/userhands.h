@@ -36,6 +36,23 @@ public:
         sim.MouseClick();
         PumpEvents(20);
     }
+    // Presses at a, moves to b in `steps` equal moves and releases there,
+    // holding a modifier key (0: none) throughout.
+    void DragFromTo(const wxPoint& a, const wxPoint& b, int steps = 4, int modifierKey = 0) {
+        if (modifierKey) sim.KeyDown(modifierKey);
+        sim.MouseMove(a);
+        PumpEvents(20);
+        sim.MouseDown();
+        PumpEvents(20);
+        for (int i = 1; i <= steps; ++i) {
+            sim.MouseMove(a + wxPoint((b.x - a.x) * i / steps, (b.y - a.y) * i / steps));
+            PumpEvents(15);
+        }
+        sim.MouseUp();
+        PumpEvents(30);
+        if (modifierKey) sim.KeyUp(modifierKey);
+        PumpEvents(20);
+    }
     // Rests the pointer at a screen point until cond() holds. A single move
     // can be lost while the toolkit is busy with a tip window it just showed,
     // so the pointer is nudged by one pixel and back while waiting.

@@ -162,19 +162,7 @@ protected:
         hands.sim.MouseDblClick();
     }
     void DragFromTo(const wxPoint& a, const wxPoint& b, int modifierKey = 0) {
-        if (modifierKey) hands.sim.KeyDown(modifierKey);
-        hands.sim.MouseMove(a);
-        testutil::PumpEvents(20);
-        hands.sim.MouseDown();
-        testutil::PumpEvents(20);
-        for (int i = 1; i <= 4; ++i) {
-            hands.sim.MouseMove(a + wxPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4));
-            testutil::PumpEvents(15);
-        }
-        hands.sim.MouseUp();
-        testutil::PumpEvents(30);
-        if (modifierKey) hands.sim.KeyUp(modifierKey);
-        testutil::PumpEvents(20);
+        hands.DragFromTo(a, b, 4, modifierKey);
     }
     void ClickWith(const wxPoint& p, int modifierKey) {
         if (modifierKey) hands.sim.KeyDown(modifierKey);

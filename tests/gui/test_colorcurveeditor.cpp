@@ -438,15 +438,7 @@ TEST_F(ColorCurveEditorTest, DraggingAKeyInThePlotRepaintsTheStrip) {
         if (keys[r] == 1) key = editor->mPlot->ClientToScreen(wxPoint(rects[r].x + 3, rects[r].y + 3));
     ASSERT_NE(key, wxPoint());
     const int dy = editor->mPlot->ValueToY(0.75) - editor->mPlot->ValueToY(0.25);
-    hands.sim.MouseMove(key);
-    testutil::PumpEvents(20);
-    hands.sim.MouseDown();
-    testutil::PumpEvents(20);
-    hands.sim.MouseMove(key + wxPoint(0, dy / 2));
-    testutil::PumpEvents(20);
-    hands.sim.MouseMove(key + wxPoint(0, dy));
-    testutil::PumpEvents(20);
-    hands.sim.MouseUp();
+    hands.DragFromTo(key, key + wxPoint(0, dy), 2);
     ColorCurve_cls& curve = Curve("Dust");
     ASSERT_TRUE(testutil::PumpUntil([&] { return curve.mDims[0].GetKey(1).mValue > 0.6; }));
     ASSERT_TRUE(testutil::PumpUntil([&] {
@@ -510,15 +502,7 @@ TEST_F(ColorCurveEditorTest, LinkedDragKeepsEachChannelWithinItsClamp) {
         // double-click time would open the key's dialog instead of dragging.
         const int doubleClickMs = wxSystemSettings::GetMetric(wxSYS_DCLICK_MSEC);
         wxMilliSleep(static_cast<unsigned long>((doubleClickMs > 0 ? doubleClickMs : 500) + 100));
-        hands.sim.MouseMove(key);
-        testutil::PumpEvents(20);
-        hands.sim.MouseDown();
-        testutil::PumpEvents(20);
-        hands.sim.MouseMove(key + wxPoint(0, dy / 2));
-        testutil::PumpEvents(20);
-        hands.sim.MouseMove(key + wxPoint(0, dy));
-        testutil::PumpEvents(20);
-        hands.sim.MouseUp();
+        hands.DragFromTo(key, key + wxPoint(0, dy), 2);
         ASSERT_TRUE(testutil::PumpUntil([&] { return history.GetCursor() != steps; }))
             << "the drag moved nothing";
         testutil::PumpEvents(20);

@@ -63,19 +63,7 @@ protected:
     }
     wxPoint NameOf(const wxString& name) { return At(tree->mNameRects[Row(name)]); }
     void Drag(const wxPoint& a, const wxPoint& b, int modifierKey = 0) {
-        if (modifierKey) hands.sim.KeyDown(modifierKey);
-        hands.sim.MouseMove(a);
-        testutil::PumpEvents(20);
-        hands.sim.MouseDown();
-        testutil::PumpEvents(20);
-        for (int i = 1; i <= 4; ++i) {
-            hands.sim.MouseMove(a + wxPoint((b.x - a.x) * i / 4, (b.y - a.y) * i / 4));
-            testutil::PumpEvents(15);
-        }
-        hands.sim.MouseUp();
-        testutil::PumpEvents(30);
-        if (modifierKey) hands.sim.KeyUp(modifierKey);
-        testutil::PumpEvents(20);
+        hands.DragFromTo(a, b, 4, modifierKey);
     }
     // Types a new name into the open rename box.
     void TypeName(const char* text) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/blobscene.h"
 #include "common/heldbuilds.h"
 #include "common/mainwindowfixture.h"
 #include "common/tempdir.h"
@@ -68,18 +69,9 @@ protected:
     // A volume box of a sphere blob and an isosurface of it whose threshold
     // changes with time, so every frame needs a surface of its own.
     void AddAnimatedIsosurface() {
-        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-        const std::string path = dir.Path("blob.df3");
-        ASSERT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(32, 0.4)));
-        auto* volume = static_cast<VolumeBox_cls*>(
-            root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", "Blob")));
-        ASSERT_NE(volume, nullptr);
-        volume->mPath.SetValue(path);
-        volume->mDataSequence.SetValue("0");
-        volume->mVisible.SetValue("0");
-        iso = static_cast<Isosurface_cls*>(
-            root->AppendChild(SceneObjFactory::Create("Isosurface_cls", root, "ANY", "Iso")));
-        ASSERT_NE(iso, nullptr);
+        const testutil::BlobScene scene = testutil::AddBlobAndIsosurface(dir.Path("blob.df3"));
+        ASSERT_TRUE(scene.volume && scene.iso);
+        iso = scene.iso;
         iso->mVolumeLink.SetValue("Blob");
         ParamGroup* threshold = iso->GetIsosurfProp().FindParamGroup("Threshold");
         ASSERT_NE(threshold, nullptr);

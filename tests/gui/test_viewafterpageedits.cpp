@@ -31,6 +31,7 @@
 #include "property/clspropertyobject.h"
 #include "property/clspropertymaterial.h"
 #include "sceneobj/object/clsmaterial.h"
+#include "common/blobscene.h"
 #include "common/colourhands.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
@@ -85,18 +86,9 @@ protected:
 
         // A hidden volume box of a sphere blob and an isosurface beside it,
         // not yet linked: the view shows the isosurface's outline only.
-        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-        const std::string path = dir.Path("blob.df3");
-        ASSERT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(32, 0.4)));
-        auto* volume = static_cast<VolumeBox_cls*>(
-            root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", "Blob")));
-        ASSERT_NE(volume, nullptr);
-        volume->mPath.SetValue(path);
-        volume->mDataSequence.SetValue("0");
-        volume->mVisible.SetValue("0");
-        iso = static_cast<Isosurface_cls*>(
-            root->AppendChild(SceneObjFactory::Create("Isosurface_cls", root, "ANY", "Iso")));
-        ASSERT_NE(iso, nullptr);
+        const testutil::BlobScene scene = testutil::AddBlobAndIsosurface(dir.Path("blob.df3"));
+        ASSERT_TRUE(scene.volume && scene.iso);
+        iso = scene.iso;
         for (const char* name : {"Blob", "Iso"})
             gSceneObjCtrl->mRoot.FindByName(name)->FindParamGroup("Scale", "")->SetInitialValues(2, 2, 2, 0);
         gSceneObjCtrl->SelectObject("Iso", false, true, false);
