@@ -38,6 +38,11 @@ bool VolumeMask(vec3 texCoord) {
 // Nested volumes: what lies inside a nested shape comes from its grid.
 //##FUNC_VOLUME_NEST##
 
+// "Original" uses this program only to see nested volumes, with this line
+// made a define: it blends straight colour by its alpha and shows the host's
+// grid as it lies in the box, without coordinate or mask code.
+//##VOLUME_STRAIGHT_ALPHA##
+
 // The grid coordinate of a point of box texture space; false where the
 // coordinate code puts the point off the grid.
 bool GridCoord(vec3 p, out vec3 q) {
@@ -56,8 +61,16 @@ bool Sample(vec3 p, out float value, out vec4 colour) {
     colour = vec4(0.0);
     if (trim == 1 && (any(lessThan(p, clipBoxMin)) || any(greaterThan(p, clipBoxMax)))) return false;
     vec3 q;
+#ifdef GSTRAIGHTALPHA
+    // Nested levels lie where the coordinate code (put in only for a nest
+    // that follows it) places them, as in every other program; the host's
+    // own voxels stay where "Original" draws them.
+    float hostValue = texture(texVol_1, p).r;
+    value = GridCoord(p, q) ? NestedValue(p, q, hostValue) : hostValue;
+#else
     if (!GridCoord(p, q) || !VolumeMask(q)) return false;
     value = NestedValue(p, q, texture(texVol_1, q).r);
+#endif
     if (forceDiscard0 == 1 && value <= 0.0) return false;
     colour = texture(textureCC, value);
     return true;
@@ -70,10 +83,6 @@ float FieldAt(vec3 p) {
     if (!GridCoord(p, q)) return 0.0;
     return NestedValue(p, q, texture(texVol_1, q).r);
 }
-
-// "Original" blends straight colour by its alpha; it uses this program only
-// to see nested volumes, with this line made a define.
-//##VOLUME_STRAIGHT_ALPHA##
 
 // Premultiplied output of a slice with its weight.
 vec4 SliceOutput(vec3 rgb, float curveAlpha) {

@@ -628,40 +628,140 @@ TEST_F(VolumeNestTest, EmptyTargetCutsTheBlobAndAnUnusedEntryChangesNothing) {
 // half width, 1.5 ... 3 units) with a Sphere nest: the nest takes the inner
 // half of the shell's radial range, 1.5 ... 2.25 units, and reads its target
 // with the radius along the target's x: its left half (blue) fills 1.5 ...
-// 1.875, its empty right half 1.875 ... 2.25. In the box's own space a
-// sphere of size 0.5 would end at 1.5 instead.
+// 1.875, its empty right half 1.875 ... 2.25, on every side. In the box's own
+// space a sphere of size 0.5 would end at 1.5 instead, and read as the grid
+// lies it would be a slab over the box's left half. "Original" puts the nest
+// where the other programs do and keeps its host's voxels unmapped, so the
+// host also fills the shell's hollow centre there.
 TEST_F(VolumeNestTest, SphereNestInSphericalCoordinatesFollowsTheRadius) {
-    VolumeBox_cls* host = AddSlabHost("1");
-    Attribute_cls* coord = AddEntry(*host, "VolumeCoord_cls", "VolumeCoordinate");
-    ASSERT_NE(coord, nullptr);
-    coord->FindItem("CoordType=")->SetValue("0");
-    coord->FindParamGroup("R Min/Max")->SetInitialValues(0.5, 1.0, 0, 0);
-    AddTarget("T", [](int x, int, int) { return x < 4 ? 255 : 0; });
-    ASSERT_NE(Nest(*host, "T", "0.5", "1"), nullptr);
-    ASSERT_EQ(host->GetNestedVolumeMode(), 2);
-    testutil::LogCapture log;
-    const std::vector<unsigned char> px = Render();
-    EXPECT_FALSE(log.Contains("error"));
     const struct {
-        double r;
-        const char* expect;
-    } probes[] = {{1.0, "nothing: inside the shell"},
-                  {1.65, "blue"},
-                  {2.05, "nothing: the empty half"},
-                  {2.6, "red: the host outside the nest"}};
-    for (const auto& p : probes)
-        for (const auto& dir : {std::make_pair(1.0, 0.0), std::make_pair(0.0, -1.0)}) {
-            SCOPED_TRACE(std::string(p.expect) + " at " + std::to_string(p.r));
-            const unsigned char* at = At(px, p.r * dir.first + 0.05, p.r * dir.second + 0.05);
-            if (p.expect[0] == 'b') {
-                EXPECT_TRUE(Blue(at));
-            } else if (p.expect[0] == 'r') {
-                EXPECT_TRUE(Red(at));
-            } else {
-                EXPECT_EQ(Sum(at), 0);
+        const char* what;
+        const char* shader;
+        bool hostInTheCentre;
+    } programs[] = {{"Volume Basic", "1", false}, {"Original", "0", true}};
+    for (const auto& program : programs) {
+        SCOPED_TRACE(program.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        VolumeBox_cls* host = AddSlabHost(program.shader);
+        Attribute_cls* coord = AddEntry(*host, "VolumeCoord_cls", "VolumeCoordinate");
+        ASSERT_NE(coord, nullptr);
+        coord->FindItem("CoordType=")->SetValue("0");
+        coord->FindParamGroup("R Min/Max")->SetInitialValues(0.5, 1.0, 0, 0);
+        AddTarget("T", [](int x, int, int) { return x < 4 ? 255 : 0; });
+        ASSERT_NE(Nest(*host, "T", "0.5", "1"), nullptr);
+        ASSERT_EQ(host->GetNestedVolumeMode(), VolumeBox_cls::kNestSpherical);
+        testutil::LogCapture log;
+        const std::vector<unsigned char> px = Render();
+        EXPECT_FALSE(log.Contains("error"));
+        const struct {
+            double r;
+            const char* expect;
+        } probes[] = {{1.0, "the shell's centre"},
+                      {1.65, "blue"},
+                      {2.05, "nothing: the empty half"},
+                      {2.6, "red: the host outside the nest"}};
+        for (const auto& p : probes)
+            for (const auto& dir :
+                 {std::make_pair(1.0, 0.0), std::make_pair(0.0, -1.0), std::make_pair(-1.0, 0.0)}) {
+                SCOPED_TRACE(std::string(p.expect) + " at " + std::to_string(p.r) + " towards " +
+                             std::to_string(dir.first) + " " + std::to_string(dir.second));
+                const unsigned char* at = At(px, p.r * dir.first + 0.05, p.r * dir.second + 0.05);
+                if (p.expect[0] == 'b') {
+                    EXPECT_TRUE(Blue(at));
+                } else if (p.expect[0] == 'r' || (p.expect[0] == 't' && program.hostInTheCentre)) {
+                    EXPECT_TRUE(Red(at));
+                } else {
+                    EXPECT_EQ(Sum(at), 0);
+                }
             }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
+}
+
+// The scene draws volume boxes far to near, so a nested target can come
+// before its host: placed behind it, or at its place and created first. Its
+// own slot draws nothing but must still prepare it: nested from the start
+// its voxels show inside the host at once; shown on its own first (so that
+// it holds data) and nested then, a new path shows the new file and during
+// playback each frame shows its own step. The target's left half (blue) or
+// right half is filled; the other half is a hole.
+TEST_F(VolumeNestTest, TargetDrawnBeforeItsHostShowsItsVoxelsInsideTheHost) {
+    const auto left = [](int x, int, int) { return x < 4 ? 255 : 0; };
+    const auto right = [](int x, int, int) { return x < 4 ? 0 : 255; };
+    const auto write = [this](const std::string& file, const std::function<int(int, int, int)>& value) {
+        const std::string path = dir.Path(file);
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(8, 8, 8, 1, [&](int64_t i) {
+                                            return value(static_cast<int>(i % 8), static_cast<int>(i / 8 % 8),
+                                                         static_cast<int>(i / 64));
+                                        })));
+        return path;
+    };
+    enum class Then { Nothing, NewPath, Play };
+    const struct {
+        const char* what;
+        bool createdFirst;
+        double targetZ;
+        bool shownAloneFirst;
+        Then then;
+    } cases[] = {
+        {"behind its host, nested from the start", false, -2.0, false, Then::Nothing},
+        {"at its host's place, created first, nested from the start", true, 0.0, false, Then::Nothing},
+        {"behind its host, its path changed while nested", false, -2.0, true, Then::NewPath},
+        {"at its host's place, created first, its path changed while nested", true, 0.0, true, Then::NewPath},
+        {"behind its host, a two-step series played over two frames", false, -2.0, true, Then::Play},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        const std::string first = write("first.df3", left);
+        const std::string second = write("second.df3", right);
+        const std::string series = write("series_0000.df3", left);
+        write("series_0001.df3", right);
+        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+        const auto addTarget = [&] {
+            auto* t = static_cast<VolumeBox_cls*>(
+                root->AppendChild(SceneObjFactory::Create("VolumeBox_cls", root, "ANY", "T")));
+            t->mPath.SetValue(c.then == Then::Play ? series : first);
+            t->mDataSequence.SetValue(c.then == Then::Play ? "1" : "0");
+            t->FindParamGroup("Position", "")->SetInitialValues(0, 0, c.targetZ, 0);
+            return t;
+        };
+        VolumeBox_cls* target = c.createdFirst ? addTarget() : nullptr;
+        VolumeBox_cls* host = AddSlabHost("1");
+        if (!target) target = addTarget();
+        Attribute_cls* link = Nest(*host, "T", "0.5", "0");
+        ASSERT_NE(link, nullptr);
+        if (c.shownAloneFirst) {
+            link->FindItem("Validity=")->SetValue("0");
+            Render();
+            link->FindItem("Validity=")->SetValue("1");
         }
-    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        // Which half of the target shows blue, and which is a hole.
+        const auto shows = [&](bool leftFilled, const char* when) {
+            SCOPED_TRACE(when);
+            const std::vector<unsigned char> px = Render();
+            EXPECT_TRUE(Blue(At(px, leftFilled ? -0.7 : 0.7, 0.05)));
+            EXPECT_EQ(Sum(At(px, leftFilled ? 0.7 : -0.7, 0.05)), 0);
+            EXPECT_TRUE(HostRed(At(px, 2.2, 0.05))) << "the host outside the nest";
+        };
+        shows(true, "the first draw");
+        if (c.then == Then::NewPath) {
+            target->mPath.SetValue(second);
+            shows(false, "after the path changed");
+        } else if (c.then == Then::Play) {
+            gTimeCtrl->mPlayDirection = 1;
+            // Twice round: the second time both steps are loaded and the next
+            // frame is prepared in the background.
+            for (int round = 0; round < 2; ++round)
+                for (int frame = 0; frame < 2; ++frame) {
+                    gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", frame));
+                    shows(frame == 0, frame == 0 ? "frame 0" : "frame 1");
+                }
+            gTimeCtrl->mPlayDirection = 0;
+            target->WaitForPrepareNext();
+        }
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 // Volumes nested in each other, or in themselves, are visited once per

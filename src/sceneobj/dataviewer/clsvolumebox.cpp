@@ -307,7 +307,7 @@ int VolumeBox_cls::GetNestedVolumeMode() const {
         const int type = static_cast<int>(SettingOf(*a, "NestType="));
         if (type == 1)
             if (Attribute_cls* coord = GetVolumeCoord())
-                if (static_cast<int>(SettingOf(*coord, "CoordType=")) == 0) return 2;
+                if (static_cast<int>(SettingOf(*coord, "CoordType=")) == 0) return kNestSpherical;
         return type;
     }
     return 0;

@@ -36,6 +36,9 @@ public:
     // For PrepareProgram, beside the "Shader=" kinds: the program of the
     // surfaces that show this volume as a cross section.
     static constexpr int kCrossSectionProgram = -1;
+    // The nesting mode of a Sphere nest in the host's spherical coordinates
+    // (beside 0 Box and 1 Sphere in the box's own space).
+    static constexpr int kNestSpherical = 2;
 
     VolumeBox_cls(ParentObj_cls* parent, const wxString& name);
     // Waits for a running next-frame worker before anything goes.
@@ -99,8 +102,9 @@ public:
     // coordinate and mask code put in (the program itself without either),
     // for every program that samples this volume.
     ShaderItem_cls* InjectedProgram(int programIndex) const;
-    // The program "Original" draws with while nested volumes are to be seen.
-    ShaderItem_cls* OriginalNestProgram() const;
+    // The program "Original" draws with while nested volumes are to be seen,
+    // for the nesting mode of GetNestedVolumeMode.
+    ShaderItem_cls* OriginalNestProgram(int nestType) const;
     // After a use of one of its programs: a program that did not build is
     // told once (a log record and a message naming the object and the
     // compiler's first error line).
@@ -163,6 +167,8 @@ private:
                            std::vector<const VolumeBox_cls*>& seen) const;
     void BindColourCurve();
     void LogCycleOnce() const;
+    // The same, met again while preparing: for every volume of the cycle.
+    void LogPrepareCycleOnce() const;
     // "Original" draws without a program: the voxels go through the colour
     // curve here, into an RGBA texture on unit 0.
     void PrepareFixedFunction();

@@ -85,6 +85,17 @@ void FillHead(P& p, float interval, int subQuality, float length, int blend, int
     }
 }
 
+// The code a coordinate entry puts into a program, which also tells its
+// program apart from those of other states.
+wxString CoordCode(VolumeCoord_cls& coord) {
+    return coord.InjectShaderCode(wxString(kVolumeCoordBeginTag) + "\n" + kVolumeCoordEndTag);
+}
+
+void PutCoordCode(VolumeCoord_cls& coord, ShaderItem_cls& record) {
+    coord.StoreState(record.mCoordState);
+    record.mWorkFragmentSource = coord.InjectShaderCode(record.mWorkFragmentSource);
+}
+
 template <class P> void FillLit(P& p, Material_cls& m, int lightCount) {
     float shininess = 0.0f;
     m.GetColours(p.ambient, p.diffuse, p.specular, shininess);
@@ -95,9 +106,13 @@ template <class P> void FillLit(P& p, Material_cls& m, int lightCount) {
 } // namespace
 
 void VolumeBox_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
-    // An inner volume is seen only through the programs of its outer one.
-    if (mThroughOther) return;
+    // An inner volume is prepared in its own slot too: that slot may come
+    // before its host's (farther away, or at the same place and listed
+    // first), and the drawn flag it leaves makes the host's preparation of
+    // its nested volumes skip the reload and the rebuild for this draw.
     if (showData) PrepareDraw(pass.sampleIndex, pass.compositePass, true);
+    // It is seen only through the programs of its outer one.
+    if (mThroughOther) return;
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.selection);
 }
 
@@ -222,7 +237,7 @@ bool VolumeBox_cls::UseVolumeShader(int kind, Material_cls& linked, int lightCou
     const bool selfShadow = mSelfShadow.GetInt() != 0;
     const int shadowQuality = static_cast<int>(mShaderQuality.GetInt());
     const float shadowFactor = static_cast<float>(mShadowFactor.GetDouble());
-    ShaderItem_cls* record = originalNest ? OriginalNestProgram() : PrepareProgram(kind, selfShadow);
+    ShaderItem_cls* record = originalNest ? OriginalNestProgram(nestType) : PrepareProgram(kind, selfShadow);
     if (!record) return false;
     library.SetProgramOverride(record);
     // Every program takes the same head; the lit ones add the light set, the self-shadowed ones
@@ -333,13 +348,19 @@ ShaderItem_cls* VolumeBox_cls::PrepareProgram(int kind, bool selfShadow) {
     return InjectedProgram(REQUIRE_GLOBAL(gShaderLibrary).IndexOf(name));
 }
 
-ShaderItem_cls* VolumeBox_cls::OriginalNestProgram() const {
+ShaderItem_cls* VolumeBox_cls::OriginalNestProgram(int nestType) const {
     if (!gShaderLibrary) return nullptr;
-    // The unlit program with straight alpha, without coordinate or mask
-    // code, which "Original" does not apply either.
+    // The unlit program with straight alpha. "Original" applies no
+    // coordinate or mask code to its own voxels; a nest that follows the
+    // spherical coordinates still needs them to find its place, as in the
+    // other programs, so that code goes in for the nest alone.
+    auto* coord = nestType == kNestSpherical ? dynamic_cast<VolumeCoord_cls*>(GetVolumeCoord()) : nullptr;
+    wxString key = "//original";
+    if (coord) key << "\n" << CoordCode(*coord);
     return REQUIRE_GLOBAL(gShaderLibrary)
-        .VolumeVariant(gShaderLibrary->IndexOf("VolumeBasic"), "//original", [](ShaderItem_cls& record) {
+        .VolumeVariant(gShaderLibrary->IndexOf("VolumeBasic"), key, [coord](ShaderItem_cls& record) {
             record.mWorkFragmentSource.Replace(kStraightAlphaTag, "#define GSTRAIGHTALPHA 1");
+            if (coord) PutCoordCode(*coord, record);
         });
 }
 
@@ -354,15 +375,12 @@ ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
     // edited range) finds or builds its own instead of rebuilding another
     // object's.
     wxString key;
-    if (coord) key << coord->InjectShaderCode(wxString(kVolumeCoordBeginTag) + "\n" + kVolumeCoordEndTag);
+    if (coord) key << CoordCode(*coord);
     key << "\n//mask\n";
     if (mask) key << mask->InjectShaderCode(wxString(kVolumeMaskBeginTag) + "\n" + kVolumeMaskEndTag);
     return REQUIRE_GLOBAL(gShaderLibrary)
         .VolumeVariant(programIndex, key, [coord, mask](ShaderItem_cls& record) {
-            if (coord) {
-                coord->StoreState(record.mCoordState);
-                record.mWorkFragmentSource = coord->InjectShaderCode(record.mWorkFragmentSource);
-            }
+            if (coord) PutCoordCode(*coord, record);
             if (mask) {
                 mask->StoreState(record.mMaskState);
                 record.mWorkFragmentSource = mask->InjectShaderCode(record.mWorkFragmentSource);

@@ -14,6 +14,7 @@
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
 #include "mygl/clsglextention.h"
+#include "param/clsmodifierfactory.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsthreadvolumepreparenext.h"
@@ -93,10 +94,23 @@ void VolumeBox_cls::PrefetchSnapshots() {
     mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0, roomBytes);
 }
 
+void VolumeBox_cls::LogPrepareCycleOnce() const {
+    LogCycleOnce();
+    // Every volume on the way back here is in its preparation as well, and
+    // each one's own draw slot walks the same cycle: it is told once.
+    std::vector<const VolumeBox_cls*> seen{this};
+    for (size_t i = 0; i < seen.size(); ++i)
+        for (const VolumeBox_cls* inner : seen[i]->GetNestedVolumes())
+            if (inner->mInPrepare && std::find(seen.begin(), seen.end(), inner) == seen.end()) {
+                inner->mCycleLogged = true;
+                seen.push_back(inner);
+            }
+}
+
 void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     // Volumes whose nesting leads back here would prepare forever.
     if (mInPrepare) {
-        LogCycleOnce();
+        LogPrepareCycleOnce();
         return;
     }
     struct Guard {
@@ -316,7 +330,7 @@ bool VolumeBox_cls::OverTextureLimit() {
     std::copy(size, size + 3, mTooLargeTold);
     bool downsized = false;
     for (int i = 0; i < GetDataProcCount(); ++i)
-        if (GetDataProcAt(i)->IsValidClass("VolumeDownsize_cls")) downsized = true;
+        if (EnabledVolumeRole(*GetDataProcAt(i)) == VolumeRole::Downsize) downsized = true;
     if (downsized)
         wxLogWarning("Volume \"%s\": downsized to %d x %d x %d voxels, it still exceeds the 3-D texture "
                      "limit of %d; raise the divisors of its \"Volume Downsize\" processor to draw it.",
