@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,11 +12,12 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
-#include <zlib.h>
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
+#include "core/clsgzipfilereader.h"
 #include "core/clsprogramstate.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreaderkinds.h"
@@ -44,53 +44,6 @@ int32_t BigEndian16(const unsigned char* b) {
 template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
     // Zeroed, so that no part of a grid is ever drawn from old memory.
     return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
-}
-
-// The first `want` bytes of a gzip file's data, inflated no further: the
-// trailer that states the data's size and checksum is not reached, so a file
-// whose trailer is wrong still gives its header, and its read tells what is
-// wrong. A file that is not gzip at all gives its own bytes, as the gzip
-// reader takes it. Returns the bytes got (-1 when the file cannot be opened);
-// `damage` names what broke the stream before them.
-int64_t InflateHead(const wxString& path, unsigned char* dst, int64_t want, wxString& damage) {
-    std::FILE* f = OpenFileForReading(path);
-    if (!f) return -1;
-    unsigned char in[4096];
-    size_t have = std::fread(in, 1, sizeof(in), f);
-    if (have < 2 || in[0] != 0x1f || in[1] != 0x8b) {
-        const int64_t got = std::min<int64_t>(want, static_cast<int64_t>(have));
-        std::memcpy(dst, in, static_cast<size_t>(got));
-        std::fclose(f);
-        return got;
-    }
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-        std::fclose(f);
-        damage = "zlib cannot start";
-        return 0;
-    }
-    z.next_out = dst;
-    z.avail_out = static_cast<uInt>(want);
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            if (have == 0) have = std::fread(in, 1, sizeof(in), f);
-            if (have == 0) break;
-            z.next_in = in;
-            z.avail_in = static_cast<uInt>(have);
-            have = 0;
-        }
-        const int r = inflate(&z, Z_NO_FLUSH);
-        if (r == Z_STREAM_END) break;
-        if (r != Z_OK && r != Z_BUF_ERROR) {
-            // Bytes already out count: a trailer error comes after them.
-            if (z.avail_out > 0) damage = z.msg ? z.msg : "damaged data";
-            break;
-        }
-    }
-    const int64_t got = want - static_cast<int64_t>(z.avail_out);
-    inflateEnd(&z);
-    std::fclose(f);
-    return got;
 }
 
 } // namespace
@@ -214,18 +167,26 @@ void VolumeSnap_cls::ReadDF3Header() {
 void VolumeSnap_cls::ReadDF3GzHeader(const ConfListContainer_cls& format) {
     sourceKind = VolumeSnapKind_DF3;
     const long long d = SettingInt(format, "DF3GZBitType=", 0);
+    // Through the stream every gzip reader uses, inflated no further than the
+    // header: empty members, a header spread over members and whatever the
+    // members' own headers carry read as they do for the voxels.
     unsigned char header[6];
-    wxString damage;
-    const int64_t got = InflateHead(path, header, 6, damage);
+    GzipFileReader in;
+    bool missing = false;
+    int64_t got = -1;
+    if (in.Open(path, &missing)) {
+        in.LeaveFailureToCaller();
+        got = in.Read(header, 6);
+    }
     if (got < 6) {
-        if (!damage.empty())
-            wxLogWarning("Volume file %s: its gzip stream is damaged before the 6-byte DF3 header ends (%s); "
-                         "default data is shown",
-                         path, damage);
+        if (in.Broken())
+            wxLogWarning("Volume file %s: %s before the 6-byte DF3 header ends; default data is shown",
+                         RecordText::Path(path), in.FailureText());
         else if (got < 0)
-            wxLogWarning("Volume file cannot be opened: %s; default data is shown", path);
+            wxLogWarning("Volume file cannot be opened: %s; default data is shown", RecordText::Path(path));
         else
-            wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+            wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown",
+                         RecordText::Path(path));
         ShowDefaultInstead();
     } else if (AcceptHeaderSize(BigEndian16(header), BigEndian16(header + 2), BigEndian16(header + 4),
                                 "DF3 header size")) {

@@ -233,6 +233,49 @@ TEST(ReaderRows, EveryParticleAndStreamlineRowReadsItsTinyFixtureBack) {
     EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 }
 
+// A gzip step whose last member is followed by bytes that begin no member is
+// probed and then read, and each reads the whole file: what was left out is
+// told once for the file, not once per pass, by every particle row and the
+// streamline row.
+TEST(ReaderRows, WhatFollowsTheGzipDataIsToldOncePerFile) {
+    testutil::TempDir dir;
+    const testutil::ParticleData data = testutil::RandomParticles(5, 9);
+    auto gzipWithTail = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir.Path(name);
+        EXPECT_TRUE(testutil::WriteGzip(path, bytes));
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::ReadFile(path) + std::string(40, 'x')));
+        return path;
+    };
+    size_t count = 0;
+    const ReaderKinds::ParticleReader* rows = ReaderKinds::ParticleReaders(count);
+    for (size_t r = 0; r < count; ++r) {
+        SCOPED_TRACE(rows[r].name);
+        const bool binary = rows[r].dataType == kParticleDataBinary;
+        auto copy = OneField(binary);
+        const std::string path =
+            gzipWithTail(binary ? "p.bin.gz" : "p.txt.gz", binary ? testutil::BinaryParticleFile(*copy, data)
+                                                                  : testutil::TextParticleFile(*copy, data));
+        testutil::LogCapture log;
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+        snap->SetPath(path);
+        ASSERT_TRUE(snap->NeedsRead(*copy));
+        ASSERT_TRUE(snap->ReadData(copy, false));
+        ASSERT_EQ(snap->count, 5);
+        EXPECT_FLOAT_EQ(snap->xyz[14], data.xyz[14]);
+        EXPECT_EQ(log.Count("40 bytes after its gzip data"), 1);
+    }
+    const std::string lines = gzipWithTail("s.txt.gz", "1 2 3 0.5 0\n4 5 6 1 0\n");
+    StreamlineFormat_cls format(nullptr, "S");
+    testutil::LogCapture log;
+    auto snap = std::make_unique<StreamlineSnap_cls>(nullptr, 0);
+    snap->SetPath(lines);
+    ASSERT_TRUE(snap->Allocate());
+    auto copy = format.MakeCopy();
+    ASSERT_TRUE(snap->ReadData(copy, false));
+    EXPECT_EQ(snap->vertexCount, 4);
+    EXPECT_EQ(log.Count("40 bytes after its gzip data"), 1);
+}
+
 // A volume file whose extension no row names has no reader: the sequence
 // tells it once, not once per step, the steps show the default data, and
 // nothing is handed to another format's reader (the VDB module included).
@@ -403,9 +446,10 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
 }
 
 // A small gzip DF3 file whose trailer states a wrong size still has its
-// header: the step is described from it, and the read tells what is wrong
-// (the stream's length check), not that the file is shorter than a header.
-TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsToldAsDamagedNotAsShort) {
+// header and all its voxels, which agree with their checksum: the step is
+// described from it and read, and the one record tells that the size is
+// misstated, not that the file is damaged or shorter than a header.
+TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsReadWithOneRecord) {
     testutil::TempDir dir;
     const std::string tmp = dir.Path("t.gz");
     ASSERT_TRUE(testutil::WriteGzip(tmp, Df3Bytes(8, 8, 8, 1, [](int64_t i) { return i % 7; })));
@@ -419,9 +463,13 @@ TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsToldAsDamagedNotAsShort) {
     auto s = ReadVolume(seq, path, format);
     EXPECT_EQ(s->nx, 8);
     EXPECT_EQ(s->nz, 8);
+    ASSERT_NE(s->data8, nullptr);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(s->data8[i], i % 7) << i;
+    wxLog::FlushActive();
     EXPECT_EQ(log.Count("shorter than"), 0);
-    EXPECT_EQ(log.Count("gzip stream"), 1);
-    EXPECT_EQ(log.Count("length"), 1);
+    EXPECT_EQ(log.Count("gzip stream"), 0);
+    EXPECT_EQ(log.Count("which agree with their checksum"), 1);
 }
 
 class ReadAheadLimit : public testutil::GlobalsFixture {};
