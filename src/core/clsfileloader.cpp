@@ -157,7 +157,11 @@ wxString SizeText(uint64_t bytes) {
     return wxString::Format("%llu bytes", n);
 }
 
+// Set by the records of a load refused for its size, on the loading thread.
+thread_local bool tRefusedForSize = false;
+
 void LogTooLarge(const wxString& path, const TextLoadLimits& limits, uint64_t bytes) {
+    tRefusedForSize = true;
     if (limits.memoryBound)
         wxLogWarning("Cannot read %s: %s", path,
                      MemoryAccount::RefusalText("its data", static_cast<int64_t>(bytes)));
@@ -167,6 +171,7 @@ void LogTooLarge(const wxString& path, const TextLoadLimits& limits, uint64_t by
 }
 
 void LogRefused(const wxString& path, int64_t bytes) {
+    tRefusedForSize = true;
     wxLogWarning("Cannot read %s: %s", path, MemoryAccount::RefusalText("reading it", bytes));
 }
 
@@ -428,8 +433,11 @@ bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& lengt
 }
 
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits, MemoryAccount::Charge* held) {
-    return LoadBuffer(out, path, length, limits, held);
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held, bool* refused) {
+    tRefusedForSize = false;
+    const bool ok = LoadBuffer(out, path, length, limits, held);
+    if (refused) *refused = !ok && tRefusedForSize;
+    return ok;
 }
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {

@@ -132,6 +132,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false, ReadFileStream_cls::Content::Text);
     if (r != ReadFileStream_cls::Open_Ok) {
+        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -191,6 +192,7 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false);
     if (r != ReadFileStream_cls::Open_Ok) {
+        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -270,6 +272,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     const ReaderKinds::ParticleReader* row = ReaderKinds::FindParticleReader(dataType);
     if (!row) row = ReaderKinds::FindParticleReader(kParticleDataText);
     row->probe(path, format, probed, time);
+    const bool refused = probed == kRefusedCount;
+    if (refused) probed = -1;
 
     // The preference counts thousands; whatever it says, a step never holds
     // more than the particle limit.
@@ -284,7 +288,9 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     fileValid = 1;
     if (use == -1) {
         fileValid = 0;
-        use = kDefaultCount;
+        // A file that cannot be read shows default data; one whose data were
+        // refused for their size holds nothing, like a step over the limit.
+        use = refused ? 0 : kDefaultCount;
     }
     const ParticleFieldFlags f =
         dataType == kParticleDataBinary ? format.GetBinaryFieldFlags() : format.GetTextFieldFlags();
@@ -378,6 +384,7 @@ void ParticleSnap_cls::CompleteInitialValues(const WrittenExtent& w) {
 }
 
 bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format, bool asynchronous) {
+    DropRefusedArrays();
     if (!allocated || !format) return false;
     if (IsLoaded() && contentTag == path) return false;
     if (!fileValid) return FillDefaultData();
@@ -403,7 +410,15 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     std::unique_ptr<ReadThreadBase_cls> reader = row->makeReader(*this, path, std::move(format));
     contentTag = path;
     ReadThreadBase_cls::Launch(std::move(reader), asynchronous);
+    DropRefusedArrays();
     return true;
+}
+
+void ParticleSnap_cls::DropRefusedArrays() {
+    // The flag is the read's until it is done.
+    if (!IsLoaded() || !refusedAtRead) return;
+    refusedAtRead = 0;
+    FreeData();
 }
 
 bool ParticleSnap_cls::FillDefaultData() {

@@ -56,7 +56,7 @@ bool CountStreamlineLines(const wxString& file, int64_t& lines) {
         lines = in.CountRemainingFilledLines();
         return true;
     }
-    if (r != ReadFileStream_cls::Open_GzipFailed) {
+    if (!ReadFileStream_cls::IsTold(r)) {
         std::fputs("Read Header Fails!!\n", stdout);
         // Told once per path: a path is prepared once until it changes.
         if (r == ReadFileStream_cls::Open_Missing)

@@ -44,9 +44,11 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
         mFile = nullptr;
         // The only copy of the data: the loader's buffer is kept as it is.
         uint64_t length = 0;
-        if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text))) {
+        bool refused = false;
+        if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text), nullptr,
+                            &refused)) {
             mMemory.reset();
-            return Open_GzipFailed;
+            return refused ? Open_Refused : Open_GzipFailed;
         }
         mMemSize = length ? static_cast<size_t>(length - 1) : 0; // the loader's terminating zero
         mInMemory = true;

@@ -112,7 +112,7 @@ void ThreadStreamlineAsciiRead::ReadBody() {
     int64_t malformedLines = 0;
     int64_t firstMalformed = 0;
     if (opened != ReadFileStream_cls::Open_Ok) {
-        if (opened != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
+        if (!ReadFileStream_cls::IsTold(opened)) std::fputs("Read Header Fails!!\n", stdout);
     } else if (version == 0 || version == 1) {
         const bool withValue = version == 1;
         // Each line's vertex takes the index column as it stands; the
