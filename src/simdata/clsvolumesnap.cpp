@@ -244,6 +244,17 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
 }
 
 void VolumeSnap_cls::ReadImageSequenceHeader() {
+    if (path.empty()) {
+        // The slice naming names no file for this path: told by the path as
+        // it was given, the only name there is.
+        wxLogWarning("Volume slices %s: no slice file can be named from this path (it needs a slice number, "
+                     "and at most a step number before it)",
+                     RecordText::Path(sliceNaming.mPath));
+        nx = ny = nz = 128;
+        is16 = 0;
+        describedPath = path;
+        return;
+    }
     // A stack whose first slice states a size beyond the voxel limit is
     // refused before anything is decoded: unpacking it only to refuse it
     // would stall the program and take gigabytes.

@@ -765,6 +765,38 @@ TEST_F(SliceStackRead, StatedSizesAreCheckedBeforeDecoding) {
     }
 }
 
+// A slice path from which no slice file can be named (no slice number, or
+// more number fields than a stack has axes) gives empty slice names. What is
+// told, in the log or to the user, names the path as it was given, never an
+// empty one.
+TEST_F(SliceStackRead, APathThatNamesNoSliceIsToldByThePathGiven) {
+    ASSERT_TRUE(testutil::WriteGreySlice(dir.Path("slice.png"), kW, kH, 8, [](int, int) { return 7; }));
+    for (const char* name : {"slice.png", "t%02d_u%02d_z%02d.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path(name);
+        testutil::UserMessages told;
+        testutil::LogCapture log;
+        seq.FileSequenceDual_cls::SetFileName(path);
+        seq.RescanSlices();
+        ASSERT_EQ(seq.FileSequenceDual_cls::GetFileName(0, 0, wxString()), "");
+        if (VolumeSnap_cls* r = seq.GetSnap(0)) {
+            seq.AssignStepPath(*r, 0, true);
+            VolumeFormat_cls format(nullptr, "V");
+            r->SetPath(format, true);
+            auto copy = format.MakeCopy();
+            EXPECT_FALSE(r->ReadData(copy, 0));
+            EXPECT_FALSE(r->SetPath(format, true)); // described once
+            EXPECT_EQ(log.Count("no slice file can be named from this path"), 1);
+        }
+        wxLog::FlushActive();
+        ASSERT_FALSE(log.messages.empty());
+        for (const std::string& m : log.messages)
+            EXPECT_NE(m.find(path), std::string::npos) << m;
+        for (const auto& message : told.told)
+            EXPECT_NE(message.text.Find(wxString::FromUTF8(path)), wxNOT_FOUND) << message.text;
+    }
+}
+
 class VolumeSequenceTest : public testutil::GlobalsFixture {};
 
 // Steps of a volume stored as image slices count for memory and release.
