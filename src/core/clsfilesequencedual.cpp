@@ -91,7 +91,7 @@ bool FileSequenceDual_cls::CalcMaxOffsetDual() {
     mFileCount = 0;
     wxString first = GetFileName(0, 0, wxString());
     if (!CanOpenForReading(first)) {
-        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetDual\n" + NameOrPath(first));
+        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetDual", NameOrPath(first));
         mEnabled = false;
         return false;
     }
@@ -108,7 +108,7 @@ bool FileSequenceDual_cls::CalcMaxOffsetZ(int32_t index) {
     }
     mFileCountZ = 0;
     if (!CanOpenForReading(first)) {
-        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetZ\n" + NameOrPath(first));
+        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetZ", NameOrPath(first));
         mEnabled = false;
         return false;
     }

@@ -67,9 +67,9 @@ bool VolumeSnap_cls::AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const cha
         return true;
     }
     wxLogWarning(
-        "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown", path,
-        what, static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(z),
-        static_cast<long long>(kMaxVoxels));
+        "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown",
+        RecordText::Path(path), what, static_cast<long long>(x), static_cast<long long>(y),
+        static_cast<long long>(z), static_cast<long long>(kMaxVoxels));
     ShowDefaultInstead();
     return false;
 }
@@ -82,10 +82,11 @@ void VolumeSnap_cls::ShowDefaultInstead() {
 
 bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes, const char* what) {
     if (bytes <= MemoryAccount::LimitBytes()) return false;
-    wxLogWarning("%s; default data is shown",
-                 MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
-                                                             path, nx, ny, nz, is16 ? 16 : 8),
-                                            bytes));
+    wxLogWarning(
+        "%s; default data is shown",
+        MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
+                                                    RecordText::Path(path), nx, ny, nz, is16 ? 16 : 8),
+                                   bytes));
     ShowDefaultInstead();
     return true;
 }
@@ -103,14 +104,14 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
         // (each of which costs seconds a frame for a path of a megabyte).
         wxLogWarning("Volume path of %zu characters (\"%s...\") is longer than a file path can be; default "
                      "data is shown",
-                     path.length(), path.Left(80));
+                     path.length(), RecordText::Path(path.Left(80)));
         reader = nullptr;
         if (!flag) nx = ny = nz = 64;
         sourceKind = VolumeSnapKind_None;
         is16 = floatSource = 0;
         defaultOnly = 1;
     } else if (reader && reader->needsFile && !wxFileExists(path)) {
-        wxLogWarning("Volume file not found: %s; default data is shown", path);
+        wxLogWarning("Volume file not found: %s; default data is shown", RecordText::Path(path));
         reader = nullptr;
         sourceKind = VolumeSnapKind_None;
         is16 = floatSource = 0;
@@ -129,7 +130,8 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
         const wxString ext = ReaderKinds::ExtensionOf(path);
         VolumeSequence_cls* seq = static_cast<VolumeSequence_cls*>(owner);
         if (path != kNoneTag && (!seq || seq->FirstWithoutReader(ext)))
-            wxLogWarning("No reader for volume file %s (extension \"%s\"); default data is shown", path, ext);
+            wxLogWarning("No reader for volume file %s (extension \"%s\"); default data is shown",
+                         RecordText::Path(path), ext);
     }
     describedPath = path;
     return true;
@@ -149,7 +151,8 @@ void VolumeSnap_cls::ReadDF3Header() {
     if (std::fseek(f, 0, SEEK_END) == 0) length = static_cast<int64_t>(std::ftell(f));
     std::fclose(f);
     if (got < 6) {
-        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown",
+                     RecordText::Path(path));
         ShowDefaultInstead();
         return;
     }
@@ -218,7 +221,7 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
             // Voxels and tiles over their whole extent; min and max inclusive.
             if (bounds.empty) {
                 wxLogWarning("VDB grid \"%s\" of %s has no active value; the configured box is used",
-                             gridName, path);
+                             gridName, RecordText::Path(path));
             } else {
                 bool capped = false;
                 for (int a = 0; a < 3; ++a) {
@@ -232,8 +235,8 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
                     wxLogWarning(
                         "VDB grid of %s spans more than %d voxels on an axis; the box is cut to %lld x "
                         "%lld x %lld",
-                        path, kMaxVdbAxis, static_cast<long long>(size[0]), static_cast<long long>(size[1]),
-                        static_cast<long long>(size[2]));
+                        RecordText::Path(path), kMaxVdbAxis, static_cast<long long>(size[0]),
+                        static_cast<long long>(size[1]), static_cast<long long>(size[2]));
                 ox = -static_cast<int64_t>(bounds.min[0]);
                 oy = -static_cast<int64_t>(bounds.min[1]);
                 oz = -static_cast<int64_t>(bounds.min[2]);
@@ -274,7 +277,7 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
                          "slice stack");
         is16 = low.IsOk() ? 1 : 0;
     } else {
-        wxLogWarning("Volume slice %s cannot be read", path);
+        wxLogWarning("Volume slice %s cannot be read", RecordText::Path(path));
         nx = ny = nz = 128;
         is16 = 0;
     }
@@ -299,7 +302,8 @@ bool VolumeSnap_cls::AllocateBuffers(bool beyondHeld) {
         else
             data8 = MakeBuffer<uint8_t>(n);
         if (!data8 && !data16) {
-            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz, path);
+            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
+                         RecordText::Path(path));
             mCharge.Reset();
             nx = ny = nz = 0;
         }
@@ -401,7 +405,7 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
-    wxLogMessage("%s:: Read Start :: index = %d", path, step);
+    wxLogMessage("%s:: Read Start :: index = %d", RecordText::Path(path), step);
     std::unique_ptr<ReadThreadBase_cls> thread = reader->makeReader(*this, std::move(format));
     loadedPath = path;
     ReadThreadBase_cls::Launch(std::move(thread), mode == 1);

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/utils.h>
@@ -26,6 +27,7 @@
 #include "common/readfinished.h"
 #include "common/tempdir.h"
 #include "common/volumefiles.h"
+#include "core/clsfileloader.h"
 #include "core/clsmemoryaccount.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsparticleformat.h"
@@ -274,6 +276,69 @@ TEST(ReaderRows, WhatFollowsTheGzipDataIsToldOncePerFile) {
     ASSERT_TRUE(snap->ReadData(copy, false));
     EXPECT_EQ(snap->vertexCount, 4);
     EXPECT_EQ(log.Count("40 bytes after its gzip data"), 1);
+}
+
+// What the readers tell of a file names it with its control and direction
+// characters escaped: a name holding a right-to-left override and a line
+// feed can neither reorder a record nor break it into a second one, whether
+// the file is missing (volume, particle), a folder (the loaders) or a gzip
+// file whose data are followed by bytes that begin no member.
+TEST(ReaderRows, RecordsTellAPathWithItsControlAndDirectionCharactersEscaped) {
+    testutil::TempDir dir;
+    const std::string odd = "a\xE2\x80\xAE"
+                            "fd3.gz\nb"; // U+202E, then a line feed
+    const std::string escaped = "a\\u202Efd3.gz\\nb";
+    const auto tailed = dir.Path(odd + "_p.txt.gz");
+    auto copy = OneField(false);
+    ASSERT_TRUE(
+        testutil::WriteGzip(tailed, testutil::TextParticleFile(*copy, testutil::RandomParticles(3, 2))));
+    ASSERT_TRUE(testutil::WriteFile(tailed, testutil::ReadFile(tailed) + std::string(40, 'x')));
+    ASSERT_EQ(::mkdir(dir.Path(odd + "_folder.gz").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::function<void()> read;
+    } cases[] = {
+        {"a missing gzip volume",
+         [&] {
+             VolumeFormat_cls format(nullptr, "V");
+             VolumeSnap_cls s(nullptr, 0);
+             s.SetFileName(wxString::FromUTF8(dir.Path(odd + "_v.df3.gz")));
+             EXPECT_TRUE(s.SetPath(format, false));
+         }},
+        {"a missing particle file",
+         [&] {
+             auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+             snap->SetPath(wxString::FromUTF8(dir.Path(odd + "_p.txt")));
+             auto c = OneField(false);
+             snap->NeedsRead(*c);
+         }},
+        {"a gzip particle file with bytes after its data",
+         [&] {
+             auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+             snap->SetPath(wxString::FromUTF8(tailed));
+             auto c = OneField(false);
+             ASSERT_TRUE(snap->NeedsRead(*c));
+             snap->ReadData(c, false);
+         }},
+        {"a folder given to the loaders",
+         [&] {
+             std::string out;
+             EXPECT_FALSE(LoadTextFile(out, wxString::FromUTF8(dir.Path(odd + "_folder.gz"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::LogCapture log;
+        c.read();
+        wxLog::FlushActive();
+        int telling = 0;
+        for (const std::string& m : log.messages) {
+            EXPECT_EQ(m.find("\xE2\x80\xAE"), std::string::npos) << m;
+            EXPECT_EQ(m.find('\n', m.find("morvalen-test")), std::string::npos) << m;
+            telling += m.find(escaped) != std::string::npos;
+        }
+        EXPECT_GE(telling, 1) << (log.messages.empty() ? "" : log.messages[0]);
+    }
 }
 
 // A volume file whose extension no row names has no reader: the sequence

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
+#include "core/clsrecordtext.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
@@ -30,13 +31,14 @@ void ParticleReadBase_cls::StoreCount() {
 
 void ParticleReadBase_cls::LowerCount(int32_t readCount, const char* what) {
     if (readCount >= count) return;
-    wxLogWarning("Particle file %s ended early (%s): %d of %d particles read", path, what, readCount, count);
+    wxLogWarning("Particle file %s ended early (%s): %d of %d particles read", RecordText::Path(path), what,
+                 readCount, count);
     count = readCount < 0 ? 0 : readCount;
     StoreCount();
 }
 
 void ParticleReadBase_cls::FailToDefault(const wxString& reason) {
-    wxLogWarning("%s: %s; default data is shown", reason, path);
+    wxLogWarning("%s: %s; default data is shown", reason, RecordText::Path(path));
     // Later reads of this path go straight to the default data.
     snap->fileValid = 0;
     snap->FillDefaultData();

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 
 namespace {
 constexpr size_t kLineChunk = 4u << 20;
@@ -161,7 +162,7 @@ bool ReadFileStream_cls::FillLineBuffer() {
         if (mLineEnd > kDataLineBytes) {
             wxLogWarning("Cannot read %s: a line is longer than %llu MiB; the file is damaged or of another "
                          "kind",
-                         mPath, static_cast<unsigned long long>(kDataLineBytes >> 20));
+                         RecordText::Path(mPath), static_cast<unsigned long long>(kDataLineBytes >> 20));
             mLineTooLong = true;
             mLineEof = true;
             mLineBegin = mLineEnd = 0;
