@@ -123,8 +123,11 @@ bool GzipStream::Ensure(size_t k) {
         if (left) std::memmove(mIn.get(), z.next_in, left);
         ssize_t got;
         do {
-            got = ::read(mFd, mIn.get() + left, kInputBytes - left);
+            got = ::read(mFd, mIn.get() + left, std::min(mReadBytes, kInputBytes - left));
         } while (got < 0 && errno == EINTR);
+        // A reader that wants a header reads a little; one that reads on
+        // soon reads in large blocks.
+        mReadBytes = std::min(kInputBytes, 2 * mReadBytes);
         if (got <= 0) {
             mInEnd = true;
             mReadError = got < 0;

@@ -63,12 +63,13 @@ private:
     bool mTellFailure = true;
     wxString mFailure;
     std::unique_ptr<unsigned char[]> mIn;
-    int64_t mInOffset = 0;  // file offset of mIn[0]
-    bool mInEnd = false;    // the file has no more bytes
-    bool mStarted = false;  // the first bytes were looked at
-    bool mDirect = false;   // not gzip: taken as it is
-    bool mInMember = false; // inflating a member now
-    int mMembers = 0;       // complete members
+    int64_t mInOffset = 0;         // file offset of mIn[0]
+    size_t mReadBytes = 16u << 10; // the next read's size, growing to the buffer's
+    bool mInEnd = false;           // the file has no more bytes
+    bool mStarted = false;         // the first bytes were looked at
+    bool mDirect = false;          // not gzip: taken as it is
+    bool mInMember = false;        // inflating a member now
+    int mMembers = 0;              // complete members
     bool mEnded = false;
     bool mBroken = false;
     bool mReadError = false;
