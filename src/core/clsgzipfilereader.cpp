@@ -138,6 +138,39 @@ bool GzipStream::Ensure(size_t k) {
     return z.avail_in >= k;
 }
 
+void GzipStream::AcceptHeaderChecksum() {
+    // The header checksum covers the member's header only (its name, comment
+    // and time), never its data, which their own checksum guards; the whole
+    // file inflater passes over it. A header whose checksum does not match is
+    // told, and the member read as those readers read it: the checksum zlib
+    // is handed is the one the header's bytes give. A header too long for the
+    // input buffer is left to zlib.
+    z_stream& z = mZ->z;
+    if (!Ensure(10) || !(z.next_in[3] & 0x02)) return;
+    const unsigned char flags = z.next_in[3];
+    size_t at = 10;
+    if (flags & 0x04) {
+        if (!Ensure(at + 2)) return;
+        at += 2 + (size_t(z.next_in[at]) | size_t(z.next_in[at + 1]) << 8);
+    }
+    for (const unsigned char text : {0x08, 0x10}) { // a name, a comment: zero-terminated
+        if (!(flags & text)) continue;
+        for (;;) {
+            if (at >= kInputBytes || !Ensure(at + 1)) return;
+            if (z.next_in[at++] == 0) break;
+        }
+    }
+    if (at + 2 > kInputBytes || !Ensure(at + 2)) return;
+    const unsigned computed = static_cast<unsigned>(crc32(0L, z.next_in, static_cast<uInt>(at)) & 0xFFFF);
+    const unsigned stored = unsigned(z.next_in[at]) | unsigned(z.next_in[at + 1]) << 8;
+    if (stored == computed) return;
+    TellNote(wxString::Format("Reading %s: the header checksum of the gzip member from byte %lld does not "
+                              "match its header; its data are read, checked by their own checksum",
+                              RecordText::Path(mPath), static_cast<long long>(InputOffset())));
+    z.next_in[at] = static_cast<unsigned char>(computed & 0xFF);
+    z.next_in[at + 1] = static_cast<unsigned char>(computed >> 8);
+}
+
 void GzipStream::TellNote(const wxString& text) {
     if (!mQuiet && FirstTelling(mFd, text)) wxLogWarning("%s", text);
 }
@@ -210,6 +243,7 @@ int64_t GzipStream::Read(void* dst, int64_t n) {
                 if (mMembers == 0) Fail(true, mReadError ? "read error" : "no gzip header");
                 break;
             }
+            AcceptHeaderChecksum();
             const int r = mZ->initialised ? inflateReset(&z) : inflateInit2(&z, 15 + 16);
             if (r != Z_OK) {
                 Fail(false, "no memory for the inflater");

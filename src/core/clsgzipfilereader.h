@@ -16,10 +16,10 @@
 // comment, extra fields, a header checksum). Bytes after a member that begin
 // no member are left out, and a later member that is damaged or cut short
 // ends the data where the damage is found. A member whose data agree with
-// their checksum but not with the size its trailer states is whole: the
-// stated size is the one part of a member nothing checks the data against.
-// Each of these is told in one log record, once per file as long as the file
-// is unchanged, however many readers read it. Only a first member that is
+// their checksum is whole even when the size its trailer states or its header
+// checksum is wrong: neither guards the data. Each of these is told in one
+// log record, once per file as long as the file is unchanged, however many
+// readers read it. Only a first member that is
 // damaged or cut short makes the stream broken. Every reader of a file
 // inflates the same bytes, whatever pieces it asks for. A file that does not
 // begin as gzip data is taken byte for byte, as zlib's reader takes it.
@@ -54,6 +54,9 @@ private:
     void Fail(bool truncated, const char* msg);
     // A record about data read despite something in the file.
     void TellNote(const wxString& text);
+    // At the start of a member: a header checksum that does not match is told
+    // and passed over.
+    void AcceptHeaderChecksum();
 
     struct Inflater;
     std::unique_ptr<Inflater> mZ;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
+#include "common/gzipmembers.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "app/clspreference.h"
@@ -182,8 +183,9 @@ TEST_F(LoaderMemoryTest, DataLoadsBeyondTheLimitNameIt) {
 // after a member that begin no member are left out, and a later member that
 // is damaged or cut short ends the data where the damage is found, each with
 // one record for the file however many readers read it, and every reader
-// gives the same bytes, as they do of a plain file named ".gz"; only a
-// damaged first member fails the read, told by each reader that fails.
+// gives the same bytes, as they do of a plain file named ".gz" and of a
+// member whose header checksum does not match; only a damaged first member
+// fails the read, told by each reader that fails.
 TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     const std::string a = Text(300000, 5);
     const std::string b = Text(200000, 6);
@@ -192,6 +194,10 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     std::string damagedB = gzB;
     for (size_t i = 40; i < 200; ++i)
         damagedB[i] = static_cast<char>(damagedB[i] ^ 0x5A);
+    testutil::GzipMemberOptions checksum;
+    checksum.headerChecksum = true;
+    std::string wrongHeaderChecksum = testutil::GzipMember(a, checksum) + gzB;
+    wrongHeaderChecksum[10] = static_cast<char>(wrongHeaderChecksum[10] ^ 0x5A);
     std::string damagedA = gzA;
     for (size_t i = 40; i < 200; ++i)
         damagedA[i] = static_cast<char>(damagedA[i] ^ 0x5A);
@@ -209,6 +215,8 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
         {"bytes after the member", gzA + std::string(40, 'x'), true, a, true, "40 bytes after its gzip data"},
         {"zeros after the member", gzA + std::string(512, '\0'), true, a, true,
          "512 bytes after its gzip data"},
+        {"a header checksum that does not match", wrongHeaderChecksum, true, a + b, true,
+         "header checksum of the gzip member from byte 0 does not match"},
         {"a damaged member after a whole one", gzA + damagedB, true, a, false, "is damaged"},
         {"a cut member after a whole one", gzA + gzB.substr(0, gzB.size() / 2), true, a, false,
          "is cut short"},

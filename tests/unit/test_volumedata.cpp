@@ -395,8 +395,9 @@ TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
 // reader uses: an empty first member, a header spread over members and a
 // member header with a name, a comment, extra fields or a header checksum
 // read as one member does; a trailer that misstates the size of voxels that
-// are all there reads them, as does a plain DF3 file named ".gz", each with
-// at most one record. A stream cut or damaged before the header ends shows
+// are all there, or a header checksum that does not match the header, reads
+// them as the whole-file readers do, and so does a plain DF3 file named
+// ".gz", each with at most one record. A stream cut or damaged before the header ends shows
 // the default grid, one cut or damaged among the voxels fills the missing
 // file's pattern, and a whole stream with fewer voxels reads them and zeros
 // the rest, each with its one record (and the damage of a later member with
@@ -431,6 +432,10 @@ TEST(VolumeDF3, GzipVolumesAreDescribedAndReadThroughTheOneGzipStream) {
         byteMembers += GzipMember(df3.substr(i, 1));
     byteMembers +=
         GzipMember(df3.substr(6, 1000)) + GzipMember(df3.substr(1006, 20000)) + GzipMember(df3.substr(21006));
+    std::string wrongHeaderChecksum = GzipMember(df3, everyField);
+    const size_t crc16At =
+        10 + 2 + everyField.extra.size() + everyField.name.size() + 1 + everyField.comment.size() + 1;
+    wrongHeaderChecksum[crc16At] = static_cast<char>(wrongHeaderChecksum[crc16At] ^ 0x5A);
     const std::string firstOfTwo = GzipMember(df3.substr(0, 9000));
     const std::string secondLies = firstOfTwo + GzipMember(df3.substr(9000), stating(7));
     std::string wrongChecksum = GzipMember(df3);
@@ -451,6 +456,8 @@ TEST(VolumeDF3, GzipVolumesAreDescribedAndReadThroughTheOneGzipStream) {
          Voxels, kVoxels, ""},
         {"a member for each header byte", byteMembers, Voxels, kVoxels, ""},
         {"a header checksum", GzipMember(df3, checksum), Voxels, kVoxels, ""},
+        {"a header checksum that does not match", wrongHeaderChecksum, Voxels, kVoxels,
+         "the header checksum of the gzip member from byte 0 does not match"},
         {"name, comment, extra field and header checksum", GzipMember(df3, everyField), Voxels, kVoxels, ""},
         {"stated size too small", GzipMember(df3, stating(size - 100)), Voxels, kVoxels,
          "from byte 0 states 47906 bytes of data but holds 48006"},
