@@ -16,6 +16,7 @@
 
 #include "app/clspreference.h"
 #include "app/clsrequestreceiver.h"
+#include "core/clsrecordtext.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
@@ -310,8 +311,8 @@ bool MainController::Load(const wxString& given, bool isProject) {
     if (!buffer) {
         // A configure file that is not there yet is the normal first start.
         if (isProject) {
-            const wxString text =
-                wxString::Format("Cannot open project %s: %s; nothing was changed", path, why);
+            const wxString text = wxString::Format("Cannot open project %s: %s; nothing was changed",
+                                                   RecordText::Path(path), why);
             wxLogError("%s", text);
             ReportFailure(text);
         }

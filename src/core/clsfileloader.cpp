@@ -18,6 +18,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsgzipfilereader.h"
 #include "core/clsmemoryaccount.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
@@ -39,7 +40,7 @@ int OpenForReading(const wxString& path, bool* missing = nullptr) {
     const int fd = Platform::OpenRegularFileForReading(path, why);
     if (missing) *missing = why == Platform::FileRefusal::Missing;
     if (fd < 0 && why != Platform::FileRefusal::Missing)
-        wxLogWarning("Cannot read %s: %s", path, Platform::DescribeFileRefusal(why));
+        wxLogWarning("Cannot read %s: %s", RecordText::Path(path), Platform::DescribeFileRefusal(why));
     return fd;
 }
 
@@ -157,22 +158,28 @@ wxString SizeText(uint64_t bytes) {
     return wxString::Format("%llu bytes", n);
 }
 
+// Set by the records of a load refused for its size, on the loading thread.
+thread_local bool tRefusedForSize = false;
+
 void LogTooLarge(const wxString& path, const TextLoadLimits& limits, uint64_t bytes) {
+    tRefusedForSize = true;
     if (limits.memoryBound)
-        wxLogWarning("Cannot read %s: %s", path,
+        wxLogWarning("Cannot read %s: %s", RecordText::Path(path),
                      MemoryAccount::RefusalText("its data", static_cast<int64_t>(bytes)));
     else
-        wxLogWarning("Cannot read %s: it holds more than %s, more than such a file can sensibly hold", path,
-                     SizeText(limits.maxBytes));
+        wxLogWarning("Cannot read %s: it holds more than %s, more than such a file can sensibly hold",
+                     RecordText::Path(path), SizeText(limits.maxBytes));
 }
 
 void LogRefused(const wxString& path, int64_t bytes) {
-    wxLogWarning("Cannot read %s: %s", path, MemoryAccount::RefusalText("reading it", bytes));
+    tRefusedForSize = true;
+    wxLogWarning("Cannot read %s: %s", RecordText::Path(path),
+                 MemoryAccount::RefusalText("reading it", bytes));
 }
 
 void LogLineTooLong(const wxString& path, const TextLoadLimits& limits) {
-    wxLogWarning("Cannot read %s: a line is longer than %s; the file is damaged or of another kind", path,
-                 SizeText(limits.maxLineBytes));
+    wxLogWarning("Cannot read %s: a line is longer than %s; the file is damaged or of another kind",
+                 RecordText::Path(path), SizeText(limits.maxLineBytes));
 }
 
 // Reads a whole plain file into buf.
@@ -180,12 +187,13 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
     FilePtr f = OpenBinary(path);
     if (!f) return false;
     if (fseeko(f.get(), 0, SEEK_END) != 0) {
-        wxLogWarning("Cannot read %s: seek failed", path);
+        wxLogWarning("Cannot read %s: seek failed", RecordText::Path(path));
         return false;
     }
     off_t len = ftello(f.get());
     if (len < 0) {
-        wxLogWarning("Cannot read %s: size %lld is out of range", path, static_cast<long long>(len));
+        wxLogWarning("Cannot read %s: size %lld is out of range", RecordText::Path(path),
+                     static_cast<long long>(len));
         return false;
     }
     if (static_cast<uint64_t>(len) > limits.maxBytes) {
@@ -193,7 +201,7 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
         return false;
     }
     if (fseeko(f.get(), 0, SEEK_SET) != 0) {
-        wxLogWarning("Cannot read %s: seek failed", path);
+        wxLogWarning("Cannot read %s: seek failed", RecordText::Path(path));
         return false;
     }
     const size_t want = static_cast<size_t>(len);
@@ -204,7 +212,7 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
     }
     size_t got = want ? std::fread(dst, 1, want, f.get()) : 0;
     if (got != want) {
-        wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", path, got,
+        wxLogWarning("Cannot read %s: short read (%zu of %lld bytes)", RecordText::Path(path), got,
                      static_cast<long long>(len));
         return false;
     }
@@ -299,7 +307,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
         if (again < 0 || ::lseek(again, 0, SEEK_SET) != 0) {
             if (again >= 0) ::close(again);
             ::close(fd);
-            wxLogWarning("Cannot read %s: seek failed", path);
+            wxLogWarning("Cannot read %s: seek failed", RecordText::Path(path));
             return false;
         }
         GzipStream in(again, path);
@@ -333,7 +341,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         ::close(fd);
-        wxLogWarning("Cannot read %s: seek failed", path);
+        wxLogWarning("Cannot read %s: seek failed", RecordText::Path(path));
         return false;
     }
     char* dst = buf.Room(static_cast<size_t>(total) + 1);
@@ -346,7 +354,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
     GzipStream in(fd, path, true);
     const int64_t got = in.Read(dst, static_cast<int64_t>(total));
     if (in.Broken() || got != static_cast<int64_t>(total)) {
-        wxLogWarning("Cannot read %s: it changed while it was read", path);
+        wxLogWarning("Cannot read %s: it changed while it was read", RecordText::Path(path));
         return false;
     }
     buf.Grow(static_cast<size_t>(total));
@@ -428,8 +436,11 @@ bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& lengt
 }
 
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits, MemoryAccount::Charge* held) {
-    return LoadBuffer(out, path, length, limits, held);
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held, bool* refused) {
+    tRefusedForSize = false;
+    const bool ok = LoadBuffer(out, path, length, limits, held);
+    if (refused) *refused = !ok && tRefusedForSize;
+    return ok;
 }
 
 bool ReadTextFile(wxString path, wxString& out, bool relative) {
@@ -469,7 +480,7 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
     if (fseeko(f.get(), 0, SEEK_END) != 0) return nullptr;
     off_t len = ftello(f.get());
     if (len < 0 || len > 0x7ffffffeLL) {
-        wxLogWarning("Cannot read %s: file too large", path);
+        wxLogWarning("Cannot read %s: file too large", RecordText::Path(path));
         return nullptr;
     }
     fseeko(f.get(), 0, SEEK_SET);
@@ -482,7 +493,7 @@ std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
     std::unique_ptr<char[]> buf(new char[static_cast<size_t>(len) + 1]);
     size_t got = len ? std::fread(buf.get(), 1, static_cast<size_t>(len), f.get()) : 0;
     if (got != static_cast<size_t>(len)) {
-        wxLogWarning("Cannot read %s: short read", path);
+        wxLogWarning("Cannot read %s: short read", RecordText::Path(path));
         return nullptr;
     }
     buf[static_cast<size_t>(len)] = 0;
@@ -553,9 +564,9 @@ void ReportSaveFailure(const wxString& path, const wxString& what, int err, bool
     if (err) reason << " (" << wxString::FromUTF8(Platform::ErrorText(err)) << ")";
     // Only a file that was there can be promised unchanged.
     if (hadFile)
-        wxLogError("Cannot save %s: %s; the previous file is unchanged", path, reason);
+        wxLogError("Cannot save %s: %s; the previous file is unchanged", RecordText::Path(path), reason);
     else
-        wxLogError("Cannot save %s: %s; no file was written", path, reason);
+        wxLogError("Cannot save %s: %s; no file was written", RecordText::Path(path), reason);
 }
 
 } // namespace
@@ -613,7 +624,7 @@ bool WriteFileAtomically(const wxString& path, const SaveWriter& writer) {
     pending.Release();
     // The new content is in place; only its durability across a power cut is in doubt.
     if (const int err = Platform::SyncFolderOf(target))
-        wxLogWarning("Saved %s, but its folder could not be flushed to the disk (%s)", path,
+        wxLogWarning("Saved %s, but its folder could not be flushed to the disk (%s)", RecordText::Path(path),
                      wxString::FromUTF8(Platform::ErrorText(err)));
     return true;
 }

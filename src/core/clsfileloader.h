@@ -46,9 +46,12 @@ bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length,
                     MemoryAccount::Charge* held = nullptr);
 // As LoadFileBuffer, refusing with a log record a text beyond the limits; the
-// buffer is the only copy of the bytes.
+// buffer is the only copy of the bytes. `refused`, when given, tells of a
+// failed load whether it was refused for the size of its data (the limits or
+// the memory account) rather than for a file that cannot be read.
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits, MemoryAccount::Charge* held = nullptr);
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held = nullptr,
+                    bool* refused = nullptr);
 bool ReadTextFile(wxString path, wxString& out, bool relative);
 std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length);
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit);

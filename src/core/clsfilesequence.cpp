@@ -103,7 +103,7 @@ bool FileSequence_cls::CalcMaxOffset() {
     mFileCount = 0;
     wxString first = ApplyReplacePath(GetFileName(0, 0, wxString()));
     if (!CanOpenForReading(first)) {
-        ReportOpenFailed("FileSequence_cls::CalcMaxOffset\n" + first);
+        ReportOpenFailed("FileSequence_cls::CalcMaxOffset", first);
         mEnabled = false;
         return false;
     }

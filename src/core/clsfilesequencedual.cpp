@@ -6,6 +6,12 @@
 #include "core/clsnumtext.h"
 #include "core/clstokenizer.h"
 
+wxString FileSequenceDual_cls::NameOrPath(const wxString& name) const {
+    // A pattern that names no file (more number fields than two axes) gives
+    // an empty name: the path it came from is told instead.
+    return name.empty() ? mPath : name;
+}
+
 FileSequenceDual_cls::FileSequenceDual_cls() = default;
 FileSequenceDual_cls::~FileSequenceDual_cls() = default;
 
@@ -85,7 +91,7 @@ bool FileSequenceDual_cls::CalcMaxOffsetDual() {
     mFileCount = 0;
     wxString first = GetFileName(0, 0, wxString());
     if (!CanOpenForReading(first)) {
-        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetDual\n" + first);
+        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetDual", NameOrPath(first));
         mEnabled = false;
         return false;
     }
@@ -102,7 +108,7 @@ bool FileSequenceDual_cls::CalcMaxOffsetZ(int32_t index) {
     }
     mFileCountZ = 0;
     if (!CanOpenForReading(first)) {
-        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetZ\n" + first);
+        ReportOpenFailed("FileSequenceDual_cls::CalcMaxOffsetZ", NameOrPath(first));
         mEnabled = false;
         return false;
     }

@@ -35,4 +35,8 @@ public:
     int32_t mDigitCountZ = -1;
     int32_t mFileCount = -1;
     int32_t mFileCountZ = -1;
+
+private:
+    // A name for a report: the name, or the path when it names nothing.
+    wxString NameOrPath(const wxString& name) const;
 };

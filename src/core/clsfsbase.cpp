@@ -11,6 +11,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/clsrecordtext.h"
 #include "core/clsusermessage.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
@@ -29,10 +30,10 @@ bool IsDigit(wxUniChar c) {
 FSBase_cls::FSBase_cls() = default;
 FSBase_cls::~FSBase_cls() = default;
 
-void FSBase_cls::ReportOpenFailed(const wxString& text) {
+void FSBase_cls::ReportOpenFailed(const wxString& where, const wxString& name) {
     wxString caption = _("File Open Failed");
-    wxLogWarning("%s: %s", caption, text);
-    UserMessage::Tell(UserMessage::Kind::Information, caption, text);
+    wxLogWarning("%s: %s\n%s", caption, where, RecordText::Path(name));
+    UserMessage::Tell(UserMessage::Kind::Information, caption, where + "\n" + name);
 }
 
 bool FSBase_cls::CanOpenForReading(const wxString& name) {
@@ -171,7 +172,8 @@ bool FSBase_cls::SplitTrailingNumber(wxString& run) {
     NameParts parts = SplitName(mPath);
     const wxString& text = parts.folderStem;
     if (text.length() > kMaxNumberedText) {
-        wxLogWarning("File name too long to look for its number: %s", mPath.Left(200) + "...");
+        wxLogWarning("File name too long to look for its number: %s",
+                     RecordText::Path(mPath.Left(200)) + "...");
         return false;
     }
     mSuffix = parts.suffix;

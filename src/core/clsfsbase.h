@@ -17,9 +17,10 @@ public:
     wxString mSuffix;  // extensions after the number (informational)
 
     // The one place where a sequence tells the user that its first file is
-    // missing: a log record and a message through the user-message sink.
+    // missing: a log record and a message through the user-message sink,
+    // each the operation `where` and the file's name on the next line.
     // Callable from any thread.
-    static void ReportOpenFailed(const wxString& text);
+    static void ReportOpenFailed(const wxString& where, const wxString& name);
 
     // True when the name is a file that can be opened for reading.
     static bool CanOpenForReading(const wxString& name);

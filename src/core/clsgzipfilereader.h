@@ -11,13 +11,18 @@
 #include "core/clsmemoryaccount.h"
 
 // The data of a gzip file, inflated piece by piece into the caller's memory.
-// A file may hold several gzip members one after another; their data follow
-// each other. Bytes after a member that begin no member are left out, and a
-// later member that is damaged or cut short ends the data where the damage
-// is found; either is told in one log record. Only a first member that is
+// A file may hold several gzip members one after another, empty ones too;
+// their data follow each other, whatever their headers carry (a name, a
+// comment, extra fields, a header checksum). Bytes after a member that begin
+// no member are left out, and a later member that is damaged or cut short
+// ends the data where the damage is found. A member whose data agree with
+// their checksum is whole even when the size its trailer states or its header
+// checksum is wrong: neither guards the data. Each of these is told in one
+// log record, once per file as long as the file is unchanged, however many
+// readers read it. Only a first member that is
 // damaged or cut short makes the stream broken. Every reader of a file
-// inflates the same bytes, whatever pieces it asks for. A file that does not begin
-// as gzip data is taken byte for byte, as zlib's reader takes it.
+// inflates the same bytes, whatever pieces it asks for. A file that does not
+// begin as gzip data is taken byte for byte, as zlib's reader takes it.
 class GzipStream {
 public:
     // Takes the open file descriptor over. quiet: no log records (a second
@@ -32,6 +37,12 @@ public:
     // The first member is damaged or cut short (told in the log); the bytes
     // read are not to be used.
     bool Broken() const { return mBroken; }
+    // A broken stream is not told: the caller tells it, with what it does
+    // instead, from FailureText. What the data go on without is still told.
+    void LeaveFailureToCaller() { mTellFailure = false; }
+    // "truncated gzip stream (unexpected end of file)" and the like; empty
+    // while the stream is not broken.
+    const wxString& FailureText() const { return mFailure; }
     // Data bytes handed out so far.
     int64_t Produced() const { return mProduced; }
 
@@ -41,19 +52,27 @@ private:
     int64_t InputOffset() const;
     // Something after the first member cannot be inflated: the data end.
     void Fail(bool truncated, const char* msg);
+    // A record about data read despite something in the file.
+    void TellNote(const wxString& text);
+    // At the start of a member: a header checksum that does not match is told
+    // and passed over.
+    void AcceptHeaderChecksum();
 
     struct Inflater;
     std::unique_ptr<Inflater> mZ;
     int mFd = -1;
     wxString mPath;
     bool mQuiet = false;
+    bool mTellFailure = true;
+    wxString mFailure;
     std::unique_ptr<unsigned char[]> mIn;
-    int64_t mInOffset = 0;  // file offset of mIn[0]
-    bool mInEnd = false;    // the file has no more bytes
-    bool mStarted = false;  // the first bytes were looked at
-    bool mDirect = false;   // not gzip: taken as it is
-    bool mInMember = false; // inflating a member now
-    int mMembers = 0;       // complete members
+    int64_t mInOffset = 0;         // file offset of mIn[0]
+    size_t mReadBytes = 16u << 10; // the next read's size, growing to the buffer's
+    bool mInEnd = false;           // the file has no more bytes
+    bool mStarted = false;         // the first bytes were looked at
+    bool mDirect = false;          // not gzip: taken as it is
+    bool mInMember = false;        // inflating a member now
+    int mMembers = 0;              // complete members
     bool mEnded = false;
     bool mBroken = false;
     bool mReadError = false;
@@ -103,6 +122,11 @@ public:
     // damaged or cut short, which is logged once and makes Broken() true.
     int64_t Read(void* dst, int64_t n);
     bool Broken() const { return mStream && mStream->Broken(); }
+    // As GzipStream's, for the stream opened last.
+    void LeaveFailureToCaller() {
+        if (mStream) mStream->LeaveFailureToCaller();
+    }
+    wxString FailureText() const { return mStream ? mStream->FailureText() : wxString(); }
 
 private:
     std::unique_ptr<GzipStream> mStream;

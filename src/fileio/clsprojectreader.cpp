@@ -12,6 +12,7 @@
 #include "core/clsfileloader.h"
 #include "core/clslinesource.h"
 #include "core/clsloadreport.h"
+#include "core/clsrecordtext.h"
 #include "core/clstokenizer.h"
 
 namespace {
@@ -62,7 +63,8 @@ std::unique_ptr<ProjectBuffer> ProjectReader_cls::GetPBuffer(wxString path) {
     if (LoadTextBuffer(buf->data, path, buf->length, kProjectTextLimits)) return buf;
     // A configure file that is simply not there yet is normal; anything else is reported.
     bool isConfigure = wxString(path).Matches("*Morvalen4Configure.txt");
-    if (!isConfigure || wxFileName::FileExists(path)) wxLogMessage("Read Configure Fails %s", path);
+    if (!isConfigure || wxFileName::FileExists(path))
+        wxLogMessage("Read Configure Fails %s", RecordText::Path(path));
     return nullptr;
 }
 

@@ -6,6 +6,7 @@
 
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "fileio/clsprojectreader.h"
 
 wxString BuildProjectText() {
@@ -28,6 +29,6 @@ bool WriteProjectFile(wxString path) {
         wxMilliSleep(500);
         wxEndBusyCursor();
     }
-    if (ok) wxLogStatus("Project saved: %s", path);
+    if (ok) wxLogStatus("Project saved: %s", RecordText::Path(path));
     return ok;
 }

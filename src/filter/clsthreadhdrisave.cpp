@@ -1,4 +1,5 @@
 #include "filter/clsthreadhdrisave.h"
+#include "core/clsrecordtext.h"
 #include "filter/clsimagesavejob.h"
 
 #include <chrono>
@@ -194,10 +195,12 @@ bool ThreadHDRISave_cls::WriteJob(const HDRISaveJob& job) {
             return false;
         }
     } catch (const std::exception& e) {
-        LogSaveError(wxString::Format("The EXR file \"%s\" could not be written: %s", job.path, e.what()));
+        LogSaveError(wxString::Format("The EXR file \"%s\" could not be written: %s",
+                                      RecordText::Path(job.path), e.what()));
         return false;
     } catch (...) {
-        LogSaveError(wxString::Format("The EXR file \"%s\" could not be written.", job.path));
+        LogSaveError(
+            wxString::Format("The EXR file \"%s\" could not be written.", RecordText::Path(job.path)));
         return false;
     }
     return true;

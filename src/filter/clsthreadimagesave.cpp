@@ -10,6 +10,7 @@
 #include <wx/mstream.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "filter/clspngfile.h"
 
 namespace {
@@ -79,12 +80,13 @@ bool EncodeImage8(const wxString& path, int32_t width, int32_t height, unsigned 
     const wxString ext = path.AfterLast('.');
     wxImageHandler* handler = path.Contains(".") ? wxImage::FindHandler(ext, wxBITMAP_TYPE_ANY) : nullptr;
     if (!handler) {
-        wxLogError("No image format for the extension of \"%s\"; the frame was not saved.", path);
+        wxLogError("No image format for the extension of \"%s\"; the frame was not saved.",
+                   RecordText::Path(path));
         return false;
     }
     wxMemoryOutputStream stream;
     if (!image.SaveFile(stream, handler->GetType())) {
-        wxLogError("The image \"%s\" could not be encoded; the frame was not saved.", path);
+        wxLogError("The image \"%s\" could not be encoded; the frame was not saved.", RecordText::Path(path));
         return false;
     }
     bytes.assign(stream.GetLength(), '\0');
@@ -131,7 +133,8 @@ wxThread::ExitCode ThreadImageSave_cls::Entry() {
         alpha = j.outputAlpha.get();
     }
     if (!ok) {
-        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.", j.path));
+        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.",
+                                      RecordText::Path(j.path)));
     } else {
         if (alpha) {
             unsigned char* c = colour;
@@ -163,7 +166,7 @@ wxThread::ExitCode ThreadImageSave16bit_cls::Entry() {
     const bool ok =
         writer.WritePNG16File(mJob.path, reinterpret_cast<const uint16_t*>(mJob.sourceColour.get()),
                               mJob.outputWidth, mJob.outputHeight, mJob.flip);
-    if (!ok) wxLogError("The 16-bit image \"%s\" could not be written.", mJob.path);
+    if (!ok) wxLogError("The 16-bit image \"%s\" could not be written.", RecordText::Path(mJob.path));
     Finish(ok);
     return nullptr;
 }
@@ -185,7 +188,8 @@ wxThread::ExitCode ThreadImageSaveScanline_cls::Entry() {
     j.outputColour =
         AllocatePixels(static_cast<uint64_t>(j.outputWidth) * static_cast<uint64_t>(j.outputHeight), 3);
     if (!j.outputColour) {
-        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.", j.path));
+        LogSaveError(wxString::Format("Out of memory while saving \"%s\"; the frame was not saved.",
+                                      RecordText::Path(j.path)));
     } else {
         for (int32_t i = 0; i < j.outputHeight; ++i) {
             const unsigned char* src = (i % 2 == 0 ? j.sourceColour : mRightColour).get();

@@ -22,6 +22,7 @@
 #include "app/clsmaincontroller.h"
 #include "app/clspreference.h"
 #include "app/clsribbonbar.h"
+#include "core/clsrecordtext.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "core/clschoicevalues.h"
 #include "core/clscommandids.h"
@@ -493,7 +494,7 @@ void FrameMain_cls::WatchOutputRun(bool aborted) {
     const long long written = ring.GetWrittenCount() - mWrittenAtRunStart;
     const wxString text = wxString::Format(aborted ? "Output aborted: %lld images written to %s"
                                                    : "Output ended: %lld images written to %s",
-                                           written, mRunFolder);
+                                           written, RecordText::Path(mRunFolder));
     wxLogMessage("%s", text);
     ShowProgress(100, true, text);
     SetStatusMessage(text);

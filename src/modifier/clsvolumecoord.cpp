@@ -7,6 +7,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "modifier/clsvolumecoordpanel.h"
 #include "modifier/clsvolumecoordstate.h"
@@ -61,7 +62,7 @@ const wxString& VolumeFunctionText(const wxString& relativePath) {
             c.text.clear();
             if (!c.told)
                 wxLogWarning("The volume program code \"%s\" cannot be read; the volume draws without it.",
-                             relativePath);
+                             RecordText::Path(relativePath));
             c.told = true;
         }
     }

@@ -15,6 +15,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "filter/clspngfile.h"
 
@@ -120,7 +121,7 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     }
     if (!file) {
         mFileName = path;
-        LogTexture(path + "::Load Failed\n");
+        LogTexture(RecordText::Path(path) + "::Load Failed\n");
         return false;
     }
     AppHooks::PostRequest("PROPERTY_MATERIAL");
@@ -155,13 +156,13 @@ bool GLTexture_cls::LoadImageW(wxString path) {
     }
     std::fclose(file);
     if (!refusal.empty()) {
-        wxLogWarning("Texture %s is not loaded: %s", path, refusal);
+        wxLogWarning("Texture %s is not loaded: %s", RecordText::Path(path), refusal);
         mainImage.Destroy();
         secondImage.Destroy();
     }
     const bool result = mainImage.IsOk();
     // An opened file that no reader can decode is a failed load, not a success.
-    LogTexture(path + (result ? "::Load Success\n" : "::Load Failed\n"));
+    LogTexture(RecordText::Path(path) + (result ? "::Load Success\n" : "::Load Failed\n"));
 
     if (secondImage.IsOk()) {
         UploadImage16(mainImage.Mirror(false), secondImage.Mirror(false));

@@ -11,6 +11,7 @@
 
 #include <wx/log.h>
 
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "filter/clsrenderoutputsettings.h"
 #include "filter/clsthreadhdrisave.h"
@@ -23,7 +24,7 @@ namespace {
 
 void ReportNoBuffer(const wxString& path) {
     std::printf("*pBuffer == NULL\n");
-    wxLogError("Not enough memory to hold the image \"%s\"; it was not saved.", path);
+    wxLogError("Not enough memory to hold the image \"%s\"; it was not saved.", RecordText::Path(path));
 }
 
 // Reads level 0 of the target's colour texture, rows tightly packed.
@@ -272,7 +273,8 @@ bool ImageSaveRing::Launch(Base*& slotThread, Thread* thread, const wxString& pa
     slotThread = thread;
     done[p].store(0, std::memory_order_relaxed);
     if (thread->Run() != wxTHREAD_NO_ERROR) {
-        wxLogError("No save thread could be started for \"%s\"; the frame was not saved.", path);
+        wxLogError("No save thread could be started for \"%s\"; the frame was not saved.",
+                   RecordText::Path(path));
         slotThread = nullptr;
         delete thread;
         return false;
@@ -284,7 +286,7 @@ bool ImageSaveRing::Launch(Base*& slotThread, Thread* thread, const wxString& pa
 bool ImageSaveRing::SaveFrame(GLFrameBuffer& target, int32_t width, int32_t height, const wxString& path,
                               bool withAlpha) {
     if (!FolderExists(path)) {
-        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);
+        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", RecordText::Path(path));
         return false;
     }
     const wxString refusal = RenderOutputSettings::CheckOutputSize(width, height, 0);
@@ -376,7 +378,7 @@ bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, in
     }
     WaitForSlot();
     if (!FolderExists(path)) {
-        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", path);
+        wxLogError("The folder of \"%s\" does not exist; the frame was not saved.", RecordText::Path(path));
         return false;
     }
     const int p = position;
@@ -390,7 +392,7 @@ bool ImageSaveRing::SaveStereoScanline(GLFrameBuffer* pair[2], int32_t width, in
     }
     // Both eyes are read at the left target's size.
     if (pair[1]->GetWidth() != pair[0]->GetWidth() || pair[1]->GetHeight() != pair[0]->GetHeight()) {
-        wxLogError("The stereo images differ in size; \"%s\" was not saved.", path);
+        wxLogError("The stereo images differ in size; \"%s\" was not saved.", RecordText::Path(path));
         delete thread;
         return false;
     }

@@ -12,6 +12,7 @@
 #include <wx/wfstream.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 
 namespace {
 
@@ -293,7 +294,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
     if (strip == mStrips.end()) {
         wxImage decoded;
         if (!LoadIconImage(decoded, path)) {
-            wxLogWarning("Icon file cannot be read: %s", path);
+            wxLogWarning("Icon file cannot be read: %s", RecordText::Path(path));
             return wxNullBitmap;
         }
         strip = mStrips.emplace(e->file, decoded).first;
@@ -305,7 +306,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
         const wxRect cell(e->x, e->y, e->width, e->height);
         if (cell.width <= 0 || cell.height <= 0 ||
             !wxRect(0, 0, whole.GetWidth(), whole.GetHeight()).Contains(cell)) {
-            wxLogWarning("Icon %s lies outside its file %s", id, path);
+            wxLogWarning("Icon %s lies outside its file %s", id, RecordText::Path(path));
             return wxNullBitmap;
         }
         image = whole.GetSubImage(cell);

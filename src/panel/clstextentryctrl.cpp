@@ -18,6 +18,7 @@
 #include "core/clscommandids.h"
 #include "core/clsenumnametable.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
@@ -464,7 +465,7 @@ bool TextEntryCtrl_cls::OpenTextFile(const wxString& path) {
     std::unique_ptr<char[]> buffer;
     uint64_t length = 0;
     if (!LoadTextBuffer(buffer, path, length, DataFileLimits(true))) {
-        wxLogMessage("Read File Fails %s", path);
+        wxLogMessage("Read File Fails %s", RecordText::Path(path));
         return false;
     }
     // The loader counts the terminating zero it appends. Texts are UTF-8; a

@@ -16,6 +16,7 @@
 #include "core/clsconfitem.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsparallelsort.h"
+#include "core/clsrecordtext.h"
 #include "core/clsthreadinstance.h"
 #include "core/clsusermessage.h"
 #include "param/clsattributesnapshot.h"
@@ -488,7 +489,7 @@ void ParticleForRender_cls::LinkSnapshots(ParticlePrepareCall& c) {
     c.linksReady = EnsureParticleLinks(*now, *in.next, in.isNext);
     if (in.next2 && in.next2 != in.next && c.interpType >= 3)
         c.nextLinksReady = EnsureParticleLinks(*in.next, *in.next2, false);
-    if (!c.linksReady) wxLogMessage("%s", now->contentTag);
+    if (!c.linksReady) wxLogMessage("%s", RecordText::Path(now->contentTag));
 }
 
 // What the arrays hold after the interpolation workers of this rebuild

@@ -20,6 +20,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
+#include "core/clsrecordtext.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
@@ -75,11 +76,11 @@ int32_t NarrowCount(int64_t n) {
 void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
     switch (r) {
     case ReadFileStream_cls::Open_Missing:
-        wxLogWarning("Particle file not found: %s", file);
+        wxLogWarning("Particle file not found: %s", RecordText::Path(file));
         break;
     case ReadFileStream_cls::Open_Failed:
         std::fputs("Read Header Fails!!\n", stdout);
-        wxLogWarning("Particle file cannot be opened: %s", file);
+        wxLogWarning("Particle file cannot be opened: %s", RecordText::Path(file));
         break;
     default:
         break; // the gzip loader has written its own record
@@ -132,6 +133,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false, ReadFileStream_cls::Content::Text);
     if (r != ReadFileStream_cls::Open_Ok) {
+        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -165,7 +167,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
         present = perParticle > 0 ? bodyLines / perParticle : -1;
     }
     if (present < 0) {
-        wxLogWarning("Particle file holds no particle data for its format: %s", file);
+        wxLogWarning("Particle file holds no particle data for its format: %s", RecordText::Path(file));
         return;
     }
     int64_t n = present;
@@ -173,11 +175,12 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
         if (headerCount < 0) {
             wxLogWarning(
                 "Particle file gives a negative particle count (%lld); the lines are counted instead: %s",
-                static_cast<long long>(headerCount), file);
+                static_cast<long long>(headerCount), RecordText::Path(file));
         } else if (headerCount > present) {
             // A short file must not reserve what its header promises.
             wxLogWarning("Particle file promises %lld particles but holds %lld: %s",
-                         static_cast<long long>(headerCount), static_cast<long long>(present), file);
+                         static_cast<long long>(headerCount), static_cast<long long>(present),
+                         RecordText::Path(file));
         } else {
             n = headerCount;
         }
@@ -191,6 +194,7 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false);
     if (r != ReadFileStream_cls::Open_Ok) {
+        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -198,12 +202,13 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     const int64_t recordSize = format.GetBinaryRecordSize();
     const int64_t headerSize = format.GetBinaryHeaderSize();
     if (recordSize == 0) {
-        wxLogWarning("Particle format lists no known binary field; no particles read from %s", file);
+        wxLogWarning("Particle format lists no known binary field; no particles read from %s",
+                     RecordText::Path(file));
         return;
     }
     if (size < 0 || size < headerSize || size == 0) {
         wxLogWarning("Particle file is shorter than its header (%lld bytes): %s",
-                     static_cast<long long>(size), file);
+                     static_cast<long long>(size), RecordText::Path(file));
         return;
     }
     int64_t n = (size - headerSize) / recordSize;
@@ -227,7 +232,7 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     if (haveHeaderCount && headerCount != -1) {
         if (headerCount < 0) {
             wxLogWarning("Particle file gives a negative particle count (%d); its size is used instead: %s",
-                         headerCount, file);
+                         headerCount, RecordText::Path(file));
         } else if (headerCount < n) {
             n = headerCount;
         } else if (headerCount > n) {
@@ -235,13 +240,13 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
                 // Field arrays of the length the file size allows.
                 wxLogWarning("Particle file holds %lld particles, not the %d its header gives; the count "
                              "its size gives is used: %s",
-                             static_cast<long long>(n), headerCount, file);
+                             static_cast<long long>(n), headerCount, RecordText::Path(file));
                 outCount = NarrowCount(n);
                 return;
             }
             wxLogWarning(
                 "Particle file is truncated: %d particles promised, %lld present; those are read: %s",
-                headerCount, static_cast<long long>(n), file);
+                headerCount, static_cast<long long>(n), RecordText::Path(file));
         }
     }
     outCount = NarrowCount(n);
@@ -270,6 +275,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     const ReaderKinds::ParticleReader* row = ReaderKinds::FindParticleReader(dataType);
     if (!row) row = ReaderKinds::FindParticleReader(kParticleDataText);
     row->probe(path, format, probed, time);
+    const bool refused = probed == kRefusedCount;
+    if (refused) probed = -1;
 
     // The preference counts thousands; whatever it says, a step never holds
     // more than the particle limit.
@@ -284,7 +291,9 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     fileValid = 1;
     if (use == -1) {
         fileValid = 0;
-        use = kDefaultCount;
+        // A file that cannot be read shows default data; one whose data were
+        // refused for their size holds nothing, like a step over the limit.
+        use = refused ? 0 : kDefaultCount;
     }
     const ParticleFieldFlags f =
         dataType == kParticleDataBinary ? format.GetBinaryFieldFlags() : format.GetTextFieldFlags();
@@ -300,9 +309,10 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     // it: it is refused before anything is allocated for it.
     const int64_t stepBytes = static_cast<int64_t>(use) * BytesPerParticle(f);
     if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
-        wxLogWarning("%s; the step is not read",
-                     MemoryAccount::RefusalText(wxString::Format("%s: one step of %d particles", path, use),
-                                                stepBytes));
+        wxLogWarning(
+            "%s; the step is not read",
+            MemoryAccount::RefusalText(
+                wxString::Format("%s: one step of %d particles", RecordText::Path(path), use), stepBytes));
         fileValid = 0;
         use = 0;
     }
@@ -321,7 +331,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
 
 void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     if (newCount > kMaxCount) {
-        wxLogWarning("%s holds %d particles; the first %d are read", path, newCount, kMaxCount);
+        wxLogWarning("%s holds %d particles; the first %d are read", RecordText::Path(path), newCount,
+                     kMaxCount);
         newCount = kMaxCount;
     }
     const ParticleFieldFlags flags = GetFieldFlags();
@@ -347,7 +358,7 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     for (int i = 0; i < 3; ++i)
         if (hasValue[i]) value[i] = MakeArray<float>(n, 1, ok);
     if (!ok) {
-        wxLogWarning("Not enough memory for %d particles of %s", n, path);
+        wxLogWarning("Not enough memory for %d particles of %s", n, RecordText::Path(path));
         FreeData();
         count = 0;
         return;
@@ -378,6 +389,7 @@ void ParticleSnap_cls::CompleteInitialValues(const WrittenExtent& w) {
 }
 
 bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format, bool asynchronous) {
+    DropRefusedArrays();
     if (!allocated || !format) return false;
     if (IsLoaded() && contentTag == path) return false;
     if (!fileValid) return FillDefaultData();
@@ -387,7 +399,8 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
         // No thread: the arrays keep their initial values. Told once for the
         // file the record was prepared for, however often it is asked.
         if (contentTag != path)
-            wxLogWarning("No reader for particle data type %d; %s is not read", dataType, path);
+            wxLogWarning("No reader for particle data type %d; %s is not read", dataType,
+                         RecordText::Path(path));
         contentTag = path;
         format.reset();
         CompleteInitialValues(WrittenExtent());
@@ -398,12 +411,20 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
     MarkIdsChanged();
-    wxLogMessage("%s:: Read Start :: index = %d", path, step);
+    wxLogMessage("%s:: Read Start :: index = %d", RecordText::Path(path), step);
 
     std::unique_ptr<ReadThreadBase_cls> reader = row->makeReader(*this, path, std::move(format));
     contentTag = path;
     ReadThreadBase_cls::Launch(std::move(reader), asynchronous);
+    DropRefusedArrays();
     return true;
+}
+
+void ParticleSnap_cls::DropRefusedArrays() {
+    // The flag is the read's until it is done.
+    if (!IsLoaded() || !refusedAtRead) return;
+    refusedAtRead = 0;
+    FreeData();
 }
 
 bool ParticleSnap_cls::FillDefaultData() {
@@ -449,7 +470,7 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
             if (!ok) {
                 ParticleArrayPool::Give(next);
                 ParticleArrayPool::Give(prev);
-                wxLogWarning("Not enough memory for the particle links of %s", path);
+                wxLogWarning("Not enough memory for the particle links of %s", RecordText::Path(path));
                 return;
             }
             for (int32_t i = 0; i < count; ++i) {

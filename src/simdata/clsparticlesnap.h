@@ -17,6 +17,9 @@ class ParticleSnap_cls : public SnapHeader {
 public:
     // Particles given to a step whose file cannot be read.
     static constexpr int32_t kDefaultCount = 32768;
+    // The count a probe gives for a file whose data the loaders refused to
+    // hold (told already): such a step holds nothing, not default data.
+    static constexpr int32_t kRefusedCount = -2;
     // The most particles one step holds: three components of every particle
     // are indexed with 32-bit integers throughout the readers and the drawing.
     static constexpr int32_t kMaxCount = INT32_MAX / 3;
@@ -146,8 +149,16 @@ public:
     unsigned char duplicateIds = 0;
     unsigned char initialValuesPending = 0;
     unsigned char waitsForRoom = 0;
+    // Set by a read whose file was refused for the size of its data (told):
+    // it left the step holding no particle, and the arrays go back once the
+    // main thread sees the read done.
+    unsigned char refusedAtRead = 0;
 
 private:
+    // Gives back the arrays of a step whose read was refused (refusedAtRead),
+    // once that read is done.
+    void DropRefusedArrays();
+
     // The field flags the arrays were made for.
     ParticleFieldFlags mAllocatedFlags;
     // Elements in each array (the count they were made for); count may be

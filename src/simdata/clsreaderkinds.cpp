@@ -5,6 +5,7 @@
 #include <wx/log.h>
 
 #include "core/clsconflistcontainer.h"
+#include "core/clsrecordtext.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesnap.h"
@@ -56,13 +57,14 @@ bool CountStreamlineLines(const wxString& file, int64_t& lines) {
         lines = in.CountRemainingFilledLines();
         return true;
     }
-    if (r != ReadFileStream_cls::Open_GzipFailed) {
+    if (!ReadFileStream_cls::IsTold(r)) {
         std::fputs("Read Header Fails!!\n", stdout);
         // Told once per path: a path is prepared once until it changes.
         if (r == ReadFileStream_cls::Open_Missing)
-            wxLogWarning("Streamline file not found: %s; default data is shown", file);
+            wxLogWarning("Streamline file not found: %s; default data is shown", RecordText::Path(file));
         else
-            wxLogWarning("Streamline file cannot be opened: %s; default data is shown", file);
+            wxLogWarning("Streamline file cannot be opened: %s; default data is shown",
+                         RecordText::Path(file));
     }
     return false;
 }

@@ -89,15 +89,24 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
                                       std::unique_ptr<ObjectStateCopy_cls> state, double time) {
     if (!a) return;
     wxString signature = a->preparedPath + "::";
+    // Keyed or scripted processor values change with the time, not only
+    // with the step shown: then the time is part of what was built.
+    bool timed = false;
     if (state)
         for (const auto& s : state->attributes)
-            if (s && IsStreamProcessor(*s)) signature += s->GetSignature();
+            if (s && IsStreamProcessor(*s)) {
+                signature += s->GetSignature();
+                for (const auto& g : s->mGroups)
+                    timed = timed || g->IsTimeDependent();
+            }
+    const double builtTime = timed ? time : 0.0;
     const float fraction = static_cast<float>(t);
-    const bool rebuild =
-        step != cachedStep || fraction != cachedFraction || signature != cachedSignature || !xyz;
+    const bool rebuild = step != cachedStep || fraction != cachedFraction || signature != cachedSignature ||
+                         builtTime != cachedTime || !xyz;
     cachedStep = step;
     cachedFraction = fraction;
     cachedSignature = signature;
+    cachedTime = builtTime;
     if (!rebuild) return;
 
     const int32_t n = a->xyz ? std::min(a->vertexCount, a->allocatedCount) : 0;

@@ -38,6 +38,9 @@ public:
     int32_t cachedStep = 0;
     float cachedFraction = 0.0f;
     wxString cachedSignature;
+    // The time the processors' values were taken at, when any is keyed or
+    // scripted; 0 otherwise.
+    double cachedTime = 0.0;
     // Incremented at each rebuild; the drawer uploads when it changed.
     int32_t version = 0;
 

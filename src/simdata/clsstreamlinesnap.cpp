@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include "core/clsconflistcontainer.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreaderkinds.h"
@@ -70,7 +71,7 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
         wxLogWarning(
             "Streamline file %s has %lld lines, more than the %d vertices a step can hold; the first "
             "%d are read",
-            path, static_cast<long long>(lines), kMaxVertices - 2, kMaxVertices - 2);
+            RecordText::Path(path), static_cast<long long>(lines), kMaxVertices - 2, kMaxVertices - 2);
         n = kMaxVertices;
     }
     // One step larger than the whole memory limit could never be kept within
@@ -79,7 +80,8 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
     if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
         wxLogWarning("%s; default data is shown",
                      MemoryAccount::RefusalText(wxString::Format("Streamline file %s: its %lld vertices",
-                                                                 path, static_cast<long long>(n - 2)),
+                                                                 RecordText::Path(path),
+                                                                 static_cast<long long>(n - 2)),
                                                 stepBytes));
         fileValid = 0;
         n = kDefaultVertices;
@@ -110,7 +112,8 @@ void StreamlineSnap_cls::MakeArrays() {
     value = MakeStreamArray<float>(vertexCount);
     lineIndex = MakeStreamArray<int32_t>(vertexCount);
     if (!xyz || !u || !value || !lineIndex) {
-        wxLogWarning("Not enough memory for the %d vertices of %s; default data is shown", vertexCount, path);
+        wxLogWarning("Not enough memory for the %d vertices of %s; default data is shown", vertexCount,
+                     RecordText::Path(path));
         fileValid = 0;
         vertexCount = kDefaultVertices;
         mCharge.Reset();

@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "filter/clspngfile.h"
 
 namespace {
@@ -51,7 +52,7 @@ VolumeExporter::ExportResult VolumeExporter::ExportDF3(const wxString& path) con
     // A header field holds 16 bits: a larger axis would read back as another grid.
     if (nx > kMaxDF3Axis || ny > kMaxDF3Axis || nz > kMaxDF3Axis) {
         wxLogWarning("Volume of %d x %d x %d does not fit a DF3 header (at most %d per axis); %s not written",
-                     nx, ny, nz, kMaxDF3Axis, path);
+                     nx, ny, nz, kMaxDF3Axis, RecordText::Path(path));
         return Export_Refused;
     }
     const size_t n = static_cast<size_t>(VoxelCount());
@@ -87,7 +88,8 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlices(const wxString& path) 
     for (int32_t z = 0; z < nz; ++z) {
         const wxString name = SliceName(path, z);
         if (wxFileExists(name) || wxDirExists(name)) {
-            wxLogWarning("Volume slice export stopped: %s exists already and is not overwritten", name);
+            wxLogWarning("Volume slice export stopped: %s exists already and is not overwritten",
+                         RecordText::Path(name));
             return Export_Exists;
         }
     }
@@ -124,7 +126,7 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlices(const wxString& path) 
         }
         if (!ok) {
             wxLogWarning("Volume slice %s could not be written; the export stopped after %d of %d slices",
-                         name, static_cast<int>(z), static_cast<int>(nz));
+                         RecordText::Path(name), static_cast<int>(z), static_cast<int>(nz));
             return Export_WriteFailed;
         }
     }
@@ -157,7 +159,8 @@ VolumeExporter::ExportResult VolumeExporter::ExportSlicesTo(VolumeSliceSink& sin
     const int32_t written = sink.Finish();
     if (handed < nz || written < nz) {
         wxLogWarning("Volume slices %s could not be written: %d of %d were written; the export stopped",
-                     SliceName(path, 0), static_cast<int>(std::min(handed, written)), static_cast<int>(nz));
+                     RecordText::Path(SliceName(path, 0)), static_cast<int>(std::min(handed, written)),
+                     static_cast<int>(nz));
         return Export_WriteFailed;
     }
     return Export_Written;

@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/clsrecordtext.h"
 #include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
 #include "param/clsattributesnapshot.h"
@@ -310,7 +311,8 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
             if (data8 || data16)
                 mAllocVoxels = n;
             else
-                wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz, mFirstPath);
+                wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
+                             RecordText::Path(mFirstPath));
         }
     }
     if (mAllocVoxels == 0) {
@@ -338,7 +340,7 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
         if (partner && fraction != 0.0 && (!partner->HasVoxels() || !SameGrid(*first, *partner))) {
             if (!mMismatchLogged)
                 wxLogWarning("Volume steps %s and %s differ in size or depth; the first is shown unblended",
-                             first->loadedPath, partner->loadedPath);
+                             RecordText::Path(first->loadedPath), RecordText::Path(partner->loadedPath));
             mMismatchLogged = true;
             partner = nullptr;
         }

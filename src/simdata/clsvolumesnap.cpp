@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <new>
 #include <string>
 #include <vector>
@@ -13,11 +12,12 @@
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/utils.h>
-#include <zlib.h>
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
+#include "core/clsgzipfilereader.h"
 #include "core/clsprogramstate.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreaderkinds.h"
@@ -46,53 +46,6 @@ template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
     return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
 }
 
-// The first `want` bytes of a gzip file's data, inflated no further: the
-// trailer that states the data's size and checksum is not reached, so a file
-// whose trailer is wrong still gives its header, and its read tells what is
-// wrong. A file that is not gzip at all gives its own bytes, as the gzip
-// reader takes it. Returns the bytes got (-1 when the file cannot be opened);
-// `damage` names what broke the stream before them.
-int64_t InflateHead(const wxString& path, unsigned char* dst, int64_t want, wxString& damage) {
-    std::FILE* f = OpenFileForReading(path);
-    if (!f) return -1;
-    unsigned char in[4096];
-    size_t have = std::fread(in, 1, sizeof(in), f);
-    if (have < 2 || in[0] != 0x1f || in[1] != 0x8b) {
-        const int64_t got = std::min<int64_t>(want, static_cast<int64_t>(have));
-        std::memcpy(dst, in, static_cast<size_t>(got));
-        std::fclose(f);
-        return got;
-    }
-    z_stream z{};
-    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK) {
-        std::fclose(f);
-        damage = "zlib cannot start";
-        return 0;
-    }
-    z.next_out = dst;
-    z.avail_out = static_cast<uInt>(want);
-    while (z.avail_out > 0) {
-        if (z.avail_in == 0) {
-            if (have == 0) have = std::fread(in, 1, sizeof(in), f);
-            if (have == 0) break;
-            z.next_in = in;
-            z.avail_in = static_cast<uInt>(have);
-            have = 0;
-        }
-        const int r = inflate(&z, Z_NO_FLUSH);
-        if (r == Z_STREAM_END) break;
-        if (r != Z_OK && r != Z_BUF_ERROR) {
-            // Bytes already out count: a trailer error comes after them.
-            if (z.avail_out > 0) damage = z.msg ? z.msg : "damaged data";
-            break;
-        }
-    }
-    const int64_t got = want - static_cast<int64_t>(z.avail_out);
-    inflateEnd(&z);
-    std::fclose(f);
-    return got;
-}
-
 } // namespace
 
 VolumeSnap_cls::VolumeSnap_cls(DataSequence_cls* ownerSeq, int32_t slot)
@@ -114,9 +67,9 @@ bool VolumeSnap_cls::AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const cha
         return true;
     }
     wxLogWarning(
-        "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown", path,
-        what, static_cast<long long>(x), static_cast<long long>(y), static_cast<long long>(z),
-        static_cast<long long>(kMaxVoxels));
+        "Volume %s: %s %lld x %lld x %lld cannot be used (at most %lld voxels); default data is shown",
+        RecordText::Path(path), what, static_cast<long long>(x), static_cast<long long>(y),
+        static_cast<long long>(z), static_cast<long long>(kMaxVoxels));
     ShowDefaultInstead();
     return false;
 }
@@ -129,10 +82,11 @@ void VolumeSnap_cls::ShowDefaultInstead() {
 
 bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes, const char* what) {
     if (bytes <= MemoryAccount::LimitBytes()) return false;
-    wxLogWarning("%s; default data is shown",
-                 MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
-                                                             path, nx, ny, nz, is16 ? 16 : 8),
-                                            bytes));
+    wxLogWarning(
+        "%s; default data is shown",
+        MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
+                                                    RecordText::Path(path), nx, ny, nz, is16 ? 16 : 8),
+                                   bytes));
     ShowDefaultInstead();
     return true;
 }
@@ -150,14 +104,14 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
         // (each of which costs seconds a frame for a path of a megabyte).
         wxLogWarning("Volume path of %zu characters (\"%s...\") is longer than a file path can be; default "
                      "data is shown",
-                     path.length(), path.Left(80));
+                     path.length(), RecordText::Path(path.Left(80)));
         reader = nullptr;
         if (!flag) nx = ny = nz = 64;
         sourceKind = VolumeSnapKind_None;
         is16 = floatSource = 0;
         defaultOnly = 1;
     } else if (reader && reader->needsFile && !wxFileExists(path)) {
-        wxLogWarning("Volume file not found: %s; default data is shown", path);
+        wxLogWarning("Volume file not found: %s; default data is shown", RecordText::Path(path));
         reader = nullptr;
         sourceKind = VolumeSnapKind_None;
         is16 = floatSource = 0;
@@ -176,7 +130,8 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
         const wxString ext = ReaderKinds::ExtensionOf(path);
         VolumeSequence_cls* seq = static_cast<VolumeSequence_cls*>(owner);
         if (path != kNoneTag && (!seq || seq->FirstWithoutReader(ext)))
-            wxLogWarning("No reader for volume file %s (extension \"%s\"); default data is shown", path, ext);
+            wxLogWarning("No reader for volume file %s (extension \"%s\"); default data is shown",
+                         RecordText::Path(path), ext);
     }
     describedPath = path;
     return true;
@@ -196,7 +151,8 @@ void VolumeSnap_cls::ReadDF3Header() {
     if (std::fseek(f, 0, SEEK_END) == 0) length = static_cast<int64_t>(std::ftell(f));
     std::fclose(f);
     if (got < 6) {
-        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+        wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown",
+                     RecordText::Path(path));
         ShowDefaultInstead();
         return;
     }
@@ -214,18 +170,26 @@ void VolumeSnap_cls::ReadDF3Header() {
 void VolumeSnap_cls::ReadDF3GzHeader(const ConfListContainer_cls& format) {
     sourceKind = VolumeSnapKind_DF3;
     const long long d = SettingInt(format, "DF3GZBitType=", 0);
+    // Through the stream every gzip reader uses, inflated no further than the
+    // header: empty members, a header spread over members and whatever the
+    // members' own headers carry read as they do for the voxels.
     unsigned char header[6];
-    wxString damage;
-    const int64_t got = InflateHead(path, header, 6, damage);
+    GzipFileReader in;
+    bool missing = false;
+    int64_t got = -1;
+    if (in.Open(path, &missing)) {
+        in.LeaveFailureToCaller();
+        got = in.Read(header, 6);
+    }
     if (got < 6) {
-        if (!damage.empty())
-            wxLogWarning("Volume file %s: its gzip stream is damaged before the 6-byte DF3 header ends (%s); "
-                         "default data is shown",
-                         path, damage);
+        if (in.Broken())
+            wxLogWarning("Volume file %s: %s before the 6-byte DF3 header ends; default data is shown",
+                         RecordText::Path(path), in.FailureText());
         else if (got < 0)
-            wxLogWarning("Volume file cannot be opened: %s; default data is shown", path);
+            wxLogWarning("Volume file cannot be opened: %s; default data is shown", RecordText::Path(path));
         else
-            wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown", path);
+            wxLogWarning("Volume file %s is shorter than the 6-byte DF3 header; default data is shown",
+                         RecordText::Path(path));
         ShowDefaultInstead();
     } else if (AcceptHeaderSize(BigEndian16(header), BigEndian16(header + 2), BigEndian16(header + 4),
                                 "DF3 header size")) {
@@ -257,7 +221,7 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
             // Voxels and tiles over their whole extent; min and max inclusive.
             if (bounds.empty) {
                 wxLogWarning("VDB grid \"%s\" of %s has no active value; the configured box is used",
-                             gridName, path);
+                             gridName, RecordText::Path(path));
             } else {
                 bool capped = false;
                 for (int a = 0; a < 3; ++a) {
@@ -271,8 +235,8 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
                     wxLogWarning(
                         "VDB grid of %s spans more than %d voxels on an axis; the box is cut to %lld x "
                         "%lld x %lld",
-                        path, kMaxVdbAxis, static_cast<long long>(size[0]), static_cast<long long>(size[1]),
-                        static_cast<long long>(size[2]));
+                        RecordText::Path(path), kMaxVdbAxis, static_cast<long long>(size[0]),
+                        static_cast<long long>(size[1]), static_cast<long long>(size[2]));
                 ox = -static_cast<int64_t>(bounds.min[0]);
                 oy = -static_cast<int64_t>(bounds.min[1]);
                 oz = -static_cast<int64_t>(bounds.min[2]);
@@ -283,6 +247,17 @@ void VolumeSnap_cls::ReadVDBHeader(const ConfListContainer_cls& format) {
 }
 
 void VolumeSnap_cls::ReadImageSequenceHeader() {
+    if (path.empty()) {
+        // The slice naming names no file for this path: told by the path as
+        // it was given, the only name there is.
+        wxLogWarning("Volume slices %s: no slice file can be named from this path (it needs a slice number, "
+                     "and at most a step number before it)",
+                     RecordText::Path(sliceNaming.mPath));
+        nx = ny = nz = 128;
+        is16 = 0;
+        describedPath = path;
+        return;
+    }
     // A stack whose first slice states a size beyond the voxel limit is
     // refused before anything is decoded: unpacking it only to refuse it
     // would stall the program and take gigabytes.
@@ -302,7 +277,7 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
                          "slice stack");
         is16 = low.IsOk() ? 1 : 0;
     } else {
-        wxLogWarning("Volume slice %s cannot be read", path);
+        wxLogWarning("Volume slice %s cannot be read", RecordText::Path(path));
         nx = ny = nz = 128;
         is16 = 0;
     }
@@ -327,7 +302,8 @@ bool VolumeSnap_cls::AllocateBuffers(bool beyondHeld) {
         else
             data8 = MakeBuffer<uint8_t>(n);
         if (!data8 && !data16) {
-            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz, path);
+            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
+                         RecordText::Path(path));
             mCharge.Reset();
             nx = ny = nz = 0;
         }
@@ -429,7 +405,7 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
-    wxLogMessage("%s:: Read Start :: index = %d", path, step);
+    wxLogMessage("%s:: Read Start :: index = %d", RecordText::Path(path), step);
     std::unique_ptr<ReadThreadBase_cls> thread = reader->makeReader(*this, std::move(format));
     loadedPath = path;
     ReadThreadBase_cls::Launch(std::move(thread), mode == 1);

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
 #include "simdata/vdbmodule/clsvdbmoduleapi.h"
 
@@ -26,12 +27,14 @@ const VdbModuleApi* VolumeVdb::Api(wxString& why) {
         auto entry =
             reinterpret_cast<VdbModuleEntry>(Platform::LoadModuleEntry(mPath, kVdbModuleEntryName, error));
         if (!entry) {
-            mWhy = wxString::Format("the VDB reader %s cannot be loaded (%s)", mPath, error);
+            mWhy =
+                wxString::Format("the VDB reader %s cannot be loaded (%s)", RecordText::Path(mPath), error);
             return;
         }
         const VdbModuleApi* api = entry();
         if (!api || api->abi != kVdbModuleAbi || !api->read || !api->libraryVersion) {
-            mWhy = wxString::Format("the VDB reader %s is not one this program can use", mPath);
+            mWhy = wxString::Format("the VDB reader %s is not one this program can use",
+                                    RecordText::Path(mPath));
             return;
         }
         mApi = api;
@@ -83,12 +86,12 @@ bool VolumeVdb::Read(const wxString& path, const wxString& gridName, const Backg
     wxString why;
     const VdbModuleApi* api = Api(why);
     if (!api) {
-        wxLogWarning("VDB file %s cannot be read: %s", path, why);
+        wxLogWarning("VDB file %s cannot be read: %s", RecordText::Path(path), why);
         return false;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(OpenFileForReading(path), &std::fclose);
     if (!file) {
-        wxLogWarning("VDB file %s cannot be read: %s", path, "it cannot be opened");
+        wxLogWarning("VDB file %s cannot be read: %s", RecordText::Path(path), "it cannot be opened");
         return false;
     }
     Sinks sinks{background, tile, leaf};
@@ -104,13 +107,13 @@ bool VolumeVdb::Read(const wxString& path, const wxString& gridName, const Backg
     case VdbModuleResult_Read:
         break;
     case VdbModuleResult_NotFloat:
-        wxLogWarning("VDB grid \"%s\" of %s is not a float grid", gridName, path);
+        wxLogWarning("VDB grid \"%s\" of %s is not a float grid", gridName, RecordText::Path(path));
         return false;
     case VdbModuleResult_NoGrid:
-        wxLogWarning("VDB file %s holds no grid named \"%s\"", path, gridName);
+        wxLogWarning("VDB file %s holds no grid named \"%s\"", RecordText::Path(path), gridName);
         return false;
     default:
-        wxLogWarning("VDB file %s cannot be read: %s", path, wxString::FromUTF8(error));
+        wxLogWarning("VDB file %s cannot be read: %s", RecordText::Path(path), wxString::FromUTF8(error));
         return false;
     }
     if (bounds) {

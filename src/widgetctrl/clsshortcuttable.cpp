@@ -20,6 +20,7 @@
 #include "core/clscommandids.h"
 #include "core/clsfileloader.h"
 #include "core/clslinesource.h"
+#include "core/clsrecordtext.h"
 #include "core/clstokenizer.h"
 #include "widgetctrl/clsuifonts.h"
 #include "widgetctrl/clspostevent.h"
@@ -596,7 +597,7 @@ bool ShortcutTable::ReadTemplateFile(const wxString& path) {
     std::unique_ptr<char[]> data;
     uint64_t length = 0;
     if (!LoadTextBuffer(data, path, length, kProjectTextLimits) || !data) {
-        wxLogMessage("Shortcut template cannot be read: %s", path);
+        wxLogMessage("Shortcut template cannot be read: %s", RecordText::Path(path));
         return false;
     }
     const size_t len = length ? static_cast<size_t>(length - 1) : 0;
@@ -611,6 +612,6 @@ bool ShortcutTable::ReadTemplateFile(const wxString& path) {
         const wxString owner = TakeFirstToken(rest, "::");
         if (ReadText(lines, owner, rest)) found = true;
     }
-    if (!found) wxLogMessage("Shortcut template holds no \"%s\" section: %s", mName, path);
+    if (!found) wxLogMessage("Shortcut template holds no \"%s\" section: %s", mName, RecordText::Path(path));
     return found;
 }

@@ -110,9 +110,11 @@ std::string WithStatedSize(std::string gz, uint32_t stated) {
 
 // Every whole-file loader meets the gzip files a disk can hold: two members
 // one after the other and bytes after the last member read as the streaming
-// inflater always read them; a cut, damaged or lying file (a stated size that
-// is smaller or larger than the true one, or far beyond the limit) fails with
-// its gzip record and nothing partial, and a stated size within the limit
+// inflater always read them, and a stated size that is smaller or larger than
+// the true one, or far beyond the limit, reads data whose checksum agrees;
+// what was left out or misstated has one record for the file, told once
+// whichever loader reads it. A cut or damaged file fails with its gzip record
+// from each loader and nothing partial, and a stated size within the limit
 // never lets more than the limit unfold.
 TEST(FileLoader, GzipFilesOfEveryShapeReadOrFailCleanly) {
     testutil::TempDir dir;
@@ -129,43 +131,44 @@ TEST(FileLoader, GzipFilesOfEveryShapeReadOrFailCleanly) {
         std::string bytes;
         bool reads;
         std::string expect; // the inflated bytes when it reads
-        const char* log;    // a part of its one record when it fails
+        const char* log;    // a part of its record(s)
     };
+    const char* misstated = "which agree with their checksum";
     const Case cases[] = {
         {"one member", gzA, true, a, nullptr},
         {"two members", gzA + gzB, true, a + b, nullptr},
-        {"bytes after the member", gzA + std::string(40, 'x'), true, a, nullptr},
+        {"bytes after the member", gzA + std::string(40, 'x'), true, a, "40 bytes after its gzip data"},
         {"cut inside the data", gzA.substr(0, gzA.size() / 2), false, "", "gzip"},
         {"cut inside the trailer", gzA.substr(0, gzA.size() - 2), false, "", "gzip"},
-        {"stated size too small", WithStatedSize(gzA, trueSize / 2), false, "", "gzip"},
-        {"stated size too large", WithStatedSize(gzA, trueSize + 1000), false, "", "gzip"},
-        {"stated size beyond the limit", WithStatedSize(gzA, 0xFFFFFFF0u), false, "", "gzip"},
+        {"stated size too small", WithStatedSize(gzA, trueSize / 2), true, a, misstated},
+        {"stated size too large", WithStatedSize(gzA, trueSize + 1000), true, a, misstated},
+        {"stated size beyond the limit", WithStatedSize(gzA, 0xFFFFFFF0u), true, a, misstated},
     };
+    int file = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), c.bytes));
+        const std::string path = dir.Path("f" + std::to_string(file++) + ".gz");
+        ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        testutil::LogCapture log;
         {
-            testutil::LogCapture log;
             std::string out = "untouched";
-            EXPECT_EQ(LoadTextFile(out, dir.Path("f.gz")), c.reads);
+            EXPECT_EQ(LoadTextFile(out, path), c.reads);
             EXPECT_EQ(out, c.reads ? c.expect + std::string(1, '\0') : std::string("untouched"));
-            if (c.log) {
-                EXPECT_EQ(log.Count(c.log), 1);
-            }
         }
         {
-            testutil::LogCapture log;
             std::unique_ptr<char[]> buf;
             uint64_t len = 0;
             const TextLoadLimits limits{64ULL << 20, 64ULL << 20};
-            EXPECT_EQ(LoadTextBuffer(buf, dir.Path("f.gz"), len, limits), c.reads);
+            EXPECT_EQ(LoadTextBuffer(buf, path, len, limits), c.reads);
             if (c.reads) {
                 ASSERT_EQ(len, c.expect.size() + 1);
                 EXPECT_EQ(std::string(buf.get(), len - 1), c.expect);
             }
-            if (c.log) {
-                EXPECT_EQ(log.Count(c.log), 1);
-            }
+        }
+        if (c.log) {
+            EXPECT_EQ(log.Count(c.log), c.reads ? 1 : 2);
+        } else {
+            EXPECT_TRUE(log.messages.empty()) << log.messages[0];
         }
     }
 

@@ -210,7 +210,8 @@ TEST_F(HostileInputs, DataFilesUnfoldOnlyToWhatTheirKindCanHold) {
     {
         testutil::LogCapture log;
         ReadFileStream_cls stream;
-        EXPECT_EQ(stream.Open(wxString::FromUTF8(zeros), true), ReadFileStream_cls::Open_GzipFailed);
+        // Refused for the size of its data, not failed as damaged.
+        EXPECT_EQ(stream.Open(wxString::FromUTF8(zeros), true), ReadFileStream_cls::Open_Refused);
         // One record naming the file and the limit it would pass.
         EXPECT_EQ(log.Count("memory limit of 24 MB"), 1) << (log.messages.empty() ? "" : log.messages[0]);
         EXPECT_EQ(log.Count("zeros.dat.gz"), 1);

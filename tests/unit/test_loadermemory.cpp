@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
+#include "common/gzipmembers.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "app/clspreference.h"
@@ -181,8 +182,10 @@ TEST_F(LoaderMemoryTest, DataLoadsBeyondTheLimitNameIt) {
 // Every gzip reader takes the members of a file one after another: bytes
 // after a member that begin no member are left out, and a later member that
 // is damaged or cut short ends the data where the damage is found, each with
-// one record, and every reader gives the same bytes; only a damaged first
-// member fails the read.
+// one record for the file however many readers read it, and every reader
+// gives the same bytes, as they do of a plain file named ".gz" and of a
+// member whose header checksum does not match; only a damaged first member
+// fails the read, told by each reader that fails.
 TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     const std::string a = Text(300000, 5);
     const std::string b = Text(200000, 6);
@@ -191,6 +194,10 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     std::string damagedB = gzB;
     for (size_t i = 40; i < 200; ++i)
         damagedB[i] = static_cast<char>(damagedB[i] ^ 0x5A);
+    testutil::GzipMemberOptions checksum;
+    checksum.headerChecksum = true;
+    std::string wrongHeaderChecksum = testutil::GzipMember(a, checksum) + gzB;
+    wrongHeaderChecksum[10] = static_cast<char>(wrongHeaderChecksum[10] ^ 0x5A);
     std::string damagedA = gzA;
     for (size_t i = 40; i < 200; ++i)
         damagedA[i] = static_cast<char>(damagedA[i] ^ 0x5A);
@@ -203,9 +210,13 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
         const char* record; // the one record, if any
     } rows[] = {
         {"two members", gzA + gzB, true, a + b, true, nullptr},
+        // zlib's reader takes a file that is no gzip data as it is.
+        {"a plain file named .gz", a + b, true, a + b, true, nullptr},
         {"bytes after the member", gzA + std::string(40, 'x'), true, a, true, "40 bytes after its gzip data"},
         {"zeros after the member", gzA + std::string(512, '\0'), true, a, true,
          "512 bytes after its gzip data"},
+        {"a header checksum that does not match", wrongHeaderChecksum, true, a + b, true,
+         "header checksum of the gzip member from byte 0 does not match"},
         {"a damaged member after a whole one", gzA + damagedB, true, a, false, "is damaged"},
         {"a cut member after a whole one", gzA + gzB.substr(0, gzB.size() / 2), true, a, false,
          "is cut short"},
@@ -213,16 +224,17 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
-        ASSERT_TRUE(testutil::WriteFile(dir.Path("f.gz"), r.bytes));
+        const std::string path = dir.Path("f" + std::to_string(&r - rows) + ".gz");
+        ASSERT_TRUE(testutil::WriteFile(path, r.bytes));
         testutil::LogCapture log;
         std::unique_ptr<char[]> buf;
         uint64_t length = 0;
-        ASSERT_EQ(LoadFileBuffer(buf, dir.Path("f.gz"), length), r.reads);
+        ASSERT_EQ(LoadFileBuffer(buf, path, length), r.reads);
         std::string out;
-        ASSERT_EQ(LoadTextFile(out, dir.Path("f.gz")), r.reads);
+        ASSERT_EQ(LoadTextFile(out, path), r.reads);
         // The streaming reader a volume step is inflated with.
         GzipFileReader in;
-        ASSERT_TRUE(in.Open(dir.Path("f.gz")));
+        ASSERT_TRUE(in.Open(path));
         std::string streamed(a.size() + b.size() + 16, '\0');
         streamed.resize(static_cast<size_t>(in.Read(&streamed[0], static_cast<int64_t>(streamed.size()))));
         EXPECT_EQ(in.Broken(), !r.reads);
@@ -234,7 +246,7 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
             EXPECT_EQ(streamed, loaded);
         }
         if (r.record) {
-            EXPECT_EQ(log.Count(r.record), 3) << (log.messages.empty() ? "" : log.messages[0]);
+            EXPECT_EQ(log.Count(r.record), r.reads ? 1 : 3) << (log.messages.empty() ? "" : log.messages[0]);
         } else {
             EXPECT_TRUE(log.messages.empty()) << log.messages[0];
         }

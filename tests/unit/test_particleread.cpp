@@ -18,6 +18,7 @@
 #include "common/particlefiles.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
+#include "core/clsmemoryaccount.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
@@ -982,6 +983,56 @@ TEST_F(ParticleLimit, AStepLargerThanTheMemoryLimitIsRefused) {
         }
     }
     gPreference->mMemoryLimitMB.SetValue("1024");
+}
+
+// A gzip step whose data the loaders refuse for their size holds no particle:
+// refused when it is probed, it gets no arrays; refused when it is read (the
+// probe had room, the read has none beside the step's arrays), its arrays go
+// back. Either way one record names the limit, no default data passes for the
+// file's, the account holds what it held before, and asking again changes
+// nothing.
+TEST_F(ParticleLimit, AGzipStepRefusedForItsSizeHoldsNothing) {
+    testutil::TempDir dir;
+    FormatUnderTest f;
+    f.fmt.mDataType.SetValue("0");
+    SetList(f.fmt.mHeaderList, {});
+    SetList(f.fmt.mBodyAsciiList, {"XYZ"});
+    constexpr int64_t kParticles = 40000;
+    const std::string text = f.Text(testutil::RandomParticles(kParticles, 3));
+    const std::string path = dir.Path("big.txt.gz");
+    ASSERT_TRUE(testutil::WriteGzip(path, text));
+    const int64_t data = static_cast<int64_t>(text.size()) + 1; // with the loader's final zero
+    const int64_t arrays = 12 * kParticles;
+    const int64_t before = MemoryAccount::HeldBytes();
+    const struct {
+        const char* what;
+        int64_t room;
+    } cases[] = {
+        {"refused when probed", data / 2},
+        {"refused when read", data + arrays / 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemoryAccount::SetLimitForTesting(before + c.room);
+        testutil::LogCapture log;
+        auto s = f.Read(path);
+        wxLog::FlushActive();
+        EXPECT_EQ(s->count, 0);
+        EXPECT_EQ(s->allocated, 0);
+        EXPECT_EQ(s->xyz, nullptr);
+        EXPECT_NE(s->contentTag, ParticleSnap_cls::kDefaultTag);
+        EXPECT_EQ(log.Count("memory limit of"), 1);
+        EXPECT_EQ(log.Count("default data"), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+        auto copy = f.Copy();
+        EXPECT_FALSE(s->NeedsRead(*copy));
+        EXPECT_FALSE(s->ReadData(copy, false));
+        EXPECT_EQ(s->count, 0);
+        EXPECT_EQ(s->xyz, nullptr);
+        s.reset();
+        EXPECT_EQ(log.Count("memory limit of"), 1);
+        MemoryAccount::SetLimitForTesting(-1);
+    }
 }
 
 TEST(ParticleRead, FileThatShrinksAfterTheProbeKeepsWhatWasRead) {

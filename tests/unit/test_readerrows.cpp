@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/utils.h>
@@ -26,6 +27,7 @@
 #include "common/readfinished.h"
 #include "common/tempdir.h"
 #include "common/volumefiles.h"
+#include "core/clsfileloader.h"
 #include "core/clsmemoryaccount.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsparticleformat.h"
@@ -233,6 +235,112 @@ TEST(ReaderRows, EveryParticleAndStreamlineRowReadsItsTinyFixtureBack) {
     EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 }
 
+// A gzip step whose last member is followed by bytes that begin no member is
+// probed and then read, and each reads the whole file: what was left out is
+// told once for the file, not once per pass, by every particle row and the
+// streamline row.
+TEST(ReaderRows, WhatFollowsTheGzipDataIsToldOncePerFile) {
+    testutil::TempDir dir;
+    const testutil::ParticleData data = testutil::RandomParticles(5, 9);
+    auto gzipWithTail = [&](const std::string& name, const std::string& bytes) {
+        const std::string path = dir.Path(name);
+        EXPECT_TRUE(testutil::WriteGzip(path, bytes));
+        EXPECT_TRUE(testutil::WriteFile(path, testutil::ReadFile(path) + std::string(40, 'x')));
+        return path;
+    };
+    size_t count = 0;
+    const ReaderKinds::ParticleReader* rows = ReaderKinds::ParticleReaders(count);
+    for (size_t r = 0; r < count; ++r) {
+        SCOPED_TRACE(rows[r].name);
+        const bool binary = rows[r].dataType == kParticleDataBinary;
+        auto copy = OneField(binary);
+        const std::string path =
+            gzipWithTail(binary ? "p.bin.gz" : "p.txt.gz", binary ? testutil::BinaryParticleFile(*copy, data)
+                                                                  : testutil::TextParticleFile(*copy, data));
+        testutil::LogCapture log;
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+        snap->SetPath(path);
+        ASSERT_TRUE(snap->NeedsRead(*copy));
+        ASSERT_TRUE(snap->ReadData(copy, false));
+        ASSERT_EQ(snap->count, 5);
+        EXPECT_FLOAT_EQ(snap->xyz[14], data.xyz[14]);
+        EXPECT_EQ(log.Count("40 bytes after its gzip data"), 1);
+    }
+    const std::string lines = gzipWithTail("s.txt.gz", "1 2 3 0.5 0\n4 5 6 1 0\n");
+    StreamlineFormat_cls format(nullptr, "S");
+    testutil::LogCapture log;
+    auto snap = std::make_unique<StreamlineSnap_cls>(nullptr, 0);
+    snap->SetPath(lines);
+    ASSERT_TRUE(snap->Allocate());
+    auto copy = format.MakeCopy();
+    ASSERT_TRUE(snap->ReadData(copy, false));
+    EXPECT_EQ(snap->vertexCount, 4);
+    EXPECT_EQ(log.Count("40 bytes after its gzip data"), 1);
+}
+
+// What the readers tell of a file names it with its control and direction
+// characters escaped: a name holding a right-to-left override and a line
+// feed can neither reorder a record nor break it into a second one, whether
+// the file is missing (volume, particle), a folder (the loaders) or a gzip
+// file whose data are followed by bytes that begin no member.
+TEST(ReaderRows, RecordsTellAPathWithItsControlAndDirectionCharactersEscaped) {
+    testutil::TempDir dir;
+    const std::string odd = "a\xE2\x80\xAE"
+                            "fd3.gz\nb"; // U+202E, then a line feed
+    const std::string escaped = "a\\u202Efd3.gz\\nb";
+    const auto tailed = dir.Path(odd + "_p.txt.gz");
+    auto copy = OneField(false);
+    ASSERT_TRUE(
+        testutil::WriteGzip(tailed, testutil::TextParticleFile(*copy, testutil::RandomParticles(3, 2))));
+    ASSERT_TRUE(testutil::WriteFile(tailed, testutil::ReadFile(tailed) + std::string(40, 'x')));
+    ASSERT_EQ(::mkdir(dir.Path(odd + "_folder.gz").c_str(), 0700), 0);
+    const struct {
+        const char* what;
+        std::function<void()> read;
+    } cases[] = {
+        {"a missing gzip volume",
+         [&] {
+             VolumeFormat_cls format(nullptr, "V");
+             VolumeSnap_cls s(nullptr, 0);
+             s.SetFileName(wxString::FromUTF8(dir.Path(odd + "_v.df3.gz")));
+             EXPECT_TRUE(s.SetPath(format, false));
+         }},
+        {"a missing particle file",
+         [&] {
+             auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+             snap->SetPath(wxString::FromUTF8(dir.Path(odd + "_p.txt")));
+             auto c = OneField(false);
+             snap->NeedsRead(*c);
+         }},
+        {"a gzip particle file with bytes after its data",
+         [&] {
+             auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+             snap->SetPath(wxString::FromUTF8(tailed));
+             auto c = OneField(false);
+             ASSERT_TRUE(snap->NeedsRead(*c));
+             snap->ReadData(c, false);
+         }},
+        {"a folder given to the loaders",
+         [&] {
+             std::string out;
+             EXPECT_FALSE(LoadTextFile(out, wxString::FromUTF8(dir.Path(odd + "_folder.gz"))));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::LogCapture log;
+        c.read();
+        wxLog::FlushActive();
+        int telling = 0;
+        for (const std::string& m : log.messages) {
+            EXPECT_EQ(m.find("\xE2\x80\xAE"), std::string::npos) << m;
+            EXPECT_EQ(m.find('\n', m.find("morvalen-test")), std::string::npos) << m;
+            telling += m.find(escaped) != std::string::npos;
+        }
+        EXPECT_GE(telling, 1) << (log.messages.empty() ? "" : log.messages[0]);
+    }
+}
+
 // A volume file whose extension no row names has no reader: the sequence
 // tells it once, not once per step, the steps show the default data, and
 // nothing is handed to another format's reader (the VDB module included).
@@ -403,9 +511,10 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
 }
 
 // A small gzip DF3 file whose trailer states a wrong size still has its
-// header: the step is described from it, and the read tells what is wrong
-// (the stream's length check), not that the file is shorter than a header.
-TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsToldAsDamagedNotAsShort) {
+// header and all its voxels, which agree with their checksum: the step is
+// described from it and read, and the one record tells that the size is
+// misstated, not that the file is damaged or shorter than a header.
+TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsReadWithOneRecord) {
     testutil::TempDir dir;
     const std::string tmp = dir.Path("t.gz");
     ASSERT_TRUE(testutil::WriteGzip(tmp, Df3Bytes(8, 8, 8, 1, [](int64_t i) { return i % 7; })));
@@ -419,9 +528,13 @@ TEST(VolumeLimit, AGzipStepWithAWrongStatedSizeIsToldAsDamagedNotAsShort) {
     auto s = ReadVolume(seq, path, format);
     EXPECT_EQ(s->nx, 8);
     EXPECT_EQ(s->nz, 8);
+    ASSERT_NE(s->data8, nullptr);
+    for (int i = 0; i < 512; ++i)
+        ASSERT_EQ(s->data8[i], i % 7) << i;
+    wxLog::FlushActive();
     EXPECT_EQ(log.Count("shorter than"), 0);
-    EXPECT_EQ(log.Count("gzip stream"), 1);
-    EXPECT_EQ(log.Count("length"), 1);
+    EXPECT_EQ(log.Count("gzip stream"), 0);
+    EXPECT_EQ(log.Count("which agree with their checksum"), 1);
 }
 
 class ReadAheadLimit : public testutil::GlobalsFixture {};

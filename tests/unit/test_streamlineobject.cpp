@@ -199,6 +199,40 @@ TEST_F(StreamlineObjectTest, PlayingForwardMakesTheRecordsOfTheNextSampleTime) {
     gTimeCtrl->mInterpolateComposite.SetValue("0");
 }
 
+// A keyed transform moves the lines by its value at the frame shown: the
+// offset keyed from 0 at the start to 10 at the end of the scene moves a
+// vertex by 10 t at time t, frame after frame of the same step, and not by
+// its value at time 0.
+TEST_F(StreamlineObjectTest, AKeyedTransformMovesTheLinesByItsValueAtTheFrameShown) {
+    testutil::TempDir dir;
+    const std::string file = dir.Path("lines.txt");
+    ASSERT_TRUE(testutil::WriteFile(file, "0 0 0 0 0\n1 2 3 0 0\n"));
+    Streamline_cls* s = Add("S");
+    ASSERT_NE(s, nullptr);
+    s->mPath.SetValue(file);
+    s->AddDataProc("StreamTransform_cls", "StreamTransform");
+    Attribute_cls* transform = s->FindDataProcByName("StreamTransform");
+    ASSERT_NE(transform, nullptr);
+    const double keys[10] = {0, 0, 0, 0, 0, 1, 10, 0, 0, 0};
+    transform->FindParamGroup("Offset")->LoadKeyTable(2, keys);
+    gTimeCtrl->mFrameMax.SetValue("10");
+    for (const char* frame : {"4", "8"}) {
+        SCOPED_TRACE(frame);
+        gTimeCtrl->mFrameCurrent.SetValue(frame);
+        const double t = gTimeCtrl->GetCurrentTime(false);
+        ASSERT_GT(t, 0.05);
+        s->PrepareDraw(0, 0);
+        const StreamlineForRender_cls& lines = s->GetRenderSet();
+        ASSERT_EQ(lines.vertexCount, 4);
+        // Vertex 0 repeats the first line's vertex; vertices 1 and 2 are the lines.
+        EXPECT_NEAR(lines.xyz[3], 10.0 * t, 1e-4);
+        EXPECT_NEAR(lines.xyz[6], 1.0 + 10.0 * t, 1e-4);
+        EXPECT_FLOAT_EQ(lines.xyz[7], 2.0f);
+        EXPECT_FLOAT_EQ(lines.xyz[8], 3.0f);
+    }
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+}
+
 TEST_F(StreamlineObjectTest, TheLargestStepIsWhatTheMemoryLimitCountsPerStep) {
     testutil::TempDir dir;
     // 20 bytes a vertex: 60,002 vertices take 1.14 MiB, 120,002 take 2.29.

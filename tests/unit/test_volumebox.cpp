@@ -294,6 +294,51 @@ TEST_F(VolumeBoxTest, UnusableThinningAndGzipDepthAreClampedWithOneRecord) {
     }
 }
 
+// A nested volume's size, rim and shape from a project: size and rim are
+// fractions of the holding box and the shape is a box or a ball, so a value
+// the volume shaders cannot use (NaN, 1e308, 99) is brought into range with
+// one record naming the line, and the volume hands the shaders what was kept.
+TEST_F(VolumeBoxTest, UnusableNestSizeRimAndTypeAreClampedWithOneRecord) {
+    VolumeBox_cls* v = AddVolume("V");
+    ASSERT_NE(v, nullptr);
+    v->AddModifier("NestedVolume_cls", "NestedVolume");
+    const wxString project = Project(*v);
+    const struct {
+        const char* from;
+        const char* to;
+        double size, rim;
+        int type;
+        const char* record; // nullptr: the value is used as written
+    } cases[] = {
+        {"NestSize=0.5", "NestSize=nan", 0.0, 0.01, 0, "NestSize=nan is outside the range 0 to 1"},
+        {"NestSize=0.5", "NestSize=1e308", 1.0, 0.01, 0, "NestSize=1e308 is outside the range 0 to 1"},
+        {"NestSize=0.5", "NestSize=-2", 0.0, 0.01, 0, "NestSize=-2 is outside the range 0 to 1"},
+        {"NestSize=0.5", "NestSize=0.25", 0.25, 0.01, 0, nullptr},
+        {"NestRim=0.01", "NestRim=nan", 0.5, 0.0, 0, "NestRim=nan is outside the range 0 to 1"},
+        {"NestRim=0.01", "NestRim=1e308", 0.5, 1.0, 0, "NestRim=1e308 is outside the range 0 to 1"},
+        {"NestRim=0.01", "NestRim=0.1", 0.5, 0.1, 0, nullptr},
+        {"NestType=0", "NestType=99", 0.5, 0.01, 1, "NestType=99 is outside the range 0 to 1"},
+        {"NestType=0", "NestType=-1", 0.5, 0.01, 0, "NestType=-1 is outside the range 0 to 1"},
+        {"NestType=0", "NestType=1", 0.5, 0.01, 1, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        testutil::LogCapture log;
+        VolumeBox_cls* read = ReadWithLine(project, c.from, c.to);
+        ASSERT_NE(read, nullptr);
+        Attribute_cls* nest = read->FindAttributeByName("NestedVolume", 0);
+        ASSERT_NE(nest, nullptr);
+        EXPECT_DOUBLE_EQ(nest->FindItem("NestSize=")->GetDouble(), c.size);
+        EXPECT_DOUBLE_EQ(nest->FindItem("NestRim=")->GetDouble(), c.rim);
+        EXPECT_EQ(nest->FindItem("NestType=")->GetInt(), c.type);
+        EXPECT_EQ(read->GetNestedVolumeMode(), c.type);
+        EXPECT_EQ(log.Count("is outside the range"), c.record ? 1 : 0);
+        if (c.record) {
+            EXPECT_EQ(log.Count(c.record), 1);
+        }
+    }
+}
+
 // Current step by the rules at the ends of the series, driven through the
 // preparation the draw runs.
 TEST_F(VolumeBoxTest, PreparationPicksTheStepAtTheEndsWithAndWithoutRepeat) {

@@ -16,6 +16,7 @@
 #include "app/clspreference.h"
 #include "core/clsapphooks.h"
 #include "common/globalsfixture.h"
+#include "common/gzipmembers.h"
 #include "common/logcapture.h"
 #include "common/pngfixtures.h"
 #include "common/readfinished.h"
@@ -320,12 +321,12 @@ std::string WithGzipStatedSize(std::string gz, uint32_t stated) {
     return gz;
 }
 
-// Gzip DF3 files as a disk may hold them: one member or two, or more data
-// than the header states, read the header's voxels. A stream cut or damaged
-// inside the voxels, or one whose trailer states a size that is not its own
-// (the header's size while more follows, too small, too large), is a failed
-// read with its one record, and the step shows the default data. The voxels
-// do not compress, so the header's piece of the file is whole in every case.
+// Gzip DF3 files as a disk may hold them: one member or two, more data than
+// the header states, or a trailer that states a size that is not its own (the
+// header's size while more follows, too small, too large) read the header's
+// voxels. A stream cut or damaged inside the voxels is a failed read with its
+// one record, and the step shows the missing file's pattern. The voxels do not
+// compress, so the header's piece of the file is whole in every case.
 TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
     testutil::TempDir dir;
     constexpr int kNx = 128, kNy = 64, kNz = 64;
@@ -357,9 +358,10 @@ TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
         // The header's voxels are all there; what follows them is never
         // unpacked, so the trailer that misstates it is not reached.
         {"stated size of the header's voxels, more data", WithGzipStatedSize(longer, size), true},
-        {"stated size too small", WithGzipStatedSize(exact, size - 100), false},
-        {"stated size too large", WithGzipStatedSize(exact, size + 100), false},
-        {"stated size far too large", WithGzipStatedSize(exact, 0xFFFFFF00u), false},
+        // Every voxel is there and agrees with the checksum; only the size is wrong.
+        {"stated size too small", WithGzipStatedSize(exact, size - 100), true},
+        {"stated size too large", WithGzipStatedSize(exact, size + 100), true},
+        {"stated size far too large", WithGzipStatedSize(exact, 0xFFFFFF00u), true},
         {"cut inside the voxels", exact.substr(0, 800000), false},
         {"damaged voxels",
          [&] {
@@ -386,6 +388,137 @@ TEST(VolumeDF3, GzipFilesOfEveryShapeReadTheirVoxelsOrFailCleanly) {
             wrong += s->data16[i] != (c.reads ? value(i) : 128 << 8);
         EXPECT_EQ(wrong, 0);
         EXPECT_EQ(log.Count("gzip stream"), c.reads ? 0 : 1);
+    }
+}
+
+// Gzip DF3 files are described and read through the one gzip stream every
+// reader uses: an empty first member, a header spread over members and a
+// member header with a name, a comment, extra fields or a header checksum
+// read as one member does; a trailer that misstates the size of voxels that
+// are all there, or a header checksum that does not match the header, reads
+// them as the whole-file readers do, and so does a plain DF3 file named
+// ".gz", each with at most one record. A stream cut or damaged before the header ends shows
+// the default grid, one cut or damaged among the voxels fills the missing
+// file's pattern, and a whole stream with fewer voxels reads them and zeros
+// the rest, each with its one record (and the damage of a later member with
+// its own). What follows the voxels is never unpacked, so it is not told.
+TEST(VolumeDF3, GzipVolumesAreDescribedAndReadThroughTheOneGzipStream) {
+    testutil::TempDir dir;
+    constexpr int kNx = 40, kNy = 30, kNz = 20;
+    constexpr int64_t kVoxels = int64_t(kNx) * kNy * kNz;
+    const auto value = [](int64_t i) {
+        uint32_t x = static_cast<uint32_t>(i + 1) * 2654435761u;
+        x ^= x >> 13;
+        return static_cast<double>((x * 2246822519u) >> 16);
+    };
+    const std::string df3 = Df3Bytes(kNx, kNy, kNz, 2, value);
+    const uint32_t size = static_cast<uint32_t>(df3.size());
+    using testutil::GzipMember;
+    using Options = testutil::GzipMemberOptions;
+    Options checksum;
+    checksum.headerChecksum = true;
+    Options everyField = checksum;
+    everyField.name = "grid.df3";
+    everyField.comment = "made by a solver";
+    everyField.extra = std::string("AB\x04\x00tool", 8);
+    auto stating = [](uint32_t stated) {
+        Options o;
+        o.statesSize = false;
+        o.statedSize = stated;
+        return o;
+    };
+    std::string byteMembers;
+    for (int i = 0; i < 6; ++i)
+        byteMembers += GzipMember(df3.substr(i, 1));
+    byteMembers +=
+        GzipMember(df3.substr(6, 1000)) + GzipMember(df3.substr(1006, 20000)) + GzipMember(df3.substr(21006));
+    std::string wrongHeaderChecksum = GzipMember(df3, everyField);
+    const size_t crc16At =
+        10 + 2 + everyField.extra.size() + everyField.name.size() + 1 + everyField.comment.size() + 1;
+    wrongHeaderChecksum[crc16At] = static_cast<char>(wrongHeaderChecksum[crc16At] ^ 0x5A);
+    const std::string firstOfTwo = GzipMember(df3.substr(0, 9000));
+    const std::string secondLies = firstOfTwo + GzipMember(df3.substr(9000), stating(7));
+    std::string wrongChecksum = GzipMember(df3);
+    wrongChecksum[wrongChecksum.size() - 8] = static_cast<char>(wrongChecksum[wrongChecksum.size() - 8] ^ 1);
+
+    enum Shows { Voxels, MissingFilePattern, DefaultGrid };
+    const struct {
+        const char* what;
+        std::string bytes;
+        Shows shows;
+        int64_t voxelsThere; // of the file's voxels; the rest read as 0
+        std::string record;  // the record that tells what was wrong, or empty for none
+        int records = 1;     // all records, when there is one
+    } cases[] = {
+        {"one member", GzipMember(df3), Voxels, kVoxels, ""},
+        {"an empty member first", GzipMember("") + GzipMember(df3), Voxels, kVoxels, ""},
+        {"the header split over two members", GzipMember(df3.substr(0, 3)) + GzipMember(df3.substr(3)),
+         Voxels, kVoxels, ""},
+        {"a member for each header byte", byteMembers, Voxels, kVoxels, ""},
+        {"a header checksum", GzipMember(df3, checksum), Voxels, kVoxels, ""},
+        {"a header checksum that does not match", wrongHeaderChecksum, Voxels, kVoxels,
+         "the header checksum of the gzip member from byte 0 does not match"},
+        {"name, comment, extra field and header checksum", GzipMember(df3, everyField), Voxels, kVoxels, ""},
+        {"stated size too small", GzipMember(df3, stating(size - 100)), Voxels, kVoxels,
+         "from byte 0 states 47906 bytes of data but holds 48006"},
+        {"stated size too large", GzipMember(df3, stating(size + 100)), Voxels, kVoxels,
+         "from byte 0 states 48106 bytes of data but holds 48006"},
+        {"stated size far too large", GzipMember(df3, stating(0xFFFFFF00u)), Voxels, kVoxels,
+         "from byte 0 states 4294967040 bytes of data but holds 48006"},
+        {"stated size wrong in the second member", secondLies, Voxels, kVoxels,
+         "from byte " + std::to_string(firstOfTwo.size()) + " states 7 bytes of data but holds 39006"},
+        {"bytes after the member", GzipMember(df3) + std::string(40, 'x'), Voxels, kVoxels, ""},
+        {"a plain DF3 file named .gz", df3, Voxels, kVoxels, ""},
+        {"a whole member with fewer voxels", GzipMember(df3.substr(0, 6 + 2 * 1000)), Voxels, 1000,
+         "ends after 1000 of 24000 voxels"},
+        {"cut inside the voxels", GzipMember(df3).substr(0, 20000), MissingFilePattern, 0,
+         "truncated gzip stream"},
+        {"a wrong data checksum", wrongChecksum, MissingFilePattern, 0, "incorrect data check"},
+        {"cut inside the first member's header", GzipMember(df3).substr(0, 8), DefaultGrid, 0,
+         "truncated gzip stream (unexpected end of file) before the 6-byte DF3 header ends"},
+        {"cut inside the second member's header",
+         GzipMember(df3.substr(0, 3)) + GzipMember(df3.substr(3)).substr(0, 5), DefaultGrid, 0,
+         "is cut short", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A file of its own per case: what a file was told once is not told again.
+        const std::string path = dir.Path(std::string("v") + std::to_string(&c - cases) + ".df3.gz");
+        ASSERT_TRUE(testutil::WriteFile(path, c.bytes));
+        VolumeFormat_cls format(nullptr, "V");
+        format.mDF3GZBitType.SetInt(VolumeFormat_cls::Gz_Short);
+        testutil::LogCapture log;
+        auto s = DescribeAndRead(path, format);
+        wxLog::FlushActive();
+        if (c.shows == DefaultGrid) {
+            ASSERT_EQ(s->nx, 64);
+            ASSERT_NE(s->data8, nullptr);
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(s->data8[x], DefaultVoxel(x, 64)) << x;
+            EXPECT_EQ(log.Count("default data is shown"), 1);
+        } else {
+            ASSERT_EQ(s->nx, kNx);
+            ASSERT_EQ(s->ny, kNy);
+            ASSERT_EQ(s->nz, kNz);
+            ASSERT_NE(s->data16, nullptr);
+            int64_t wrong = 0;
+            for (int64_t i = 0; i < kVoxels; ++i) {
+                // Every slice of this grid lies below 65: the missing file's pattern is 128 throughout.
+                const int want = c.shows == MissingFilePattern ? 128 << 8
+                                 : i < c.voxelsThere           ? static_cast<int>(value(i))
+                                                               : 0;
+                if (s->data16[i] != want && wrong++ < 3)
+                    ADD_FAILURE() << "voxel " << i << ": " << s->data16[i] << ", not " << want;
+            }
+            EXPECT_EQ(wrong, 0);
+        }
+        int told = 0;
+        for (const std::string& m : log.messages)
+            told += m.find("Read Start") == std::string::npos;
+        EXPECT_EQ(told, c.record.empty() ? 0 : c.records) << (told ? log.messages.back() : std::string());
+        if (!c.record.empty()) {
+            EXPECT_EQ(log.Count(c.record), 1) << (log.messages.empty() ? "" : log.messages[0]);
+        }
     }
 }
 
@@ -636,6 +769,38 @@ TEST_F(SliceStackRead, StatedSizesAreCheckedBeforeDecoding) {
         EXPECT_EQ(s->nx, c.nx);
         for (int z = 0; z < c.odd; ++z)
             EXPECT_EQ(Voxel(*s, kW * ((kH - 1) + kH * z)), Value8(0, 0, z)) << z;
+    }
+}
+
+// A slice path from which no slice file can be named (no slice number, or
+// more number fields than a stack has axes) gives empty slice names. What is
+// told, in the log or to the user, names the path as it was given, never an
+// empty one.
+TEST_F(SliceStackRead, APathThatNamesNoSliceIsToldByThePathGiven) {
+    ASSERT_TRUE(testutil::WriteGreySlice(dir.Path("slice.png"), kW, kH, 8, [](int, int) { return 7; }));
+    for (const char* name : {"slice.png", "t%02d_u%02d_z%02d.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir.Path(name);
+        testutil::UserMessages told;
+        testutil::LogCapture log;
+        seq.FileSequenceDual_cls::SetFileName(path);
+        seq.RescanSlices();
+        ASSERT_EQ(seq.FileSequenceDual_cls::GetFileName(0, 0, wxString()), "");
+        if (VolumeSnap_cls* r = seq.GetSnap(0)) {
+            seq.AssignStepPath(*r, 0, true);
+            VolumeFormat_cls format(nullptr, "V");
+            r->SetPath(format, true);
+            auto copy = format.MakeCopy();
+            EXPECT_FALSE(r->ReadData(copy, 0));
+            EXPECT_FALSE(r->SetPath(format, true)); // described once
+            EXPECT_EQ(log.Count("no slice file can be named from this path"), 1);
+        }
+        wxLog::FlushActive();
+        ASSERT_FALSE(log.messages.empty());
+        for (const std::string& m : log.messages)
+            EXPECT_NE(m.find(path), std::string::npos) << m;
+        for (const auto& message : told.told)
+            EXPECT_NE(message.text.Find(wxString::FromUTF8(path)), wxNOT_FOUND) << message.text;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 
 #include "core/clsfilesequence.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "core/clsusermessage.h"
 #include "param/clstimectrl.h"
@@ -65,7 +66,8 @@ bool ExporterBase_cls::CheckFileFree(const wxString& fileName) {
 }
 
 void ExporterBase_cls::StopOnWriteFailure(const wxString& fileName) {
-    StopWithWarning(wxString::Format(_("Could not write \"%s\".\nThe export is stopped."), fileName));
+    StopWithWarning(
+        wxString::Format(_("Could not write \"%s\".\nThe export is stopped."), RecordText::Path(fileName)));
 }
 
 wxString ExporterBase_cls::ExportFileName(int subFrameIndex) {

@@ -12,6 +12,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -317,7 +318,7 @@ void HeightField_cls::BindHeightImage(const wxString& path, int32_t& w, int32_t&
             // would otherwise just lie flat; a missing one is told on opening.
             mUnreadImage = path;
             wxLogWarning("Height field \"%s\": the image %s cannot be read; the relief is drawn flat.",
-                         GetName(), path);
+                         GetName(), RecordText::Path(path));
         }
         // The relief samples between texels and never past the border.
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -12,6 +12,7 @@
 #include "core/clschoicevalues.h"
 #include "core/clsmatrix44f.h"
 #include "core/clsprogramstate.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "modifier/clsparticletweak.h"
 #include "core/clsdirframe.h"
@@ -185,7 +186,7 @@ void Particle_cls::ExportInsteadOfDraw() {
             const int32_t mode = static_cast<int32_t>(mExportDir.GetInt());
             const bool written = mExportType.GetInt() == 1 ? mCurrent->ExportRaw(fileName, mode)
                                                            : snap->ExportRaw(fileName, mode);
-            if (!written) wxLogError("Particle export: could not write \"%s\".", fileName);
+            if (!written) wxLogError("Particle export: could not write \"%s\".", RecordText::Path(fileName));
         }
     }
     // Output playback advances only once this is set, written or not.

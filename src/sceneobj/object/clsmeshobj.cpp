@@ -12,6 +12,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clschoicevalues.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
@@ -74,7 +75,8 @@ void MeshObj_cls::UpdateMesh() {
         // A file that is not there yet is looked for again at the next call;
         // the log says so once.
         if (path != mMissingPath)
-            wxLogWarning("Mesh file %s not found; it is looked for again at each draw.", path);
+            wxLogWarning("Mesh file %s not found; it is looked for again at each draw.",
+                         RecordText::Path(path));
         mMissingPath = path;
         return;
     }

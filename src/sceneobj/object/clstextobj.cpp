@@ -10,6 +10,7 @@
 
 #include "core/clschoicevalues.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "glsl/clsshaderlibrary.h"
 #include "mygl/clsglextention.h"
@@ -62,7 +63,7 @@ bool TextObj_cls::ChooseText(wxString& text) {
     wxFileName name(path);
     if (name.FileExists() && name.GetSize() > wxULongLong(kMaxFileBytes)) {
         mRefusedPath = path;
-        wxLogWarning("%s is too large to show as a text (above %llu bytes).", path,
+        wxLogWarning("%s is too large to show as a text (above %llu bytes).", RecordText::Path(path),
                      static_cast<unsigned long long>(kMaxFileBytes));
         return false;
     }
@@ -73,7 +74,7 @@ bool TextObj_cls::ChooseText(wxString& text) {
     if (length > 0) --length;
     if (std::memchr(bytes.get(), 0, static_cast<size_t>(length))) {
         mRefusedPath = path;
-        wxLogWarning("%s is not a text file; the text object shows nothing.", path);
+        wxLogWarning("%s is not a text file; the text object shows nothing.", RecordText::Path(path));
         return false;
     }
     wxString raw(bytes.get(), wxConvLibc, static_cast<size_t>(length));

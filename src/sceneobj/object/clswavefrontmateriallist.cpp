@@ -9,6 +9,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/object/clswavefronttext.h"
 
@@ -25,13 +26,13 @@ void WavefrontMaterialList::LoadMtl(const wxString& objFolder, const wxString& f
     wxString libFolder = wxFileName(path).GetPath();
     folder = libFolder + wxFILE_SEP_PATH;
     if (!wxFileExists(path)) {
-        wxLogWarning("Wavefront: material library not found: %s", path);
+        wxLogWarning("Wavefront: material library not found: %s", RecordText::Path(path));
         return;
     }
     int32_t length = 0;
     std::unique_ptr<char[]> bytes = ReadBinaryFile(path, length);
     if (!bytes || length < 0) {
-        wxLogWarning("Wavefront: material library cannot be read: %s", path);
+        wxLogWarning("Wavefront: material library cannot be read: %s", RecordText::Path(path));
         return;
     }
     const char* cursor = bytes.get();
@@ -45,7 +46,8 @@ void WavefrontMaterialList::LoadMtl(const wxString& objFolder, const wxString& f
         // A section without a name would look like the default material.
         if (items.back().name.empty()) ++bad;
     }
-    if (bad > 0) wxLogWarning("Wavefront: %d unreadable lines in material library %s", bad, path);
+    if (bad > 0)
+        wxLogWarning("Wavefront: %d unreadable lines in material library %s", bad, RecordText::Path(path));
 }
 
 void WavefrontMaterialList::AddDefault() {

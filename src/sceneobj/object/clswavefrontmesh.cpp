@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 #include "sceneobj/object/clswavefronttext.h"
@@ -505,9 +506,10 @@ bool WavefrontMesh::LoadObj(const wxString& file, int axisOrder, bool useEmissio
     if (!bytes || length < 0) {
         ClearData();
         if (why == Platform::FileRefusal::NotRefused)
-            wxLogWarning("Wavefront: cannot read %s", file);
+            wxLogWarning("Wavefront: cannot read %s", RecordText::Path(file));
         else
-            wxLogWarning("Wavefront: cannot read %s: %s", file, Platform::DescribeFileRefusal(why));
+            wxLogWarning("Wavefront: cannot read %s: %s", RecordText::Path(file),
+                         Platform::DescribeFileRefusal(why));
         return false;
     }
     const bool ok = LoadObjText(std::string_view(bytes.get(), static_cast<size_t>(length)),

@@ -9,6 +9,7 @@
 
 #include <wx/log.h>
 
+#include "core/clsrecordtext.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
@@ -179,7 +180,7 @@ void ThreadParticleAsciiRead::ReadBody() {
     if (mShortLines > 0)
         wxLogWarning(
             "Particle file %s: %lld lines hold fewer values than the format lists; missing values read 0",
-            path, static_cast<long long>(mShortLines));
+            RecordText::Path(path), static_cast<long long>(mShortLines));
     FinishBody();
 }
 
@@ -414,5 +415,5 @@ void ThreadParticleAsciiRead::ReadVertical(ReadFileStream_cls& in) {
     }
     if (ended)
         wxLogWarning("Particle file %s ended inside its field blocks; the rest keeps its initial values",
-                     path);
+                     RecordText::Path(path));
 }

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
+#include "core/clsrecordtext.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesnap.h"
@@ -30,13 +31,14 @@ void ParticleReadBase_cls::StoreCount() {
 
 void ParticleReadBase_cls::LowerCount(int32_t readCount, const char* what) {
     if (readCount >= count) return;
-    wxLogWarning("Particle file %s ended early (%s): %d of %d particles read", path, what, readCount, count);
+    wxLogWarning("Particle file %s ended early (%s): %d of %d particles read", RecordText::Path(path), what,
+                 readCount, count);
     count = readCount < 0 ? 0 : readCount;
     StoreCount();
 }
 
 void ParticleReadBase_cls::FailToDefault(const wxString& reason) {
-    wxLogWarning("%s: %s; default data is shown", reason, path);
+    wxLogWarning("%s: %s; default data is shown", reason, RecordText::Path(path));
     // Later reads of this path go straight to the default data.
     snap->fileValid = 0;
     snap->FillDefaultData();
@@ -221,8 +223,17 @@ bool ParticleReadBase_cls::IdsNeedSort() const {
 bool ParticleReadBase_cls::OpenForBody(ReadFileStream_cls& in, ReadFileStream_cls::Content content) {
     const ReadFileStream_cls::OpenResult r = in.Open(path, true, content);
     if (r == ReadFileStream_cls::Open_Ok) return true;
-    if (r != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
-    FailToDefault("Particle file cannot be read");
+    if (r == ReadFileStream_cls::Open_Refused) {
+        // Refused for the size of its data (told): the step holds nothing,
+        // not default data that would pass for the file's.
+        count = 0;
+        StoreCount();
+        snap->fileValid = 0;
+        snap->refusedAtRead = 1;
+    } else {
+        if (!ReadFileStream_cls::IsTold(r)) std::fputs("Read Header Fails!!\n", stdout);
+        FailToDefault("Particle file cannot be read");
+    }
     format.reset();
     return false;
 }

@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 
 namespace {
 constexpr size_t kLineChunk = 4u << 20;
@@ -44,9 +45,11 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
         mFile = nullptr;
         // The only copy of the data: the loader's buffer is kept as it is.
         uint64_t length = 0;
-        if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text))) {
+        bool refused = false;
+        if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text), nullptr,
+                            &refused)) {
             mMemory.reset();
-            return Open_GzipFailed;
+            return refused ? Open_Refused : Open_GzipFailed;
         }
         mMemSize = length ? static_cast<size_t>(length - 1) : 0; // the loader's terminating zero
         mInMemory = true;
@@ -159,7 +162,7 @@ bool ReadFileStream_cls::FillLineBuffer() {
         if (mLineEnd > kDataLineBytes) {
             wxLogWarning("Cannot read %s: a line is longer than %llu MiB; the file is damaged or of another "
                          "kind",
-                         mPath, static_cast<unsigned long long>(kDataLineBytes >> 20));
+                         RecordText::Path(mPath), static_cast<unsigned long long>(kDataLineBytes >> 20));
             mLineTooLong = true;
             mLineEof = true;
             mLineBegin = mLineEnd = 0;

@@ -6,6 +6,7 @@
 #include <wx/log.h>
 #include <wx/stopwatch.h>
 
+#include "core/clsrecordtext.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clsreadnotice.h"
 
@@ -21,11 +22,13 @@ void ReadThreadBase_cls::RunBody() {
     try {
         ReadBody();
     } catch (const std::bad_alloc&) {
-        wxLogWarning("%s: not enough memory to read the file; the step is left incomplete", path);
+        wxLogWarning("%s: not enough memory to read the file; the step is left incomplete",
+                     RecordText::Path(path));
     } catch (const std::exception& e) {
-        wxLogWarning("%s: the read failed (%s); the step is left incomplete", path, e.what());
+        wxLogWarning("%s: the read failed (%s); the step is left incomplete", RecordText::Path(path),
+                     e.what());
     } catch (...) {
-        wxLogWarning("%s: the read failed; the step is left incomplete", path);
+        wxLogWarning("%s: the read failed; the step is left incomplete", RecordText::Path(path));
     }
 }
 
@@ -59,7 +62,7 @@ wxThread::ExitCode ReadThreadBase_cls::Entry() {
     RunBody();
     // Logged before the record is handed back: whoever sees it loaded also
     // sees everything this thread did, the log's own locks included.
-    wxLogMessage("ReadLog :: %s::%ldms", path, static_cast<long>(watch.Time()));
+    wxLogMessage("ReadLog :: %s::%ldms", RecordText::Path(path), static_cast<long>(watch.Time()));
     if (sequence) sequence->readsInFlight.fetch_sub(1);
     // From here on the record and the sequence belong to the main thread again.
     loadedFlag->store(1, std::memory_order_release);

@@ -10,6 +10,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
+#include "core/clsrecordtext.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 
@@ -85,7 +86,7 @@ void ThreadDF3Read::ReadVolume() {
         GzipFileReader in;
         bool missing = false;
         if (!in.Open(path, &missing)) {
-            if (missing) wxLogWarning("Volume file cannot be opened: %s", path);
+            if (missing) wxLogWarning("Volume file cannot be opened: %s", RecordText::Path(path));
             VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
             return;
         }
@@ -100,14 +101,14 @@ void ThreadDF3Read::ReadVolume() {
         ReadFileStream_cls in;
         const ReadFileStream_cls::OpenResult r = in.Open(path, true);
         if (r != ReadFileStream_cls::Open_Ok) {
-            wxLogWarning("Volume file cannot be opened: %s", path);
+            wxLogWarning("Volume file cannot be opened: %s", RecordText::Path(path));
             VolumeSnap_cls::FillMissingFile(data8, data16, nx, ny, nz);
             return;
         }
         if (in.Seek(6)) voxelsRead = ReadVoxels(in, n, is16, floatSource, data8, data16);
     }
     if (voxelsRead < n) {
-        wxLogWarning("Volume file %s ends after %lld of %lld voxels; the rest are 0", path,
+        wxLogWarning("Volume file %s ends after %lld of %lld voxels; the rest are 0", RecordText::Path(path),
                      static_cast<long long>(voxelsRead), static_cast<long long>(n));
         // memset: the rest of a short file may be a thousand million voxels.
         const size_t rest = static_cast<size_t>(n - voxelsRead);

@@ -8,6 +8,7 @@
 
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
+#include "core/clsrecordtext.h"
 #include "filter/clspngfile.h"
 #include "filter/clsstatedimagesize.h"
 #include "simdata/clsvolumesnap.h"
@@ -56,24 +57,26 @@ void ThreadImgSeqRead::ReadSlices() {
         // that states a huge size would otherwise be unpacked only to be refused.
         int64_t statedW = 0, statedH = 0;
         if (ReadStatedSlice(name, statedW, statedH) && (statedW != nx || statedH != ny)) {
-            wxLogWarning("Volume slice %s is %lld x %lld, not %d x %d; slices from %d on are not read", name,
-                         static_cast<long long>(statedW), static_cast<long long>(statedH), nx, ny, z);
+            wxLogWarning("Volume slice %s is %lld x %lld, not %d x %d; slices from %d on are not read",
+                         RecordText::Path(name), static_cast<long long>(statedW),
+                         static_cast<long long>(statedH), nx, ny, z);
             return;
         }
         wxImage high, low;
         if (!LoadSlice(name, high, low)) {
-            wxLogWarning("Volume slice %s cannot be read; slices from %d on are not read", name, z);
+            wxLogWarning("Volume slice %s cannot be read; slices from %d on are not read",
+                         RecordText::Path(name), z);
             return;
         }
         if (high.GetWidth() != nx || high.GetHeight() != ny) {
-            wxLogWarning("Volume slice %s is %d x %d, not %d x %d; slices from %d on are not read", name,
-                         high.GetWidth(), high.GetHeight(), nx, ny, z);
+            wxLogWarning("Volume slice %s is %d x %d, not %d x %d; slices from %d on are not read",
+                         RecordText::Path(name), high.GetWidth(), high.GetHeight(), nx, ny, z);
             return;
         }
         const bool slice16 = low.IsOk();
         if (slice16 != (data16 != nullptr) || (!slice16 && !data8)) {
             wxLogWarning("Volume slice %s is %d-bit, unlike the first slice; slices from %d on are not read",
-                         name, slice16 ? 16 : 8, z);
+                         RecordText::Path(name), slice16 ? 16 : 8, z);
             return;
         }
         const unsigned char* a = high.GetData();

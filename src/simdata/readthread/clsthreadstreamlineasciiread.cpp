@@ -10,6 +10,7 @@
 #include <wx/log.h>
 
 #include "core/clsconflistcontainer.h"
+#include "core/clsrecordtext.h"
 #include "simdata/clsstreamlinesnap.h"
 #include "simdata/readthread/clsreadfilestream.h"
 #include "simdata/readthread/clstextnumber.h"
@@ -112,7 +113,7 @@ void ThreadStreamlineAsciiRead::ReadBody() {
     int64_t malformedLines = 0;
     int64_t firstMalformed = 0;
     if (opened != ReadFileStream_cls::Open_Ok) {
-        if (opened != ReadFileStream_cls::Open_GzipFailed) std::fputs("Read Header Fails!!\n", stdout);
+        if (!ReadFileStream_cls::IsTold(opened)) std::fputs("Read Header Fails!!\n", stdout);
     } else if (version == 0 || version == 1) {
         const bool withValue = version == 1;
         // Each line's vertex takes the index column as it stands; the
@@ -199,19 +200,21 @@ void ThreadStreamlineAsciiRead::ReadBody() {
             }
         }
     } else {
-        wxLogWarning("Streamline file %s: format version %lld is not known; no line is read", path, version);
+        wxLogWarning("Streamline file %s: format version %lld is not known; no line is read",
+                     RecordText::Path(path), version);
     }
 
     if (malformedLines > 0)
         wxLogWarning("Streamline file %s: %lld lines hold values that are not numbers (first: line %lld); "
                      "they read as 0",
-                     path, static_cast<long long>(malformedLines), static_cast<long long>(firstMalformed));
+                     RecordText::Path(path), static_cast<long long>(malformedLines),
+                     static_cast<long long>(firstMalformed));
     if (done < last) {
         if (opened == ReadFileStream_cls::Open_Ok && (version == 0 || version == 1))
             wxLogWarning(
                 "Streamline file %s ends after %lld of %lld lines (it changed since it was counted); "
                 "the rest repeat the last vertex",
-                path, static_cast<long long>(done), static_cast<long long>(last));
+                RecordText::Path(path), static_cast<long long>(done), static_cast<long long>(last));
         // Nothing is left unwritten: the missing vertices repeat the last one
         // read, or lie at the origin when none was.
         for (int64_t i = done + 1; i <= last; ++i) {

@@ -1,0 +1,15 @@
+#pragma once
+// How texts that come from outside the program (file paths above all) are
+// put into log records.
+#include <wx/string.h>
+
+namespace RecordText {
+
+// A path as a record tells it. Control characters, line and paragraph
+// separators and the characters that change the direction of the text around
+// them are written as escapes ("\n", "\x1B", "\u202E"), so a file name can
+// neither break a record into lines nor make it read otherwise than it was
+// written. Everything else, other scripts included, stays as it is.
+wxString Path(const wxString& path);
+
+} // namespace RecordText
