@@ -63,10 +63,9 @@ public:
         if (mCapacity - mSize < n) {
             size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
             mAccountRefused = false;
-            if (!mCharged) {
-            } else if (force) {
+            if (mCharged && force) {
                 mCharge.AddAnyway(static_cast<int64_t>(cap));
-            } else if (!mCharge.Add(static_cast<int64_t>(cap))) {
+            } else if (mCharged && !mCharge.Add(static_cast<int64_t>(cap))) {
                 mRefused = static_cast<int64_t>(cap);
                 mAccountRefused = true;
                 return nullptr;
