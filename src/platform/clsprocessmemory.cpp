@@ -1,13 +1,18 @@
 #include "platform/clsprocessmemory.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
-#include <cstdio>
 #include <mutex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include <wx/string.h>
+
+#include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
 namespace Platform {
@@ -19,13 +24,17 @@ namespace {
 std::string ReadSmallFile(const std::string& path) {
     constexpr size_t kMost = 4u << 20;
     std::string text;
-    FILE* f = std::fopen(path.c_str(), "rbe");
-    if (!f) return text;
+    FileRefusal refusal = FileRefusal::NotRefused;
+    const int fd = OpenRegularFileForReading(wxString::FromUTF8(path), refusal);
+    if (fd < 0) return text;
     char piece[4096];
-    size_t got = 0;
-    while (text.size() < kMost && (got = std::fread(piece, 1, sizeof piece, f)) > 0)
-        text.append(piece, got);
-    std::fclose(f);
+    while (text.size() < kMost) {
+        const ssize_t got = ::read(fd, piece, sizeof piece);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        text.append(piece, static_cast<size_t>(got));
+    }
+    ::close(fd);
     return text;
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wx/filefn.h>
 #include <wx/filename.h>
 
 #include "app/clspreference.h"

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
 #include "core/clsmemoryaccount.h"
