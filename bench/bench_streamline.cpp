@@ -5,6 +5,11 @@
 // filter and a transparency-by-value entry on, beside a plain linear
 // interpolation loop over the same arrays. A paused frame is also measured:
 // it neither rebuilds nor uploads. The program prints each ratio.
+//
+// The four steps it holds and the gzip file read whole need more than the
+// default memory limit: the program sets the limit it needs, and a refused
+// read fails its benchmark with the refusal's record instead of measuring a
+// read that did nothing.
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -21,6 +26,7 @@
 #include "benchinflate.h"
 #include "benchratio.h"
 #include "core/clsconflistcontainer.h"
+#include "core/clsmemoryaccount.h"
 #include "modifier/clsstreamfiltering.h"
 #include "modifier/clsstreamsetalpha.h"
 #include "param/clsattributesnapshot.h"
@@ -34,6 +40,44 @@
 namespace {
 
 constexpr int32_t kVertices = 10000000;
+
+// Keeps the warnings and errors the reads log (a refusal among them); the
+// rest of the log is dropped.
+class Refusals : public wxLog {
+public:
+    // The first record since the last call, or "" when there was none.
+    std::string Take() {
+        wxLog::FlushActive();
+        std::string first = mRecords.empty() ? std::string() : mRecords.front();
+        mRecords.clear();
+        return first;
+    }
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& msg, const wxLogRecordInfo&) override {
+        if (level <= wxLOG_Warning) mRecords.push_back(msg.utf8_string());
+    }
+
+private:
+    std::vector<std::string> mRecords;
+};
+Refusals* gRefusals = nullptr;
+
+// Makes a log target the active one while it lives.
+struct ActiveLog {
+    explicit ActiveLog(wxLog* log) { delete wxLog::SetActiveTarget(log); }
+    ~ActiveLog() { wxLog::SetActiveTarget(nullptr); }
+    ActiveLog(const ActiveLog&) = delete;
+    ActiveLog& operator=(const ActiveLog&) = delete;
+};
+
+// What the steps and reads of this program hold at once: four steps of the
+// file's vertices, and a gzip file read whole (its compressed bytes and the
+// text they unfold to), with room to spare.
+int64_t NeededBytes(size_t textBytes, size_t gzipBytes) {
+    const int64_t step = int64_t(kVertices + 2) * StreamlineSnap_cls::kBytesPerVertex;
+    return 4 * step + int64_t(textBytes) + int64_t(gzipBytes) + (int64_t(64) << 20);
+}
 
 std::string gDir, gTextPath, gGzipPath;
 std::string gText;
@@ -84,6 +128,15 @@ void Read(StreamlineSnap_cls& s) {
     s.ReadData(copy, false);
 }
 
+// Why the last read of the step did not give the whole file ("" when it
+// did): a record it logged (a refusal), or its lines missing.
+std::string ReadFailure(const StreamlineSnap_cls& s) {
+    const std::string record = gRefusals->Take();
+    if (!record.empty()) return record;
+    if (s.vertexCount != kVertices + 2 || s.lineIndex[kVertices] != 9999) return "the reader lost lines";
+    return std::string();
+}
+
 void BM_FromCharsBaseline(benchmark::State& state) {
     for (auto _ : state) {
         FILE* f = std::fopen(gTextPath.c_str(), "rb");
@@ -105,18 +158,26 @@ void BM_FromCharsBaseline(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
 }
 
-void BM_TextReader(benchmark::State& state) {
-    for (auto _ : state)
-        Read(*gSnapText);
-    if (gSnapText->lineIndex[kVertices] != 9999) state.SkipWithError("text reader lost lines");
+// Every repetition checks its read: one that was refused or lost lines
+// fails the benchmark, saying why.
+void ReadRepeatedly(benchmark::State& state, StreamlineSnap_cls& snap) {
+    for (auto _ : state) {
+        Read(snap);
+        const std::string failure = ReadFailure(snap);
+        if (!failure.empty()) {
+            state.SkipWithError(failure.c_str());
+            break;
+        }
+    }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
 }
 
+void BM_TextReader(benchmark::State& state) {
+    ReadRepeatedly(state, *gSnapText);
+}
+
 void BM_GzipReader(benchmark::State& state) {
-    for (auto _ : state)
-        Read(*gSnapGzip);
-    if (gSnapGzip->lineIndex[kVertices] != 9999) state.SkipWithError("gzip reader lost lines");
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(gText.size()));
+    ReadRepeatedly(state, *gSnapGzip);
 }
 
 std::unique_ptr<ObjectStateCopy_cls> Processors() {
@@ -191,9 +252,15 @@ BENCHMARK(BM_PausedFrame)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     wxInitializer init;
-    wxLog::EnableLogging(false);
+    Refusals refusals;
+    gRefusals = &refusals;
+    const ActiveLog log(&refusals);
+    wxLog::SetLogLevel(wxLOG_Warning);
     benchmark::Initialize(&argc, argv);
     MakeFiles();
+    MemoryAccount::SetLimitForTesting(
+        NeededBytes(gText.size(), static_cast<size_t>(wxFileName::GetSize(gGzipPath).GetValue())));
+    std::printf("memory limit for this run: %lld MB\n", static_cast<long long>(MemoryAccount::LimitMB()));
     gTextBuffer.reset(new char[gText.size()]);
     std::memset(gTextBuffer.get(), 0, gText.size());
     gSnapText = Prepared(gTextPath);
@@ -206,6 +273,16 @@ int main(int argc, char** argv) {
     Read(*gA);
     gB = Prepared(gTextPath);
     Read(*gB);
+    // The steps the benchmarks read and blend are whole, or nothing is
+    // measured.
+    for (const StreamlineSnap_cls* s : {gSnapText.get(), gA.get(), gB.get()}) {
+        const std::string failure = ReadFailure(*s);
+        if (!failure.empty()) {
+            std::fprintf(stderr, "bench_streamline: a step could not be read: %s\n", failure.c_str());
+            wxFileName::Rmdir(gDir, wxPATH_RMDIR_RECURSIVE);
+            return 1;
+        }
+    }
     for (int64_t i = 0; i < 3 * int64_t(gB->vertexCount); ++i)
         gB->xyz[i] += 1.0f;
     benchratio::RatioReporter reporter;

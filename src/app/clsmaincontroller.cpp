@@ -285,6 +285,10 @@ void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<Proje
     // frame: going on with another document would write that one's frames
     // over the run's images.
     EndOutputRun();
+    // The old scene's data go before a line of the new project is replayed,
+    // so the new project's steps find the room of the memory account the old
+    // ones held. Its text was read before, outside the account: an open that
+    // fails has changed nothing.
     REQUIRE_GLOBAL(gSceneObjCtrl).Clear();
     REQUIRE_GLOBAL(gTextDataCtrl).Clear();
     REQUIRE_GLOBAL(gFilterCtrl).Clear();

@@ -49,21 +49,26 @@ FilePtr OpenBinary(const wxString& path) {
 }
 
 // The bytes read so far in one allocation that grows by doubling, with room
-// for the trailing zero the callers expect. Each allocation is charged to
-// the program's memory account before it is made (while the bytes move to a
-// larger one, both are charged); a refusal allocates nothing.
+// for the trailing zero the callers expect. The buffer of a data file charges
+// each allocation to the program's memory account before it is made (while
+// the bytes move to a larger one, both are charged); a refusal allocates
+// nothing. The buffer of one of the program's own files is not charged.
 class ByteBuffer {
 public:
+    explicit ByteBuffer(bool chargedAsData) : mCharged(chargedAsData) {}
     // Free room of at least n bytes after the data; null when the account
-    // refused it (RefusedBytes tells how much was asked for). force takes
-    // the room whatever the account says.
+    // refused it or the system had no memory for it (RefusedBytes tells how
+    // much was asked for, AccountRefused which of the two). force takes the
+    // room whatever the account says.
     char* Room(size_t n, bool force = false) {
         if (mCapacity - mSize < n) {
             size_t cap = std::max<size_t>(std::min(mCapacity * 2, mCeiling), mSize + n);
-            if (force) {
+            mAccountRefused = false;
+            if (mCharged && force) {
                 mCharge.AddAnyway(static_cast<int64_t>(cap));
-            } else if (!mCharge.Add(static_cast<int64_t>(cap))) {
+            } else if (mCharged && !mCharge.Add(static_cast<int64_t>(cap))) {
                 mRefused = static_cast<int64_t>(cap);
+                mAccountRefused = true;
                 return nullptr;
             }
             std::unique_ptr<char[]> grown(force ? new char[cap] : new (std::nothrow) char[cap]);
@@ -89,6 +94,8 @@ public:
     size_t Size() const { return mSize; }
     const char* Data() const { return mData.get(); }
     int64_t RefusedBytes() const { return mRefused; }
+    bool AccountRefused() const { return mAccountRefused; }
+    bool Charged() const { return mCharged; }
     // Lets the memory go: nothing read is kept.
     void Clear() {
         mData.reset();
@@ -116,6 +123,8 @@ private:
     size_t mCapacity = 0;
     size_t mCeiling = SIZE_MAX;
     int64_t mRefused = 0;
+    bool mAccountRefused = false;
+    const bool mCharged;
     MemoryAccount::Charge mCharge;
 };
 
@@ -177,6 +186,17 @@ void LogRefused(const wxString& path, int64_t bytes) {
                  MemoryAccount::RefusalText("reading it", bytes));
 }
 
+// Why a buffer had no room: the account refused it, or the system had no
+// memory for it.
+void LogNoRoom(const wxString& path, const ByteBuffer& buf) {
+    if (buf.AccountRefused()) {
+        LogRefused(path, buf.RefusedBytes());
+        return;
+    }
+    wxLogWarning("Cannot read %s: the system has no memory for the %lld MB reading it needs", path,
+                 static_cast<long long>((buf.RefusedBytes() + 1048575) / 1048576));
+}
+
 void LogLineTooLong(const wxString& path, const TextLoadLimits& limits) {
     wxLogWarning("Cannot read %s: a line is longer than %s; the file is damaged or of another kind",
                  RecordText::Path(path), SizeText(limits.maxLineBytes));
@@ -207,7 +227,7 @@ bool ReadPlain(const wxString& path, const TextLoadLimits& limits, ByteBuffer& b
     const size_t want = static_cast<size_t>(len);
     char* dst = buf.Room(want + 1);
     if (!dst) {
-        LogRefused(path, buf.RefusedBytes());
+        LogNoRoom(path, buf);
         return false;
     }
     size_t got = want ? std::fread(dst, 1, want, f.get()) : 0;
@@ -239,7 +259,8 @@ WholeGzip ReadGzipWhole(int fd, const wxString& path, const TextLoadLimits& limi
     // Deflate grows incompressible data by a few bytes per 16 KiB block: a
     // file this much larger than the limit cannot unfold to within it.
     GzipWholeFile file;
-    if (!file.Load(fd, limits.maxBytes + limits.maxBytes / 256 + 4096)) return WholeGzip::NotTaken;
+    if (!file.Load(fd, limits.maxBytes + limits.maxBytes / 256 + 4096, buf.Charged()))
+        return WholeGzip::NotTaken;
     // The stated size is the true one modulo 2^32; a larger true size fails
     // the inflater's size check and takes the streaming read.
     const uint64_t stated = file.StatedSize();
@@ -278,7 +299,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
         for (long long n = 0; n < maxChunks; ++n) {
             char* dst = buf.Room(chunk);
             if (!dst) {
-                LogRefused(path, buf.RefusedBytes());
+                LogNoRoom(path, buf);
                 return false;
             }
             const int64_t got = in.Read(dst, static_cast<int64_t>(chunk));
@@ -313,7 +334,9 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
         GzipStream in(again, path);
         std::unique_ptr<char[]> piece(new char[chunk]);
         LineLengthGuard lines(limits.maxLineBytes);
-        const int64_t room = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
+        // Only data are held to the account's room.
+        const int64_t room =
+            buf.Charged() ? MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes() : INT64_MAX;
         for (;;) {
             const int64_t got = in.Read(piece.get(), static_cast<int64_t>(chunk));
             if (in.Broken()) {
@@ -347,7 +370,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
     char* dst = buf.Room(static_cast<size_t>(total) + 1);
     if (!dst) {
         ::close(fd);
-        LogRefused(path, buf.RefusedBytes());
+        LogNoRoom(path, buf);
         return false;
     }
     // Measured already: this pass tells nothing again.
@@ -363,7 +386,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
 
 bool LoadBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
                 const TextLoadLimits& limits, MemoryAccount::Charge* held) {
-    ByteBuffer buf;
+    ByteBuffer buf(limits.chargedAsData);
     const bool ok = IsGzipName(path) ? ReadGzip(path, 8192, -1, limits, buf) : ReadPlain(path, limits, buf);
     if (!ok) return false;
     out = buf.Finish(length, held);
@@ -405,28 +428,32 @@ TextLoadLimits DataFileLimits(bool text) {
     const uint64_t memory = static_cast<uint64_t>(MemoryAccount::LimitBytes());
     TextLoadLimits limits{std::min(memory, kMaxFileLoadBytes), text ? kDataLineBytes : kNoLineLimit};
     limits.memoryBound = memory <= kMaxFileLoadBytes;
+    limits.chargedAsData = true;
     return limits;
 }
 
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit) {
-    ByteBuffer buf;
+    const TextLoadLimits limits = DataFileLimits(true);
+    ByteBuffer buf(limits.chargedAsData);
     long long maxChunks = chunkLimit >= 0 ? static_cast<long long>(chunkLimit) + 1 : -1;
-    if (!ReadGzip(path, 524288, maxChunks, DataFileLimits(true), buf)) return false;
+    if (!ReadGzip(path, 524288, maxChunks, limits, buf)) return false;
     // The text is the copy kept: the buffer goes before the copy is charged.
     return ToText(out, path, buf, nullptr);
 }
 
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length) {
-    ByteBuffer buf;
-    if (!ReadGzip(path, 8192, -1, DataFileLimits(false), buf)) return false;
+    const TextLoadLimits limits = DataFileLimits(false);
+    ByteBuffer buf(limits.chargedAsData);
+    if (!ReadGzip(path, 8192, -1, limits, buf)) return false;
     out = buf.Finish(length, nullptr);
     return true;
 }
 
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit) {
     if (IsGzipName(path)) return LoadGzipTextFile(out, path, chunkLimit);
-    ByteBuffer buf;
-    if (!ReadPlain(path, DataFileLimits(true), buf)) return false;
+    const TextLoadLimits limits = DataFileLimits(true);
+    ByteBuffer buf(limits.chargedAsData);
+    if (!ReadPlain(path, limits, buf)) return false;
     return ToText(out, path, buf, nullptr);
 }
 
@@ -448,7 +475,7 @@ bool ReadTextFile(wxString path, wxString& out, bool relative) {
         path = Platform::JoinPath(AppHooks::GetResourceDir(), path);
     }
     // A missing file is the caller's to report.
-    ByteBuffer buf;
+    ByteBuffer buf(kProjectTextLimits.chargedAsData);
     if (!ReadPlain(path, kProjectTextLimits, buf)) return false;
     const char* data = buf.Data();
     size_t size = buf.Size();
@@ -475,30 +502,19 @@ bool ReadTextFile(wxString path, wxString& out, bool relative) {
 }
 
 std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length) {
-    FilePtr f = OpenBinary(path);
-    if (!f) return nullptr;
-    if (fseeko(f.get(), 0, SEEK_END) != 0) return nullptr;
-    off_t len = ftello(f.get());
-    if (len < 0 || len > 0x7ffffffeLL) {
-        wxLogWarning("Cannot read %s: file too large", RecordText::Path(path));
-        return nullptr;
+    TextLoadLimits limits = DataFileLimits(false);
+    // Its length is told in 32 bits.
+    constexpr uint64_t kMaxLength = 0x7ffffffe;
+    if (limits.maxBytes > kMaxLength) {
+        limits.maxBytes = kMaxLength;
+        limits.memoryBound = false;
     }
-    fseeko(f.get(), 0, SEEK_SET);
-    // Charged while it is filled; the caller holds what it keeps.
-    MemoryAccount::Charge charge;
-    if (!charge.Add(static_cast<int64_t>(len) + 1)) {
-        LogRefused(path, static_cast<int64_t>(len) + 1);
-        return nullptr;
-    }
-    std::unique_ptr<char[]> buf(new char[static_cast<size_t>(len) + 1]);
-    size_t got = len ? std::fread(buf.get(), 1, static_cast<size_t>(len), f.get()) : 0;
-    if (got != static_cast<size_t>(len)) {
-        wxLogWarning("Cannot read %s: short read", RecordText::Path(path));
-        return nullptr;
-    }
-    buf[static_cast<size_t>(len)] = 0;
-    length = static_cast<int32_t>(len);
-    return buf;
+    ByteBuffer buf(limits.chargedAsData);
+    if (!ReadPlain(path, limits, buf)) return nullptr;
+    uint64_t withZero = 0;
+    std::unique_ptr<char[]> bytes = buf.Finish(withZero, nullptr);
+    length = static_cast<int32_t>(withZero - 1);
+    return bytes;
 }
 
 namespace {

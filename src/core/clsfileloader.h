@@ -18,15 +18,23 @@
 // Decompressed data beyond this is refused (a gzip bomb or an absurd file).
 constexpr uint64_t kMaxFileLoadBytes = 8ULL << 30;
 
-// Bounds of a text that is read whole and then line by line.
+// Bounds of a text that is read whole and then line by line, and whether it is
+// data.
 struct TextLoadLimits {
     uint64_t maxBytes;     // decompressed size
     uint64_t maxLineBytes; // one line without its line feed
     // maxBytes is the program's memory limit: a refusal names it.
     bool memoryBound = false;
+    // The file is data (a step, a mesh): every buffer being filled is asked
+    // of the memory account before it is made, and a load the account has no
+    // room for is refused with a log record naming the limit. The program's
+    // own files (projects, layouts, configure and recent lists, shortcut
+    // templates, scripts, GL code) are never charged, so that data filling
+    // the account can never keep the user from opening, saving and closing.
+    bool chargedAsData = false;
 };
-// Project, configure and layout texts: far beyond any real project, far below
-// what a compressed file of a few kilobytes can unfold to.
+// Project, configure, layout and script texts: far beyond any real project,
+// far below what a compressed file of a few kilobytes can unfold to.
 constexpr TextLoadLimits kProjectTextLimits{256ULL << 20, 16ULL << 20};
 // The recent-files list: ten paths, none longer than a path can be.
 constexpr TextLoadLimits kRecentListLimits{64ULL << 10, 4096};
@@ -34,25 +42,30 @@ constexpr TextLoadLimits kRecentListLimits{64ULL << 10, 4096};
 constexpr uint64_t kDataLineBytes = kProjectTextLimits.maxLineBytes;
 // What a data file read whole may unfold to: the program's memory limit
 // ("MemoryLimitMB=", as the memory account holds it), never beyond
-// kMaxFileLoadBytes; texts also have the line limit.
+// kMaxFileLoadBytes; texts also have the line limit. Charged as data.
 TextLoadLimits DataFileLimits(bool text);
 
-// Data files, within DataFileLimits (texts with, buffers without the line limit).
-// Every buffer being filled is charged to the memory account before it is
-// made, and a load the account has no room for is refused with a log record
-// naming the limit. The charge of the buffer returned ends on return unless
-// `held` takes it over, to be held as long as the buffer.
+// Data files, within DataFileLimits (texts with, buffers without the line
+// limit), charged as data. The charge of the buffer returned ends on return
+// unless `held` takes it over, to be held as long as the buffer.
 bool LoadTextFile(std::string& out, wxString path, int chunkLimit = -1);
 bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& length,
                     MemoryAccount::Charge* held = nullptr);
-// As LoadFileBuffer, refusing with a log record a text beyond the limits; the
-// buffer is the only copy of the bytes. `refused`, when given, tells of a
-// failed load whether it was refused for the size of its data (the limits or
-// the memory account) rather than for a file that cannot be read.
+// As LoadFileBuffer, refusing with a log record a text beyond the limits,
+// which also say whether it is charged as data; the buffer is the only copy
+// of the bytes. `refused`, when given, tells of a failed load whether it was
+// refused for the size of its data (the limits or the memory account) rather
+// than for a file that cannot be read.
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
                     const TextLoadLimits& limits, MemoryAccount::Charge* held = nullptr,
                     bool* refused = nullptr);
+// A text of the program's own (shader stages, GL code, volume program code),
+// within kProjectTextLimits and never charged; relative: taken against the
+// folder of the program's resources.
 bool ReadTextFile(wxString path, wxString& out, bool relative);
+// A whole plain data file (a mesh or its material library), charged as data
+// while it is filled; a file the account has no room for is refused with a
+// log record naming the limit.
 std::unique_ptr<char[]> ReadBinaryFile(wxString path, int32_t& length);
 bool LoadGzipTextFile(std::string& out, const wxString& path, int chunkLimit);
 bool LoadGzipFileBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length);

@@ -19,7 +19,7 @@
 #include "platform/clsfileaccess.h"
 #include "platform/clsplatform.h"
 
-bool GzipWholeFile::Load(int fd, uint64_t maxCompressed) {
+bool GzipWholeFile::Load(int fd, uint64_t maxCompressed, bool chargedAsData) {
     mBytes.reset();
     mSize = 0;
     mCharge.Reset();
@@ -27,8 +27,7 @@ bool GzipWholeFile::Load(int fd, uint64_t maxCompressed) {
     if (size < 18 || ::lseek(fd, 0, SEEK_SET) != 0 || static_cast<uint64_t>(size) > maxCompressed)
         return false;
     const size_t n = static_cast<size_t>(size);
-    mCharge.Reset();
-    if (!mCharge.Add(static_cast<int64_t>(n))) return false;
+    if (chargedAsData && !mCharge.Add(static_cast<int64_t>(n))) return false;
     std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[n]);
     if (!bytes) return false;
     // Hundreds of megabytes cost more in first page faults than in reading.

@@ -87,9 +87,9 @@ private:
 class GzipWholeFile {
 public:
     // Reads the compressed bytes of an open file, when there are at most
-    // maxCompressed of them and the memory account has room for them; false
-    // otherwise or on a read error.
-    bool Load(int fd, uint64_t maxCompressed);
+    // maxCompressed of them and, for data (chargedAsData), the memory account
+    // has room for them; false otherwise or on a read error.
+    bool Load(int fd, uint64_t maxCompressed, bool chargedAsData = true);
     // The inflated size the trailer states: the true size modulo 2^32, or a
     // lie; never trusted beyond the bounds its user checks.
     uint64_t StatedSize() const;
@@ -102,8 +102,8 @@ public:
 private:
     std::unique_ptr<unsigned char[]> mBytes;
     size_t mSize = 0;
-    // The compressed bytes, charged to the memory account before they are
-    // read in.
+    // The compressed bytes of data, charged to the memory account before
+    // they are read in.
     MemoryAccount::Charge mCharge;
 };
 

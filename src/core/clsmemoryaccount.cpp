@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "core/clsapphooks.h"
-#include "platform/clsplatform.h"
+#include "platform/clsprocessmemory.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ void NotePeak(int64_t held) {
 
 constexpr int64_t kMB = 1048576;
 
+// What the process may take: the machine's memory, or its own smaller limit
+// where it runs in a container or control group.
 int64_t MachineBytes() {
-    // Read once: the machine does not change while the program runs.
-    static const int64_t bytes = Platform::PhysicalMemoryBytes();
-    return bytes;
+    return Platform::UsableMemoryBytes();
 }
 
 } // namespace

@@ -6,10 +6,16 @@
 // charge as long as it holds the memory; a refusal allocates nothing. Charges
 // are taken and dropped from any thread.
 //
+// The account holds data only: the program's own files (projects, layouts,
+// configure and recent lists, scripts, GL code) are read outside it, so data
+// filling it never keep the user from opening, saving and closing.
+//
 // The limit: a preference beyond the machine's memory counts as the machine's
 // memory, so a project cannot lift the bound past what is there; a preference
 // of 0 keeps its meaning for the idle release of loaded steps but refuses at
-// the machine's memory, never switching the refusals off.
+// the machine's memory, never switching the refusals off. The machine's
+// memory is what the process may take: the physical memory, or the process's
+// own limit where that is smaller (a container or a control group).
 #include <cstdint>
 
 #include <wx/string.h>

@@ -464,7 +464,9 @@ void TextEntryCtrl_cls::OnApply(wxCommandEvent&) {
 bool TextEntryCtrl_cls::OpenTextFile(const wxString& path) {
     std::unique_ptr<char[]> buffer;
     uint64_t length = 0;
-    if (!LoadTextBuffer(buffer, path, length, DataFileLimits(true))) {
+    // A script or text of the user's, not data: never refused for the data
+    // that fill the memory account.
+    if (!LoadTextBuffer(buffer, path, length, kProjectTextLimits)) {
         wxLogMessage("Read File Fails %s", RecordText::Path(path));
         return false;
     }

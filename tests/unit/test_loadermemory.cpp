@@ -1,11 +1,18 @@
 // The whole-file loaders and the gzip reader against the program's memory
 // account: a gzip file whose stated size is not its true size is measured
 // before any buffer for it is made, a project cannot lift the bound past the
-// machine's memory, refusals name the limit, and the members of a gzip file
-// and what follows them read the same way in every reader.
+// machine's memory, refusals name the limit, the members of a gzip file and
+// what follows them read the same way in every reader, and the program's own
+// files are read whatever data fill the account.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <wx/dir.h>
+#include <wx/filefn.h>
+#include <wx/filename.h>
 
 #include <gtest/gtest.h>
 
@@ -14,10 +21,14 @@
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "app/clspreference.h"
+#include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
 #include "core/clsmemoryaccount.h"
-#include "platform/clsplatform.h"
+#include "fileio/clsprojectreader.h"
+#include "modifier/clsvolumecoord.h"
+#include "platform/clsprocessmemory.h"
+#include "widgetctrl/clsshortcuttable.h"
 
 namespace {
 
@@ -124,7 +135,7 @@ TEST_F(LoaderMemoryTest, AGzipStatingTooSmallASizeIsMeasuredBeforeItsBufferIsMad
 // that limit, and once the charge goes it loads. A buffer's charge is handed
 // over when asked for and held until given back.
 TEST_F(LoaderMemoryTest, AProjectCannotLiftTheLoadersPastTheMachinesMemory) {
-    const int64_t machine = Platform::PhysicalMemoryBytes();
+    const int64_t machine = Platform::UsableMemoryBytes();
     ASSERT_GT(machine, 0);
     const std::string data = Text(2 * kLoaderMB, 3);
     ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.gz"), data));
@@ -249,6 +260,120 @@ TEST_F(LoaderMemoryTest, GzipMembersAndWhatFollowsThemReadAlikeEverywhere) {
             EXPECT_EQ(log.Count(r.record), r.reads ? 1 : 3) << (log.messages.empty() ? "" : log.messages[0]);
         } else {
             EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        }
+    }
+}
+
+// The program's own files are read whatever data fill the account, exactly
+// full or held beyond its limit: projects plain and compressed, the recent
+// list, a shortcut template, every shader stage and GL code file beside the
+// program, the volume program code; none of them is charged. Data files in
+// the same state are refused, each with one record naming the limit and
+// nothing read, and read once there is room, giving their charge back.
+TEST_F(LoaderMemoryTest, TheProgramsOwnFilesReadWithTheAccountFullAndDataFilesAreRefused) {
+    const std::string project = "ConfItemList::Begin::Preference\nMemoryLimitMB=1024\nConfItemList::End\n";
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("p.mvx"), project));
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("p.mvx.gz"), project));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("recent.txt"), dir.Path("p.mvx") + "\n"));
+    const std::string data = Text(kLoaderMB / 4, 7);
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("d.txt"), data));
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("d.txt.gz"), data));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("m.obj"), data));
+    // Every file of GL/ and GL/FUNCTION/ beside the program, as the shader
+    // library and the volume programs read them.
+    std::vector<wxString> glFiles;
+    for (const char* folder : {"GL", "GL/FUNCTION"}) {
+        wxArrayString names;
+        wxDir::GetAllFiles(AppHooks::GetResourceDir() + "/" + folder, &names, "", wxDIR_FILES);
+        for (const wxString& name : names)
+            glFiles.push_back(wxString(folder) + "/" + wxFileName(name).GetFullName());
+    }
+    ASSERT_GT(glFiles.size(), 40u);
+    // The volume program code is kept once read: a folder of its own makes
+    // it read again here.
+    testutil::TempDir resources;
+    ASSERT_TRUE(wxFileName::Mkdir(resources.Path("GL/FUNCTION"), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+    for (const char* name : {"GL/FUNCTION/VolumeCoord.txt", "GL/FUNCTION/VolumeMask.txt"})
+        ASSERT_TRUE(wxCopyFile(AppHooks::GetResourceDir() + "/" + name, resources.Path(name)));
+    const wxString exeDir = controller->mExeDir;
+
+    const struct {
+        const char* what;
+        int64_t beyond; // held past the limit
+    } fills[] = {{"the account exactly full", 0}, {"the account held beyond its limit", 3 * kLoaderMB}};
+    for (const auto& fill : fills) {
+        SCOPED_TRACE(fill.what);
+        const int64_t before = MemoryAccount::HeldBytes();
+        LimitScope scope(before + 2 * kLoaderMB);
+        MemoryAccount::Charge shown;
+        shown.AddAnyway(2 * kLoaderMB + fill.beyond);
+        const int64_t full = MemoryAccount::HeldBytes();
+        ASSERT_FALSE(MemoryAccount::Fits(1));
+
+        testutil::LogCapture log;
+        EXPECT_NE(ProjectReader_cls::GetPBuffer(dir.Path("p.mvx")), nullptr);
+        EXPECT_NE(ProjectReader_cls::GetPBuffer(dir.Path("p.mvx.gz")), nullptr);
+        controller->ReadRecentFiles(dir.Path("recent.txt"));
+        EXPECT_EQ(controller->mRecentFiles[0], dir.Path("p.mvx"));
+        ShortcutTable text(ShortcutTable::Kind_Text);
+        wxFileName emacs(AppHooks::GetResourceDir(), "TextEmacs.txt");
+        emacs.AppendDir("Resource");
+        emacs.AppendDir("SHORTCUT");
+        EXPECT_TRUE(text.ReadTemplateFile(emacs.GetFullPath()));
+        for (const wxString& name : glFiles) {
+            wxString code;
+            EXPECT_TRUE(ReadTextFile(name, code, true)) << name;
+            EXPECT_GT(code.length(), 2u) << name;
+        }
+        controller->mExeDir = resources.Root();
+        EXPECT_TRUE(VolumeFunctionText("GL/FUNCTION/VolumeCoord.txt").Contains("GetDeformCoord"));
+        EXPECT_FALSE(VolumeFunctionText("GL/FUNCTION/VolumeMask.txt").empty());
+        controller->mExeDir = exeDir;
+        EXPECT_TRUE(log.messages.empty()) << log.messages[0];
+        EXPECT_EQ(MemoryAccount::HeldBytes(), full) << "nothing of them is held";
+
+        const std::vector<std::pair<const char*, std::function<bool()>>> dataReads = {
+            {"a data buffer",
+             [&] {
+                 std::unique_ptr<char[]> buf;
+                 uint64_t length = 0;
+                 return LoadFileBuffer(buf, dir.Path("d.txt"), length) && length == data.size() + 1;
+             }},
+            {"a compressed data buffer",
+             [&] {
+                 std::unique_ptr<char[]> buf;
+                 uint64_t length = 0;
+                 return LoadFileBuffer(buf, dir.Path("d.txt.gz"), length) && length == data.size() + 1;
+             }},
+            {"a compressed data text",
+             [&] {
+                 std::string out;
+                 return LoadTextFile(out, dir.Path("d.txt.gz")) && out.size() == data.size() + 1;
+             }},
+            {"a mesh file",
+             [&] {
+                 int32_t length = -1;
+                 std::unique_ptr<char[]> bytes = ReadBinaryFile(dir.Path("m.obj"), length);
+                 if (!bytes) {
+                     EXPECT_EQ(length, -1) << "the length is set only for what was read";
+                     return false;
+                 }
+                 return std::string(bytes.get(), static_cast<size_t>(length)) == data;
+             }},
+        };
+        for (const auto& read : dataReads) {
+            SCOPED_TRACE(read.first);
+            testutil::LogCapture refused;
+            EXPECT_FALSE(read.second());
+            EXPECT_EQ(refused.Count("memory limit of 2 MB"), 1);
+            EXPECT_EQ(refused.messages.size(), 1u);
+            EXPECT_EQ(MemoryAccount::HeldBytes(), full);
+        }
+        shown.Reset();
+        for (const auto& read : dataReads) {
+            SCOPED_TRACE(read.first);
+            EXPECT_TRUE(read.second()) << "read once there is room";
+            EXPECT_EQ(MemoryAccount::HeldBytes(), before);
         }
     }
 }

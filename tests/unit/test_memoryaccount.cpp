@@ -1,17 +1,27 @@
 // The program's one memory account: the limit a project may set is bounded by
-// the machine, a limit of 0 still refuses, charges from many threads never
+// the machine, which is the process's own limit where a control group sets a
+// smaller one, a limit of 0 still refuses, charges from many threads never
 // pass the limit together, and a charge gives back what it took.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <wx/filename.h>
 
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsconflistcontainer.h"
+#include "common/logcapture.h"
+#include "common/tempdir.h"
+#include "core/clsfileloader.h"
 #include "core/clsmemoryaccount.h"
 #include "platform/clsplatform.h"
+#include "platform/clsprocessmemory.h"
 
 namespace {
 
@@ -30,7 +40,7 @@ struct LimitPreference {
 };
 
 TEST(MemoryAccount, LimitFollowsThePreferenceWithinTheMachine) {
-    const int64_t machine = Platform::PhysicalMemoryBytes();
+    const int64_t machine = Platform::UsableMemoryBytes();
     ASSERT_GT(machine, 0);
     const struct {
         const char* mb;
@@ -92,6 +102,172 @@ TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
     MemoryAccount::SetLimitForTesting(-1);
     EXPECT_LE(peak.load(), before + 64 * kAccountMB);
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+}
+
+// The system's files as a process in a control group sees them, written
+// under a folder of the test's: "/proc/self/cgroup", "/proc/self/mountinfo"
+// and the groups' limit files.
+struct SystemFiles {
+    testutil::TempDir root;
+    void Write(const std::string& path, const std::string& text) const {
+        const wxFileName name(root.Path(path));
+        ASSERT_TRUE(wxFileName::Mkdir(name.GetPath(), wxS_DIR_DEFAULT, wxPATH_MKDIR_FULL));
+        ASSERT_TRUE(testutil::WriteFile(name.GetFullPath().utf8_string(), text));
+    }
+};
+
+constexpr const char* kUnifiedMount = "30 23 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw\n";
+constexpr const char* kHybridMounts =
+    "32 23 0:29 / /sys/fs/cgroup rw,relatime - tmpfs tmpfs rw,mode=755\n"
+    "33 32 0:30 / /sys/fs/cgroup/cpu rw,relatime - cgroup cgroup rw,cpu\n"
+    "36 32 0:33 / /sys/fs/cgroup/memory rw,relatime - cgroup cgroup rw,memory\n"
+    "42 32 0:39 / /sys/fs/cgroup/unified rw,relatime - cgroup2 cgroup2 rw\n";
+constexpr const char* kV1NoLimit = "9223372036854771712\n";
+
+TEST(ProcessMemory, TheSmallestLimitOfTheProcesssGroupAndTheGroupsAboveItIsTaken) {
+    using Files = std::vector<std::pair<std::string, std::string>>;
+    const int64_t GiB = int64_t(1) << 30;
+    const struct {
+        const char* what;
+        const char* cgroup;    // null: no such file
+        const char* mountinfo; // null: no such file
+        Files files;
+        int64_t limit;
+    } cases[] = {
+        {"v2: the process's own group",
+         "0::/user.slice/run.scope\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/user.slice/run.scope/memory.max", "4294967296\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "max\n"}},
+         4 * GiB},
+        {"v2: a smaller limit on a group above",
+         "0::/user.slice/run.scope\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/user.slice/run.scope/memory.max", "max\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "2147483648\n"}},
+         2 * GiB},
+        {"v2: \"max\" everywhere",
+         "0::/user.slice/run.scope\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/user.slice/run.scope/memory.max", "max\n"},
+          {"sys/fs/cgroup/user.slice/memory.max", "max\n"}},
+         -1},
+        {"v2 in a container: its group is the root it sees",
+         "0::/\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/memory.max", "536870912\n"}},
+         GiB / 2},
+        {"v2: the mount shows only the process's group",
+         "0::/docker/abc\n",
+         "30 23 0:26 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/memory.max", "1073741824\n"}},
+         GiB},
+        {"v1 beside v2 without its memory controller",
+         "4:memory:/process_api/x\n1:cpu:/\n0::/\n",
+         kHybridMounts,
+         {{"sys/fs/cgroup/memory/process_api/x/memory.limit_in_bytes", "3221225472\n"},
+          {"sys/fs/cgroup/memory/process_api/memory.limit_in_bytes", kV1NoLimit},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", kV1NoLimit}},
+         3 * GiB},
+        {"v1: the number it writes for no limit",
+         "4:memory:/process_api/x\n0::/\n",
+         kHybridMounts,
+         {{"sys/fs/cgroup/memory/process_api/x/memory.limit_in_bytes", kV1NoLimit},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", kV1NoLimit}},
+         -1},
+        {"v1: controllers sharing one hierarchy",
+         "3:cpu,memory:/g\n",
+         "40 32 0:35 / /sys/fs/cgroup/cpu,memory rw - cgroup cgroup rw,cpu,memory\n",
+         {{"sys/fs/cgroup/cpu,memory/g/memory.limit_in_bytes", "1073741824\n"}},
+         GiB},
+        {"v1 and v2 both limiting: the smaller",
+         "4:memory:/a\n0::/a\n",
+         kHybridMounts,
+         {{"sys/fs/cgroup/memory/a/memory.limit_in_bytes", "1073741824\n"},
+          {"sys/fs/cgroup/unified/a/memory.max", "2147483648\n"}},
+         GiB},
+        {"a mount point with a blank in it",
+         "0::/a\n",
+         "30 23 0:26 / /sys/fs/my\\040groups rw - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/my groups/a/memory.max", "268435456\n"}},
+         GiB / 4},
+        {"no mount table: the usual place",
+         "0::/a\n",
+         nullptr,
+         {{"sys/fs/cgroup/a/memory.max", "268435456\n"}},
+         GiB / 4},
+        {"values that are no size",
+         "0::/a/b/c\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/a/b/c/memory.max", "lots\n"},
+          {"sys/fs/cgroup/a/b/memory.max", "-5\n"},
+          {"sys/fs/cgroup/a/memory.max", "0\n"},
+          {"sys/fs/cgroup/memory.max", "99999999999999999999999\n"}},
+         -1},
+        {"a group path that leaves the hierarchy stays in it",
+         "0::/../../etc\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/memory.max", "268435456\n"}, {"etc/memory.max", "1024\n"}},
+         GiB / 4},
+        {"no files at all", nullptr, nullptr, {}, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemFiles system;
+        if (c.cgroup) system.Write("proc/self/cgroup", c.cgroup);
+        if (c.mountinfo) system.Write("proc/self/mountinfo", c.mountinfo);
+        for (const auto& f : c.files)
+            system.Write(f.first, f.second);
+        EXPECT_EQ(Platform::ControlGroupMemoryLimitBytes(system.root.Root()), c.limit);
+    }
+}
+
+// Under a control group that allows 64 MiB the account holds to 64 MiB
+// whatever the project's preference says beyond it, 0 included, and a
+// compressed file that unfolds beyond it is refused with a record naming
+// that limit, taking no memory on the way. Afterwards the account reads the
+// system's own files again.
+TEST(MemoryAccount, TheMachinesMemoryIsTheProcesssOwnLimitWhereThatIsSmaller) {
+    const int64_t physical = Platform::PhysicalMemoryBytes();
+    ASSERT_GT(physical, 256 * kAccountMB);
+    const int64_t before = Platform::UsableMemoryBytes();
+    SystemFiles system;
+    system.Write("proc/self/cgroup", "0::/app\n");
+    system.Write("proc/self/mountinfo", kUnifiedMount);
+    system.Write("sys/fs/cgroup/app/memory.max", "67108864\n");
+    testutil::TempDir dir;
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("big.gz"), std::string(80 * kAccountMB, 'v')));
+    struct RootScope {
+        explicit RootScope(const std::string& root) { Platform::SetSystemFilesRootForTesting(root); }
+        ~RootScope() { Platform::SetSystemFilesRootForTesting(""); }
+    };
+    {
+        RootScope scope(system.root.Root());
+        EXPECT_EQ(Platform::UsableMemoryBytes(), 64 * kAccountMB);
+        const struct {
+            const char* mb;
+            int64_t bytes;
+        } rows[] = {
+            {"0", 64 * kAccountMB},        // release at once: refusals at the group's limit
+            {"16777216", 64 * kAccountMB}, // beyond the machine
+            {"1024", 64 * kAccountMB},     // the default, beyond what the group allows
+            {"32", 32 * kAccountMB},       // within it: the preference
+        };
+        for (const auto& r : rows) {
+            SCOPED_TRACE(r.mb);
+            LimitPreference pref(r.mb);
+            EXPECT_EQ(MemoryAccount::LimitBytes(), r.bytes);
+            const int64_t held = MemoryAccount::HeldBytes();
+            MemoryAccount::ResetPeak();
+            testutil::LogCapture log;
+            std::unique_ptr<char[]> buf;
+            uint64_t length = 0;
+            EXPECT_FALSE(LoadFileBuffer(buf, dir.Path("big.gz"), length));
+            EXPECT_EQ(log.Count("memory limit of " + std::to_string(r.bytes / kAccountMB) + " MB"), 1);
+            EXPECT_LE(MemoryAccount::PeakBytes() - held, kAccountMB) << "measured, not read";
+        }
+    }
+    EXPECT_EQ(Platform::UsableMemoryBytes(), before);
 }
 
 } // namespace
