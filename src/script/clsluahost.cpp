@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,9 +48,9 @@ struct LuaStateLimits {
     bool budgetRefused = false;                  // an allocation found the budget spent in this run
     long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
-    bool closing = false; // the state is being closed: its finalisers share a time limit
-    std::chrono::steady_clock::time_point closeDeadline{}; // ...which ends here
-    bool userHooks = false; // a console script has set a debug hook of its own on some thread
+    bool closing = false;                // the state is being closed: its finalisers share a time limit
+    std::chrono::nanoseconds closeEnd{}; // ...which ends at this processor time of the closing thread
+    bool userHooks = false;              // a console script has set a debug hook of its own on some thread
     // While a pass is open, every run of the state draws on this shared
     // budget instead of a fresh one of its own (null: no pass).
     std::atomic<long long>* pass = nullptr;
@@ -79,7 +80,9 @@ constexpr size_t kBytesPerInstruction = 64;
 // What an allocation refused at the cap costs, as a share of the budget.
 constexpr long long kRefusedAllocationShare = 1000;
 // A console state that closes gives the finalisers still registered this
-// long together; the finalisers after are not run.
+// much work together, counted as the processor time of the thread that
+// closes it (so that a busy machine does not cut their work short); the
+// finalisers after are not run.
 constexpr std::chrono::milliseconds kCloseFinaliserTime{500};
 // Closing waits this long for the state: a finaliser that the stop cannot
 // reach (one blocked in a system call) leaves it open, so that a closing
@@ -156,9 +159,17 @@ void PumpIfDue(LuaStateLimits& lim) {
     lim.pump();
 }
 
-// Whether the finalisers of a closing state have spent their time.
+// The processor time the calling thread has used.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Whether the finalisers of a closing state have spent their time (asked
+// on the thread that closes it).
 bool CloseTimeSpent(const LuaStateLimits& lim) {
-    return lim.closing && std::chrono::steady_clock::now() >= lim.closeDeadline;
+    return lim.closing && ThreadTime() >= lim.closeEnd;
 }
 
 // Whether a stop is under way: a run that catches it (pcall, xpcall, load)
@@ -1032,20 +1043,21 @@ void LuaHost::Close() {
     c.cap = lim.cap;
     c.used = lim.used;
     c.closing = true;
-    c.closeDeadline = std::chrono::steady_clock::now() + kCloseFinaliserTime;
     // Whoever took the state's output may be gone when a finaliser prints.
     if (lim.print) c.print = [](const std::string&) {};
     lua_setallocf(L, LimitedAlloc, &c);
     lim.used = 0;
     try {
         std::thread([closing] {
+            closing->limits.closeEnd = ThreadTime() + kCloseFinaliserTime;
             lua_close(closing->state);
             std::lock_guard<std::mutex> lock(closing->mutex);
             closing->done = true;
             closing->closed.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        lua_close(L); // no thread to be had: here, within the same time limit
+        c.closeEnd = ThreadTime() + kCloseFinaliserTime; // no thread to be had: here, within the same limit
+        lua_close(L);
         return;
     }
     std::unique_lock<std::mutex> lock(closing->mutex);

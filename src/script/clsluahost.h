@@ -59,9 +59,10 @@ enum class LuaLibs {
     // stop, and none of pcall, xpcall, load and coroutine.resume can catch
     // it. A run that the user stopped drops the script's debug hooks.
     // Closing the state runs its finalisers on a thread of its own, within
-    // half a second together and out of reach of the registered modules;
-    // Close waits a second at most and leaves a state that is not closed by
-    // then open (a finaliser blocked in a system call).
+    // half a second of that thread's processor time together and out of
+    // reach of the registered modules; Close waits a second at most and
+    // leaves a state that is not closed by then open (a finaliser blocked in
+    // a system call, or a machine too busy to finish them in time).
     Full,
 };
 
