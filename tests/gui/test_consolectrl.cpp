@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,6 +56,18 @@ public:
     int FilterEvent(wxEvent& event) override {
         return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
     }
+};
+
+// A FocusFilter in force while it lives.
+class KeptFocus {
+public:
+    KeptFocus() { wxEvtHandler::AddFilter(&mFilter); }
+    ~KeptFocus() { wxEvtHandler::RemoveFilter(&mFilter); }
+    KeptFocus(const KeptFocus&) = delete;
+    KeptFocus& operator=(const KeptFocus&) = delete;
+
+private:
+    FocusFilter mFilter;
 };
 
 class ConsoleCtrlTest : public testutil::GlobalsFixture {
@@ -415,8 +429,7 @@ TEST(DISABLED_ConsoleProgramEndChild, LeavesALoopingFinaliserAndClosesTheWindow)
     testutil::TempDir settings;
     testutil::RunningProgram run(settings.Root());
     ASSERT_TRUE(run.started);
-    FocusFilter focusFilter;
-    wxEvtHandler::AddFilter(&focusFilter);
+    auto focus = std::make_unique<KeptFocus>();
     auto* outliner = dynamic_cast<wxPanelEX*>(wxWindow::FindWindowByName("OUTLINER", run.frame));
     ASSERT_NE(outliner, nullptr);
     SplittableWindow_cls* leaf = outliner->GetParentSplitter();
@@ -435,7 +448,7 @@ TEST(DISABLED_ConsoleProgramEndChild, LeavesALoopingFinaliserAndClosesTheWindow)
     ASSERT_TRUE(PumpUntil([&] { return text().find(command) != std::string::npos; }, 5000));
     hands.Char(WXK_RETURN);
     ASSERT_TRUE(PumpUntil([&] { return text().find("\nleft \n") != std::string::npos; }, 10000)) << text();
-    wxEvtHandler::RemoveFilter(&focusFilter);
+    focus.reset();
 
     std::printf("%s\n", kWindowClosingLine);
     std::fflush(stdout);
@@ -491,6 +504,7 @@ TEST(ConsoleProgramEnd, TheProgramEndsAfterItsWindowClosesWithAFinaliserLeftRegi
         if (poll(&p, 1, 200) <= 0) continue;
         char buf[4096];
         const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break; // the process has ended
         output.append(buf, static_cast<size_t>(n));
         if (!closed && output.find(kWindowClosingLine) != std::string::npos) {
