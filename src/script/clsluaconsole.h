@@ -21,7 +21,8 @@ struct luaL_Reg;
 class LuaConsole {
 public:
     LuaConsole();
-    // Closes the state first: its finalisers may still print into the output.
+    // Closes the state first (LuaHost::Close): its finalisers must not print
+    // into an output that is gone.
     ~LuaConsole();
     LuaConsole(const LuaConsole&) = delete;
     LuaConsole& operator=(const LuaConsole&) = delete;

@@ -4,10 +4,17 @@
 #include <atomic>
 #include <chrono>
 #include <cctype>
+#include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <utility>
 
 #include <wx/event.h>
@@ -27,7 +34,8 @@ extern "C" {
 
 // What the allocator and the count hook of one state keep. Both reach it
 // through the allocator's user pointer; it is touched only by the thread
-// that runs the state, except `interrupt`.
+// that runs the state, except `interrupt`. A console state that closes
+// takes a copy of its own to the thread that closes it.
 struct LuaStateLimits {
     explicit LuaStateLimits(bool budgeted) : budgeted(budgeted) {}
     const bool budgeted;                         // a project state: instruction budget
@@ -40,8 +48,9 @@ struct LuaStateLimits {
     bool budgetRefused = false;                  // an allocation found the budget spent in this run
     long long instructionsLeft = 0;              // of the outermost run in progress
     std::atomic<bool> interrupt{false};
-    bool closing = false;   // the state is being closed: its finalisers run on a budget of their own
-    bool userHooks = false; // a console script has set a debug hook of its own on some thread
+    bool closing = false;                // the state is being closed: its finalisers share a time limit
+    std::chrono::nanoseconds closeEnd{}; // ...which ends at this processor time of the closing thread
+    bool userHooks = false;              // a console script has set a debug hook of its own on some thread
     // While a pass is open, every run of the state draws on this shared
     // budget instead of a fresh one of its own (null: no pass).
     std::atomic<long long>* pass = nullptr;
@@ -70,6 +79,15 @@ constexpr std::chrono::milliseconds kPumpInterval{40};
 constexpr size_t kBytesPerInstruction = 64;
 // What an allocation refused at the cap costs, as a share of the budget.
 constexpr long long kRefusedAllocationShare = 1000;
+// A console state that closes gives the finalisers still registered this
+// much work together, counted as the processor time of the thread that
+// closes it (so that a busy machine does not cut their work short); the
+// finalisers after are not run.
+constexpr std::chrono::milliseconds kCloseFinaliserTime{500};
+// Closing waits this long for the state: a finaliser that the stop cannot
+// reach (one blocked in a system call) leaves it open, so that a closing
+// window or program never waits on a script.
+constexpr std::chrono::milliseconds kCloseWait{1000};
 
 // The text of a spent budget, in a caller's buffer: a stop leaves through
 // lua_error, past every C++ destructor, so it must own no heap memory.
@@ -141,30 +159,47 @@ void PumpIfDue(LuaStateLimits& lim) {
     lim.pump();
 }
 
-// Whether a stop is under way: a run that catches it (pcall, xpcall) must
-// not go on, and a message handler must not run the script's code again.
+// The processor time the calling thread has used.
+std::chrono::nanoseconds ThreadTime() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return std::chrono::seconds(t.tv_sec) + std::chrono::nanoseconds(t.tv_nsec);
+}
+
+// Whether the finalisers of a closing state have spent their time (asked
+// on the thread that closes it).
+bool CloseTimeSpent(const LuaStateLimits& lim) {
+    return lim.closing && ThreadTime() >= lim.closeEnd;
+}
+
+// Whether a stop is under way: a run that catches it (pcall, xpcall, load)
+// must not go on, and a message handler must not run the script's code again.
 bool StopPending(const LuaStateLimits& lim) {
     if (lim.interrupt.load(std::memory_order_acquire)) return true;
-    if (lim.closing) return lim.instructionsLeft <= 0;
+    if (lim.closing) return CloseTimeSpent(lim);
     return lim.budgeted && lim.runDepth > 0 && lim.Left() <= 0;
 }
 
 // A debug hook that a console script sets with debug.sethook. The program's
 // hook stays on every thread; it passes the events the script asked for on
-// to the script's hook (the debug library's own dispatcher), so the script
-// cannot switch the interrupt off by setting or clearing a hook.
+// to the script's hook function, so the script cannot switch the interrupt
+// off by setting or clearing a hook.
 struct UserHook {
-    lua_Hook fn = nullptr;
+    lua_Hook fn = nullptr; // the debug library's dispatcher, which debug.gethook reports
     int mask = 0;
     int count = 0;         // the script's count, when its mask has LUA_MASKCOUNT
     long long counted = 0; // instructions towards the script's next count event
 };
 
-// Address of the registry field that holds the threads' UserHooks (weak keys).
+// Address of the registry field that holds the threads' UserHooks (weak
+// keys); each one carries the script's hook function as its user value.
 const char kUserHooksKey = 0;
+// Address of the registry field that maps a thread running a script's hook
+// function to the thread whose hook it is, while the hook runs.
+const char kHookThreadsKey = 0;
 
 // The UserHook of the thread at `threadIndex` in L, or null; it lives as
-// long as the thread does.
+// long as the thread does, or until the thread's hook is set again.
 UserHook* FindUserHook(lua_State* L, int threadIndex) {
     threadIndex = lua_absindex(L, threadIndex);
     UserHook* u = nullptr;
@@ -178,9 +213,27 @@ UserHook* FindUserHook(lua_State* L, int threadIndex) {
     return u;
 }
 
-// Keeps `hook` as the UserHook of the thread at `threadIndex` (none when it has no function).
-void StoreUserHook(lua_State* L, int threadIndex, const UserHook& hook) {
+// Pushes the hook function of the running thread's UserHook (nil without one).
+void PushUserHookFunction(lua_State* L) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kUserHooksKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_pushnil(L);
+        return;
+    }
+    lua_pushthread(L);
+    if (lua_rawget(L, -2) == LUA_TUSERDATA)
+        lua_getuservalue(L, -1);
+    else
+        lua_pushnil(L);
+    lua_replace(L, -3);
+    lua_pop(L, 1);
+}
+
+// Keeps `hook` with the function at `fnIndex` as the UserHook of the thread
+// at `threadIndex` (none when it has no function).
+void StoreUserHook(lua_State* L, int threadIndex, const UserHook& hook, int fnIndex) {
     threadIndex = lua_absindex(L, threadIndex);
+    fnIndex = lua_absindex(L, fnIndex);
     if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kUserHooksKey) != LUA_TTABLE) {
         lua_pop(L, 1);
         lua_newtable(L);
@@ -195,6 +248,8 @@ void StoreUserHook(lua_State* L, int threadIndex, const UserHook& hook) {
     if (hook.fn) {
         auto* u = static_cast<UserHook*>(lua_newuserdata(L, sizeof(UserHook)));
         *u = hook;
+        lua_pushvalue(L, fnIndex);
+        lua_setuservalue(L, -2);
     } else {
         lua_pushnil(L);
     }
@@ -211,6 +266,87 @@ void InstallHook(lua_State* thread, const UserHook* user) {
         if (user->mask & LUA_MASKCOUNT) count = std::min(count, user->count);
     }
     lua_sethook(thread, LimitHook, mask, count);
+}
+
+// Forgets every hook the script has set; the main thread keeps the
+// program's hook alone.
+void DropUserHooks(lua_State* L) {
+    LuaStateLimits& lim = LimitsOf(L);
+    if (!lim.userHooks) return;
+    lua_pushnil(L);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kUserHooksKey);
+    lim.userHooks = false;
+    InstallHook(L, nullptr);
+}
+
+// When L runs a script's hook function, pushes the thread whose hook it is
+// and returns true; otherwise pushes nothing.
+bool PushHookedThread(lua_State* L) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kHookThreadsKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        return false;
+    }
+    lua_pushthread(L);
+    if (lua_rawget(L, -2) != LUA_TTHREAD) {
+        lua_pop(L, 2);
+        return false;
+    }
+    lua_remove(L, -2);
+    return true;
+}
+
+// Notes (or, with `hooked` false, forgets) that the thread at `threadIndex`
+// runs the hook function of the running thread L.
+void MarkHookThread(lua_State* L, int threadIndex, bool hooked) {
+    threadIndex = lua_absindex(L, threadIndex);
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kHookThreadsKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        if (!hooked) return;
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kHookThreadsKey);
+    }
+    lua_pushvalue(L, threadIndex);
+    if (hooked)
+        lua_pushthread(L);
+    else
+        lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+}
+
+// Calls the hook function on top of L's stack for the event, as the debug
+// library would (event name, and the line for a line event), but on a thread
+// of its own: Lua runs a hook with further hooks off, so on the hooked
+// thread nothing could stop a hook function that loops, nor pump the
+// windows. Its error goes on as an error of the hooked code. Inside, the
+// debug functions that take a level reach on into the hooked thread.
+void RunUserHook(lua_State* L, lua_Debug* ar) {
+    static const char* const kEvents[] = {"call", "return", "line", "count", "tail call"};
+    lua_checkstack(L, 8);
+    lua_State* thread = lua_newthread(L);
+    lua_sethook(thread, LimitHook, LUA_MASKCOUNT, kHookInterval);
+    lua_insert(L, -2);
+    const int event = ar->event >= 0 && ar->event <= LUA_HOOKTAILCALL ? ar->event : LUA_HOOKCOUNT;
+    lua_pushstring(L, kEvents[event]);
+    if (ar->currentline >= 0)
+        lua_pushinteger(L, ar->currentline);
+    else
+        lua_pushnil(L);
+    lua_xmove(L, thread, 3);
+    MarkHookThread(L, -1, true);
+    const int status = lua_resume(thread, L, 2);
+    MarkHookThread(L, -1, false);
+    if (status == LUA_OK) {
+        lua_pop(L, 1);
+        return;
+    }
+    if (status == LUA_YIELD) {
+        lua_pop(L, 1);
+        luaL_error(L, "attempt to yield from a debug hook");
+    }
+    lua_xmove(thread, L, 1);
+    lua_error(L);
 }
 
 // Passes an event on to the script's own hook of the running thread.
@@ -247,42 +383,44 @@ void DispatchUserHook(lua_State* L, lua_Debug* ar) {
     default:
         break;
     }
-    if (call) u->fn(L, ar);
+    if (!call) return;
+    // The hook may set a new hook for this thread, which frees `u`.
+    PushUserHookFunction(L);
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return;
+    }
+    RunUserHook(L, ar);
 }
 
+// What a closing state's finaliser is stopped with once their time is spent.
+constexpr const char* kCloseTimeText = "stopped: the finalisers ran out of their time while the state closed";
+
 // The stop hook of every thread: an interrupt request stops any state; a
-// spent budget stops a project state's run, and a spent closing budget the
+// spent budget stops a project state's run, and the end of their time the
 // finalisers of a state being closed. The budget stays spent, so a script
 // that catches the error is stopped again at the next check.
 void LimitHook(lua_State* L, lua_Debug* ar) {
     LuaStateLimits& lim = LimitsOf(L);
     PumpIfDue(lim);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted");
-    if (ar->event == LUA_HOOKCOUNT) {
+    if (CloseTimeSpent(lim)) RaiseStop(L, kCloseTimeText);
+    if (ar->event == LUA_HOOKCOUNT && !lim.closing && lim.budgeted && lim.runDepth > 0 &&
+        lim.Charge(lua_gethookcount(L)) <= 0) {
         char text[128];
-        if (lim.closing) {
-            lim.instructionsLeft -= lua_gethookcount(L);
-            if (lim.instructionsLeft <= 0) {
-                std::snprintf(text, sizeof text,
-                              "stopped: the finalisers ran more than %lld million instructions while the "
-                              "state closed",
-                              kScriptInstructionBudget / 1000000);
-                RaiseStop(L, text);
-            }
-        } else if (lim.budgeted && lim.runDepth > 0 && lim.Charge(lua_gethookcount(L)) <= 0) {
-            RaiseStop(L, BudgetMessage(lim, text));
-        }
+        RaiseStop(L, BudgetMessage(lim, text));
     }
     if (lim.userHooks) DispatchUserHook(L, ar);
 }
 
 // The pattern functions' share of the budget: their matcher works in C,
 // where the count hook never fires, and charges its steps here; the run
-// pump and the interrupt are looked at here too.
+// pump, the interrupt and the closing time are looked at here too.
 void ChargePatternSteps(lua_State* L, long long steps) {
     LuaStateLimits& lim = LimitsOf(L);
     PumpIfDue(lim);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
+    if (CloseTimeSpent(lim)) RaiseStop(L, kCloseTimeText, 1);
     if (!lim.budgeted || lim.runDepth == 0) return;
     char text[128];
     if (lim.Charge(steps) <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
@@ -290,11 +428,22 @@ void ChargePatternSteps(lua_State* L, long long steps) {
 
 const PatternStepCharge kPatternCharge = ChargePatternSteps;
 
-// After pcall or xpcall returned: a stop goes on up, whatever the script
-// called. Also the continuation of a protected call that yielded.
+// Calls the library function a wrapper stands in front of (its upvalue) with
+// the wrapper's arguments and returns all of its results.
+int CallWrapped(lua_State* L) {
+    lua_pushvalue(L, lua_upvalueindex(1));
+    lua_insert(L, 1);
+    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+    return lua_gettop(L);
+}
+
+// After a library function that catches errors (pcall, xpcall, load with a
+// reader function, coroutine.resume) returned: a stop goes on up, whatever
+// the script called. Also the continuation of a protected call that yielded.
 int AfterProtectedCall(lua_State* L, int, lua_KContext) {
     const LuaStateLimits& lim = LimitsOf(L);
     if (lim.interrupt.load(std::memory_order_acquire)) RaiseStop(L, "interrupted", 1);
+    if (CloseTimeSpent(lim)) RaiseStop(L, kCloseTimeText, 1);
     char text[128];
     if (lim.budgeted && lim.runDepth > 0 && lim.Left() <= 0) RaiseStop(L, BudgetMessage(lim, text), 1);
     return lua_gettop(L);
@@ -306,6 +455,14 @@ int StopThroughPcall(lua_State* L) {
     lua_pushvalue(L, lua_upvalueindex(1));
     lua_insert(L, 1);
     lua_callk(L, lua_gettop(L) - 1, LUA_MULTRET, 0, AfterProtectedCall);
+    return AfterProtectedCall(L, LUA_OK, 0);
+}
+
+// load() and coroutine.resume turn an error of the code they run (a reader
+// function, a coroutine) into a result; a stop goes on up. Neither lets the
+// caller yield through it.
+int StopThroughCatcher(lua_State* L) {
+    CallWrapped(L);
     return AfterProtectedCall(L, LUA_OK, 0);
 }
 
@@ -344,9 +501,18 @@ void GuardProtectedCalls(lua_State* L) {
     }
 }
 
+// Inside a script's hook function (which runs on a thread of its own) a
+// debug function called without a thread acts on the hooked thread, as it
+// would inside the library's own dispatcher: the hooked thread goes in as
+// argument 1.
+void ActOnHookedThread(lua_State* L) {
+    if (lua_type(L, 1) != LUA_TTHREAD && PushHookedThread(L)) lua_insert(L, 1);
+}
+
 // debug.sethook of the console: the library's own sets the script's hook,
 // then the program's hook goes back on the thread and carries the script's.
 int GuardedSetHook(lua_State* L) {
+    ActOnHookedThread(L);
     const bool threadArg = lua_type(L, 1) == LUA_TTHREAD;
     lua_State* thread = threadArg ? lua_tothread(L, 1) : L;
     const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
@@ -359,7 +525,9 @@ int GuardedSetHook(lua_State* L) {
         lua_pushvalue(L, 1);
     else
         lua_pushthread(L);
-    StoreUserHook(L, -1, hook);
+    // The library leaves its arguments where they were: the function is
+    // the first after the thread.
+    StoreUserHook(L, -1, hook, threadArg ? 2 : 1);
     lua_pop(L, 1);
     if (hook.fn) LimitsOf(L).userHooks = true;
     InstallHook(thread, hook.fn ? &hook : nullptr);
@@ -368,6 +536,7 @@ int GuardedSetHook(lua_State* L) {
 
 // debug.gethook of the console: answers with the script's hook, not the program's.
 int GuardedGetHook(lua_State* L) {
+    ActOnHookedThread(L);
     const bool threadArg = lua_type(L, 1) == LUA_TTHREAD;
     lua_State* thread = threadArg ? lua_tothread(L, 1) : L;
     if (threadArg)
@@ -387,16 +556,68 @@ int GuardedGetHook(lua_State* L) {
     return lua_gettop(L);
 }
 
-// Runs a console script's finaliser (its upvalue) in a thread of its own:
-// Lua calls __gc with the hooks off, and only there the stop hook reaches
-// it. Its error goes on as the finaliser's error.
-int FinaliserInThread(lua_State* L) {
-    const LuaStateLimits& lim = LimitsOf(L);
-    if (lim.closing && lim.instructionsLeft <= 0) return 0; // the closing budget is spent
+// debug.getinfo, debug.getlocal and debug.setlocal of the console. Inside a
+// script's hook function a level without a thread that lies beyond the hook
+// thread's own levels counts on into the hooked thread: level 2 of the hook
+// function is the hooked function, as the library has it.
+int HookLevelGuard(lua_State* L) {
+    const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
+    int isLevel = 0;
+    const lua_Integer level = lua_type(L, 1) == LUA_TNUMBER ? lua_tointegerx(L, 1, &isLevel) : 0;
+    lua_Debug ar;
+    // Level 0 is this function, which stands for the library's own.
+    if (isLevel && level >= 0 && level <= INT_MAX && !lua_getstack(L, static_cast<int>(level), &ar) &&
+        PushHookedThread(L)) {
+        int depth = 0;
+        while (lua_getstack(L, depth, &ar))
+            ++depth;
+        lua_pushinteger(L, level - depth);
+        lua_replace(L, 1);
+        lua_insert(L, 1);
+    }
+    return original(L);
+}
+
+// Address of the registry field that holds each finalised object's
+// companion (weak keys), and of the companions' shared metatable.
+const char kCompanionsKey = 0;
+const char kCompanionMetaKey = 0;
+
+// Pushes the table of companions, made on first use.
+void PushCompanions(lua_State* L) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kCompanionsKey) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, &kCompanionsKey);
+}
+
+// The finaliser of a companion (argument 1), which holds its object: runs
+// the __gc that the object's metatable holds now, on a thread of its own
+// (Lua calls finalisers with hooks off; only on another thread does the stop
+// hook reach one). Its error goes on as the finaliser's error. A closing
+// state whose finalisers spent their time runs no more of them.
+int RunCompanionFinaliser(lua_State* L) {
+    lua_settop(L, 1);
+    if (lua_rawgeti(L, 1, 1) == LUA_TNIL) return 0; // 2: the object
+    // Once finalised, the object is marked again only by a new setmetatable.
+    PushCompanions(L);
+    lua_pushvalue(L, 2);
+    lua_pushnil(L);
+    lua_rawset(L, -3);
+    lua_pop(L, 1);
+    if (CloseTimeSpent(LimitsOf(L)) || !lua_getmetatable(L, 2)) return 0;
+    lua_pushliteral(L, "__gc");
+    // Lua 5.3 calls a finaliser only when it is a function.
+    if (lua_rawget(L, -2) != LUA_TFUNCTION) return 0;
     lua_State* thread = lua_newthread(L);
     lua_sethook(thread, LimitHook, LUA_MASKCOUNT, kHookInterval);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_pushvalue(L, 1);
+    lua_pushvalue(L, -2);
+    lua_pushvalue(L, 2);
     lua_xmove(L, thread, 2);
     const int status = lua_resume(thread, L, 1);
     if (status == LUA_OK) return 0;
@@ -405,49 +626,103 @@ int FinaliserInThread(lua_State* L) {
     return lua_error(L);
 }
 
-// A metatable's __gc (at `index`) becomes FinaliserInThread around it.
-// What getmetatable(x).__gc gives is then the wrapper. A __gc put into the
-// metatable after it was set is not wrapped.
-void WrapFinaliser(lua_State* L, int index) {
-    if (lua_type(L, index) != LUA_TTABLE) return;
+// Makes the companion of the object at `index` unless one is waiting: a
+// table that holds the object and has a finaliser of the program's. An
+// object that dies takes its companion with it (weak keys), and the
+// companion's finaliser runs the object's.
+void AddCompanion(lua_State* L, int index) {
     index = lua_absindex(L, index);
-    lua_pushliteral(L, "__gc");
-    if (lua_rawget(L, index) == LUA_TNIL || lua_tocfunction(L, -1) == FinaliserInThread) {
-        lua_pop(L, 1);
+    PushCompanions(L);
+    lua_pushvalue(L, index);
+    if (lua_rawget(L, -2) != LUA_TNIL) {
+        lua_pop(L, 2);
         return;
     }
-    lua_pushcclosure(L, FinaliserInThread, 1);
-    lua_pushliteral(L, "__gc");
-    lua_insert(L, -2);
-    lua_rawset(L, index);
+    lua_pop(L, 1);
+    lua_createtable(L, 1, 0);
+    lua_pushvalue(L, index);
+    lua_rawseti(L, -2, 1);
+    lua_pushvalue(L, index);
+    lua_pushvalue(L, -2);
+    lua_rawset(L, -4); // the companion is known before it is marked
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kCompanionMetaKey) != LUA_TTABLE) {
+        lua_pop(L, 1);
+        lua_createtable(L, 0, 1);
+        lua_pushcfunction(L, RunCompanionFinaliser);
+        lua_setfield(L, -2, "__gc");
+        lua_pushvalue(L, -1);
+        lua_rawsetp(L, LUA_REGISTRYINDEX, &kCompanionMetaKey);
+    }
+    lua_setmetatable(L, -2);
+    lua_pop(L, 2);
 }
 
-// setmetatable and debug.setmetatable of the console.
-int InterruptibleFinaliserSetMetatable(lua_State* L) {
-    WrapFinaliser(L, 2);
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
+// setmetatable (upvalue 2 true) and debug.setmetatable of the console
+// (upvalue 1: the library's own). Lua marks an object for finalisation when
+// the metatable it gets has a __gc field, and later calls whatever that
+// field holds then, with hooks off: a placeholder replaced by a function
+// that loops could never be stopped. So the object is set its metatable
+// with the field hidden for that moment, and a companion carries the
+// finalisation instead. The metatable is the script's own, unchanged.
+int FinaliserSafeSetMetatable(lua_State* L) {
+    const lua_CFunction original = lua_tocfunction(L, lua_upvalueindex(1));
+    const bool base = lua_toboolean(L, lua_upvalueindex(2));
+    const int kind = lua_type(L, 1);
+    if (!(kind == LUA_TTABLE || (!base && kind == LUA_TUSERDATA)) || lua_type(L, 2) != LUA_TTABLE)
+        return original(L);
+    lua_settop(L, 2);
+    lua_pushliteral(L, "__gc"); // 3: the key
+    lua_pushvalue(L, 3);
+    lua_rawget(L, 2); // 4: the field
+    if (lua_isnil(L, 4)) return original(L);
+    // The cases the library refuses: let it say so.
+    if (base && luaL_getmetafield(L, 1, "__metatable") != LUA_TNIL) {
+        lua_settop(L, 2);
+        return original(L);
+    }
+    AddCompanion(L, 1);
+    // Nothing below allocates, so no collection can see the field hidden.
+    lua_pushvalue(L, 3);
+    lua_pushnil(L);
+    lua_rawset(L, 2);
+    lua_pushvalue(L, 2);
+    lua_setmetatable(L, 1);
+    lua_pushvalue(L, 3);
+    lua_pushvalue(L, 4);
+    lua_rawset(L, 2);
+    lua_settop(L, 1);
+    return 1;
 }
 
-// The console's libraries, made so that every construct stays interruptible:
-// the pattern functions are metered, debug hooks keep the stop hook on,
-// message handlers do not run during a stop and finalisers run where the hook reaches them.
+// The console's libraries, made so that every construct stays
+// interruptible: the pattern functions are metered, debug hooks keep the
+// stop hook on and run where it reaches them, message handlers do not run
+// during a stop, load and coroutine.resume do not swallow one, and
+// finalisers run where the hook reaches them.
 void GuardFullLibs(lua_State* L, const PatternStepCharge* charge) {
     lua_getglobal(L, LUA_STRLIBNAME);
     ReplacePatternFunctions(L, charge);
     lua_pop(L, 1);
     lua_getglobal(L, "setmetatable");
-    lua_pushcclosure(L, InterruptibleFinaliserSetMetatable, 1);
+    lua_pushboolean(L, 1);
+    lua_pushcclosure(L, FinaliserSafeSetMetatable, 2);
     lua_setglobal(L, "setmetatable");
+    lua_getglobal(L, "load");
+    lua_pushcclosure(L, StopThroughCatcher, 1);
+    lua_setglobal(L, "load");
+    if (lua_getglobal(L, LUA_COLIBNAME) == LUA_TTABLE) {
+        lua_getfield(L, -1, "resume");
+        lua_pushcclosure(L, StopThroughCatcher, 1);
+        lua_setfield(L, -2, "resume");
+    }
+    lua_pop(L, 1);
     if (lua_getglobal(L, LUA_DBLIBNAME) == LUA_TTABLE) {
         const struct {
             const char* name;
             lua_CFunction guard;
-        } guards[] = {{"sethook", GuardedSetHook},
-                      {"gethook", GuardedGetHook},
-                      {"setmetatable", InterruptibleFinaliserSetMetatable}};
+        } guards[] = {{"sethook", GuardedSetHook},  {"gethook", GuardedGetHook},
+                      {"getinfo", HookLevelGuard},  {"getlocal", HookLevelGuard},
+                      {"setlocal", HookLevelGuard}, {"setmetatable", FinaliserSafeSetMetatable}};
         for (const auto& g : guards) {
             lua_getfield(L, -1, g.name);
             lua_pushcclosure(L, g.guard, 1);
@@ -555,22 +830,14 @@ int HostPrint(lua_State* L) {
     return 0;
 }
 
-// Calls the library function a wrapper stands in front of (its upvalue) with
-// the wrapper's arguments and returns all of its results.
-int CallWrapped(lua_State* L) {
-    lua_pushvalue(L, lua_upvalueindex(1));
-    lua_insert(L, 1);
-    lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
-    return lua_gettop(L);
-}
-
 // load() restricted to text chunks: a precompiled chunk can break the
 // interpreter's memory safety, and a project's script must not be able to.
+// A spent budget in a reader function goes on up.
 int TextOnlyLoad(lua_State* L) {
     if (lua_gettop(L) < 3) lua_settop(L, 3);
     lua_pushliteral(L, "t");
     lua_replace(L, 3);
-    return CallWrapped(L);
+    return StopThroughCatcher(L);
 }
 
 // setmetatable refusing finalisers: Lua runs __gc with its hooks switched
@@ -632,6 +899,30 @@ void OpenProjectLibs(lua_State* L) {
     OpenClockAndDate(L);
 }
 
+// A module function of a console state (its upvalue): the modules reach
+// into the program, which belongs to the main thread, so they are out of
+// reach of the finalisers that run while the state closes on a thread of
+// its own.
+int ModuleGate(lua_State* L) {
+    if (LimitsOf(L).closing) return luaL_error(L, "the program is out of reach while the console closes");
+    return lua_tocfunction(L, lua_upvalueindex(1))(L);
+}
+
+// Registers a module's functions into the table on top; those of a console
+// state go through ModuleGate.
+void SetModuleFunctions(lua_State* L, const luaL_Reg* table, bool gated) {
+    if (!gated) {
+        luaL_setfuncs(L, table, 0);
+        return;
+    }
+    for (const luaL_Reg* f = table; f->name; ++f) {
+        if (!f->func) continue;
+        lua_pushcfunction(L, f->func);
+        lua_pushcclosure(L, ModuleGate, 1);
+        lua_setfield(L, -2, f->name);
+    }
+}
+
 // Runs inside a protected call so that an allocation failure while opening
 // becomes an error instead of a panic of the process.
 int OpenProtected(lua_State* L) {
@@ -648,9 +939,10 @@ int OpenProtected(lua_State* L) {
             continue;
         wxString rest = (*a->moduleNames)[i];
         std::string head = NumText::ToAscii(TakeFirstToken(rest, "."));
+        const bool gated = a->libs == LuaLibs::Full;
         if (rest.empty()) {
             lua_newtable(L);
-            luaL_setfuncs(L, a->moduleTables[i], 0);
+            SetModuleFunctions(L, a->moduleTables[i], gated);
             lua_setglobal(L, head.c_str());
             continue;
         }
@@ -663,7 +955,7 @@ int OpenProtected(lua_State* L) {
             continue;
         }
         lua_newtable(L);
-        luaL_setfuncs(L, a->moduleTables[i], 0);
+        SetModuleFunctions(L, a->moduleTables[i], gated);
         lua_setfield(L, -2, field.c_str());
         lua_setglobal(L, head.c_str());
     }
@@ -682,6 +974,17 @@ wxString TextFromLua(const char* s, size_t len) {
     if (t.empty() && len > 0) t = wxString::From8BitData(s, len);
     return t;
 }
+
+// A console state being closed on a thread of its own, with the limits its
+// allocator and hook read there. Whichever of the closing thread and the
+// host lets go last frees it.
+struct ClosingState {
+    lua_State* state = nullptr;
+    LuaStateLimits limits{false};
+    std::mutex mutex;
+    std::condition_variable closed;
+    bool done = false;
+};
 
 } // namespace
 
@@ -716,16 +1019,51 @@ LuaHost::~LuaHost() {
 
 void LuaHost::Close() {
     if (!mState) return;
-    // Finalisers run now, on one budget for all of them: one that loops must
-    // not keep the program from closing. An old interrupt request is done with.
-    LuaStateLimits& lim = *mLimits;
-    lim.interrupt.store(false, std::memory_order_relaxed);
-    lim.closing = true;
-    lim.instructionsLeft = kScriptInstructionBudget;
-    lim.capActive = false;
-    lua_close(mState);
-    lim.closing = false;
+    lua_State* L = mState;
     mState = nullptr;
+    LuaStateLimits& lim = *mLimits;
+    lim.capActive = false;
+    lim.userHooks = false;
+    // An interrupt request (one that stopped the last command, or came
+    // after it) is done with; the finalisers below run on limits that start
+    // without one.
+    lim.interrupt.store(false, std::memory_order_relaxed);
+    if (mLibs == LuaLibs::Project) {
+        // No script code runs here: a project state has no finalisers.
+        lua_close(L);
+        lim.used = 0;
+        return;
+    }
+    // The finalisers still registered run now, on a thread of their own and
+    // within a time limit together; the state takes limits of its own there,
+    // and the host is ready for a new state at once.
+    auto closing = std::make_shared<ClosingState>();
+    closing->state = L;
+    LuaStateLimits& c = closing->limits;
+    c.cap = lim.cap;
+    c.used = lim.used;
+    c.closing = true;
+    // Whoever took the state's output may be gone when a finaliser prints.
+    if (lim.print) c.print = [](const std::string&) {};
+    lua_setallocf(L, LimitedAlloc, &c);
+    lim.used = 0;
+    try {
+        std::thread([closing] {
+            closing->limits.closeEnd = ThreadTime() + kCloseFinaliserTime;
+            lua_close(closing->state);
+            std::lock_guard<std::mutex> lock(closing->mutex);
+            closing->done = true;
+            closing->closed.notify_all();
+        }).detach();
+    } catch (const std::system_error&) {
+        c.closeEnd = ThreadTime() + kCloseFinaliserTime; // no thread to be had: here, within the same limit
+        lua_close(L);
+        return;
+    }
+    std::unique_lock<std::mutex> lock(closing->mutex);
+    if (!closing->closed.wait_for(lock, kCloseWait, [&closing] { return closing->done; }))
+        wxLogWarning("A console Lua state was left open: its finalisers did not end within %d ms",
+                     static_cast<int>(kCloseWait.count()));
 }
 
 void LuaHost::Open(int moduleCount, const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables) {
@@ -763,7 +1101,7 @@ void LuaHost::DoString(const wxString& chunk, int moduleCount, const wxArrayStri
         status = luaL_loadbufferx(mState, text, len, text, "t");
         if (status == LUA_OK) status = lua_pcall(mState, 0, LUA_MULTRET, 0);
     }
-    if (status != LUA_OK) ExplainFailure(mState, status);
+    if (status != LUA_OK) AfterFailedRun(status);
 }
 
 bool LuaHost::DefineFunction(const char* name, const wxString& params, const wxString& body, int moduleCount,
@@ -829,8 +1167,15 @@ int LuaHost::PCall(int nargs, int nresults) {
         RunScope run(*mLimits);
         status = lua_pcall(mState, nargs, nresults, 0);
     }
-    if (status != LUA_OK) ExplainFailure(mState, status);
+    if (status != LUA_OK) AfterFailedRun(status);
     return status;
+}
+
+void LuaHost::AfterFailedRun(int status) {
+    // A debug hook that loops or fails would stop every later command before
+    // its first line: a run that the user stopped drops the script's hooks.
+    if (mLibs == LuaLibs::Full && mLimits->interrupt.load(std::memory_order_acquire)) DropUserHooks(mState);
+    ExplainFailure(mState, status);
 }
 
 void LuaHost::RequestInterrupt() {

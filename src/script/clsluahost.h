@@ -53,9 +53,16 @@ enum class LuaLibs {
     // What the user types into the console: every standard library, no
     // instruction budget but the memory cap, and a run can be interrupted
     // (RequestInterrupt) whatever it does: message handlers, debug hooks set
-    // by the script (on any coroutine), finalisers and the pattern functions
-    // all stay within reach of the stop. Closing the state gives its
-    // finalisers one budget together.
+    // by the script (on any coroutine) and their hook functions, finalisers
+    // (whenever their function was put into the metatable), readers of load,
+    // coroutines and the pattern functions all stay within reach of the
+    // stop, and none of pcall, xpcall, load and coroutine.resume can catch
+    // it. A run that the user stopped drops the script's debug hooks.
+    // Closing the state runs its finalisers on a thread of its own, within
+    // half a second of that thread's processor time together and out of
+    // reach of the registered modules; Close waits a second at most and
+    // leaves a state that is not closed by then open (a finaliser blocked in
+    // a system call, or a machine too busy to finish them in time).
     Full,
 };
 
@@ -129,7 +136,8 @@ public:
     // Callable from any thread while the host exists.
     void RequestInterrupt();
 
-    // Closes the state and forgets every global defined in it.
+    // Closes the state and forgets every global defined in it. An interrupt
+    // requested before is done with.
     void Close();
 
     // The state, or null before the first DoString (or when Lua could not make one).
@@ -139,6 +147,7 @@ public:
 
 private:
     void Open(int moduleCount, const wxArrayString& moduleNames, const luaL_Reg* const* moduleTables);
+    void AfterFailedRun(int status);
 
     // The allocator's and the hook's bookkeeping; it outlives the state.
     std::unique_ptr<LuaStateLimits> mLimits;

@@ -1,9 +1,20 @@
 // The console panel under real key presses: commands typed and run with
-// Return, their output and errors, the history keys, and the list views.
+// Return, their output and errors, Escape on commands that do not end, the
+// history keys, the list views, and the program's end after a command left
+// a finaliser behind.
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,14 +30,19 @@
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/runningprogram.h"
+#include "common/tempdir.h"
 #include "common/userhands.h"
 #include "core/clsundohistory.h"
 #include "panel/clsconsolectrl.h"
 #include "panel/clspanelbar.h"
 #include "panel/clspanelfactory.h"
+#include "panel/clspanelkind.h"
 #include "panel/clssplittablewindow.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "widgetctrl/clswxlogguiex.h"
+
+extern char** environ;
 
 namespace {
 
@@ -40,6 +56,18 @@ public:
     int FilterEvent(wxEvent& event) override {
         return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
     }
+};
+
+// A FocusFilter in force while it lives.
+class KeptFocus {
+public:
+    KeptFocus() { wxEvtHandler::AddFilter(&mFilter); }
+    ~KeptFocus() { wxEvtHandler::RemoveFilter(&mFilter); }
+    KeptFocus(const KeptFocus&) = delete;
+    KeptFocus& operator=(const KeptFocus&) = delete;
+
+private:
+    FocusFilter mFilter;
 };
 
 class ConsoleCtrlTest : public testutil::GlobalsFixture {
@@ -204,8 +232,11 @@ TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
 
 // Escape stops what used to run out of the stop's reach: a message handler
 // that loops (also the one called for the stop itself), a debug hook cleared
-// or replaced by the command (also on a coroutine), a finaliser that loops,
-// and the pattern functions, which work in C. Each stop comes within a few
+// or replaced by the command (also on a coroutine), a hook function that
+// loops, the reader of load (which catches the stop and is called again), a
+// finaliser that loops (also one put into its metatable after a placeholder
+// made the object finalisable), and the pattern functions, which work in C.
+// Each stop comes within a few
 // presses of Escape (sent every 300 ms); the time each took is printed. A
 // watchdog stops a command that Escape cannot reach after 30 s, which fails
 // the test, and a hang beyond that fails it too.
@@ -216,7 +247,11 @@ TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
         "debug.sethook() while true do end",
         "debug.sethook(function() end, '', 1e9) while true do end",
         "coroutine.wrap(function() debug.sethook() while true do end end)()",
+        "debug.sethook(function() while true do end end, 'c') print()",
+        "while true do load(function() while true do end end) end",
         "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        "local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end "
+        "collectgarbage()",
         "string.rep('a', 300000):find('.-b')",
     };
     for (const char* construct : constructs) {
@@ -377,6 +412,118 @@ TEST_F(ConsoleCtrlTest, MatchingBracketIsHighlightedAndRestored) {
         EXPECT_EQ(style.GetBackgroundColour(), wxColour(0, 0, 0));
         EXPECT_EQ(style.GetTextColour(), *wxWHITE);
     }
+}
+
+// ---- the program's end
+
+const char* const kWindowClosingLine = "the main window closes now";
+
+// Run by the test below in a process of its own: the program as the user
+// starts it, with a console in the outliner's place. A command typed with
+// real keys keeps in a global an object whose finaliser loops, its function
+// put into the metatable after a placeholder made the object finalisable.
+// Then the main window closes as the user closes it, the program-wide
+// objects go as at the program's end, and the process ends as the test
+// program ends.
+TEST(DISABLED_ConsoleProgramEndChild, LeavesALoopingFinaliserAndClosesTheWindow) {
+    testutil::TempDir settings;
+    testutil::RunningProgram run(settings.Root());
+    ASSERT_TRUE(run.started);
+    auto focus = std::make_unique<KeptFocus>();
+    auto* outliner = dynamic_cast<wxPanelEX*>(wxWindow::FindWindowByName("OUTLINER", run.frame));
+    ASSERT_NE(outliner, nullptr);
+    SplittableWindow_cls* leaf = outliner->GetParentSplitter();
+    ChangeLeafPanelKind(leaf, PanelKind_CONSOLE);
+    auto* console = dynamic_cast<ConsoleCtrl_cls*>(leaf->GetPanel());
+    ASSERT_NE(console, nullptr);
+    PumpEvents(50);
+    console->mEditor->SetFocus();
+    ASSERT_TRUE(PumpUntil([console] { return wxWindow::FindFocus() == console->mEditor; }, 5000));
+
+    const char* const command = "keep = setmetatable({}, {__gc = true}) "
+                                "getmetatable(keep).__gc = function() while true do end end print('left')";
+    wxUIActionSimulator hands;
+    hands.Text(command);
+    const auto text = [console] { return console->mEditor->GetValue().utf8_string(); };
+    ASSERT_TRUE(PumpUntil([&] { return text().find(command) != std::string::npos; }, 5000));
+    hands.Char(WXK_RETURN);
+    ASSERT_TRUE(PumpUntil([&] { return text().find("\nleft \n") != std::string::npos; }, 10000)) << text();
+    focus.reset();
+
+    std::printf("%s\n", kWindowClosingLine);
+    std::fflush(stdout);
+    run.Quit();
+}
+
+// The program ends after its main window closed, although a console
+// command left a finaliser that loops registered in a global: the state that
+// holds it closes within its time or is left open. The program runs as the
+// test above, in a child process; the time from the close to the end of the
+// process is printed. The program promises 2 s; the test fails only on a
+// hang (the process still there a minute after the close), so that a loaded
+// machine cannot fail it.
+TEST(ConsoleProgramEnd, TheProgramEndsAfterItsWindowClosesWithAFinaliserLeftRegistered) {
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addclose(&actions, out[1]);
+    std::string exe(4096, '\0');
+    const ssize_t len = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    ASSERT_GT(len, 0);
+    exe.resize(static_cast<size_t>(len));
+    std::string filter = "--gtest_filter=DISABLED_ConsoleProgramEndChild.*";
+    std::string disabled = "--gtest_also_run_disabled_tests";
+    char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
+    // The child's results are read from its output, not written over the parent's report.
+    std::vector<char*> env;
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "GTEST_OUTPUT=", 13) != 0) env.push_back(*e);
+    env.push_back(nullptr);
+    pid_t child = -1;
+    const int spawned = posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    ASSERT_EQ(spawned, 0);
+
+    // Reads the child's output until it ends; a watchdog ends a hang: three
+    // minutes to start and run the command, one minute from the close on.
+    std::string output;
+    std::chrono::steady_clock::time_point closedAt{};
+    bool closed = false, hung = false;
+    const auto started = std::chrono::steady_clock::now();
+    for (;;) {
+        const auto now = std::chrono::steady_clock::now();
+        if (closed ? now - closedAt > std::chrono::minutes(1) : now - started > std::chrono::minutes(3)) {
+            hung = true;
+            break;
+        }
+        pollfd p{out[0], POLLIN, 0};
+        if (poll(&p, 1, 200) <= 0) continue;
+        char buf[4096];
+        const ssize_t n = read(out[0], buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break; // the process has ended
+        output.append(buf, static_cast<size_t>(n));
+        if (!closed && output.find(kWindowClosingLine) != std::string::npos) {
+            closed = true;
+            closedAt = std::chrono::steady_clock::now();
+        }
+    }
+    close(out[0]);
+    if (hung) kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    const auto ended = std::chrono::steady_clock::now();
+    ASSERT_TRUE(closed) << "the program did not come to closing its window:\n" << output;
+    ASSERT_FALSE(hung) << "the program still ran a minute after its window closed:\n" << output;
+    std::printf("the program ended %lld ms after its main window was closed\n",
+                static_cast<long long>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(ended - closedAt).count()));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
 } // namespace

@@ -12,9 +12,13 @@
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "common/globalsfixture.h"
+#include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clsundohistory.h"
 #include "script/clsluaconsole.h"
@@ -238,9 +242,13 @@ private:
 
 // Constructs that ran out of reach of the stop: a message handler that
 // loops (also one called for the stop itself), a debug hook cleared or
-// replaced by the command (also on a coroutine), a finaliser that loops, and
+// replaced by the command (also on a coroutine), a hook function that loops
+// (a line, call and count hook), the reader of load and a coroutine, which
+// catch the stop and are called again, a finaliser that loops (also one put
+// into its metatable after a placeholder made the object finalisable), and
 // the pattern functions, which work in C. Each pumps the windows and ends at
-// the interrupt that the pump asks for, as Escape does; the state works on.
+// the interrupt that the pump asks for, as Escape does; the state works on,
+// without the hooks the stopped command left.
 TEST_F(LuaConsoleTest, EveryConstructPumpsAndStopsWhenInterrupted) {
     int pumps = 0;
     console.SetRunPump([&] {
@@ -255,8 +263,17 @@ TEST_F(LuaConsoleTest, EveryConstructPumpsAndStopsWhenInterrupted) {
         "coroutine.wrap(function() debug.sethook() while true do end end)()",
         ("local co = coroutine.create(function() while true do end end)\n"
          "debug.sethook(co) assert(coroutine.resume(co))"),
+        "debug.sethook(function() while true do end end, 'l')\nlocal x = 1",
+        "debug.sethook(function() while true do end end, 'c') print()",
+        "debug.sethook(function() while true do end end, '', 100) while true do end",
+        "while true do load(function() while true do end end) end",
+        "while true do coroutine.resume(coroutine.create(function() while true do end end)) end",
         "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
         "debug.setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
+        ("local mt = {__gc = true} setmetatable({}, mt)\n"
+         "mt.__gc = function() while true do end end collectgarbage()"),
+        ("local mt = {__gc = true} debug.setmetatable({}, mt)\n"
+         "mt.__gc = function() while true do end end collectgarbage()"),
         "string.rep('a', 300000):find('.-b')",
         "pcall(string.match, string.rep('a', 300000), '.-b')",
         "for w in string.rep('a', 300000):gmatch('.-b') do end",
@@ -306,12 +323,62 @@ TEST_F(LuaConsoleTest, HooksHandlersFinalisersAndPatternsWorkAsTheLibrarySays) {
          "true \n"},
         {"show(pcall(error, 'z'))", "false z \n"},
         {"show(coroutine.wrap(function() return pcall(coroutine.yield, 5) end)())", "5 \n"},
+        // A hook function runs on a thread of its own, yet sees what the
+        // library shows it: the event and line, the hooked function at level
+        // 2 with its locals, and the hooked thread's hook; its error reaches
+        // the hooked code.
+        {"debug.sethook(function(e, l) if not seen then seen = e .. ' ' .. l .. ' ' .. "
+         "debug.getinfo(2, 'S').short_src end end, 'l')\nlocal a = 1\ndebug.sethook() show(seen)",
+         "line 2 console \n"},
+        {"local secret = 42 debug.sethook(function() got = select(2, debug.getlocal(2, 1)) end, 'l')\n"
+         "local b = 0\ndebug.sethook() show(got)",
+         "42 \n"},
+        {"local v = 1 debug.sethook(function() debug.setlocal(2, 1, 99) debug.sethook() end, 'l')\nshow(v)",
+         "99 \n"},
+        {"n = 0 debug.sethook(function() n = n + 1 debug.sethook() end, 'l')\nlocal a = 1\nlocal b = "
+         "2\nshow(n)",
+         "1 \n"},
+        {"debug.sethook(function() g = debug.gethook() debug.sethook() end, 'l')\nshow(type(g))",
+         "function \n"},
+        {"show(pcall(function()\ndebug.sethook(function() debug.sethook() error('in hook', 0) end, 'l')\n"
+         "local a = 1\nend))",
+         "false in hook \n"},
+        // load and coroutine.resume catch what their code raises.
+        {"local parts = {'return ', '4', '2'} local i = 0 show(load(function() i = i + 1 return parts[i] "
+         "end)())",
+         "42 \n"},
+        {"show(load(function() error('r', 0) end))", "nil r \n"},
+        {"show(coroutine.resume(coroutine.create(function() error('c', 0) end)))", "false c \n"},
+        {"local co = coroutine.create(function(a) return 2 * coroutine.yield(a + 1) end) "
+         "show(coroutine.resume(co, 1)) show(coroutine.resume(co, 5))",
+         "true 2 \ntrue 10 \n"},
         {"setmetatable({}, {__gc = function() show('gone') end}) collectgarbage()", "gone \n"},
         {"local t = setmetatable({}, {__gc = function(o) show(o.name) end}) t.name = 'mine' t = nil "
          "collectgarbage()",
          "mine \n"},
         {"setmetatable({}, {__gc = function() error('bad') end}) collectgarbage()",
          "~error in __gc metamethod"},
+        // Lua calls what the metatable's __gc holds when the object goes, if
+        // the field was there when the metatable was set: the script's
+        // metatable stays its own, and each object is finalised once.
+        {"local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() show('late') end "
+         "collectgarbage()",
+         "late \n"},
+        {"local mt = {__gc = function() show('gone') end} setmetatable({}, mt) mt.__gc = nil "
+         "collectgarbage() "
+         "show('kept')",
+         "kept \n"},
+        {"local mt = {} setmetatable({}, mt) mt.__gc = function() show('never') end collectgarbage() "
+         "show('none')",
+         "none \n"},
+        {"local f = function() end local mt = {__gc = f} local t = setmetatable({}, mt) "
+         "show(getmetatable(t) == mt, mt.__gc == f)",
+         "true true \n"},
+        {"n = 0 setmetatable({}, {__gc = function(o) n = n + 1 back = o end}) collectgarbage() back = nil "
+         "collectgarbage() collectgarbage() show(n)",
+         "1 \n"},
+        {"local t = setmetatable({}, {__metatable = 'locked'}) show(pcall(setmetatable, t, {__gc = print}))",
+         "false cannot change a protected metatable \n"},
         {"show(('hello world'):find('o w'), ('key=val'):match('(%w+)=(%w+)'))", "5 key val \n"},
         {"show(('a,b,,c'):gsub(',', ';'))", "a;b;;c 3 \n"},
     };
@@ -330,30 +397,104 @@ TEST_F(LuaConsoleTest, HooksHandlersFinalisersAndPatternsWorkAsTheLibrarySays) {
     }
 }
 
-// Closing the console runs the finalisers still registered, on one budget
-// together: one that loops does not hold the program's close, and the one
-// that runs before it (the newest first) still does its work.
+// The text of a file that a finaliser writes after the close returned (it
+// runs on the closing thread): waits until it appears, up to a watchdog
+// that only ends a hang; empty when it never came.
+std::string WaitForFileText(const std::string& path) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < until) {
+        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+            char text[128] = {};
+            const size_t n = std::fread(text, 1, sizeof text - 1, f);
+            std::fclose(f);
+            // Written in one go and closed: complete once it ends with the mark.
+            if (n > 0 && text[n - 1] == '.') return std::string(text, n);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return std::string();
+}
+
+// Lua that writes `what` and a closing "." into the file at `path`.
+std::string WriteFileLua(const std::string& path, const std::string& what) {
+    return "local f = io.open('" + path + "', 'w') f:write(" + what + ", '.') f:close()";
+}
+
+// Closing the console runs the finalisers still registered, within a time
+// limit together: one that loops (whether its function was in the
+// metatable from the start or came after a placeholder) does not hold the
+// program's close, and the one that runs before them (the newest first)
+// still does its work, with the scene out of its reach.
 TEST_F(LuaConsoleTest, AFinaliserLeftRegisteredDoesNotHoldTheClose) {
     testutil::TempDir dir;
     const std::string mark = dir.Path("closed.txt");
     {
-        HangGuard guard("closing a console that holds an endless finaliser");
-        {
-            LuaConsole closing;
-            GiveModules(closing);
-            const std::string command =
-                "keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
-                "keepFile = setmetatable({}, {__gc = function() local f = io.open('" +
-                mark + "', 'w') f:write('closed') f:close() end})";
-            EXPECT_EQ(closing.Run(wxString::FromUTF8(command)).utf8_string(), "");
-        }
+        HangGuard guard("closing a console that holds endless finalisers");
+        LuaConsole closing;
+        GiveModules(closing);
+        const std::string command =
+            "keepLoop = setmetatable({}, {__gc = function() while true do end end})\n"
+            "keepLate = setmetatable({}, {__gc = true})\n"
+            "getmetatable(keepLate).__gc = function() while true do end end\n"
+            "keepFile = setmetatable({}, {__gc = function() local ok, m = pcall(Data.GetActiveObject) " +
+            WriteFileLua(mark, "tostring(ok) .. ' ' .. m") + " end})";
+        EXPECT_EQ(closing.Run(wxString::FromUTF8(command)).utf8_string(), "");
     }
-    std::FILE* f = std::fopen(mark.c_str(), "rb");
-    ASSERT_NE(f, nullptr) << "the finaliser that ran first did not run";
-    char text[16] = {};
-    EXPECT_EQ(std::fread(text, 1, sizeof text - 1, f), 6u);
-    std::fclose(f);
-    EXPECT_STREQ(text, "closed");
+    EXPECT_EQ(WaitForFileText(mark), "false the program is out of reach while the console closes.")
+        << "the finaliser that ran first did not run";
+}
+
+// A command stopped by the user leaves the request behind it, and a request
+// may come after the command ended: the close is no command, and the
+// finalisers still registered get their time all the same.
+TEST_F(LuaConsoleTest, FinalisersRunAtCloseAfterACommandWasStopped) {
+    testutil::TempDir dir;
+    const std::string mark = dir.Path("closed.txt");
+    {
+        LuaConsole closing;
+        GiveModules(closing);
+        int pumps = 0;
+        closing.SetRunPump([&] {
+            if (++pumps == 3) closing.RequestInterrupt();
+        });
+        // More instructions than one check of the stop before it writes.
+        const std::string command =
+            "keep = setmetatable({}, {__gc = function() local n = 0 for i = 1, 100000 do n = n + i end " +
+            WriteFileLua(mark, "n") + " end})";
+        EXPECT_EQ(closing.Run(wxString::FromUTF8(command)).utf8_string(), "");
+        EXPECT_NE(closing.Run("while true do end").utf8_string().find("interrupted"), std::string::npos);
+        closing.RequestInterrupt();
+    }
+    EXPECT_EQ(WaitForFileText(mark), "5000050000.");
+}
+
+// A finaliser blocked in a system call (here: opening a pipe that has no
+// writer yet) is out of reach of any stop. The close does not wait for it:
+// the state is left open, with a record, and the finaliser ends on its own
+// once the pipe opens.
+TEST_F(LuaConsoleTest, AFinaliserBlockedInTheSystemLeavesTheStateOpen) {
+    testutil::TempDir dir;
+    const std::string pipe = dir.Path("gate");
+    const std::string mark = dir.Path("done.txt");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    testutil::LogCapture log;
+    {
+        HangGuard guard("closing a console whose finaliser waits on a pipe");
+        LuaConsole closing;
+        GiveModules(closing);
+        const std::string command = "keep = setmetatable({}, {__gc = function() local p = io.open('" + pipe +
+                                    "', 'r') local line = p:read('l') p:close() " +
+                                    WriteFileLua(mark, "line") + " end})";
+        EXPECT_EQ(closing.Run(wxString::FromUTF8(command)).utf8_string(), "");
+    }
+    // Nothing has written to the pipe: the finaliser cannot have ended.
+    EXPECT_EQ(access(mark.c_str(), F_OK), -1);
+    EXPECT_TRUE(log.Contains("A console Lua state was left open")) << log.messages.size();
+    std::FILE* writer = std::fopen(pipe.c_str(), "w"); // waits for the finaliser's open
+    ASSERT_NE(writer, nullptr);
+    std::fputs("through\n", writer);
+    std::fclose(writer);
+    EXPECT_EQ(WaitForFileText(mark), "through.");
 }
 
 } // namespace

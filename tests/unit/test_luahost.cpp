@@ -294,6 +294,8 @@ TEST(LuaHost, HostileStoredScriptsStopWithAClearMessage) {
         {"endless loop", "while true do end", "ran more than 2 million instructions (an endless loop?)"},
         {"loop that catches its stop", "while true do pcall(function() while true do end end) end",
          "million instructions"},
+        {"loop that catches its stop in the reader of load",
+         "while true do load(function() while true do end end) end", "million instructions"},
         {"endless recursion through a C function",
          "local function f() return pcall(f) end\nwhile true do f() end", "million instructions"},
         {"finaliser that loops", "setmetatable({}, {__gc = function() while true do end end})",
