@@ -208,6 +208,10 @@ void Timeline_cls::Build() {
     mChannels = new TimelineParam_cls(this);
     column->Add(mChannels, 1, wxEXPAND);
     mPlay = new PlayCtrl_cls(this);
+    // The play controls are many and of fixed size: on a narrow panel they run
+    // past its right edge instead of pushing the time strips past it, so the
+    // whole visible range stays in view and in reach.
+    mPlay->SetMinSize(wxSize(0, mPlay->GetBestSize().y));
     column->Add(mPlay, 0, wxEXPAND);
     SetSizer(column);
     Layout();
