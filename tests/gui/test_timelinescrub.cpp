@@ -105,8 +105,15 @@ protected:
     void ScrubOver(const std::vector<int>& frames) {
         TimelineWA_cls* strip = timeline->mWorkArea;
         strip->Refresh();
-        testutil::PumpEvents(40);
-        ASSERT_FALSE(strip->mSliderRect.IsEmpty());
+        // The marker is pressed where the strip last drew it: wait until it
+        // drew it at the current time.
+        ASSERT_TRUE(testutil::PumpUntil(
+            [&] {
+                return !strip->mSliderRect.IsEmpty() &&
+                       strip->mSliderRect.x == strip->TimeToX(gTimeCtrl->GetCurrentTime(false), 0) - 7;
+            },
+            5000))
+            << "the strip draws the marker at the current time";
         const wxRect slider = strip->mSliderRect;
         const wxPoint marker = strip->ClientToScreen(wxPoint(slider.x + slider.width / 2, slider.y + 8));
         // On a busy machine the move can arrive after the press; the user
