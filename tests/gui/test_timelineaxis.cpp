@@ -26,6 +26,7 @@
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "simdata/clsdatasequence.h"
 #include "simdata/clssnapheader.h"
+#include "timeline/clsplayctrl.h"
 #include "timeline/clstimeline.h"
 #include "timeline/clstimelineaa.h"
 #include "timeline/clstimelineparam.h"
@@ -124,6 +125,8 @@ TEST_F(TimelineAxisTest, ANarrowedPanelKeepsTheWholeRangeInView) {
         EXPECT_TRUE(inside(timeline->mRangeStrip));
         EXPECT_TRUE(inside(timeline->mWorkArea));
         EXPECT_TRUE(inside(timeline->mChannels));
+        EXPECT_GE(timeline->mPlay->GetSize().x, timeline->mPlay->GetBestSize().x)
+            << "the play controls are cut off by the panel's edge, not squeezed";
         TimelineTics_cls* ruler = timeline->mRuler;
         ruler->Refresh();
         testutil::PumpEvents(30);
