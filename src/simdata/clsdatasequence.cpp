@@ -118,17 +118,36 @@ void DataSequence_cls::MarkKeepWindow(ParamGroup* remap, bool loop) {
     const int32_t frames = FrameMax();
     const int32_t current = FrameCurrent();
     const int32_t ahead = PrefetchLength();
+    // A step that several frames show (the last file of a series shorter
+    // than the scene shows on every frame after it) is kept when any of them
+    // is near the current frame, at its nearest distance: otherwise the step
+    // on screen could be the first to go when memory runs short. A step no
+    // frame shows is not kept.
+    constexpr unsigned char kUnseen = 2;
+    for (SnapPtr& r : snaps)
+        if (r) r->keep = kUnseen;
     for (int32_t i = 0; i < frames; ++i) {
         const int32_t s = FrameToStep(i, remap, static_cast<double>(i) / frames, loop);
         if (s < 0 || static_cast<size_t>(s) >= snaps.size() || !snaps[s]) continue;
         SnapHeader* r = snaps[s].get();
-        r->keep = (i >= current - 1 && i <= current + ahead) ? 1 : 0;
-        r->frameDistance = std::abs(i - current);
+        const bool near = i >= current - 1 && i <= current + ahead;
+        const int32_t distance = std::abs(i - current);
+        if (r->keep == kUnseen) {
+            r->keep = near ? 1 : 0;
+            r->frameDistance = distance;
+        } else {
+            if (near) r->keep = 1;
+            r->frameDistance = std::min(r->frameDistance, distance);
+        }
     }
+    for (SnapPtr& r : snaps)
+        if (r && r->keep == kUnseen) r->keep = 0;
 }
 
 int32_t DataSequence_cls::ChooseRelease() const {
-    if (snaps.empty() || GetStepCount() == 1) return -1;
+    // A single step (a single file, or a slice stack of one time step) is
+    // never released: it is what every frame shows.
+    if (snaps.empty() || GetStepCount() == 1 || GetDualStepCount() == 1) return -1;
     int32_t best = 999999999;
     int32_t bestIndex = -1;
     for (size_t i = 0; i < snaps.size(); ++i) {

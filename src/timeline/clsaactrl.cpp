@@ -27,17 +27,30 @@ void AACtrl_cls::Zoom(bool in) {
     const long long c = time.GetFrameCurrent();
     const long long lo = mAAMin.GetInt();
     const long long hi = mAAMax.GetInt();
-    long long rightSpan = 0, start = 0;
+    const long long frames = time.GetFrameMax();
+    long long start = 0, end = 0;
     if (in) {
-        rightSpan = (hi - c) / 2;
-        start = c - (c - lo) / 2;
+        // Each side keeps half its span rounded up, so that zooming out
+        // again gives back at least the range zoomed from: a range that began
+        // at frame 0 begins there again.
+        start = lo + (c - lo) / 2;
+        end = hi - (hi - c) / 2;
     } else {
-        rightSpan = (hi - c) * 2;
         start = 2 * lo - c;
+        end = c + (hi - c) * 2;
     }
-    long long end = std::min<long long>(time.GetFrameMax(), c + rightSpan);
-    end = std::max(end, c);
+    end = std::max(std::min(frames, end), c);
     start = std::min(std::max<long long>(0, start), c);
+    if (!in) {
+        // A side that cannot double (no span with the current frame on the
+        // range's edge, or cut at the scene's end) leaves the width it lacks
+        // to the other side, so zooming out always comes to the whole scene.
+        const long long wanted = std::min(frames, 2 * (hi - lo));
+        if (end - start < wanted) {
+            start = std::max<long long>(0, end - wanted);
+            end = std::min(frames, start + wanted);
+        }
+    }
     if (end < start + 2) return;
     mAAMin.SetInt(start); // SetInt counts the change
     mAAMax.SetInt(end);

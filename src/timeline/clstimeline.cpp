@@ -208,9 +208,24 @@ void Timeline_cls::Build() {
     mChannels = new TimelineParam_cls(this);
     column->Add(mChannels, 1, wxEXPAND);
     mPlay = new PlayCtrl_cls(this);
-    column->Add(mPlay, 0, wxEXPAND);
+    // The play controls are many and of fixed size: on a narrow panel they run
+    // past its right edge instead of pushing the time strips past it, so the
+    // whole visible range stays in view and in reach. The column holds their
+    // place; Layout puts them there at no less than their own width.
+    mPlaySlot = column->Add(0, mPlay->GetBestSize().y, 0, wxEXPAND);
     SetSizer(column);
     Layout();
+}
+
+bool Timeline_cls::Layout() {
+    const bool done = wxPanelEX::Layout();
+    // Squeezed below their own width, the play controls' fields would get
+    // less than no room.
+    if (mPlay && mPlaySlot) {
+        const wxRect slot = mPlaySlot->GetRect();
+        mPlay->SetSize(slot.x, slot.y, std::max(slot.width, mPlay->GetBestSize().x), slot.height);
+    }
+    return done;
 }
 
 int Timeline_cls::GetFontIndex() const {

@@ -36,6 +36,9 @@ public:
     int GetFontIndex() const;
     void ChangeFontSize(int step);
     void OnRefresh(const wxString& request);
+    // Lays the panel out; the play controls keep their full width on a
+    // narrow panel, cut off by its right edge instead of squeezed.
+    bool Layout() override;
 
     // Event handlers.
     void OnTicModeButton(wxCommandEvent& event);
@@ -78,6 +81,7 @@ public:
     TimelineWA_cls* mWorkArea = nullptr;
     TimelineParam_cls* mChannels = nullptr;
     PlayCtrl_cls* mPlay = nullptr;
+    wxSizerItem* mPlaySlot = nullptr; // the column's place for the play controls
     TextButton_cls* mMenuButtons[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     BitmapPanel_cls* mTicModeButton = nullptr;
     BitmapPanel_cls* mKilroyButton = nullptr;

@@ -158,12 +158,23 @@ void TimelineBase_cls::OnMouseCommon(wxMouseEvent& event) {
         }
     }
     if (event.Dragging()) {
+        // Only where the pointer is now matters. While a slow draw holds the
+        // program, the toolkit keeps one motion for all the moves made
+        // meanwhile, at the first move's place, and lets the next one through
+        // only once the pointer has been asked for: asking here takes the
+        // latest place and keeps the marker with the hand.
+        mMouseX = ScreenToClient(wxGetMousePosition()).x;
         MouseToDragValue();
         if (mRecord->mDragKind != TLDragKind_None && mDraggedTime != mRecord->mDragTime) {
             mRecord->mDragTime = mDraggedTime;
             if (mScrubbing) ScrubTo(mDragValue);
             RefreshOwner();
         }
+    } else if (event.LeftUp() && mDragMode != TLDragMode_None) {
+        // The release commits the frame under the pointer where the button
+        // went up, whatever motions were handled before it.
+        MouseToDragValue();
+        mRecord->mDragTime = mDraggedTime;
     }
 }
 
@@ -178,6 +189,10 @@ void TimelineBase_cls::ScrubTo(int frame) {
 
 void TimelineBase_cls::OnCaptureLost(wxMouseCaptureLostEvent&) {
     if (mDragMode == TLDragMode_None) return;
+    // A scrub cut off (a grab, a popup, a window switch) ends as a release
+    // on the frame the pointer was last seen over, which the views already
+    // show: the user keeps what was on screen, and one step records it.
+    if (mScrubbing) CommitTimeSlider();
     EndDrag();
     RefreshOwner();
 }

@@ -54,7 +54,8 @@ public:
     void EndDrag();
 
     void OnSize(wxSizeEvent& event);
-    // A drag cut off by another window taking the mouse ends without a commit.
+    // A drag cut off by another window taking the mouse ends; a scrub keeps
+    // the frame it shows, recorded as a release records it.
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     // Whether a drag of the time slider is moving the scene with it.
     bool IsScrubbing() const { return mScrubbing; }

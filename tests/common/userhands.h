@@ -199,6 +199,20 @@ public:
     wxUIActionSimulator sim;
 };
 
+// Moves the pointer through screen points, letting the left button go after
+// the first `releaseAfter` of them (never when negative), through a display
+// connection of its own: the X server has taken all of it before this
+// returns, but the toolkit gets no turn, so the input waits for the program
+// as a user's hand does while the program is busy (in a slow draw). False
+// when the X test extension is missing. Defined in gui/outsidekeys.cpp.
+bool PointerFromOutside(const std::vector<wxPoint>& moves, int releaseAfter = -1);
+
+// The colours the X server shows on a row of the screen from a point on,
+// read through a display connection of its own (what the user sees, also
+// while the program is busy); empty when the row cannot be read. Defined in
+// gui/outsidekeys.cpp.
+std::vector<wxColour> ScreenRowFromOutside(const wxPoint& from, int width);
+
 // Presses a key (an X key symbol: 0xff1b is Escape) every `everyMs` from a
 // thread of its own, through a display connection of its own, for as long as
 // it lives: the key reaches the window with the input focus while the main

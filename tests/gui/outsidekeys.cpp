@@ -6,6 +6,7 @@
 
 // Last: its macros (None, Status, ...) would break the program's headers.
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <dlfcn.h>
 
 namespace testutil {
@@ -33,7 +34,61 @@ FakeButtonFn FakeButton() {
     return reinterpret_cast<FakeButtonFn>(fn);
 }
 
+using FakeMotionFn = int (*)(Display*, int screen, int x, int y, unsigned long delay);
+
+FakeMotionFn FakeMotion() {
+    void* fn = dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent");
+    if (!fn)
+        if (void* lib = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL))
+            fn = dlsym(lib, "XTestFakeMotionEvent");
+    return reinterpret_cast<FakeMotionFn>(fn);
+}
+
 } // namespace
+
+bool PointerFromOutside(const std::vector<wxPoint>& moves, int releaseAfter) {
+    const FakeMotionFn move = FakeMotion();
+    const FakeButtonFn button = FakeButton();
+    Display* display = XOpenDisplay(nullptr);
+    if (!display || !move || !button) {
+        if (display) XCloseDisplay(display);
+        return false;
+    }
+    for (size_t i = 0; i <= moves.size(); ++i) {
+        if (static_cast<int>(i) == releaseAfter) button(display, 1, False, 0);
+        if (i < moves.size()) move(display, -1, moves[i].x, moves[i].y, 0);
+    }
+    // Taken by the server, so its events wait in the program's queue.
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+std::vector<wxColour> ScreenRowFromOutside(const wxPoint& from, int width) {
+    std::vector<wxColour> row;
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return row;
+    if (width > 0)
+        if (XImage* image = XGetImage(display, DefaultRootWindow(display), from.x, from.y,
+                                      static_cast<unsigned int>(width), 1, AllPlanes, ZPixmap)) {
+            const auto channel = [](unsigned long pixel, unsigned long mask) {
+                int shift = 0;
+                while (mask && !(mask & 1)) {
+                    mask >>= 1;
+                    ++shift;
+                }
+                return static_cast<unsigned char>(mask ? ((pixel >> shift) & mask) * 255 / mask : 0);
+            };
+            for (int x = 0; x < width; ++x) {
+                const unsigned long pixel = XGetPixel(image, x, 0);
+                row.emplace_back(channel(pixel, image->red_mask), channel(pixel, image->green_mask),
+                                 channel(pixel, image->blue_mask));
+            }
+            XDestroyImage(image);
+        }
+    XCloseDisplay(display);
+    return row;
+}
 
 bool UserHands::Wheel(const wxPoint& screen, int notches) {
     sim.MouseMove(screen);

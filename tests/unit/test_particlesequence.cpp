@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include <wx/event.h>
 #include <wx/log.h>
@@ -265,6 +266,55 @@ TEST_F(ParticleSequenceTest, KeepWindowAndReleaseChoice) {
     EXPECT_EQ(single.ChooseRelease(), -1);
     single.ReleaseOne(nullptr);
     EXPECT_NE(single.PeekSnap(0), nullptr);
+}
+
+// A step that several frames show is kept while any of them is near the
+// current frame, at its nearest distance: the last file of a series shorter
+// than the scene, shown on every frame after it, is never the first to go
+// while the current frame shows it or is close. A single time step, also a
+// slice stack of one, is never released.
+TEST_F(ParticleSequenceTest, AStepShownByManyFramesIsKeptWhileAnyOfThemIsNear) {
+    gTimeCtrl->mFrameMax.SetValue("20");
+    gPreference->mPrefetchLength.SetValue("3");
+    const struct {
+        const char* name;
+        int current;
+        std::vector<int> keep; // per step of six
+        std::vector<int> distance;
+        int released;
+    } cases[] = {
+        {"at the start: frames 0..3 show steps 0..3, frame 19 is far",
+         0,
+         {1, 1, 1, 1, 0, 0},
+         {0, 1, 2, 3, 4, 5},
+         5},
+        {"on the last file, which frames 5..19 show", 5, {0, 0, 0, 0, 1, 1}, {5, 4, 3, 2, 1, 0}, 0},
+        {"past the last file", 15, {0, 0, 0, 0, 0, 1}, {15, 14, 13, 12, 11, 0}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", c.current));
+        ParticleSequence_cls seq;
+        MakeSlots(seq, 6);
+        for (int i = 0; i < 6; ++i)
+            AddRecord(seq, i)->useStamp = 100;
+        seq.MarkKeepWindow(nullptr, false);
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_EQ(seq.PeekSnap(i)->keep, c.keep[static_cast<size_t>(i)]) << i;
+            EXPECT_EQ(seq.PeekSnap(i)->frameDistance, c.distance[static_cast<size_t>(i)]) << i;
+        }
+        EXPECT_EQ(seq.ChooseRelease(), c.released);
+    }
+
+    // One time step of a two-axis (slice) sequence: never kept, never chosen.
+    ParticleSequence_cls stack;
+    stack.snaps.resize(1);
+    stack.isSequence = true;
+    stack.FileSequenceDual_cls::mFileCount = 1;
+    AddRecord(stack, 0);
+    stack.MarkKeepWindow(nullptr, false);
+    EXPECT_EQ(stack.PeekSnap(0)->keep, 0);
+    EXPECT_EQ(stack.ChooseRelease(), -1);
 }
 
 TEST_F(ParticleSequenceTest, FramesToStepsAndTheIndexRule) {
