@@ -10,6 +10,7 @@
 
 #include <wx/arrstr.h>
 
+#include "common/globalsfixture.h"
 #include "core/clsconfitem.h"
 #include "core/clswatch.h"
 #include "param/clsattribute.h"
@@ -67,9 +68,12 @@ TEST(Watch, ANewObjectAtTheSameAddressIsNotTheWatchedOne) {
     EXPECT_EQ(fresh.get(), nullptr);
 }
 
+// Evaluation copies take the time controller's values.
+class WatchedData : public testutil::GlobalsFixture {};
+
 // Copies of watched data (the evaluation copies handed to workers) are
 // objects of their own: the watches stay with the original.
-TEST(Watch, ACopyOfWatchedDataIsNotWatched) {
+TEST_F(WatchedData, ACopyOfWatchedDataIsNotWatched) {
     auto group = CreateParamGroup("Position", "x", "y", "z");
     Watch<ParamGroup> watch(group.get());
     Watch<Param> channel(&group->mDims[0]);
