@@ -23,7 +23,7 @@ public:
         void Hold() { mHolders.fetch_add(1, std::memory_order_relaxed); }
         // Deletes the record with its last holder.
         void Release();
-        // Only the object ends its life, once.
+        // The object is gone; only the object itself says so.
         void End() { mAlive.store(false, std::memory_order_release); }
 
     private:
