@@ -7,6 +7,8 @@
 #include <wx/colour.h>
 #include <wx/string.h>
 
+#include "core/clswatchable.h"
+
 class ConfListContainer_cls;
 
 enum ConfItemKind : int32_t {
@@ -23,7 +25,8 @@ enum ConfItemKind : int32_t {
 };
 
 // One settings value kept as text, written and read as one "Key=value" line.
-class ConfItem {
+// Rows of the windows hold it through a Watch.
+class ConfItem : public Watchable {
 public:
     explicit ConfItem(ConfItemKind kind = ConfItemKind_Plain);
     // RealVector item with key and default ("1 2 3").

@@ -6,6 +6,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
+#include "core/clswatchable.h"
 
 class LineSource;
 
@@ -22,8 +23,10 @@ public:
 };
 
 // A named list of settings items, written and read as one
-// "ConfItemList::Begin::<name>" ... "ConfItemList::End" block.
-class ConfListContainer_cls {
+// "ConfItemList::Begin::<name>" ... "ConfItemList::End" block. Being the one
+// base that scene objects, attributes and parameter groups share, it makes
+// them watchable by the windows that show them.
+class ConfListContainer_cls : public Watchable {
 public:
     ConfListContainer_cls() = default;
     virtual ~ConfListContainer_cls();

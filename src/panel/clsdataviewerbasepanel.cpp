@@ -20,9 +20,8 @@ MultiInputPanel_cls* DataViewerPage::CreateColorCurvePanel(wxWindow* parent, Con
     if (repeat) panel->AddInputRow(repeat, _("Repeat"));
     panel->BuildLayout();
     if (auto* face = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(button).mainControl)) {
-        face->mColorCurve = mObj.GetColorCurve(0);
         face->mMargin = wxSize(1, 1);
-        face->Refresh();
+        face->SetColorCurve(mObj.GetColorCurve(0));
     }
     return panel;
 }

@@ -11,22 +11,27 @@
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "core/clswatch.h"
 #include "param/clsattribute.h"
 
 class MultiInputPanel_cls;
 class wxWindow;
 
 // The section of one filter: the copy of its settings the rows edit. It
-// refers to the filter it was made for, so it must not outlive it; the copy
-// is destroyed through its own class.
+// watches the filter it was made for: once the filter is deleted the section
+// neither reads nor writes it, until its page builds the sections again. The
+// copy is destroyed through its own class.
 class FilterSection {
 public:
     virtual ~FilterSection() = default;
-    virtual const Attribute_cls& GetFilter() const = 0;
+    // The filter, or null once it is deleted.
+    virtual const Attribute_cls* GetFilter() const = 0;
     virtual MultiInputPanel_cls* CreatePanel(wxWindow* parent) = 0;
-    // The filter's settings and values at the current time into the copy.
+    // The filter's settings and values at the current time into the copy;
+    // nothing once the filter is gone.
     virtual void SyncFromFilter() = 0;
-    // The copy's edits into the filter as undoable commands.
+    // The copy's edits into the filter as undoable commands; nothing once
+    // the filter is gone.
     virtual void ApplyToFilter() = 0;
 };
 
@@ -64,14 +69,20 @@ template <class Copy> void Apply(Copy& copy, long) {
 
 template <class Filter, class Copy> class FilterSectionOf final : public FilterSection {
 public:
-    explicit FilterSectionOf(Filter& filter) : mFilter(filter), mCopy(filter) {}
-    const Attribute_cls& GetFilter() const override { return mFilter; }
+    explicit FilterSectionOf(Filter& filter) : mFilter(&filter), mCopy(filter) {}
+    const Attribute_cls* GetFilter() const override { return mFilter.get(); }
     MultiInputPanel_cls* CreatePanel(wxWindow* parent) override { return mCopy.CreatePanel(parent); }
-    void SyncFromFilter() override { filtersection::Sync(mCopy, 0); }
-    void ApplyToFilter() override { filtersection::Apply(mCopy, 0); }
+    void SyncFromFilter() override {
+        if (mFilter) filtersection::Sync(mCopy, 0);
+    }
+    void ApplyToFilter() override {
+        if (mFilter) filtersection::Apply(mCopy, 0);
+    }
 
 private:
-    Filter& mFilter;
+    // The copy refers to the filter as well; it is used only while this
+    // watch says the filter lives.
+    Watch<Filter> mFilter;
     Copy mCopy;
 };
 

@@ -150,6 +150,12 @@ MultiInputPanel_cls* MNumPainBase_cls::SectionHolding(const ConfItem* item) cons
     return nullptr;
 }
 
+bool MNumPainBase_cls::HoldsDeletedData() const {
+    for (const MultiInputPanel_cls* s : sections)
+        if (s->HoldsDeletedData()) return true;
+    return false;
+}
+
 void MNumPainBase_cls::SyncHeaderToggles() {
     for (auto& h : headers) {
         h->toggle->mStateIndex = StringListContains(h->closedList, h->name) ? 0 : 1;

@@ -28,6 +28,9 @@ public:
     MultiInputPanel_cls* FindSection(const wxString& name) const;
     // The section with a row bound to the item, or null.
     MultiInputPanel_cls* SectionHolding(const ConfItem* item) const;
+    // Whether a section has a row bound to data that is deleted since: the
+    // page that built the sections builds them again.
+    bool HoldsDeletedData() const;
     void SyncHeaderToggles();
     void ApplySectionStates(bool relayoutFlag);
     void SetEyeStates(const std::vector<bool>& bits);

@@ -5,11 +5,11 @@
 #include "param/clsmodifierfactory.h"
 
 void ModifierSection::RefreshCopy() {
-    GetCopy().RefreshPanelCopy();
+    if (GetEntry()) GetCopy().RefreshPanelCopy();
 }
 
 void ModifierSection::ApplyCopy(SceneObj_cls& object) {
-    GetCopy().ApplyPanelCopy(object);
+    if (GetEntry()) GetCopy().ApplyPanelCopy(object);
 }
 
 namespace {

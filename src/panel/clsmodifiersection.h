@@ -11,6 +11,7 @@
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "core/clswatch.h"
 #include "param/clsattribute.h"
 
 class ConfItem;
@@ -19,12 +20,14 @@ class SceneObj_cls;
 class wxWindow;
 
 // The section of one entry: a panel copy of the entry's settings, the rows
-// built over that copy, and the way edits go back to the entry. It refers to
-// the entry it was made for, so it must not outlive it.
+// built over that copy, and the way edits go back to the entry. It watches
+// the entry it was made for: once the entry is deleted the section neither
+// reads nor writes it, until its page builds the sections again.
 class ModifierSection {
 public:
     virtual ~ModifierSection() = default;
-    virtual const Attribute_cls& GetEntry() const = 0;
+    // The entry, or null once it is deleted.
+    virtual const Attribute_cls* GetEntry() const = 0;
     // The copy the rows edit.
     virtual Attribute_cls& GetCopy() = 0;
     virtual MultiInputPanel_cls* CreateControls(wxWindow* parent, const SceneObj_cls& object) = 0;
@@ -35,7 +38,7 @@ public:
     // for kinds without a target.
     virtual bool ApplyPickedTarget(const wxString&) { return false; }
     // Copy from the entry (values at the current time) and back as undoable
-    // commands.
+    // commands; nothing once the entry is gone.
     void RefreshCopy();
     void ApplyCopy(SceneObj_cls& object);
 };
@@ -68,8 +71,8 @@ using ModifierSectionFactory = ClassFactory<ModifierSection, ModifierSectionFlag
 // clsmodifierrows.h).
 template <class Entry, class Copy, class Rows> class ModifierSectionOf final : public ModifierSection {
 public:
-    explicit ModifierSectionOf(Entry& entry) : mEntry(entry), mCopy(entry) {}
-    const Attribute_cls& GetEntry() const override { return mEntry; }
+    explicit ModifierSectionOf(Entry& entry) : mEntry(&entry), mCopy(entry) {}
+    const Attribute_cls* GetEntry() const override { return mEntry.get(); }
     Attribute_cls& GetCopy() override { return mCopy; }
     MultiInputPanel_cls* CreateControls(wxWindow* parent, const SceneObj_cls& object) override {
         return mRows.Build(mCopy, parent, object);
@@ -77,10 +80,15 @@ public:
     bool UpdateRowVisibility(MultiInputPanel_cls& panel, const SceneObj_cls& object) override {
         return mRows.Update(mCopy, panel, object);
     }
-    bool ApplyPickedTarget(const wxString& path) override { return mRows.Pick(mEntry, path); }
+    bool ApplyPickedTarget(const wxString& path) override {
+        Entry* entry = mEntry.get();
+        return entry && mRows.Pick(*entry, path);
+    }
 
 private:
-    Entry& mEntry;
+    // The copy refers to the entry as well; it is used only while this
+    // watch says the entry lives.
+    Watch<Entry> mEntry;
     Copy mCopy;
     Rows mRows;
 };

@@ -148,6 +148,12 @@ int MultiInputPanel_cls::RowOfItem(const ConfItem* item) const {
     return -1;
 }
 
+bool MultiInputPanel_cls::HoldsDeletedData() const {
+    for (const MultiInputRow& row : rows)
+        if (row.HoldsDeletedData()) return true;
+    return false;
+}
+
 void MultiInputPanel_cls::ResetPending() {
     pendingNoUndo = 0;
     pendingClamp = 0;

@@ -40,6 +40,9 @@ public:
     void SetNextRange(double lo, double hi, double step = 0.0);
     // The row bound to the item, or -1.
     int RowOfItem(const ConfItem* item) const;
+    // Whether a row was bound to data that is deleted since (see
+    // MultiInputRow::HoldsDeletedData).
+    bool HoldsDeletedData() const;
     void AddChangeHook(HookItem_cls* target, HookItem_cls::Operation op, int eventType, int rowIndex,
                        const wxString& name);
 

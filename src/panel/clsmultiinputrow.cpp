@@ -119,8 +119,15 @@ std::vector<wxWindow*> MultiInputRow::Controls() const {
     return all;
 }
 
+bool MultiInputRow::HoldsDeletedData() const {
+    if (item.WasSet() && !item) return true;
+    const auto* swatch = dynamic_cast<const BitmapPanel_cls*>(mainControl);
+    return swatch && swatch->IsSwatch() && !swatch->GetColorCurve();
+}
+
 void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
-    if (!item || !sizer || !panel) return;
+    ConfItem* const target = item.get();
+    if (!target || !sizer || !panel) return;
     auto add = [&](wxWindow* w, wxEventType type) {
         KeepLeastDrawWidth(*w);
         sizer->Add(w, proportion, wxEXPAND, 0);
@@ -137,24 +144,24 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
         add(t, wxEVT_TEXT_ENTER);
         return t;
     };
-    switch (item->mKind) {
+    switch (target->mKind) {
     case ConfItemKind_Text:
     case ConfItemKind_Real:
-        mainControl = makeText(item->mValue, 40, false);
+        mainControl = makeText(target->mValue, 40, false);
         break;
     case ConfItemKind_Int:
-        mainControl = makeText(item->mValue, 40, true);
+        mainControl = makeText(target->mValue, 40, true);
         break;
     case ConfItemKind_IntVector:
-        for (int32_t v : item->GetIntVector())
+        for (int32_t v : target->GetIntVector())
             extraControls.push_back(makeText(wxString::Format("%d", v), 30, true));
         break;
     case ConfItemKind_RealVector:
-        for (float v : item->GetFloatVector())
+        for (float v : target->GetFloatVector())
             extraControls.push_back(makeText(wxString(NumText::FormatF(v)), 30, false));
         break;
     case ConfItemKind_Choice: {
-        const long long v = item->GetInt();
+        const long long v = target->GetInt();
         const wxString initial = (v >= 0 && v < static_cast<long long>(choices.size()))
                                      ? choices[static_cast<size_t>(v)]
                                      : "dummy";
@@ -167,13 +174,13 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
     case ConfItemKind_Bool: {
         auto* check = new wxCheckBox(panel, wxID_ANY, label, wxDefaultPosition, wxSize(30, -1), 0,
                                      wxDefaultValidator, "check");
-        check->SetValue(item->GetInt() != 0);
+        check->SetValue(target->GetInt() != 0);
         add(check, wxEVT_CHECKBOX);
         mainControl = check;
         break;
     }
     case ConfItemKind_BoolVector: {
-        const std::vector<bool> bits = item->GetBoolVector();
+        const std::vector<bool> bits = target->GetBoolVector();
         const wxArrayString words = Words(label);
         for (size_t i = 0; i < words.size(); ++i) {
             auto* check = new wxCheckBox(panel, wxID_ANY, words[i], wxDefaultPosition, wxDefaultSize, 0,
@@ -229,9 +236,11 @@ void MultiInputRow::CreateBitmapButton(wxSizer* sizer, MultiInputPanel_cls* pane
 }
 
 void MultiInputRow::Apply(int skipUndo) {
-    if (rowKind != RowKind_Input || !item) return;
+    // A row whose item was deleted writes nothing; its page builds it again.
+    ConfItem* const target = item.get();
+    if (rowKind != RowKind_Input || !target) return;
     wxString before;
-    item->WriteBlock(before);
+    target->WriteBlock(before);
     bool clamped = false;
     auto clampInt = [&](long long v) {
         if (!clamp) return v;
@@ -246,19 +255,19 @@ void MultiInputRow::Apply(int skipUndo) {
         if (v > maxValue) v = maxValue, clamped = true;
         return v;
     };
-    switch (item->mKind) {
+    switch (target->mKind) {
     case ConfItemKind_Text:
-        if (wxTextCtrl* t = TextOf(mainControl)) item->SetValue(t->GetValue());
+        if (wxTextCtrl* t = TextOf(mainControl)) target->SetValue(t->GetValue());
         break;
     case ConfItemKind_Int:
         if (wxTextCtrl* t = TextOf(mainControl)) {
             const long long v = clampInt(ParseTypedInteger(t->GetValue()));
             if (clamp) t->ChangeValue(wxString::Format("%lld", v));
-            item->SetInt(v);
+            target->SetInt(v);
         }
         break;
     case ConfItemKind_Real:
-        if (wxTextCtrl* t = TextOf(mainControl)) item->SetDouble(clampReal(ParseTypedReal(t->GetValue())));
+        if (wxTextCtrl* t = TextOf(mainControl)) target->SetDouble(clampReal(ParseTypedReal(t->GetValue())));
         break;
     case ConfItemKind_IntVector: {
         wxString value;
@@ -268,8 +277,8 @@ void MultiInputRow::Apply(int skipUndo) {
             if (i) value << " ";
             value << wxString::Format("%lld", v);
         }
-        item->mValue = value;
-        ++item->mChangeCounter;
+        target->mValue = value;
+        ++target->mChangeCounter;
         break;
     }
     case ConfItemKind_RealVector: {
@@ -278,14 +287,14 @@ void MultiInputRow::Apply(int skipUndo) {
             wxTextCtrl* t = TextOf(w);
             values.push_back(static_cast<float>(t ? clampReal(ParseTypedReal(t->GetValue())) : 0.0));
         }
-        item->SetFloatVector(values);
+        target->SetFloatVector(values);
         break;
     }
     case ConfItemKind_Choice:
-        if (auto* c = dynamic_cast<AtoiComboCtrl_cls*>(mainControl)) item->SetInt(c->FindValueIndex());
+        if (auto* c = dynamic_cast<AtoiComboCtrl_cls*>(mainControl)) target->SetInt(c->FindValueIndex());
         break;
     case ConfItemKind_Bool:
-        if (auto* c = dynamic_cast<wxCheckBox*>(mainControl)) item->SetInt(c->GetValue() ? 1 : 0);
+        if (auto* c = dynamic_cast<wxCheckBox*>(mainControl)) target->SetInt(c->GetValue() ? 1 : 0);
         break;
     case ConfItemKind_BoolVector: {
         wxString value;
@@ -294,15 +303,15 @@ void MultiInputRow::Apply(int skipUndo) {
             if (i) value << " ";
             value << ((c && c->GetValue()) ? "1" : "0");
         }
-        item->mValue = value;
-        ++item->mChangeCounter;
+        target->mValue = value;
+        ++target->mChangeCounter;
         break;
     }
     default:
         break;
     }
     wxString after;
-    item->WriteBlock(after);
+    target->WriteBlock(after);
     if (skipUndo == 0 && noUndo == 0 && before != after) {
         UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
         history.Record(before, after);
@@ -310,7 +319,7 @@ void MultiInputRow::Apply(int skipUndo) {
         history.AdvanceCursor();
     }
     AppHooks::PostRequest("CONSOLE");
-    if (!item->mRefreshTag.empty()) AppHooks::PostRequest(item->mRefreshTag);
+    if (!target->mRefreshTag.empty()) AppHooks::PostRequest(target->mRefreshTag);
     if (clamped) RefreshValue();
 }
 
@@ -319,34 +328,35 @@ void MultiInputRow::RefreshValue() {
         if (mainControl) mainControl->Refresh();
         return;
     }
-    if (rowKind != RowKind_Input || !item) return;
-    switch (item->mKind) {
+    ConfItem* const target = item.get();
+    if (rowKind != RowKind_Input || !target) return;
+    switch (target->mKind) {
     case ConfItemKind_Text:
     case ConfItemKind_Int:
         if (wxTextCtrl* t = TextOf(mainControl))
-            if (t->GetValue() != item->mValue) t->ChangeValue(item->mValue);
+            if (t->GetValue() != target->mValue) t->ChangeValue(target->mValue);
         break;
     case ConfItemKind_Real:
         if (wxTextCtrl* t = TextOf(mainControl)) {
-            const wxString text(NumText::FormatG(item->GetDouble()));
+            const wxString text(NumText::FormatG(target->GetDouble()));
             if (t->GetValue() != text) t->ChangeValue(text);
         }
         break;
     case ConfItemKind_IntVector: {
-        const std::vector<int32_t> v = item->GetIntVector();
+        const std::vector<int32_t> v = target->GetIntVector();
         for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
             if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString::Format("%d", v[i]));
         break;
     }
     case ConfItemKind_RealVector: {
-        const std::vector<float> v = item->GetFloatVector();
+        const std::vector<float> v = target->GetFloatVector();
         for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
             if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString(NumText::FormatG(v[i])));
         break;
     }
     case ConfItemKind_Choice:
         if (auto* c = dynamic_cast<AtoiComboCtrl_cls*>(mainControl)) {
-            const long long v = item->GetInt();
+            const long long v = target->GetInt();
             if (v != c->GetSelection() && v >= 0 && v < static_cast<long long>(choices.size())) {
                 const wxString& text = choices[static_cast<size_t>(v)];
                 if (c->GetValue() != text) c->SetValue(text);
@@ -355,12 +365,12 @@ void MultiInputRow::RefreshValue() {
         break;
     case ConfItemKind_Bool:
         if (auto* c = dynamic_cast<wxCheckBox*>(mainControl)) {
-            const bool on = item->GetInt() != 0;
+            const bool on = target->GetInt() != 0;
             if (c->GetValue() != on) c->SetValue(on);
         }
         break;
     case ConfItemKind_BoolVector: {
-        const std::vector<bool> bits = item->GetBoolVector();
+        const std::vector<bool> bits = target->GetBoolVector();
         for (size_t i = 0; i < extraControls.size(); ++i) {
             auto* c = dynamic_cast<wxCheckBox*>(extraControls[i]);
             const bool on = i < bits.size() && bits[i];

@@ -1,13 +1,16 @@
 #pragma once
 // One row of an input-row panel: a line label, an input bound to a settings
 // item, a push button or a bitmap button. Rows are plain values; their
-// widgets belong to the window tree.
+// widgets belong to the window tree. An input row watches its item: once the
+// item is deleted the row neither shows nor writes it.
 #include <cstdint>
 #include <vector>
 
 #include <wx/arrstr.h>
 #include <wx/colour.h>
 #include <wx/string.h>
+
+#include "core/clswatch.h"
 
 class ConfItem;
 class MultiInputPanel_cls;
@@ -39,6 +42,10 @@ public:
     void SetBackgroundColours(const std::vector<wxColour>& colours);
     // Every widget of the row, main control first.
     std::vector<wxWindow*> Controls() const;
+    // Whether the row was bound to data that is deleted since: its item, or
+    // the curve its swatch showed. Such a row shows and writes nothing; its
+    // owner builds it again.
+    bool HoldsDeletedData() const;
 
     wxWindow* mainControl = nullptr;
     std::vector<wxWindow*> extraControls;
@@ -61,7 +68,7 @@ public:
     int32_t bitmapStyle = -1;
     uint8_t vCentre = 0;
     wxString eventText;
-    ConfItem* item = nullptr; // not owned
+    Watch<ConfItem> item; // not owned
     wxStaticText* labelControl = nullptr;
 };
 

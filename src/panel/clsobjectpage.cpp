@@ -7,7 +7,7 @@
 #include "panel/clsmnumpainbase.h"
 #include "sceneobj/object/clsmaterialtexture.h"
 
-ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(object), mKind(object.GetClassName()) {}
+ObjectPage::ObjectPage(SceneObj_cls& object) : mObject(&object), mKind(object.GetClassName()) {}
 
 ObjectPage::~ObjectPage() = default;
 
@@ -16,7 +16,7 @@ MultiInputPanel_cls* ObjectPage::CreateInterpolatePanel(wxWindow* parent) {
     // project looking unchanged, and closing would not offer to save it.
     auto* panel = new MultiInputPanel_cls(parent, "Interpolate", 0);
     panel->AddLineLabel(1, " ");
-    panel->AddInputRow(&mObject.mUseImageInterp, "Use Image Interpolation");
+    panel->AddInputRow(&mObject->mUseImageInterp, "Use Image Interpolation");
     panel->BuildLayout();
     return panel;
 }
@@ -40,7 +40,7 @@ void ObjectPage::CreateMaterialSections(wxWindow* parent, std::vector<ObjectPage
 
 void ObjectPage::AddSurfaceMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out,
                                             bool texture) {
-    Material_cls* material = SurfaceMaterialOf(mObject);
+    Material_cls* material = SurfaceMaterialOf(*mObject);
     if (!material) return;
     if (texture) {
         int pathLine = -1;
@@ -50,7 +50,7 @@ void ObjectPage::AddSurfaceMaterialSections(wxWindow* parent, std::vector<Object
 }
 
 ConfItem* ObjectPage::SurfaceLinkItem() {
-    Material_cls* material = SurfaceMaterialOf(mObject);
+    Material_cls* material = SurfaceMaterialOf(*mObject);
     return material ? &material->mLink : nullptr;
 }
 

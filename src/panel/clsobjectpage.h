@@ -1,13 +1,15 @@
 #pragma once
 // The object page of the property panel as a scene object's class shows it:
 // one page class per kind, registered in the kind's row by class name, built
-// for one object and used only while that object lives.
+// for one object and used only while that object lives: the page watches it,
+// and its owner calls it only while GetObject() still answers the object.
 #include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "core/clsclassfactory.h"
+#include "core/clswatch.h"
 
 class ColorCurve_cls;
 class ConfItem;
@@ -47,7 +49,8 @@ public:
     // The page of the object's kind, or this base page.
     static std::unique_ptr<ObjectPage> Create(SceneObj_cls& object);
 
-    SceneObj_cls& GetObject() const { return mObject; }
+    // The object while it lives; null once it is deleted.
+    SceneObj_cls* GetObject() const { return mObject.get(); }
     // The class name the page was made for.
     const wxString& GetKind() const { return mKind; }
 
@@ -151,7 +154,7 @@ protected:
     bool UpdateTextureRows(MNumPainBase_cls& sections, bool mapping);
 
 private:
-    SceneObj_cls& mObject; // not owned; outlives the page
+    Watch<SceneObj_cls> mObject; // not owned
     wxString mKind;
 };
 

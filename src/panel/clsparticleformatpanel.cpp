@@ -11,24 +11,25 @@
 #include "widgetctrl/clsbitmappanel.h"
 
 ParticleFormatPanel::ParticleFormatPanel(ParticleFormat_cls& format, FieldAction action)
-    : mFormat(format), mAction(std::move(action)) {}
+    : mFormat(&format), mAction(std::move(action)) {}
 
 ParticleFormatPanel::~ParticleFormatPanel() = default;
 
 MultiInputPanel_cls* ParticleFormatPanel::CreateMainPage(wxWindow* parent) {
     // Type and direction are settings of the description: undoable as they are.
+    ParticleFormat_cls& format = *mFormat;
     auto* panel = new MultiInputPanel_cls(parent, "Format.Main", 0);
     panel->labelWidth = 100;
     panel->AddLineLabel(2, _("Type/Direction"));
     panel->pendingChoices.Add(_("Ascii"));
     panel->pendingChoices.Add(_("Binary"));
-    panel->AddInputRow(&mFormat.mDataType, "");
+    panel->AddInputRow(&format.mDataType, "");
     panel->pendingChoices.Add(_("Horizontal"));
     panel->pendingChoices.Add(_("Vertical"));
-    panel->AddInputRow(&mFormat.mArrayDirection, "");
+    panel->AddInputRow(&format.mArrayDirection, "");
     panel->AddLineLabel(2, "");
-    panel->AddInputRow(&mFormat.mPreSortByID, _("Do Sort by ID"));
-    panel->AddInputRow(&mFormat.mRemoveDupli, _("Remove Dupli ID"));
+    panel->AddInputRow(&format.mPreSortByID, _("Do Sort by ID"));
+    panel->AddInputRow(&format.mRemoveDupli, _("Remove Dupli ID"));
     panel->BuildLayout();
     return panel;
 }
@@ -42,9 +43,10 @@ MultiInputPanel_cls* ParticleFormatPanel::CreateBodyPage(wxWindow* parent) {
 }
 
 MultiInputPanel_cls* ParticleFormatPanel::CreateFieldPage(wxWindow* parent, bool body) {
-    const int dataType = static_cast<int>(mFormat.mDataType.GetInt());
+    const ParticleFormat_cls& format = *mFormat;
+    const int dataType = static_cast<int>(format.mDataType.GetInt());
     if (body) mBuiltDataType = dataType;
-    const wxArrayString& list = body ? mFormat.CurrentBodyList() : mFormat.mHeaderList;
+    const wxArrayString& list = body ? format.CurrentBodyList() : format.mHeaderList;
     const int codes =
         body ? (dataType == kParticleDataBinary ? ParticleBodyField_Dummyx10 + 1 : ParticleBodyField_Count)
              : ParticleHeaderField_Count;
@@ -125,8 +127,10 @@ wxArrayString ParticleFormatPanel::BodyFromRows() const {
 }
 
 bool ParticleFormatPanel::MatchesFormat() const {
-    return mBuiltDataType == mFormat.mDataType.GetInt() && mHeaderRows.size() == mFormat.mHeaderList.size() &&
-           mBodyRows.size() == mFormat.CurrentBodyList().size();
+    const ParticleFormat_cls* format = mFormat.get();
+    return format && mBuiltDataType == format->mDataType.GetInt() &&
+           mHeaderRows.size() == format->mHeaderList.size() &&
+           mBodyRows.size() == format->CurrentBodyList().size();
 }
 
 bool ParticleFormatPanel::HasDuplicateField(const wxArrayString& list) {
@@ -149,15 +153,16 @@ bool ParticleFormatPanel::ShowWarning(MNumPainBase_cls& sections, const wxString
 
 void ParticleFormatPanel::FillRows(MNumPainBase_cls& sections) {
     if (!MatchesFormat()) return;
+    const ParticleFormat_cls& format = *mFormat;
     for (size_t i = 0; i < mHeaderRows.size(); ++i) {
-        const int code = HeaderFieldCode(mFormat.mHeaderList[i]);
+        const int code = HeaderFieldCode(format.mHeaderList[i]);
         mHeaderRows[i]->SetInt(code < 0 ? 0 : code);
     }
     for (size_t i = 0; i < mBodyRows.size(); ++i) {
-        const int code = BodyFieldCode(mFormat.CurrentBodyList()[i], mBuiltDataType);
+        const int code = BodyFieldCode(format.CurrentBodyList()[i], mBuiltDataType);
         mBodyRows[i]->SetInt(code < 0 ? 0 : code);
     }
-    const bool header = ShowWarning(sections, "Header", HasDuplicateField(mFormat.mHeaderList));
-    const bool body = ShowWarning(sections, "Body", HasDuplicateField(mFormat.CurrentBodyList()));
+    const bool header = ShowWarning(sections, "Header", HasDuplicateField(format.mHeaderList));
+    const bool body = ShowWarning(sections, "Body", HasDuplicateField(format.CurrentBodyList()));
     if (header || body) sections.Layout();
 }

@@ -9,6 +9,7 @@
 
 #include <wx/arrstr.h>
 
+#include "core/clswatch.h"
 #include "panel/clshookitem.h"
 
 class ConfItem;
@@ -51,7 +52,9 @@ private:
     MultiInputPanel_cls* CreateFieldPage(wxWindow* parent, bool body);
     static bool ShowWarning(MNumPainBase_cls& sections, const wxString& name, bool show);
 
-    ParticleFormat_cls& mFormat;
+    // The description the rows were built for; once it is gone the rows no
+    // longer match and the page builds them again.
+    Watch<ParticleFormat_cls> mFormat;
     FieldAction mAction;
     std::vector<std::unique_ptr<ConfItem>> mHeaderRows;
     std::vector<std::unique_ptr<ConfItem>> mBodyRows;

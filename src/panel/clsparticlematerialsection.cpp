@@ -134,7 +134,7 @@ MultiInputPanel_cls* ParticleMaterialSection::Build(wxWindow* parent, bool showA
 }
 
 bool ParticleMaterialSection::UpdateRows(MultiInputPanel_cls* panel) const {
-    if (!panel) return false;
+    if (!panel || !mMaterial) return false;
     const MaterialParticle_cls& mat = *mMaterial;
     bool changed = false;
     auto show = [&](int index, bool on) { changed |= ShowRow(panel, index, on); };
@@ -197,6 +197,7 @@ bool ParticleMaterialSection::UpdateRows(MultiInputPanel_cls* panel) const {
 }
 
 void ParticleMaterialSection::ShowSwatches(MultiInputPanel_cls* panel) const {
+    if (!mMaterial) return;
     const struct {
         int row;
         const ConfItem& item;

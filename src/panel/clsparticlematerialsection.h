@@ -4,8 +4,11 @@
 // shows, hides, enables and disables them by the material's settings. The
 // page that built it keeps it as long as the section's rows exist, and uses
 // it only while the object still holds the material (a deleted material
-// rebuilds the page).
+// rebuilds the page). It watches the material: once the material is deleted
+// the section shows and changes nothing.
 #include <wx/string.h>
+
+#include "core/clswatch.h"
 
 class MaterialParticle_cls;
 class MultiInputPanel_cls;
@@ -27,11 +30,11 @@ public:
 
     const wxString& GetName() const { return mName; }
     // The material the rows were built for, to tell whether the object
-    // still holds it.
-    const MaterialParticle_cls* GetMaterial() const { return mMaterial; }
+    // still holds it; null once it is deleted.
+    const MaterialParticle_cls* GetMaterial() const { return mMaterial.get(); }
 
 private:
-    MaterialParticle_cls* mMaterial;
+    Watch<MaterialParticle_cls> mMaterial;
     wxString mName;
     // Rows of the built section that change later (-1 before a build).
     int mRowDepend = -1;

@@ -206,9 +206,8 @@ MultiInputPanel_cls* ParticlePage::CreateColorCurvePanel(wxWindow* parent) {
     panel->BuildLayout();
     for (int i = 0; i < count; ++i) {
         if (auto* face = dynamic_cast<BitmapPanel_cls*>(panel->GetRow(faces[i].send).mainControl)) {
-            face->mColorCurve = mObj.GetColorCurve(i);
             face->mMargin = wxSize(1, 1);
-            face->Refresh();
+            face->SetColorCurve(mObj.GetColorCurve(i));
         }
         CloseArt(panel, faces[i].remove, 3);
     }
@@ -460,6 +459,8 @@ void ParticlePage::FillFormatRows(MNumPainBase_cls& sections) {
 
 void ParticlePage::EditFormatFields(bool body, ParticleFormatPanel::FieldOp op, int row) {
     using Op = ParticleFormatPanel::FieldOp;
+    // A row's event may come after the object went; the page is then rebuilt.
+    if (!GetObject()) return;
     ParticleFormat_cls& format = mObj.GetFormat();
     const wxString name = mObj.GetName();
     bool changed = false;

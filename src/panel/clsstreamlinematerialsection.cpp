@@ -51,7 +51,7 @@ MultiInputPanel_cls* StreamlineMaterialSection::Build(wxWindow* parent, bool sho
 }
 
 void StreamlineMaterialSection::ShowSwatch(MultiInputPanel_cls* panel) const {
-    if (!ValidRow(panel, mRowEmitButton)) return;
+    if (!mMaterial || !ValidRow(panel, mRowEmitButton)) return;
     MultiInputRow& row = panel->GetRow(mRowEmitButton);
     row.SetBackgroundColour(mMaterial->mEmit.GetColour());
     if (row.mainControl) row.mainControl->Refresh();

@@ -6,6 +6,8 @@
 // rebuilds the page).
 #include <wx/string.h>
 
+#include "core/clswatch.h"
+
 class MaterialStreamline_cls;
 class MultiInputPanel_cls;
 class wxWindow;
@@ -23,11 +25,11 @@ public:
 
     const wxString& GetName() const { return mName; }
     // The material the rows were built for, to tell whether the object
-    // still holds it.
-    const MaterialStreamline_cls* GetMaterial() const { return mMaterial; }
+    // still holds it; null once it is deleted.
+    const MaterialStreamline_cls* GetMaterial() const { return mMaterial.get(); }
 
 private:
-    MaterialStreamline_cls* mMaterial;
+    Watch<MaterialStreamline_cls> mMaterial;
     wxString mName;
     int mRowEmitButton = -1; // -1 before a build
 };

@@ -61,8 +61,9 @@ Param::Param(ParamGroup* owner, const wxString& name, int dimIndex) : mDimIndex(
     mKeys.push_back(Key());
 }
 
+// A copy or a moved channel is watched anew; watches stay with the original.
 Param::Param(const Param& o)
-    : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
+    : Watchable(), mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
       mTangentCache(o.mTangentCache), mBoundLogged(o.mBoundLogged), mKeys(o.mKeys) {
     CopyConfItem(mName, o.mName);
     CopyConfItem(mTimeDepend, o.mTimeDepend);
@@ -71,7 +72,7 @@ Param::Param(const Param& o)
 }
 
 Param::Param(Param&& o) noexcept
-    : mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
+    : Watchable(), mColors(o.mColors), mDimIndex(o.mDimIndex), mOwner(o.mOwner), mEditCount(o.mEditCount),
       mTangentCache(o.mTangentCache), mBoundLogged(o.mBoundLogged), mKeys(std::move(o.mKeys)) {
     o.KeysChanged(); // its keys are gone; its table must go too
     CopyConfItem(mName, o.mName);

@@ -7,6 +7,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
+#include "core/clswatchable.h"
 #include "param/clskey.h"
 #include "param/clstimelinerowcolors.h"
 
@@ -21,7 +22,10 @@ class ParamGroup;
 // Edits never change keys in place: they record (undo, redo) command texts in
 // the undo history and replay the redo text through the project dispatcher,
 // which brings it back here through ExecuteCommand.
-class Param {
+//
+// Windows that keep a channel hold it through a Watch: a channel is a value in
+// its group's list, so a watch also reads null once the list moved it.
+class Param : public Watchable {
 public:
     static constexpr double kTimeTolerance = 1e-6;
     // Bounds of what a key holds, applied where keys are read or changed:

@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include "core/clswatch.h"
 #include "panel/clshookitem.h"
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
@@ -21,7 +22,9 @@
 template <class Kind> struct EntrySection {
     wxString name;
     wxString className;
-    const Attribute_cls* entry = nullptr; // identity only: never read through
+    // The entry the section was made for; null once it is deleted, so a gone
+    // entry never matches a new one that was given its address.
+    Watch<const Attribute_cls> entry;
     std::unique_ptr<Kind> kind;
     MultiInputPanel_cls* panel = nullptr; // a child of the section panel
 };
@@ -31,7 +34,8 @@ public:
     using Section = EntrySection<Kind>;
 
     // Whether the shown entries are no longer those of the sections, in order
-    // and by name. Compares identities first, so a gone entry is never read.
+    // and by name. Compares identities first (a gone entry matches nothing),
+    // so a gone entry is never read.
     bool OrderDiffers(const std::vector<Attribute_cls*>& entries) const {
         if (entries.size() != sections.size()) return true;
         for (size_t i = 0; i < entries.size(); ++i)

@@ -75,6 +75,10 @@ void PropertyBase_cls::SetLink(const wxString& path) {
     if (mHeaderLabel) mHeaderLabel->SetLabel(path);
 }
 
+bool PropertyBase_cls::SectionsHoldDeletedData() const {
+    return mSectionPanel && mSectionPanel->HoldsDeletedData();
+}
+
 void PropertyBase_cls::ClearSectionPanel(wxWindow* page) {
     page->SetMinSize(wxDefaultSize);
     if (mSectionPanel) {
@@ -138,6 +142,9 @@ wxString PropertyBase_cls::ActiveObjectLink() {
 
 ObjectPage* PropertyBase_cls::PageOfLinkedObject(const std::unique_ptr<ObjectPage>& page) const {
     const SceneObj_cls* object = GetLinkedObject();
-    if (!page || object != &page->GetObject() || object->GetClassName() != page->GetKind()) return nullptr;
+    // The page watches its object: a deleted one never matches, even when a
+    // new object of that name was given its address.
+    if (!page || !object || object != page->GetObject() || object->GetClassName() != page->GetKind())
+        return nullptr;
     return page.get();
 }

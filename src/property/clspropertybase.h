@@ -64,6 +64,11 @@ public:
     // it (the object may have been replaced or changed kind); else null.
     ObjectPage* PageOfLinkedObject(const std::unique_ptr<ObjectPage>& page) const;
 
+    // Whether a row of the section panel was bound to data that is deleted
+    // since (a material, curve or item of the object): the page must be built
+    // again before it is used.
+    bool SectionsHoldDeletedData() const;
+
     Property_cls* GetHost() const { return mHost; }
     MNumPainBase_cls* GetSectionPanel() const { return mSectionPanel; }
 

@@ -77,7 +77,7 @@ void PropertyFormat_cls::BuildForObject() {
 void PropertyFormat_cls::RefreshPage(const wxString& request) {
     if (request != GetName() && request != "ALL") return;
     ObjectPage* page = CurrentPage();
-    if (!page) {
+    if (!page || SectionsHoldDeletedData()) {
         BuildForObject();
         return;
     }

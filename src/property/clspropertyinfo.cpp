@@ -80,7 +80,7 @@ void PropertyInfo_cls::RefreshPage(const wxString& request) {
         return;
     }
     ObjectPage* page = CurrentPage();
-    if (!page) {
+    if (!page || SectionsHoldDeletedData()) {
         BuildForObject();
         page = CurrentPage();
     }

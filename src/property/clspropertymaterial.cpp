@@ -216,8 +216,11 @@ void PropertyMaterial_cls::ClearPage() {
 
 bool PropertyMaterial_cls::SectionsMatch() const {
     ObjectPage* page = CurrentPage();
+    // A material or curve deleted and another made in its place keeps the
+    // counts: the rows of the deleted one tell.
     return page && page->CountMaterials() == mBuiltMaterials && page->CountColorCurves() == mBuiltCurves &&
-           page->CountTextureSlots() == mBuiltTextureSlots;
+           page->CountTextureSlots() == mBuiltTextureSlots && !SectionsHoldDeletedData() &&
+           !(mLinkPanel && mLinkPanel->HoldsDeletedData());
 }
 
 void PropertyMaterial_cls::BuildForObject() {
@@ -423,12 +426,15 @@ void PropertyMaterial_cls::OnObjectPicked(wxCommandEvent& event) {
     const wxString name = mPicker.GetPickedPath(event.GetId());
     if (name.empty()) return;
     const wxString tag = mPicker.purpose;
-    SceneObj_cls* object = GetLinkedObject();
-    if (tag.empty() || !object) {
+    if (tag.empty()) {
         Property_cls* host = GetHost();
         if (host) CallAfter([host, name] { host->SelectObject(name); });
         return;
     }
+    // A link picked for an object that went while the menu was open has
+    // nowhere to go.
+    SceneObj_cls* object = GetLinkedObject();
+    if (!object) return;
     ConfItem* target = nullptr;
     if (tag == "LinkedVolume") {
         if (Material_cls* material = SurfaceMaterialOf(*object)) target = &material->mLinkedVolume;
@@ -603,10 +609,11 @@ void PropertyMaterial_cls::OnDeleteMaterial(wxCommandEvent& event) {
 ColorCurve_cls* PropertyMaterial_cls::CurveOfButton(wxObject* button) const {
     auto* face = dynamic_cast<BitmapPanel_cls*>(button);
     ObjectPage* page = CurrentPage();
-    if (!face || !face->mColorCurve || !page) return nullptr;
+    ColorCurve_cls* drawn = face ? face->GetColorCurve() : nullptr;
+    if (!drawn || !page) return nullptr;
     // The button draws the very curve it stands for; it must still be the object's.
     for (int n = 0; ColorCurve_cls* curve = page->ColorCurveAt(n); ++n)
-        if (curve == face->mColorCurve) return curve;
+        if (curve == drawn) return curve;
     return nullptr;
 }
 

@@ -134,7 +134,8 @@ void PropertyModifier_cls::RefreshPage(const wxString& request) {
             s.panel->Layout();
             changed = true;
         }
-        eyes.push_back(s.entry && s.kind->GetEntry().IsSwitchedOn());
+        const Attribute_cls* entry = s.kind->GetEntry();
+        eyes.push_back(entry && entry->IsSwitchedOn());
     }
     if (changed) LayOutPage();
     if (mSectionPanel) {
@@ -246,10 +247,13 @@ void PropertyModifier_cls::OnObjectPicked(wxCommandEvent& event) {
     const wxString path = mPicker.GetPickedPath(event.GetId());
     if (path.empty()) return;
     const wxString context = mPicker.purpose;
-    Section* section = context.empty() ? nullptr : FindSection(context);
-    SceneObj_cls* object = GetLinkedObject();
-    if (section && object && !OrderDiffers(*object)) {
-        if (section->kind->ApplyPickedTarget(path)) RefreshPage("ALL");
+    if (!context.empty()) {
+        // A target picked for an entry (or an object) that went while the
+        // menu was open has nowhere to go.
+        Section* section = FindSection(context);
+        SceneObj_cls* object = GetLinkedObject();
+        if (section && object && !OrderDiffers(*object) && section->kind->ApplyPickedTarget(path))
+            RefreshPage("ALL");
         return;
     }
     // Re-linking rebuilds the page: let the menu's event end first.

@@ -127,6 +127,7 @@ void PropertyObject_cls::BuildForObject() {
 
 void PropertyObject_cls::RefreshPage(const wxString& request) {
     if (request != "PropertyObject" && request != "PROPERTY_OBJECT" && request != "ALL") return;
+    if (SectionsHoldDeletedData()) BuildForObject();
     PullValues();
     UpdateRowVisibility();
     mNamePanel->RefreshValues();
@@ -187,7 +188,7 @@ void PropertyObject_cls::OnPickObject(wxCommandEvent& event) {
     const wxString kind = requester == "VolumeLink" ? "VOLUME" : "ALL";
     // A link never offers the object it is made for.
     const ObjectPage* page = CurrentPage();
-    const wxString self = page && requester == "VolumeLink" ? page->GetObject().GetName() : wxString();
+    const wxString self = page && requester == "VolumeLink" ? page->GetObject()->GetName() : wxString();
     mPicker.Build(this, requester, kind, self);
 }
 

@@ -106,7 +106,8 @@ void PropertyScene_cls::RefreshPage(const wxString& request) {
     std::vector<bool> eyes;
     for (Section& s : mSections.sections) {
         s.kind->SyncFromFilter();
-        eyes.push_back(s.kind->GetFilter().IsSwitchedOn());
+        const Attribute_cls* filter = s.kind->GetFilter();
+        eyes.push_back(filter && filter->IsSwitchedOn());
     }
     if (mSectionPanel) {
         mSectionPanel->SetEyeStates(eyes);

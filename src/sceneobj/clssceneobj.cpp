@@ -41,6 +41,9 @@ SceneObj_cls::SceneObj_cls(ParentObj_cls* parent) : ParentObj_cls(1), mParent(pa
 }
 
 SceneObj_cls::~SceneObj_cls() {
+    // Deleting the children below tells the windows, which must find this
+    // object gone already.
+    EndWatches();
     mGroups.clear();
     // Last first, each through its own virtual destructor.
     while (!mAttributes.empty())

@@ -167,7 +167,7 @@ void EditorBase_cls::UpdateFields() {
         mActiveKeyXnorm.SetValue("0");
         mActiveKeyValue.SetValue("0");
         mActiveKeyEaseFactor.SetValue("0");
-        if (mShownGroup && mNumPanel) mNumPanel->SetGroup(nullptr);
+        if (mShownGroup.WasSet() && mNumPanel) mNumPanel->SetGroup(nullptr);
     }
     mShownGroup = group;
     if (mNumPanel) mNumPanel->RefreshValues();

@@ -6,6 +6,7 @@
 #include <wx/stopwatch.h>
 
 #include "core/clsconfitem.h"
+#include "core/clswatch.h"
 #include "timeline/clstimeline.h"
 
 class BitmapPanel_cls;
@@ -132,6 +133,7 @@ protected:
 
 private:
     wxString mEditorClassName;
-    const ParamGroup* mShownGroup = nullptr; // compared by identity only
+    // The group the fields show; a deleted one matches no group.
+    Watch<const ParamGroup> mShownGroup;
     wxDECLARE_EVENT_TABLE();
 };

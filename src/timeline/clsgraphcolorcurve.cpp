@@ -68,7 +68,7 @@ void GraphColorCurve_cls::Paint(wxDC& dc) {
     SetVisibleRange(mRangeStart, mRangeEnd, mSteps);
     const double s = mVisibleStart, e = mVisibleEnd;
     ColorCurve_cls* curve = mEditor->GetLinkedCurve();
-    mPaintedCurve = curve;
+    mPaintedCurve = curve != nullptr;
     dc.SetBackground(wxBrush(Theme("BasePanel")));
     dc.Clear();
     if (!curve) {

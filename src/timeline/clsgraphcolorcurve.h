@@ -33,6 +33,6 @@ private:
     ColorCurveEditor_cls* mEditor = nullptr;
     wxString mSignature;
     wxString mPaintedSignature;
-    const ColorCurve_cls* mPaintedCurve = nullptr; // compared by identity only
+    bool mPaintedCurve = false; // whether the last paint showed a curve
     wxDECLARE_EVENT_TABLE();
 };

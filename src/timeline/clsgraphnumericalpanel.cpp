@@ -125,7 +125,7 @@ void GraphNumericalPanel_cls::BuildTemplateSection() {
         auto* button = dynamic_cast<BitmapPanel_cls*>(s.GetRow(rows[i]).mainControl);
         templateButtons[i] = button;
         if (!button) continue;
-        button->mColorCurve = gColorMapPresets ? gColorMapPresets->Get(i) : nullptr;
+        button->SetColorCurve(gColorMapPresets ? gColorMapPresets->Get(i) : nullptr);
         button->mMargin = wxSize(1, 1);
     }
     ApplyTemplateAlpha();

@@ -9,6 +9,7 @@
 #include "core/clsenumnametable.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
+#include "core/clswatch.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "param/clskey.h"
@@ -132,7 +133,10 @@ bool ParamDialog_cls::ShowKeyDialog(wxWindow* parent, Param& channel, int keyInd
     mPanel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, typeRow, "KeyType");
     UpdateEaseRow();
 
-    const bool ok = mDialog->ShowModal() == wxID_OK;
+    // The channel may go while the dialog waits (its object deleted or
+    // reloaded): then the dialog has nothing left to change.
+    const Watch<Param> edited(&channel);
+    const bool ok = mDialog->ShowModal() == wxID_OK && edited && keyIndex < channel.KeyCount();
     if (ok) {
         mPanel->ApplyAll();
         const double dt = FrameToSceneTime(mFrame.GetInt(), n) - old.mTime;
@@ -199,7 +203,10 @@ bool ParamGroupDialog_cls::ShowKeyDialog(wxWindow* parent, Param& channel, int k
     mPanel->AddChangeHook(this, &HookItem_cls::OnHook1, wxEVT_COMBOBOX, typeRow, "KeyType");
     UpdateEaseRow();
 
-    const bool ok = mDialog->ShowModal() == wxID_OK;
+    // The group may go while the dialog waits (its object deleted or
+    // reloaded): then the dialog has nothing left to change.
+    const Watch<ParamGroup> edited(group);
+    const bool ok = mDialog->ShowModal() == wxID_OK && edited;
     if (ok) {
         mPanel->ApplyAll();
         const double dt = FrameToSceneTime(mFrame.GetInt(), n) - clicked.mTime;

@@ -40,6 +40,12 @@ void BitmapPanel_cls::AddImageNames(const wxString& name, const wxString* presse
     mPressedIconNames.push_back(pressedName ? *pressedName : name);
 }
 
+void BitmapPanel_cls::SetColorCurve(ColorCurve_cls* curve) {
+    mColorCurve = curve;
+    mIsSwatch = curve != nullptr;
+    Refresh(true);
+}
+
 void BitmapPanel_cls::SetImageNames(const wxString& name, const wxString* pressedName) {
     if (mIconNames.empty()) mIconNames.emplace_back();
     if (mPressedIconNames.empty()) mPressedIconNames.emplace_back();
@@ -79,7 +85,7 @@ void BitmapPanel_cls::Draw(wxDC& dc) {
         mMargin = wxSize((w - iw) / 2, (h - ih) / 2);
     }
     if (iw < 0 || ih < 0) return;
-    if (mColorCurve) {
+    if (mIsSwatch) {
         DrawColourStrip(dc, w, h);
         return;
     }
@@ -224,7 +230,9 @@ unsigned char ToByte(double v) {
 } // namespace
 
 void BitmapPanel_cls::DrawColourStrip(wxDC& dc, int w, int h) {
-    ParamGroup& group = *mColorCurve;
+    ColorCurve_cls* curve = mColorCurve.get();
+    if (!curve) return; // deleted: the background until the owner rebuilds the swatch
+    ParamGroup& group = *curve;
     group.CacheTangents();
     const int mx = mMargin.x, my = mMargin.y;
     const int strip = w - 2 * mx;

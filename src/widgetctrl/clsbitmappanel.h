@@ -4,13 +4,17 @@
 
 #include <wx/panel.h>
 
+#include "core/clswatch.h"
+
 class ColorCurve_cls;
 class wxDC;
 
 // The program's one owner-drawn button: an icon push button or multi-state
 // toggle (each click advances the state and posts a button command carrying
 // it), a flat text button when it has no icons, or a colour-curve swatch.
-// Owners set the members directly after construction.
+// Owners set the members directly after construction. A swatch watches its
+// curve: once the curve is deleted it paints its background only, until its
+// owner rebuilds it.
 class BitmapPanel_cls : public wxPanel {
 public:
     BitmapPanel_cls(wxWindow* parent, wxWindowID id, const wxPoint& pos = wxDefaultPosition,
@@ -32,8 +36,13 @@ public:
     void DrawTextLook(wxDC& dc, int w, int h);
     void DrawColourStrip(wxDC& dc, int w, int h);
 
-    int32_t mStripMode = 0;                // 0 opaque strip, 1 with alpha over a checker board
-    ColorCurve_cls* mColorCurve = nullptr; // not owned; when set the panel draws the curve
+    // Makes the panel a swatch of the curve (not owned); null makes it a button again.
+    void SetColorCurve(ColorCurve_cls* curve);
+    // The curve the swatch shows, or null (none, or deleted since).
+    ColorCurve_cls* GetColorCurve() const { return mColorCurve.get(); }
+    bool IsSwatch() const { return mIsSwatch; }
+
+    int32_t mStripMode = 0; // 0 opaque strip, 1 with alpha over a checker board
     uint8_t mSendsCommands = 0;
     uint8_t mBorder = 0;
     uint8_t mPressHighlight = 1;
@@ -51,6 +60,8 @@ public:
     wxString mDisabledIcon;
 
 private:
+    Watch<ColorCurve_cls> mColorCurve;
+    bool mIsSwatch = false;
     wxDECLARE_EVENT_TABLE();
 };
 

@@ -2,6 +2,7 @@
 // curves of two particle objects: its strip read back from what it paints,
 // its buttons clicked, its clipboard commands fed with good and bad texts.
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -623,6 +624,67 @@ TEST_F(ColorCurveEditorTest, SidePanelRowsFollowTheCurveAndTypedColoursChangeIt)
     editor->FullRefresh();
     for (const ConfItem* item : items)
         EXPECT_FALSE(shown(*item)) << "unlinked again";
+}
+
+// The curve the editor shows goes while the editor is shown: deleted through
+// the undo history, or with its object by the program's Delete. Painted at
+// once, before anything else runs, the editor shows no curve; its channel
+// rows hide, and the curve sent to it again is shown again.
+TEST_F(ColorCurveEditorTest, AnEditorWhoseCurveIsDeletedShowsNoCurveAndItsRowsHide) {
+    ShowSidePanel();
+    MultiInputPanel_cls* rows = editor->mNumPanel->parameterSection;
+    auto rowsShown = [rows, this] {
+        wxTextCtrl* field = testutil::UserHands::TextAt(rows, editor->mCurrent[0]);
+        return field && field->IsShown();
+    };
+    const wxString base = "SceneObjCtrl::Obj::Dust";
+    const wxString added = base + "::ColorCurve.1";
+    struct Case {
+        const char* what;
+        std::function<void()> remove;
+        std::function<void()> restore;
+    };
+    const Case cases[] = {
+        {"the curve's creation undone", [] { gUndoHistory->Undo(); }, [] { gUndoHistory->Redo(); }},
+        {"its object deleted",
+         [] {
+             gSceneObjCtrl->SelectObject("Dust", false, false, false);
+             gSceneObjCtrl->DeleteSelected();
+         },
+         [] { gUndoHistory->Undo(); }},
+    };
+    // The second curve is made as the material page's "+" makes it.
+    gUndoHistory->Record(base + "::Delete::ColorCurve::ColorCurve.1",
+                         base + "::New::ColorCurve::ColorCurve.1");
+    gUndoHistory->Step(+1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* dust = static_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("Dust"));
+        ASSERT_NE(dust, nullptr);
+        ASSERT_NE(dust->GetColorCurve(1), nullptr);
+        RedToBlue(*dust->GetColorCurve(1));
+        AppHooks::Broadcast("SelectColorCurve", added);
+        ASSERT_TRUE(testutil::PumpUntil(
+            [&] { return rowsShown() && !editor->mStrip->GetPaintedSignature().empty(); }));
+        ASSERT_EQ(editor->GetLinkedCurve(), dust->GetColorCurve(1));
+
+        c.remove();
+        ASSERT_EQ(editor->GetLinkedCurve(), nullptr);
+        frame->Refresh();
+        frame->Update();
+        PaintStrip();
+        EXPECT_TRUE(editor->mStrip->GetPaintedSignature().empty()) << "a deleted curve is not painted";
+        EXPECT_TRUE(testutil::PumpUntil([&] { return !rowsShown(); })) << "the channel rows stay";
+
+        c.restore();
+        AppHooks::Broadcast("SelectColorCurve", added);
+        EXPECT_TRUE(testutil::PumpUntil([&] {
+            return rowsShown() && !editor->mStrip->GetPaintedSignature().empty();
+        })) << "the curve made again is shown again";
+        dust = static_cast<Particle_cls*>(gSceneObjCtrl->mRoot.FindByName("Dust"));
+        ASSERT_NE(dust, nullptr);
+        EXPECT_EQ(editor->GetLinkedCurve(), dust->GetColorCurve(1));
+    }
 }
 
 // The editor's time axis counts 1024ths of the curve's input: the navigator

@@ -38,7 +38,7 @@ protected:
     BitmapPanel_cls* MakeSwatch(const wxSize& size, int mode) {
         auto* b = new BitmapPanel_cls(parent, wxID_ANY, wxDefaultPosition, size);
         b->SetBackgroundColour(*wxWHITE);
-        b->mColorCurve = &curve;
+        b->SetColorCurve(&curve);
         b->mStripMode = mode;
         return b;
     }

@@ -106,7 +106,7 @@ TEST_F(PropertyPanelTest, APageServesOnlyTheObjectItWasBuiltFor) {
     ASSERT_NE(camera, nullptr);
     Select("Camera");
     ASSERT_NE(dynamic_cast<CameraPage*>(page->GetObjectPage()), nullptr);
-    EXPECT_EQ(&page->GetObjectPage()->GetObject(), camera);
+    EXPECT_EQ(page->GetObjectPage()->GetObject(), camera);
 
     std::unique_ptr<SceneObj_cls> kept = root->UnlinkChild(camera);
     ASSERT_NE(kept, nullptr);
@@ -119,7 +119,7 @@ TEST_F(PropertyPanelTest, APageServesOnlyTheObjectItWasBuiltFor) {
 
     Select("Camera");
     ASSERT_NE(dynamic_cast<PrimitivePage*>(page->GetObjectPage()), nullptr);
-    EXPECT_EQ(&page->GetObjectPage()->GetObject(), other);
+    EXPECT_EQ(page->GetObjectPage()->GetObject(), other);
     EXPECT_NE(Section("Primitive"), nullptr);
 
     Select("Box");

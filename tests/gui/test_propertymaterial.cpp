@@ -9,6 +9,7 @@
 
 #include <wx/app.h>
 #include <wx/colordlg.h>
+#include <wx/dcmemory.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
 #include <wx/modalhook.h>
@@ -47,6 +48,7 @@
 #include "sceneobj/object/clsmaterialparticle.h"
 #include "sceneobj/object/clsmaterialstreamline.h"
 #include "widgetctrl/clsatoicomboctrl.h"
+#include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clswxcolourdialogex.h"
 
@@ -864,6 +866,208 @@ TEST_F(MaterialPageTest, ColourCurvesAreCreatedAndDeletedAsOneStepEachAndSaved) 
         if (read && read->GetColorCurve(start)) read->GetColorCurve(start)->WriteBlock(text);
         return count() == start + 1 && text == block;
     });
+}
+
+// The swatch of a colour curve deleted through the undo history is painted
+// before the page hears of it: it paints no curve, and the page, at the
+// refresh the undo asked for, is built again for the curves the object has.
+TEST_F(MaterialPageTest, AColourSwatchWhoseCurveIsDeletedPaintsNoCurveUntilThePageIsRebuilt) {
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    int start = 0;
+    while (dust->GetColorCurve(start))
+        ++start;
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    auto curves = [&] { return SectionOf(material, "ColorCurve"); };
+    auto swatch = [&](int n) -> BitmapPanel_cls* {
+        const int row = ButtonRow(curves(), CommandId::kSendCurve, n);
+        return row < 0 ? nullptr : dynamic_cast<BitmapPanel_cls*>(curves()->GetRow(row).mainControl);
+    };
+    // Red pixels of the swatch drawn on white.
+    auto redPixels = [](BitmapPanel_cls* b) {
+        const wxSize size = b->GetClientSize();
+        wxBitmap bitmap(size.x, size.y, 24);
+        {
+            wxMemoryDC dc(bitmap);
+            dc.SetBackground(*wxWHITE_BRUSH);
+            dc.Clear();
+            b->Draw(dc);
+        }
+        const wxImage image = bitmap.ConvertToImage();
+        int red = 0;
+        for (int y = 0; y < image.GetHeight(); ++y)
+            for (int x = 0; x < image.GetWidth(); ++x)
+                red += image.GetRed(x, y) > 200 && image.GetGreen(x, y) < 60 && image.GetBlue(x, y) < 60;
+        return red;
+    };
+
+    ClickRow(curves(), ButtonRow(curves(), CommandId::kAddCurve));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return swatch(start) != nullptr; }, 3000));
+    ColorCurve_cls* added = dust->GetColorCurve(start);
+    ASSERT_NE(added, nullptr);
+    const double red[] = {0, 1, 0, 0, 1, 1, 1, 0, 0, 1};
+    added->LoadKeyTable(2, red);
+    ASSERT_EQ(swatch(start)->GetColorCurve(), added);
+    EXPECT_GT(redPixels(swatch(start)), 0) << "the swatch shows its curve";
+
+    BitmapPanel_cls* shown = swatch(start);
+    gUndoHistory->Undo();
+    ASSERT_EQ(dust->GetColorCurve(start), nullptr) << "the undo deleted the curve";
+    EXPECT_EQ(shown->GetColorCurve(), nullptr);
+    shown->Refresh();
+    shown->Update();
+    EXPECT_EQ(redPixels(shown), 0) << "a deleted curve is not painted";
+    testutil::PumpEvents(20);
+
+    controller->ProcessRequests();
+    testutil::PumpEvents(20);
+    EXPECT_EQ(swatch(start), nullptr) << "the page is built for the curves left";
+    for (int n = 0; n < start; ++n) {
+        ASSERT_NE(swatch(n), nullptr);
+        EXPECT_EQ(swatch(n)->GetColorCurve(), dust->GetColorCurve(n));
+    }
+
+    // Redone, the curve is a new one under the old name, and gets a swatch.
+    gUndoHistory->Redo();
+    controller->ProcessRequests();
+    testutil::PumpEvents(20);
+    ASSERT_NE(dust->GetColorCurve(start), nullptr);
+    ASSERT_NE(swatch(start), nullptr);
+    EXPECT_EQ(swatch(start)->GetColorCurve(), dust->GetColorCurve(start));
+}
+
+// A material is deleted through the undo history while the user types into
+// a row of its section; the Return that follows writes nothing anywhere and
+// records nothing, and the page is built again without the section.
+TEST_F(MaterialPageTest, AnInputRowWhoseMaterialIsDeletedCommitsNothing) {
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    ASSERT_EQ(dust->CountMaterials(), 1);
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    ClickRow(SectionOf(material, "Material.0"),
+             ButtonRow(SectionOf(material, "Material.0"), CommandId::kMaterialAdd));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.1") != nullptr; }, 3000));
+    MaterialParticle_cls* second = dust->GetMaterial(1);
+    ASSERT_NE(second, nullptr);
+    const wxString firstName = dust->GetMaterial(0)->mCustomName.GetValue();
+    const wxString secondName = second->mCustomName.GetValue();
+
+    MultiInputPanel_cls* section = SectionOf(material, "Material.1");
+    wxTextCtrl* field = testutil::UserHands::TextAt(section, second->mCustomName);
+    ASSERT_NE(field, nullptr);
+    testutil::UserHands::ScrollTo(host, field);
+    hands.ClickIntoField(field);
+    hands.Type("Sand");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return field->GetValue() == "Sand"; }, 3000));
+
+    gUndoHistory->Undo();
+    ASSERT_EQ(dust->CountMaterials(), 1) << "the undo deleted the material";
+    const int cursor = gUndoHistory->GetCursor();
+    ASSERT_EQ(wxWindow::FindFocus(), field);
+    hands.Press(WXK_RETURN);
+    testutil::PumpEvents(30);
+    frame->Refresh();
+    frame->Update();
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "the row of a deleted material recorded a step";
+    EXPECT_EQ(dust->GetMaterial(0)->mCustomName.GetValue(), firstName);
+
+    controller->ProcessRequests();
+    testutil::PumpEvents(20);
+    EXPECT_EQ(SectionOf(material, "Material.1"), nullptr) << "the page is built for the materials left";
+    EXPECT_NE(SectionOf(material, "Material.0"), nullptr);
+    gUndoHistory->Redo();
+    ASSERT_EQ(dust->CountMaterials(), 2);
+    EXPECT_EQ(dust->GetMaterial(1)->mCustomName.GetValue(), secondName) << "the typed name went nowhere";
+}
+
+// A material deleted and another made in its place (undo, then redo) before
+// the page refreshes: the counts are as they were, yet the section is built
+// again for the new material, and a typed value reaches that one.
+TEST_F(MaterialPageTest, AMaterialSectionIsRebuiltForTheMaterialMadeInPlaceOfADeletedOne) {
+    auto* dust = dynamic_cast<Particle_cls*>(Add("Particle_cls", "Dust"));
+    ASSERT_NE(dust, nullptr);
+    PropertyMaterial_cls* material = Show("Dust");
+    ASSERT_NE(material, nullptr);
+    ClickRow(SectionOf(material, "Material.0"),
+             ButtonRow(SectionOf(material, "Material.0"), CommandId::kMaterialAdd));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return SectionOf(material, "Material.1") != nullptr; }, 3000));
+    MultiInputPanel_cls* before = SectionOf(material, "Material.1");
+    ASSERT_GE(before->RowOfItem(&dust->GetMaterial(1)->mCustomName), 0);
+
+    gUndoHistory->Undo();
+    gUndoHistory->Redo();
+    MaterialParticle_cls* remade = dust->GetMaterial(1);
+    ASSERT_NE(remade, nullptr);
+    EXPECT_TRUE(before->HoldsDeletedData()) << "the rows were bound to the deleted material";
+    frame->Refresh();
+    frame->Update();
+    controller->ProcessRequests();
+    testutil::PumpEvents(20);
+
+    MultiInputPanel_cls* section = SectionOf(material, "Material.1");
+    ASSERT_NE(section, nullptr);
+    EXPECT_FALSE(section->HoldsDeletedData());
+    EXPECT_GE(section->RowOfItem(&remade->mCustomName), 0) << "the section shows the new material";
+    const int cursor = gUndoHistory->GetCursor();
+    Type(section, remade->mCustomName, "Sand");
+    EXPECT_EQ(remade->mCustomName.GetValue(), "Sand");
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor + 1);
+}
+
+// The link row's drop-down is open when the object the page shows is deleted
+// (with the program's Delete): the pick that follows links nothing, records
+// nothing and does not turn the page to the picked object.
+TEST_F(MaterialPageTest, ALinkPickedAfterThePagesObjectWasDeletedChangesNothing) {
+    ASSERT_NE(Add("Primitive_cls", "Crate"), nullptr);
+    ASSERT_NE(Add("Primitive_cls", "Barrel"), nullptr);
+    PropertyMaterial_cls* material = Show("Crate");
+    ASSERT_NE(material, nullptr);
+    gUndoHistory->Clear();
+
+    bool opened = false;
+    bool deleted = false;
+    int index = -1;
+    auto onOpen = [&](wxMenuEvent& event) {
+        event.Skip();
+        if (opened) return;
+        opened = true;
+        index = material->mPicker.labels.Index("Barrel");
+        wxTheApp->CallAfter([this, &index, &deleted] {
+            gSceneObjCtrl->SelectObject("Crate", false, false, false);
+            gSceneObjCtrl->DeleteSelected();
+            deleted = gSceneObjCtrl->mRoot.FindByName("Crate") == nullptr;
+            for (int i = 0; i <= index; ++i)
+                hands.Press(WXK_DOWN);
+            hands.Press(index >= 0 ? WXK_RETURN : WXK_ESCAPE);
+        });
+    };
+    material->Bind(wxEVT_MENU_OPEN, onOpen);
+    ClickRow(material->GetLinkPanel(), 1);
+    EXPECT_TRUE(testutil::PumpUntil([&] { return opened; }, 3000)) << "no menu opened";
+    testutil::PumpEvents(100);
+    material->Unbind(wxEVT_MENU_OPEN, onOpen);
+    ASSERT_GE(index, 0) << "Barrel is not offered";
+    ASSERT_TRUE(deleted);
+    const int cursor = gUndoHistory->GetCursor();
+    testutil::PumpEvents(30);
+    frame->Refresh();
+    frame->Update();
+
+    EXPECT_EQ(gUndoHistory->GetCursor(), cursor) << "the pick recorded a step";
+    EXPECT_NE(material->mLinkedObject.GetValue(), ObjectLinkPath("Barrel")) << "the page turned to the pick";
+    EXPECT_EQ(material->GetLinkedObject(), nullptr);
+    EXPECT_EQ(material->GetSectionPanel(), nullptr) << "the page still shows the deleted object";
+    SceneObj_cls* barrel = gSceneObjCtrl->mRoot.FindByName("Barrel");
+    ASSERT_NE(barrel, nullptr);
+    EXPECT_EQ(SurfaceMaterialOf(*barrel)->mLink.GetValue(), "None");
+    // The deletion undone brings the object back as it was, unlinked.
+    gUndoHistory->Undo();
+    SceneObj_cls* crate = gSceneObjCtrl->mRoot.FindByName("Crate");
+    ASSERT_NE(crate, nullptr);
+    ASSERT_NE(SurfaceMaterialOf(*crate), nullptr);
+    EXPECT_EQ(SurfaceMaterialOf(*crate)->mLink.GetValue(), "None");
 }
 
 TEST_F(MaterialPageTest, EveryStreamlineEmitButtonOpensItsOwnMaterial) {

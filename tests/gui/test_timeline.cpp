@@ -412,6 +412,37 @@ TEST_F(TimelineTest, ChannelListRowsFollowChangesBetweenPaints) {
     }
 }
 
+// The rows of the channel list point at the objects, groups and channels they
+// show: an object deleted by the program's Delete while its channels are
+// listed is laid out anew before the next paint draws a row, and its rows
+// come back when the deletion is undone.
+TEST_F(TimelineTest, ChannelRowsOfADeletedObjectAreLaidOutAgainBeforeTheirPaint) {
+    TimelineParam_cls* list = timeline->mChannels;
+    list->SetSize(list->GetSize().x, 400);
+    OpenRow("Box");
+    OpenRow("Box::Position");
+    DrawChannels();
+    ASSERT_GE(RowOf("Box::Position::x"), 0);
+
+    gSceneObjCtrl->SelectObject("Box", false, false, false);
+    gSceneObjCtrl->DeleteSelected();
+    ASSERT_EQ(gSceneObjCtrl->mRoot.FindByName("Box"), nullptr);
+    list->Refresh();
+    list->Update();
+    DrawChannels();
+    EXPECT_EQ(RowOf("Box"), -1);
+    EXPECT_EQ(RowOf("Box::Position::x"), -1);
+
+    History().Undo();
+    ASSERT_NE(gSceneObjCtrl->mRoot.FindByName("Box"), nullptr);
+    DrawChannels();
+    EXPECT_GE(RowOf("Box"), 0);
+    OpenRow("Box");
+    DrawChannels();
+    EXPECT_GE(RowOf("Box::Position::x"), 0) << "the object's own rows, open as they were";
+    testutil::PumpEvents(20);
+}
+
 // A paint fetches the icons of the rows it draws, not of the rows out of
 // sight; those keep their hit rectangles all the same.
 TEST_F(TimelineTest, ChannelListFetchesIconsOfRowsInSightOnly) {

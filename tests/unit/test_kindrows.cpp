@@ -171,7 +171,7 @@ TEST_F(KindRowTest, APageComesFromItsKindsRow) {
     ASSERT_NE(sky, nullptr);
     std::unique_ptr<ObjectPage> page = ObjectPage::Create(*sky);
     EXPECT_NE(dynamic_cast<TestBoxPage*>(page.get()), nullptr);
-    EXPECT_EQ(&page->GetObject(), sky);
+    EXPECT_EQ(page->GetObject(), sky);
 
     SceneObj_cls impostor(nullptr);
     impostor.SetClassName("TestSky_cls");
