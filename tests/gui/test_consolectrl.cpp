@@ -11,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextctrl.h>
@@ -35,13 +34,6 @@ using testutil::PumpUntil;
 
 // Other test processes share the display and may take the focus at any
 // moment; only the focus the test gives reaches the windows.
-class FocusFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override {
-        return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
-    }
-};
-
 class ConsoleCtrlTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
@@ -153,7 +145,7 @@ protected:
         ASSERT_EQ(static_cast<int>(console->GetView()), index);
     }
 
-    FocusFilter focusFilter;
+    testutil::KeepFocusFilter focusFilter;
     wxFrame* frame = nullptr;
     SplittableWindow_cls* root = nullptr;
     ConsoleCtrl_cls* console = nullptr;
