@@ -151,32 +151,30 @@ unity_build() {
   fi
 }
 
-# AddressSanitizer/UBSan with clang and the fuzz targets; leak detection on.
+# AddressSanitizer/UBSan with clang: the headless and the window tests and the
+# fuzz targets; leak detection on, with suppressions for third-party libraries
+# only (tools/lsan.supp).
 address_stage() {
   local dir=build-address
   fresh_if_compiler_changed "$dir" clang++
-  stage_begin "build: clang AddressSanitizer/UBSan, tests and fuzz targets"
+  stage_begin "build: clang AddressSanitizer/UBSan, tests, window tests, fuzz targets"
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ "${LAUNCHER[@]}" "${LINKER[@]}" \
         -DMORVALEN_SANITIZE=address -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_FUZZ=ON \
         -DMORVALEN_BUILD_BENCH=OFF "${SANITIZER_FLAGS[@]}" >/dev/null
-  unity_build "$dir" morvalen_tests morvalen_module_tests morvalen_exit_tests fuzzers
+  unity_build "$dir" morvalen_tests morvalen_module_tests morvalen_gui_tests fuzzers
+  local sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
+    UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tools/ubsan.supp")
   stage_begin "tests: headless under AddressSanitizer/UBSan"
-  local supp="$PWD/tools/lsan.supp"
-  local ubsupp="$PWD/tools/ubsan.supp"
-  (cd "$dir" && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-      LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
-      UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsupp" \
+  (cd "$dir" && env "${sanitizer_env[@]}" \
       ctest -j"$(nproc)" --timeout 600 --output-on-failure -L headless)
-  # The window tests do not run here (their whole build would double the
-  # stage); the program's end after an output run does, in a small program
-  # of its own: window, GL canvas and program-wide objects torn down in the
-  # program's order.
-  stage_begin "tests: program end after an output run under AddressSanitizer/UBSan (Xvfb)"
-  (cd "$dir" && env ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 \
-      LSAN_OPTIONS="suppressions=$supp:print_suppressions=0" \
-      UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$ubsupp" \
-      "${XVFB[@]}" ./morvalen_exit_tests)
+  # One process per suite, each under an X server of its own, as in the main
+  # run. The start-up test runs the program itself, which this build does not
+  # link; the main run has it.
+  stage_begin "tests: window tests under AddressSanitizer/UBSan (Xvfb)"
+  (cd "$dir" && env "${sanitizer_env[@]}" \
+      ctest -j"$(nproc)" --timeout 900 --output-on-failure -L gui -E '^StartupStderr$')
   stage_begin "fuzzing (${FUZZ_SECONDS} target-seconds in all)"
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }

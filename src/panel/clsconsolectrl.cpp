@@ -68,8 +68,10 @@ public:
         // Idle work (drawing the views aside) waits too; idle events come again.
         if (type == wxEVT_IDLE) return Event_Processed;
         if (event.GetEventCategory() != wxEVT_CATEGORY_USER_INPUT) return Event_Skip;
-        auto* window = wxDynamicCast(event.GetEventObject(), wxWindow);
-        if (window && wxDynamicCast(window->GetParent(), wxStatusBar)) return Event_Skip;
+        // A plain dynamic_cast: the toolkit's cast macro converts the pointer
+        // to the target type before it checks that the object is one.
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (window && dynamic_cast<wxStatusBar*>(window->GetParent())) return Event_Skip;
         if ((type == wxEVT_CHAR_HOOK || type == wxEVT_KEY_DOWN) && wxWindow::FindFocus() == mEditor &&
             static_cast<wxKeyEvent&>(event).GetKeyCode() == WXK_ESCAPE)
             mConsole.RequestInterrupt();

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <wx/app.h>
+#include <wx/eventfilter.h>
 #include <wx/evtloop.h>
 #include <wx/stopwatch.h>
 #include <wx/utils.h>
@@ -28,5 +29,16 @@ inline void PumpEvents(int ms = 50) {
         wxMilliSleep(2);
     }
 }
+
+// Keeps the focus where a test put it: while installed and allow is false, a
+// loss of focus (another window of the run, the window manager) is dropped.
+class KeepFocusFilter : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        if (event.GetEventType() == wxEVT_KILL_FOCUS && !allow) return Event_Ignore;
+        return Event_Skip;
+    }
+    bool allow = false;
+};
 
 } // namespace testutil

@@ -22,7 +22,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextctrl.h>
@@ -51,14 +50,7 @@ using testutil::PumpUntil;
 
 // Other test processes share the display and may take the focus at any
 // moment; only the focus the test gives reaches the windows.
-class FocusFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override {
-        return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
-    }
-};
-
-// A FocusFilter in force while it lives.
+// Keeps the focus where the test put it for as long as it lives.
 class KeptFocus {
 public:
     KeptFocus() { wxEvtHandler::AddFilter(&mFilter); }
@@ -67,7 +59,7 @@ public:
     KeptFocus& operator=(const KeptFocus&) = delete;
 
 private:
-    FocusFilter mFilter;
+    testutil::KeepFocusFilter mFilter;
 };
 
 class ConsoleCtrlTest : public testutil::GlobalsFixture {
@@ -181,7 +173,7 @@ protected:
         ASSERT_EQ(static_cast<int>(console->GetView()), index);
     }
 
-    FocusFilter focusFilter;
+    testutil::KeepFocusFilter focusFilter;
     wxFrame* frame = nullptr;
     SplittableWindow_cls* root = nullptr;
     ConsoleCtrl_cls* console = nullptr;

@@ -74,7 +74,7 @@ TEST_F(DrawnBackgroundTest, PanelsOfTheStartLayoutTakeNoStyleOfTheirOwn) {
         Collect(FindPanel<wxWindow>(k), windows);
         int panels = 0;
         for (wxWindow* w : windows) {
-            if (!wxDynamicCast(w, wxPanel)) continue;
+            if (!dynamic_cast<wxPanel*>(w)) continue;
             ++panels;
             EXPECT_FALSE(HasOwnStyle(w)) << k << ": " << w->GetClassInfo()->GetClassName() << " \""
                                          << w->GetName() << "\" " << typeid(*w).name();

@@ -43,8 +43,8 @@ namespace {
 
 // Answers every message, question and modal dialog without showing it and
 // keeps the texts.
-struct DialogAnswers : testutil::DialogAnswers {
-    explicit DialogAnswers(int answerWith) {
+struct AnswerEvery : testutil::DialogAnswers {
+    explicit AnswerEvery(int answerWith) {
         answer = answerWith;
         messageAnswer = answerWith;
     }
@@ -199,7 +199,7 @@ TEST_F(RenderPageTest, GuardsStopARenderBeforeAnythingIsWritten) {
         const std::string path = c.path[0] == '/' ? std::string(c.path) : dir.Path(c.path);
         gRenderOutputSettings->mFileFormat.SetValue(wxString::FromUTF8(path));
         AppHooks::SetActiveViewId(c.activeView == -1 ? -1 : view->GetId());
-        DialogAnswers answers(c.answer);
+        AnswerEvery answers(c.answer);
         Press(5056);
         EXPECT_FALSE(gTimeCtrl->mOutputMode) << c.what;
         ASSERT_EQ(answers.messages.size(), 1u) << c.what;
@@ -221,7 +221,7 @@ TEST_F(RenderPageTest, OutputSizesBeyondTheGLLimitAreRefusedBeforeRendering) {
     gRenderOutputSettings->mWidth.SetValue(wxString::Format("%d", limit + 1));
     for (int button : {5055, 5056}) {
         SCOPED_TRACE(button);
-        DialogAnswers answers(wxID_OK);
+        AnswerEvery answers(wxID_OK);
         Press(button);
         EXPECT_FALSE(gTimeCtrl->mOutputMode);
         ASSERT_EQ(answers.messages.size(), 1u);
@@ -237,7 +237,7 @@ TEST_F(RenderPageTest, OutputSizesBeyondTheGLLimitAreRefusedBeforeRendering) {
 TEST_F(RenderPageTest, ANameWithoutNumberGetsAFourDigitTagOnYes) {
     gRenderOutputSettings->mFileFormat.SetValue(wxString::FromUTF8(dir.Path("preview.png")));
     {
-        DialogAnswers answers(wxID_YES);
+        AnswerEvery answers(wxID_YES);
         Press(5056);
     }
     EXPECT_EQ(gRenderOutputSettings->mFileFormat.GetValue(), wxString::FromUTF8(dir.Path("preview%04d.png")));

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include <wx/frame.h>
-#include <wx/eventfilter.h>
 
 #include "widgetctrl/clsshortcuttable.h"
 #include "common/globalsfixture.h"
@@ -18,15 +17,6 @@ namespace {
 
 // Other test processes share the display and may take the focus at any
 // moment; only the focus losses a test delivers itself reach the windows.
-class FocusFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override {
-        if (event.GetEventType() == wxEVT_KILL_FOCUS && !allow) return Event_Ignore;
-        return Event_Skip;
-    }
-    bool allow = false;
-};
-
 class RenamerTest : public testutil::GlobalsFixture {
 protected:
     void SetUp() override {
@@ -99,7 +89,7 @@ protected:
     wxPanelEX* panel = nullptr;
     Renamer_cls renamer;
     std::vector<wxString> commits;
-    FocusFilter focusFilter;
+    testutil::KeepFocusFilter focusFilter;
 };
 
 TEST_F(RenamerTest, OpensOverTheLabelWithTheWholeNameSelected) {

@@ -36,8 +36,8 @@
 
 namespace {
 
-constexpr int kSize = 64;
-constexpr double kHalf = glfixture::kLookDownHalf;
+constexpr int kStripSize = 64;
+constexpr double kStripHalf = glfixture::kLookDownHalf;
 
 class StreamlineDrawTest : public glfixture::GLSceneTest {
 protected:
@@ -89,7 +89,7 @@ protected:
         gSceneObjCtrl->GLDraw(pass, state, state, table);
     }
     std::vector<unsigned char> RenderScene() {
-        GLFrameBuffer target(kSize, kSize, nullptr, "");
+        GLFrameBuffer target(kStripSize, kStripSize, nullptr, "");
         EXPECT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
         return glfixture::RenderAndRead(target, [&] {
@@ -102,9 +102,9 @@ protected:
         });
     }
     static const unsigned char* At(const std::vector<unsigned char>& px, double x, double y) {
-        const int ix = static_cast<int>((x + kHalf) / (2 * kHalf) * kSize);
-        const int iy = static_cast<int>((y + kHalf) / (2 * kHalf) * kSize);
-        return &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+        const int ix = static_cast<int>((x + kStripHalf) / (2 * kStripHalf) * kStripSize);
+        const int iy = static_cast<int>((y + kStripHalf) / (2 * kStripHalf) * kStripSize);
+        return &px[(static_cast<size_t>(iy) * kStripSize + ix) * 4];
     }
     static bool IsRed(const unsigned char* p) { return p[0] > 200 && p[1] < 40 && p[2] < 40; }
     static bool IsGreen(const unsigned char* p) { return p[1] > 200 && p[0] < 40 && p[2] < 40; }
@@ -254,7 +254,7 @@ TEST_F(StreamlineDrawTest, TheOutlineBoxShowsTheSelectionState) {
         {"active", true, 2, active.Red(), active.Green(), active.Blue()},
     };
     for (const auto& c : cases) {
-        GLFrameBuffer target(kSize, kSize, nullptr, "");
+        GLFrameBuffer target(kStripSize, kStripSize, nullptr, "");
         ASSERT_TRUE(target.MakeFBO(true, false));
         glClearColor(0, 0, 0, 0);
         const std::vector<unsigned char> px = glfixture::RenderAndRead(target, [&] {
@@ -271,10 +271,10 @@ TEST_F(StreamlineDrawTest, TheOutlineBoxShowsTheSelectionState) {
         });
         // The box spans -1 to 1; its right edge passes x = 1 between the
         // lines, which lie at y = -2 and 2.
-        const int iy = static_cast<int>((0.5 + kHalf) / (2 * kHalf) * kSize);
+        const int iy = static_cast<int>((0.5 + kStripHalf) / (2 * kStripHalf) * kStripSize);
         bool found = false;
         for (int ix = 38; ix <= 41; ++ix) {
-            const unsigned char* p = &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+            const unsigned char* p = &px[(static_cast<size_t>(iy) * kStripSize + ix) * 4];
             if (c.r < 0) {
                 EXPECT_TRUE(IsBackground(p)) << c.what << " at " << ix;
             } else if (std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2) {

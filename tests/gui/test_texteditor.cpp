@@ -9,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <wx/bmpbuttn.h>
-#include <wx/eventfilter.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/uiaction.h>
@@ -33,13 +32,6 @@ namespace {
 
 using testutil::PumpEvents;
 using testutil::PumpUntil;
-
-class FocusFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override {
-        return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
-    }
-};
 
 const char* const kPosition = "SceneObjCtrl::Obj::Box::Position";
 const char* const kScale = "SceneObjCtrl::Obj::Box::Scale";
@@ -101,7 +93,7 @@ protected:
         PumpEvents(30);
     }
 
-    FocusFilter focusFilter;
+    testutil::KeepFocusFilter focusFilter;
     std::unique_ptr<testutil::DialogAnswers> answerer;
     wxFrame* frame = nullptr;
     SplittableWindow_cls* root = nullptr;

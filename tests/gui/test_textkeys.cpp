@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include <wx/eventfilter.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -67,13 +66,6 @@ const char* const kLayout = "FrameMain::0::1280::960\n"
 
 // Another window of the display may take the focus at any moment; only the
 // focus the test gives reaches the windows.
-class FocusFilter : public wxEventFilter {
-public:
-    int FilterEvent(wxEvent& event) override {
-        return event.GetEventType() == wxEVT_KILL_FOCUS ? Event_Ignore : Event_Skip;
-    }
-};
-
 // Every modal dialog that opens, by title, answered with Cancel.
 class DialogWatch : public testutil::DialogAnswers {
 public:
@@ -237,7 +229,7 @@ protected:
         EXPECT_TRUE(dialogs->messages.empty()) << dialogs->messages.front();
     }
 
-    FocusFilter focusFilter;
+    testutil::KeepFocusFilter focusFilter;
     FrameMain_cls* frame = nullptr;
     ConsoleCtrl_cls* console = nullptr;
     TextEntryCtrl_cls* editor = nullptr;
