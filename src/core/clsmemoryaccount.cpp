@@ -56,11 +56,26 @@ bool Fits(int64_t bytes) {
     return held <= limit && bytes <= limit - held;
 }
 
-wxString RefusalText(const wxString& what, int64_t bytes) {
-    return wxString::Format("%s needs %lld MB, more than the memory limit of %lld MB "
+wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes) {
+    const int64_t limit = LimitBytes();
+    // What is asked for is rounded up and the room down, so the figures
+    // never read as if it had fitted.
+    const auto needMB = static_cast<long long>((bytes + kMB - 1) / kMB);
+    if (bytes > limit)
+        return wxString::Format("%s needs %lld MB, more than the memory limit of %lld MB "
+                                "(preference \"MemoryLimitMB=\")",
+                                what, needMB, static_cast<long long>(LimitMB()));
+    const int64_t heldNow = HeldBytes();
+    int64_t room = roomBytes >= 0 ? roomBytes : limit - heldNow;
+    room = std::min(std::max<int64_t>(room, 0), std::max<int64_t>(bytes - 1, 0));
+    // The held figure goes with the room (the two make the limit), unless
+    // more than the limit is held now.
+    const int64_t held = roomBytes >= 0 ? limit - room : std::max(limit - room, heldNow);
+    return wxString::Format("%s needs %lld MB, more than the %lld MB left of the memory limit of %lld MB "
                             "(preference \"MemoryLimitMB=\"; %lld MB held)",
-                            what, static_cast<long long>((bytes + kMB - 1) / kMB),
-                            static_cast<long long>(LimitMB()), static_cast<long long>(HeldBytes() / kMB));
+                            what, needMB, static_cast<long long>(room / kMB),
+                            static_cast<long long>(LimitMB()),
+                            static_cast<long long>((held + kMB - 1) / kMB));
 }
 
 Charge& Charge::operator=(Charge&& other) noexcept {

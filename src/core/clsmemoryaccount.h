@@ -30,9 +30,13 @@ int64_t LimitMB();
 int64_t HeldBytes();
 // Whether bytes more would still fit, without taking them.
 bool Fits(int64_t bytes);
-// The text a refusal is told with: "<what> needs N MB, more than the memory
-// limit of L MB (preference "MemoryLimitMB="; H MB held)".
-wxString RefusalText(const wxString& what, int64_t bytes);
+// The text a refusal is told with: what was asked for against the room that
+// was left, "<what> needs N MB, more than the R MB left of the memory limit of
+// L MB (preference "MemoryLimitMB="; H MB held)", or, when it is more than the
+// whole limit, "<what> needs N MB, more than the memory limit of L MB
+// (preference "MemoryLimitMB=")". roomBytes is the room left when the request
+// was refused; without it (negative), what is left now.
+wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1);
 
 // Bytes taken from the account, given back when the charge ends. Move-only.
 class Charge {

@@ -343,8 +343,10 @@ struct MeshBudget {
     MemoryAccount::Charge* charge = nullptr;
     std::mutex chargeMutex;
     // What the account was asked for when it refused: the mesh took at
-    // least this much more than the account could give.
+    // least this much more than the account could give; and the room the
+    // mesh had then (all it held and what was left), or -1.
     int64_t refusedAt = 0;
+    int64_t roomAt = -1;
     bool Take(int64_t bytes) {
         if (exceeded.load(std::memory_order_relaxed)) return false;
         if (taken.fetch_add(bytes, std::memory_order_relaxed) + bytes <= limit) return true;
@@ -366,7 +368,11 @@ struct MeshBudget {
             std::lock_guard<std::mutex> lock(chargeMutex);
             charge->ShrinkTo(charge->Bytes() - old);
             if (!charge->Add(want)) {
-                if (!exceeded.exchange(true, std::memory_order_relaxed)) refusedAt = charge->Bytes() + want;
+                if (!exceeded.exchange(true, std::memory_order_relaxed)) {
+                    refusedAt = charge->Bytes() + want;
+                    const int64_t left = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
+                    roomAt = std::min(std::max<int64_t>(left, 0) + charge->Bytes(), refusedAt - 1);
+                }
                 return false;
             }
         }
@@ -832,6 +838,7 @@ template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold
     RunOnWorkers(active, work, job);
     mOverLimit = budget.exceeded.load();
     mRefusedBytes = mOverLimit ? std::max(budget.refusedAt, budget.taken.load()) : 0;
+    mRefusedRoom = mOverLimit ? budget.roomAt : -1;
 }
 
 bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, bool weld,
@@ -854,6 +861,7 @@ bool IsosurfMesh_cls::Build(const VolumeForRender_cls& source, float threshold, 
     ClearBlocks();
     ++mBuildCount;
     mOverLimit = false;
+    mRefusedRoom = -1;
     nx = source.nx;
     ny = source.ny;
     nz = source.nz;

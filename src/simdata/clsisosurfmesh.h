@@ -65,6 +65,10 @@ public:
     bool OverLimit() const { return mOverLimit; }
     // What the refused build would have taken at least.
     int64_t GetRefusedBytes() const { return mRefusedBytes; }
+    // The room the account had for the mesh when it refused (what the mesh
+    // held and what was left), or -1 when the mesh alone went past its byte
+    // limit.
+    int64_t GetRefusedRoom() const { return mRefusedRoom; }
     // Bytes the blocks hold now.
     int64_t GetBytes() const;
     // Writes the blocks as Wavefront OBJ text (vertices, then 1-based faces
@@ -121,6 +125,7 @@ private:
     int64_t mBuiltLimit = INT64_MAX;
     bool mOverLimit = false;
     int64_t mRefusedBytes = 0;
+    int64_t mRefusedRoom = -1;
     // The blocks' arrays, charged to the program's memory account as they
     // grow and held as long as the mesh holds them.
     MemoryAccount::Charge mCharge;

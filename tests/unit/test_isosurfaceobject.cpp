@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -66,6 +67,10 @@ struct BuildGate {
         std::lock_guard<std::mutex> lock(mutex);
         open = true;
         changed.notify_all();
+    }
+    int Arrived() {
+        std::lock_guard<std::mutex> lock(mutex);
+        return arrived;
     }
     // False when fewer builds than n arrived within ten seconds.
     bool WaitForArrivals(int n) {
@@ -135,6 +140,96 @@ protected:
         mesh.Build(v->GetCurrentRecord(), threshold, false);
         return mesh.GetTriangleCount();
     }
+
+    static constexpr int64_t kTestMB = 1048576;
+
+    // Four surfaces "Iso0" ... "Iso3" at thresholds 0.4 ... 0.55 of an n^3
+    // volume whose every cell is crossed (unwelded, two triangles a cell),
+    // drawn as an export run draws them (which needs no GL) for two
+    // motion-blur samples each, under a limit that leaves room for two of
+    // the eight meshes and not three.
+    struct SharedLimitScene {
+        int n = 0;
+        int64_t heldBefore = 0, limit = 0, meshBytes = 0, stepBytes = 0;
+        std::vector<Isosurface_cls*> surfaces;
+        testutil::TempDir out;
+
+        void Make(IsosurfaceObjectTest& test, int side, int64_t room) {
+            n = side;
+            meshBytes = int64_t(n) * n * n * 6 * IsosurfMesh_cls::kBytesPerCorner;
+            stepBytes = int64_t(n) * n * n;
+            const std::string path = test.dir.Path("stripes.df3");
+            const int w = n;
+            ASSERT_TRUE(testutil::WriteFile(path, testutil::Df3Bytes(n, n, n, 1, [w](int64_t i) {
+                                                return (i % w) % 2 == 0 ? 0.0 : 255.0;
+                                            })));
+            heldBefore = MemoryAccount::HeldBytes();
+            limit = heldBefore + room;
+            MemoryAccount::SetLimitForTesting(limit);
+            MemoryAccount::ResetPeak();
+            ASSERT_GT(3 * meshBytes, room);
+            ASSERT_LT(2 * meshBytes + 4 * stepBytes, room);
+            auto* v = test.AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
+            v->mPath.SetValue(path);
+            v->mDataSequence.SetValue("0");
+            for (int k = 0; k < 4; ++k) {
+                auto* iso = test.AddKind<Isosurface_cls>("Isosurface_cls", wxString::Format("Iso%d", k));
+                iso->mVolumeLink.SetValue("V");
+                iso->GetIsosurfProp().FindParamGroup("Threshold")->SetInitialValues(0.4 + 0.05 * k, 0, 0, 0);
+                iso->mPathExporter.SetValue(out.Path(wxString::Format("iso%d_0000.obj", k).utf8_string()));
+                ASSERT_TRUE(iso->ToggleExport());
+                surfaces.push_back(iso);
+            }
+            gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+        }
+        ~SharedLimitScene() { End(); }
+        // Draws every surface for both blur samples, then waits until the
+        // build whose turn it is has finished (the next pass takes it over),
+        // passes times. False when a build did not finish within a minute,
+        // which only a hung one does.
+        bool DrawPasses(int passes) {
+            for (int pass = 0; pass < passes; ++pass) {
+                for (int blur = 0; blur < 2; ++blur) {
+                    gMotionBlurCtrl->mSampleIndex = blur;
+                    for (Isosurface_cls* iso : surfaces) {
+                        if (!iso) continue;
+                        iso->Draw(true, false, 0, 0, 0, 0);
+                        // Each draw of a ready mesh writes the frame's file anew.
+                        wxRemoveFile(iso->ExportFileName(0));
+                    }
+                }
+                gMotionBlurCtrl->mSampleIndex = 0;
+                const auto watchdog = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+                while (Isosurface_cls::IsABuildRunning()) {
+                    if (std::chrono::steady_clock::now() > watchdog) return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                wxAppConsole::GetInstance()->ProcessPendingEvents();
+            }
+            return true;
+        }
+        // Which surfaces hold a whole mesh, per surface and blur sample.
+        void ExpectDrawn(const std::vector<std::pair<bool, bool>>& drawn) const {
+            const int64_t whole = 2 * int64_t(n) * n * n;
+            for (size_t k = 0; k < surfaces.size(); ++k) {
+                if (!surfaces[k]) continue;
+                SCOPED_TRACE(surfaces[k]->GetName());
+                EXPECT_EQ(surfaces[k]->GetMesh(0).GetTriangleCount(), drawn[k].first ? whole : 0);
+                EXPECT_EQ(surfaces[k]->GetMesh(1).GetTriangleCount(), drawn[k].second ? whole : 0);
+            }
+        }
+        void End() {
+            if (limit == 0) return;
+            for (Isosurface_cls* iso : surfaces)
+                if (iso && iso->mRunning) iso->ToggleExport();
+            gMotionBlurCtrl->mSampleIndex = 0;
+            gMotionBlurCtrl->mUseMotionBlur.SetValue("0");
+            gSceneObjCtrl->mRoot.DeleteChildren();
+            surfaces.clear();
+            MemoryAccount::SetLimitForTesting(-1);
+            limit = 0;
+        }
+    };
 
     testutil::TempDir dir;
     std::unique_ptr<testutil::UserMessages> openFailures;
@@ -280,85 +375,96 @@ TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) 
     gPreference->mMemoryLimitMB.SetValue("1024");
 }
 
-// The memory limit is the program's: four surfaces of one volume, each drawn
-// for two motion-blur samples, build eight meshes that would each take more
-// than a third of the limit. Together they never hold more than the limit
-// (with the loaded step), the ones that do not fit are refused with a record
-// naming it, every mesh held is charged to the one account, and all of it
-// goes back with the objects.
+// Four surfaces of one 40^3 volume, each drawn for two motion-blur samples,
+// in a room of 24 MB where each mesh takes 10.25 MB: the builds get the room
+// in the order they were asked for, one at a time, so the first two (the
+// first two surfaces at the first blur sample) are built and the six after
+// them are refused, on a quiet machine as on a busy one. Together they never
+// hold more than the limit (with the loaded step), the refusals name it,
+// every mesh held is charged to the one account, and all of it goes back
+// with the objects.
 TEST_F(IsosurfaceObjectTest, SurfacesAndBlurSamplesOfOneVolumeShareTheProgramsMemoryLimit) {
-    constexpr int n = 40;
-    const std::string path = dir.Path("stripes.df3");
-    ASSERT_TRUE(testutil::WriteFile(
-        path, testutil::Df3Bytes(n, n, n, 1, [](int64_t i) { return (i % n) % 2 == 0 ? 0.0 : 255.0; })));
-    const int64_t heldBefore = MemoryAccount::HeldBytes();
-    constexpr int64_t kMB = 1048576;
-    const int64_t limit = heldBefore + 24 * kMB;
-    struct LimitScope {
-        explicit LimitScope(int64_t bytes) { MemoryAccount::SetLimitForTesting(bytes); }
-        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
-    } limitScope(limit);
-    MemoryAccount::ResetPeak();
-    // Unwelded, two triangles per cell: about 10.75 MB a mesh.
-    const int64_t meshBytes = int64_t(n) * n * n * 6 * IsosurfMesh_cls::kBytesPerCorner;
-    ASSERT_GT(3 * meshBytes, limit - heldBefore);
-
-    auto* v = AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
-    v->mPath.SetValue(path);
-    v->mDataSequence.SetValue("0");
-    std::vector<Isosurface_cls*> surfaces;
-    testutil::TempDir out;
-    for (int k = 0; k < 4; ++k) {
-        auto* iso = AddKind<Isosurface_cls>("Isosurface_cls", wxString::Format("Iso%d", k));
-        iso->mVolumeLink.SetValue("V");
-        iso->GetIsosurfProp().FindParamGroup("Threshold")->SetInitialValues(0.4 + 0.05 * k, 0, 0, 0);
-        // Drawn as an export run draws them, which needs no GL.
-        iso->mPathExporter.SetValue(out.Path(wxString::Format("iso%d_0000.obj", k).utf8_string()));
-        ASSERT_TRUE(iso->ToggleExport());
-        surfaces.push_back(iso);
-    }
-    gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+    SharedLimitScene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Make(*this, 40, 24 * kTestMB));
     testutil::LogCapture log;
-    // Every surface and blur sample is drawn until no build runs or waits.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    bool settled = false;
-    while (!settled && std::chrono::steady_clock::now() < until) {
-        for (int blur = 0; blur < 2; ++blur) {
-            gMotionBlurCtrl->mSampleIndex = blur;
-            for (Isosurface_cls* iso : surfaces) {
-                iso->Draw(true, false, 0, 0, 0, 0);
-                // Each draw of a ready mesh writes the frame's file anew.
-                wxRemoveFile(iso->ExportFileName(0));
-            }
-        }
-        wxAppConsole::GetInstance()->ProcessPendingEvents();
-        settled =
-            std::none_of(surfaces.begin(), surfaces.end(), [](Isosurface_cls* s) { return s->IsBuilding(); });
-        if (!settled) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    // One build a pass at the least: eight builds and the pass that takes
+    // the last one over, and three passes more.
+    ASSERT_TRUE(scene.DrawPasses(12));
+    scene.ExpectDrawn({{true, false}, {true, false}, {false, false}, {false, false}});
+    for (Isosurface_cls* iso : scene.surfaces) {
+        SCOPED_TRACE(iso->GetName());
+        EXPECT_FALSE(iso->IsBuilding());
+        for (int blur = 0; blur < 2; ++blur)
+            EXPECT_EQ(iso->GetBuildCount(blur), 1) << "blur sample " << blur;
     }
-    gMotionBlurCtrl->mSampleIndex = 0;
-    gMotionBlurCtrl->mUseMotionBlur.SetValue("0");
-    ASSERT_TRUE(settled);
-
     int64_t meshesHeld = 0;
-    for (Isosurface_cls* iso : surfaces)
+    for (Isosurface_cls* iso : scene.surfaces)
         meshesHeld += iso->GetMeshBytes();
-    EXPECT_LE(meshesHeld, limit - heldBefore);
-    EXPECT_GE(meshesHeld, 2 * meshBytes) << "as many surfaces as fit are built";
-    EXPECT_GE(MemoryAccount::HeldBytes() - heldBefore, meshesHeld) << "every mesh held is charged";
-    const int64_t stepBytes = int64_t(n) * n * n;
-    EXPECT_LE(MemoryAccount::PeakBytes(), limit + stepBytes);
-    EXPECT_GE(log.Count("memory limit of " + std::to_string(limit / kMB) + " MB"), 1);
+    EXPECT_EQ(meshesHeld, 2 * scene.meshBytes);
+    EXPECT_LE(meshesHeld, scene.limit - scene.heldBefore);
+    EXPECT_GE(MemoryAccount::HeldBytes() - scene.heldBefore, meshesHeld) << "every mesh held is charged";
+    EXPECT_LE(MemoryAccount::PeakBytes(), scene.limit + scene.stepBytes);
+    // Each surface has a refused blur sample, told once against the room it had.
+    for (const char* name : {"Iso0", "Iso1", "Iso2", "Iso3"}) {
+        EXPECT_EQ(log.Count(std::string("Isosurface \"") + name + "\""), 1) << name;
+    }
+    EXPECT_EQ(log.Count("memory limit of " + std::to_string(scene.limit / kTestMB) + " MB"), 4);
+    // Each refused build found the 3.4 MB the first two meshes left.
+    for (const std::string& m : log.messages) {
+        if (m.find("memory limit") == std::string::npos) continue;
+        SCOPED_TRACE(m);
+        long needMB = -1, leftMB = -1;
+        const size_t at = m.find(" needs ");
+        ASSERT_NE(at, std::string::npos);
+        ASSERT_EQ(std::sscanf(m.c_str() + at, " needs %ld MB, more than the %ld MB left", &needMB, &leftMB),
+                  2);
+        EXPECT_EQ(leftMB, 3);
+        EXPECT_GT(needMB, leftMB);
+    }
 
-    for (Isosurface_cls* iso : surfaces)
-        iso->ToggleExport();
-    gSceneObjCtrl->mRoot.DeleteChildren();
-    EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore) << "the meshes gave back their charges";
+    scene.End();
+    EXPECT_EQ(MemoryAccount::HeldBytes(), scene.heldBefore) << "the meshes gave back their charges";
+}
+
+// While nothing changes, a refused surface is not built again however often
+// it is drawn; when room is given back (a surface deleted), the first one
+// refused that would now fit is built once more, and then nothing again.
+TEST_F(IsosurfaceObjectTest, ARefusedSurfaceIsBuiltAgainOnlyOnceWhatItNeedsIsFree) {
+    // 24^3: 2.2 MB a mesh, whose OBJ files each draw writes are small.
+    SharedLimitScene scene;
+    ASSERT_NO_FATAL_FAILURE(scene.Make(*this, 24, 2 * int64_t(24 * 24 * 24 * 6 * 28) + kTestMB));
+    ASSERT_TRUE(scene.DrawPasses(12));
+    auto builds = [&scene] {
+        std::vector<int64_t> n;
+        for (Isosurface_cls* iso : scene.surfaces)
+            for (int blur = 0; blur < 2; ++blur)
+                n.push_back(iso ? iso->GetBuildCount(blur) : 0);
+        return n;
+    };
+    const std::vector<int64_t> settled = builds();
+    EXPECT_EQ(settled, std::vector<int64_t>(8, 1));
+    ASSERT_TRUE(scene.DrawPasses(10));
+    EXPECT_EQ(builds(), settled) << "nothing changed, nothing was built";
+
+    // Iso0 gives back its mesh: Iso2 at the first blur sample, refused
+    // first, fits now; the others refused after it still do not.
+    std::unique_ptr<SceneObj_cls> gone = gSceneObjCtrl->mRoot.UnlinkChild(scene.surfaces[0]);
+    ASSERT_NE(gone, nullptr);
+    gone.reset();
+    scene.surfaces[0] = nullptr;
+    ASSERT_TRUE(scene.DrawPasses(4));
+    const std::vector<int64_t> after = builds();
+    EXPECT_EQ(after, (std::vector<int64_t>{0, 0, 1, 1, 2, 1, 1, 1}));
+    scene.ExpectDrawn({{false, false}, {true, false}, {true, false}, {false, false}});
+    ASSERT_TRUE(scene.DrawPasses(10));
+    EXPECT_EQ(builds(), after) << "nothing changed, nothing was built";
+    scene.End();
 }
 
 // The draw that asks for a mesh returns while its build is held on the
-// worker; a threshold changed meanwhile stops that build, and only the mesh
-// of the newest request is ever taken over and written.
+// worker; a threshold changed meanwhile stops that build, whose turn ends
+// only with its worker, and only the mesh of the newest request is ever
+// taken over and written.
 TEST_F(IsosurfaceObjectTest, ABuildHeldOnItsWorkerLeavesTheDrawAndASupersededOneIsNeverTaken) {
     Isosurface_cls* iso = AddLinkedPair();
     ParamGroup* threshold = iso->GetIsosurfProp().FindParamGroup("Threshold");
@@ -380,7 +486,10 @@ TEST_F(IsosurfaceObjectTest, ABuildHeldOnItsWorkerLeavesTheDrawAndASupersededOne
 
     threshold->SetInitialValues(0.7, 0, 0, 0);
     iso->Draw(true, false, 0, 0, 0, 0);
-    ASSERT_TRUE(gate.WaitForArrivals(2));
+    // The stopped build keeps its turn until its worker ended: the new one
+    // waits behind it.
+    EXPECT_EQ(gate.Arrived(), 1);
+    EXPECT_TRUE(iso->IsBuilding());
     EXPECT_FALSE(gTimeCtrl->mExportStepDone);
     gate.Open();
     ASSERT_TRUE(DrawUntilExported(*iso));

@@ -81,6 +81,47 @@ TEST(MemoryAccount, ChargesAreRefusedPastTheLimitAndGivenBack) {
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
+// A refusal tells what was asked for against the room that was left (the
+// room when it was refused, or now), never a size that reads as if it fitted;
+// a request past the whole limit says that instead.
+TEST(MemoryAccount, ARefusalTellsWhatItNeedsAgainstTheRoomLeft) {
+    struct LimitScope {
+        explicit LimitScope(int64_t bytes) { MemoryAccount::SetLimitForTesting(bytes); }
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    };
+    {
+        LimitScope limit(1024 * kAccountMB);
+        const struct {
+            const char* what;
+            int64_t bytes, room;
+            const char* says;
+        } cases[] = {
+            {"the room when it was refused", 19 * kAccountMB, 12 * kAccountMB + 5,
+             "X needs 19 MB, more than the 12 MB left of the memory limit of 1024 MB "
+             "(preference \"MemoryLimitMB=\"; 1012 MB held)"},
+            {"half a MB, nothing left", kAccountMB / 2, 0,
+             "X needs 1 MB, more than the 0 MB left of the memory limit of 1024 MB "
+             "(preference \"MemoryLimitMB=\"; 1024 MB held)"},
+            {"a room given larger than the need is told below it", 19 * kAccountMB, 326 * kAccountMB,
+             "X needs 19 MB, more than the 18 MB left of the memory limit of 1024 MB "
+             "(preference \"MemoryLimitMB=\"; 1006 MB held)"},
+            {"more than the whole limit", 2000 * kAccountMB, 5 * kAccountMB,
+             "X needs 2000 MB, more than the memory limit of 1024 MB (preference \"MemoryLimitMB=\")"},
+        };
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.what);
+            EXPECT_EQ(MemoryAccount::RefusalText("X", c.bytes, c.room), c.says);
+        }
+    }
+    // Without a room given, what is left now.
+    LimitScope limit(MemoryAccount::HeldBytes() + 8 * kAccountMB);
+    MemoryAccount::Charge held;
+    ASSERT_TRUE(held.Add(5 * kAccountMB));
+    const wxString text = MemoryAccount::RefusalText("A step", 4 * kAccountMB);
+    EXPECT_TRUE(text.StartsWith("A step needs 4 MB, more than the 3 MB left of the memory limit of "))
+        << text;
+}
+
 TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
     const int64_t before = MemoryAccount::HeldBytes();
     MemoryAccount::SetLimitForTesting(before + 64 * kAccountMB);

@@ -5,8 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <chrono>
+#include <cstring>
+#include <deque>
 #include <new>
 #include <thread>
 #include <unordered_map>
@@ -102,14 +103,6 @@ std::vector<uint32_t> BlockAdjacency(const IsosurfMesh_cls::Block& block) {
 
 std::atomic<Isosurface_cls::BuildHook> gIsosurfaceBuildHook{nullptr};
 
-// Builds running at once in the whole program: more would only share the
-// cores (each build marches its blocks on every worker) and hold more voxel
-// copies, and builds that grow their meshes side by side under the memory
-// limit can each take part of the room and all be refused; the others wait
-// their turn.
-constexpr int kIsosurfaceRunningBuilds = 2;
-std::atomic<int> gIsosurfaceBuildsRunning{0};
-
 } // namespace
 
 // What a mesh is built from: two equal keys give the same mesh. The volume
@@ -132,19 +125,36 @@ struct Isosurface_cls::MeshKey {
                nz == o.nz && generation == o.generation && threshold == o.threshold && weld == o.weld &&
                limit == o.limit;
     }
+    // Whether a record holds the data this key was made from (the
+    // generation aside, which the record's change counter stands for).
+    bool Describes(const VolumeForRender_cls& r) const {
+        return first == r.GetFirstPath() && second == r.GetSecondPath() &&
+               signature == r.GetDataProcSignature() && (second.empty() || fraction == r.GetFraction()) &&
+               step == r.GetStepIndex() && nx == r.nx && ny == r.ny && nz == r.nz;
+    }
 };
 
 // One build: its key, its own copy of the voxels (the volume box goes on
 // changing its record) and the mesh it fills. The worker touches nothing
-// else; the object frees the build only once the status reads 2.
+// else; the build is freed only once the status reads 2.
 struct Isosurface_cls::MeshBuild {
     MeshKey key;
+    // Main thread only: who asked for it (the slot is null once it no longer
+    // wants it), and the record its voxels are copied from when its turn
+    // comes, known by its address and change counter (never read through).
+    Isosurface_cls* owner = nullptr;
+    MeshSlot* slot = nullptr;
+    const VolumeForRender_cls* record = nullptr;
+    int32_t recordCounter = 0;
     VolumeForRender_cls voxels;
     // The voxel copy, charged to the memory account until the worker is
     // done with it.
     MemoryAccount::Charge voxelCharge;
-    // Refused by the account before it began: no room for the voxel copy.
+    int64_t copyBytes = 0;
+    // Refused by the account before it began: no room for the voxel copy,
+    // with the room there was.
     int64_t refusedBytes = 0;
+    int64_t refusedRoom = -1;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
     std::atomic<bool> stop{false};
     // Set (release) when the mesh is complete; the object may take it then.
@@ -152,6 +162,7 @@ struct Isosurface_cls::MeshBuild {
     BlockWorkerFlag status{0};
     bool launched = false;
 
+    ~MeshBuild();
     bool Ended() const { return !launched || status.load(std::memory_order_acquire) == 2; }
 };
 
@@ -161,15 +172,48 @@ struct Isosurface_cls::MeshSlot {
     int sample = 0, composite = 0, blur = 0;
     std::unique_ptr<IsosurfMesh_cls> mesh; // drawn now; null before the first
     MeshKey key;
+    // The record the mesh's build was asked for (address and counter).
+    const VolumeForRender_cls* record = nullptr;
+    int32_t recordCounter = 0;
     int64_t serial = -1;
-    std::unique_ptr<MeshBuild> build; // running, waiting for its turn, or built
+    std::unique_ptr<MeshBuild> build; // waiting, running, or built
     int lastFrame = -1;               // sub-frame index of its last draw
-    // The account's free bytes once the slot's last build was refused, or
-    // -1: the same surface is tried again only when there is more room.
-    int64_t roomAtRefusal = -1;
+    // A surface refused for want of room: the bytes its build needs at least
+    // (voxel copy and mesh as far as it came), and its place among the
+    // program's refusals; need is -1 when the surface fitted.
+    int64_t need = -1;
+    int64_t refusal = 0;
+    int64_t builds = 0;
 };
 
 namespace {
+
+// The isosurface builds of the whole program, in the order they get the
+// memory they take. One runs at a time (each already marches its blocks on
+// every worker), so the room a build finds is what the builds before it
+// left, never what a build beside it happens to hold at that moment; the
+// others wait in the order they were asked for. Refused surfaces are tried
+// again in the order they were refused, one at a time and only when
+// nothing else waits, so each retry finds the room every other build left.
+// Main thread only.
+struct BuildOrder {
+    std::deque<Isosurface_cls::MeshBuild*> waiting; // owned by their slots
+    // The build whose turn it is: owned by its slot, or by `ending` once its
+    // slot no longer wants it. Its turn ends once its worker finished (a
+    // stopped one too, which keeps its turn until then): then it is taken
+    // over, or its mesh goes, before the next build begins.
+    Isosurface_cls::MeshBuild* running = nullptr;
+    // Builds whose worker may not have ended yet.
+    std::vector<std::unique_ptr<Isosurface_cls::MeshBuild>> ending;
+    // Every isosurface, where the refused slots are found.
+    std::vector<Isosurface_cls*> objects;
+    int64_t refusals = 0;
+};
+
+BuildOrder& Order() {
+    static BuildOrder order;
+    return order;
+}
 
 class IsosurfaceBuildWorker : public ThreadInstanceTypeB_cls {
 public:
@@ -189,7 +233,6 @@ protected:
         mBuild.voxels.data16.reset();
         mBuild.voxelCharge.Reset();
         mBuild.built.store(true, std::memory_order_release);
-        gIsosurfaceBuildsRunning.fetch_sub(1, std::memory_order_relaxed);
         // The main thread takes the mesh over in the redraw this asks for;
         // the request itself is made there, where requests are queued.
         if (wxAppConsole* app = wxAppConsole::GetInstance())
@@ -208,6 +251,12 @@ void UnbindAnyProgram() {
 
 } // namespace
 
+Isosurface_cls::MeshBuild::~MeshBuild() {
+    BuildOrder& order = Order();
+    if (order.running == this) order.running = nullptr;
+    order.waiting.erase(std::remove(order.waiting.begin(), order.waiting.end(), this), order.waiting.end());
+}
+
 Isosurface_cls::Isosurface_cls(ParentObj_cls* parent, const wxString& name)
     : DataViewerBase_cls(parent), mEmptyMesh(std::make_unique<IsosurfMesh_cls>()) {
     mClassName = "Isosurface_cls";
@@ -221,12 +270,15 @@ Isosurface_cls::Isosurface_cls(ParentObj_cls* parent, const wxString& name)
     mMaterial = AttachAttribute(std::make_unique<Material_cls>(name, "Isosurface_cls"));
     mProp = AttachAttribute(std::make_unique<IsosurfProp_cls>(name, "Isosurface_cls"));
     SetPropertyPaths();
+    Order().objects.push_back(this);
 }
 
 Isosurface_cls::~Isosurface_cls() {
     // A build's worker may still read its voxel copy and fill its mesh:
     // each is stopped between blocks and ended before anything goes.
     StopAllBuilds();
+    BuildOrder& order = Order();
+    order.objects.erase(std::remove(order.objects.begin(), order.objects.end(), this), order.objects.end());
     ReleaseBuffers();
     mSlots.clear();
     mEmptyMesh.reset();
@@ -237,10 +289,16 @@ void Isosurface_cls::SetBuildHook(BuildHook hook) {
     gIsosurfaceBuildHook.store(hook, std::memory_order_release);
 }
 
-const IsosurfMesh_cls& Isosurface_cls::GetMesh() const {
+const IsosurfMesh_cls& Isosurface_cls::GetMesh(int blur) const {
     for (const auto& slot : mSlots)
-        if (slot->sample == 0 && slot->composite == 0 && slot->blur == 0 && slot->mesh) return *slot->mesh;
+        if (slot->sample == 0 && slot->composite == 0 && slot->blur == blur && slot->mesh) return *slot->mesh;
     return *mEmptyMesh;
+}
+
+int64_t Isosurface_cls::GetBuildCount(int blur) const {
+    for (const auto& slot : mSlots)
+        if (slot->sample == 0 && slot->composite == 0 && slot->blur == blur) return slot->builds;
+    return 0;
 }
 
 bool Isosurface_cls::IsBuilding() const {
@@ -249,72 +307,198 @@ bool Isosurface_cls::IsBuilding() const {
     return false;
 }
 
-void Isosurface_cls::StopAllBuilds() {
-    for (auto& slot : mSlots)
-        if (slot->build) {
-            slot->build->stop.store(true, std::memory_order_relaxed);
-            mStopping.push_back(std::move(slot->build));
-        }
-    for (auto& build : mStopping) {
-        build->stop.store(true, std::memory_order_relaxed);
-        while (!build->Ended())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    mStopping.clear();
+bool Isosurface_cls::IsABuildRunning() {
+    const MeshBuild* running = Order().running;
+    return running && !running->built.load(std::memory_order_acquire);
 }
 
-void Isosurface_cls::StartBuild(MeshSlot& slot, std::unique_ptr<MeshBuild> build) {
-    if (slot.build) {
-        // Superseded: what it makes is never shown.
-        slot.build->stop.store(true, std::memory_order_relaxed);
-        if (!slot.build->Ended()) mStopping.push_back(std::move(slot.build));
+void Isosurface_cls::StopAllBuilds() {
+    for (auto& slot : mSlots)
+        DropBuild(*slot);
+    BuildOrder& order = Order();
+    for (auto& build : order.ending)
+        if (build->owner == this) {
+            build->stop.store(true, std::memory_order_relaxed);
+            while (!build->Ended())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    order.ending.erase(
+        std::remove_if(order.ending.begin(), order.ending.end(),
+                       [this](const std::unique_ptr<MeshBuild>& b) { return b->owner == this; }),
+        order.ending.end());
+}
+
+void Isosurface_cls::DropBuild(MeshSlot& slot) {
+    if (!slot.build) return;
+    std::unique_ptr<MeshBuild> build = std::move(slot.build);
+    build->slot = nullptr;
+    // One still waiting leaves the line as it goes.
+    if (!build->launched) return;
+    // What a superseded build makes is never shown; what it holds counts
+    // until its worker ended.
+    build->stop.store(true, std::memory_order_relaxed);
+    if (!build->Ended()) Order().ending.push_back(std::move(build));
+}
+
+void Isosurface_cls::RequestBuild(MeshSlot& slot, const MeshKey& key, const VolumeForRender_cls& record) {
+    auto build = std::make_unique<MeshBuild>();
+    build->key = key;
+    build->owner = this;
+    build->slot = &slot;
+    build->record = &record;
+    build->recordCounter = record.GetChangeCounter();
+    BuildOrder& order = Order();
+    if (slot.build && !slot.build->launched) {
+        // The slot keeps its place in the line with what it wants now.
+        std::replace(order.waiting.begin(), order.waiting.end(), slot.build.get(), build.get());
+        slot.build = std::move(build);
+        return;
     }
+    DropBuild(slot);
+    order.waiting.push_back(build.get());
     slot.build = std::move(build);
 }
 
-void Isosurface_cls::CollectBuilds() {
-    mStopping.erase(std::remove_if(mStopping.begin(), mStopping.end(),
-                                   [](const std::unique_ptr<MeshBuild>& b) { return b->Ended(); }),
-                    mStopping.end());
-    for (auto& slot : mSlots) {
-        MeshBuild* build = slot->build.get();
-        if (!build || !build->launched) continue;
-        if (!build->built.load(std::memory_order_acquire)) continue;
-        std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build->mesh);
-        const MeshKey key = build->key;
-        const int64_t refused = build->refusedBytes ? build->refusedBytes
-                                : mesh->OverLimit() ? mesh->GetRefusedBytes()
-                                                    : 0;
-        // The worker may still be posting its redraw request.
-        if (!build->Ended()) mStopping.push_back(std::move(slot->build));
-        slot->build.reset();
-        if (refused > 0) {
-            if (!mOverLimitLogged) {
-                mOverLimitLogged = true;
-                wxLogWarning(
-                    "Isosurface \"%s\": %s; it is not drawn.", GetName(),
-                    MemoryAccount::RefusalText(
-                        wxString::Format("the surface at threshold %s", wxString::FromCDouble(key.threshold)),
-                        refused));
-            }
+const VolumeForRender_cls* Isosurface_cls::RecordFor(const MeshBuild& build) {
+    VolumeBox_cls* volume = FindLinkedVolume();
+    if (!volume) return nullptr;
+    const VolumeForRender_cls& record = volume->GetCurrentRecord();
+    if (&record != build.record || record.GetChangeCounter() != build.recordCounter ||
+        !build.key.Describes(record))
+        return nullptr;
+    return &record;
+}
+
+Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*& record) {
+    // Measured while no build runs: no voxel copy or half-grown mesh is in it.
+    const int64_t room = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
+    std::vector<std::pair<Isosurface_cls*, MeshSlot*>> due;
+    for (Isosurface_cls* object : Order().objects)
+        for (auto& slot : object->mSlots)
+            if (slot->need >= 0 && !slot->build && slot->mesh && slot->need <= room)
+                due.emplace_back(object, slot.get());
+    std::sort(due.begin(), due.end(),
+              [](const auto& a, const auto& b) { return a.second->refusal < b.second->refusal; });
+    for (auto& [object, slot] : due) {
+        auto build = std::make_unique<MeshBuild>();
+        build->key = slot->key;
+        build->owner = object;
+        build->slot = slot;
+        build->record = slot->record;
+        build->recordCounter = slot->recordCounter;
+        // Data that moved on since is built when its slot asks for it.
+        record = object->RecordFor(*build);
+        if (!record) continue;
+        slot->build = std::move(build);
+        return slot->build.get();
+    }
+    return nullptr;
+}
+
+void Isosurface_cls::RunBuildOrder() {
+    BuildOrder& order = Order();
+    order.ending.erase(std::remove_if(order.ending.begin(), order.ending.end(),
+                                      [](const std::unique_ptr<MeshBuild>& b) { return b->Ended(); }),
+                       order.ending.end());
+    MeshBuild* running = order.running;
+    if (running && running->built.load(std::memory_order_acquire)) {
+        if (running->slot) {
+            running->owner->TakeOver(*running);
         } else {
-            mOverLimitLogged = false;
+            // Stopped: the worker is done with the mesh, and what it holds
+            // goes back before the next build begins.
+            running->mesh.reset();
+            order.running = nullptr;
         }
-        slot->mesh = std::move(mesh);
-        slot->key = key;
-        slot->serial = ++mMeshSerial;
-        // Measured once the refused build gave back all it held.
-        slot->roomAtRefusal = refused > 0 ? MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes() : -1;
     }
-    // Builds that waited for their turn start now.
-    for (auto& slot : mSlots) {
-        MeshBuild* build = slot->build.get();
-        if (!build || build->launched) continue;
-        if (gIsosurfaceBuildsRunning.load(std::memory_order_relaxed) >= kIsosurfaceRunningBuilds) break;
-        build->launched = true;
-        gIsosurfaceBuildsRunning.fetch_add(1, std::memory_order_relaxed);
-        (new IsosurfaceBuildWorker(*build))->Launch();
+    while (!order.running) {
+        MeshBuild* next = nullptr;
+        const VolumeForRender_cls* record = nullptr;
+        for (MeshBuild* waiting : order.waiting)
+            if ((record = waiting->owner->RecordFor(*waiting))) {
+                next = waiting;
+                break;
+            }
+        if (next) {
+            order.waiting.erase(std::find(order.waiting.begin(), order.waiting.end(), next));
+        } else if (!(next = NextRetry(record))) {
+            return;
+        }
+        next->owner->Launch(*next, *record);
     }
+}
+
+void Isosurface_cls::Launch(MeshBuild& build, const VolumeForRender_cls& record) {
+    ++build.slot->builds;
+    VolumeForRender_cls& copy = build.voxels;
+    copy.nx = record.nx;
+    copy.ny = record.ny;
+    copy.nz = record.nz;
+    const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
+    // One depth is marched: the buffer the record has, 16 bits first.
+    const size_t copyBytes = record.data16 ? n * sizeof(uint16_t) : record.data8 ? n : 0;
+    build.copyBytes = static_cast<int64_t>(copyBytes);
+    if (!build.voxelCharge.Add(build.copyBytes)) {
+        // Without room for the copy the surface is empty, as over the limit.
+        build.refusedBytes = build.copyBytes;
+        build.refusedRoom = std::max<int64_t>(MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes(), 0);
+        build.built.store(true, std::memory_order_release);
+        TakeOver(build);
+        return;
+    }
+    bool copied = true;
+    if (n && record.data16) {
+        copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
+        if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
+        copied = copy.data16 != nullptr;
+    } else if (n && record.data8) {
+        copy.data8 = Platform::NewLargeArray<uint8_t>(n, false);
+        if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
+        copied = copy.data8 != nullptr;
+    }
+    if (!copied) {
+        build.voxelCharge.Reset();
+        wxLogWarning("Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
+                     GetName(), static_cast<long long>(n));
+        copy.nx = copy.ny = copy.nz = 0;
+    }
+    build.launched = true;
+    Order().running = &build;
+    (new IsosurfaceBuildWorker(build))->Launch();
+}
+
+void Isosurface_cls::TakeOver(MeshBuild& build) {
+    BuildOrder& order = Order();
+    if (order.running == &build) order.running = nullptr;
+    MeshSlot& slot = *build.slot;
+    std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build.mesh);
+    const bool copyRefused = build.refusedBytes > 0;
+    const int64_t meshNeed = mesh->OverLimit() ? mesh->GetRefusedBytes() : 0;
+    const int64_t need = copyRefused ? build.refusedBytes : meshNeed > 0 ? build.copyBytes + meshNeed : 0;
+    if (need > 0) {
+        if (!mOverLimitLogged) {
+            mOverLimitLogged = true;
+            const wxString what =
+                wxString::Format("the surface at threshold %s", wxString::FromCDouble(build.key.threshold));
+            wxLogWarning("Isosurface \"%s\": %s; it is not drawn.", GetName(),
+                         copyRefused ? MemoryAccount::RefusalText(what, build.refusedBytes, build.refusedRoom)
+                                     : MemoryAccount::RefusalText(what, meshNeed, mesh->GetRefusedRoom()));
+        }
+        slot.need = need;
+        slot.refusal = ++order.refusals;
+    } else {
+        mOverLimitLogged = false;
+        slot.need = -1;
+    }
+    slot.mesh = std::move(mesh);
+    slot.key = build.key;
+    slot.record = build.record;
+    slot.recordCounter = build.recordCounter;
+    slot.serial = ++mMeshSerial;
+    // The worker may still be posting its redraw request.
+    std::unique_ptr<MeshBuild> owned = std::move(slot.build);
+    owned->slot = nullptr;
+    if (!owned->Ended()) order.ending.push_back(std::move(owned));
 }
 
 std::unique_ptr<SceneObj_cls> Isosurface_cls::Create(ParentObj_cls* parent, const wxString&,
@@ -372,7 +556,7 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     for (auto& s : mSlots)
         if (s.get() != slot && ((s->lastFrame != mSlotFrame && s->lastFrame != mPreviousSlotFrame) ||
                                 (!blurOn && s->blur != 0) || (!compositeOn && s->composite != 0))) {
-            if (s->build) StartBuild(*s, nullptr);
+            DropBuild(*s);
             s.reset();
         }
     mSlots.erase(std::remove(mSlots.begin(), mSlots.end(), nullptr), mSlots.end());
@@ -402,45 +586,15 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     key.threshold = threshold;
     key.weld = mOptimize.GetInt() == 1;
     key.limit = MemoryAccount::LimitBytes();
-    // A surface refused for want of room is tried again once other data or
-    // meshes gave some back.
-    const bool retry = slot->mesh && slot->key == key && slot->roomAtRefusal >= 0 &&
-                       MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes() > slot->roomAtRefusal;
-    if ((retry || !(slot->mesh && slot->key == key)) && !(slot->build && slot->build->key == key)) {
-        auto build = std::make_unique<MeshBuild>();
-        build->key = key;
-        VolumeForRender_cls& copy = build->voxels;
-        copy.nx = record.nx;
-        copy.ny = record.ny;
-        copy.nz = record.nz;
-        const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
-        // One depth is marched: the buffer the record has, 16 bits first.
-        const size_t copyBytes = record.data16 ? n * sizeof(uint16_t) : record.data8 ? n : 0;
-        bool copied = true;
-        if (!build->voxelCharge.Add(static_cast<int64_t>(copyBytes))) {
-            // Without room for the copy the surface is empty, as over the limit.
-            build->refusedBytes = static_cast<int64_t>(copyBytes);
-            copy.nx = copy.ny = copy.nz = 0;
-        } else if (n && record.data16) {
-            copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
-            if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
-            copied = copy.data16 != nullptr;
-        } else if (n && record.data8) {
-            copy.data8 = Platform::NewLargeArray<uint8_t>(n, false);
-            if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
-            copied = copy.data8 != nullptr;
-        }
-        if (!copied) {
-            build->voxelCharge.Reset();
-            wxLogWarning(
-                "Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
-                GetName(), static_cast<long long>(n));
-            copy.nx = copy.ny = copy.nz = 0;
-        }
-        StartBuild(*slot, std::move(build));
+    if (slot->mesh && slot->key == key) {
+        // Back to what the slot holds: a build for something else is not wanted.
+        if (slot->build && !(slot->build->key == key)) DropBuild(*slot);
+    } else if (!(slot->build && slot->build->key == key)) {
+        RequestBuild(*slot, key, record);
     }
-    CollectBuilds();
-    ready = slot->mesh && slot->key == key;
+    RunBuildOrder();
+    // A refused surface is final once nothing runs that could give it room.
+    ready = slot->mesh && slot->key == key && !slot->build && (slot->need < 0 || !Order().running);
     return slot->mesh.get();
 }
 

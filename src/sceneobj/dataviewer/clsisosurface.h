@@ -13,6 +13,15 @@
 // A newer request for the same draw slot (one per motion-blur sample and
 // composite image) stops the build that runs for it. Output frames and OBJ
 // exports wait for the mesh of their own time instead of drawing an old one.
+//
+// The builds of all isosurfaces share the program's memory limit in a fixed
+// order: one runs at a time, the others wait in the order they were asked
+// for, so each finds the room the ones before it left, whatever the timing.
+// A surface refused for want of room keeps what it was refused at and is
+// built again only when that much is free with no build running, or when
+// its input changed; refused surfaces are tried again in the order they
+// were refused. So the same scene settles to the same surfaces on a quiet or
+// a busy machine, and a scene that does not change stops building.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -29,6 +38,7 @@ class IsosurfProp_cls;
 class Material_cls;
 class PrimitiveMesh;
 class VolumeBox_cls;
+class VolumeForRender_cls;
 
 class Isosurface_cls : public DataViewerBase_cls, public ExporterBase_cls {
 public:
@@ -40,14 +50,22 @@ public:
     Attribute_cls* GetMaterial() override;
     Material_cls& GetSurfaceMaterial() { return *mMaterial; }
     IsosurfProp_cls& GetIsosurfProp() { return *mProp; }
-    // The mesh drawn now for the plain draw (no blur sample, first composite
-    // image): empty before the first build is taken over.
-    const IsosurfMesh_cls& GetMesh() const;
+    // The mesh drawn now for a motion-blur sample (first ensemble sample and
+    // composite image): empty before the first build is taken over, and for
+    // a surface refused for want of memory.
+    const IsosurfMesh_cls& GetMesh(int blur = 0) const;
+    // Builds begun so far for that draw slot, refused ones included.
+    int64_t GetBuildCount(int blur = 0) const;
     // Meshes taken over from finished builds so far: changes exactly when
     // the drawn surface was rebuilt.
     int64_t GetMeshSerial() const { return mMeshSerial; }
-    // True while a build runs or waits to be taken over by the next draw.
+    // True while a build runs, waits for its turn, or waits to be taken over
+    // by the next draw.
     bool IsBuilding() const;
+    // True while the build whose turn it is (of any isosurface) has not
+    // finished on its worker: the next draw of an isosurface takes it over
+    // and starts the next one. Main thread.
+    static bool IsABuildRunning();
     // Called on each build's worker before it builds (tests hold builds
     // with it); null: none. Set only while no build runs.
     using BuildHook = void (*)();
@@ -84,15 +102,32 @@ public:
 private:
     void ExportInsteadOfDraw(const IsosurfMesh_cls& mesh);
     // The mesh of the current step and threshold for a draw slot within the
-    // memory limit, when it is built; else starts its build (stopping the
-    // one this slot no longer wants) and returns the slot's previous mesh,
-    // or null. ready tells which.
+    // memory limit, when it is built; else asks for its build (in place of
+    // the one this slot no longer wants) and returns the slot's previous
+    // mesh, or null. ready tells which; a refused surface is ready once no
+    // build of the program runs.
     const IsosurfMesh_cls* UpdateMesh(VolumeBox_cls& volume, float threshold, int sample, int composite,
                                       int blur, bool& ready);
-    // Takes over finished builds and frees stopped ones that ended.
-    void CollectBuilds();
-    void StartBuild(MeshSlot& slot, std::unique_ptr<MeshBuild> build);
-    // Stops every build and waits until none runs.
+    // Puts a build of the key in line for the slot, in the place of one that
+    // still waits for it, or behind the others.
+    void RequestBuild(MeshSlot& slot, const MeshKey& key, const VolumeForRender_cls& record);
+    // The slot no longer wants its build: a waiting one leaves the line, a
+    // running one is stopped and keeps its turn until its worker ended.
+    static void DropBuild(MeshSlot& slot);
+    // Takes over what ended, then starts the next build whose turn it is:
+    // the first waiting one whose data is at hand, else the first refused
+    // surface that would now fit.
+    static void RunBuildOrder();
+    static MeshBuild* NextRetry(const VolumeForRender_cls*& record);
+    // The linked volume's current record when it is the one the build was
+    // asked for, or null.
+    const VolumeForRender_cls* RecordFor(const MeshBuild& build);
+    // Copies the voxels (when the account has room for them) and starts the
+    // worker, or takes the refusal over at once.
+    void Launch(MeshBuild& build, const VolumeForRender_cls& record);
+    // Makes a finished build the slot's mesh, or its refusal.
+    void TakeOver(MeshBuild& build);
+    // Stops every build of this object and waits until none runs.
     void StopAllBuilds();
     // Fills the block buffers from the mesh when another one was drawn
     // since, or when adjacency is asked for and the buffers have none.
@@ -102,8 +137,6 @@ private:
 
     std::unique_ptr<IsosurfMesh_cls> mEmptyMesh;
     std::vector<std::unique_ptr<MeshSlot>> mSlots;
-    // Stopped builds whose worker has not ended yet.
-    std::vector<std::unique_ptr<MeshBuild>> mStopping;
     int64_t mMeshSerial = 0;
     // The records last drawn from, with the change counter each had then.
     struct SeenRecord {
