@@ -95,8 +95,16 @@ template <class P> void FillLit(P& p, Material_cls& m, int lightCount) {
 } // namespace
 
 void VolumeBox_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
-    // An inner volume is seen only through the programs of its outer one.
-    if (mThroughOther) return;
+    // An inner volume is seen only through the programs of its outer one,
+    // but its export writes its own data all the same: the export playback
+    // waits for it.
+    if (mThroughOther) {
+        if (showData && mRunning) {
+            PrepareDraw(pass.sampleIndex, pass.compositePass, true);
+            ExportInsteadOfDraw();
+        }
+        return;
+    }
     if (showData) PrepareDraw(pass.sampleIndex, pass.compositePass, true);
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.selection);
 }
@@ -104,8 +112,9 @@ void VolumeBox_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
 void VolumeBox_cls::ExportInsteadOfDraw() {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     VolumeSnap_cls* snap = GetCurrentSnap();
-    if (snap && CheckExportFolder()) {
-        const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
+    const int frame = time.GetCurrentSubFrameIndex();
+    if (IsNewExportFrame(frame) && snap && CheckExportFolder()) {
+        const wxString fileName = ExportFileName(frame);
         if (CheckFileFree(fileName)) {
             const VolumeExporter& source =
                 mExportType.GetInt() == 1 ? static_cast<const VolumeExporter&>(*mCurrent) : *snap;
