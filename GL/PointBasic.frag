@@ -1,8 +1,10 @@
 #version 330 compatibility
-// Point sprites: a round dot (a square for the plain point shader), shaded
-// as a small sphere for the pseudo-sphere shaders, lit by the material rows
-// of the colour table. Output is premultiplied; additive blending keeps the
-// alpha channel at 0.
+// Point sprites: a round dot (a square for the plain point shader). The
+// pseudo-sphere shader shades it as a small sphere lit by the material rows
+// of the colour table; the point and circle shaders show the emission row
+// alone, as flat colour, since their material page hides the lit rows and a
+// colour the user cannot see must not tint the dots. Output is premultiplied;
+// additive blending keeps the alpha channel at 0.
 uniform int lightNumber;
 uniform int lightRecieve[7];
 uniform sampler2D textureColorCurve;
@@ -64,10 +66,13 @@ void main() {
     float r2 = dot(d, d);
     bool plain = (flags & 128) != 0;
     if (!plain && r2 > 1.0) discard;
-    vec3 n = (flags & 4) != 0 ? vec3(d, sqrt(max(1.0 - r2, 0.0))) : vec3(0.0, 0.0, 1.0);
     vec4 e = TableRow(curveST, 0.0);
     vec4 a = TableRow(curveST, 3.0);
-    vec3 color = e.rgb + Lit(n, eyePosition, TableRow(curveST, 1.0).rgb, TableRow(curveST, 2.0).rgb, a.rgb);
+    vec3 color = e.rgb;
+    if ((flags & 4) != 0) {
+        vec3 n = vec3(d, sqrt(max(1.0 - r2, 0.0)));
+        color += Lit(n, eyePosition, TableRow(curveST, 1.0).rgb, TableRow(curveST, 2.0).rgb, a.rgb);
+    }
     float alpha = a.a * weight;
     if ((flags & 16) != 0) {
         vec4 texel = ImageTexel((flags >> 5) & 3, gl_PointCoord);

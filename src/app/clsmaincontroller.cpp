@@ -444,7 +444,30 @@ void MainController::ProcessRequests() {
     RefreshModifiedMark();
 }
 
+void MainController::EnsureTextEditor() {
+    bool anyTree = false;
+    for (RequestReceiver_cls* f : mFrames) {
+        const int count = f->CountPanelsOfKind(PanelKind_TEXT_EDITOR);
+        if (count > 0) return;
+        anyTree = anyTree || count == 0;
+    }
+    // Without a window that holds a panel tree there is no place to ask for.
+    if (!anyTree) return;
+    for (RequestReceiver_cls* f : mFrames)
+        if (f->CountPanelsOfKind(PanelKind_TEXT_EDITOR) == 0 && f->AddPanelOfKind(PanelKind_TEXT_EDITOR))
+            return;
+    const wxString text =
+        _("No Text Editor panel is open, and no panel is large enough to make room for one.\n"
+          "Choose \"Text Editor\" as the kind of a panel (the menu on its bar), then choose "
+          "the script again.");
+    wxLogWarning("%s", text);
+    UserMessage::Tell(UserMessage::Kind::Warning, _("Text Editor"), text);
+}
+
 void MainController::Broadcast(const wxString& name, const wxString& arg) {
+    // A button that opens a script for editing must show it somewhere: a
+    // layout without a text editor gets one before the script is sent.
+    if (name == "SelectExpression" || name == "SelectConfItem") EnsureTextEditor();
     for (RequestReceiver_cls* f : mFrames)
         f->DispatchNotify(name, arg);
     if (name != "Quit") return;

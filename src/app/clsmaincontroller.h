@@ -122,6 +122,10 @@ public:
     ConfItem mVersionProject{ConfItemKind_Text};
 
 private:
+    // Before a script is sent to the text editor: when no window shows one,
+    // the first window that has room gets one; otherwise the user is told
+    // how to make one.
+    void EnsureTextEditor();
     void UpdateTitles();
     // Puts the unsaved mark into the title when the document's state changed.
     void RefreshModifiedMark();

@@ -15,4 +15,16 @@ public:
     virtual void UpdateTitle() {}
     // Closes a window that the controller no longer lists (a new document).
     virtual void DestroyReceiver() {}
+    // How many panels of the kind the window's panel tree holds; -1 for a
+    // window without a panel tree.
+    virtual int CountPanelsOfKind(int kind) {
+        (void)kind;
+        return -1;
+    }
+    // Makes room for a panel of the kind in the window's panel tree; false
+    // when the window has no place large enough.
+    virtual bool AddPanelOfKind(int kind) {
+        (void)kind;
+        return false;
+    }
 };

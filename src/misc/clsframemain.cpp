@@ -541,6 +541,17 @@ void FrameMain_cls::DispatchNotify(const wxString& name, const wxString& arg) {
     if (mRoot) mRoot->DispatchNotify(name, arg);
 }
 
+int FrameMain_cls::CountPanelsOfKind(int kind) {
+    return mRoot ? mRoot->CountPanelsOfKind(kind) : -1;
+}
+
+bool FrameMain_cls::AddPanelOfKind(int kind) {
+    wxPanelEX* panel = mRoot ? mRoot->AddPanelOfKind(kind) : nullptr;
+    if (!panel) return false;
+    Layout();
+    return true;
+}
+
 bool FrameMain_cls::ReadLayout(LineSource& lines, wxString rest) {
     // The end line of a block whose opening was damaged: nothing to do.
     if (rest == "Close") return true;

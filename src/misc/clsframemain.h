@@ -54,6 +54,8 @@ public:
     void DispatchNotify(const wxString& name, const wxString& arg) override;
     void UpdateTitle() override;
     void DestroyReceiver() override { Destroy(); }
+    int CountPanelsOfKind(int kind) override;
+    bool AddPanelOfKind(int kind) override;
     void SetSplittableRoot(SplittableWindow_cls* root) override { mRoot = root; }
 
     // Reads the frame's own lines ("FrameMain::" index, width, height, then

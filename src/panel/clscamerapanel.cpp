@@ -18,6 +18,7 @@
 #include "sceneobj/object/clscameraprop.h"
 #include "sceneobj/object/clsfocalblurprop.h"
 #include "sceneobj/object/clsstereoprop.h"
+#include "widgetctrl/clstypednumber.h"
 
 namespace {
 void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step, bool noUndo) {
@@ -25,10 +26,11 @@ void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step, b
     panel->pendingNoUndo = noUndo ? 1 : 0;
 }
 
-// A zero or non-finite angle, size or image side would break the view: such
-// a text is refused before the row applies it, and the field shows the value
-// it keeps. Bound after the row's own handler, this one runs first (the last
-// bound handler of an id is called first).
+// A zero angle, size or image side would break the view: such a value is
+// refused before the row applies it, and the field shows the value it keeps.
+// A text that is no number at all is the row's to tell. Bound after the row's
+// own handler, this one runs first (the last bound handler of an id is
+// called first).
 void GuardField(MultiInputPanel_cls* panel, const MultiInputRow& row) {
     if (!row.mainControl || !row.item) return;
     panel->Bind(
@@ -36,9 +38,8 @@ void GuardField(MultiInputPanel_cls* panel, const MultiInputRow& row) {
         [panel](wxCommandEvent& event) {
             const MultiInputRow& current = panel->FindRowById(event.GetId());
             auto* text = dynamic_cast<wxTextCtrl*>(current.mainControl);
-            bool ok = false;
-            const double typed = text ? ParseTypedReal(text->GetValue(), &ok) : 1.0;
-            if (!text || !current.item || (ok && std::isfinite(typed) && typed != 0.0)) {
+            double typed = 1.0;
+            if (!text || !current.item || !TypedNumber::ReadReal(text->GetValue(), typed) || typed != 0.0) {
                 event.Skip();
                 return;
             }

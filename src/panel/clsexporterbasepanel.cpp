@@ -29,3 +29,7 @@ void ExporterPage::CheckPathRow(MultiInputPanel_cls& rows) {
                                                        : REQUIRE_GLOBAL(gColorProvider).GetColour("Error"));
     if (row.mainControl) row.mainControl->Refresh();
 }
+
+void ExporterPage::PressExport() {
+    if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay(mObj.ExportsOneFile());
+}

@@ -12,6 +12,10 @@ public:
     // input is white for an existing folder, "Error" otherwise.
     void UpdateExportButton(MultiInputPanel_cls& rows);
     void CheckPathRow(MultiInputPanel_cls& rows);
+    // The "Export" button: starts the export playback (from the start of the
+    // work area, or of the frame on show alone for a file name without a
+    // number); a second press while it runs stops it.
+    void PressExport();
 
     int mPathRow = -1;
     int mExportButtonRow = -1;

@@ -8,7 +8,6 @@
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
-#include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsisosurface.h"
 #include "sceneobj/object/clsisosurfprop.h"
 #include "widgetctrl/clsbitmappanel.h"
@@ -101,7 +100,6 @@ ConfItem* IsosurfacePage::PickTargetItem(const wxString& requester) {
 
 bool IsosurfacePage::RunPageCommand(int buttonId) {
     if (buttonId != CommandId::kExport) return false;
-    // A second press while an export runs stops it.
-    if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
+    PressExport();
     return true;
 }

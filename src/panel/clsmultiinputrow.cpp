@@ -12,40 +12,25 @@
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsnumtext.h"
-#include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
 #include "platform/clsplatform.h"
 #include "widgetctrl/clsuifonts.h"
-#include "script/clsminicalc.h"
 #include "widgetctrl/clsatoicomboctrl.h"
 #include "widgetctrl/clsatostextctrl.h"
 #include "widgetctrl/clsbitmappanel.h"
+#include "widgetctrl/clstypednumber.h"
 #include "widgetctrl/clsvcenter.h"
 #include "widgetctrl/clswxbuttonex.h"
 
 namespace {
 
-// Doubles outside this range have no 64-bit integer.
-long long TruncateToInteger(double v) {
+// A clamp bound as an integer: toward zero, within the 64-bit range.
+long long BoundToInteger(double v) {
     if (!std::isfinite(v)) return 0;
     if (v >= 9.2e18) return 9200000000000000000LL;
     if (v <= -9.2e18) return -9200000000000000000LL;
-    return static_cast<long long>(v); // toward zero
-}
-
-bool WholeInteger(const std::string& s, long long& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = NumText::ParseLongLong(s.c_str(), &end);
-    return end != s.c_str() && *end == '\0';
-}
-
-bool WholeReal(const std::string& s, double& out) {
-    if (s.empty()) return false;
-    char* end = nullptr;
-    out = NumText::ParseDouble(s.c_str(), &end);
-    return end != s.c_str() && *end == '\0' && std::isfinite(out);
+    return static_cast<long long>(v);
 }
 
 wxTextCtrl* TextOf(wxWindow* w) {
@@ -59,44 +44,6 @@ wxArrayString Words(const wxString& text) {
         words.Add(tok.GetNextToken());
     return words;
 }
-
-} // namespace
-
-long long ParseTypedInteger(const wxString& text, bool* ok) {
-    const std::string s = NumText::ToAscii(TrimAsciiBlanks(text));
-    long long i = 0;
-    double d = 0;
-    bool good = true;
-    if (WholeInteger(s, i)) {
-    } else if (WholeReal(s, d)) {
-        i = TruncateToInteger(d);
-    } else if (MiniCalc::IsExpression(text)) {
-        i = TruncateToInteger(MiniCalc::EvaluateDouble(text));
-    } else {
-        i = 0;
-        good = false;
-    }
-    if (ok) *ok = good;
-    return i;
-}
-
-double ParseTypedReal(const wxString& text, bool* ok) {
-    const std::string s = NumText::ToAscii(TrimAsciiBlanks(text));
-    double d = 0;
-    bool good = true;
-    if (WholeReal(s, d)) {
-    } else if (MiniCalc::IsExpression(text)) {
-        d = MiniCalc::EvaluateDouble(text);
-        if (!std::isfinite(d)) d = 0;
-    } else {
-        d = 0;
-        good = false;
-    }
-    if (ok) *ok = good;
-    return d;
-}
-
-namespace {
 
 // A row's control is never laid out narrower than the toolkit needs to draw
 // it (a check box's caption, a button's text with its padding): a narrow
@@ -242,9 +189,11 @@ void MultiInputRow::Apply(int skipUndo) {
     wxString before;
     target->WriteBlock(before);
     bool clamped = false;
+    // Texts that are not numbers, and the values that stay in their place.
+    wxArrayString unread, kept;
     auto clampInt = [&](long long v) {
         if (!clamp) return v;
-        const long long lo = TruncateToInteger(minValue), hi = TruncateToInteger(maxValue);
+        const long long lo = BoundToInteger(minValue), hi = BoundToInteger(maxValue);
         if (v < lo) v = lo, clamped = true;
         if (v > hi) v = hi, clamped = true;
         return v;
@@ -261,33 +210,64 @@ void MultiInputRow::Apply(int skipUndo) {
         break;
     case ConfItemKind_Int:
         if (wxTextCtrl* t = TextOf(mainControl)) {
-            const long long v = clampInt(ParseTypedInteger(t->GetValue()));
-            if (clamp) t->ChangeValue(wxString::Format("%lld", v));
-            target->SetInt(v);
+            long long v = target->GetInt();
+            if (TypedNumber::ReadInteger(t->GetValue(), v)) {
+                v = clampInt(v);
+                if (clamp) t->ChangeValue(wxString::Format("%lld", v));
+                target->SetInt(v);
+            } else {
+                unread.Add(t->GetValue());
+                kept.Add(target->GetValue());
+            }
         }
         break;
     case ConfItemKind_Real:
-        if (wxTextCtrl* t = TextOf(mainControl)) target->SetDouble(clampReal(ParseTypedReal(t->GetValue())));
+        if (wxTextCtrl* t = TextOf(mainControl)) {
+            double v = 0.0;
+            if (TypedNumber::ReadReal(t->GetValue(), v)) {
+                target->SetDouble(clampReal(v));
+            } else {
+                unread.Add(t->GetValue());
+                kept.Add(wxString(NumText::FormatG(target->GetDouble())));
+            }
+        }
         break;
     case ConfItemKind_IntVector: {
+        const std::vector<int32_t> before = target->GetIntVector();
         wxString value;
         for (size_t i = 0; i < extraControls.size(); ++i) {
             wxTextCtrl* t = TextOf(extraControls[i]);
-            const long long v = t ? clampInt(ParseTypedInteger(t->GetValue())) : 0;
+            long long v = i < before.size() ? before[i] : 0;
+            if (t && TypedNumber::ReadInteger(t->GetValue(), v)) {
+                v = clampInt(v);
+            } else if (t) {
+                unread.Add(t->GetValue());
+                kept.Add(wxString::Format("%lld", v));
+            }
             if (i) value << " ";
             value << wxString::Format("%lld", v);
         }
+        // Nothing read: the item stays as it is, in its own spelling.
+        if (unread.size() == extraControls.size()) break;
         target->mValue = value;
         ++target->mChangeCounter;
         break;
     }
     case ConfItemKind_RealVector: {
+        const std::vector<float> before = target->GetFloatVector();
         std::vector<float> values;
-        for (wxWindow* w : extraControls) {
-            wxTextCtrl* t = TextOf(w);
-            values.push_back(static_cast<float>(t ? clampReal(ParseTypedReal(t->GetValue())) : 0.0));
+        for (size_t i = 0; i < extraControls.size(); ++i) {
+            wxTextCtrl* t = TextOf(extraControls[i]);
+            double v = i < before.size() ? before[i] : 0.0;
+            if (t && TypedNumber::ReadReal(t->GetValue(), v)) {
+                v = clampReal(v);
+            } else if (t) {
+                unread.Add(t->GetValue());
+                kept.Add(wxString(NumText::FormatG(v)));
+            }
+            values.push_back(static_cast<float>(v));
         }
-        target->SetFloatVector(values);
+        if (unread.size() < extraControls.size()) target->SetFloatVector(values);
         break;
     }
     case ConfItemKind_Choice:
@@ -320,7 +300,12 @@ void MultiInputRow::Apply(int skipUndo) {
     }
     AppHooks::PostRequest("CONSOLE");
     if (!target->mRefreshTag.empty()) AppHooks::PostRequest(target->mRefreshTag);
-    if (clamped) RefreshValue();
+    if (clamped || !unread.empty()) RefreshValue();
+    if (!unread.empty()) {
+        wxString field = label;
+        if (field.empty()) field = target->mKey.BeforeLast('=');
+        TypedNumber::TellUnreadable(field, wxJoin(unread, ' ', '\0'), wxJoin(kept, ' ', '\0'));
+    }
 }
 
 void MultiInputRow::RefreshValue() {

@@ -71,10 +71,3 @@ public:
     Watch<ConfItem> item; // not owned
     wxStaticText* labelControl = nullptr;
 };
-
-// How typed numbers are read. A plain number is taken as it stands (whole
-// numbers of integer fields digit for digit); only other texts holding an
-// operator are evaluated as expressions, in double precision. ok is false
-// when the text is neither (the value is then 0).
-long long ParseTypedInteger(const wxString& text, bool* ok = nullptr);
-double ParseTypedReal(const wxString& text, bool* ok = nullptr);

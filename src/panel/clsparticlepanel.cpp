@@ -18,7 +18,6 @@
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
 #include "panel/clsrowstatuscolour.h"
-#include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "panel/clsparticlepanel.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -402,8 +401,7 @@ void ParticlePage::ReloadOwnData() {
 bool ParticlePage::RunPageCommand(int buttonId) {
     switch (buttonId) {
     case kCmdExport:
-        // A second press while an export runs stops it.
-        if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
+        PressExport();
         return true;
     case kCmdExportFormat:
         ShowExportFormat();

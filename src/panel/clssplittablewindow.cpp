@@ -179,7 +179,7 @@ wxPanelEX* SplittableWindow_cls::GetPanel() const {
     return dynamic_cast<wxPanelEX*>(GetWindow1());
 }
 
-void SplittableWindow_cls::Split(bool vertical) {
+void SplittableWindow_cls::Split(bool vertical, int newKind) {
     if (IsSplit()) return;
     const wxSize client = GetClientSize();
     if ((vertical ? client.x : client.y) < kMinimumSplitExtent) return;
@@ -195,7 +195,7 @@ void SplittableWindow_cls::Split(bool vertical) {
         if (panel) panel->SetParentSplitter(childA);
         childA->Initialize(panelWindow);
     }
-    CreatePanelByType(childB, PanelKindKey(kind), true);
+    CreatePanelByType(childB, PanelKindKey(newKind >= 0 ? newKind : kind), true);
     mSashShare = -1.0;
     if (vertical)
         SplitVertically(childA, childB, 0);
@@ -548,6 +548,55 @@ void SplittableWindow_cls::EnsureActiveView3D() {
     if (!first) return;
     AppHooks::SetActiveViewId(first->GetId());
     AppHooks::PostRequest(first->GetName());
+}
+
+int SplittableWindow_cls::CountPanelsOfKind(int kind) {
+    if (IsSplit())
+        return (childA ? childA->CountPanelsOfKind(kind) : 0) +
+               (childB ? childB->CountPanelsOfKind(kind) : 0);
+    wxPanelEX* panel = GetPanel();
+    return panel && panel->GetKind() == kind ? 1 : 0;
+}
+
+void SplittableWindow_cls::CollectLeaves(std::vector<SplittableWindow_cls*>& out) {
+    if (!IsSplit()) {
+        out.push_back(this);
+        return;
+    }
+    if (childA) childA->CollectLeaves(out);
+    if (childB) childB->CollectLeaves(out);
+}
+
+wxPanelEX* SplittableWindow_cls::AddPanelOfKind(int kind) {
+    std::vector<SplittableWindow_cls*> leaves;
+    CollectLeaves(leaves);
+    // Tries one leaf in one direction; the new side is the second child.
+    auto splitInto = [kind](SplittableWindow_cls* leaf, bool vertical) -> wxPanelEX* {
+        const wxSize client = leaf->GetClientSize();
+        if ((vertical ? client.x : client.y) < kMinimumSplitExtent) return nullptr;
+        leaf->Split(vertical, kind);
+        wxPanelEX* made = leaf->IsSplit() && leaf->childB ? leaf->childB->GetPanel() : nullptr;
+        return made && made->GetKind() == kind ? made : nullptr;
+    };
+    for (SplittableWindow_cls* leaf : leaves) {
+        wxPanelEX* panel = leaf->GetPanel();
+        if (!panel || panel->GetKind() != PanelKind_PROPERTY) continue;
+        if (wxPanelEX* made = splitInto(leaf, false)) return made;
+    }
+    SplittableWindow_cls* largest = nullptr;
+    long long largestArea = -1;
+    for (SplittableWindow_cls* leaf : leaves) {
+        const wxSize client = leaf->GetClientSize();
+        if (std::max(client.x, client.y) < kMinimumSplitExtent) continue;
+        const long long area = static_cast<long long>(client.x) * client.y;
+        if (area > largestArea) {
+            largestArea = area;
+            largest = leaf;
+        }
+    }
+    if (!largest) return nullptr;
+    const wxSize client = largest->GetClientSize();
+    return splitInto(largest, client.x >= client.y);
 }
 
 bool SplittableWindow_cls::StepViewNavigation() {

@@ -1,6 +1,8 @@
 #pragma once
 // A node of a frame's panel tree: a leaf holding one panel, or a split node
 // showing two child nodes side by side or one above the other.
+#include <vector>
+
 #include <wx/splitter.h>
 
 class LineSource;
@@ -21,7 +23,9 @@ public:
     SplittableWindow_cls(wxWindow* parent, bool root);
     ~SplittableWindow_cls() override;
 
-    void Split(bool vertical);
+    // The new side holds a panel of newKind, or of the split panel's own
+    // kind when newKind is PanelKind_None.
+    void Split(bool vertical, int newKind = -1);
     void DestroyPanel(wxPanelEX* panel);
     void RemoveChild(SplittableWindow_cls* child);
     void ChangeDirection();
@@ -57,6 +61,13 @@ public:
     wxPanelEX* FindFirstView3D();
     // When no 3D view of the tree is the active view, the first one becomes it.
     void EnsureActiveView3D();
+    int CountPanelsOfKind(int kind);
+    // Makes room for a panel of the kind by splitting a leaf of the tree: the
+    // property panel, whose pages hold the buttons that ask for an editor,
+    // gets it below itself; when that leaf is too small, the largest leaf
+    // that can be split takes it beside its longer side. The new panel, or
+    // null when no leaf is large enough.
+    wxPanelEX* AddPanelOfKind(int kind);
     bool StepViewNavigation();
 
     // The panel of a leaf, or null.
@@ -88,6 +99,7 @@ private:
     int Extent() const;
     double mSashShare = -1.0; // -1 until a size has shown where the sash stands
 
+    void CollectLeaves(std::vector<SplittableWindow_cls*>& out);
     // The nearest split node from here upwards (this node included), or null.
     SplittableWindow_cls* FindSplitAbove();
     void ResplitWith(wxWindow* first, wxWindow* second, wxSplitMode mode);

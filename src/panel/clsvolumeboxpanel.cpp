@@ -11,7 +11,6 @@
 #include "panel/clsmnumpainbase.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
-#include "param/clstimectrl.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clsmaterial.h"
 #include "simdata/clsvolumeformat.h"
@@ -198,8 +197,7 @@ void VolumeBoxPage::ReloadOwnData() {
 bool VolumeBoxPage::RunPageCommand(int buttonId) {
     switch (buttonId) {
     case CommandId::kExport:
-        // A second press while an export runs stops it.
-        if (mObj.ToggleExport()) REQUIRE_GLOBAL(gTimeCtrl).StartExportPlay();
+        PressExport();
         return true;
     case CommandId::kAutoScale:
         mObj.ApplyAutoScale();

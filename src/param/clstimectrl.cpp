@@ -408,6 +408,7 @@ void TimeCtrl::StopPlay() {
     history.CloseBlock("StopPlay");
     mPlayDirection = 0;
     mSingleFrameOutput = false;
+    mSingleExport = false;
     if (mOutputMode) {
         mOutputMode = false;
         mFrameDrawn = false;
@@ -437,10 +438,11 @@ void TimeCtrl::StartOutputPlay(bool singleImage) {
     PostRequest("PROPERTY_RENDER::VIEW3D");
 }
 
-void TimeCtrl::StartExportPlay() {
-    ToEnd(-1);
+void TimeCtrl::StartExportPlay(bool single) {
+    if (!single) ToEnd(-1);
     StartPlay(+1);
     mExportMode = true;
+    mSingleExport = single;
     mExportStepDone = false;
     mStopWatch.Start();
     mStopWatchArmed = false;
@@ -449,10 +451,16 @@ void TimeCtrl::StartExportPlay() {
 
 bool TimeCtrl::PlayStep() {
     if (mPlayDirection == 0) return false;
-    if (mOutputMode && !mFrameDrawn) return false;
-    if (mExportMode && !mExportStepDone) return false;
+    // The abort button ends every run, also one whose frame is never drawn
+    // or written (no view shows it, its object is not drawn).
     if (AbortRequested.load()) {
         AbortRequested.store(false);
+        StopPlay();
+        return true;
+    }
+    if (mOutputMode && !mFrameDrawn) return false;
+    if (mExportMode && !mExportStepDone) return false;
+    if (mExportMode && mSingleExport) {
         StopPlay();
         return true;
     }

@@ -91,8 +91,9 @@ public:
     void StopPlay();
     void StartOutputPlay(bool singleImage);
     // The export run of a data viewer: like an animation output run, on the
-    // export flags.
-    void StartExportPlay();
+    // export flags. A single run (a file name without a number) writes the
+    // frame on show once and stops there, so the time stays where it was.
+    void StartExportPlay(bool single = false);
     // One playback step, called once per idle event; true when it did work.
     bool PlayStep();
     bool IsPlaying() const { return mPlayDirection != 0; }
@@ -121,6 +122,7 @@ public:
     bool mOutputMode = false;
     bool mSingleFrameOutput = false;
     bool mExportMode = false;
+    bool mSingleExport = false;
     bool mFrameDrawn = false;     // set by the frame renderer after capturing an output frame
     bool mExportStepDone = false; // set by a data viewer after writing one frame's export
     // Set by a data viewer while an output frame is drawn without the data of

@@ -13,6 +13,7 @@
 
 class Attribute_cls;
 class DataSequence_cls;
+class ExporterBase_cls;
 class InsideTest_cls;
 class LineSource;
 class ParamGroup;
@@ -110,6 +111,9 @@ public:
     virtual void ReleaseOwnData() {}
     // The file sequence whose load state the timeline shows, or null.
     virtual DataSequence_cls* GetDataSequence() { return nullptr; }
+    // The part that writes the object's data during the export playback, or
+    // null for a kind that exports nothing.
+    virtual ExporterBase_cls* GetExporter() { return nullptr; }
 
     // ---- attributes and data processors ----
     int GetAttributeCount() const { return static_cast<int>(mAttributes.size()); }

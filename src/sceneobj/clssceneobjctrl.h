@@ -126,6 +126,11 @@ public:
     ConfItem mDummy{ConfItemKind_Text};
 
 private:
+    // After a pass that shows data during the export playback: an exporting
+    // object that the pass did not reach (hidden, merged into another) would
+    // keep the playback waiting for ever, so the export stops and says why;
+    // so does a run whose exporting object is gone.
+    void StopExportsThatWriteNothing(const std::vector<SceneObj_cls*>& objects);
     SceneObj_cls* mActiveObject = nullptr;
     std::vector<SceneObj_cls*> mSelection;
 

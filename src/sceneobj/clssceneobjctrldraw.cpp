@@ -7,6 +7,8 @@
 #include <iterator>
 #include <limits>
 
+#include <wx/log.h>
+
 #include "core/clsrequire.h"
 #include "mygl/clspicknametable.h"
 #include "mygl/clsglextention.h"
@@ -15,6 +17,7 @@
 #include "param/clsdrawitem.h"
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobj.h"
+#include "sceneobj/dataviewer/clsexporterbase.h"
 
 namespace {
 constexpr int kGroupCount = static_cast<int>(SceneObjDrawGroup::Count);
@@ -155,4 +158,22 @@ void SceneObjCtrl::GLDraw(const DrawPass& pass, const ViewState& passView, const
     }
     glEnable(GL_DEPTH_TEST);
     GLCheckError_cls::CheckGLError("SceneObjCtrl::GLDrawEnd_XRayEnd");
+    if (pass.data && !pass.picking) StopExportsThatWriteNothing(objects);
+}
+
+void SceneObjCtrl::StopExportsThatWriteNothing(const std::vector<SceneObj_cls*>& objects) {
+    TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    if (!time.mExportMode || !time.IsPlaying()) return;
+    const int frame = time.GetCurrentSubFrameIndex();
+    bool exporting = false;
+    for (SceneObj_cls* object : objects) {
+        ExporterBase_cls* exporter = object->GetExporter();
+        if (!exporter || !exporter->mRunning) continue;
+        exporting = true;
+        if (!exporter->HasMetExportFrame(frame)) exporter->StopNotDrawn(object->GetName());
+    }
+    if (!exporting && time.IsPlaying()) {
+        wxLogWarning("The export playback stopped: no object exports any more.");
+        time.StopPlay();
+    }
 }

@@ -36,6 +36,7 @@
 #include "widgetctrl/clsbitmappanel.h"
 #include "widgetctrl/clsclipboardtext.h"
 #include "widgetctrl/clstextbutton.h"
+#include "widgetctrl/clstypednumber.h"
 #include "widgetctrl/clsvcenter.h"
 
 // clang-format off
@@ -530,9 +531,21 @@ void Timeline_cls::OnPasteCVS(wxCommandEvent&) {
 
 void Timeline_cls::OnFrameEntered(wxCommandEvent&) {
     double frame = 0.0, sub = 0.0;
-    if (!DragText::ParseLeading(mFrameField->GetValue(), frame)) frame = 0.0;
-    if (!DragText::ParseLeading(mSubFrameField->GetValue(), sub)) sub = 0.0;
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
+    const bool frameRead = TypedNumber::ReadReal(mFrameField->GetValue(), frame);
+    const bool subRead = TypedNumber::ReadReal(mSubFrameField->GetValue(), sub);
+    if (!frameRead || !subRead) {
+        // A typo must not send the time to frame 0: the time stays, and the
+        // fields show it again.
+        int nowFrame = 0, nowSub = 0;
+        time.SplitTime(time.GetCurrentTime(false), nowFrame, nowSub);
+        const wxString typed = (frameRead ? mSubFrameField : mFrameField)->GetValue();
+        mFrameField->ChangeValue(wxString::Format("%d", nowFrame));
+        mSubFrameField->ChangeValue(wxString::Format("%d", nowSub));
+        TypedNumber::TellUnreadable(frameRead ? _("Sub-frame") : _("Frame"), typed,
+                                    wxString::Format("%d", frameRead ? nowSub : nowFrame));
+        return;
+    }
     const auto clampInt = [](double v) {
         return static_cast<int>(std::min(std::max(std::trunc(v), -1e9), 1e9));
     };

@@ -21,12 +21,12 @@
 #include "sceneobj/clskeypath.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
-#include "script/clsminicalc.h"
 #include "timeline/clsparamdialog.h"
 #include "timeline/clstimeline.h"
 #include "timeline/clstimelineparam.h"
 #include "widgetctrl/clsshortcuttable.h"
 #include "widgetctrl/clstextctrlwithdrag.h"
+#include "widgetctrl/clstypednumber.h"
 #include "widgetctrl/clsuifonts.h"
 
 namespace {
@@ -65,18 +65,6 @@ void SpanOfTree(const ParentObj_cls& parent, double& lo, double& hi) {
             SpanOfAttribute(*object.GetDataProcAt(d), lo, hi);
         SpanOfTree(object, lo, hi);
     }
-}
-
-// A whole number in the C locale, or an expression that evaluates.
-bool ReadTypedValue(const wxString& typed, double& value) {
-    wxString text = typed;
-    text.Trim(true).Trim(false);
-    double v = 0.0;
-    if (!text.empty() && text.ToCDouble(&v) && std::isfinite(v)) {
-        value = v;
-        return true;
-    }
-    return MiniCalc::IsExpression(text) && MiniCalc::TryEvaluate(text, value);
 }
 
 } // namespace
@@ -578,9 +566,12 @@ void TimelineParam_cls::CommitValueEdit(const wxString& identity, bool advance) 
                          ? ChannelOfRow(row)
                          : nullptr;
     double value = 0.0;
-    if (!ReadTypedValue(text, value)) {
+    if (!TypedNumber::ReadReal(text, value)) {
         // A typo must not zero the key.
-        AppHooks::ShowStatusText(wxString::Format(_("\"%s\" is not a number; the value stays"), text), 0);
+        if (channel)
+            TypedNumber::TellUnreadable(
+                channel->GetName(), text,
+                wxString::Format("%g", channel->ValueAt(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false))));
     } else if (channel) {
         channel->SetValueAtCurrentTime(value, KeyCommandPath(OwnerOfRow(row), OwnerPathOfRow(row)));
         AppHooks::PostRequest(kKeyRequest);

@@ -7,6 +7,7 @@
 
 #include "core/clsnumtext.h"
 #include "widgetctrl/clsmousestate.h"
+#include "widgetctrl/clstypednumber.h"
 
 namespace DragText {
 
@@ -34,7 +35,7 @@ wxString Format(double value, bool integerMode) {
 }
 
 bool ParseLeading(const wxString& text, double& value) {
-    const std::string ascii = NumText::ToAscii(text);
+    const std::string ascii = NumText::ToAscii(TypedNumber::Normalise(text));
     char* end = nullptr;
     const double v = NumText::ParseDouble(ascii.c_str(), &end);
     if (end == ascii.c_str()) return false;

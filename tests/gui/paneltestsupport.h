@@ -150,6 +150,8 @@ public:
         if (root) root->DispatchNotify(name, arg);
     }
     void SetSplittableRoot(SplittableWindow_cls* newRoot) override { root = newRoot; }
+    int CountPanelsOfKind(int kind) override { return root ? root->CountPanelsOfKind(kind) : -1; }
+    bool AddPanelOfKind(int kind) override { return root && root->AddPanelOfKind(kind); }
 
     SplittableWindow_cls* root = nullptr;
     int fitCount = 0;

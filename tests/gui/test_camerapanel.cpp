@@ -11,6 +11,7 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
+#include "common/usermessages.h"
 #include "param/clscolorprovider.h"
 #include "panel/clsmultiinputpanel.h"
 #include "panel/clsmultiinputrow.h"
@@ -115,35 +116,44 @@ TEST_F(CameraPanelTest, TypedZeroOrNonFiniteValuesAreRefusedAndTheFieldKeepsItsV
     MultiInputPanel_cls* panel = cameraPage.CreateCameraPanel(frame);
     CameraProp_cls& p = camera->GetCameraProp();
     p.mOverwriteGeometry.SetValue("1");
+    // A text that is no number at all is told by the row as in every field.
     const struct {
         const char* what;
         ConfItem* item;
         const char* typed;
         const char* kept; // null: the typed value is taken
+        bool notANumber;
     } cases[] = {
-        {"angle 0", &p.mAngleV, "0", "35"},
-        {"angle not a number", &p.mAngleV, "nan", "35"},
-        {"angle infinite", &p.mAngleV, "1e999", "35"},
-        {"size 0", &p.mSizeOrthoV, "0.0", "5"},
-        {"width 0", &p.mWidth, "0", "640"},
-        {"height as an expression of 0", &p.mHeight, "2*0", "480"},
-        {"a usable angle", &p.mAngleV, "45", nullptr},
-        {"a usable height", &p.mHeight, "240", nullptr},
+        {"angle 0", &p.mAngleV, "0", "35", false},
+        {"angle not a number", &p.mAngleV, "nan", "35", true},
+        {"angle infinite", &p.mAngleV, "1e999", "35", true},
+        {"size 0", &p.mSizeOrthoV, "0.0", "5", false},
+        {"width 0", &p.mWidth, "0", "640", false},
+        {"height as an expression of 0", &p.mHeight, "2*0", "480", false},
+        {"a usable angle", &p.mAngleV, "45", nullptr, false},
+        {"a usable height", &p.mHeight, "240", nullptr, false},
     };
+    testutil::UserMessages told;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         MultiInputRow* row = RowOf(panel, *c.item);
         ASSERT_NE(row, nullptr);
+        told.told.clear();
         testutil::LogCapture log;
         Type(panel, row, c.typed);
+        if (c.notANumber) {
+            ASSERT_TRUE(testutil::PumpUntil([&] { return !told.told.empty(); }, 3000));
+        }
         auto* text = dynamic_cast<wxTextCtrl*>(row->mainControl);
         if (c.kept) {
             EXPECT_EQ(c.item->mValue, c.kept);
             EXPECT_EQ(text->GetValue(), c.kept);
-            EXPECT_EQ(log.Count("refused"), 1);
+            EXPECT_EQ(log.Count("refused"), c.notANumber ? 0 : 1);
+            EXPECT_EQ(told.told.size(), c.notANumber ? 1u : 0u);
         } else {
             EXPECT_EQ(c.item->mValue, c.typed);
             EXPECT_EQ(log.Count("refused"), 0);
+            EXPECT_TRUE(told.told.empty());
         }
     }
     EXPECT_FLOAT_EQ(camera->GetAspectRatio(), 640.0f / 240.0f);

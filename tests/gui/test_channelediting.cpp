@@ -10,7 +10,6 @@
 #include <wx/frame.h>
 #include <wx/modalhook.h>
 #include <wx/splitter.h>
-#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
@@ -18,6 +17,7 @@
 #include "common/guitestutil.h"
 #include "common/modalhands.h"
 #include "common/userhands.h"
+#include "common/usermessages.h"
 #include "core/clsundohistory.h"
 #include "filter/clsfilterctrl.h"
 #include "misc/clsframemain.h"
@@ -437,13 +437,17 @@ TEST_F(ChannelEditTest, TypedValuesGoToTheCurrentFrameAndTabMovesOn) {
     }));
     const std::vector<KeyState> before = KeysOf(y);
     const int steps = History().GetCursor();
+    testutil::UserMessages told;
     hands.Type("4o");
     ASSERT_TRUE(testutil::UserHands::Shows(list->mValueBox.get(), "4o"));
     hands.Press(WXK_RETURN);
     ASSERT_TRUE(testutil::PumpUntil([&] { return list->mValueBox.get() == nullptr; }));
     EXPECT_EQ(KeysOf(y), before) << "a typo leaves the value";
     EXPECT_EQ(History().GetCursor(), steps);
-    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).Contains("4o"));
+    // Told as every numeric field tells it, once the box has gone.
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !told.told.empty(); }, 3000));
+    EXPECT_EQ(told.told.size(), 1u);
+    EXPECT_EQ(told.told[0].text, "\"4o\" typed into \"y\" is not a number; the field keeps 5.");
     History().Undo();
     EXPECT_EQ(x.GetKey(1).mValue, 4.0);
 }

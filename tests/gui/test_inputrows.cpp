@@ -10,6 +10,7 @@
 #include "app/clsmaincontroller.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/usermessages.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
@@ -139,18 +140,21 @@ TEST_F(InputRowTest, TypedNumbersAreReadExactly) {
         {"7/2", "3"},               // truncated toward zero
         {"-7/2", "-3"},
         {"1e3", "1000"},
-        {"abc", "0"}, // not a number at all
+        {"abc", "1000"}, // not a number at all: kept, and told
         {"9007199254740993", "9007199254740993"},
     };
+    // What the fields tell is taken here and counted.
+    testutil::UserMessages told;
     for (const Case& c : intCases) {
         Type(intField, c.typed);
         EXPECT_EQ(count.GetValue(), c.stored) << c.typed;
     }
-    const Case realCases[] = {{"-0.25", "-0.25"}, {"1/4", "0.25"}, {"10 - 2.5", "7.5"}, {"letters", "0"}};
+    const Case realCases[] = {{"-0.25", "-0.25"}, {"1/4", "0.25"}, {"10 - 2.5", "7.5"}, {"letters", "7.5"}};
     for (const Case& c : realCases) {
         Type(realField, c.typed);
         EXPECT_EQ(ratio.GetValue(), c.stored) << c.typed;
     }
+    EXPECT_TRUE(testutil::PumpUntil([&] { return told.told.size() == 2; }, 3000)) << told.told.size();
 }
 
 TEST_F(InputRowTest, UnchangedCommitRecordsNoUndoButStillRefreshesTheConsole) {

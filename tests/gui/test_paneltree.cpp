@@ -1,6 +1,8 @@
 // The splittable panel tree: layout text, tree operations, minimum sizes,
 // delivery of refresh words and notifications, kind changes.
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/logcapture.h"
+#include "common/usermessages.h"
 #include "gui/paneltestsupport.h"
 #include "panel/clspanelbar.h"
 #include "widgetctrl/clspostevent.h"
@@ -209,6 +212,85 @@ TEST_F(PanelTreeTest, SplitNeedsRoomAndCopiesTheKind) {
     // An already split node does not split again.
     f->root->Split(false);
     EXPECT_EQ(f->root->GetSplitMode(), wxSPLIT_VERTICAL);
+}
+
+// A script sent for editing needs a text editor. Without one in the window
+// the property panel makes room for one below itself; without a property
+// panel the largest panel makes room beside its longer side; with no panel
+// large enough the user is told how to make one. An editor that is there
+// is used as it is. The script then reaches the editor.
+TEST_F(PanelTreeTest, AScriptSentForEditingFindsATextEditor) {
+    auto leaf = [](const char* kind) {
+        return wxString("SplittableWindow::Panel\nwxPanelEX::") + kind + "\nSplittableWindow::Close\n";
+    };
+    auto split = [](const char* direction, const wxString& a, const wxString& b) {
+        return wxString("SplittableWindow::SeparatePanel::") + direction + "::300\nPanelA\n" + a +
+               "PanelB\n" + b + "SplittableWindow::Close\n";
+    };
+    struct Case {
+        const char* what;
+        wxString layout;
+        wxSize size;
+        int splitKind; // the kind whose panel makes room; -1: none does
+        bool told;
+    };
+    const Case cases[] = {
+        {"a property panel", split("V", leaf("VIEW3D"), split("H", leaf("OUTLINER"), leaf("PROPERTY"))),
+         wxSize(1200, 900), PanelKind_PROPERTY, false},
+        {"no property panel", split("V", leaf("TIMELINE"), leaf("VIEW3D")), wxSize(1200, 900),
+         PanelKind_VIEW3D, false},
+        {"a window too small", leaf("VIEW3D"), wxSize(150, 150), -1, true},
+        {"an editor is there", split("V", leaf("TEXT_EDITOR"), leaf("PROPERTY")), wxSize(1200, 900), -1,
+         false},
+    };
+    const wxString path = "SceneObjCtrl::Obj::Dust::Classify";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestFrame* f = NewFrame();
+        f->SetClientSize(c.size);
+        f->ReadLayoutText(c.layout);
+        testutil::PumpEvents(50);
+        testutil::UserMessages told;
+        Journal().clear();
+        wxSize room;
+        SplittableWindow_cls* before = nullptr;
+        std::function<void(SplittableWindow_cls*)> find = [&](SplittableWindow_cls* node) {
+            if (node->IsSplit()) {
+                find(node->childA);
+                find(node->childB);
+            } else if (node->GetPanel() && node->GetPanel()->GetKind() == c.splitKind) {
+                before = node;
+                room = node->GetClientSize();
+            }
+        };
+        find(f->root);
+        const wxString layoutBefore = f->WriteLayoutText();
+        controller->Broadcast("SelectExpression", path);
+        if (c.splitKind < 0) {
+            EXPECT_EQ(f->WriteLayoutText(), layoutBefore);
+        } else {
+            ASSERT_NE(before, nullptr);
+            ASSERT_TRUE(before->IsSplit()) << "no room was made";
+            EXPECT_EQ(PanelOf(before->childA)->GetKind(), c.splitKind);
+            EXPECT_EQ(PanelOf(before->childB)->GetKind(), PanelKind_TEXT_EDITOR);
+            const bool sideBySide = c.splitKind != PanelKind_PROPERTY && room.x >= room.y;
+            EXPECT_EQ(before->GetSplitMode(), sideBySide ? wxSPLIT_VERTICAL : wxSPLIT_HORIZONTAL);
+        }
+        EXPECT_EQ(f->root->CountPanelsOfKind(PanelKind_TEXT_EDITOR), c.told ? 0 : 1);
+        bool reached = false;
+        for (const std::string& line : Journal())
+            reached = reached || (line.rfind("TEXT_EDITOR#", 0) == 0 &&
+                                  line.find("SelectExpression(" + std::string(path.utf8_str()) + ")") !=
+                                      std::string::npos);
+        EXPECT_EQ(reached, !c.told);
+        ASSERT_EQ(told.told.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(told.told[0].text.Find("Text Editor"), wxNOT_FOUND);
+        }
+        controller->RemoveFrame(f);
+        frames.pop_back();
+        delete f;
+    }
 }
 
 TEST_F(PanelTreeTest, SplitDirectionSwapAndDestroyGiveTheExpectedLayouts) {

@@ -206,6 +206,58 @@ TEST_F(ParticleObjectDrawTest, MaterialKindsDrawAtProjectedPlacesInTheirColours)
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
+// The README's colour-by-type recipe on the default shader, under the start
+// scene's light: three types, the material page's "+" pressed twice, and
+// each material's "Emit Script" row set to its type's colour, the other rows
+// as they are. Every type shows its colour as chosen: the "Diffuse" row,
+// which the page hides for the "Point" and "Circle" shaders, adds nothing.
+// The lit "PseudoSphere" shader, whose page shows that row, adds it.
+TEST_F(ParticleObjectDrawTest, ReadmeColourByTypeShowsTheChosenColoursOnTheDefaultShader) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    std::unique_ptr<SceneObj_cls> light =
+        SceneObjFactory::Create("LightSource_cls", root, "PointLight", "Light");
+    ASSERT_NE(light, nullptr);
+    light->FindParamGroup("Position", "")->SetInitialValues(5, 5, 5, 0);
+    root->InsertChild(std::move(light), 0);
+    Particle_cls* p = AddObject(Particles({{-2, -2, 0}, {2, -2, 1}, {0, 2, 2}}), "types_");
+    p->CommandNewMaterial();
+    p->CommandNewMaterial();
+    ASSERT_EQ(p->CountMaterials(), 3);
+    const struct {
+        const char* emit;
+        double x, y;
+        int rgb[3];
+    } types[] = {
+        {"0.9 0.15 0.15", -2, -2, {230, 38, 38}},
+        {"0.15 0.6 0.9", 2, -2, {38, 153, 230}},
+        {"0.95 0.85 0.2", 0, 2, {242, 217, 51}},
+    };
+    for (int n = 0; n < 3; ++n) {
+        MaterialParticle_cls* m = p->GetMaterial(n);
+        m->UpdateParamTexts();
+        m->mEmit.SetValue(types[n].emit);
+        m->LinkParamFields(p->GetName());
+        ASSERT_EQ(m->mBaseType.GetInt(), 0);
+        ASSERT_EQ(m->mShaderTypePoint.GetInt(), 0);
+    }
+    for (const char* shader : {"0", "1"}) {
+        SCOPED_TRACE(shader[0] == '0' ? "Point" : "Circle");
+        for (int n = 0; n < 3; ++n)
+            p->GetMaterial(n)->mShaderTypePoint.SetValue(shader);
+        const std::vector<unsigned char> px = RenderScene();
+        for (const auto& type : types) {
+            SCOPED_TRACE(type.emit);
+            const unsigned char* c = At(px, type.x, type.y);
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(c[k], type.rgb[k], 3) << "channel " << k;
+        }
+    }
+    p->GetMaterial(0)->mShaderTypePoint.SetValue("2");
+    const std::vector<unsigned char> litPx = RenderScene();
+    EXPECT_GT(At(litPx, -2, -2)[1], 38 + 40) << "the lit shader adds the diffuse colour";
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
 // A frame longer than one chunk draws the image of the same frame drawn
 // whole, for points and billboards; the billboard driver logs the sum.
 TEST_F(ParticleObjectDrawTest, ChunkedFrameDrawsTheImageOfTheWholeFrame) {

@@ -9,11 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include <wx/richtext/richtextctrl.h>
 #include <wx/textctrl.h>
 
 #include "common/globalsfixture.h"
@@ -29,6 +31,9 @@
 #include "property/clsproperty.h"
 #include "property/clspropertyrender.h"
 #include "timeline/clstimeline.h"
+#include "panel/clstextentryctrl.h"
+#include "property/clspropertyobject.h"
+#include "sceneobj/clssceneobjctrl.h"
 
 namespace {
 
@@ -185,6 +190,89 @@ TEST_F(StartLayoutTest, TheFrameFieldsSecondBoxIsTheSubFrame) {
     EXPECT_TRUE(testutil::PumpUntil(
         [&] { return std::fabs(time.GetCurrentTime(false) - time.FrameToTime(12, 0, 0)) < 1e-12; }, 3000))
         << "0 in the second box gives the whole frame";
+}
+
+// "Edit" beside "Classify" shows the script where the user can write it:
+// the start layout has no text editor, so the click makes one below the
+// property panel, linked to the script. What is written there and applied
+// becomes the object's Classify script.
+TEST_F(StartLayoutTest, ClassifyEditOpensAnEditorForTheScript) {
+    ASSERT_EQ(wxWindow::FindWindowByName("TEXT_EDITOR", frame), nullptr) << "the start layout has an editor";
+    const wxString name = gSceneObjCtrl->NewObject("Particle", "Dust");
+    gSceneObjCtrl->SelectObject(name, false, true, false);
+    ShowPage(property, Property_cls::Slot_Object);
+    wxWindow* edit = wxWindow::FindWindowById(CommandId::kEditClassify, property->GetObjectPage());
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return edit->IsShownOnScreen(); }, 3000));
+    const wxRect propertyBefore = property->GetScreenRect();
+    Click(edit);
+    TextEntryCtrl_cls* editor = nullptr;
+    ASSERT_TRUE(testutil::PumpUntil(
+        [&] {
+            editor = dynamic_cast<TextEntryCtrl_cls*>(wxWindow::FindWindowByName("TEXT_EDITOR", frame));
+            return editor && editor->IsShownOnScreen();
+        },
+        3000))
+        << "the click made no editor";
+    const wxString path = "SceneObjCtrl::Obj::" + name + "::Classify";
+    ConfItem* script = gSceneObjCtrl->FindConfItemByPath(path);
+    ASSERT_NE(script, nullptr);
+    EXPECT_EQ(editor->GetLink(), path);
+    EXPECT_EQ(editor->mEditor->GetValue(), script->GetValue());
+    // Where the property panel stood, below what is left of it.
+    testutil::PumpEvents(50);
+    const wxRect at = editor->GetScreenRect();
+    EXPECT_TRUE(propertyBefore.Contains(wxPoint(at.x + at.width / 2, at.y + at.height / 2)));
+    EXPECT_GE(at.y, property->GetScreenRect().GetBottom());
+    EXPECT_GT(at.height, 150);
+
+    // The README's script, written over the one shown and applied.
+    Click(editor->FindWindow(CommandId::kTextClear));
+    ASSERT_TRUE(testutil::PumpUntil([&] { return editor->mEditor->GetValue().empty(); }, 3000));
+    Click(editor->mEditor);
+    Type("return (type - 1) % 10");
+    ASSERT_TRUE(
+        testutil::PumpUntil([&] { return editor->mEditor->GetValue() == "return (type - 1) % 10"; }, 3000))
+        << editor->mEditor->GetValue();
+    Click(editor->FindWindow(CommandId::kTextApply));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return script->GetValue() == "return (type - 1) % 10"; }, 3000))
+        << script->GetValue();
+
+    // A second "Edit" uses the editor that is there.
+    ShowPage(property, Property_cls::Slot_Object);
+    Click(edit);
+    testutil::PumpEvents(50);
+    int editors = 0;
+    std::function<void(wxWindow*)> count = [&](wxWindow* w) {
+        if (dynamic_cast<TextEntryCtrl_cls*>(w)) ++editors;
+        for (wxWindow* child : w->GetChildren())
+            count(child);
+    };
+    count(frame);
+    EXPECT_EQ(editors, 1);
+}
+
+// A text the frame field cannot read leaves the time where it is, says so,
+// and the field shows the frame again; a minus sign copied from a document
+// and arithmetic are read.
+TEST_F(StartLayoutTest, TheFrameFieldKeepsTheTimeForATextItCannotRead) {
+    TimeCtrl& time = *gTimeCtrl;
+    time.mSubFrameMax.SetValue("1");
+    time.SetTime(time.FrameToTime(7, 0, 0));
+    auto* frameField = dynamic_cast<wxTextCtrl*>(timeline->FindWindow(CommandId::kTimelineFrameField));
+    ASSERT_NE(frameField, nullptr);
+    ASSERT_TRUE(Shows(frameField, "7"));
+    testutil::DialogAnswers answers;
+    TypeAndReturn(frameField, "abc");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return !answers.messages.empty(); }, 3000)) << "nothing was told";
+    EXPECT_EQ(answers.messages.front(), "\"abc\" typed into \"Frame\" is not a number; the field keeps 7.");
+    EXPECT_NEAR(time.GetCurrentTime(false), time.FrameToTime(7, 0, 0), 1e-12);
+    EXPECT_TRUE(Shows(frameField, "7"));
+
+    TypeAndReturn(frameField, "2+3");
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] { return std::fabs(time.GetCurrentTime(false) - time.FrameToTime(5, 0, 0)) < 1e-12; }, 3000));
+    EXPECT_EQ(answers.messages.size(), 1u);
 }
 
 } // namespace

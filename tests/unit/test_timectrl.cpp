@@ -300,6 +300,51 @@ TEST_F(TimeCtrlTest, ExportRunWrapsAndWaitsForEachExport) {
     EXPECT_FALSE(T().mExportMode);
 }
 
+// The abort button ends an output or export run whose frame never comes (no
+// view draws it, the exporting object is not drawn): the wait for the frame
+// does not hold the abort back.
+TEST_F(TimeCtrlTest, AbortEndsARunWhoseFrameNeverComes) {
+    for (const bool exportRun : {false, true}) {
+        SCOPED_TRACE(exportRun ? "export run" : "output run");
+        if (exportRun)
+            T().StartExportPlay();
+        else
+            T().StartOutputPlay(false);
+        EXPECT_FALSE(T().PlayStep()) << "the run waits for its frame";
+        EXPECT_TRUE(T().IsPlaying());
+        AbortRequested = true;
+        EXPECT_TRUE(T().PlayStep());
+        EXPECT_FALSE(T().IsPlaying());
+        EXPECT_FALSE(T().mOutputMode);
+        EXPECT_FALSE(T().mExportMode);
+        EXPECT_FALSE(AbortRequested);
+    }
+}
+
+// A single export run (a file name without a number) writes the frame on
+// show and stops there: the time stays where it was, also outside the work
+// area, and one undo step leads back to it.
+TEST_F(TimeCtrlTest, SingleExportRunStaysOnItsFrame) {
+    Set("WAMin=", "5");
+    Set("WAMax=", "5");
+    GoTo(12, 0);
+    T().StartExportPlay(true);
+    EXPECT_EQ(Now(), Pos(12, 0));
+    EXPECT_FALSE(T().PlayStep()) << "the run waits for its export";
+    T().mExportStepDone = true;
+    EXPECT_TRUE(T().PlayStep());
+    EXPECT_FALSE(T().IsPlaying());
+    EXPECT_FALSE(T().mExportMode);
+    EXPECT_EQ(Now(), Pos(12, 0));
+    gUndoHistory->Undo();
+    EXPECT_EQ(Now(), Pos(12, 0));
+
+    // A numbered run plays the work area from its start, as before.
+    T().StartExportPlay(false);
+    EXPECT_EQ(Now(), Pos(5, 0));
+    T().StopPlay();
+}
+
 TEST_F(TimeCtrlTest, AbortStopsPlaybackAndProgressText) {
     T().StartPlay(+1);
     AbortRequested = true;

@@ -33,6 +33,8 @@ bool ExporterBase_cls::ToggleExport() {
         return false;
     }
     mRunning = true;
+    mAnyFrameMet = false;
+    mAnyFrameReached = false;
     mExportSequence->SetFileName(mPathExporter.GetValue(), 0);
     return true;
 }
@@ -72,4 +74,27 @@ void ExporterBase_cls::StopOnWriteFailure(const wxString& fileName) {
 
 wxString ExporterBase_cls::ExportFileName(int subFrameIndex) {
     return mExportSequence->GetFileName(subFrameIndex, 0, wxString());
+}
+
+bool ExporterBase_cls::ExportsOneFile() const {
+    return mExportSequence->mDigitCount < 0;
+}
+
+bool ExporterBase_cls::IsNewExportFrame(int subFrameIndex) {
+    NoteExportFrameWaits(subFrameIndex);
+    if (mAnyFrameMet && mLastFrameMet == subFrameIndex) return false;
+    mAnyFrameMet = true;
+    mLastFrameMet = subFrameIndex;
+    return true;
+}
+
+void ExporterBase_cls::NoteExportFrameWaits(int subFrameIndex) {
+    mAnyFrameReached = true;
+    mLastFrameReached = subFrameIndex;
+}
+
+void ExporterBase_cls::StopNotDrawn(const wxString& objectName) {
+    StopWithWarning(wxString::Format(_("\"%s\" is not drawn (it is hidden, or merged into another object), "
+                                       "so it writes no file.\nThe export is stopped."),
+                                     objectName));
 }

@@ -37,6 +37,24 @@ public:
     void StopOnWriteFailure(const wxString& fileName);
     // The name of the file for an absolute sub-frame number.
     wxString ExportFileName(int subFrameIndex);
+    // A pattern without a number names one file: the export writes the frame
+    // on show and nothing more.
+    bool ExportsOneFile() const;
+    // True the first time a run meets a sub-frame. Another pass, another
+    // view or a repaint of the same sub-frame writes nothing again (it would
+    // find its own file and stop the run), yet still lets the playback go on.
+    bool IsNewExportFrame(int subFrameIndex);
+    // The draw met the sub-frame, but what it writes is still being built:
+    // the playback waits for it.
+    void NoteExportFrameWaits(int subFrameIndex);
+    // Whether the draw has met the sub-frame (written it, found nothing to
+    // write, or waits for what it writes).
+    bool HasMetExportFrame(int subFrameIndex) const {
+        return mAnyFrameReached && mLastFrameReached == subFrameIndex;
+    }
+    // The object is not drawn (hidden, or merged into another), so it writes
+    // nothing: the export stops with a warning that names it.
+    void StopNotDrawn(const wxString& objectName);
 
     bool mRunning = false;
     std::unique_ptr<FileSequence_cls> mExportSequence;
@@ -44,4 +62,8 @@ public:
 
 private:
     void StopWithWarning(const wxString& text);
+    bool mAnyFrameMet = false;
+    int mLastFrameMet = 0;
+    bool mAnyFrameReached = false;
+    int mLastFrameReached = 0;
 };

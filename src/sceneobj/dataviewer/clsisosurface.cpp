@@ -620,8 +620,9 @@ void Isosurface_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
 
 void Isosurface_cls::ExportInsteadOfDraw(const IsosurfMesh_cls& mesh) {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    if (CheckExportFolder()) {
-        const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
+    const int frame = time.GetCurrentSubFrameIndex();
+    if (IsNewExportFrame(frame) && CheckExportFolder()) {
+        const wxString fileName = ExportFileName(frame);
         // A frame that could not be written ends the run: the output would
         // otherwise have a hole the user learns about too late.
         if (CheckFileFree(fileName) && !mesh.ExportObj(fileName)) StopOnWriteFailure(fileName);
@@ -657,7 +658,10 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     if (mRunning) {
         // The run goes on to the next frame only once this one is written,
         // with the mesh of its own time; its redraw comes with the mesh.
-        if (ready) ExportInsteadOfDraw(*mesh);
+        if (ready)
+            ExportInsteadOfDraw(*mesh);
+        else
+            NoteExportFrameWaits(time.GetCurrentSubFrameIndex());
         return;
     }
     if (!ready && time.mOutputMode) {

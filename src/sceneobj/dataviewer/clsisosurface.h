@@ -86,6 +86,7 @@ public:
     bool IsDrawnByXRayOnly() const override { return true; }
     // The surface of the step shown counts against the memory limit.
     int GetDataMemoryMB() override;
+    ExporterBase_cls* GetExporter() override { return this; }
     // Bytes the meshes of every draw slot hold now.
     int64_t GetMeshBytes() const;
 

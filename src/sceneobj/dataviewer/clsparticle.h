@@ -99,6 +99,7 @@ public:
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     DataSequence_cls* GetDataSequence() override;
+    ExporterBase_cls* GetExporter() override { return this; }
 
     // Drops loaded data so that the next frame reads it again.
     void ReloadOwnData();

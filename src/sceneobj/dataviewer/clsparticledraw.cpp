@@ -180,8 +180,9 @@ void Particle_cls::DrawFrame(const DrawPass& pass, int lightArg) {
 void Particle_cls::ExportInsteadOfDraw() {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     ParticleSnap_cls* snap = GetCurrentSnap();
-    if (snap && CheckExportFolder()) {
-        const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
+    const int frame = time.GetCurrentSubFrameIndex();
+    if (IsNewExportFrame(frame) && snap && CheckExportFolder()) {
+        const wxString fileName = ExportFileName(frame);
         if (CheckFileFree(fileName)) {
             const int32_t mode = static_cast<int32_t>(mExportDir.GetInt());
             const bool written = mExportType.GetInt() == 1 ? mCurrent->ExportRaw(fileName, mode)

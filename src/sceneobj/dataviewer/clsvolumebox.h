@@ -119,6 +119,7 @@ public:
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     DataSequence_cls* GetDataSequence() override;
+    ExporterBase_cls* GetExporter() override { return this; }
 
     VolumeSequence_cls& GetSequence() { return *mSequence; }
     VolumeFormat_cls& GetFormat() { return *mFormat; }

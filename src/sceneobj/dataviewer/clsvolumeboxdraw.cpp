@@ -111,16 +111,21 @@ void VolumeBox_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {
     // first), and the drawn flag it leaves makes the host's preparation of
     // its nested volumes skip the reload and the rebuild for this draw.
     if (showData) PrepareDraw(pass.sampleIndex, pass.compositePass, true);
-    // It is seen only through the programs of its outer one.
-    if (mThroughOther) return;
+    // It is seen only through the programs of its outer one, but its export
+    // writes its own data all the same: the export playback waits for it.
+    if (mThroughOther) {
+        if (showData && mRunning) ExportInsteadOfDraw();
+        return;
+    }
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.selection);
 }
 
 void VolumeBox_cls::ExportInsteadOfDraw() {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     VolumeSnap_cls* snap = GetCurrentSnap();
-    if (snap && CheckExportFolder()) {
-        const wxString fileName = ExportFileName(time.GetCurrentSubFrameIndex());
+    const int frame = time.GetCurrentSubFrameIndex();
+    if (IsNewExportFrame(frame) && snap && CheckExportFolder()) {
+        const wxString fileName = ExportFileName(frame);
         if (CheckFileFree(fileName)) {
             const VolumeExporter& source =
                 mExportType.GetInt() == 1 ? static_cast<const VolumeExporter&>(*mCurrent) : *snap;
