@@ -32,6 +32,38 @@ extern "C" {
 #include "core/clstokenizer.h"
 #include "script/clsluapattern.h"
 
+// Every stop and every error of a script leaves the host's C functions (the
+// count hook, the guarded pcall and load, print, ...) through the Lua
+// library's longjmp, which the system's build of the library makes the
+// checked __longjmp_chk. The thread checker follows setjmp and longjmp to
+// keep its own call stack of each thread, but not that entry: each jump left
+// the frames it skipped on that stack for good. Every later allocation of
+// the thread then recorded the whole, ever longer stack (a test after a few
+// thousand stops grew by gigabytes while it made the program-wide objects),
+// and past its fixed size of 64 Ki frames the checker wrote beyond its end.
+// In a thread-checked build the checked entry is the plain one, which the
+// checker watches; what it gives up is the check that a jump goes to a frame
+// that still exists, which the library's own jumps always do.
+#if defined(__SANITIZE_THREAD__)
+#define MORVALEN_LUA_JUMPS_WATCHED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MORVALEN_LUA_JUMPS_WATCHED 1
+#endif
+#endif
+#if defined(MORVALEN_LUA_JUMPS_WATCHED) && defined(__GLIBC__)
+extern "C" {
+struct __jmp_buf_tag;
+// The plain entry under its own symbol: a fortified build of this file would
+// turn a call of `longjmp` into one of the checked entry, that is, of itself.
+[[noreturn]] void MorvalenPlainLongjmp(__jmp_buf_tag* env, int value) noexcept __asm__("longjmp");
+[[noreturn]] void __longjmp_chk(__jmp_buf_tag* env, int value) noexcept {
+    MorvalenPlainLongjmp(env, value);
+}
+}
+#endif
+#undef MORVALEN_LUA_JUMPS_WATCHED
+
 // What the allocator and the count hook of one state keep. Both reach it
 // through the allocator's user pointer; it is touched only by the thread
 // that runs the state, except `interrupt`. A console state that closes

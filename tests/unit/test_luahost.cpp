@@ -1,7 +1,10 @@
 // The Lua host: library sets, module registration, the replaced print, chunk
 // failures, error posting, and the limits of stored scripts.
 #include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +18,21 @@ extern "C" {
 
 #include "common/luarun.h"
 #include "script/clsluahost.h"
+
+#if defined(__SANITIZE_THREAD__)
+#define MORVALEN_THREAD_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define MORVALEN_THREAD_CHECKED 1
+#endif
+#endif
+
+#ifdef MORVALEN_THREAD_CHECKED
+// The thread checker's own query (made for debuggers): the call stack it
+// recorded for the heap block at addr, innermost first; returns its depth.
+extern "C" int __tsan_get_alloc_stack(uintptr_t addr, uintptr_t* trace, uintptr_t size, int* threadId,
+                                      uint64_t* osId);
+#endif
 
 namespace {
 
@@ -383,4 +401,58 @@ TEST(LuaHost, ConsoleRunCanBeInterruptedFromAnotherThread) {
     // A request made while nothing runs does not stop the next run.
     console.RequestInterrupt();
     EXPECT_EQ(CallDefined(console, "", "local s = 0 for i = 1, 100000 do s = s + 1 end return s"), "100000");
+}
+
+#ifdef MORVALEN_THREAD_CHECKED
+namespace {
+
+// The depth of the call stack the thread checker keeps for this thread, as
+// it records it for an allocation made here.
+[[gnu::noinline]] int CheckerStackDepth() {
+    void* block = std::malloc(1);
+    // Deeper than the checker's stack can grow.
+    std::vector<uintptr_t> trace(size_t{1} << 17);
+    int thread = 0;
+    uint64_t osThread = 0;
+    const int depth = __tsan_get_alloc_stack(reinterpret_cast<uintptr_t>(block), trace.data(), trace.size(),
+                                             &thread, &osThread);
+    std::free(block);
+    return depth;
+}
+
+} // namespace
+#endif
+
+// A stop or error leaves the host's C functions (the count hook, the guarded
+// pcall, load and setmetatable, print) through the Lua library's jump. The
+// thread checker must see each such jump, or it keeps every frame the jump
+// skipped: each later allocation of the thread then records an ever longer
+// stack (memory without bound in whatever runs next), and past its fixed
+// size the checker writes beyond it.
+TEST(LuaHost, StopsLeaveNoFramesOnTheThreadCheckersStack) {
+#ifndef MORVALEN_THREAD_CHECKED
+    GTEST_SKIP() << "only a thread-checked build keeps a stack of its own";
+#else
+    const int before = CheckerStackDepth();
+    ASSERT_GT(before, 0);
+    const char* bodies[] = {
+        "while true do end",                                         // the count hook
+        "while true do pcall(function() while true do end end) end", // the guarded pcall
+        "while true do load(function() while true do end end) end",  // the guarded load
+        "setmetatable({}, {__gc = type})",                           // a library function's error
+        "print(nil)",                                                // an argument error
+        "return string.rep('x', 1 << 30)",                           // the memory cap
+    };
+    // Several states at once, stopped in turn, many times.
+    constexpr int kStates = 3;
+    LuaHost hosts[kStates];
+    for (LuaHost& host : hosts)
+        host.SetLimits(100'000, size_t{1} << 20);
+    for (int round = 0; round < 20; ++round)
+        for (const char* body : bodies) {
+            const std::string r = CallDefined(hosts[round % kStates], "", body);
+            ASSERT_EQ(r.rfind("error: ", 0), 0u) << body << " -> " << r;
+        }
+    EXPECT_EQ(CheckerStackDepth(), before);
+#endif
 }
