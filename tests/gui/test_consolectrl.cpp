@@ -242,8 +242,8 @@ TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
         "debug.sethook(function() while true do end end, 'c') print()",
         "while true do load(function() while true do end end) end",
         "setmetatable({}, {__gc = function() while true do end end}) collectgarbage()",
-        "local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end "
-        "collectgarbage()",
+        ("local mt = {__gc = true} setmetatable({}, mt) mt.__gc = function() while true do end end "
+         "collectgarbage()"),
         "string.rep('a', 300000):find('.-b')",
     };
     for (const char* construct : constructs) {
