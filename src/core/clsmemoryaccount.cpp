@@ -11,6 +11,33 @@ namespace {
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gTestLimit{-1};
 std::atomic<int64_t> gPeak{0};
+std::atomic<MemoryAccount::Reclaimer> gReclaimer{nullptr};
+// Set while this thread runs the reclaimer: what it gives back may itself be
+// charged, and must not call it again.
+thread_local bool tReclaiming = false;
+
+// Takes bytes when they fit; two threads asking at once cannot both pass on
+// the same room.
+bool TryTake(int64_t bytes) {
+    const int64_t limit = MemoryAccount::LimitBytes();
+    int64_t held = gHeld.load(std::memory_order_relaxed);
+    do {
+        if (held > limit || bytes > limit - held) return false;
+    } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    return true;
+}
+
+// Gives the keeper of reusable memory a chance to free what is missing.
+bool Reclaim(int64_t bytes) {
+    const MemoryAccount::Reclaimer reclaim = gReclaimer.load(std::memory_order_acquire);
+    if (!reclaim || tReclaiming) return false;
+    const int64_t missing = bytes - MemoryAccount::RoomBytes();
+    if (missing <= 0) return true;
+    tReclaiming = true;
+    const int64_t freed = reclaim(missing);
+    tReclaiming = false;
+    return freed > 0;
+}
 
 void NotePeak(int64_t held) {
     int64_t peak = gPeak.load(std::memory_order_relaxed);
@@ -56,6 +83,20 @@ bool Fits(int64_t bytes) {
     return held <= limit && bytes <= limit - held;
 }
 
+int64_t RoomBytes() {
+    return std::max<int64_t>(0, LimitBytes() - HeldBytes());
+}
+
+void SetReclaimer(Reclaimer reclaim) {
+    gReclaimer.store(reclaim, std::memory_order_release);
+}
+
+bool MakeRoom(int64_t bytes) {
+    if (Fits(bytes)) return true;
+    Reclaim(bytes);
+    return Fits(bytes);
+}
+
 wxString RefusalText(const wxString& what, int64_t bytes) {
     return wxString::Format("%s needs %lld MB, more than the memory limit of %lld MB "
                             "(preference \"MemoryLimitMB=\"; %lld MB held)",
@@ -74,15 +115,9 @@ Charge& Charge::operator=(Charge&& other) noexcept {
 
 bool Charge::Add(int64_t bytes) {
     if (bytes <= 0) return true;
-    const int64_t limit = LimitBytes();
-    int64_t held = gHeld.load(std::memory_order_relaxed);
-    // Taken only while it fits: two readers asking at once cannot both pass
-    // on the same room.
-    do {
-        if (held > limit || bytes > limit - held) return false;
-    } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    if (!TryTake(bytes) && !(Reclaim(bytes) && TryTake(bytes))) return false;
     mBytes += bytes;
-    NotePeak(held + bytes);
+    NotePeak(gHeld.load(std::memory_order_relaxed));
     return true;
 }
 

@@ -24,9 +24,21 @@ int64_t LimitMB();
 int64_t HeldBytes();
 // Whether bytes more would still fit, without taking them.
 bool Fits(int64_t bytes);
+// The room left under the limit now (0 when the charges pass it).
+int64_t RoomBytes();
 // The text a refusal is told with: "<what> needs N MB, more than the memory
 // limit of L MB (preference "MemoryLimitMB="; H MB held)".
 wxString RefusalText(const wxString& what, int64_t bytes);
+
+// Memory kept only to save work later (arrays kept for reuse) is given back
+// before a charge is refused: its keeper registers a function that frees at
+// least `bytes` of it where it can and returns what it freed. It is called
+// from any thread, never while the keeper itself takes a charge; null
+// removes it.
+using Reclaimer = int64_t (*)(int64_t bytes);
+void SetReclaimer(Reclaimer reclaim);
+// Asks the keeper for room: true when `bytes` fit afterwards.
+bool MakeRoom(int64_t bytes);
 
 // Bytes taken from the account, given back when the charge ends. Move-only.
 class Charge {
@@ -38,8 +50,9 @@ public:
     Charge(const Charge&) = delete;
     Charge& operator=(const Charge&) = delete;
 
-    // Takes bytes more when they fit under the limit; on a refusal the charge
-    // is unchanged. A negative or zero request always succeeds and takes nothing.
+    // Takes bytes more when they fit under the limit, after memory kept for
+    // reuse was given back if need be; on a refusal the charge is unchanged.
+    // A negative or zero request always succeeds and takes nothing.
     bool Add(int64_t bytes);
     // Takes bytes more whatever the limit says: for memory that exists
     // already and is only being accounted for.

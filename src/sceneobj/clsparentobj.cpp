@@ -14,6 +14,7 @@ bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
 }
 
 std::atomic<uint64_t> ParentObj_cls::sTreeRevision{0};
+std::atomic<int64_t> ParentObj_cls::sScenePass{0};
 
 ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
 
@@ -244,6 +245,7 @@ SceneObj_cls* ParentObj_cls::FindShadowLight(int n) const {
 }
 
 void ParentObj_cls::ClearDrawnFlags() {
+    if (!IsSceneObject()) sScenePass.fetch_add(1, std::memory_order_relaxed);
     mDrawn = 0;
     for (auto& c : mChildren)
         c->ClearDrawnFlags();
@@ -285,6 +287,24 @@ void ParentObj_cls::ReleaseData() {
         c->ReleaseData();
     if (!IsSceneObject()) return;
     static_cast<SceneObj_cls&>(*this).ReleaseOwnData();
+}
+
+int64_t ParentObj_cls::UnshownDataBytes() {
+    int64_t bytes = 0;
+    for (auto& c : mChildren)
+        bytes += c->UnshownDataBytes();
+    if (IsSceneObject()) bytes += static_cast<SceneObj_cls&>(*this).UnshownOwnDataBytes();
+    return bytes;
+}
+
+bool ParentObj_cls::ReleaseUnshownData(int64_t bytes) {
+    for (auto& c : mChildren) {
+        if (MemoryAccount::MakeRoom(bytes)) return true;
+        c->ReleaseUnshownData(bytes);
+    }
+    if (IsSceneObject() && !MemoryAccount::MakeRoom(bytes))
+        static_cast<SceneObj_cls&>(*this).ReleaseUnshownOwnData(bytes);
+    return MemoryAccount::MakeRoom(bytes);
 }
 
 void ParentObj_cls::MaxDataStepMB(int& stepMB) {

@@ -395,6 +395,9 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
         EXPECT_EQ(s->data8[0], 255);
         EXPECT_EQ(s->ChargedBytes(), 64 * 64 * 64) << "only the default grid was charged";
         EXPECT_EQ(log.Count("Read Start"), 0);
+        // Five default grids do not fit under 1 MB together: the next case's
+        // needs the room.
+        s->FreeData();
         steps.push_back(std::move(s));
     }
     EXPECT_EQ(log.Count("MemoryLimitMB="), static_cast<int>(std::size(cases)));

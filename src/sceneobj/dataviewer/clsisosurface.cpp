@@ -25,7 +25,6 @@
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowvolumectrl.h"
-#include "platform/clsplatform.h"
 #include "param/clscolorprovider.h"
 #include "param/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
@@ -134,17 +133,13 @@ struct Isosurface_cls::MeshKey {
     }
 };
 
-// One build: its key, its own copy of the voxels (the volume box goes on
-// changing its record) and the mesh it fills. The worker touches nothing
+// One build: its key, the voxels it marches (shared with the record, which
+// makes new ones rather than change them) and the mesh it fills. The worker touches nothing
 // else; the object frees the build only once the status reads 2.
 struct Isosurface_cls::MeshBuild {
     MeshKey key;
+    // The record's voxels, shared until the worker is done with them.
     VolumeForRender_cls voxels;
-    // The voxel copy, charged to the memory account until the worker is
-    // done with it.
-    MemoryAccount::Charge voxelCharge;
-    // Refused by the account before it began: no room for the voxel copy.
-    int64_t refusedBytes = 0;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
     std::atomic<bool> stop{false};
     // Set (release) when the mesh is complete; the object may take it then.
@@ -184,10 +179,10 @@ protected:
             mBuild.mesh->SetByteLimit(key.limit);
             mBuild.mesh->Build(mBuild.voxels, key.threshold, key.weld, &mBuild.stop);
         }
-        // The copy has served: its memory goes back before the mesh is taken.
+        // The voxels have served: the build lets go of them before the mesh
+        // is taken.
         mBuild.voxels.data8.reset();
         mBuild.voxels.data16.reset();
-        mBuild.voxelCharge.Reset();
         mBuild.built.store(true, std::memory_order_release);
         gIsosurfaceBuildsRunning.fetch_sub(1, std::memory_order_relaxed);
         // The main thread takes the mesh over in the redraw this asks for;
@@ -282,9 +277,7 @@ void Isosurface_cls::CollectBuilds() {
         if (!build->built.load(std::memory_order_acquire)) continue;
         std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build->mesh);
         const MeshKey key = build->key;
-        const int64_t refused = build->refusedBytes ? build->refusedBytes
-                                : mesh->OverLimit() ? mesh->GetRefusedBytes()
-                                                    : 0;
+        const int64_t refused = mesh->OverLimit() ? mesh->GetRefusedBytes() : 0;
         // The worker may still be posting its redraw request.
         if (!build->Ended()) mStopping.push_back(std::move(slot->build));
         slot->build.reset();
@@ -409,33 +402,19 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     if ((retry || !(slot->mesh && slot->key == key)) && !(slot->build && slot->build->key == key)) {
         auto build = std::make_unique<MeshBuild>();
         build->key = key;
-        VolumeForRender_cls& copy = build->voxels;
-        copy.nx = record.nx;
-        copy.ny = record.ny;
-        copy.nz = record.nz;
-        const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
-        // One depth is marched: the buffer the record has, 16 bits first.
-        const size_t copyBytes = record.data16 ? n * sizeof(uint16_t) : record.data8 ? n : 0;
-        bool copied = true;
-        if (!build->voxelCharge.Add(static_cast<int64_t>(copyBytes))) {
-            // Without room for the copy the surface is empty, as over the limit.
-            build->refusedBytes = static_cast<int64_t>(copyBytes);
-            copy.nx = copy.ny = copy.nz = 0;
-        } else if (n && record.data16) {
-            copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
-            if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
-            copied = copy.data16 != nullptr;
-        } else if (n && record.data8) {
-            copy.data8 = Platform::NewLargeArray<uint8_t>(n, false);
-            if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
-            copied = copy.data8 != nullptr;
-        }
-        if (!copied) {
-            build->voxelCharge.Reset();
-            wxLogWarning(
-                "Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
-                GetName(), static_cast<long long>(n));
-            copy.nx = copy.ny = copy.nz = 0;
+        // The build shares the record's voxels instead of copying them: a
+        // record never writes into voxels that another holder still has, so
+        // they stay as they are until the build lets go.
+        VolumeForRender_cls& voxels = build->voxels;
+        if (record.HasVoxels()) {
+            voxels.nx = record.nx;
+            voxels.ny = record.ny;
+            voxels.nz = record.nz;
+            // One depth is marched: the buffer the record has, 16 bits first.
+            if (record.data16)
+                voxels.data16 = record.data16;
+            else
+                voxels.data8 = record.data8;
         }
         StartBuild(*slot, std::move(build));
     }
