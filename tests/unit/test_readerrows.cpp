@@ -431,9 +431,9 @@ class ReadAheadLimit : public testutil::GlobalsFixture {};
 
 // Read-ahead of volume, particle and streamline sequences at once stays
 // within the account's limit: each stops at the first step that does not
-// fit beside what all of them hold. A frame's own step is read beyond it
-// (the idle release makes room again), so the memory held is at most the
-// limit and the shown step.
+// fit beside what all of them hold. A frame's own step is held to the same
+// limit: with the account full it is not read and nothing is made for it;
+// once a step read ahead goes, it is read within the limit.
 TEST_F(ReadAheadLimit, ReadAheadOfSeveralSequencesStaysWithinTheLimitBesideTheShownStep) {
     testutil::TempDir dir;
     constexpr int kSteps = 8;
@@ -503,16 +503,23 @@ TEST_F(ReadAheadLimit, ReadAheadOfSeveralSequencesStaysWithinTheLimitBesideTheSh
     EXPECT_GT(most, room - kVolumeStep - kParticleStep - kStreamStep)
         << "read-ahead stopped short of the limit";
 
-    // The frame shows the last volume step, which the read-ahead left: it is
-    // read although the account is full, and only it passes the limit.
+    // The frame shows the last volume step, which the read-ahead left.
     VolumeSnap_cls* last = volumes.GetSnap(kSteps - 1);
     ASSERT_EQ(last->data8, nullptr);
     volumes.AssignStepPath(*last, kSteps - 1, false);
     last->SetPath(volumeFormat, false);
     auto copy = volumeFormat.MakeCopy();
+    const int64_t full = MemoryAccount::HeldBytes();
+    EXPECT_FALSE(last->ReadData(copy, 0));
+    EXPECT_EQ(last->waitsForRoom, 1);
+    EXPECT_EQ(last->data8, nullptr);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), full);
+    constexpr int64_t kShownAt = 7;
+    last->shownAt = kShownAt;
+    volumes.ReleaseUnshown(kShownAt, true, kVolumeStep);
     ASSERT_TRUE(last->ReadData(copy, 0));
     EXPECT_EQ(last->data8[5], (5 + kSteps - 1) % 250);
-    EXPECT_LE(MemoryAccount::HeldBytes() - heldBefore, room + kVolumeStep);
+    EXPECT_LE(MemoryAccount::HeldBytes() - heldBefore, room);
 
     volumes.ReleaseAll();
     particles.ReleaseAll();

@@ -15,6 +15,7 @@
 
 #include "app/clspreference.h"
 #include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/pngfixtures.h"
@@ -720,6 +721,60 @@ TEST_F(VolumeSequenceTest, ReleaseRescanAndPrefetchWhileReadsAndAPreparationRun)
     }
     seq.ReleaseAll();
     EXPECT_EQ(seq.readsInFlight.load(), 0);
+}
+
+// Read-ahead goes in frame order and stops at the first step that does not
+// fit beside what is held: small steps behind a large one never take the
+// room the large one needs when its frame comes. With room for it, every
+// step is read ahead in order.
+TEST_F(VolumeSequenceTest, ReadAheadStopsAtALargeStepBeforeSmallOnes) {
+    testutil::TempDir dir;
+    const int sides[6] = {8, 64, 8, 8, 8, 8};
+    for (int t = 0; t < 6; ++t)
+        ASSERT_TRUE(
+            testutil::WriteFile(dir.Path(wxString::Format("r_%04d.df3", t).utf8_string()),
+                                Df3Bytes(sides[t], sides[t], sides[t], 1, [t](int64_t) { return t + 1; })));
+    gTimeCtrl->mFrameMax.SetValue("6");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    gPreference->mPrefetchLength.SetValue("6");
+    VolumeFormat_cls format(nullptr, "V");
+    VolumeSequence_cls seq;
+    seq.FileSequence_cls::SetFileName(dir.Path("r_0000.df3"), 0);
+    seq.Rescan(true);
+    seq.isSequence = true;
+    ASSERT_EQ(seq.StepCount(), 6);
+    testutil::ReadFinishedReceiver receiver;
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    constexpr int64_t kLarge = 64 * 64 * 64;
+    // The large step fits the limit, but not beside what another object
+    // holds; all the small steps do.
+    MemoryAccount::SetLimitForTesting(MemoryAccount::HeldBytes() + kLarge + 5 * 8 * 8 * 8);
+    MemoryAccount::Charge other;
+    ASSERT_TRUE(other.Add(kLarge / 2));
+    auto readAhead = [&] {
+        for (int round = 0; round < 8; ++round) {
+            auto copy = format.MakeCopy();
+            seq.Prefetch(copy, nullptr, false);
+            for (const auto& r : seq.snaps)
+                if (r) r->WaitForRead();
+        }
+    };
+    auto loaded = [&] {
+        std::string s;
+        for (int t = 0; t < 6; ++t) {
+            const auto* r = static_cast<const VolumeSnap_cls*>(seq.PeekSnap(t));
+            s += r && r->IsLoaded() && r->HasVoxels() && r->data8[0] == t + 1 ? '1' : '0';
+        }
+        return s;
+    };
+    readAhead();
+    EXPECT_EQ(loaded(), "100000") << "nothing is read ahead past the step that does not fit";
+    other.Reset();
+    readAhead();
+    EXPECT_EQ(loaded(), "111111");
+    seq.ReleaseAll();
 }
 
 } // namespace

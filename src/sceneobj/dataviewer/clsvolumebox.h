@@ -188,6 +188,8 @@ private:
     std::atomic<unsigned char> mPrepared{1};
     // Guards the recursions through nested volumes against cycles.
     bool mInPrepare = false;
+    // A step was read since the current record was made.
+    bool mStepsRead = false;
     mutable bool mCycleLogged = false;
     // The 1-D texture bound when the object has no colour curve.
     uint32_t mDefaultRamp = 0;

@@ -152,8 +152,10 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     current->shownAt = shownAt;
     if (next) next->shownAt = shownAt;
     NoteShown();
-    ReadSnap(*current, c, true);
-    if (next) ReadSnap(*next, x, false);
+    // A step read now (also one that waited for room) is shown though step
+    // and fraction are those of the record.
+    if (ReadSnap(*current, c, true)) mStepsRead = true;
+    if (next && ReadSnap(*next, x, false)) mStepsRead = true;
     if (!current->waitsForRoom && !(next && next->waitsForRoom)) RoomFound(NoRoom_Step);
     PrefetchSnapshots();
 
@@ -172,12 +174,13 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
         wxLogMessage("%s\n", signature);
         wxLogMessage("%s\n", mCurrent->GetDataProcSignature());
     }
-    if (force || mCurrent->GetStepIndex() != c || !SameFraction(mCurrent->GetFraction(), r)) {
+    if (force || mStepsRead || mCurrent->GetStepIndex() != c || !SameFraction(mCurrent->GetFraction(), r)) {
         if (!mSequence->isSequence || r == 0.0) {
             next = nullptr;
             r = 0.0;
         }
-        mCurrent->Prepare(current, next, c, r, std::move(state), force, t);
+        mCurrent->Prepare(current, next, c, r, std::move(state), force || mStepsRead, t);
+        mStepsRead = false;
         // A frame of its own that does not fit takes the room of data no
         // frame shows, when that is enough.
         const int64_t refused = mCurrent->RefusedBytes();
