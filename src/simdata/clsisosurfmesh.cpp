@@ -131,6 +131,39 @@ struct alignas(64) IsosurfWorkerScratch {
 
 namespace {
 
+// The workers' scratch of every build in the program, kept between builds so
+// that its arrays grow only once: a build takes a set and gives it back, and
+// no more sets are kept than builds run at once, so that the meshes, of which
+// a scene may hold many (one per surface and draw slot), hold none of it.
+class ScratchStore {
+public:
+    using Set = std::vector<std::unique_ptr<IsosurfWorkerScratch>>;
+    static constexpr size_t kKept = 2;
+    static Set Take() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<Set>& kept = Kept();
+        if (kept.empty()) return Set();
+        Set set = std::move(kept.back());
+        kept.pop_back();
+        return set;
+    }
+    static void Give(Set set) {
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (Kept().size() < kKept) Kept().push_back(std::move(set));
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Never destroyed: builds may end during the program's exit.
+    static std::vector<Set>& Kept() {
+        static auto* kept = new std::vector<Set>;
+        return *kept;
+    }
+};
+
 // Finds the value range of every voxel row a block's cells read (its cells
 // and one beyond, which for the last part of an axis is the wrapped voxel 0)
 // and of the whole block.
@@ -776,17 +809,19 @@ template <class Job>
 void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job) {
     const int32_t workers = WorkersForWork(
         work, mWorkPerWorker, static_cast<int32_t>(std::min<int64_t>(mMaxRunning, int64_t(blocks.size()))));
-    while (mScratch.size() < static_cast<size_t>(workers))
-        mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
+    ScratchStore::Set scratch = ScratchStore::Take();
+    while (scratch.size() < static_cast<size_t>(workers))
+        scratch.push_back(std::make_unique<IsosurfWorkerScratch>());
     // Each block is one share, taken by whichever worker is free (this
     // thread among them) in the order listed; a stopped build skips the
     // blocks not yet begun.
     WorkerPool::Shared().Run(
         static_cast<int32_t>(blocks.size()), workers,
-        [this, &blocks, &job](int32_t i, int32_t worker) {
-            job(blocks[static_cast<size_t>(i)], *mScratch[static_cast<size_t>(worker)]);
+        [&blocks, &job, &scratch](int32_t i, int32_t worker) {
+            job(blocks[static_cast<size_t>(i)], *scratch[static_cast<size_t>(worker)]);
         },
         mStop);
+    ScratchStore::Give(std::move(scratch));
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold, bool weld) {

@@ -494,10 +494,12 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     int64_t serial = -1;
     for (const auto& slot : mSlots)
         if (slot->mesh.get() == mesh) serial = slot->serial;
-    const bool useVBO = mUseVBO.GetInt() != 0;
+    ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+    // Buffers that do not fit beside what is held: the surface is drawn from
+    // the mesh itself.
+    const bool useVBO =
+        mUseVBO.GetInt() != 0 && UploadVBO(*mesh, serial, shadows.mUseShadowVolume.GetInt() != 0);
     if (useVBO) {
-        ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
-        UploadVBO(*mesh, serial, shadows.mUseShadowVolume.GetInt() != 0);
         if (shadows.volumePass == 1 && !wire) {
             if (!shadows.TestTransparentShadow(m.GetAlpha(), sample, reinterpret_cast<uintptr_t>(this), 0))
                 DrawShadowVolumes();
@@ -534,13 +536,23 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
 void Isosurface_cls::ReleaseBuffers() {
     // Each mesh deletes its buffer names when a context is current.
     mBlockBuffers.clear();
+    mBufferCharge.Reset();
     mUploadedSerial = -1;
     mUploadedAdjacency = false;
 }
 
-void Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency) {
-    if (mUploadedSerial == serial && (mUploadedAdjacency || !withAdjacency)) return;
+bool Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency) {
+    if (mUploadedSerial == serial && (mUploadedAdjacency || !withAdjacency)) return true;
     ReleaseBuffers();
+    // The driver keeps the buffers beside the mesh: they are charged like it.
+    int64_t bytes = 0;
+    for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+        const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
+        if (block.triangleCount <= 0 || block.floatCount <= 0) continue;
+        bytes +=
+            int64_t(2) * block.floatCount * 4 + int64_t(block.triangleCount) * (withAdjacency ? 9 : 3) * 4;
+    }
+    if (!mBufferCharge.Add(bytes)) return false;
     mBlockBuffers.resize(IsosurfMesh_cls::kBlocks);
     for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
         const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
@@ -563,6 +575,7 @@ void Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     mUploadedSerial = serial;
     mUploadedAdjacency = withAdjacency;
+    return true;
 }
 
 void Isosurface_cls::DrawBlocks(const IsosurfMesh_cls& mesh, bool useVBO) {

@@ -427,7 +427,19 @@ void Streamline_cls::DrawLines(int sample) {
             }
         LoadTextureMatrix();
         if (!mDrawer) mDrawer = std::make_unique<DrawStreamline>();
-        if (firstDraw) mDrawer->SetVBO(*mRenderSet);
+        if (firstDraw) {
+            mDrawer->SetVBO(*mRenderSet);
+            // Buffers that do not fit take the room of data no frame shows,
+            // when that is enough.
+            if (mDrawer->RefusedBytes() > 0 && MakeRoomToShow(mDrawer->RefusedBytes())) {
+                mDrawer->Forget();
+                mDrawer->SetVBO(*mRenderSet);
+            }
+            if (mDrawer->RefusedBytes() > 0)
+                TellNoRoom(NoRoom_Texture, "its line buffers", mDrawer->RefusedBytes());
+            else
+                RoomFound(NoRoom_Texture);
+        }
         glEnable(GL_BLEND);
         ParamGroup* emission = material.FindParamGroup("Emission");
         std::vector<double> e = emission ? emission->Evaluate(t, true) : std::vector<double>();
