@@ -11,7 +11,9 @@ namespace {
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gTestLimit{-1};
 std::atomic<int64_t> gPeak{0};
-std::atomic<MemoryAccount::Reclaimer> gReclaimer{nullptr};
+std::atomic<int64_t> gGivenBack{0};
+constexpr int kReclaimers = 4;
+std::atomic<MemoryAccount::Reclaimer> gReclaimers[kReclaimers] = {};
 // Set while this thread runs the reclaimer: what it gives back may itself be
 // charged, and must not call it again.
 thread_local bool tReclaiming = false;
@@ -27,14 +29,18 @@ bool TryTake(int64_t bytes) {
     return true;
 }
 
-// Gives the keeper of reusable memory a chance to free what is missing.
+// Gives the keepers of reusable memory a chance to free what is missing.
 bool Reclaim(int64_t bytes) {
-    const MemoryAccount::Reclaimer reclaim = gReclaimer.load(std::memory_order_acquire);
-    if (!reclaim || tReclaiming) return false;
-    const int64_t missing = bytes - MemoryAccount::RoomBytes();
+    if (tReclaiming) return false;
+    int64_t missing = bytes - MemoryAccount::RoomBytes();
     if (missing <= 0) return true;
     tReclaiming = true;
-    const int64_t freed = reclaim(missing);
+    int64_t freed = 0;
+    for (auto& slot : gReclaimers) {
+        const MemoryAccount::Reclaimer reclaim = slot.load(std::memory_order_acquire);
+        if (!reclaim || freed >= missing) continue;
+        freed += reclaim(missing - freed);
+    }
     tReclaiming = false;
     return freed > 0;
 }
@@ -76,6 +82,10 @@ int64_t HeldBytes() {
     return gHeld.load(std::memory_order_relaxed);
 }
 
+int64_t GivenBackBytes() {
+    return gGivenBack.load(std::memory_order_relaxed);
+}
+
 bool Fits(int64_t bytes) {
     if (bytes <= 0) return true;
     const int64_t limit = LimitBytes();
@@ -87,8 +97,18 @@ int64_t RoomBytes() {
     return std::max<int64_t>(0, LimitBytes() - HeldBytes());
 }
 
-void SetReclaimer(Reclaimer reclaim) {
-    gReclaimer.store(reclaim, std::memory_order_release);
+void AddReclaimer(Reclaimer reclaim) {
+    for (auto& slot : gReclaimers) {
+        Reclaimer empty = nullptr;
+        if (slot.load(std::memory_order_acquire) == reclaim ||
+            slot.compare_exchange_strong(empty, reclaim, std::memory_order_acq_rel))
+            return;
+    }
+}
+
+void GiveBackKept() {
+    for (auto& slot : gReclaimers)
+        if (const Reclaimer reclaim = slot.load(std::memory_order_acquire)) reclaim(INT64_MAX);
 }
 
 bool MakeRoom(int64_t bytes) {
@@ -131,6 +151,7 @@ void Charge::ShrinkTo(int64_t bytes) {
     bytes = std::max<int64_t>(bytes, 0);
     if (bytes >= mBytes) return;
     gHeld.fetch_sub(mBytes - bytes, std::memory_order_relaxed);
+    gGivenBack.fetch_add(mBytes - bytes, std::memory_order_relaxed);
     mBytes = bytes;
 }
 

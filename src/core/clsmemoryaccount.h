@@ -22,6 +22,9 @@ int64_t LimitBytes();
 int64_t LimitMB();
 // What all charges hold now.
 int64_t HeldBytes();
+// What charges have given back since the program started (never falls):
+// how much memory was freed, for handing it back to the system.
+int64_t GivenBackBytes();
 // Whether bytes more would still fit, without taking them.
 bool Fits(int64_t bytes);
 // The room left under the limit now (0 when the charges pass it).
@@ -31,14 +34,16 @@ int64_t RoomBytes();
 wxString RefusalText(const wxString& what, int64_t bytes);
 
 // Memory kept only to save work later (arrays kept for reuse) is given back
-// before a charge is refused: its keeper registers a function that frees at
-// least `bytes` of it where it can and returns what it freed. It is called
-// from any thread, never while the keeper itself takes a charge; null
-// removes it.
+// before a charge is refused: each keeper registers once a function that
+// frees up to `bytes` of it where it can and returns what it freed. They are
+// called from any thread, never while a keeper itself takes a charge.
 using Reclaimer = int64_t (*)(int64_t bytes);
-void SetReclaimer(Reclaimer reclaim);
-// Asks the keeper for room: true when `bytes` fit afterwards.
+void AddReclaimer(Reclaimer reclaim);
+// Asks the keepers for room: true when `bytes` fit afterwards.
 bool MakeRoom(int64_t bytes);
+// Asks every keeper to give back all it keeps for reuse (for a test that
+// measures what it holds from a clean start).
+void GiveBackKept();
 
 // Bytes taken from the account, given back when the charge ends. Move-only.
 class Charge {

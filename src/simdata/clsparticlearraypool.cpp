@@ -124,7 +124,7 @@ void ParticleArrayPool::Lend(void* p, size_t bytes, MemoryAccount::Charge charge
 
 bool ParticleArrayPool::Keep(void* p, const void* type, Deleter del, MemoryAccount::Charge& dropped) {
     // Idle blocks are given back when the account runs short.
-    static const bool reclaimable = (MemoryAccount::SetReclaimer(&ParticleArrayPool::Reclaim), true);
+    static const bool reclaimable = (MemoryAccount::AddReclaimer(&ParticleArrayPool::Reclaim), true);
     (void)reclaimable;
     PoolState& s = State();
     {

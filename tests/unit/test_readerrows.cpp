@@ -28,6 +28,7 @@
 #include "common/volumefiles.h"
 #include "core/clsmemoryaccount.h"
 #include "param/clstimectrl.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesequence.h"
 #include "simdata/clsparticlesnap.h"
@@ -211,9 +212,12 @@ TEST(ReaderRows, EveryParticleAndStreamlineRowReadsItsTinyFixtureBack) {
         EXPECT_EQ(snap->ChargedBytes(), 5 * 12);
         EXPECT_EQ(MemoryAccount::HeldBytes() - heldBefore, 5 * 12);
         snap->FreeData();
-        EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
+        // Arrays the pool keeps for the next step stay charged until it lets go.
+        EXPECT_EQ(MemoryAccount::HeldBytes() - ParticleArrayPool::IdleBytes(), heldBefore);
     }
     EXPECT_EQ(ReaderKinds::FindParticleReader(2), nullptr);
+    MemoryAccount::GiveBackKept();
+    ASSERT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 
     const std::string lines = dir.Path("s.txt");
     ASSERT_TRUE(testutil::WriteFile(lines, "1 2 3 0.5 0\n4 5 6 1 0\n7 8 9 1.5 0\n"));
@@ -524,5 +528,6 @@ TEST_F(ReadAheadLimit, ReadAheadOfSeveralSequencesStaysWithinTheLimitBesideTheSh
     volumes.ReleaseAll();
     particles.ReleaseAll();
     streams.ReleaseAll();
+    MemoryAccount::GiveBackKept();
     EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 }
