@@ -668,8 +668,15 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
     DrawScene(left);
     EXPECT_EQ(shown(), "10011100");
     EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kStep + kStep / 2);
-    // A limit raised for all of them shows all that are visible.
+    // A limit raised for all of them: the idle step asks the view to draw
+    // again, and all that are visible are shown.
+    int dataMB = 0;
+    gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
+    controller->ProcessRequests();
     limit.Set(8 * kStep);
+    gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
+    EXPECT_NE(std::find(controller->mRequestQueue.begin(), controller->mRequestQueue.end(), "VIEW3D"),
+              controller->mRequestQueue.end());
     DrawScene(left);
     EXPECT_EQ(shown(), "10011111");
     EXPECT_EQ(log.Count("memory limit of"), 4) << "each refused volume was told once";

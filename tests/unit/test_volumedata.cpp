@@ -26,6 +26,8 @@
 #include "core/clsprogramstate.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsvolumeformat.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsvolumeforrender.h"
 #include "simdata/clsvolumesequence.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/readthread/clsthreaddf3read.h"
@@ -183,6 +185,47 @@ TEST(VolumeDF3, DescribingAStepAllocatesNothingUntilItIsRead) {
             EXPECT_EQ(s.allocNx, c.side);
         }
     }
+}
+
+// Frames and surface builds share a step's voxels instead of copying them:
+// a step read again from another file of the same size reads into voxels of
+// its own, and the frame keeps what it showed (with its charge) until it lets
+// go.
+TEST(VolumeDF3, AStepReadAgainLeavesTheVoxelsAFrameSharesAsTheyWere) {
+    testutil::TempDir dir;
+    constexpr int kSide = 16;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("first.df3"),
+                                    Df3Bytes(kSide, kSide, kSide, 1, [](int64_t) { return 11; })));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("second.df3"),
+                                    Df3Bytes(kSide, kSide, kSide, 1, [](int64_t) { return 22; })));
+    VolumeFormat_cls format(nullptr, "V");
+    const int64_t before = MemoryAccount::HeldBytes();
+    VolumeSnap_cls s(nullptr, 0);
+    auto read = [&](const char* name) {
+        s.SetFileName(dir.Path(name));
+        ASSERT_TRUE(s.SetPath(format, false));
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(s.ReadData(copy, 0));
+    };
+    read("first.df3");
+    VolumeForRender_cls frame;
+    frame.Prepare(&s, nullptr, 0, 0.0, nullptr, false, 0.0);
+    ASSERT_TRUE(frame.SharesStep());
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, kStep);
+    read("second.df3");
+    EXPECT_EQ(s.data8[7], 22);
+    EXPECT_EQ(frame.data8[7], 11) << "the shared voxels were not written";
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, 2 * kStep);
+    frame.FreeArrays();
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, kStep);
+    // Not shared: read again into the same buffer.
+    const uint8_t* buffer = s.data8.get();
+    read("first.df3");
+    EXPECT_EQ(s.data8.get(), buffer);
+    EXPECT_EQ(s.data8[7], 11);
+    s.FreeData();
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
 TEST(VolumeDF3, FloatSamplesAreClamped) {
