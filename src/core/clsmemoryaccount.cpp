@@ -11,6 +11,39 @@ namespace {
 std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gTestLimit{-1};
 std::atomic<int64_t> gPeak{0};
+std::atomic<int64_t> gGivenBack{0};
+constexpr int kReclaimers = 4;
+std::atomic<MemoryAccount::Reclaimer> gReclaimers[kReclaimers] = {};
+// Set while this thread runs the reclaimer: what it gives back may itself be
+// charged, and must not call it again.
+thread_local bool tReclaiming = false;
+
+// Takes bytes when they fit; two threads asking at once cannot both pass on
+// the same room.
+bool TryTake(int64_t bytes) {
+    const int64_t limit = MemoryAccount::LimitBytes();
+    int64_t held = gHeld.load(std::memory_order_relaxed);
+    do {
+        if (held > limit || bytes > limit - held) return false;
+    } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    return true;
+}
+
+// Gives the keepers of reusable memory a chance to free what is missing.
+bool Reclaim(int64_t bytes) {
+    if (tReclaiming) return false;
+    int64_t missing = bytes - MemoryAccount::RoomBytes();
+    if (missing <= 0) return true;
+    tReclaiming = true;
+    int64_t freed = 0;
+    for (auto& slot : gReclaimers) {
+        const MemoryAccount::Reclaimer reclaim = slot.load(std::memory_order_acquire);
+        if (!reclaim || freed >= missing) continue;
+        freed += reclaim(missing - freed);
+    }
+    tReclaiming = false;
+    return freed > 0;
+}
 
 void NotePeak(int64_t held) {
     int64_t peak = gPeak.load(std::memory_order_relaxed);
@@ -49,11 +82,39 @@ int64_t HeldBytes() {
     return gHeld.load(std::memory_order_relaxed);
 }
 
+int64_t GivenBackBytes() {
+    return gGivenBack.load(std::memory_order_relaxed);
+}
+
 bool Fits(int64_t bytes) {
     if (bytes <= 0) return true;
     const int64_t limit = LimitBytes();
     const int64_t held = HeldBytes();
     return held <= limit && bytes <= limit - held;
+}
+
+int64_t RoomBytes() {
+    return std::max<int64_t>(0, LimitBytes() - HeldBytes());
+}
+
+void AddReclaimer(Reclaimer reclaim) {
+    for (auto& slot : gReclaimers) {
+        Reclaimer empty = nullptr;
+        if (slot.load(std::memory_order_acquire) == reclaim ||
+            slot.compare_exchange_strong(empty, reclaim, std::memory_order_acq_rel))
+            return;
+    }
+}
+
+void GiveBackKept() {
+    for (auto& slot : gReclaimers)
+        if (const Reclaimer reclaim = slot.load(std::memory_order_acquire)) reclaim(INT64_MAX);
+}
+
+bool MakeRoom(int64_t bytes) {
+    if (Fits(bytes)) return true;
+    Reclaim(bytes);
+    return Fits(bytes);
 }
 
 wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes) {
@@ -89,15 +150,9 @@ Charge& Charge::operator=(Charge&& other) noexcept {
 
 bool Charge::Add(int64_t bytes) {
     if (bytes <= 0) return true;
-    const int64_t limit = LimitBytes();
-    int64_t held = gHeld.load(std::memory_order_relaxed);
-    // Taken only while it fits: two readers asking at once cannot both pass
-    // on the same room.
-    do {
-        if (held > limit || bytes > limit - held) return false;
-    } while (!gHeld.compare_exchange_weak(held, held + bytes, std::memory_order_relaxed));
+    if (!TryTake(bytes) && !(Reclaim(bytes) && TryTake(bytes))) return false;
     mBytes += bytes;
-    NotePeak(held + bytes);
+    NotePeak(gHeld.load(std::memory_order_relaxed));
     return true;
 }
 
@@ -111,6 +166,7 @@ void Charge::ShrinkTo(int64_t bytes) {
     bytes = std::max<int64_t>(bytes, 0);
     if (bytes >= mBytes) return;
     gHeld.fetch_sub(mBytes - bytes, std::memory_order_relaxed);
+    gGivenBack.fetch_add(mBytes - bytes, std::memory_order_relaxed);
     mBytes = bytes;
 }
 

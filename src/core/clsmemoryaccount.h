@@ -28,8 +28,13 @@ int64_t LimitBytes();
 int64_t LimitMB();
 // What all charges hold now.
 int64_t HeldBytes();
+// What charges have given back since the program started (never falls):
+// how much memory was freed, for handing it back to the system.
+int64_t GivenBackBytes();
 // Whether bytes more would still fit, without taking them.
 bool Fits(int64_t bytes);
+// The room left under the limit now (0 when the charges pass it).
+int64_t RoomBytes();
 // The text a refusal is told with: what was asked for against the room that
 // was left, "<what> needs N MB, more than the R MB left of the memory limit of
 // L MB (preference "MemoryLimitMB="; H MB held)", or, when it is more than the
@@ -37,6 +42,18 @@ bool Fits(int64_t bytes);
 // (preference "MemoryLimitMB=")". roomBytes is the room left when the request
 // was refused; without it (negative), what is left now.
 wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1);
+
+// Memory kept only to save work later (arrays kept for reuse) is given back
+// before a charge is refused: each keeper registers once a function that
+// frees up to `bytes` of it where it can and returns what it freed. They are
+// called from any thread, never while a keeper itself takes a charge.
+using Reclaimer = int64_t (*)(int64_t bytes);
+void AddReclaimer(Reclaimer reclaim);
+// Asks the keepers for room: true when `bytes` fit afterwards.
+bool MakeRoom(int64_t bytes);
+// Asks every keeper to give back all it keeps for reuse (for a test that
+// measures what it holds from a clean start).
+void GiveBackKept();
 
 // Bytes taken from the account, given back when the charge ends. Move-only.
 class Charge {
@@ -48,8 +65,9 @@ public:
     Charge(const Charge&) = delete;
     Charge& operator=(const Charge&) = delete;
 
-    // Takes bytes more when they fit under the limit; on a refusal the charge
-    // is unchanged. A negative or zero request always succeeds and takes nothing.
+    // Takes bytes more when they fit under the limit, after memory kept for
+    // reuse was given back if need be; on a refusal the charge is unchanged.
+    // A negative or zero request always succeeds and takes nothing.
     bool Add(int64_t bytes);
     // Takes bytes more whatever the limit says: for memory that exists
     // already and is only being accounted for.

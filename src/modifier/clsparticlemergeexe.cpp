@@ -21,7 +21,10 @@ namespace {
 template <class T, class Fill>
 void Grow(std::unique_ptr<T[]>& arr, const std::unique_ptr<T[]>& src, int64_t n, int64_t m, int per,
           Fill fill) {
-    std::unique_ptr<T[]> grown(new T[static_cast<size_t>((n + m) * per)]);
+    // From the pool, which charges it to the memory account like the
+    // frame's other arrays; a refusal ends the merge as a lack of memory.
+    std::unique_ptr<T[]> grown = ParticleArrayPool::Take<T>((n + m) * per);
+    if (!grown) throw std::bad_alloc();
     // Copied on the particle workers: the fresh array's pages are first
     // touched there too, which is most of a merge's time.
     const T* own = arr.get();
@@ -78,7 +81,8 @@ void ParticleMergeExe_cls::Execute() {
         for (int k = 0; k < 3; ++k)
             if (F.mpValue[k]) Grow(F.mpValue[k], T.mpValue[k], n, m, 1, Const(0.0f));
         // The pass after the merge keys and sorts every entry again.
-        std::unique_ptr<SortPair[]> pairs(new SortPair[static_cast<size_t>(n + m)]);
+        std::unique_ptr<SortPair[]> pairs = ParticleArrayPool::Take<SortPair>(n + m);
+        if (!pairs) throw std::bad_alloc();
         SortPair* p = pairs.get();
         ForParticleRanges(
             static_cast<int32_t>(n + m), false,

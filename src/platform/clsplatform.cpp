@@ -60,6 +60,10 @@ size_t ReserveStartupHeap(size_t bytes) {
     return static_cast<size_t>(after - before);
 }
 
+void ReturnFreeHeapMemory() {
+    ::malloc_trim(0);
+}
+
 long ReadRegistryNumber(const wxString&, const wxString&, const wxString&) {
     return -1;
 }

@@ -33,6 +33,11 @@ void PrepareEntry();
 // before the GUI library starts; returns the bytes advised, 0 where the
 // allocator is not the system's or the heap could not grow in one piece.
 size_t ReserveStartupHeap(size_t bytes);
+// Hands memory the allocator keeps free (at the heap's end, in the free
+// blocks of every thread's arena) back to the system, so that freed data no
+// longer counts as resident. Costs a walk of the free blocks: for after
+// large frees, not for every frame.
+void ReturnFreeHeapMemory();
 
 // Registry values do not exist on this platform: every query answers -1.
 long ReadRegistryNumber(const wxString& root, const wxString& key, const wxString& value);

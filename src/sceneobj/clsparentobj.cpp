@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "core/clsapphooks.h"
 #include "core/clsmemoryaccount.h"
 #include "core/clstokenizer.h"
+#include "platform/clsplatform.h"
 #include "simdata/clsparticlearraypool.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -14,6 +16,7 @@ bool IsSettingOn(const SceneObj_cls& object, const wxString& key) {
 }
 
 std::atomic<uint64_t> ParentObj_cls::sTreeRevision{0};
+std::atomic<int64_t> ParentObj_cls::sScenePass{0};
 
 ParentObj_cls::ParentObj_cls(int isSceneObject) : mIsSceneObject(isSceneObject) {}
 
@@ -244,6 +247,7 @@ SceneObj_cls* ParentObj_cls::FindShadowLight(int n) const {
 }
 
 void ParentObj_cls::ClearDrawnFlags() {
+    if (!IsSceneObject()) sScenePass.fetch_add(1, std::memory_order_relaxed);
     mDrawn = 0;
     for (auto& c : mChildren)
         c->ClearDrawnFlags();
@@ -287,6 +291,24 @@ void ParentObj_cls::ReleaseData() {
     static_cast<SceneObj_cls&>(*this).ReleaseOwnData();
 }
 
+int64_t ParentObj_cls::UnshownDataBytes() {
+    int64_t bytes = 0;
+    for (auto& c : mChildren)
+        bytes += c->UnshownDataBytes();
+    if (IsSceneObject()) bytes += static_cast<SceneObj_cls&>(*this).UnshownOwnDataBytes();
+    return bytes;
+}
+
+bool ParentObj_cls::ReleaseUnshownData(int64_t bytes) {
+    for (auto& c : mChildren) {
+        if (MemoryAccount::MakeRoom(bytes)) return true;
+        c->ReleaseUnshownData(bytes);
+    }
+    if (IsSceneObject() && !MemoryAccount::MakeRoom(bytes))
+        static_cast<SceneObj_cls&>(*this).ReleaseUnshownOwnData(bytes);
+    return MemoryAccount::MakeRoom(bytes);
+}
+
 void ParentObj_cls::MaxDataStepMB(int& stepMB) {
     for (auto& c : mChildren)
         c->MaxDataStepMB(stepMB);
@@ -302,6 +324,11 @@ int PoolSlackMB() {
 } // namespace
 
 namespace {
+
+// Memory given back to the account before it is handed back to the system:
+// often enough to keep the resident size near the account during playback,
+// seldom enough that the hand-back costs nothing noticeable.
+constexpr int64_t kTrimBytes = int64_t(64) << 20;
 
 // The limit the loaded data are held to at idle: the preference as given,
 // 0 releasing at every idle event, but one beyond what the program may hold
@@ -345,5 +372,20 @@ bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
     // Released arrays are kept for the next read only within the room left
     // under the limit; a read takes them before it allocates anything new.
     ParticleArrayPool::SetIdleLimit(std::max<long long>(0, limitMB - dataMB) * 1048576);
+    // Data given back since the last hand-back (released steps, frames and
+    // surfaces made anew, what a shown step took the room of) leaves the
+    // process, instead of staying resident in the allocator's free blocks.
+    static int64_t sGivenBackAtTrim = 0;
+    const int64_t givenBack = MemoryAccount::GivenBackBytes();
+    if (givenBack - sGivenBackAtTrim >= kTrimBytes) {
+        Platform::ReturnFreeHeapMemory();
+        sGivenBackAtTrim = givenBack;
+    }
+    // A changed limit may leave room for what a frame could not show: the
+    // view draws again, and what waits for room is tried again there.
+    static int64_t sLimit = -1;
+    const int64_t limit = MemoryAccount::LimitBytes();
+    if (sLimit >= 0 && limit != sLimit) AppHooks::PostRequest("VIEW3D");
+    sLimit = limit;
     return released;
 }

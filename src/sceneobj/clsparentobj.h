@@ -74,7 +74,11 @@ public:
     SceneObj_cls* FindShadowLight(int n) const;
 
     // ---- per-frame draw flags ----
+    // On the root, the start of a scene draw: the draw count rises.
     void ClearDrawnFlags();
+    // Scene draws so far: data an object showed in a draw before the last
+    // one is no longer in view.
+    static int64_t ScenePass() { return sScenePass.load(std::memory_order_relaxed); }
     void ResetDrawFlags();
     void FlagLinkedTargets();
 
@@ -94,6 +98,13 @@ public:
     // every call) (or nothing more can be released); true when it released.
     bool KeepDataUnderLimit(long long limitMB, int& dataMB);
 
+    // ---- room for what a frame shows ----
+    // Bytes of loaded data in the subtree that no frame shows now.
+    int64_t UnshownDataBytes();
+    // Releases such data, object by object in tree order, until `bytes` fit
+    // beside what is held or none is left; true when they fit.
+    bool ReleaseUnshownData(int64_t bytes);
+
     int mIsSceneObject = 0;
     int mDrawn = 0;
 
@@ -108,6 +119,7 @@ protected:
 
 private:
     static std::atomic<uint64_t> sTreeRevision;
+    static std::atomic<int64_t> sScenePass;
 
     // Objects by name; more than one object per name only in a tree read
     // from text that names two objects alike.

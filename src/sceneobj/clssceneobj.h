@@ -109,6 +109,12 @@ public:
     virtual int GetDataStepMB() { return 0; }
     virtual void PrefetchOwnData() {}
     virtual void ReleaseOwnData() {}
+    // Loaded data of the object that no frame shows now (steps read ahead,
+    // steps of another time, everything of an object out of view): the
+    // bytes it holds, and its release until `bytes` fit beside what is held.
+    // A step another object's frame shows may take their room.
+    virtual int64_t UnshownOwnDataBytes() { return 0; }
+    virtual void ReleaseUnshownOwnData(int64_t bytes) { (void)bytes; }
     // The file sequence whose load state the timeline shows, or null.
     virtual DataSequence_cls* GetDataSequence() { return nullptr; }
     // The part that writes the object's data during the export playback, or

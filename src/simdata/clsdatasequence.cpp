@@ -7,6 +7,7 @@
 #include <wx/dcmemory.h>
 #include <wx/filename.h>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "param/clsparamgroup.h"
@@ -170,6 +171,27 @@ int32_t DataSequence_cls::SlotIndex(int32_t step, int32_t n) const {
     // The slots were made for the primary count; a later count cannot reach past them.
     if (static_cast<size_t>(slot) >= snaps.size()) slot = static_cast<int32_t>(snaps.size()) - 1;
     return slot;
+}
+
+int64_t DataSequence_cls::UnshownBytes(int64_t shownAt, bool inView) const {
+    int64_t bytes = 0;
+    for (const SnapPtr& r : snaps)
+        if (r && (!inView || r->shownAt != shownAt)) bytes += RecordBytes(*r);
+    return bytes;
+}
+
+void DataSequence_cls::ReleaseUnshown(int64_t shownAt, bool inView, int64_t bytes) {
+    for (;;) {
+        if (MemoryAccount::MakeRoom(bytes)) return;
+        size_t pick = snaps.size();
+        for (size_t i = 0; i < snaps.size(); ++i) {
+            const SnapHeader* r = snaps[i].get();
+            if (!r || (inView && r->shownAt == shownAt) || RecordBytes(*r) == 0) continue;
+            if (pick == snaps.size() || r->useStamp.load() < snaps[pick]->useStamp.load()) pick = i;
+        }
+        if (pick == snaps.size()) return;
+        snaps[pick].reset();
+    }
 }
 
 SnapHeader* DataSequence_cls::PeekSnap(int32_t step) const {

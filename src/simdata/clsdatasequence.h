@@ -65,6 +65,18 @@ public:
     int32_t ChooseRelease() const;
     // The existing record of a step, never made here.
     SnapHeader* PeekSnap(int32_t step) const;
+    // Loaded records that no frame shows at the scene time `shownAt` (every
+    // record when the object is out of view): the bytes they hold, and their
+    // release, the least recently used first, until `bytes` fit beside what
+    // is held. Reads in flight end first; the caller's preparation worker
+    // must not run.
+    int64_t UnshownBytes(int64_t shownAt, bool inView) const;
+    void ReleaseUnshown(int64_t shownAt, bool inView, int64_t bytes);
+    // Bytes a record holds in the memory account.
+    virtual int64_t RecordBytes(const SnapHeader& record) const {
+        (void)record;
+        return 0;
+    }
     wxString DescribeRange(bool secondAxis) const;
     // Draws the sequence's timeline row: which frames have their steps loaded.
     void DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip, int32_t x0,

@@ -131,6 +131,86 @@ struct alignas(64) IsosurfWorkerScratch {
 
 namespace {
 
+template <class V> int64_t CapacityBytes(const V& v) {
+    return static_cast<int64_t>(v.capacity() * sizeof(typename V::value_type));
+}
+
+int64_t ScratchBytes(const IsosurfWorkerScratch& s) {
+    int64_t bytes = CapacityBytes(s.rowLow) + CapacityBytes(s.rowHigh) + CapacityBytes(s.kind) +
+                    CapacityBytes(s.cells) + CapacityBytes(s.edgeSlots) + CapacityBytes(s.gradients) +
+                    CapacityBytes(s.gradientPlane) + CapacityBytes(s.atOrBelow) + CapacityBytes(s.edgeBits) +
+                    CapacityBytes(s.made);
+    for (const auto& u : s.unit)
+        bytes += CapacityBytes(u);
+    return bytes;
+}
+
+// The workers' scratch of every build in the program, kept between builds so
+// that its arrays grow only once: a build takes a set and gives it back, and
+// no more sets are kept than builds run at once, so that the meshes, of which
+// a scene may hold many (one per surface and draw slot), hold none of it. A
+// kept set is charged to the memory account like data kept for reuse: it is
+// dropped when the account has no room for it, given back before a charge of
+// the program would be refused, and goes with the last mesh.
+std::atomic<int64_t> gLiveMeshes{0};
+
+class ScratchStore {
+public:
+    struct Set {
+        std::vector<std::unique_ptr<IsosurfWorkerScratch>> workers;
+        MemoryAccount::Charge charge;
+    };
+    static constexpr size_t kKept = 2;
+    static Set Take() {
+        std::lock_guard<std::mutex> lock(Mutex());
+        std::vector<Set>& kept = Kept();
+        if (kept.empty()) return Set();
+        Set set = std::move(kept.back());
+        kept.pop_back();
+        return set;
+    }
+    static void Give(Set set) {
+        static const bool reclaimable = (MemoryAccount::AddReclaimer(&ScratchStore::Reclaim), true);
+        (void)reclaimable;
+        int64_t bytes = 0;
+        for (const auto& w : set.workers)
+            bytes += ScratchBytes(*w);
+        // What the build grew the set by is charged now, while the set is
+        // kept; without room it goes.
+        set.charge.Reset();
+        if (!set.charge.Add(bytes)) return;
+        std::lock_guard<std::mutex> lock(Mutex());
+        if (Kept().size() < kKept) Kept().push_back(std::move(set));
+    }
+
+    static void Clear() { Reclaim(INT64_MAX); }
+
+private:
+    static int64_t Reclaim(int64_t bytes) {
+        std::vector<Set> out;
+        int64_t freed = 0;
+        {
+            std::lock_guard<std::mutex> lock(Mutex());
+            std::vector<Set>& kept = Kept();
+            while (!kept.empty() && freed < bytes) {
+                freed += kept.back().charge.Bytes();
+                out.push_back(std::move(kept.back()));
+                kept.pop_back();
+            }
+        }
+        return freed;
+    }
+    static std::mutex& Mutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    // Never destroyed: builds may end during the program's exit.
+    static std::vector<Set>& Kept() {
+        static auto* kept = new std::vector<Set>;
+        return *kept;
+    }
+};
+
 // Finds the value range of every voxel row a block's cells read (its cells
 // and one beyond, which for the last part of an axis is the wrapped voxel 0)
 // and of the whole block.
@@ -729,9 +809,13 @@ IsosurfMesh_cls::IsosurfMesh_cls() {
     std::fill(mMin, mMin + kBlocks, uint16_t(0));
     std::fill(mMax, mMax + kBlocks, uint16_t(0));
     std::fill(mLastTriangles, mLastTriangles + kBlocks, 0);
+    gLiveMeshes.fetch_add(1, std::memory_order_relaxed);
 }
 
-IsosurfMesh_cls::~IsosurfMesh_cls() = default;
+IsosurfMesh_cls::~IsosurfMesh_cls() {
+    // Scratch kept for builds no mesh will make goes with the last mesh.
+    if (gLiveMeshes.fetch_sub(1, std::memory_order_acq_rel) == 1) ScratchStore::Clear();
+}
 
 void IsosurfMesh_cls::ClearBlocks() {
     // The arrays keep their contents until the build has sized them again
@@ -782,17 +866,19 @@ template <class Job>
 void IsosurfMesh_cls::RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job) {
     const int32_t workers = WorkersForWork(
         work, mWorkPerWorker, static_cast<int32_t>(std::min<int64_t>(mMaxRunning, int64_t(blocks.size()))));
-    while (mScratch.size() < static_cast<size_t>(workers))
-        mScratch.push_back(std::make_unique<IsosurfWorkerScratch>());
+    ScratchStore::Set scratch = ScratchStore::Take();
+    while (scratch.workers.size() < static_cast<size_t>(workers))
+        scratch.workers.push_back(std::make_unique<IsosurfWorkerScratch>());
     // Each block is one share, taken by whichever worker is free (this
     // thread among them) in the order listed; a stopped build skips the
     // blocks not yet begun.
     WorkerPool::Shared().Run(
         static_cast<int32_t>(blocks.size()), workers,
-        [this, &blocks, &job](int32_t i, int32_t worker) {
-            job(blocks[static_cast<size_t>(i)], *mScratch[static_cast<size_t>(worker)]);
+        [&blocks, &job, &scratch](int32_t i, int32_t worker) {
+            job(blocks[static_cast<size_t>(i)], *scratch.workers[static_cast<size_t>(worker)]);
         },
         mStop);
+    ScratchStore::Give(std::move(scratch));
 }
 
 template <class T> void IsosurfMesh_cls::MarchBlocks(const T* v, float threshold, bool weld) {

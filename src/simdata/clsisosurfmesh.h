@@ -19,7 +19,6 @@
 #include "core/clsthreadcommon.h"
 
 class VolumeForRender_cls;
-struct IsosurfWorkerScratch;
 
 class IsosurfMesh_cls : public ThreadCommon_cls {
 public:
@@ -100,13 +99,12 @@ private:
     // triangles that meet there, instead of three per triangle.
     template <class T> void MarchBlocks(const T* v, float threshold, bool weld);
     // Runs job(b, scratch) for every listed block on at most mMaxRunning
-    // workers, each with its own scratch, and on fewer when the work (in
-    // voxels marched, or their worth) is too small to pay for more.
+    // workers, each with its own scratch (taken from the program's kept
+    // scratch for the build), and on fewer when the work (in voxels marched,
+    // or their worth) is too small to pay for more.
     template <class Job> void RunOnWorkers(const std::vector<int32_t>& blocks, int64_t work, const Job& job);
 
     std::vector<Block> mBlocks;
-    // One per worker, kept from build to build so that it grows only once.
-    std::vector<std::unique_ptr<IsosurfWorkerScratch>> mScratch;
     uint16_t mMin[kBlocks];
     uint16_t mMax[kBlocks];
     // Triangles of each block in the previous build: the costliest blocks

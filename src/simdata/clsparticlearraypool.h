@@ -4,17 +4,23 @@
 // already mapped instead of faulting in fresh ones. Safe to use from any
 // thread.
 //
-// Memory: arrays kept idle stay within the room the memory limit leaves free
-// (the holder of the limit sets it with SetIdleLimit at every check); a
-// fresh allocation takes its size from that room until the next check,
-// returning idle blocks to the system only when the rest no longer fits, so
-// pooling never adds to what the limit allows. A block handed out
-// for a smaller array holds more than its user counts; that slack is
-// reported by SlackBytes so the memory sum can count it.
+// Memory: every block the pool makes is charged to the memory account from
+// before it is made until it is deleted, whether it is handed out or kept
+// idle, so particle steps, link arrays and frames count as what they hold.
+// A block the account refuses is not made (Take gives null). Idle blocks are
+// given back when a charge anywhere would be refused, and stay within the
+// room the memory limit leaves free (the holder of the limit sets it with
+// SetIdleLimit at every check); a fresh allocation takes its size from that
+// room until the next check. A block handed out for a smaller array holds
+// more than its user counts; that slack is reported by SlackBytes so the
+// memory sum can count it.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
+
+#include "core/clsmemoryaccount.h"
 
 class ParticleArrayPool {
 public:
@@ -30,19 +36,24 @@ public:
             return std::unique_ptr<T[]>(static_cast<T*>(kept));
         }
         MakeRoom(bytes);
-        std::unique_ptr<T[]> made(new (std::nothrow) T[static_cast<size_t>(n)]);
-        if (made) Lend(made.get(), bytes);
         if (fresh) *fresh = true;
+        MemoryAccount::Charge charge;
+        if (!charge.Add(static_cast<int64_t>(bytes))) return nullptr;
+        std::unique_ptr<T[]> made(new (std::nothrow) T[static_cast<size_t>(n)]);
+        if (made) Lend(made.get(), bytes, std::move(charge));
         return made;
     }
     // Takes the array back (p becomes null). Arrays the pool did not hand
     // out are deleted.
     template <class T> static void Give(std::unique_ptr<T[]>& p) {
         if (!p) return;
-        if (Keep(p.get(), TypeKey<T>(), &DeleteArray<T>))
+        MemoryAccount::Charge charge;
+        if (Keep(p.get(), TypeKey<T>(), &DeleteArray<T>, charge))
             p.release();
         else
             p.reset();
+        // What a deleted block held goes back once it is gone.
+        charge.Reset();
     }
     // Gives p for n elements: kept when its block already fits n (see Take),
     // else exchanged for one that does. False when memory is short (p null).
@@ -64,6 +75,12 @@ public:
     static void ReleaseIdle();
     // Arrays handed out from kept blocks since the start.
     static int64_t ReuseCount();
+    // Bytes the block of an array handed out holds in the account (0 for
+    // null or an array the pool did not make).
+    static int64_t BlockBytes(const void* p);
+    // Every byte of the pool's blocks, handed out or idle: what it holds in
+    // the account.
+    static int64_t ChargedBytes();
 
 private:
     using Deleter = void (*)(void*);
@@ -75,7 +92,11 @@ private:
 
     static void* TakeKept(const void* type, size_t bytes);
     static void MakeRoom(size_t bytes);
-    static void Lend(void* p, size_t bytes);
-    static bool Keep(void* p, const void* type, Deleter del);
+    static void Lend(void* p, size_t bytes, MemoryAccount::Charge charge);
+    // The account's reclaimer: idle blocks, oldest first, until `bytes` went.
+    static int64_t Reclaim(int64_t bytes);
+    // Keeps a block handed out; false (its charge in `dropped`) when the
+    // caller is to delete it.
+    static bool Keep(void* p, const void* type, Deleter del, MemoryAccount::Charge& dropped);
     static bool Refit(void* p, size_t bytes);
 };

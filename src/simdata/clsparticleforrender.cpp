@@ -14,6 +14,7 @@
 #include "core/clschoicevalues.h"
 #include "core/clsconfitem.h"
 #include "core/clsfileloader.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsthreadinstance.h"
 #include "core/clsworkerpool.h"
 #include "param/clsattributesnapshot.h"
@@ -207,6 +208,21 @@ void ParticleForRender_cls::FreeArrays() {
     ForgetAllKnown();
 }
 
+int64_t ParticleForRender_cls::HeldBytes() const {
+    int64_t bytes = 0;
+    for (const void* p :
+         {static_cast<const void*>(mpXYZ.get()), static_cast<const void*>(mpCurveU.get()),
+          static_cast<const void*>(mpCurveV.get()), static_cast<const void*>(mpWeight.get()),
+          static_cast<const void*>(mpSizeAlpha.get()), static_cast<const void*>(mpMatFlag.get()),
+          static_cast<const void*>(mpSortPair.get()), static_cast<const void*>(mpSize.get()),
+          static_cast<const void*>(mpApparentSize.get()), static_cast<const void*>(mpType.get()),
+          static_cast<const void*>(mpID.get()), static_cast<const void*>(mpIDLongLong.get()),
+          static_cast<const void*>(mpValue[0].get()), static_cast<const void*>(mpValue[1].get()),
+          static_cast<const void*>(mpValue[2].get())})
+        bytes += ParticleArrayPool::BlockBytes(p);
+    return bytes;
+}
+
 void ParticleForRender_cls::ForgetKnown(std::initializer_list<KnownArray> arrays) {
     for (KnownArray k : arrays)
         mKnown[k] = KnownContent();
@@ -231,6 +247,9 @@ void ParticleForRender_cls::AllocFrameArrays(int64_t count, bool withApparentSiz
 void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApparentSize, bool withId64,
                                                      const bool withValue[3]) {
     if (count < 0) count = 0;
+    mRefusedBytes = 0;
+    // What the frame's arrays take: each is charged by the pool it comes from.
+    int64_t wantedBytes = 0;
     try {
         // Arrays of another count are exchanged through the pool, which keeps
         // an array that still fits (same or a little smaller count) as it is.
@@ -238,6 +257,7 @@ void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApp
         // A block from the pool holds what its last user left there.
         if (resized) ForgetAllKnown();
         auto fit = [&](auto& p, int64_t n, bool wanted) {
+            if (wanted) wantedBytes += n * static_cast<int64_t>(sizeof(p[0]));
             const void* before = p.get();
             if (!wanted)
                 ParticleArrayPool::Give(p);
@@ -260,10 +280,17 @@ void ParticleForRender_cls::AllocFrameArraysUnfilled(int64_t count, bool withApp
         fit(mpMatFlag, count, true);
         fit(mpSortPair, count, true);
     } catch (const std::bad_alloc&) {
-        // A frame that does not fit is shown empty rather than half made.
-        wxLogWarning("Not enough memory for a particle frame of %lld particles",
-                     static_cast<long long>(count));
+        // A frame that does not fit is shown empty rather than half made; one
+        // the memory limit refused is made again when it is asked for (its
+        // object tells the refusal).
         FreeArrays();
+        if (!MemoryAccount::MakeRoom(wantedBytes)) {
+            mRefusedBytes = wantedBytes;
+            mSignature.clear();
+        } else {
+            wxLogWarning("Not enough memory for a particle frame of %lld particles",
+                         static_cast<long long>(count));
+        }
         count = 0;
         mpXYZ = NewArray<float>(0);
         mpType = NewArray<uint8_t>(0);

@@ -146,6 +146,12 @@ public:
     ParticleForRender_cls& operator=(const ParticleForRender_cls&) = delete;
 
     void FreeArrays();
+    // Bytes the last build of the arrays needed and the memory limit did not
+    // give (the frame is then empty and built again when asked); 0 when it
+    // fitted.
+    int64_t RefusedBytes() const { return mRefusedBytes; }
+    // Bytes the frame's arrays hold in the memory account.
+    int64_t HeldBytes() const;
     void AllocFrameArrays(int64_t count, bool withApparentSize, bool withId64, const bool withValue[3]);
     // Position of the ID in the ID arrays (ascending IDs assumed), or -1.
     int64_t FindIndexByID(int64_t id) const;
@@ -214,6 +220,7 @@ public:
     // What the modifiers of this frame's object have logged already: each
     // fault of an entry's settings is told once, not on every frame.
     std::set<wxString> mToldOnce;
+    int64_t mRefusedBytes = 0;
 
 private:
     // AllocFrameArrays without the fill of weights and sort indices, for a

@@ -49,6 +49,11 @@ int32_t ParticleSequence_cls::CalcMemoryMB() {
     return memoryMB;
 }
 
+int64_t ParticleSequence_cls::RecordBytes(const SnapHeader& record) const {
+    const auto& r = static_cast<const ParticleSnap_cls&>(record);
+    return r.ChargedBytes() + r.linkBytes.load(std::memory_order_relaxed);
+}
+
 ParticleSnap_cls* ParticleSequence_cls::GetSnap(int32_t step) {
     const int32_t slot = SlotIndex(step, GetStepCount());
     if (slot < 0) return nullptr;

@@ -17,6 +17,7 @@ public:
     ~ParticleSequence_cls() override;
 
     int32_t CalcMemoryMB() override;
+    int64_t RecordBytes(const SnapHeader& record) const override;
     // The largest loaded step in MB, rounded up, as of the last CalcMemoryMB.
     int32_t stepMB = 0;
     // The record of a step by the index rule, made on first use; null

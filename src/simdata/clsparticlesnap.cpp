@@ -17,6 +17,7 @@
 #include <wx/translation.h>
 #include <wx/wfstream.h>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
 #include "core/clsnumtext.h"
@@ -261,11 +262,10 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     if (preparedPath == path) {
         // Probed before, its arrays left for want of room.
         if (!waitsForRoom) return false;
-        if (readAhead && !MemoryAccount::Fits(int64_t(mPendingCount) * BytesPerParticle(GetFieldFlags())))
-            return false;
+        if (readAhead && !MemoryAccount::Fits(PendingBytes())) return false;
         waitsForRoom = 0;
         Allocate(mPendingCount, mPendingTrueCount);
-        return true;
+        return waitsForRoom == 0;
     }
     const int32_t dataType = format.GetDataType();
     int32_t probed = -1;
@@ -319,14 +319,14 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     // A read-ahead takes only the room the limit leaves; the step is
     // prepared again when it is asked for.
     waitsForRoom = 0;
+    mPendingCount = use;
+    mPendingTrueCount = probed;
     if (readAhead && fileValid && !allocated && !MemoryAccount::Fits(stepBytes)) {
         waitsForRoom = 1;
-        mPendingCount = use;
-        mPendingTrueCount = probed;
         return false;
     }
     Allocate(use, probed);
-    return true;
+    return waitsForRoom == 0;
 }
 
 void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
@@ -343,11 +343,17 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     if (count == 0) return;
 
     const int32_t n = count;
-    // Asked of the account before anything is made. A frame's own step is
-    // made even when the data held leave no room: the idle release makes
-    // room again.
+    // Asked of the account before anything is made, for the shown step as
+    // for a read-ahead: a step that does not fit beside what is held is not
+    // made, and waits for room. Each array is charged by the pool it comes
+    // from, also while it is kept there for the next step.
     const int64_t bytes = StepBytes();
-    if (!mCharge.Add(bytes)) mCharge.AddAnyway(bytes);
+    mPendingCount = newCount;
+    mPendingTrueCount = newTrueCount;
+    if (!MemoryAccount::MakeRoom(bytes)) {
+        WaitForRoom();
+        return;
+    }
     bool ok = true;
     xyz = MakeArray<float>(n, 3, ok);
     if (hasVelocity) velocity = MakeArray<float>(n, 3, ok);
@@ -358,9 +364,13 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     for (int i = 0; i < 3; ++i)
         if (hasValue[i]) value[i] = MakeArray<float>(n, 1, ok);
     if (!ok) {
-        wxLogWarning("Not enough memory for %d particles of %s", n, RecordText::Path(path));
+        // Another reader took the room first, or the system has no memory.
         FreeData();
         count = 0;
+        if (!MemoryAccount::Fits(bytes))
+            waitsForRoom = 1;
+        else
+            wxLogWarning("Not enough memory for %d particles of %s", n, RecordText::Path(path));
         return;
     }
     initialValuesPending = 1;
@@ -370,6 +380,28 @@ void ParticleSnap_cls::Allocate(int32_t newCount, int32_t newTrueCount) {
     // Fresh arrays hold nothing read yet.
     contentTag.clear();
     allocated = 1;
+}
+
+void ParticleSnap_cls::WaitForRoom() {
+    FreeData();
+    count = 0;
+    waitsForRoom = 1;
+}
+
+int64_t ParticleSnap_cls::PendingBytes() const {
+    ParticleFieldFlags f = GetFieldFlags();
+    return int64_t(mPendingCount) * BytesPerParticle(f);
+}
+
+int64_t ParticleSnap_cls::ChargedBytes() const {
+    int64_t bytes = 0;
+    for (const void* p : {static_cast<const void*>(xyz.get()), static_cast<const void*>(velocity.get()),
+                          static_cast<const void*>(id.get()), static_cast<const void*>(id64.get()),
+                          static_cast<const void*>(type.get()), static_cast<const void*>(size.get()),
+                          static_cast<const void*>(value[0].get()), static_cast<const void*>(value[1].get()),
+                          static_cast<const void*>(value[2].get())})
+        bytes += ParticleArrayPool::BlockBytes(p);
+    return bytes;
 }
 
 void ParticleSnap_cls::CompleteInitialValues(const WrittenExtent& w) {
@@ -522,7 +554,6 @@ void ParticleSnap_cls::FreeData() {
         ParticleArrayPool::Give(v);
     mCapacity = 0;
     mAllocatedFlags = ParticleFieldFlags();
-    mCharge.Reset();
     allocated = 0;
     initialValuesPending = 0;
     readRequested = 0;

@@ -9,7 +9,6 @@
 
 #include <wx/string.h>
 
-#include "core/clsmemoryaccount.h"
 #include "simdata/clsparticleformatdesc.h"
 #include "simdata/clssnapheader.h"
 
@@ -33,17 +32,20 @@ public:
     // taken if that exists.
     void SetPath(const wxString& newPath);
     // Prepares the record for its path: probe, limit, field flags, arrays.
-    // False when it was already prepared for this path. The arrays are
-    // charged to the memory account before they are made; a read-ahead whose
-    // step does not fit beside what is held makes nothing and sets
-    // waitsForRoom (the frame that shows the step reads it).
+    // False when it was already prepared for this path, or when its arrays
+    // do not fit. The arrays are charged to the memory account before they
+    // are made; a step that does not fit beside what is held makes nothing
+    // and sets waitsForRoom, a read-ahead without even trying (the frame that
+    // shows the step asks again, and tells when it still does not fit).
     bool NeedsRead(const ParticleFormatDesc_cls& format, bool readAhead = false);
+    // Bytes the arrays of a step waiting for room would take.
+    int64_t PendingBytes() const;
     // Bytes of the arrays of a particle with these fields (links apart).
     static int64_t BytesPerParticle(const ParticleFieldFlags& f);
     // Bytes the arrays of the prepared step take.
     int64_t StepBytes() const { return int64_t(count) * BytesPerParticle(GetFieldFlags()); }
-    // Bytes the arrays hold in the memory account.
-    int64_t ChargedBytes() const { return mCharge.Bytes(); }
+    // Bytes the arrays hold in the memory account (links apart).
+    int64_t ChargedBytes() const;
     // Fresh arrays are left unwritten (initialValuesPending is set): the read
     // that follows writes what the file holds and completes the rest with
     // CompleteInitialValues, so no element is written twice.
@@ -158,6 +160,8 @@ private:
     // Gives back the arrays of a step whose read was refused (refusedAtRead),
     // once that read is done.
     void DropRefusedArrays();
+    // Frees what was made and leaves the step waiting for room.
+    void WaitForRoom();
 
     // The field flags the arrays were made for.
     ParticleFieldFlags mAllocatedFlags;
@@ -168,7 +172,6 @@ private:
     static constexpr int32_t kFreeing = 1 << 30;
     std::atomic<int32_t> mPins{0};
     std::atomic<uint64_t> mIdRevision{0};
-    MemoryAccount::Charge mCharge;
     // The counts of a step probed by a read-ahead that found no room.
     int32_t mPendingCount = 0;
     int32_t mPendingTrueCount = 0;

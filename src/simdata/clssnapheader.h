@@ -27,4 +27,8 @@ struct SnapHeader {
     int32_t step;
     unsigned char readRequested = 0;
     std::atomic<unsigned char> loaded{0};
+    // The scene time at which a frame last showed the step (main thread):
+    // while its object stays in view the step is not given up for another
+    // object's shown step.
+    int64_t shownAt = INT64_MIN;
 };

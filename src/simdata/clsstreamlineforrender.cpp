@@ -82,6 +82,7 @@ void StreamlineForRender_cls::FreeArrays() {
     value.reset();
     lineIndex.reset();
     alpha.reset();
+    mCharge.Reset();
     vertexCount = 0;
 }
 
@@ -113,7 +114,14 @@ void StreamlineForRender_cls::Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls*
     // Arrays of the same length are reused: every element is written below.
     if (n != vertexCount || !xyz) {
         FreeArrays();
+        mRefusedBytes = 0;
         if (n <= 0) return;
+        if (!mCharge.Add(n * kBytesPerVertex)) {
+            // Made again when it is asked for.
+            mRefusedBytes = n * kBytesPerVertex;
+            cachedSignature.clear();
+            return;
+        }
         xyz = MakeArray<float>(3 * int64_t(n));
         u = MakeArray<float>(n);
         value = MakeArray<float>(n);

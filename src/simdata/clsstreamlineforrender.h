@@ -9,6 +9,7 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsthreadinstance.h"
 
 class StreamlineSnap_cls;
@@ -24,10 +25,17 @@ public:
     // Rebuilds the set from step a (and b at fraction t, when b is given and
     // has a's vertex count) unless step, fraction and the processors'
     // signature are those of the last build. Processor values are taken at
-    // `time`. The state copy is deleted either way.
+    // `time`. The state copy is deleted either way. The arrays are charged
+    // to the memory account before they are made: a set that does not fit
+    // is left empty (RefusedBytes) and made when it is asked for again.
     void Prepare(StreamlineSnap_cls* a, StreamlineSnap_cls* b, int32_t step, double t,
                  std::unique_ptr<ObjectStateCopy_cls> state, double time);
     void FreeArrays();
+    // Bytes the last build needed and did not get; 0 when it fitted.
+    int64_t RefusedBytes() const { return mRefusedBytes; }
+    int64_t HeldBytes() const { return mCharge.Bytes(); }
+    // Bytes of the arrays of a set of n vertices.
+    static constexpr int64_t kBytesPerVertex = 28;
 
     int32_t vertexCount = 0;
     std::unique_ptr<float[]> xyz;
@@ -47,6 +55,8 @@ public:
 private:
     // Filter lists already reported as too long.
     std::set<wxString> mTold;
+    MemoryAccount::Charge mCharge;
+    int64_t mRefusedBytes = 0;
 };
 
 // A per-vertex processor of a frame, ready to run on any vertex range: a

@@ -33,6 +33,10 @@ int32_t StreamlineSequence_cls::CalcMemoryMB() {
     return memoryMB;
 }
 
+int64_t StreamlineSequence_cls::RecordBytes(const SnapHeader& record) const {
+    return static_cast<const StreamlineSnap_cls&>(record).ChargedBytes();
+}
+
 StreamlineSnap_cls* StreamlineSequence_cls::GetSnap(int32_t step) {
     const int32_t count = GetDualStepCount() >= 0 ? GetDualStepCount() : GetStepCount();
     const int32_t slot = SlotIndex(step, count);

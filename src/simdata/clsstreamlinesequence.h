@@ -20,6 +20,7 @@ public:
     // Memory of the vertex arrays in MiB (20 bytes a vertex); also sets
     // stepMB, the largest single step rounded up.
     int32_t CalcMemoryMB() override;
+    int64_t RecordBytes(const SnapHeader& record) const override;
     // The record of a step by the index rule, made on first use; null
     // without slots.
     StreamlineSnap_cls* GetSnap(int32_t step);

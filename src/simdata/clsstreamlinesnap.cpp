@@ -56,7 +56,7 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
         if (readAhead && !MemoryAccount::Fits(int64_t(vertexCount) * kBytesPerVertex)) return false;
         waitsForRoom = 0;
         MakeArrays();
-        return true;
+        return waitsForRoom == 0;
     }
     int64_t lines = 0;
     ReaderKinds::StreamlineFormat().probe(path, lines);
@@ -96,17 +96,20 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
         return false;
     }
     MakeArrays();
-    return true;
+    return waitsForRoom == 0;
 }
 
 void StreamlineSnap_cls::MakeArrays() {
     if (vertexCount != allocatedCount) FreeData();
     if (xyz) return;
-    // Asked of the account before anything is made. A frame's own step is
-    // made even when the data held leave no room: the idle release makes
-    // room again.
+    // Asked of the account before anything is made, for the shown step as
+    // for a read-ahead: a step that does not fit beside what is held is not
+    // made, and waits for room.
     const int64_t bytes = int64_t(vertexCount) * kBytesPerVertex;
-    if (!mCharge.Add(bytes)) mCharge.AddAnyway(bytes);
+    if (!mCharge.Add(bytes)) {
+        waitsForRoom = 1;
+        return;
+    }
     xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
     u = MakeStreamArray<float>(vertexCount);
     value = MakeStreamArray<float>(vertexCount);
@@ -117,7 +120,14 @@ void StreamlineSnap_cls::MakeArrays() {
         fileValid = 0;
         vertexCount = kDefaultVertices;
         mCharge.Reset();
-        mCharge.AddAnyway(int64_t(vertexCount) * kBytesPerVertex);
+        xyz.reset();
+        u.reset();
+        value.reset();
+        lineIndex.reset();
+        if (!mCharge.Add(int64_t(vertexCount) * kBytesPerVertex)) {
+            allocatedCount = 0;
+            return;
+        }
         xyz = MakeStreamArray<float>(3 * int64_t(vertexCount));
         u = MakeStreamArray<float>(vertexCount);
         value = MakeStreamArray<float>(vertexCount);

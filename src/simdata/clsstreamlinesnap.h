@@ -33,11 +33,14 @@ public:
     // taken if that exists.
     void SetPath(const wxString& newPath);
     // Counts the lines of the file and makes the arrays for them. False when
-    // the arrays were already prepared for this path. The arrays are charged
-    // to the memory account before they are made; a read-ahead whose step
-    // does not fit beside what is held makes nothing and sets waitsForRoom
-    // (the frame that shows the step makes them).
+    // the arrays were already prepared for this path, or do not fit. The
+    // arrays are charged to the memory account before they are made; a step
+    // that does not fit beside what is held makes nothing and sets
+    // waitsForRoom, a read-ahead without even trying (the frame that shows
+    // the step asks again, and tells when it still does not fit).
     bool Allocate(bool readAhead = false);
+    // Bytes the arrays of the step take once made.
+    int64_t StepBytes() const { return int64_t(vertexCount) * kBytesPerVertex; }
     // Bytes the arrays hold in the memory account.
     int64_t ChargedBytes() const { return mCharge.Bytes(); }
     // Fills the arrays: on a read thread when asynchronous, else here. Waits

@@ -13,10 +13,32 @@
 #include "core/clsfileloader.h"
 #include "core/clsrecordtext.h"
 #include "filter/clspngfile.h"
+#include "platform/clsplatform.h"
 
 namespace {
 VolumeSliceSink* gSliceSink = nullptr; // main thread only
+
+// The memory of a voxel buffer with its charge: both go when the last
+// holder of the buffer lets go.
+template <class T> struct ChargedVoxels {
+    std::unique_ptr<T[]> voxels;
+    MemoryAccount::Charge charge;
+};
 } // namespace
+
+template <class T>
+std::shared_ptr<T[]> VolumeExporter::MakeVoxels(int64_t n, bool zeroed, MemoryAccount::Charge charge) {
+    auto block = std::make_shared<ChargedVoxels<T>>();
+    block->voxels = Platform::NewLargeArray<T>(static_cast<size_t>(std::max<int64_t>(n, 0)), zeroed);
+    if (!block->voxels) return nullptr;
+    block->charge = std::move(charge);
+    T* voxels = block->voxels.get();
+    return std::shared_ptr<T[]>(std::move(block), voxels);
+}
+
+template std::shared_ptr<uint8_t[]> VolumeExporter::MakeVoxels<uint8_t>(int64_t, bool, MemoryAccount::Charge);
+template std::shared_ptr<uint16_t[]> VolumeExporter::MakeVoxels<uint16_t>(int64_t, bool,
+                                                                          MemoryAccount::Charge);
 
 void VolumeExporter::SetSliceSink(VolumeSliceSink* sink) {
     gSliceSink = sink;

@@ -7,6 +7,8 @@
 
 #include <wx/string.h>
 
+#include "core/clsmemoryaccount.h"
+
 // Where the slice images of an export go. The program hands them to its
 // image-save ring, which writes them on its save threads like rendered
 // frames; without a sink the exporter writes them itself, one after another.
@@ -41,6 +43,15 @@ public:
     VolumeExporter(const VolumeExporter&) = delete;
     VolumeExporter& operator=(const VolumeExporter&) = delete;
 
+    // A voxel buffer of n samples that carries its charge to the memory
+    // account: a step's buffer is shared, unchanged, by the prepared frames
+    // and the builds that use its voxels as they are, and the memory with its
+    // charge goes back when the last of them lets go. A shared buffer is never
+    // written again: whoever would change it makes a new one. Null (the
+    // charge given back) when the system has no memory for it.
+    template <class T>
+    static std::shared_ptr<T[]> MakeVoxels(int64_t n, bool zeroed, MemoryAccount::Charge charge);
+
     // Voxels of the block as a 64-bit product; 0 when any axis is not above 0.
     int64_t VoxelCount() const;
     bool Is16() const { return data16 != nullptr; }
@@ -59,8 +70,8 @@ public:
     // Added to VDB grid coordinates: 64 bits, since a grid may reach down to
     // the lowest 32-bit coordinate, whose negation 32 bits cannot hold.
     int64_t ox = 0, oy = 0, oz = 0;
-    std::unique_ptr<uint8_t[]> data8;
-    std::unique_ptr<uint16_t[]> data16;
+    std::shared_ptr<uint8_t[]> data8;
+    std::shared_ptr<uint16_t[]> data16;
 
 private:
     ExportResult ExportDF3(const wxString& path) const;

@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsrecordtext.h"
 #include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
@@ -240,10 +241,63 @@ void VolumeForRender_cls::FreeArrays() {
     data8.reset();
     data16.reset();
     mMask.reset();
+    mMaskCharge.Reset();
+    mShared = false;
     mAllocVoxels = mAllocMask = 0;
     nx = ny = nz = 0;
     mStepIndex = -1;
     mFraction = -1.0f;
+}
+
+int64_t VolumeForRender_cls::HeldBytes() const {
+    const int64_t voxels = mShared || !HasVoxels() ? 0 : VoxelCount() * (Is16() ? 2 : 1);
+    return voxels + mMaskCharge.Bytes() + textureCharge.Bytes();
+}
+
+bool VolumeForRender_cls::OwnVoxels(int64_t n, bool wide) {
+    // Kept when it is this frame's own, of the count and depth, and nobody
+    // (a build of a surface) still holds it: it is written over.
+    const bool alone = wide ? data16.use_count() == 1 : data8.use_count() == 1;
+    if (!mShared && alone && n == mAllocVoxels && wide == Is16()) return true;
+    data8.reset();
+    data16.reset();
+    mShared = false;
+    mAllocVoxels = 0;
+    const int64_t bytes = n * (wide ? 2 : 1);
+    MemoryAccount::Charge charge;
+    if (!charge.Add(bytes)) {
+        mRefusedBytes = bytes;
+        return false;
+    }
+    if (wide)
+        data16 = MakeVoxels<uint16_t>(n, false, std::move(charge));
+    else
+        data8 = MakeVoxels<uint8_t>(n, false, std::move(charge));
+    if (!data8 && !data16) {
+        wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
+                     RecordText::Path(mFirstPath));
+        return false;
+    }
+    mAllocVoxels = n;
+    return true;
+}
+
+bool VolumeForRender_cls::MakeMask(int64_t n) {
+    if (mMask && n == mAllocMask) return true;
+    mMask.reset();
+    mMaskCharge.Reset();
+    mAllocMask = 0;
+    if (!mMaskCharge.Add(n)) {
+        mRefusedBytes = n;
+        return false;
+    }
+    mMask.reset(new (std::nothrow) unsigned char[static_cast<size_t>(n)]);
+    if (!mMask) {
+        mMaskCharge.Reset();
+        return false;
+    }
+    mAllocMask = n;
+    return true;
 }
 
 void VolumeForRender_cls::ApplyDownsize(const ObjectStateCopy_cls& state, int32_t& x, int32_t& y,
@@ -292,62 +346,58 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
     mTime = time;
     mStepIndex = stepIndex;
     mFraction = static_cast<float>(fraction);
+    mRefusedBytes = 0;
     textureUploaded = 0;
     if (first) mFirstPath = first->loadedPath;
     if (second) mSecondPath = second->loadedPath;
     const int64_t n = VoxelCount();
 
-    // Buffers follow the voxel count and the depth of the first step.
-    const bool wide = !empty && first->Is16();
-    if (n != mAllocVoxels || wide != Is16() || (!data8 && !data16)) {
+    bool masking = false;
+    if (owned)
+        for (const auto& a : owned->attributes)
+            masking |= a && VolumeRoleOf(*a) == VolumeRole::Boolean;
+    // Only steps of one size and depth blend; another pair shows the first.
+    const VolumeSnap_cls* partner = empty ? nullptr : second;
+    if (partner && fraction != 0.0 && (!partner->HasVoxels() || !SameGrid(*first, *partner))) {
+        if (!mMismatchLogged)
+            wxLogWarning("Volume steps %s and %s differ in size or depth; the first is shown unblended",
+                         RecordText::Path(first->loadedPath), RecordText::Path(partner->loadedPath));
+        mMismatchLogged = true;
+        partner = nullptr;
+    }
+    const float f = static_cast<float>(fraction);
+    const bool sameGrid = !empty && first->nx == nx && first->ny == ny && first->nz == nz;
+    if (empty || n == 0) {
+        // Nothing to draw: an empty step.
         data8.reset();
         data16.reset();
+        mShared = false;
         mAllocVoxels = 0;
-        if (n > 0) {
-            if (wide)
-                data16 = Platform::NewLargeArray<uint16_t>(static_cast<size_t>(n), false);
-            else
-                data8 = Platform::NewLargeArray<uint8_t>(static_cast<size_t>(n), false);
-            if (data8 || data16)
-                mAllocVoxels = n;
-            else
-                wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
-                             RecordText::Path(mFirstPath));
-        }
-    }
-    if (mAllocVoxels == 0) {
-        // Nothing to draw: an empty step, or no memory for it.
         nx = ny = nz = 0;
+    } else if (sameGrid && !masking && (f == 0.0f || !partner)) {
+        // Nothing changes the step's voxels: the frame shows them as they
+        // are, without a copy.
+        data8 = first->data8;
+        data16 = first->data16;
+        mShared = true;
+        mAllocVoxels = n;
+        Stamp(*first);
+    } else if (!OwnVoxels(n, first->Is16()) || (masking && !MakeMask(n))) {
+        // No room for the frame beside what is held: nothing is shown, and
+        // the frame is made again when it is asked for.
+        FreeArrays();
+        mFirstPath.clear();
     } else {
-        bool masking = false;
-        if (owned)
-            for (const auto& a : owned->attributes)
-                masking |= a && VolumeRoleOf(*a) == VolumeRole::Boolean;
-        if (masking) {
-            if (n != mAllocMask) {
-                mMask.reset(new (std::nothrow) unsigned char[static_cast<size_t>(n)]);
-                mAllocMask = mMask ? n : 0;
-            }
-        }
         const bool maskRuns = masking && mMask;
         if (maskRuns) {
             std::fill(mMask.get(), mMask.get() + n, static_cast<unsigned char>(1));
             mMaskDone.store(0, std::memory_order_relaxed);
             (new ThreadCallBoolean_cls(&mMaskDone, *owned, mMask.get(), nx, ny, nz, time))->Launch();
         }
-        // Only steps of one size and depth blend; another pair shows the first.
-        const VolumeSnap_cls* partner = second;
-        if (partner && fraction != 0.0 && (!partner->HasVoxels() || !SameGrid(*first, *partner))) {
-            if (!mMismatchLogged)
-                wxLogWarning("Volume steps %s and %s differ in size or depth; the first is shown unblended",
-                             RecordText::Path(first->loadedPath), RecordText::Path(partner->loadedPath));
-            mMismatchLogged = true;
-            partner = nullptr;
-        }
-        if (first->nx == nx && first->ny == ny && first->nz == nz)
-            CopyOrBlend(*first, partner, static_cast<float>(fraction));
+        if (sameGrid)
+            CopyOrBlend(*first, partner, f);
         else
-            DownsampleOrBlend(*first, partner, static_cast<float>(fraction));
+            DownsampleOrBlend(*first, partner, f);
         if (maskRuns) {
             WaitForWorkerFlags(&mMaskDone, 1, 3);
             GatherMask();

@@ -36,6 +36,10 @@ int32_t VolumeSequence_cls::CalcMemoryMB() {
     return memoryMB;
 }
 
+int64_t VolumeSequence_cls::RecordBytes(const SnapHeader& record) const {
+    return static_cast<const VolumeSnap_cls&>(record).ChargedBytes();
+}
+
 VolumeSnap_cls* VolumeSequence_cls::GetSnap(int32_t step) {
     const int32_t slot = SlotIndex(step, StepCount());
     if (slot < 0) return nullptr;

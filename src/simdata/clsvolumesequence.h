@@ -18,6 +18,7 @@ public:
 
     // Memory of all voxel buffers in MiB.
     int32_t CalcMemoryMB() override;
+    int64_t RecordBytes(const SnapHeader& record) const override;
     // Steps: the two-axis count when it is set, else the primary count.
     int32_t StepCount() const;
     // The record of a step by the index rule, made on first use; null

@@ -16,6 +16,7 @@
 #include "core/clsconflistcontainer.h"
 #include "core/clsfileloader.h"
 #include "core/clsgzipfilereader.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrecordtext.h"
 #include "platform/clsplatform.h"
@@ -39,11 +40,6 @@ long long SettingInt(const ConfListContainer_cls& format, const char* key, long 
 
 int32_t BigEndian16(const unsigned char* b) {
     return (int32_t(b[0]) << 8) | int32_t(b[1]);
-}
-
-template <class T> std::unique_ptr<T[]> MakeBuffer(int64_t n) {
-    // Zeroed, so that no part of a grid is ever drawn from old memory.
-    return Platform::NewLargeArray<T>(static_cast<size_t>(n), true);
 }
 
 } // namespace
@@ -284,34 +280,54 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
     describedPath = path;
 }
 
-bool VolumeSnap_cls::AllocateBuffers(bool beyondHeld) {
+bool VolumeSnap_cls::AllocateBuffers() {
     const bool sameSize = nx == allocNx && ny == allocNy && nz == allocNz;
     const bool sameDepth = is16 ? (data16 && !data8) : (data8 && !data16);
     // Size or depth changed: the old buffer goes, after any read into it.
     if (!sameSize || !sameDepth) FreeData();
+    waitsForRoom = 0;
     const int64_t n = VoxelCount();
-    if (n > 0 && !data8 && !data16) {
-        // Asked of the account before anything is allocated.
-        const int64_t bytes = StepBytes();
-        if (!mCharge.Add(bytes)) {
-            if (!beyondHeld) return false;
-            mCharge.AddAnyway(bytes);
-        }
-        if (is16)
-            data16 = MakeBuffer<uint16_t>(n);
-        else
-            data8 = MakeBuffer<uint8_t>(n);
-        if (!data8 && !data16) {
-            wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
-                         RecordText::Path(path));
-            mCharge.Reset();
-            nx = ny = nz = 0;
-        }
-    }
+    if (n > 0 && !data8 && !data16 && !MakeBuffer()) return false;
     allocNx = nx;
     allocNy = ny;
     allocNz = nz;
     return true;
+}
+
+bool VolumeSnap_cls::MakeBuffer() {
+    const int64_t n = VoxelCount();
+    // Asked of the account before anything is made, for the step a frame
+    // shows as for a read-ahead: a step that does not fit beside what is
+    // held is not made.
+    const int64_t bytes = StepBytes();
+    MemoryAccount::Charge charge;
+    if (!charge.Add(bytes)) {
+        waitsForRoom = 1;
+        return false;
+    }
+    if (is16)
+        data16 = MakeVoxels<uint16_t>(n, true, std::move(charge));
+    else
+        data8 = MakeVoxels<uint8_t>(n, true, std::move(charge));
+    mChargedBytes = bytes;
+    if (!data8 && !data16) {
+        wxLogWarning("Not enough memory for the %d x %d x %d voxels of %s", nx, ny, nz,
+                     RecordText::Path(path));
+        mChargedBytes = 0;
+        nx = ny = nz = 0;
+    }
+    return true;
+}
+
+bool VolumeSnap_cls::OwnBuffer() {
+    // Frames or builds hold the voxels read before: they keep them, and this
+    // step reads into a buffer of its own.
+    if (data8.use_count() <= 1 && data16.use_count() <= 1) return true;
+    data8.reset();
+    data16.reset();
+    mChargedBytes = 0;
+    loadedPath.clear();
+    return MakeBuffer();
 }
 
 bool VolumeSnap_cls::Pin() {
@@ -337,9 +353,10 @@ void VolumeSnap_cls::FreeData() {
 }
 
 void VolumeSnap_cls::FreeBuffers() {
+    // Frames sharing the voxels keep them, with their charge, until they let go.
     data8.reset();
     data16.reset();
-    mCharge.Reset();
+    mChargedBytes = 0;
     allocNx = allocNy = allocNz = 0;
     // The buffers' content is gone: the next read of any path must run.
     loadedPath.clear();
@@ -376,9 +393,9 @@ void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t n
 bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
     WaitForRead();
     // The buffer is made when the step is read, not when it is described:
-    // describing the steps ahead must not take their memory. A read-ahead
-    // that does not fit beside what is held is not started.
-    if (!AllocateBuffers(mode == 0)) return false;
+    // describing the steps ahead must not take their memory. A step that
+    // does not fit beside what is held is not read (waitsForRoom).
+    if (!AllocateBuffers()) return false;
     // An empty grid (no file, no active value) holds nothing and draws nothing.
     if (VoxelCount() == 0) return false;
     if (is16 && !data16) {
@@ -393,6 +410,7 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
     if (path == kNoneTag || defaultOnly) {
         // The header read has logged why.
         if (loadedPath != path) {
+            if (!OwnBuffer() || VoxelCount() == 0) return false;
             SetDebugInfoText(wxString::Format("DefultData Setted:%d:%d:%d", nx, ny, nz));
             FillDefaultData();
             loadedPath = path;
@@ -401,6 +419,7 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
     }
     if (path.empty() || sliceStepIndex < 0 || !format) return false;
     if (!reader) return false;
+    if (!OwnBuffer() || VoxelCount() == 0) return false;
     if (mode == 0) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
 
     readRequested = 1;

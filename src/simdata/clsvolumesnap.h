@@ -10,7 +10,6 @@
 #include <wx/string.h>
 
 #include "core/clsfilesequencedual.h"
-#include "core/clsmemoryaccount.h"
 #include "simdata/clssnapheader.h"
 #include "simdata/clsvolumeexporter.h"
 
@@ -45,12 +44,11 @@ public:
     bool SetPath(const ConfListContainer_cls& format, bool isImageSequence);
     // Makes the buffer of the step's size and depth (zeroed); an empty grid
     // gets none. A read makes it; describing a step allocates nothing. The
-    // buffer is charged to the memory account first: false (nothing made)
-    // when the charge does not fit, unless `beyondHeld`, which a frame's own
-    // step uses: it is read even when the data held leave no room, and the
-    // idle release makes room again. A step larger than the whole limit never
-    // gets here: it was refused when described.
-    bool AllocateBuffers(bool beyondHeld = true);
+    // buffer is charged to the memory account first: false (nothing made,
+    // waitsForRoom set) when the charge does not fit beside what is held,
+    // for the step a frame shows as for a read-ahead. A step larger than the
+    // whole limit never gets here: it was refused when described.
+    bool AllocateBuffers();
     // Bytes the step's buffer takes once it is read, from its description.
     int64_t StepBytes() const { return VoxelCount() * (is16 ? 2 : 1); }
     // Waits for a started read and for the preparations holding a pin, then
@@ -93,8 +91,10 @@ public:
     int32_t allocNx = 0, allocNy = 0, allocNz = 0;
     // The format row of the described path; null when no reader knows it.
     const ReaderKinds::VolumeReader* reader = nullptr;
-    // Bytes the buffer holds in the memory account.
-    int64_t ChargedBytes() const { return mCharge.Bytes(); }
+    // Bytes the buffer holds in the memory account (shared or not).
+    int64_t ChargedBytes() const { return (data8 || data16) ? mChargedBytes : 0; }
+    // The last read found no room for the buffer beside what is held.
+    unsigned char waitsForRoom = 0;
 
     // The header probes of the format rows: source kind, size and depth.
     void ReadDF3Header();
@@ -111,8 +111,14 @@ private:
     // default size and defaultOnly set) when it cannot be used.
     bool AcceptHeaderSize(int64_t x, int64_t y, int64_t z, const char* what);
     void FreeBuffers();
+    // A charged buffer of the step's size and depth; false when the account
+    // refused it.
+    bool MakeBuffer();
+    // Before the buffer is written: one that frames or builds share is left
+    // to them and a new one made. False when there is no room for it.
+    bool OwnBuffer();
 
     static constexpr int32_t kFreeing = 1 << 30;
     std::atomic<int32_t> mPins{0};
-    MemoryAccount::Charge mCharge;
+    int64_t mChargedBytes = 0;
 };

@@ -1,6 +1,7 @@
 #pragma once
 // What both test programs install before running: a wx assertion fails the
-// running test, and a test that leaves the working folder elsewhere fails.
+// running test, a test that leaves the working folder elsewhere fails, and
+// every test starts without memory kept for reuse by the tests before it.
 #include <atomic>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <unistd.h>
+
+#include "core/clsmemoryaccount.h"
 
 namespace testutil {
 
@@ -67,10 +70,19 @@ private:
     std::string mBefore;
 };
 
+// Arrays and scratch kept for reuse are charged to the memory account and
+// given back when a charge needs their room: kept by one test, they would
+// change what the next one finds held and how much room a limit leaves it.
+class KeptMemoryReset : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override { MemoryAccount::GiveBackKept(); }
+};
+
 // Call after InitGoogleTest.
 inline void InstallTestHarness() {
     wxSetAssertHandler(FailOnWxAssert);
     ::testing::UnitTest::GetInstance()->listeners().Append(new WorkingFolderCheck);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new KeptMemoryReset);
 }
 
 // The exit status: a failed test or an assertion outside any test fails the run.

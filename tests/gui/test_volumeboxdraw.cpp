@@ -24,6 +24,7 @@
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
+#include "core/clsmemoryaccount.h"
 #include "fileio/clsprojectreader.h"
 #include "glsl/clsshaderitem.h"
 #include "glsl/clsshaderlibrary.h"
@@ -340,6 +341,46 @@ TEST_F(VolumeBoxDrawTest, NextStepOfASequenceShowsItsOwnVoxels) {
             EXPECT_LT(Sum(centre), 30);
     }
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// The driver keeps a volume's texture beside its voxels: the texture is
+// charged like them ("Original" also its coloured one), and one without
+// room beside what is held is not made, the volume not drawn, and told once;
+// with room it is drawn.
+TEST_F(VolumeBoxDrawTest, TexturesAreChargedAndOneWithoutRoomIsNotDrawnAndToldOnce) {
+    constexpr int64_t kVoxels = int64_t(kGrid) * kGrid * kGrid;
+    const struct {
+        const char* what;
+        const char* shader;
+        int64_t held; // the step, its texture and what the shader adds
+    } cases[] = {{"Volume Basic", "1", 2 * kVoxels}, {"Original", "0", 6 * kVoxels}};
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        const int64_t before = MemoryAccount::HeldBytes();
+        AddBlob(c.shader);
+        EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, c.held);
+
+        // Room for the step, not for its texture.
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        ASSERT_EQ(MemoryAccount::HeldBytes(), before);
+        MemoryAccount::SetLimitForTesting(before + kVoxels + kVoxels / 2);
+        MemoryAccount::ResetPeak();
+        AddBlob(c.shader);
+        testutil::LogCapture log;
+        EXPECT_EQ(Sum(At(Render(), 0.05, 0.05)), 0);
+        EXPECT_EQ(Sum(At(Render(), 0.05, 0.05)), 0);
+        EXPECT_EQ(log.Count("texture"), 1);
+        EXPECT_EQ(log.Count("\"V\": its"), 1);
+        EXPECT_LE(MemoryAccount::PeakBytes(), before + kVoxels + kVoxels / 2);
+        MemoryAccount::SetLimitForTesting(-1);
+        EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+        EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    }
 }
 
 TEST_F(VolumeBoxDrawTest, GridOverTheTextureLimitIsToldOnceAndNotDrawn) {

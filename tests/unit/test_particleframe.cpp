@@ -21,6 +21,7 @@
 #include "common/mappingflags.h"
 #include "common/usermessages.h"
 #include "core/clsconfitem.h"
+#include "core/clsmemoryaccount.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsparamgroup.h"
 #include "sceneobj/object/clscolorcurve.h"
@@ -1323,4 +1324,58 @@ TEST_F(ParticleFrameTest, FreshArraysGiveBackKeptOnesOnlyBeyondTheRoom) {
     }
     ParticleArrayPool::SetIdleLimit(0);
     ParticleArrayPool::SetIdleLimit(limit);
+}
+
+// Every block the pool makes is charged to the memory account from before it
+// is made until it is deleted, handed out or kept; kept blocks go back to the
+// system before any charge of the program would be refused, and a block the
+// account has no room for is not made. A frame's arrays are charged the same
+// way, and a frame that does not fit is left empty and tells what it needed.
+TEST_F(ParticleFrameTest, PoolBlocksAreChargedAndKeptOnesGoBackBeforeARefusal) {
+    constexpr int64_t kMB = int64_t(1) << 20;
+    const int64_t idleLimit = ParticleArrayPool::IdleLimit();
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    ParticleArrayPool::SetIdleLimit(0);
+    ParticleArrayPool::SetIdleLimit(64 * kMB);
+    const int64_t before = MemoryAccount::HeldBytes();
+    auto block = ParticleArrayPool::Take<float>(kMB); // 4 MB
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+    EXPECT_EQ(ParticleArrayPool::BlockBytes(block.get()), 4 * kMB);
+    ParticleArrayPool::Give(block);
+    EXPECT_EQ(ParticleArrayPool::IdleBytes(), 4 * kMB);
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB) << "a kept block stays charged";
+
+    // Room for 6 MB: another charge of 4 MB takes the kept block's room.
+    MemoryAccount::SetLimitForTesting(before + 6 * kMB);
+    {
+        MemoryAccount::Charge other;
+        EXPECT_TRUE(other.Add(4 * kMB));
+        EXPECT_EQ(ParticleArrayPool::IdleBytes(), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+        // No room for a block beside it: none is made, nothing is held.
+        EXPECT_EQ(ParticleArrayPool::Take<float>(kMB), nullptr);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+        // A frame's arrays the same way.
+        ParticleForRender_cls frame;
+        const bool none[3] = {false, false, false};
+        frame.AllocFrameArrays(200000, false, false, none);
+        EXPECT_EQ(frame.mNum, 0);
+        EXPECT_GT(frame.RefusedBytes(), 2 * kMB);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, 4 * kMB);
+    }
+    MemoryAccount::SetLimitForTesting(-1);
+    {
+        ParticleForRender_cls frame;
+        const bool none[3] = {false, false, false};
+        frame.AllocFrameArrays(200000, false, false, none);
+        EXPECT_EQ(frame.mNum, 200000);
+        EXPECT_EQ(frame.RefusedBytes(), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, frame.HeldBytes() + ParticleArrayPool::IdleBytes());
+    }
+    ParticleArrayPool::SetIdleLimit(0);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before) << "everything goes back with the blocks";
+    ParticleArrayPool::SetIdleLimit(idleLimit);
 }

@@ -19,6 +19,7 @@
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "core/clsfsbase.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "modifier/clsparticletweak.h"
@@ -476,6 +477,8 @@ TEST_F(ParticleObjectTest, PlayingTheSeriesReadsEachStepOncePrefetchesAndRelease
 // the first step needs two steps at once and the worker that prepares the
 // next frame runs as in playback. After each draw the data lie within the
 // limit and one step; after each idle step one more step fits under the limit.
+// The account, which holds the frames besides the steps, reaches the limit
+// and never passes it.
 TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
     constexpr int kSeriesSteps = 12;
     constexpr int kLimitMB = 20;
@@ -484,7 +487,8 @@ TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
     ParticleSequence_cls& seq = p->GetSequence();
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     gTimeCtrl->mPlayDirection = 1;
-    int peakMB = 0;
+    MemoryAccount::ResetPeak();
+    int64_t mostHeld = 0;
     for (int cycle = 0; cycle < 2 * kSeriesSteps + 3; ++cycle) {
         SetFrame(cycle % kSeriesSteps);
         DrawOnce(*p);
@@ -492,14 +496,16 @@ TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
         p->WaitForPrepareNext();
         const int dataMB = seq.CalcMemoryMB();
         ASSERT_EQ(seq.stepMB, 2);
-        peakMB = std::max(peakMB, dataMB);
+        mostHeld = std::max(mostHeld, MemoryAccount::HeldBytes());
         EXPECT_LE(dataMB, kLimitMB + seq.stepMB) << "after the draw of cycle " << cycle;
         int idleMB = 0;
         root.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), idleMB);
         EXPECT_EQ(idleMB, seq.CalcMemoryMB()) << cycle;
         EXPECT_LE(idleMB + seq.stepMB, kLimitMB) << "after the idle step of cycle " << cycle;
     }
-    EXPECT_GT(peakMB, kLimitMB - 2) << "the limit was reached";
+    constexpr int64_t kMB = 1048576;
+    EXPECT_GT(mostHeld, (kLimitMB - 2 * 2) * kMB) << "the limit was reached";
+    EXPECT_LE(MemoryAccount::PeakBytes(), kLimitMB * kMB) << "the account never passed the limit";
 }
 
 // Arrays of the steps that playback releases under the memory limit are kept

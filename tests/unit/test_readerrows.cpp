@@ -30,6 +30,7 @@
 #include "core/clsfileloader.h"
 #include "core/clsmemoryaccount.h"
 #include "param/clstimectrl.h"
+#include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticlesequence.h"
 #include "simdata/clsparticlesnap.h"
@@ -213,9 +214,12 @@ TEST(ReaderRows, EveryParticleAndStreamlineRowReadsItsTinyFixtureBack) {
         EXPECT_EQ(snap->ChargedBytes(), 5 * 12);
         EXPECT_EQ(MemoryAccount::HeldBytes() - heldBefore, 5 * 12);
         snap->FreeData();
-        EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
+        // Arrays the pool keeps for the next step stay charged until it lets go.
+        EXPECT_EQ(MemoryAccount::HeldBytes() - ParticleArrayPool::IdleBytes(), heldBefore);
     }
     EXPECT_EQ(ReaderKinds::FindParticleReader(2), nullptr);
+    MemoryAccount::GiveBackKept();
+    ASSERT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 
     const std::string lines = dir.Path("s.txt");
     ASSERT_TRUE(testutil::WriteFile(lines, "1 2 3 0.5 0\n4 5 6 1 0\n7 8 9 1.5 0\n"));
@@ -503,6 +507,9 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
         EXPECT_EQ(s->data8[0], 255);
         EXPECT_EQ(s->ChargedBytes(), 64 * 64 * 64) << "only the default grid was charged";
         EXPECT_EQ(log.Count("Read Start"), 0);
+        // Five default grids do not fit under 1 MB together: the next case's
+        // needs the room.
+        s->FreeData();
         steps.push_back(std::move(s));
     }
     EXPECT_EQ(log.Count("MemoryLimitMB="), static_cast<int>(std::size(cases)));
@@ -541,9 +548,9 @@ class ReadAheadLimit : public testutil::GlobalsFixture {};
 
 // Read-ahead of volume, particle and streamline sequences at once stays
 // within the account's limit: each stops at the first step that does not
-// fit beside what all of them hold. A frame's own step is read beyond it
-// (the idle release makes room again), so the memory held is at most the
-// limit and the shown step.
+// fit beside what all of them hold. A frame's own step is held to the same
+// limit: with the account full it is not read and nothing is made for it;
+// once a step read ahead goes, it is read within the limit.
 TEST_F(ReadAheadLimit, ReadAheadOfSeveralSequencesStaysWithinTheLimitBesideTheShownStep) {
     testutil::TempDir dir;
     constexpr int kSteps = 8;
@@ -613,19 +620,27 @@ TEST_F(ReadAheadLimit, ReadAheadOfSeveralSequencesStaysWithinTheLimitBesideTheSh
     EXPECT_GT(most, room - kVolumeStep - kParticleStep - kStreamStep)
         << "read-ahead stopped short of the limit";
 
-    // The frame shows the last volume step, which the read-ahead left: it is
-    // read although the account is full, and only it passes the limit.
+    // The frame shows the last volume step, which the read-ahead left.
     VolumeSnap_cls* last = volumes.GetSnap(kSteps - 1);
     ASSERT_EQ(last->data8, nullptr);
     volumes.AssignStepPath(*last, kSteps - 1, false);
     last->SetPath(volumeFormat, false);
     auto copy = volumeFormat.MakeCopy();
+    const int64_t full = MemoryAccount::HeldBytes();
+    EXPECT_FALSE(last->ReadData(copy, 0));
+    EXPECT_EQ(last->waitsForRoom, 1);
+    EXPECT_EQ(last->data8, nullptr);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), full);
+    constexpr int64_t kShownAt = 7;
+    last->shownAt = kShownAt;
+    volumes.ReleaseUnshown(kShownAt, true, kVolumeStep);
     ASSERT_TRUE(last->ReadData(copy, 0));
     EXPECT_EQ(last->data8[5], (5 + kSteps - 1) % 250);
-    EXPECT_LE(MemoryAccount::HeldBytes() - heldBefore, room + kVolumeStep);
+    EXPECT_LE(MemoryAccount::HeldBytes() - heldBefore, room);
 
     volumes.ReleaseAll();
     particles.ReleaseAll();
     streams.ReleaseAll();
+    MemoryAccount::GiveBackKept();
     EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 }

@@ -25,6 +25,7 @@
 #include "common/usermessages.h"
 #include "common/volumefiles.h"
 #include "core/clsconftextformat.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsundohistory.h"
 #include "core/clsusermessage.h"
 #include "fileio/clsprojectreader.h"
@@ -619,6 +620,158 @@ TEST_F(VolumeBoxTest, ReadAheadStaysWithinTheMemoryLimitAndTheShownStep) {
     EXPECT_LE(most, limitMB + stepMB) << "read ahead beyond the limit";
     seq->ReleaseAll();
     gPreference->mMemoryLimitMB.SetValue("1024");
+}
+
+// The memory limit for a test, in bytes beyond what is held when it starts;
+// the preference's limit again afterwards.
+struct AccountLimit {
+    explicit AccountLimit(int64_t room) : base(MemoryAccount::HeldBytes()) { Set(room); }
+    ~AccountLimit() { MemoryAccount::SetLimitForTesting(-1); }
+    void Set(int64_t room) const {
+        MemoryAccount::SetLimitForTesting(base + room);
+        MemoryAccount::ResetPeak();
+    }
+    const int64_t base;
+};
+
+// One draw of the scene as the 3-D view makes it: the objects prepared in
+// the given order, each once.
+void DrawScene(const std::vector<VolumeBox_cls*>& order) {
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    root.ClearDrawnFlags();
+    root.ResetDrawFlags();
+    root.FlagLinkedTargets();
+    for (VolumeBox_cls* v : order) {
+        if (v->mVisible.GetInt() == 0) continue;
+        v->PrepareDraw(0, 0, true);
+        v->mDrawn = 1;
+    }
+    for (VolumeBox_cls* v : order)
+        v->WaitForPrepareNext();
+}
+
+bool Shows(VolumeBox_cls& v) {
+    return v.GetCurrentRecord().HasVoxels();
+}
+
+// Eight volumes of one step each under a limit that holds four: the first
+// four the scene draws are shown, each of the others is refused with one
+// record that names it, its size, the limit and how to raise it, and the
+// account never passes the limit. Drawn again in any order nothing changes
+// and nothing more is told; room made by deleting or hiding a shown volume,
+// or by raising the limit, goes to the refused ones in draw order.
+TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOtherOnce) {
+    constexpr int kSide = 64;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    std::vector<VolumeBox_cls*> volumes;
+    for (int k = 0; k < 8; ++k) {
+        const std::string path = dir.Path("box" + std::to_string(k) + ".df3");
+        ASSERT_TRUE(testutil::WriteFile(
+            path, testutil::Df3Bytes(kSide, kSide, kSide, 1, [k](int64_t) { return 10 * k + 5; })));
+        VolumeBox_cls* v = AddVolume(wxString::Format("V%d", k));
+        v->mPath.SetValue(path);
+        v->mDataSequence.SetValue("0");
+        volumes.push_back(v);
+    }
+    AccountLimit limit(4 * kStep + kStep / 2);
+    testutil::LogCapture log;
+    auto shown = [&] {
+        std::string s;
+        for (VolumeBox_cls* v : volumes)
+            s += v && Shows(*v) ? '1' : '0';
+        return s;
+    };
+    DrawScene(volumes);
+    EXPECT_EQ(shown(), "11110000");
+    for (int k = 4; k < 8; ++k)
+        EXPECT_EQ(log.Count(wxString::Format("\"V%d\": step 0", k).utf8_string()), 1) << k;
+    EXPECT_EQ(log.Count("memory limit of"), 4);
+    EXPECT_EQ(log.Count("\"Memory Limit(MB)\" on the Performance page"), 4);
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kStep + kStep / 2);
+
+    // The same scene again, also drawn the other way round: nothing changes,
+    // nothing is read and nothing more is told.
+    const size_t records = log.messages.size();
+    DrawScene(volumes);
+    std::vector<VolumeBox_cls*> reversed(volumes.rbegin(), volumes.rend());
+    DrawScene(reversed);
+    DrawScene(reversed);
+    EXPECT_EQ(shown(), "11110000");
+    EXPECT_EQ(log.messages.size(), records);
+
+    // Room from a deleted volume goes to the first refused one drawn.
+    gSceneObjCtrl->DeleteByName("V1", wxString());
+    volumes[1] = nullptr;
+    std::vector<VolumeBox_cls*> left;
+    for (VolumeBox_cls* v : volumes)
+        if (v) left.push_back(v);
+    DrawScene(left);
+    EXPECT_EQ(shown(), "10111000");
+    // A hidden volume's step is no longer shown: the next refused one takes it.
+    volumes[2]->mVisible.SetValue("0");
+    DrawScene(left);
+    DrawScene(left);
+    EXPECT_EQ(shown(), "10011100");
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kStep + kStep / 2);
+    // A limit raised for all of them: the idle step asks the view to draw
+    // again, and all that are visible are shown.
+    int dataMB = 0;
+    gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
+    controller->ProcessRequests();
+    limit.Set(8 * kStep);
+    gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
+    EXPECT_NE(std::find(controller->mRequestQueue.begin(), controller->mRequestQueue.end(), "VIEW3D"),
+              controller->mRequestQueue.end());
+    DrawScene(left);
+    EXPECT_EQ(shown(), "10011111");
+    EXPECT_EQ(log.Count("memory limit of"), 4) << "each refused volume was told once";
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 8 * kStep);
+}
+
+// Three series played under a limit that holds their three shown steps and
+// half of another: every frame shows every series at its own step, read-ahead
+// taking only what is left, and the account never passes the limit.
+TEST_F(VolumeBoxTest, ThreeSeriesPlayedUnderASmallLimitShowEveryStepWithinIt) {
+    constexpr int kSide = 32;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    std::vector<VolumeBox_cls*> volumes;
+    for (int k = 0; k < 3; ++k) {
+        const std::string stem = "s" + std::to_string(k) + "_";
+        for (int s = 0; s < kSteps; ++s) {
+            char name[64];
+            std::snprintf(name, sizeof name, "%s%04d.df3", stem.c_str(), s);
+            ASSERT_TRUE(
+                testutil::WriteFile(dir.Path(name), testutil::Df3Bytes(kSide, kSide, kSide, 1,
+                                                                       [s](int64_t) { return 10 * s + 5; })));
+        }
+        VolumeBox_cls* v = AddVolume(wxString::Format("S%d", k));
+        v->mPath.SetValue(dir.Path(stem + "0000.df3"));
+        volumes.push_back(v);
+    }
+    gTimeCtrl->mFrameMax.SetInt(kSteps);
+    gPreference->mPrefetchLength.SetValue("10");
+    testutil::ReadFinishedReceiver receiver;
+    AccountLimit limit(3 * kStep + kStep / 2);
+    ParentObj_cls& root = gSceneObjCtrl->mRoot;
+    gTimeCtrl->mPlayDirection = 1;
+    for (int cycle = 0; cycle < 2 * kSteps + 3; ++cycle) {
+        const int frame = cycle % kSteps;
+        SetFrame(frame);
+        DrawScene(volumes);
+        for (VolumeBox_cls* v : volumes) {
+            EXPECT_EQ(ShownStep(*v), frame) << v->GetName() << ", cycle " << cycle;
+        }
+        // The idle steps: release, read ahead, and the reads it started.
+        for (int idle = 0; idle < 3; ++idle) {
+            int dataMB = 0;
+            if (!root.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB)) root.PrefetchData();
+            for (VolumeBox_cls* v : volumes)
+                for (const auto& snap : v->GetSequence().snaps)
+                    if (snap) snap->WaitForRead();
+        }
+        EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 3 * kStep + kStep / 2) << "cycle " << cycle;
+    }
+    gTimeCtrl->mPlayDirection = 0;
 }
 
 TEST_F(VolumeBoxTest, ObjectAndFormatRoundTripThroughTheProjectAlsoAfterRename) {

@@ -15,6 +15,7 @@
 
 #include "app/clspreference.h"
 #include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 #include "common/globalsfixture.h"
 #include "common/gzipmembers.h"
 #include "common/logcapture.h"
@@ -26,6 +27,8 @@
 #include "core/clsprogramstate.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsvolumeformat.h"
+#include "simdata/clsobjectstatecopy.h"
+#include "simdata/clsvolumeforrender.h"
 #include "simdata/clsvolumesequence.h"
 #include "simdata/clsvolumesnap.h"
 #include "simdata/readthread/clsthreaddf3read.h"
@@ -183,6 +186,47 @@ TEST(VolumeDF3, DescribingAStepAllocatesNothingUntilItIsRead) {
             EXPECT_EQ(s.allocNx, c.side);
         }
     }
+}
+
+// Frames and surface builds share a step's voxels instead of copying them:
+// a step read again from another file of the same size reads into voxels of
+// its own, and the frame keeps what it showed (with its charge) until it lets
+// go.
+TEST(VolumeDF3, AStepReadAgainLeavesTheVoxelsAFrameSharesAsTheyWere) {
+    testutil::TempDir dir;
+    constexpr int kSide = 16;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("first.df3"),
+                                    Df3Bytes(kSide, kSide, kSide, 1, [](int64_t) { return 11; })));
+    ASSERT_TRUE(testutil::WriteFile(dir.Path("second.df3"),
+                                    Df3Bytes(kSide, kSide, kSide, 1, [](int64_t) { return 22; })));
+    VolumeFormat_cls format(nullptr, "V");
+    const int64_t before = MemoryAccount::HeldBytes();
+    VolumeSnap_cls s(nullptr, 0);
+    auto read = [&](const char* name) {
+        s.SetFileName(dir.Path(name));
+        ASSERT_TRUE(s.SetPath(format, false));
+        auto copy = format.MakeCopy();
+        ASSERT_TRUE(s.ReadData(copy, 0));
+    };
+    read("first.df3");
+    VolumeForRender_cls frame;
+    frame.Prepare(&s, nullptr, 0, 0.0, nullptr, false, 0.0);
+    ASSERT_TRUE(frame.SharesStep());
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, kStep);
+    read("second.df3");
+    EXPECT_EQ(s.data8[7], 22);
+    EXPECT_EQ(frame.data8[7], 11) << "the shared voxels were not written";
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, 2 * kStep);
+    frame.FreeArrays();
+    EXPECT_EQ(MemoryAccount::HeldBytes() - before, kStep);
+    // Not shared: read again into the same buffer.
+    const uint8_t* buffer = s.data8.get();
+    read("first.df3");
+    EXPECT_EQ(s.data8.get(), buffer);
+    EXPECT_EQ(s.data8[7], 11);
+    s.FreeData();
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
 TEST(VolumeDF3, FloatSamplesAreClamped) {
@@ -885,6 +929,60 @@ TEST_F(VolumeSequenceTest, ReleaseRescanAndPrefetchWhileReadsAndAPreparationRun)
     }
     seq.ReleaseAll();
     EXPECT_EQ(seq.readsInFlight.load(), 0);
+}
+
+// Read-ahead goes in frame order and stops at the first step that does not
+// fit beside what is held: small steps behind a large one never take the
+// room the large one needs when its frame comes. With room for it, every
+// step is read ahead in order.
+TEST_F(VolumeSequenceTest, ReadAheadStopsAtALargeStepBeforeSmallOnes) {
+    testutil::TempDir dir;
+    const int sides[6] = {8, 64, 8, 8, 8, 8};
+    for (int t = 0; t < 6; ++t)
+        ASSERT_TRUE(
+            testutil::WriteFile(dir.Path(wxString::Format("r_%04d.df3", t).utf8_string()),
+                                Df3Bytes(sides[t], sides[t], sides[t], 1, [t](int64_t) { return t + 1; })));
+    gTimeCtrl->mFrameMax.SetValue("6");
+    gTimeCtrl->mFrameCurrent.SetValue("0");
+    gPreference->mPrefetchLength.SetValue("6");
+    VolumeFormat_cls format(nullptr, "V");
+    VolumeSequence_cls seq;
+    seq.FileSequence_cls::SetFileName(dir.Path("r_0000.df3"), 0);
+    seq.Rescan(true);
+    seq.isSequence = true;
+    ASSERT_EQ(seq.StepCount(), 6);
+    testutil::ReadFinishedReceiver receiver;
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    constexpr int64_t kLarge = 64 * 64 * 64;
+    // The large step fits the limit, but not beside what another object
+    // holds; all the small steps do.
+    MemoryAccount::SetLimitForTesting(MemoryAccount::HeldBytes() + kLarge + 5 * 8 * 8 * 8);
+    MemoryAccount::Charge other;
+    ASSERT_TRUE(other.Add(kLarge / 2));
+    auto readAhead = [&] {
+        for (int round = 0; round < 8; ++round) {
+            auto copy = format.MakeCopy();
+            seq.Prefetch(copy, nullptr, false);
+            for (const auto& r : seq.snaps)
+                if (r) r->WaitForRead();
+        }
+    };
+    auto loaded = [&] {
+        std::string s;
+        for (int t = 0; t < 6; ++t) {
+            const auto* r = static_cast<const VolumeSnap_cls*>(seq.PeekSnap(t));
+            s += r && r->IsLoaded() && r->HasVoxels() && r->data8[0] == t + 1 ? '1' : '0';
+        }
+        return s;
+    };
+    readAhead();
+    EXPECT_EQ(loaded(), "100000") << "nothing is read ahead past the step that does not fit";
+    other.Reset();
+    readAhead();
+    EXPECT_EQ(loaded(), "111111");
+    seq.ReleaseAll();
 }
 
 } // namespace

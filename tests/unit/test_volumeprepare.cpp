@@ -9,6 +9,7 @@
 
 #include "common/logcapture.h"
 #include "common/mappingflags.h"
+#include "core/clsmemoryaccount.h"
 #include "misc/clsprogramkinds.h"
 #include "param/clsattributesnapshot.h"
 #include "simdata/clsobjectstatecopy.h"
@@ -238,6 +239,60 @@ TEST(VolumePrepare, EmptyStepGivesAnEmptyResult) {
     r.Prepare(nullptr, nullptr, 2, 0.0, Downsizers({{"1", "2", "2", "2"}}), false, 0.0);
     EXPECT_FALSE(r.HasVoxels());
     EXPECT_EQ(r.GetChangeCounter(), 3);
+}
+
+// A frame that nothing changes shows the step's own voxels, charged once
+// with the step; a downsized, blended or masked frame has voxels of its own,
+// charged before they are made and given back with the frame; a frame whose
+// voxels do not fit beside what is held is left empty and tells what it
+// needed, and is made when asked again once there is room.
+TEST(VolumePrepare, FramesShareUnchangedVoxelsAndChargeTheirOwn) {
+    constexpr int kSide = 32;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    auto a = MakeStep(kSide, kSide, kSide, false, "a", Code);
+    auto b = MakeStep(kSide, kSide, kSide, false, "b", [](int, int, int) { return 200; });
+    const struct {
+        const char* what;
+        std::vector<std::array<const char*, 4>> downsizers;
+        bool blend;
+        bool shares;
+        int64_t own; // bytes of voxels of its own
+        int at1;     // the voxel (1, 0, 0) shown
+    } cases[] = {
+        {"nothing changes them", {}, false, true, 0, Code(1, 0, 0)},
+        {"a downsizer switched off", {{"0", "2", "2", "2"}}, false, true, 0, Code(1, 0, 0)},
+        {"halved on every axis", {{"1", "2", "2", "2"}}, false, false, kStep / 8, Code(2, 0, 0)},
+        {"blended with the next step", {}, true, false, kStep, static_cast<int>(Code(1, 0, 0) * 0.75 + 50)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int64_t before = MemoryAccount::HeldBytes();
+        VolumeForRender_cls r;
+        r.Prepare(a.get(), c.blend ? b.get() : nullptr, 0, c.blend ? 0.25 : 0.0, Downsizers(c.downsizers),
+                  false, 0.0);
+        ASSERT_TRUE(r.HasVoxels());
+        EXPECT_EQ(r.SharesStep(), c.shares);
+        EXPECT_EQ(r.data8.get() == a->data8.get(), c.shares);
+        EXPECT_EQ(MemoryAccount::HeldBytes() - before, c.own);
+        EXPECT_EQ(r.HeldBytes(), c.own);
+        EXPECT_EQ(At(r, 1, 0, 0), c.at1);
+        r.FreeArrays();
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+    }
+    // No room for a frame of its own: empty, and made once there is room.
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    MemoryAccount::SetLimitForTesting(MemoryAccount::HeldBytes() + kStep / 16);
+    VolumeForRender_cls r;
+    r.Prepare(a.get(), nullptr, 0, 0.0, Downsizers({{"1", "2", "1", "1"}}), false, 0.0);
+    EXPECT_FALSE(r.HasVoxels());
+    EXPECT_EQ(r.RefusedBytes(), kStep / 2);
+    MemoryAccount::SetLimitForTesting(-1);
+    r.Prepare(a.get(), nullptr, 0, 0.0, Downsizers({{"1", "2", "1", "1"}}), false, 0.0);
+    EXPECT_TRUE(r.HasVoxels());
+    EXPECT_EQ(r.RefusedBytes(), 0);
+    EXPECT_EQ(At(r, 1, 0, 0), Code(2, 0, 0));
 }
 
 // A step's buffer and the prepared copy are fresh memory of up to gigabytes:

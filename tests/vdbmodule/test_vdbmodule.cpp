@@ -105,8 +105,10 @@ TEST(VdbModule, AGridAtTheLowestCoordinatesReads) {
 
 // A VDB step whose voxels alone pass the memory limit is refused before any
 // value is read: a configured box is refused without opening the file, an
-// automatic one once the module has given the grid's bounds. The step shows
-// the small default grid, with one record naming the limit.
+// automatic one once the module has given the grid's bounds, with one record
+// naming the limit. The default grid shown in a refused step's place is held
+// to the limit as well: under this one it does not fit either, so nothing is
+// made.
 TEST(VdbModule, AStepOverTheLimitIsRefusedBeforeItsValuesAreRead) {
     namespace p = testutil::vdbpattern;
     testutil::TempDir dir;
@@ -131,8 +133,8 @@ TEST(VdbModule, AStepOverTheLimitIsRefusedBeforeItsValuesAreRead) {
         EXPECT_EQ(snap.nx, 64);
         auto copy = format.MakeCopy();
         EXPECT_FALSE(snap.ReadData(copy, 0));
-        ASSERT_NE(snap.data8, nullptr);
-        EXPECT_EQ(snap.data8[0], 255) << "the default grid";
+        EXPECT_EQ(snap.data8, nullptr);
+        EXPECT_EQ(snap.waitsForRoom, 1);
         EXPECT_EQ(log.Count("Read Start"), 0);
     }
 }

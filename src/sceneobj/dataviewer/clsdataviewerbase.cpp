@@ -3,6 +3,9 @@
 #include <memory>
 #include <utility>
 
+#include <wx/log.h>
+
+#include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
 #include "mygl/clsglextention.h"
@@ -47,6 +50,34 @@ SequenceTime DataViewerBase_cls::StepAtTime(double t, int stepCount) const {
     }
     if (at.fraction < 1e-8) at.fraction = 0.0;
     return at;
+}
+
+int64_t DataViewerBase_cls::ShownTimeKey() {
+    return REQUIRE_GLOBAL(gTimeCtrl).GetCurrentSubFrameIndex();
+}
+
+bool DataViewerBase_cls::InView() const {
+    const int64_t pass = ParentObj_cls::ScenePass();
+    if (mShownPass == pass) return true;
+    return mShownPass == pass - 1 && IsSettingOn(*this, "Visible=");
+}
+
+bool DataViewerBase_cls::MakeRoomToShow(int64_t bytes) {
+    if (MemoryAccount::MakeRoom(bytes)) return true;
+    // Another object's frame may show data of its own this draw: only what
+    // no frame shows now is given back, and only when it is enough.
+    ParentObj_cls* root = IndexRoot();
+    if (!root || bytes > MemoryAccount::RoomBytes() + root->UnshownDataBytes()) return false;
+    return root->ReleaseUnshownData(bytes);
+}
+
+void DataViewerBase_cls::TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes) {
+    if (mNoRoomTold & kind) return;
+    mNoRoomTold |= kind;
+    wxLogWarning(
+        "%s; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance page "
+        "of the Preference window, or hide or delete other data objects",
+        MemoryAccount::RefusalText(wxString::Format("\"%s\": %s", GetName(), what), bytes));
 }
 
 bool DataViewerBase_cls::AddColorCurve(const wxString& name) {

@@ -45,11 +45,38 @@ public:
     // remap over a sequence of stepCount steps.
     SequenceTime StepAtTime(double t, int stepCount) const;
 
+    // ---- room for what a frame shows ----
+    // The scene's time as the steps a frame shows are stamped with it.
+    static int64_t ShownTimeKey();
+    // A frame of the object is prepared in this scene draw: its stamped
+    // steps count as shown while it stays in view.
+    void NoteShown() { mShownPass = ParentObj_cls::ScenePass(); }
+    // Prepared in this scene draw, or in the last one while it is visible
+    // (the scene has not reached it yet in this draw). Out of view, nothing
+    // it holds is shown.
+    bool InView() const;
+    // Room for bytes a frame of the object shows: when they do not fit
+    // beside what is held, data that no frame shows now (read ahead, steps of
+    // another time, objects out of view) is given back for them, but only
+    // when that makes them fit. True when they fit.
+    bool MakeRoomToShow(int64_t bytes);
+    // What the object's frame does not get for want of room: one record for
+    // each kind of refusal (a step, a prepared frame, a texture) until that
+    // kind fits again, naming the object, the size, the limit and how to
+    // raise it.
+    enum NoRoomKind { NoRoom_Step = 1, NoRoom_Frame = 2, NoRoom_Texture = 4 };
+    void TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes);
+    void RoomFound(NoRoomKind kind) { mNoRoomTold &= ~static_cast<int>(kind); }
+
     // The value of "Path=" last given to the sequence; empty at first.
     wxString mAppliedPath;
     ConfItem mPath{ConfItemKind_Text};
     ConfItem mSeqOffset{ConfItemKind_Int};
     ConfItem mDataSequence{ConfItemKind_Bool};
+
+private:
+    int64_t mShownPass = -1;
+    int mNoRoomTold = 0;
 };
 
 // The unit box around a data object in the guide colour (green, or the

@@ -80,17 +80,34 @@ void DrawParticle::DeleteBuffers() {
     for (GLuint* b : {&mVBOPos, &mVBOColorS, &mVBOColorT, &mVBOAlpha, &mVBOSize, &mVBOFlag, &mVBOTwist,
                       &mVBOElement[0], &mVBOElement[1], &mVBOSphereInstance})
         DeleteBuffer(*b);
+    mBufferCharge.Reset();
 }
 
 void DrawParticle::SetVBOBuffer(const ParticleForRender_cls& set, bool twoPass) {
     GLCheckError_cls::CheckGLError("DrawParticle::SetVBOBuffer");
     const bool dataChanged = &set != mpLastSet || set.mDataVersion != mLastDataRevision;
     const bool colorChanged = dataChanged || set.mSortVersion != mLastColorRevision;
+    const size_t n = set.mNum > 0 ? static_cast<size_t>(set.mNum) : 0;
+    const size_t fb = sizeof(float);
+    if (dataChanged) {
+        // The driver keeps the buffers beside the frame, and the flag and
+        // element lists are made for them: all are charged like the frame.
+        // Buffers that do not fit are not made (nothing is drawn) and are
+        // tried again with the next call.
+        const int64_t bytes = static_cast<int64_t>(n) * kBytesPerParticle;
+        mRefusedBytes = 0;
+        mBufferCharge.Reset();
+        if (!mBufferCharge.Add(bytes)) {
+            DeleteBuffers();
+            mNumElement[0] = mNumElement[1] = 0;
+            mRefusedBytes = bytes;
+            mpLastSet = nullptr;
+            return;
+        }
+    }
     mpLastSet = &set;
     mLastDataRevision = set.mDataVersion;
     mLastColorRevision = set.mSortVersion;
-    const size_t n = set.mNum > 0 ? static_cast<size_t>(set.mNum) : 0;
-    const size_t fb = sizeof(float);
     if (dataChanged) ReplaceBuffer(mVBOPos, GL_ARRAY_BUFFER, set.mpXYZ.get(), 3 * n * fb, GL_STATIC_DRAW);
     if (colorChanged) {
         ReplaceBuffer(mVBOColorS, GL_ARRAY_BUFFER, set.mpCurveU.get(), n * fb, GL_STATIC_DRAW);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/clsmemoryaccount.h"
 #include "mygl/clsglextention.h"
 
 class Matrix44f_cls;
@@ -31,8 +32,14 @@ public:
 
     // Uploads what changed since the last call (all of it for a new frame
     // object or data revision, colour coordinates and element lists for a
-    // colour revision) and rebuilds the element lists.
+    // colour revision) and rebuilds the element lists. Buffers that do not
+    // fit beside what is held are not made (RefusedBytes tells what they
+    // needed; nothing is drawn until a later call finds room).
     void SetVBOBuffer(const ParticleForRender_cls& set, bool twoPass);
+    int64_t RefusedBytes() const { return mRefusedBytes; }
+    // Bytes of the buffers of one particle: seven vertex arrays, two element
+    // lists, and the flag and element lists they are made from.
+    static constexpr int64_t kBytesPerParticle = 12 + 6 * 4 + 2 * 4 + 2 * 4;
     void DrawPoints(const ParticleForRender_cls& set, int lightNumber, int ensembleSample, int dissolveMode);
     void DrawBillboards(const ParticleForRender_cls& set, int lightNumber, int ensembleSample,
                         int dissolveMode, bool twist, const Matrix44f_cls& base,
@@ -91,6 +98,8 @@ protected:
 private:
     std::vector<int32_t> mIndexScratch;
     std::vector<int32_t> mFlagScratch;
+    MemoryAccount::Charge mBufferCharge;
+    int64_t mRefusedBytes = 0;
     // Per sphere shading kind: "colorCurveST", "filterAlpha", "paramBit".
     GLint mSphereAttr[5][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
     bool mSphereAttrLooked[5] = {false, false, false, false, false};

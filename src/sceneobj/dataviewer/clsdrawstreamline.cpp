@@ -21,6 +21,11 @@ void DrawStreamline::DeleteBuffers() {
             glDeleteBuffers(1, &b);
             b = 0;
         }
+    mCharge.Reset();
+}
+
+void DrawStreamline::Forget() {
+    mLastSet = nullptr;
 }
 
 bool DrawStreamline::SetVBO(const StreamlineForRender_cls& set) {
@@ -29,9 +34,20 @@ bool DrawStreamline::SetVBO(const StreamlineForRender_cls& set) {
     mLastVersion = set.version;
     DeleteBuffers();
     mCount = set.xyz ? set.vertexCount : 0;
+    mRefusedBytes = 0;
     ++mUploads;
     if (mCount <= 0) return true;
     const size_t n = static_cast<size_t>(mCount);
+    // The driver keeps the buffers beside the line set, and the element list
+    // is made for them: both are charged like the set.
+    const int64_t bytes = static_cast<int64_t>(n) * kBytesPerVertex;
+    MemoryAccount::Charge elementCharge;
+    if (!mCharge.Add(bytes) || !elementCharge.Add(static_cast<int64_t>(n) * 4)) {
+        mCharge.Reset();
+        mRefusedBytes = bytes + static_cast<int64_t>(n) * 4;
+        mCount = 0;
+        return true;
+    }
     std::vector<uint32_t> elements(n);
     std::iota(elements.begin(), elements.end(), 0u);
     const struct {

@@ -4,6 +4,8 @@
 // the streamline programs.
 #include <cstdint>
 
+#include "core/clsmemoryaccount.h"
+
 class StreamlineForRender_cls;
 
 struct StreamlineDrawParams {
@@ -29,7 +31,15 @@ public:
     DrawStreamline& operator=(const DrawStreamline&) = delete;
 
     // Uploads the set when it or its revision changed; true when it did.
+    // Buffers that do not fit beside what is held are not made (nothing is
+    // drawn; RefusedBytes tells what they needed).
     bool SetVBO(const StreamlineForRender_cls& set);
+    int64_t RefusedBytes() const { return mRefusedBytes; }
+    // The next SetVBO uploads whatever it is given.
+    void Forget();
+    // Bytes of the buffers of one vertex: position, u, line index, alpha and
+    // its element.
+    static constexpr int64_t kBytesPerVertex = 24;
     void Draw(const StreamlineDrawParams& p);
     int32_t GetVertexCount() const { return mCount; }
     // Uploads so far, for the checks that a paused frame uploads nothing.
@@ -43,4 +53,6 @@ private:
     int32_t mCount = 0;
     unsigned int mBuffers[5] = {0, 0, 0, 0, 0}; // xyz, u, line index, alpha, elements
     int32_t mUploads = 0;
+    MemoryAccount::Charge mCharge;
+    int64_t mRefusedBytes = 0;
 };

@@ -26,7 +26,6 @@
 #include "mygl/clslinemesh.h"
 #include "mygl/clsprimitivemesh.h"
 #include "mygl/clsshadowvolumectrl.h"
-#include "platform/clsplatform.h"
 #include "param/clscolorprovider.h"
 #include "param/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
@@ -134,27 +133,20 @@ struct Isosurface_cls::MeshKey {
     }
 };
 
-// One build: its key, its own copy of the voxels (the volume box goes on
-// changing its record) and the mesh it fills. The worker touches nothing
-// else; the build is freed only once the status reads 2.
+// One build: its key, the voxels it marches (shared with the record, which
+// makes new ones rather than change them) and the mesh it fills. The worker
+// touches nothing else; the build is freed only once the status reads 2.
 struct Isosurface_cls::MeshBuild {
     MeshKey key;
     // Main thread only: who asked for it (the slot is null once it no longer
-    // wants it), and the record its voxels are copied from when its turn
-    // comes, known by its address and change counter (never read through).
+    // wants it), and the record whose voxels it takes when its turn comes,
+    // known by its address and change counter (never read through).
     Isosurface_cls* owner = nullptr;
     MeshSlot* slot = nullptr;
     const VolumeForRender_cls* record = nullptr;
     int32_t recordCounter = 0;
+    // The record's voxels, shared until the worker is done with them.
     VolumeForRender_cls voxels;
-    // The voxel copy, charged to the memory account until the worker is
-    // done with it.
-    MemoryAccount::Charge voxelCharge;
-    int64_t copyBytes = 0;
-    // Refused by the account before it began: no room for the voxel copy,
-    // with the room there was.
-    int64_t refusedBytes = 0;
-    int64_t refusedRoom = -1;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
     std::atomic<bool> stop{false};
     // Set (release) when the mesh is complete; the object may take it then.
@@ -228,10 +220,10 @@ protected:
             mBuild.mesh->SetByteLimit(key.limit);
             mBuild.mesh->Build(mBuild.voxels, key.threshold, key.weld, &mBuild.stop);
         }
-        // The copy has served: its memory goes back before the mesh is taken.
+        // The voxels have served: the build lets go of them before the mesh
+        // is taken.
         mBuild.voxels.data8.reset();
         mBuild.voxels.data16.reset();
-        mBuild.voxelCharge.Reset();
         mBuild.built.store(true, std::memory_order_release);
         // The main thread takes the mesh over in the redraw this asks for;
         // the request itself is made there, where requests are queued.
@@ -430,37 +422,19 @@ void Isosurface_cls::RunBuildOrder() {
 
 void Isosurface_cls::Launch(MeshBuild& build, const VolumeForRender_cls& record) {
     ++build.slot->builds;
-    VolumeForRender_cls& copy = build.voxels;
-    copy.nx = record.nx;
-    copy.ny = record.ny;
-    copy.nz = record.nz;
-    const size_t n = static_cast<size_t>(record.HasVoxels() ? record.VoxelCount() : 0);
-    // One depth is marched: the buffer the record has, 16 bits first.
-    const size_t copyBytes = record.data16 ? n * sizeof(uint16_t) : record.data8 ? n : 0;
-    build.copyBytes = static_cast<int64_t>(copyBytes);
-    if (!build.voxelCharge.Add(build.copyBytes)) {
-        // Without room for the copy the surface is empty, as over the limit.
-        build.refusedBytes = build.copyBytes;
-        build.refusedRoom = std::max<int64_t>(MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes(), 0);
-        build.built.store(true, std::memory_order_release);
-        TakeOver(build);
-        return;
-    }
-    bool copied = true;
-    if (n && record.data16) {
-        copy.data16 = Platform::NewLargeArray<uint16_t>(n, false);
-        if (copy.data16) std::memcpy(copy.data16.get(), record.data16.get(), n * sizeof(uint16_t));
-        copied = copy.data16 != nullptr;
-    } else if (n && record.data8) {
-        copy.data8 = Platform::NewLargeArray<uint8_t>(n, false);
-        if (copy.data8) std::memcpy(copy.data8.get(), record.data8.get(), n);
-        copied = copy.data8 != nullptr;
-    }
-    if (!copied) {
-        build.voxelCharge.Reset();
-        wxLogWarning("Isosurface \"%s\": no memory for a copy of the volume's %lld voxels; it is not drawn.",
-                     GetName(), static_cast<long long>(n));
-        copy.nx = copy.ny = copy.nz = 0;
+    // The build shares the record's voxels instead of copying them: a record
+    // never writes into voxels that another holder still has, so they stay
+    // as they are until the build lets go.
+    VolumeForRender_cls& voxels = build.voxels;
+    if (record.HasVoxels()) {
+        voxels.nx = record.nx;
+        voxels.ny = record.ny;
+        voxels.nz = record.nz;
+        // One depth is marched: the buffer the record has, 16 bits first.
+        if (record.data16)
+            voxels.data16 = record.data16;
+        else
+            voxels.data8 = record.data8;
     }
     build.launched = true;
     Order().running = &build;
@@ -472,17 +446,14 @@ void Isosurface_cls::TakeOver(MeshBuild& build) {
     if (order.running == &build) order.running = nullptr;
     MeshSlot& slot = *build.slot;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build.mesh);
-    const bool copyRefused = build.refusedBytes > 0;
-    const int64_t meshNeed = mesh->OverLimit() ? mesh->GetRefusedBytes() : 0;
-    const int64_t need = copyRefused ? build.refusedBytes : meshNeed > 0 ? build.copyBytes + meshNeed : 0;
+    const int64_t need = mesh->OverLimit() ? mesh->GetRefusedBytes() : 0;
     if (need > 0) {
         if (!mOverLimitLogged) {
             mOverLimitLogged = true;
             const wxString what =
                 wxString::Format("the surface at threshold %s", wxString::FromCDouble(build.key.threshold));
             wxLogWarning("Isosurface \"%s\": %s; it is not drawn.", GetName(),
-                         copyRefused ? MemoryAccount::RefusalText(what, build.refusedBytes, build.refusedRoom)
-                                     : MemoryAccount::RefusalText(what, meshNeed, mesh->GetRefusedRoom()));
+                         MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
         }
         slot.need = need;
         slot.refusal = ++order.refusals;
@@ -673,10 +644,12 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
     int64_t serial = -1;
     for (const auto& slot : mSlots)
         if (slot->mesh.get() == mesh) serial = slot->serial;
-    const bool useVBO = mUseVBO.GetInt() != 0;
+    ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
+    // Buffers that do not fit beside what is held: the surface is drawn from
+    // the mesh itself.
+    const bool useVBO =
+        mUseVBO.GetInt() != 0 && UploadVBO(*mesh, serial, shadows.mUseShadowVolume.GetInt() != 0);
     if (useVBO) {
-        ShadowVolumeCtrl& shadows = REQUIRE_GLOBAL(gShadowVolumeCtrl);
-        UploadVBO(*mesh, serial, shadows.mUseShadowVolume.GetInt() != 0);
         if (shadows.volumePass == 1 && !wire) {
             if (!shadows.TestTransparentShadow(m.GetAlpha(), sample, reinterpret_cast<uintptr_t>(this), 0))
                 DrawShadowVolumes();
@@ -713,13 +686,23 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
 void Isosurface_cls::ReleaseBuffers() {
     // Each mesh deletes its buffer names when a context is current.
     mBlockBuffers.clear();
+    mBufferCharge.Reset();
     mUploadedSerial = -1;
     mUploadedAdjacency = false;
 }
 
-void Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency) {
-    if (mUploadedSerial == serial && (mUploadedAdjacency || !withAdjacency)) return;
+bool Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency) {
+    if (mUploadedSerial == serial && (mUploadedAdjacency || !withAdjacency)) return true;
     ReleaseBuffers();
+    // The driver keeps the buffers beside the mesh: they are charged like it.
+    int64_t bytes = 0;
+    for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
+        const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
+        if (block.triangleCount <= 0 || block.floatCount <= 0) continue;
+        bytes +=
+            int64_t(2) * block.floatCount * 4 + int64_t(block.triangleCount) * (withAdjacency ? 9 : 3) * 4;
+    }
+    if (!mBufferCharge.Add(bytes)) return false;
     mBlockBuffers.resize(IsosurfMesh_cls::kBlocks);
     for (int b = 0; b < IsosurfMesh_cls::kBlocks; ++b) {
         const IsosurfMesh_cls::Block& block = mesh.GetBlock(b);
@@ -742,6 +725,7 @@ void Isosurface_cls::UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
     mUploadedSerial = serial;
     mUploadedAdjacency = withAdjacency;
+    return true;
 }
 
 void Isosurface_cls::DrawBlocks(const IsosurfMesh_cls& mesh, bool useVBO) {

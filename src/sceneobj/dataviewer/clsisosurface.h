@@ -30,6 +30,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
+#include "core/clsmemoryaccount.h"
 #include "sceneobj/dataviewer/clsdataviewerbase.h"
 #include "sceneobj/dataviewer/clsexporterbase.h"
 
@@ -132,7 +133,8 @@ private:
     void StopAllBuilds();
     // Fills the block buffers from the mesh when another one was drawn
     // since, or when adjacency is asked for and the buffers have none.
-    void UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency);
+    // False (nothing uploaded) when the buffers do not fit beside what is held.
+    bool UploadVBO(const IsosurfMesh_cls& mesh, int64_t serial, bool withAdjacency);
     void DrawBlocks(const IsosurfMesh_cls& mesh, bool useVBO);
     void ReleaseBuffers();
 
@@ -153,6 +155,7 @@ private:
     IsosurfProp_cls* mProp = nullptr;  // in the attribute list
     // One GL mesh per non-empty block, null for the empty ones.
     std::vector<std::unique_ptr<PrimitiveMesh>> mBlockBuffers;
+    MemoryAccount::Charge mBufferCharge;
     int64_t mUploadedSerial = -1;
     bool mUploadedAdjacency = false;
     // The link text last told to name no volume box.

@@ -299,6 +299,28 @@ void Particle_cls::PrefetchOwnData() {
     PrefetchSnapshots();
 }
 
+int64_t Particle_cls::UnshownOwnDataBytes() {
+    // The worker of the next frame reads the steps and fills that frame.
+    WaitForPrepareNext();
+    const bool inView = InView();
+    // The next frame is made ahead like a read-ahead; out of view neither
+    // frame is shown.
+    return mSequence->UnshownBytes(ShownTimeKey(), inView) + mNext->HeldBytes() +
+           (inView ? 0 : mCurrent->HeldBytes());
+}
+
+void Particle_cls::ReleaseUnshownOwnData(int64_t bytes) {
+    WaitForPrepareNext();
+    const bool inView = InView();
+    mNext->FreeArrays();
+    mNext->mFrame = -1;
+    mSequence->ReleaseUnshown(ShownTimeKey(), inView, bytes);
+    if (!inView) {
+        mCurrent->FreeArrays();
+        mCurrent->mSignature.clear();
+    }
+}
+
 void Particle_cls::ReleaseOwnData() {
     WaitForPrepareNext();
     SequenceRemap_cls* remap = FindRemapByName();

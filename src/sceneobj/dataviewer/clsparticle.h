@@ -98,6 +98,8 @@ public:
     int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
+    int64_t UnshownOwnDataBytes() override;
+    void ReleaseUnshownOwnData(int64_t bytes) override;
     DataSequence_cls* GetDataSequence() override;
     ExporterBase_cls* GetExporter() override { return this; }
 

@@ -201,8 +201,16 @@ void Particle_cls::RefreshDrawBuffers(int ensembleSample, bool twoPass) {
     // previous frame.
     const bool stale = mUploadedFrame != mCurrent.get() || mUploadedData != mCurrent->mDataVersion ||
                        mUploadedSort != mCurrent->mSortVersion || mUploadedTwoPass != twoPass;
-    if (!(ensembleSample == 0 && mDrawn == 0) && !stale) return;
+    if (!(ensembleSample == 0 && mDrawn == 0) && !stale && mDrawer->RefusedBytes() == 0) return;
     mDrawer->SetVBOBuffer(*mCurrent, twoPass);
+    // Buffers that do not fit take the room of data no frame shows, when
+    // that is enough.
+    if (mDrawer->RefusedBytes() > 0 && MakeRoomToShow(mDrawer->RefusedBytes()))
+        mDrawer->SetVBOBuffer(*mCurrent, twoPass);
+    if (mDrawer->RefusedBytes() > 0)
+        TellNoRoom(NoRoom_Texture, "its vertex buffers", mDrawer->RefusedBytes());
+    else
+        RoomFound(NoRoom_Texture);
     mUploadedFrame = mCurrent.get();
     mUploadedData = mCurrent->mDataVersion;
     mUploadedSort = mCurrent->mSortVersion;

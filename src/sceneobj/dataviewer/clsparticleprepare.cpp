@@ -116,6 +116,13 @@ void Particle_cls::PrefetchSnapshots() {
 }
 
 void Particle_cls::ReadNeededSnapshots(ParticleSnap_cls* const* snaps, const int* steps, int count) {
+    // The steps this frame shows keep their room against other objects'
+    // shown steps while the object stays in view.
+    const int64_t shownAt = ShownTimeKey();
+    for (int i = 0; i < count; ++i)
+        if (snaps[i]) snaps[i]->shownAt = shownAt;
+    NoteShown();
+    bool fit = true, readAny = false;
     for (int i = 0; i < count; ++i) {
         ParticleSnap_cls* snap = snaps[i];
         if (!snap) continue;
@@ -123,9 +130,23 @@ void Particle_cls::ReadNeededSnapshots(ParticleSnap_cls* const* snaps, const int
         AssignSnapPath(*snap, steps[i]);
         auto format = std::make_unique<ParticleFormatDesc_cls>();
         format->Assign(*mFormat, mInterpolateBy.GetInt() == 1);
-        const bool read = snap->NeedsRead(*format) && snap->ReadData(format, false);
+        bool needed = snap->NeedsRead(*format);
+        // A shown step that does not fit beside what is held takes the room
+        // of data no frame shows now; without enough of that it is not read.
+        if (!needed && snap->waitsForRoom && MakeRoomToShow(snap->PendingBytes()))
+            needed = snap->NeedsRead(*format);
+        if (snap->waitsForRoom) {
+            fit = false;
+            TellNoRoom(NoRoom_Step, wxString::Format("step %d", steps[i]), snap->PendingBytes());
+        }
+        const bool read = needed && snap->ReadData(format, false);
+        readAny = readAny || read;
         if (read && i == 0) AppHooks::PostRequest("PROPERTY_INFO");
     }
+    if (fit) RoomFound(NoRoom_Step);
+    // A step read once room was found is shown, though the frame's inputs
+    // look as they did while it waited.
+    if (readAny) mCurrent->mSignature.clear();
     PrefetchSnapshots();
 }
 
@@ -297,6 +318,23 @@ void Particle_cls::PrepareDraw(int sample, int composite, int mayStartWorker) {
     in.keepId64 = storeId64;
     in.keepValues = storeValue;
     mCurrent->PrepareData(in);
+    // A frame that does not fit takes the room of data no frame shows, when
+    // that is enough.
+    if (mCurrent->RefusedBytes() > 0 && MakeRoomToShow(mCurrent->RefusedBytes())) {
+        in.modifierState = new ObjectStateCopy_cls;
+        TakeSnapshot(*in.modifierState, t);
+        in.materialState = nullptr;
+        if (Particle_cls* link = FindParticleObject(mLink.GetValue())) {
+            in.materialState = new ObjectStateCopy_cls;
+            link->TakeSnapshot(*in.materialState, t);
+        }
+        mCurrent->mSignature.clear();
+        mCurrent->PrepareData(in);
+    }
+    if (mCurrent->RefusedBytes() > 0)
+        TellNoRoom(NoRoom_Frame, "its particle frame", mCurrent->RefusedBytes());
+    else
+        RoomFound(NoRoom_Frame);
 
     UploadColorTable();
 

@@ -203,7 +203,10 @@ void Streamline_cls::ApplyPathChange() {
 bool Streamline_cls::ReadStep(StreamlineSnap_cls& snap, int step) {
     snap.SetPath(mSequence->StepFileName(step));
     snap.step = step;
-    snap.Allocate();
+    // A shown step that does not fit beside what is held takes the room of
+    // data no frame shows now; without enough of that it is not read.
+    if (!snap.Allocate() && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) snap.Allocate();
+    if (snap.waitsForRoom) TellNoRoom(NoRoom_Step, wxString::Format("step %d", step), snap.StepBytes());
     auto format = mFormat->MakeCopy();
     return snap.ReadData(format, false);
 }
@@ -240,14 +243,30 @@ void Streamline_cls::PrepareDraw(int sample, int composite) {
     StreamlineSnap_cls* after = f != 0.0 ? mSequence->GetSnap(next) : nullptr;
     if (f != 0.0 && !after) return;
     if (!firstDraw) return;
+    // The steps this frame shows keep their room against other objects'
+    // shown steps while the object stays in view.
+    now->shownAt = ShownTimeKey();
+    if (after) after->shownAt = now->shownAt;
+    NoteShown();
     if (ReadStep(*now, step)) AppHooks::PostRequest("PROPERTY_INFO");
     if (after) ReadStep(*after, next);
+    if (!now->waitsForRoom && !(after && after->waitsForRoom)) RoomFound(NoRoom_Step);
     PrefetchSnapshots();
-    auto state = std::make_unique<ObjectStateCopy_cls>();
     for (int i = 0; i < CountMaterials(); ++i)
         GetStreamlineMaterial(i)->UpdateParamTexts(t);
-    TakeSnapshot(*state, t);
-    mRenderSet->Prepare(now, after, step, f, std::move(state), t);
+    auto prepare = [&] {
+        auto state = std::make_unique<ObjectStateCopy_cls>();
+        TakeSnapshot(*state, t);
+        mRenderSet->Prepare(now, after, step, f, std::move(state), t);
+    };
+    prepare();
+    // A line set that does not fit takes the room of data no frame shows,
+    // when that is enough.
+    if (mRenderSet->RefusedBytes() > 0 && MakeRoomToShow(mRenderSet->RefusedBytes())) prepare();
+    if (mRenderSet->RefusedBytes() > 0)
+        TellNoRoom(NoRoom_Frame, "its line set", mRenderSet->RefusedBytes());
+    else
+        RoomFound(NoRoom_Frame);
     RequestNextSnapshots();
 }
 
@@ -296,6 +315,20 @@ int Streamline_cls::GetDataStepMB() {
 
 void Streamline_cls::PrefetchOwnData() {
     PrefetchSnapshots();
+}
+
+int64_t Streamline_cls::UnshownOwnDataBytes() {
+    const bool inView = InView();
+    return mSequence->UnshownBytes(ShownTimeKey(), inView) + (inView ? 0 : mRenderSet->HeldBytes());
+}
+
+void Streamline_cls::ReleaseUnshownOwnData(int64_t bytes) {
+    const bool inView = InView();
+    mSequence->ReleaseUnshown(ShownTimeKey(), inView, bytes);
+    if (!inView) {
+        mRenderSet->FreeArrays();
+        mRenderSet->cachedSignature.clear();
+    }
 }
 
 void Streamline_cls::ReleaseOwnData() {
@@ -394,7 +427,19 @@ void Streamline_cls::DrawLines(int sample) {
             }
         LoadTextureMatrix();
         if (!mDrawer) mDrawer = std::make_unique<DrawStreamline>();
-        if (firstDraw) mDrawer->SetVBO(*mRenderSet);
+        if (firstDraw) {
+            mDrawer->SetVBO(*mRenderSet);
+            // Buffers that do not fit take the room of data no frame shows,
+            // when that is enough.
+            if (mDrawer->RefusedBytes() > 0 && MakeRoomToShow(mDrawer->RefusedBytes())) {
+                mDrawer->Forget();
+                mDrawer->SetVBO(*mRenderSet);
+            }
+            if (mDrawer->RefusedBytes() > 0)
+                TellNoRoom(NoRoom_Texture, "its line buffers", mDrawer->RefusedBytes());
+            else
+                RoomFound(NoRoom_Texture);
+        }
         glEnable(GL_BLEND);
         ParamGroup* emission = material.FindParamGroup("Emission");
         std::vector<double> e = emission ? emission->Evaluate(t, true) : std::vector<double>();

@@ -107,7 +107,7 @@ VolumeBox_cls::~VolumeBox_cls() {
     if (mCurrent) DeleteTexture(mCurrent->textureName);
     if (mNext) DeleteTexture(mNext->textureName);
     DeleteTexture(mDefaultRamp);
-    DeleteTexture(mClassified);
+    DeleteClassified();
     mNext.reset();
     mCurrent.reset();
     mSlices.reset();
@@ -360,6 +360,55 @@ void VolumeBox_cls::ReleaseOwnData() {
     SequenceRemapParams params;
     if (remap) params = remap->GetParams();
     mSequence->ReleaseOne(remap ? &params : nullptr);
+}
+
+void VolumeBox_cls::DeleteClassified() {
+    DeleteTexture(mClassified);
+    mClassifiedCharge.Reset();
+    mClassifiedRecord = nullptr;
+}
+
+void VolumeBox_cls::DropTexture(VolumeForRender_cls& record) {
+    DeleteTexture(record.textureName);
+    record.textureUploaded = 0;
+    record.textureCharge.Reset();
+}
+
+bool VolumeBox_cls::ShowsUnshownStep(const VolumeForRender_cls& record) {
+    if (!record.SharesStep()) return false;
+    const SnapHeader* snap = mSequence->PeekSnap(record.GetStepIndex());
+    return !InView() || !snap || snap->shownAt != ShownTimeKey();
+}
+
+int64_t VolumeBox_cls::UnshownOwnDataBytes() {
+    // The worker may be making the next frame right now.
+    WaitForPrepareNext();
+    const bool inView = InView();
+    int64_t bytes = mSequence->UnshownBytes(ShownTimeKey(), inView);
+    // The next frame is made ahead like a read-ahead; out of view neither
+    // frame is shown, and neither is its texture.
+    bytes += mNext->HeldBytes();
+    if (!inView) bytes += mCurrent->HeldBytes() + mClassifiedCharge.Bytes();
+    return bytes;
+}
+
+void VolumeBox_cls::ReleaseUnshownOwnData(int64_t bytes) {
+    WaitForPrepareNext();
+    const bool inView = InView();
+    // A frame showing a step that goes would keep its voxels: it goes first.
+    for (VolumeForRender_cls* record : {mCurrent.get(), mNext.get()})
+        if (ShowsUnshownStep(*record)) {
+            DropTexture(*record);
+            record->FreeArrays();
+        }
+    DropTexture(*mNext);
+    mNext->FreeArrays();
+    mSequence->ReleaseUnshown(ShownTimeKey(), inView, bytes);
+    if (!inView) {
+        DropTexture(*mCurrent);
+        mCurrent->FreeArrays();
+        DeleteClassified();
+    }
 }
 
 DataSequence_cls* VolumeBox_cls::GetDataSequence() {

@@ -13,6 +13,7 @@
 #include <wx/string.h>
 
 #include "core/clsconfitem.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsthreadcommon.h"
 #include "sceneobj/dataviewer/clsdataviewerbase.h"
 #include "sceneobj/dataviewer/clsexporterbase.h"
@@ -118,6 +119,8 @@ public:
     int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
+    int64_t UnshownOwnDataBytes() override;
+    void ReleaseUnshownOwnData(int64_t bytes) override;
     DataSequence_cls* GetDataSequence() override;
     ExporterBase_cls* GetExporter() override { return this; }
 
@@ -158,7 +161,14 @@ private:
     SequenceRemap_cls* FindRemapByName() const;
     SequenceRemap_cls* FindEnabledRemap() const;
     bool ReadSnap(VolumeSnap_cls& snap, int step, bool refresh);
-    void UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen);
+    // False when this level's texture cannot be made (over GL's limit, or no
+    // room for it beside what is held).
+    bool UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen);
+    // Deletes a record's 3-D texture (when a GL context is current) and
+    // gives its memory back; the next bind makes it again.
+    void DropTexture(VolumeForRender_cls& record);
+    // Whether a record's voxels are those of a step that no frame shows now.
+    bool ShowsUnshownStep(const VolumeForRender_cls& record);
     // The deepest level bound, from `level` on (level - 1 when none is).
     int BindVolumeTextureUnit(int level, Material_cls& material, std::vector<const VolumeBox_cls*>& seen);
     // Whether the current record is over GL's 3-D texture limit; told once
@@ -173,6 +183,7 @@ private:
     // "Original" draws without a program: the voxels go through the colour
     // curve here, into an RGBA texture on unit 0.
     void PrepareFixedFunction();
+    void DeleteClassified();
 
     std::unique_ptr<VolumeSequence_cls> mSequence;
     std::unique_ptr<VolumeSlices> mSlices;
@@ -184,11 +195,14 @@ private:
     std::atomic<unsigned char> mPrepared{1};
     // Guards the recursions through nested volumes against cycles.
     bool mInPrepare = false;
+    // A step was read since the current record was made.
+    bool mStepsRead = false;
     mutable bool mCycleLogged = false;
     // The 1-D texture bound when the object has no colour curve.
     uint32_t mDefaultRamp = 0;
     // The curve-coloured texture of "Original" and what it was made from.
     uint32_t mClassified = 0;
+    MemoryAccount::Charge mClassifiedCharge;
     const VolumeForRender_cls* mClassifiedRecord = nullptr;
     int32_t mClassifiedChange = -1;
     wxString mClassifiedCurve;

@@ -9,6 +9,7 @@
 #include <wx/intl.h>
 #include <wx/log.h>
 
+#include "core/clsmemoryaccount.h"
 #include "core/clsmatrix44d.h"
 #include "core/clsrequire.h"
 #include "core/clsusermessage.h"
@@ -402,40 +403,54 @@ void VolumeBox_cls::PrepareFixedFunction() {
     if (ColorCurve_cls* curve = GetColorCurve(0)) curveKey << curve->GetTextureSignature();
     const bool stale = mClassified == 0 || mClassifiedRecord != &record ||
                        mClassifiedChange != record.GetChangeCounter() || mClassifiedCurve != curveKey;
+    bool refused = false;
     if (stale && record.HasVoxels()) {
-        std::vector<unsigned char> curve(1025 * 4, 0);
-        glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, curve.data());
-        const int width = curveTexture == static_cast<GLint>(mDefaultRamp) ? 256 : 1025;
-        unsigned char table[256][4];
-        for (int v = 0; v < 256; ++v) {
-            const int i = std::min(width - 1, static_cast<int>(v / 255.0 * width));
-            for (int c = 0; c < 4; ++c)
-                table[v][c] = curve[static_cast<size_t>(4 * i + c)];
-        }
         const size_t n = static_cast<size_t>(record.VoxelCount());
-        std::vector<unsigned char> rgba;
-        try {
-            rgba.resize(n * 4);
-        } catch (const std::bad_alloc&) {
-            wxLogWarning("Volume \"%s\": no memory for the coloured texture of \"Original\".", GetName());
-            return;
+        // The coloured voxels and the texture made of them are charged like
+        // the voxels: four bytes a voxel each, the texture's until it goes.
+        const int64_t bytes = static_cast<int64_t>(n) * 4;
+        MemoryAccount::Charge pixels;
+        mClassifiedCharge.Reset();
+        refused = !(pixels.Add(bytes) || (MakeRoomToShow(bytes) && pixels.Add(bytes))) ||
+                  !(mClassifiedCharge.Add(bytes) || (MakeRoomToShow(bytes) && mClassifiedCharge.Add(bytes)));
+        if (refused) {
+            DeleteClassified();
+            TellNoRoom(NoRoom_Texture, "the coloured texture of \"Original\"", 2 * bytes);
+        } else {
+            RoomFound(NoRoom_Texture);
+            std::vector<unsigned char> curve(1025 * 4, 0);
+            glGetTexImage(GL_TEXTURE_1D, 0, GL_RGBA, GL_UNSIGNED_BYTE, curve.data());
+            const int width = curveTexture == static_cast<GLint>(mDefaultRamp) ? 256 : 1025;
+            unsigned char table[256][4];
+            for (int v = 0; v < 256; ++v) {
+                const int i = std::min(width - 1, static_cast<int>(v / 255.0 * width));
+                for (int c = 0; c < 4; ++c)
+                    table[v][c] = curve[static_cast<size_t>(4 * i + c)];
+            }
+            std::vector<unsigned char> rgba;
+            try {
+                rgba.resize(n * 4);
+            } catch (const std::bad_alloc&) {
+                wxLogWarning("Volume \"%s\": no memory for the coloured texture of \"Original\".", GetName());
+                return;
+            }
+            for (size_t i = 0; i < n; ++i) {
+                const int v = record.data16 ? record.data16[i] >> 8 : record.data8[i];
+                std::copy(table[v], table[v] + 4, &rgba[4 * i]);
+            }
+            if (mClassified == 0) {
+                GLuint id = 0;
+                glGenTextures(1, &id);
+                mClassified = id;
+            }
+            glBindTexture(GL_TEXTURE_3D, mClassified);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+            glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, record.nx, record.ny, record.nz, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, rgba.data());
+            mClassifiedRecord = &record;
+            mClassifiedChange = record.GetChangeCounter();
+            mClassifiedCurve = curveKey;
         }
-        for (size_t i = 0; i < n; ++i) {
-            const int v = record.data16 ? record.data16[i] >> 8 : record.data8[i];
-            std::copy(table[v], table[v] + 4, &rgba[4 * i]);
-        }
-        if (mClassified == 0) {
-            GLuint id = 0;
-            glGenTextures(1, &id);
-            mClassified = id;
-        }
-        glBindTexture(GL_TEXTURE_3D, mClassified);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage3D(GL_TEXTURE_3D, 0, GL_RGBA, record.nx, record.ny, record.nz, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     rgba.data());
-        mClassifiedRecord = &record;
-        mClassifiedChange = record.GetChangeCounter();
-        mClassifiedCurve = curveKey;
     }
     // Every enabled unit would modulate the slices: the volume's own unit
     // and those of nested volumes, which this path cannot show.
@@ -445,7 +460,7 @@ void VolumeBox_cls::PrepareFixedFunction() {
     }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_1D);
-    if (!record.HasVoxels()) return;
+    if (!record.HasVoxels() || refused) return;
     glEnable(GL_TEXTURE_3D);
     glBindTexture(GL_TEXTURE_3D, mClassified);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

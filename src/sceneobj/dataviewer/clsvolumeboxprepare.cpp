@@ -72,14 +72,18 @@ bool VolumeBox_cls::ReadSnap(VolumeSnap_cls& snap, int step, bool refresh) {
     SetSnapPath(snap, step, zStack);
     std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
     snap.SetPath(*format, zStack);
-    const bool read = snap.ReadData(format, 0);
+    bool read = snap.ReadData(format, 0);
+    // A shown step that does not fit beside what is held takes the room of
+    // data no frame shows now; without enough of that it is not read.
+    if (!read && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) read = snap.ReadData(format, 0);
+    if (snap.waitsForRoom) TellNoRoom(NoRoom_Step, wxString::Format("step %d", step), snap.StepBytes());
     if (read && refresh) AppHooks::PostRequest("PROPERTY_INFO");
     return read;
 }
 
 void VolumeBox_cls::PrefetchSnapshots() {
-    // No read ahead beyond the memory limit: the steps a frame needs are read
-    // whatever the limit, and the idle release makes room again.
+    // No read ahead beyond the memory limit: read-ahead takes only the room
+    // that is left, and steps that do not fit wait.
     const long long limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
     ParentObj_cls& root = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
     if (!root.HasRoomForStep(limitMB)) return;
@@ -156,13 +160,26 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     } else {
         return;
     }
-    ReadSnap(*current, c, true);
-    if (next) ReadSnap(*next, x, false);
+    // The steps this frame shows keep their room against other objects'
+    // shown steps while the object stays in view.
+    const int64_t shownAt = ShownTimeKey();
+    current->shownAt = shownAt;
+    if (next) next->shownAt = shownAt;
+    NoteShown();
+    // A step read now (also one that waited for room) is shown though step
+    // and fraction are those of the record.
+    if (ReadSnap(*current, c, true)) mStepsRead = true;
+    if (next && ReadSnap(*next, x, false)) mStepsRead = true;
+    if (!current->waitsForRoom && !(next && next->waitsForRoom)) RoomFound(NoRoom_Step);
     PrefetchSnapshots();
 
     if (!firstDraw) return;
-    if (PlaysForward() && mNext->GetStepIndex() == c && SameFraction(mNext->GetFraction(), r))
+    if (PlaysForward() && mNext->GetStepIndex() == c && SameFraction(mNext->GetFraction(), r)) {
         std::swap(mCurrent, mNext);
+        // The texture of the frame shown before is not drawn again before
+        // the worker rebuilds that record: its memory goes now.
+        DropTexture(*mNext);
+    }
     auto state = std::make_unique<ObjectStateCopy_cls>();
     TakeSnapshot(*state, t);
     const wxString signature = VolumeForRender_cls::MakeDataProcSignature(*state, t);
@@ -171,12 +188,25 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
         wxLogMessage("%s\n", signature);
         wxLogMessage("%s\n", mCurrent->GetDataProcSignature());
     }
-    if (force || mCurrent->GetStepIndex() != c || !SameFraction(mCurrent->GetFraction(), r)) {
+    if (force || mStepsRead || mCurrent->GetStepIndex() != c || !SameFraction(mCurrent->GetFraction(), r)) {
         if (!mSequence->isSequence || r == 0.0) {
             next = nullptr;
             r = 0.0;
         }
-        mCurrent->Prepare(current, next, c, r, std::move(state), force, t);
+        mCurrent->Prepare(current, next, c, r, std::move(state), force || mStepsRead, t);
+        mStepsRead = false;
+        // A frame of its own that does not fit takes the room of data no
+        // frame shows, when that is enough.
+        const int64_t refused = mCurrent->RefusedBytes();
+        if (refused > 0 && MakeRoomToShow(refused)) {
+            state = std::make_unique<ObjectStateCopy_cls>();
+            TakeSnapshot(*state, t);
+            mCurrent->Prepare(current, next, c, r, std::move(state), true, t);
+        }
+        if (mCurrent->RefusedBytes() > 0)
+            TellNoRoom(NoRoom_Frame, "its prepared frame", mCurrent->RefusedBytes());
+        else
+            RoomFound(NoRoom_Frame);
     }
     if (background && mBackgroundPrep && PlaysForward()) StartPrepareNext();
 }
@@ -229,14 +259,27 @@ void VolumeBox_cls::StartPrepareNext() {
 
 // ---------------------------------------------------------------- textures
 
-void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen) {
-    if (level > kMaxTextureLevel) return;
+bool VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen) {
+    if (level > kMaxTextureLevel) return false;
     // GL refuses a grid over its limit; a nested one ends the levels here.
-    if (OverTextureLimit()) return;
+    if (OverTextureLimit()) return false;
     seen.push_back(this);
     VolumeForRender_cls& record = *mCurrent;
     // Only a record that changed since its last upload goes to GL again.
     if (!record.textureUploaded || record.textureName == 0) {
+        // The driver keeps the texture beside the voxels: it is charged like
+        // them, and one that does not fit is not made (nor is an old picture
+        // kept in its place).
+        const int64_t bytes = record.HasVoxels() ? record.VoxelCount() * (record.data16 ? 2 : 1) : 0;
+        if (record.textureCharge.Bytes() != bytes) {
+            DropTexture(record);
+            if (!record.textureCharge.Add(bytes) &&
+                !(MakeRoomToShow(bytes) && record.textureCharge.Add(bytes))) {
+                TellNoRoom(NoRoom_Texture, "its 3-D texture", bytes);
+                return false;
+            }
+        }
+        RoomFound(NoRoom_Texture);
         if (record.textureName == 0) {
             GLuint id = 0;
             glGenTextures(1, &id);
@@ -258,12 +301,13 @@ void VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
         record.textureUploaded = 1;
     }
     const std::vector<VolumeBox_cls*> nested = GetNestedVolumes();
-    if (nested.empty()) return;
+    if (nested.empty()) return true;
     if (std::find(seen.begin(), seen.end(), nested.front()) != seen.end()) {
         nested.front()->LogCycleOnce();
-        return;
+        return true;
     }
     nested.front()->UploadVolumeTexture(level + 1, seen);
+    return true;
 }
 
 int VolumeBox_cls::BindVolumeTextureUnit(int level, Material_cls& material,
@@ -347,9 +391,10 @@ bool VolumeBox_cls::BindVolumeTextures(Material_cls& material, float sizes[3], f
     // A grid over the 3-D texture limit fails only at GL's error check
     // otherwise; it is told and the guide is all that is drawn.
     if (OverTextureLimit()) return false;
-    glEnable(GL_TEXTURE_3D);
     std::vector<const VolumeBox_cls*> seen;
-    UploadVolumeTexture(1, seen);
+    // A texture without room: the guide is all that is drawn.
+    if (!UploadVolumeTexture(1, seen)) return false;
+    glEnable(GL_TEXTURE_3D);
     seen.clear();
     const int deepest = BindVolumeTextureUnit(1, material, seen);
     // The collected sizes follow the first links depth first, as the units
