@@ -38,6 +38,7 @@
 
 #include "app/clsmaincontroller.h"
 #include "app/clspreference.h"
+#include "common/particlefiles.h"
 #include "misc/clsglobalobjects.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsparentobj.h"
@@ -45,8 +46,6 @@
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsparticle.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
-#include "simdata/clsparticleformat.h"
-#include "simdata/clsparticleformatdesc.h"
 #include "simdata/clsparticlesequence.h"
 #include "simdata/clsvolumesequence.h"
 
@@ -66,35 +65,13 @@ std::string Folder() {
     return folder;
 }
 
-// One file per step: the header the default layout asks for, then the body
-// as a hole of the right length (all particles at the origin), so the series
-// takes no disk space.
+// One file per step in the default layout, its body a hole (no disk space).
 bool WriteSeries(int64_t& bytesPerParticle) {
-    ParticleFormat_cls format(nullptr, "F");
-    ParticleFormatDesc_cls desc;
-    desc.Assign(format, false);
-    bytesPerParticle = 0;
-    for (int32_t code : desc.GetBodyCodes(1))
-        bytesPerParticle += BodyFieldBytes(code);
     for (int s = 0; s < kSteps; ++s) {
-        std::string header;
-        for (int32_t code : desc.GetHeaderCodes()) {
-            char field[64] = {};
-            const int32_t n = static_cast<int32_t>(kParticles);
-            const float t = static_cast<float>(s);
-            if (code == ParticleHeaderField_ParticleNumber) std::memcpy(field, &n, 4);
-            if (code == ParticleHeaderField_Time) std::memcpy(field, &t, 4);
-            header.append(field, static_cast<size_t>(HeaderFieldBytes(code)));
-        }
         char name[64];
         std::snprintf(name, sizeof name, "/soak_%04d.dat", s);
-        const std::string path = Folder() + name;
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        const bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
-        std::fclose(f);
-        if (!ok ||
-            truncate(path.c_str(), static_cast<off_t>(header.size() + bytesPerParticle * kParticles)) != 0)
+        if (!testutil::WriteHollowDefaultStep(Folder() + name, static_cast<int32_t>(kParticles),
+                                              static_cast<float>(s), &bytesPerParticle))
             return false;
     }
     return true;

@@ -33,6 +33,7 @@
 #include <wx/image.h>
 
 #include "app/clspreference.h"
+#include "common/particlefiles.h"
 #include "benchwindow.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
@@ -47,8 +48,6 @@
 #include "sceneobj/dataviewer/clsstreamline.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clsisosurfprop.h"
-#include "simdata/clsparticleformat.h"
-#include "simdata/clsparticleformatdesc.h"
 
 namespace {
 
@@ -104,33 +103,14 @@ bool WriteBall(const std::string& path) {
     return std::fclose(f) == 0 && ok;
 }
 
-// Particle steps in the object's default layout: the header, then the body
-// as a hole of the right length (all particles at the origin).
+// Particle steps in the object's default layout, their bodies holes (all
+// particles at the origin).
 bool WriteParticles() {
-    ParticleFormat_cls format(nullptr, "F");
-    ParticleFormatDesc_cls desc;
-    desc.Assign(format, false);
-    int64_t perParticle = 0;
-    for (int32_t code : desc.GetBodyCodes(1))
-        perParticle += BodyFieldBytes(code);
     for (int s = 0; s < kParticleSteps; ++s) {
-        std::string header;
-        for (int32_t code : desc.GetHeaderCodes()) {
-            char field[64] = {};
-            const int32_t n = static_cast<int32_t>(kParticles);
-            const float t = static_cast<float>(s);
-            if (code == ParticleHeaderField_ParticleNumber) std::memcpy(field, &n, 4);
-            if (code == ParticleHeaderField_Time) std::memcpy(field, &t, 4);
-            header.append(field, static_cast<size_t>(HeaderFieldBytes(code)));
-        }
         char name[32];
         std::snprintf(name, sizeof name, "dust_%04d.dat", s);
-        const std::string path = gData->Path(name);
-        std::FILE* f = std::fopen(path.c_str(), "wb");
-        if (!f) return false;
-        const bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
-        std::fclose(f);
-        if (!ok || truncate(path.c_str(), static_cast<off_t>(header.size() + perParticle * kParticles)) != 0)
+        if (!testutil::WriteHollowDefaultStep(gData->Path(name), static_cast<int32_t>(kParticles),
+                                              static_cast<float>(s)))
             return false;
     }
     return true;
@@ -271,16 +251,7 @@ int main(int argc, char** argv) {
             rest.push_back(argv[i]);
     }
     int n = static_cast<int>(rest.size());
-    if (!benchwindow::Start(n, rest.data())) return 1;
-    // A failed assertion is printed instead of waiting for a click.
-    wxSetAssertHandler(
-        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            std::fprintf(stderr, "%s(%d): %s in %s(): %s\n", static_cast<const char*>(file.utf8_str()), line,
-                         static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
-                         static_cast<const char*>(msg.utf8_str()));
-        });
-    // The program registers its image handlers at start; the icons need PNG.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    if (!benchwindow::StartForProgram(n, rest.data())) return 1;
     int status = 0;
     {
         testutil::TempDir settings;

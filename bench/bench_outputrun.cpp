@@ -243,16 +243,7 @@ BENCHMARK(BM_MinimalGLPng20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_OutputRun20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    if (!benchwindow::Start(argc, argv)) return 1;
-    // A failed assertion is printed instead of waiting for a click.
-    wxSetAssertHandler(
-        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-            std::fprintf(stderr, "%s(%d): %s in %s(): %s\n", static_cast<const char*>(file.utf8_str()), line,
-                         static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
-                         static_cast<const char*>(msg.utf8_str()));
-        });
-    // The program registers its image handlers at start; the icons need PNG.
-    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
+    if (!benchwindow::StartForProgram(argc, argv)) return 1;
     int status = 0;
     {
         testutil::TempDir settings;

@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
+#include <wx/debug.h>
+#include <wx/image.h>
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/stopwatch.h>
@@ -27,6 +29,21 @@ inline bool Start(int& argc, char** argv) {
         return false;
     }
     benchmark::Initialize(&argc, argv);
+    return true;
+}
+
+// As Start, for a benchmark that runs the whole program: a failed assertion
+// is printed instead of waiting for a click, and the PNG handler the icons
+// need is registered, as the program does at its start.
+inline bool StartForProgram(int& argc, char** argv) {
+    if (!Start(argc, argv)) return false;
+    wxSetAssertHandler(
+        [](const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+            std::fprintf(stderr, "%s(%d): %s in %s(): %s\n", static_cast<const char*>(file.utf8_str()), line,
+                         static_cast<const char*>(cond.utf8_str()), static_cast<const char*>(func.utf8_str()),
+                         static_cast<const char*>(msg.utf8_str()));
+        });
+    if (!wxImage::FindHandler(wxBITMAP_TYPE_PNG)) wxImage::AddHandler(new wxPNGHandler);
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A GL test with the program-wide objects made afresh and an empty scene:
 // the set-up most drawing tests share. The shared context stays current.
+#include <functional>
 #include <memory>
 
 #include "app/clsmaincontroller.h"
@@ -9,6 +10,9 @@
 #include "mygl/clsglextention.h"
 #include "mygl/clsglrelease.h"
 #include "mygl/clsmeshbuilders.h"
+#include "mygl/clspicknametable.h"
+#include "mygl/clsviewstate.h"
+#include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
 
 namespace glfixture {
@@ -134,6 +138,24 @@ inline void LookDownZ() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     glTranslated(0, 0, -10);
+}
+
+// Draws the scene as an orthographic view at (0, 0, 10) does, with the
+// matrices in place (LookDownZ) and lights counted from GL_LIGHT0; `adjust`
+// sets the pass's other fields (a blur sample, the guides).
+inline void DrawSceneLookingDown(const std::function<void(DrawPass&)>& adjust = {}) {
+    int lightCounter = GL_LIGHT0;
+    DrawPass pass;
+    pass.lightCounter = &lightCounter;
+    float view[16];
+    glGetFloatv(GL_MODELVIEW_MATRIX, view);
+    pass.viewMatrix = view;
+    pass.orthographic = true;
+    if (adjust) adjust(pass);
+    ViewState state;
+    state.position[2] = 10;
+    PickNameTable table;
+    gSceneObjCtrl->GLDraw(pass, state, state, table);
 }
 
 } // namespace glfixture

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <sys/types.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,33 @@ inline void AssignOneField(ParticleFormatDesc_cls& desc, bool binary, const char
     (binary ? fmt.mBodyBinaryList : fmt.mBodyAsciiList).clear();
     (binary ? fmt.mBodyBinaryList : fmt.mBodyAsciiList).Add(field);
     desc.Assign(fmt, false);
+}
+
+// A step of `count` particles in the default layout of a new particle
+// object: the header with the count and the time, then the body as a hole of
+// the right length (every particle at the origin), so that a large series
+// takes no disk space. Gives the bytes a particle takes.
+inline bool WriteHollowDefaultStep(const std::string& path, int32_t count, float time,
+                                   int64_t* bytesPerParticle = nullptr) {
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    int64_t perParticle = 0;
+    for (int32_t code : desc.GetBodyCodes(1))
+        perParticle += BodyFieldBytes(code);
+    if (bytesPerParticle) *bytesPerParticle = perParticle;
+    std::string header;
+    for (int32_t code : desc.GetHeaderCodes()) {
+        char field[64] = {};
+        if (code == ParticleHeaderField_ParticleNumber) std::memcpy(field, &count, 4);
+        if (code == ParticleHeaderField_Time) std::memcpy(field, &time, 4);
+        header.append(field, static_cast<size_t>(HeaderFieldBytes(code)));
+    }
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(header.data(), 1, header.size(), f) == header.size();
+    std::fclose(f);
+    return ok && truncate(path.c_str(), static_cast<off_t>(header.size() + perParticle * count)) == 0;
 }
 
 struct ParticleData {

@@ -336,17 +336,7 @@ protected:
             glfixture::LookDownZ();
             glEnable(GL_DEPTH_TEST);
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            int lightCounter = GL_LIGHT0;
-            DrawPass pass;
-            pass.lightCounter = &lightCounter;
-            float view[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, view);
-            pass.viewMatrix = view;
-            pass.orthographic = true;
-            ViewState state;
-            state.position[2] = 10;
-            PickNameTable table;
-            gSceneObjCtrl->GLDraw(pass, state, state, table);
+            glfixture::DrawSceneLookingDown();
             glDisable(GL_DEPTH_TEST);
         });
         const size_t at = (static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4;

@@ -105,17 +105,7 @@ protected:
         glfixture::RenderAndRead(target, [] {
             glfixture::LookDownZ();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            int lightCounter = GL_LIGHT0;
-            DrawPass pass;
-            pass.lightCounter = &lightCounter;
-            float view[16];
-            glGetFloatv(GL_MODELVIEW_MATRIX, view);
-            pass.viewMatrix = view;
-            pass.orthographic = true;
-            ViewState state;
-            state.position[2] = 10;
-            PickNameTable table;
-            gSceneObjCtrl->GLDraw(pass, state, state, table);
+            glfixture::DrawSceneLookingDown();
         });
     }
     // The idle loop of an export run: each pass draws the frame on show and

@@ -112,18 +112,7 @@ protected:
         return iso;
     }
     static void DrawScene(bool guide) {
-        int lightCounter = GL_LIGHT0;
-        DrawPass pass;
-        pass.guide = guide;
-        pass.lightCounter = &lightCounter;
-        float view[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, view);
-        pass.viewMatrix = view;
-        pass.orthographic = true;
-        ViewState state;
-        state.position[2] = 10;
-        PickNameTable table;
-        gSceneObjCtrl->GLDraw(pass, state, state, table);
+        glfixture::DrawSceneLookingDown([guide](DrawPass& pass) { pass.guide = guide; });
     }
     // The scene from (0, 0, 10) looking down -z over -4..4, lit by GL_LIGHT0
     // from +x; the program bound after the draw is kept.

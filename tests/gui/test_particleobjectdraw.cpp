@@ -127,18 +127,7 @@ protected:
         glDepthFunc(GL_LESS);
     }
     void DrawScene(int sample) {
-        int lightCounter = GL_LIGHT0;
-        DrawPass pass;
-        pass.lightCounter = &lightCounter;
-        float view[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, view);
-        pass.viewMatrix = view;
-        pass.orthographic = true;
-        pass.sampleIndex = sample;
-        ViewState state;
-        state.position[2] = 10;
-        PickNameTable table;
-        gSceneObjCtrl->GLDraw(pass, state, state, table);
+        glfixture::DrawSceneLookingDown([sample](DrawPass& pass) { pass.sampleIndex = sample; });
     }
     // Draws into a fresh target and reads it back; keeps the target on request.
     std::vector<unsigned char> Render(const std::function<void()>& draw, bool depthTexture = false,

@@ -84,19 +84,7 @@ protected:
         v->mDataSequence.SetValue("0");
         return v;
     }
-    static void DrawScene() {
-        int lightCounter = GL_LIGHT0;
-        DrawPass pass;
-        pass.lightCounter = &lightCounter;
-        float view[16];
-        glGetFloatv(GL_MODELVIEW_MATRIX, view);
-        pass.viewMatrix = view;
-        pass.orthographic = true;
-        ViewState state;
-        state.position[2] = 10;
-        PickNameTable table;
-        gSceneObjCtrl->GLDraw(pass, state, state, table);
-    }
+    static void DrawScene() { glfixture::DrawSceneLookingDown(); }
     // The scene from (0, 0, 10) looking down -z over -4..4, lit by GL_LIGHT0
     // from +x.
     // `after` draws into the same frame once the scene is drawn.
