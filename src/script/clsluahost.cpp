@@ -261,21 +261,26 @@ void PushUserHookFunction(lua_State* L) {
     lua_pop(L, 1);
 }
 
+// Pushes the table with weak keys that the registry holds at `key`, made on
+// first use.
+void PushWeakKeyedTable(lua_State* L, const void* key) {
+    if (lua_rawgetp(L, LUA_REGISTRYINDEX, key) == LUA_TTABLE) return;
+    lua_pop(L, 1);
+    lua_newtable(L);
+    lua_createtable(L, 0, 1);
+    lua_pushliteral(L, "k");
+    lua_setfield(L, -2, "__mode");
+    lua_setmetatable(L, -2);
+    lua_pushvalue(L, -1);
+    lua_rawsetp(L, LUA_REGISTRYINDEX, key);
+}
+
 // Keeps `hook` with the function at `fnIndex` as the UserHook of the thread
 // at `threadIndex` (none when it has no function).
 void StoreUserHook(lua_State* L, int threadIndex, const UserHook& hook, int fnIndex) {
     threadIndex = lua_absindex(L, threadIndex);
     fnIndex = lua_absindex(L, fnIndex);
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kUserHooksKey) != LUA_TTABLE) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_createtable(L, 0, 1);
-        lua_pushliteral(L, "k");
-        lua_setfield(L, -2, "__mode");
-        lua_setmetatable(L, -2);
-        lua_pushvalue(L, -1);
-        lua_rawsetp(L, LUA_REGISTRYINDEX, &kUserHooksKey);
-    }
+    PushWeakKeyedTable(L, &kUserHooksKey);
     lua_pushvalue(L, threadIndex);
     if (hook.fn) {
         auto* u = static_cast<UserHook*>(lua_newuserdata(L, sizeof(UserHook)));
@@ -617,15 +622,7 @@ const char kCompanionMetaKey = 0;
 
 // Pushes the table of companions, made on first use.
 void PushCompanions(lua_State* L) {
-    if (lua_rawgetp(L, LUA_REGISTRYINDEX, &kCompanionsKey) == LUA_TTABLE) return;
-    lua_pop(L, 1);
-    lua_newtable(L);
-    lua_createtable(L, 0, 1);
-    lua_pushliteral(L, "k");
-    lua_setfield(L, -2, "__mode");
-    lua_setmetatable(L, -2);
-    lua_pushvalue(L, -1);
-    lua_rawsetp(L, LUA_REGISTRYINDEX, &kCompanionsKey);
+    PushWeakKeyedTable(L, &kCompanionsKey);
 }
 
 // The finaliser of a companion (argument 1), which holds its object: runs
