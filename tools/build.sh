@@ -163,7 +163,13 @@ address_stage() {
         -DMORVALEN_SANITIZE=address -DMORVALEN_WERROR=ON -DMORVALEN_BUILD_FUZZ=ON \
         -DMORVALEN_BUILD_BENCH=OFF "${SANITIZER_FLAGS[@]}" >/dev/null
   unity_build "$dir" morvalen_tests morvalen_module_tests morvalen_gui_tests fuzzers
-  local sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  # intercept_tls_get_addr=0: with it on, this runtime guesses where a thread's
+  # dynamic TLS block starts from the 16 bytes before it (an old C library's
+  # header); a block that the checked allocator placed 16 bytes into a page
+  # gives a garbage range, and the leak check at exit crashes scanning it (seen
+  # about once in a thousand window-test processes). Dynamic TLS blocks stay
+  # reachable through the thread's own TLS, which is still scanned.
+  local sanitizer_env=(ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:intercept_tls_get_addr=0
     LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
     UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$PWD/tools/ubsan.supp")
   stage_begin "tests: headless under AddressSanitizer/UBSan"

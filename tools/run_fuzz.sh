@@ -53,6 +53,8 @@ echo "fuzzing: $count targets, $jobs at a time, ${seconds} s each"
 
 # UBSan reports end the run like any other finding.
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$(cd "$(dirname "$0")" && pwd)/ubsan.supp"
+# The leak check at exit must not guess dynamic TLS ranges (see tools/build.sh).
+export ASAN_OPTIONS="intercept_tls_get_addr=0${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 # Leaks inside third-party libraries are listed, narrowly, in tools/lsan.supp.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
