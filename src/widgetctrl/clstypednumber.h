@@ -21,10 +21,10 @@ struct Range {
     bool clamps = false;
 };
 
-// A real setting. Reals are used as single-precision floats and written
-// with six significant digits, so the largest magnitude is FLT_MAX cut to
-// six digits (3.40282e+38): a larger one would be written as a text that
-// reads back beyond a float.
+// A real setting. Reals are used as single-precision floats, and a real
+// setting or key value is written with six significant digits, so the
+// largest magnitude is FLT_MAX cut to six digits (3.40282e+38): a larger one
+// would be written as a text that reads back beyond a float.
 Range FloatRange();
 // An integer setting: a 32-bit integer.
 Range Int32Range();
