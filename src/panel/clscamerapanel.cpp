@@ -28,9 +28,9 @@ void NextNumber(MultiInputPanel_cls* panel, double lo, double hi, double step, b
 
 // A zero angle, size or image side would break the view: such a value is
 // refused before the row applies it, and the field shows the value it keeps.
-// A text that is no number at all is the row's to tell. Bound after the row's
-// own handler, this one runs first (the last bound handler of an id is
-// called first).
+// A text that is no number at all, or a number the field cannot hold, is the
+// row's to tell. Bound after the row's own handler, this one runs first (the
+// last bound handler of an id is called first).
 void GuardField(MultiInputPanel_cls* panel, const MultiInputRow& row) {
     if (!row.mainControl || !row.item) return;
     panel->Bind(
@@ -39,7 +39,8 @@ void GuardField(MultiInputPanel_cls* panel, const MultiInputRow& row) {
             const MultiInputRow& current = panel->FindRowById(event.GetId());
             auto* text = dynamic_cast<wxTextCtrl*>(current.mainControl);
             double typed = 1.0;
-            if (!text || !current.item || !TypedNumber::ReadReal(text->GetValue(), typed) || typed != 0.0) {
+            if (!text || !current.item ||
+                !TypedNumber::Taken(TypedNumber::ReadReal(text->GetValue(), typed)) || typed != 0.0) {
                 event.Skip();
                 return;
             }

@@ -33,6 +33,21 @@ long long BoundToInteger(double v) {
     return static_cast<long long>(v);
 }
 
+// The numbers a row's fields take: what its item holds (a 32-bit integer,
+// a float), narrowed to the row's own range when it clamps.
+TypedNumber::Range NumberRange(const MultiInputRow& row) {
+    const ConfItem* const target = row.item.get();
+    const bool integer =
+        target && (target->mKind == ConfItemKind_Int || target->mKind == ConfItemKind_IntVector);
+    const TypedNumber::Range holds = integer ? TypedNumber::Int32Range() : TypedNumber::FloatRange();
+    if (!row.clamp) return holds;
+    // Integer bounds are cut toward zero, as the row's clamp always did.
+    if (integer)
+        return TypedNumber::Clamped(holds, static_cast<double>(BoundToInteger(row.minValue)),
+                                    static_cast<double>(BoundToInteger(row.maxValue)));
+    return TypedNumber::Clamped(holds, row.minValue, row.maxValue);
+}
+
 wxTextCtrl* TextOf(wxWindow* w) {
     return dynamic_cast<wxTextCtrl*>(w);
 }
@@ -189,20 +204,18 @@ void MultiInputRow::Apply(int skipUndo) {
     wxString before;
     target->WriteBlock(before);
     bool clamped = false;
-    // Texts that are not numbers, and the values that stay in their place.
-    wxArrayString unread, kept;
-    auto clampInt = [&](long long v) {
-        if (!clamp) return v;
-        const long long lo = BoundToInteger(minValue), hi = BoundToInteger(maxValue);
-        if (v < lo) v = lo, clamped = true;
-        if (v > hi) v = hi, clamped = true;
-        return v;
-    };
-    auto clampReal = [&](double v) {
-        if (!clamp) return v;
-        if (v < minValue) v = minValue, clamped = true;
-        if (v > maxValue) v = maxValue, clamped = true;
-        return v;
+    // Texts not taken (not numbers, or numbers beyond what the field holds),
+    // and the values that stay in their place, by reason.
+    wxArrayString unread, unreadKept, beyond, beyondKept;
+    const TypedNumber::Range range = NumberRange(*this);
+    // Whether the text was taken; a text not taken is noted with the value
+    // that stays.
+    auto took = [&](TypedNumber::Reading r, const wxString& typed, const wxString& kept) {
+        if (r == TypedNumber::Reading::Clamped) clamped = true;
+        if (TypedNumber::Taken(r)) return true;
+        (r == TypedNumber::Reading::BeyondRange ? beyond : unread).Add(typed);
+        (r == TypedNumber::Reading::BeyondRange ? beyondKept : unreadKept).Add(kept);
+        return false;
     };
     switch (target->mKind) {
     case ConfItemKind_Text:
@@ -210,45 +223,37 @@ void MultiInputRow::Apply(int skipUndo) {
         break;
     case ConfItemKind_Int:
         if (wxTextCtrl* t = TextOf(mainControl)) {
-            long long v = target->GetInt();
-            if (TypedNumber::ReadInteger(t->GetValue(), v)) {
-                v = clampInt(v);
+            long long v = 0;
+            if (took(TypedNumber::ReadInteger(t->GetValue(), v, range), t->GetValue(), target->GetValue())) {
                 if (clamp) t->ChangeValue(wxString::Format("%lld", v));
                 target->SetInt(v);
-            } else {
-                unread.Add(t->GetValue());
-                kept.Add(target->GetValue());
             }
         }
         break;
     case ConfItemKind_Real:
         if (wxTextCtrl* t = TextOf(mainControl)) {
             double v = 0.0;
-            if (TypedNumber::ReadReal(t->GetValue(), v)) {
-                target->SetDouble(clampReal(v));
-            } else {
-                unread.Add(t->GetValue());
-                kept.Add(wxString(NumText::FormatG(target->GetDouble())));
-            }
+            if (took(TypedNumber::ReadReal(t->GetValue(), v, range), t->GetValue(),
+                     wxString(NumText::FormatG(target->GetDouble()))))
+                target->SetDouble(v);
         }
         break;
     case ConfItemKind_IntVector: {
         const std::vector<int32_t> before = target->GetIntVector();
         wxString value;
+        size_t taken = 0;
         for (size_t i = 0; i < extraControls.size(); ++i) {
             wxTextCtrl* t = TextOf(extraControls[i]);
-            long long v = i < before.size() ? before[i] : 0;
-            if (t && TypedNumber::ReadInteger(t->GetValue(), v)) {
-                v = clampInt(v);
-            } else if (t) {
-                unread.Add(t->GetValue());
-                kept.Add(wxString::Format("%lld", v));
-            }
+            const long long old = i < before.size() ? before[i] : 0;
+            long long v = old;
+            if (t && took(TypedNumber::ReadInteger(t->GetValue(), v, range), t->GetValue(),
+                          wxString::Format("%lld", old)))
+                ++taken;
             if (i) value << " ";
             value << wxString::Format("%lld", v);
         }
         // Nothing read: the item stays as it is, in its own spelling.
-        if (unread.size() == extraControls.size()) break;
+        if (taken == 0) break;
         target->mValue = value;
         ++target->mChangeCounter;
         break;
@@ -256,18 +261,17 @@ void MultiInputRow::Apply(int skipUndo) {
     case ConfItemKind_RealVector: {
         const std::vector<float> before = target->GetFloatVector();
         std::vector<float> values;
+        size_t taken = 0;
         for (size_t i = 0; i < extraControls.size(); ++i) {
             wxTextCtrl* t = TextOf(extraControls[i]);
-            double v = i < before.size() ? before[i] : 0.0;
-            if (t && TypedNumber::ReadReal(t->GetValue(), v)) {
-                v = clampReal(v);
-            } else if (t) {
-                unread.Add(t->GetValue());
-                kept.Add(wxString(NumText::FormatG(v)));
-            }
+            const double old = i < before.size() ? before[i] : 0.0;
+            double v = old;
+            if (t && took(TypedNumber::ReadReal(t->GetValue(), v, range), t->GetValue(),
+                          wxString(NumText::FormatG(old))))
+                ++taken;
             values.push_back(static_cast<float>(v));
         }
-        if (unread.size() < extraControls.size()) target->SetFloatVector(values);
+        if (taken > 0) target->SetFloatVector(values);
         break;
     }
     case ConfItemKind_Choice:
@@ -300,12 +304,15 @@ void MultiInputRow::Apply(int skipUndo) {
     }
     AppHooks::PostRequest("CONSOLE");
     if (!target->mRefreshTag.empty()) AppHooks::PostRequest(target->mRefreshTag);
-    if (clamped || !unread.empty()) RefreshValue();
-    if (!unread.empty()) {
-        wxString field = label;
-        if (field.empty()) field = target->mKey.BeforeLast('=');
-        TypedNumber::TellUnreadable(field, wxJoin(unread, ' ', '\0'), wxJoin(kept, ' ', '\0'));
-    }
+    if (clamped || !unread.empty() || !beyond.empty()) RefreshValue();
+    wxString field = label;
+    if (field.empty()) field = target->mKey.BeforeLast('=');
+    if (!unread.empty())
+        TypedNumber::TellRefused(TypedNumber::Reading::NotANumber, range, field, wxJoin(unread, ' ', '\0'),
+                                 wxJoin(unreadKept, ' ', '\0'));
+    if (!beyond.empty())
+        TypedNumber::TellRefused(TypedNumber::Reading::BeyondRange, range, field, wxJoin(beyond, ' ', '\0'),
+                                 wxJoin(beyondKept, ' ', '\0'));
 }
 
 void MultiInputRow::RefreshValue() {

@@ -1,6 +1,7 @@
 #include "timeline/clstimeline.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <wx/intl.h>
 #include <wx/menu.h>
@@ -532,24 +533,25 @@ void Timeline_cls::OnPasteCVS(wxCommandEvent&) {
 void Timeline_cls::OnFrameEntered(wxCommandEvent&) {
     double frame = 0.0, sub = 0.0;
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
-    const bool frameRead = TypedNumber::ReadReal(mFrameField->GetValue(), frame);
-    const bool subRead = TypedNumber::ReadReal(mSubFrameField->GetValue(), sub);
-    if (!frameRead || !subRead) {
+    // The fields take any number; one far beyond the scene goes to its end.
+    const TypedNumber::Range range = TypedNumber::Clamped(TypedNumber::FloatRange(), -1e9, 1e9);
+    const TypedNumber::Reading frameRead = TypedNumber::ReadReal(mFrameField->GetValue(), frame, range);
+    const TypedNumber::Reading subRead = TypedNumber::ReadReal(mSubFrameField->GetValue(), sub, range);
+    if (!TypedNumber::Taken(frameRead) || !TypedNumber::Taken(subRead)) {
         // A typo must not send the time to frame 0: the time stays, and the
         // fields show it again.
+        const bool frameTaken = TypedNumber::Taken(frameRead);
         int nowFrame = 0, nowSub = 0;
         time.SplitTime(time.GetCurrentTime(false), nowFrame, nowSub);
-        const wxString typed = (frameRead ? mSubFrameField : mFrameField)->GetValue();
+        const wxString typed = (frameTaken ? mSubFrameField : mFrameField)->GetValue();
         mFrameField->ChangeValue(wxString::Format("%d", nowFrame));
         mSubFrameField->ChangeValue(wxString::Format("%d", nowSub));
-        TypedNumber::TellUnreadable(frameRead ? _("Sub-frame") : _("Frame"), typed,
-                                    wxString::Format("%d", frameRead ? nowSub : nowFrame));
+        TypedNumber::TellRefused(frameTaken ? subRead : frameRead, range,
+                                 frameTaken ? _("Sub-frame") : _("Frame"), typed,
+                                 wxString::Format("%d", frameTaken ? nowSub : nowFrame));
         return;
     }
-    const auto clampInt = [](double v) {
-        return static_cast<int>(std::min(std::max(std::trunc(v), -1e9), 1e9));
-    };
-    time.SetTime(time.FrameToTime(clampInt(frame), clampInt(sub), 0));
+    time.SetTime(time.FrameToTime(static_cast<int>(std::trunc(frame)), static_cast<int>(std::trunc(sub)), 0));
 }
 
 void Timeline_cls::OnSize(wxSizeEvent& event) {

@@ -566,11 +566,12 @@ void TimelineParam_cls::CommitValueEdit(const wxString& identity, bool advance) 
                          ? ChannelOfRow(row)
                          : nullptr;
     double value = 0.0;
-    if (!TypedNumber::ReadReal(text, value)) {
-        // A typo must not zero the key.
+    const TypedNumber::Reading read = TypedNumber::ReadReal(text, value);
+    if (!TypedNumber::Taken(read)) {
+        // A typo must not zero the key, nor a number beyond a float make it infinite.
         if (channel)
-            TypedNumber::TellUnreadable(
-                channel->GetName(), text,
+            TypedNumber::TellRefused(
+                read, TypedNumber::FloatRange(), channel->GetName(), text,
                 wxString::Format("%g", channel->ValueAt(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false))));
     } else if (channel) {
         channel->SetValueAtCurrentTime(value, KeyCommandPath(OwnerOfRow(row), OwnerPathOfRow(row)));

@@ -116,22 +116,24 @@ TEST_F(CameraPanelTest, TypedZeroOrNonFiniteValuesAreRefusedAndTheFieldKeepsItsV
     MultiInputPanel_cls* panel = cameraPage.CreateCameraPanel(frame);
     CameraProp_cls& p = camera->GetCameraProp();
     p.mOverwriteGeometry.SetValue("1");
-    // A text that is no number at all is told by the row as in every field.
+    // A text that is no number at all is told by the row as in every field;
+    // a number beyond what the row holds takes the nearer end of its range.
     const struct {
         const char* what;
         ConfItem* item;
         const char* typed;
-        const char* kept; // null: the typed value is taken
-        bool notANumber;
+        const char* after; // the item's value and the field's text afterwards
+        bool refused;      // by the camera's own guard, with a record
+        bool told;         // by the row, as not a number
     } cases[] = {
-        {"angle 0", &p.mAngleV, "0", "35", false},
-        {"angle not a number", &p.mAngleV, "nan", "35", true},
-        {"angle infinite", &p.mAngleV, "1e999", "35", true},
-        {"size 0", &p.mSizeOrthoV, "0.0", "5", false},
-        {"width 0", &p.mWidth, "0", "640", false},
-        {"height as an expression of 0", &p.mHeight, "2*0", "480", false},
-        {"a usable angle", &p.mAngleV, "45", nullptr, false},
-        {"a usable height", &p.mHeight, "240", nullptr, false},
+        {"angle 0", &p.mAngleV, "0", "35", true, false},
+        {"angle not a number", &p.mAngleV, "nan", "35", false, true},
+        {"angle beyond what a double holds", &p.mAngleV, "1e999", "360", false, false},
+        {"size 0", &p.mSizeOrthoV, "0.0", "5", true, false},
+        {"width 0", &p.mWidth, "0", "640", true, false},
+        {"height as an expression of 0", &p.mHeight, "2*0", "480", true, false},
+        {"a usable angle", &p.mAngleV, "45", "45", false, false},
+        {"a usable height", &p.mHeight, "240", "240", false, false},
     };
     testutil::UserMessages told;
     for (const auto& c : cases) {
@@ -141,20 +143,14 @@ TEST_F(CameraPanelTest, TypedZeroOrNonFiniteValuesAreRefusedAndTheFieldKeepsItsV
         told.told.clear();
         testutil::LogCapture log;
         Type(panel, row, c.typed);
-        if (c.notANumber) {
+        if (c.told) {
             ASSERT_TRUE(testutil::PumpUntil([&] { return !told.told.empty(); }, 3000));
         }
         auto* text = dynamic_cast<wxTextCtrl*>(row->mainControl);
-        if (c.kept) {
-            EXPECT_EQ(c.item->mValue, c.kept);
-            EXPECT_EQ(text->GetValue(), c.kept);
-            EXPECT_EQ(log.Count("refused"), c.notANumber ? 0 : 1);
-            EXPECT_EQ(told.told.size(), c.notANumber ? 1u : 0u);
-        } else {
-            EXPECT_EQ(c.item->mValue, c.typed);
-            EXPECT_EQ(log.Count("refused"), 0);
-            EXPECT_TRUE(told.told.empty());
-        }
+        EXPECT_EQ(c.item->mValue, c.after);
+        EXPECT_EQ(text->GetValue(), c.after);
+        EXPECT_EQ(log.Count("refused"), c.refused ? 1 : 0);
+        EXPECT_EQ(told.told.size(), c.told ? 1u : 0u);
     }
     EXPECT_FLOAT_EQ(camera->GetAspectRatio(), 640.0f / 240.0f);
 }

@@ -452,6 +452,55 @@ TEST_F(ChannelEditTest, TypedValuesGoToTheCurrentFrameAndTabMovesOn) {
     EXPECT_EQ(x.GetKey(1).mValue, 4.0);
 }
 
+// A channel's value is used as a float: a number beyond one typed into the
+// value box is told, and the key keeps its value, where it used to become
+// infinite on its way to the view; a large number within a float is taken.
+TEST_F(ChannelEditTest, ANumberBeyondAFloatTypedAsAValueIsToldAndTheKeyKept) {
+    const struct {
+        int axis;
+        const char* name;
+        const char* typed;
+        double value; // the key's value afterwards
+        bool told;
+    } cases[] = {
+        {0, "x", "1e39", 4.0, true}, {1, "y", "-3.5e38", 4.0, true}, {2, "z", "5000000000", 5e9, false}};
+    for (const auto& c : cases) {
+        Param& channel = Channel("Box", "Position", c.axis);
+        channel.SetKeys({});
+        KeyChannel(channel, wxString("Box::Position::") + c.name, {{10, 1.0}, {40, 4.0}});
+    }
+    Time().SetFrameCurrent(40);
+    Open({"Box", "Box::Position"});
+    hands.ClickAt(list->ClientToScreen(Centre(list->mValueRects[static_cast<size_t>(Row(kBoxX))])));
+    // Tab takes each box's text and opens the next channel's box.
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            return list->mValueBox.get() &&
+                   list->mValueIdentity.StartsWith(wxString("Box::Position::") + c.name + "::") &&
+                   wxWindow::FindFocus() == list->mValueBox.get();
+        }));
+        testutil::UserMessages told;
+        hands.Type(c.typed);
+        ASSERT_TRUE(testutil::UserHands::Shows(list->mValueBox.get(), c.typed));
+        hands.Press(c.axis < 2 ? WXK_TAB : WXK_RETURN);
+        const Param& channel = Channel("Box", "Position", c.axis);
+        if (!c.told) {
+            ASSERT_TRUE(testutil::PumpUntil([&] { return channel.GetKey(1).mValue == c.value; }));
+            EXPECT_TRUE(told.told.empty());
+            continue;
+        }
+        ASSERT_TRUE(testutil::PumpUntil([&] { return !told.told.empty(); }, 3000));
+        EXPECT_EQ(channel.GetKey(1).mValue, c.value);
+        EXPECT_EQ(told.told.size(), 1u);
+        EXPECT_EQ(told.told[0].title, "Number out of range");
+        EXPECT_EQ(told.told[0].text,
+                  wxString::Format("\"%s\" typed into \"%s\" is beyond what the field holds "
+                                   "(-3.40282e+38 to 3.40282e+38); the field keeps 4.",
+                                   c.typed, c.name));
+    }
+}
+
 TEST_F(ChannelEditTest, RowButtonsAndKeysInsertDeleteAndSwitch) {
     Param& x = Channel("Box", "Position", 0);
     x.SetKeys({});

@@ -141,7 +141,8 @@ TEST_F(InputRowTest, TypedNumbersAreReadExactly) {
         {"-7/2", "-3"},
         {"1e3", "1000"},
         {"abc", "1000"}, // not a number at all: kept, and told
-        {"9007199254740993", "9007199254740993"},
+        {"2147483647", "2147483647"},
+        {"9007199254740993", "2147483647"}, // beyond a 32-bit integer: kept, and told
     };
     // What the fields tell is taken here and counted.
     testutil::UserMessages told;
@@ -154,7 +155,7 @@ TEST_F(InputRowTest, TypedNumbersAreReadExactly) {
         Type(realField, c.typed);
         EXPECT_EQ(ratio.GetValue(), c.stored) << c.typed;
     }
-    EXPECT_TRUE(testutil::PumpUntil([&] { return told.told.size() == 2; }, 3000)) << told.told.size();
+    EXPECT_TRUE(testutil::PumpUntil([&] { return told.told.size() == 3; }, 3000)) << told.told.size();
 }
 
 TEST_F(InputRowTest, UnchangedCommitRecordsNoUndoButStillRefreshesTheConsole) {

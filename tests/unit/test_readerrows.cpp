@@ -29,6 +29,7 @@
 #include "common/volumefiles.h"
 #include "core/clsfileloader.h"
 #include "core/clsmemoryaccount.h"
+#include "core/clsrecordtext.h"
 #include "param/clstimectrl.h"
 #include "simdata/clsparticlearraypool.h"
 #include "simdata/clsparticleformat.h"
@@ -343,6 +344,49 @@ TEST(ReaderRows, RecordsTellAPathWithItsControlAndDirectionCharactersEscaped) {
         }
         EXPECT_GE(telling, 1) << (log.messages.empty() ? "" : log.messages[0]);
     }
+}
+
+// A path with a blank in it (a folder "My Data", a file "snap 0001.txt") is
+// told as it stands, so the user finds the file the record names; a tab
+// beside the blank is still escaped.
+TEST(ReaderRows, RecordsTellAPathWithBlanksAsItStands) {
+    testutil::TempDir dir;
+    ASSERT_EQ(::mkdir(dir.Path("My Data").c_str(), 0700), 0);
+    const auto missingVolume = [](const std::string& path) {
+        VolumeFormat_cls format(nullptr, "V");
+        VolumeSnap_cls s(nullptr, 0);
+        s.SetFileName(wxString::FromUTF8(path));
+        EXPECT_TRUE(s.SetPath(format, false));
+    };
+    const auto missingParticles = [](const std::string& path) {
+        auto snap = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+        snap->SetPath(wxString::FromUTF8(path));
+        auto c = OneField(false);
+        snap->NeedsRead(*c);
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string&)> read;
+        std::string path;
+        std::string record;
+    } cases[] = {
+        {"a missing volume in a folder with a blank", missingVolume, dir.Path("My Data/x.df3.gz"),
+         "Volume file not found: " + dir.Path("My Data/x.df3.gz") + "; default data is shown"},
+        {"a missing particle file with blanks in folder and name", missingParticles,
+         dir.Path("My Data/snap 0001.txt"), "Particle file not found: " + dir.Path("My Data/snap 0001.txt")},
+        {"a tab beside the blank", missingVolume, dir.Path("My Data/x\ty.df3.gz"),
+         "Volume file not found: " + dir.Path("My Data/x\\ty.df3.gz") + "; default data is shown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testutil::LogCapture log;
+        c.read(c.path);
+        wxLog::FlushActive();
+        const std::string first = log.messages.empty() ? "" : log.messages[0];
+        EXPECT_EQ(log.Count(c.record), 1) << first;
+        EXPECT_FALSE(log.Contains("\\x20")) << first;
+    }
+    EXPECT_EQ(RecordText::Path("/home/me/My Data/x.df3"), "/home/me/My Data/x.df3");
 }
 
 // A volume file whose extension no row names has no reader: the sequence

@@ -14,7 +14,7 @@ wxString U(const char* utf8) {
 
 // A path as a record tells it: control characters, line and paragraph
 // separators and the direction marks, embeddings, overrides and isolates are
-// escaped; other scripts, accents and backslashes stay as they are.
+// escaped; blanks, other scripts, accents and backslashes stay as they are.
 TEST(RecordText, PathEscapesControlAndDirectionCharactersOnly) {
     const struct {
         const char* what;
@@ -22,6 +22,7 @@ TEST(RecordText, PathEscapesControlAndDirectionCharactersOnly) {
         wxString told;
     } cases[] = {
         {"a plain path", "/data/run_0001.df3", "/data/run_0001.df3"},
+        {"blanks in folder and name", "/home/me/My Data/run 1.df3", "/home/me/My Data/run 1.df3"},
         {"other scripts and accents", U("/d\xC3\xA4ten/\xE6\x97\xA5\xE6\x9C\xAC.df3"),
          U("/d\xC3\xA4ten/\xE6\x97\xA5\xE6\x9C\xAC.df3")},
         {"a backslash", "a\\b.df3", "a\\b.df3"},
