@@ -261,7 +261,7 @@ protected:
                         if (!iso || iso->mVisible.GetInt() == 0) continue;
                         iso->Draw(true, false, 0, 0, 0, 0);
                         // Each draw of a ready mesh writes the frame's file anew.
-                        wxRemoveFile(iso->ExportFileName(0));
+                        if (wxFileExists(iso->ExportFileName(0))) wxRemoveFile(iso->ExportFileName(0));
                     }
                 }
                 gMotionBlurCtrl->mSampleIndex = 0;
