@@ -29,6 +29,7 @@
 #include "param/clsmotionblurctrl.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "sceneobj/clsparentobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
 #include "sceneobj/dataviewer/clsisosurface.h"
@@ -143,19 +144,21 @@ protected:
 
     static constexpr int64_t kTestMB = 1048576;
 
-    // Four surfaces "Iso0" ... "Iso3" at thresholds 0.4 ... 0.55 of an n^3
-    // volume whose every cell is crossed (unwelded, two triangles a cell),
+    // Surfaces "Iso0" ... "Iso3" (or as many as asked for) at thresholds
+    // 0.4, 0.45 ... of an n^3 volume whose every cell is crossed (unwelded,
+    // two triangles a cell, the same at any threshold between its values),
     // drawn as an export run draws them (which needs no GL) for two
-    // motion-blur samples each, under a limit that leaves room for two of
-    // the eight meshes and not three.
+    // motion-blur samples each (or one), under a limit that leaves room for
+    // two of the meshes and not three.
     struct SharedLimitScene {
-        int n = 0;
+        int n = 0, blurSamples = 2;
         int64_t heldBefore = 0, limit = 0, meshBytes = 0, stepBytes = 0;
         std::vector<Isosurface_cls*> surfaces;
         testutil::TempDir out;
 
-        void Make(IsosurfaceObjectTest& test, int side, int64_t room) {
+        void Make(IsosurfaceObjectTest& test, int side, int64_t room, int count = 4, int samples = 2) {
             n = side;
+            blurSamples = samples;
             meshBytes = int64_t(n) * n * n * 6 * IsosurfMesh_cls::kBytesPerCorner;
             stepBytes = int64_t(n) * n * n;
             const std::string path = test.dir.Path("stripes.df3");
@@ -172,7 +175,7 @@ protected:
             auto* v = test.AddKind<VolumeBox_cls>("VolumeBox_cls", "V");
             v->mPath.SetValue(path);
             v->mDataSequence.SetValue("0");
-            for (int k = 0; k < 4; ++k) {
+            for (int k = 0; k < count; ++k) {
                 auto* iso = test.AddKind<Isosurface_cls>("Isosurface_cls", wxString::Format("Iso%d", k));
                 iso->mVolumeLink.SetValue("V");
                 iso->GetIsosurfProp().FindParamGroup("Threshold")->SetInitialValues(0.4 + 0.05 * k, 0, 0, 0);
@@ -180,7 +183,69 @@ protected:
                 ASSERT_TRUE(iso->ToggleExport());
                 surfaces.push_back(iso);
             }
-            gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+            if (blurSamples > 1) gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+        }
+        // Opens the scene afresh as a project: its text as it stands now
+        // (the tree's order, the thresholds it has) read into an empty scene.
+        void Reopen() {
+            wxString text;
+            ParentObj_cls& root = gSceneObjCtrl->mRoot;
+            for (int i = 0; i < root.GetChildCount(); ++i)
+                root.GetChild(i)->WriteProject(text);
+            std::vector<wxString> names;
+            for (Isosurface_cls* iso : surfaces) {
+                names.push_back(iso->GetName());
+                if (iso->mRunning) iso->ToggleExport();
+            }
+            root.DeleteChildren();
+            ProjectReader_cls::ParseText(text);
+            for (size_t k = 0; k < surfaces.size(); ++k) {
+                const wxString& name = names[k];
+                Isosurface_cls*& iso = surfaces[k];
+                iso = dynamic_cast<Isosurface_cls*>(root.FindByName(name));
+                ASSERT_NE(iso, nullptr) << name;
+                ASSERT_TRUE(iso->ToggleExport());
+            }
+        }
+        void SetThreshold(int k, double value) {
+            surfaces[static_cast<size_t>(k)]
+                ->GetIsosurfProp()
+                .FindParamGroup("Threshold")
+                ->SetInitialValues(value, 0, 0, 0);
+        }
+        // Draws passes until no surface builds, waits for its turn or is
+        // taken over: at most `most` passes; false when it did not settle.
+        bool Settle(int most) {
+            for (int pass = 0; pass < most; ++pass) {
+                if (!DrawPasses(1)) return false;
+                if (std::none_of(surfaces.begin(), surfaces.end(),
+                                 [](Isosurface_cls* iso) { return iso && iso->IsBuilding(); }))
+                    return true;
+            }
+            return false;
+        }
+        // Builds so far per surface and blur sample.
+        std::vector<int64_t> Builds() const {
+            std::vector<int64_t> count;
+            for (Isosurface_cls* iso : surfaces)
+                for (int blur = 0; blur < blurSamples; ++blur)
+                    count.push_back(iso ? iso->GetBuildCount(blur) : 0);
+            return count;
+        }
+        // The surfaces that hold a whole mesh, as "<name>/<blur sample>", and
+        // those that hold part of one (none may).
+        std::vector<std::string> Drawn() const {
+            const int64_t whole = 2 * int64_t(n) * n * n;
+            std::vector<std::string> drawn;
+            for (Isosurface_cls* iso : surfaces)
+                for (int blur = 0; iso && blur < blurSamples; ++blur) {
+                    const int64_t triangles = iso->GetMesh(blur).GetTriangleCount();
+                    if (triangles == 0) continue;
+                    drawn.push_back(iso->GetName().utf8_string() + "/" + std::to_string(blur) +
+                                    (triangles == whole ? "" : " partly"));
+                }
+            std::sort(drawn.begin(), drawn.end());
+            return drawn;
         }
         ~SharedLimitScene() { End(); }
         // Draws every surface for both blur samples, then waits until the
@@ -189,13 +254,14 @@ protected:
         // which only a hung one does.
         bool DrawPasses(int passes) {
             for (int pass = 0; pass < passes; ++pass) {
-                for (int blur = 0; blur < 2; ++blur) {
+                for (int blur = 0; blur < blurSamples; ++blur) {
                     gMotionBlurCtrl->mSampleIndex = blur;
                     for (Isosurface_cls* iso : surfaces) {
-                        if (!iso) continue;
+                        // As in a scene draw, a hidden one is not drawn.
+                        if (!iso || iso->mVisible.GetInt() == 0) continue;
                         iso->Draw(true, false, 0, 0, 0, 0);
                         // Each draw of a ready mesh writes the frame's file anew.
-                        wxRemoveFile(iso->ExportFileName(0));
+                        if (wxFileExists(iso->ExportFileName(0))) wxRemoveFile(iso->ExportFileName(0));
                     }
                 }
                 gMotionBlurCtrl->mSampleIndex = 0;
@@ -459,6 +525,93 @@ TEST_F(IsosurfaceObjectTest, ARefusedSurfaceIsBuiltAgainOnlyOnceWhatItNeedsIsFre
     ASSERT_TRUE(scene.DrawPasses(10));
     EXPECT_EQ(builds(), after) << "nothing changed, nothing was built";
     scene.End();
+}
+
+// Eight equal surfaces of one volume under a limit that holds two, their
+// thresholds changed many times in different orders to the same final
+// values: once nothing changes, the surfaces drawn are those a fresh open of
+// the project draws, the first two in the order a frame draws them (the
+// motion-blur sample, then the place in the scene, hidden ones last),
+// whichever got room first on the way. Moving a surface up the scene or
+// hiding one settles the same way. The limit is never passed, and a settled
+// scene builds nothing more.
+TEST_F(IsosurfaceObjectTest, AnyHistoryOfThresholdChangesSettlesToTheSurfacesAFreshOpenDraws) {
+    enum class History { InSceneOrder, Reversed };
+    // Done to the scene as opened, before the threshold changes.
+    enum class Edit { None, LastToTheHead, FirstHidden };
+    const struct {
+        const char* what;
+        int surfaces, blurSamples;
+        History history;
+        Edit edit;
+        const char *first, *second; // drawn after it: surface/blur sample
+    } rows[] = {
+        {"every threshold changed in scene order, a pass after each round", 8, 1, History::InSceneOrder,
+         Edit::None, "Iso0/0", "Iso1/0"},
+        {"in reverse order, a pass after each change", 8, 1, History::Reversed, Edit::None, "Iso0/0",
+         "Iso1/0"},
+        {"the last surface moved to the head of the scene", 8, 1, History::Reversed, Edit::LastToTheHead,
+         "Iso0/0", "Iso7/0"},
+        {"the first surface hidden gives its room to the next", 8, 1, History::InSceneOrder,
+         Edit::FirstHidden, "Iso1/0", "Iso2/0"},
+        {"two blur samples each, in reverse order", 4, 2, History::Reversed, Edit::None, "Iso0/0", "Iso1/0"},
+    };
+    constexpr int n = 16;
+    const int64_t mesh = int64_t(n) * n * n * 6 * IsosurfMesh_cls::kBytesPerCorner;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        SharedLimitScene scene;
+        ASSERT_NO_FATAL_FAILURE(scene.Make(*this, n, 2 * mesh + mesh / 2, r.surfaces, r.blurSamples));
+        ASSERT_TRUE(scene.Settle(100));
+        EXPECT_EQ(scene.Drawn(), (std::vector<std::string>{"Iso0/0", "Iso1/0"})) << "the scene as opened";
+        if (r.edit != Edit::None) {
+            // The edit alone settles to what the row ends with: the surface
+            // now before the second one drawn takes its room, told once.
+            testutil::LogCapture log;
+            if (r.edit == Edit::LastToTheHead) {
+                ParentObj_cls& root = gSceneObjCtrl->mRoot;
+                root.InsertChild(root.UnlinkChild(scene.surfaces.back()), 0);
+            } else {
+                scene.surfaces[0]->mVisible.SetValue("0");
+            }
+            ASSERT_TRUE(scene.Settle(100));
+            EXPECT_EQ(scene.Drawn(), (std::vector<std::string>{r.first, r.second}));
+            const std::string gives = r.edit == Edit::LastToTheHead ? "Iso1" : "Iso0";
+            EXPECT_EQ(log.Count("gives its"), 1);
+            EXPECT_EQ(log.Count("Isosurface \"" + gives + "\": the surface at threshold"), 1) << gives;
+        }
+        // Five rounds through other thresholds, then the final ones; every
+        // cell is crossed at each of them.
+        const int last = r.surfaces - 1;
+        for (int round = 0; round <= 5; ++round) {
+            auto value = [round](int k) {
+                return round < 5 ? 0.2 + 0.1 * ((3 * round + k) % 7) : 0.35 + 0.05 * k;
+            };
+            if (r.history == History::InSceneOrder) {
+                for (int k = 0; k <= last; ++k)
+                    scene.SetThreshold(k, value(k));
+                ASSERT_TRUE(scene.DrawPasses(1));
+            } else {
+                for (int k = last; k >= 0; --k) {
+                    scene.SetThreshold(k, value(k));
+                    ASSERT_TRUE(scene.DrawPasses(1));
+                }
+            }
+        }
+        ASSERT_TRUE(scene.Settle(200));
+        const std::vector<std::string> afterHistory = scene.Drawn();
+        EXPECT_EQ(afterHistory, (std::vector<std::string>{r.first, r.second}));
+        const std::vector<int64_t> settled = scene.Builds();
+        ASSERT_TRUE(scene.DrawPasses(10));
+        EXPECT_EQ(scene.Builds(), settled) << "nothing changed, nothing was built";
+        EXPECT_EQ(scene.Drawn(), afterHistory);
+        EXPECT_LE(MemoryAccount::PeakBytes(), scene.limit + scene.stepBytes);
+
+        ASSERT_NO_FATAL_FAILURE(scene.Reopen());
+        ASSERT_TRUE(scene.Settle(100));
+        EXPECT_EQ(scene.Drawn(), afterHistory) << "a fresh open of the same project";
+        EXPECT_LE(MemoryAccount::PeakBytes(), scene.limit + scene.stepBytes);
+    }
 }
 
 // The draw that asks for a mesh returns while its build is held on the

@@ -10,6 +10,7 @@
 #include <deque>
 #include <new>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "param/clsmotionblurctrl.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clsdrawpass.h"
+#include "sceneobj/clsparentobj.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clsisosurfprop.h"
@@ -145,6 +147,8 @@ struct Isosurface_cls::MeshBuild {
     MeshSlot* slot = nullptr;
     const VolumeForRender_cls* record = nullptr;
     int32_t recordCounter = 0;
+    // The room the account had when it began.
+    int64_t room = 0;
     // The record's voxels, shared until the worker is done with them.
     VolumeForRender_cls voxels;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::make_unique<IsosurfMesh_cls>();
@@ -170,12 +174,15 @@ struct Isosurface_cls::MeshSlot {
     int64_t serial = -1;
     std::unique_ptr<MeshBuild> build; // waiting, running, or built
     int lastFrame = -1;               // sub-frame index of its last draw
-    // A surface refused for want of room: the bytes its build needs at least
-    // (voxel copy and mesh as far as it came), and its place among the
-    // program's refusals; need is -1 when the surface fitted.
+    // A surface not drawn for want of room (refused, or its mesh given to a
+    // surface before it): the bytes its mesh needs at least, and the most
+    // room a build of it had and failed in (-1: none); need is -1 when the
+    // surface is drawn. Both only grow while the key stays.
     int64_t need = -1;
-    int64_t refusal = 0;
+    int64_t failedRoom = -1;
     int64_t builds = 0;
+    // The room it is tried again in: what it needs, and more than it failed in.
+    int64_t RoomWanted() const { return std::max(need, failedRoom + 1); }
 };
 
 namespace {
@@ -184,9 +191,21 @@ namespace {
 // memory they take. One runs at a time (each already marches its blocks on
 // every worker), so the room a build finds is what the builds before it
 // left, never what a build beside it happens to hold at that moment; the
-// others wait in the order they were asked for. Refused surfaces are tried
-// again in the order they were refused, one at a time and only when
-// nothing else waits, so each retry finds the room every other build left.
+// others wait in the order they were asked for. Surfaces not drawn for want
+// of room are tried again one at a time and only when nothing else waits,
+// so each retry finds the room every other build left.
+//
+// Which surfaces keep room does not depend on the order they got it in:
+// the draw slots have a fixed precedence, the order a frame draws them in
+// (composite image, then motion-blur sample, then ensemble sample, then the
+// object's place in the scene; hidden surfaces after all others, as a fresh
+// open does not build them), and the room a slot may have counts the meshes
+// of the slots after it, which give theirs back (the last first) when one
+// before them is tried again. Once nothing changes, the surfaces drawn are
+// those that fill the room in precedence order, as a fresh open of the
+// scene builds them. A slot is tried again only in more room than it last
+// failed in, and only slots after it give room, so no two slots take it
+// from each other in turn: a scene that does not change stops building.
 // Main thread only.
 struct BuildOrder {
     std::deque<Isosurface_cls::MeshBuild*> waiting; // owned by their slots
@@ -199,12 +218,41 @@ struct BuildOrder {
     std::vector<std::unique_ptr<Isosurface_cls::MeshBuild>> ending;
     // Every isosurface, where the refused slots are found.
     std::vector<Isosurface_cls*> objects;
-    int64_t refusals = 0;
+    // Where each isosurface of the scene stands, parent before children, as
+    // of the tree revision it was walked at.
+    std::unordered_map<const Isosurface_cls*, int64_t> places;
+    uint64_t placesRevision = 0;
+    bool placesWalked = false;
 };
 
 BuildOrder& Order() {
     static BuildOrder order;
     return order;
+}
+
+void WalkPlaces(const ParentObj_cls& parent, int64_t& next,
+                std::unordered_map<const Isosurface_cls*, int64_t>& places) {
+    for (int i = 0; i < parent.GetChildCount(); ++i) {
+        const SceneObj_cls* child = parent.GetChild(i);
+        if (const auto* iso = dynamic_cast<const Isosurface_cls*>(child)) places[iso] = next;
+        ++next;
+        WalkPlaces(*child, next, places);
+    }
+}
+
+// The object's place in the scene; one outside it comes after all.
+int64_t ScenePlace(const Isosurface_cls* object) {
+    BuildOrder& order = Order();
+    const uint64_t revision = ParentObj_cls::TreeRevision();
+    if (!order.placesWalked || order.placesRevision != revision) {
+        order.places.clear();
+        int64_t next = 0;
+        WalkPlaces(REQUIRE_GLOBAL(gSceneObjCtrl).mRoot, next, order.places);
+        order.placesRevision = revision;
+        order.placesWalked = true;
+    }
+    const auto at = order.places.find(object);
+    return at != order.places.end() ? at->second : INT64_MAX;
 }
 
 class IsosurfaceBuildWorker : public ThreadInstanceTypeB_cls {
@@ -271,6 +319,7 @@ Isosurface_cls::~Isosurface_cls() {
     StopAllBuilds();
     BuildOrder& order = Order();
     order.objects.erase(std::remove(order.objects.begin(), order.objects.end(), this), order.objects.end());
+    order.places.erase(this);
     ReleaseBuffers();
     mSlots.clear();
     mEmptyMesh.reset();
@@ -361,17 +410,72 @@ const VolumeForRender_cls* Isosurface_cls::RecordFor(const MeshBuild& build) {
     return &record;
 }
 
+int64_t Isosurface_cls::GivableBytes(const MeshSlot& slot) const {
+    if (slot.need >= 0 || !slot.mesh) return 0;
+    int64_t bytes = slot.mesh->GetBytes();
+    if (mUploadedSerial == slot.serial) bytes += mBufferCharge.Bytes();
+    return bytes;
+}
+
+void Isosurface_cls::GiveRoom(MeshSlot& slot) {
+    const int64_t bytes = slot.mesh->GetBytes();
+    if (mUploadedSerial == slot.serial) ReleaseBuffers();
+    slot.mesh = std::make_unique<IsosurfMesh_cls>();
+    slot.need = bytes;
+    slot.failedRoom = -1;
+    if (!mOverLimitLogged) {
+        mOverLimitLogged = true;
+        wxLogWarning(
+            "Isosurface \"%s\": the surface at threshold %s gives its %lld MB to surfaces drawn before it "
+            "under the memory limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
+            GetName(), wxString::FromCDouble(slot.key.threshold),
+            static_cast<long long>((bytes + 1048575) / 1048576),
+            static_cast<long long>(MemoryAccount::LimitMB()));
+    }
+}
+
 Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*& record) {
-    // Measured while no build runs: no voxel copy or half-grown mesh is in it.
-    const int64_t room = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
-    std::vector<std::pair<Isosurface_cls*, MeshSlot*>> due;
-    for (Isosurface_cls* object : Order().objects)
+    BuildOrder& order = Order();
+    bool anyWithoutRoom = false;
+    for (Isosurface_cls* object : order.objects)
         for (auto& slot : object->mSlots)
-            if (slot->need >= 0 && !slot->build && slot->mesh && slot->need <= room)
-                due.emplace_back(object, slot.get());
-    std::sort(due.begin(), due.end(),
-              [](const auto& a, const auto& b) { return a.second->refusal < b.second->refusal; });
-    for (auto& [object, slot] : due) {
+            anyWithoutRoom = anyWithoutRoom || (slot->need >= 0 && !slot->build && slot->mesh);
+    if (!anyWithoutRoom) return nullptr;
+    // Every slot of the program in precedence order; those of hidden surfaces
+    // come last and are not built.
+    struct Ranked {
+        bool hidden;
+        int composite, blur, sample;
+        int64_t place;
+        size_t object;
+        Isosurface_cls* owner;
+        MeshSlot* slot;
+    };
+    std::vector<Ranked> ranked;
+    for (size_t o = 0; o < order.objects.size(); ++o) {
+        Isosurface_cls* object = order.objects[o];
+        const bool hidden = object->mVisible.GetInt() == 0;
+        const int64_t place = ScenePlace(object);
+        for (auto& slot : object->mSlots)
+            ranked.push_back(
+                {hidden, slot->composite, slot->blur, slot->sample, place, o, object, slot.get()});
+    }
+    std::sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return std::tie(a.hidden, a.composite, a.blur, a.sample, a.place, a.object) <
+               std::tie(b.hidden, b.composite, b.blur, b.sample, b.place, b.object);
+    });
+    // What the slots after each one hold and would give it.
+    std::vector<int64_t> after(ranked.size() + 1, 0);
+    for (size_t i = ranked.size(); i-- > 0;)
+        after[i] = after[i + 1] + ranked[i].owner->GivableBytes(*ranked[i].slot);
+    // Measured while no build runs: no half-grown mesh is in it.
+    const int64_t room = MemoryAccount::LimitBytes() - MemoryAccount::HeldBytes();
+    for (size_t i = 0; i < ranked.size(); ++i) {
+        Isosurface_cls* object = ranked[i].owner;
+        MeshSlot* slot = ranked[i].slot;
+        if (ranked[i].hidden || slot->need < 0 || slot->build || !slot->mesh) continue;
+        const int64_t wanted = slot->RoomWanted();
+        if (wanted > room + after[i + 1]) continue;
         auto build = std::make_unique<MeshBuild>();
         build->key = slot->key;
         build->owner = object;
@@ -381,6 +485,9 @@ Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*&
         // Data that moved on since is built when its slot asks for it.
         record = object->RecordFor(*build);
         if (!record) continue;
+        for (size_t j = ranked.size(); j-- > i + 1 && MemoryAccount::RoomBytes() < wanted;)
+            if (ranked[j].owner->GivableBytes(*ranked[j].slot) > 0)
+                ranked[j].owner->GiveRoom(*ranked[j].slot);
         slot->build = std::move(build);
         return slot->build.get();
     }
@@ -436,6 +543,7 @@ void Isosurface_cls::Launch(MeshBuild& build, const VolumeForRender_cls& record)
         else
             voxels.data8 = record.data8;
     }
+    build.room = MemoryAccount::RoomBytes();
     build.launched = true;
     Order().running = &build;
     (new IsosurfaceBuildWorker(build))->Launch();
@@ -455,11 +563,15 @@ void Isosurface_cls::TakeOver(MeshBuild& build) {
             wxLogWarning("Isosurface \"%s\": %s; it is not drawn.", GetName(),
                          MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
         }
-        slot.need = need;
-        slot.refusal = ++order.refusals;
+        // Tried again in what it was refused at: what it knows of its mesh
+        // and of the room it failed in only grows.
+        const bool again = slot.need >= 0 && slot.key == build.key;
+        slot.need = again ? std::max(slot.need, need) : need;
+        slot.failedRoom = again ? std::max(slot.failedRoom, build.room) : build.room;
     } else {
         mOverLimitLogged = false;
         slot.need = -1;
+        slot.failedRoom = -1;
     }
     slot.mesh = std::move(mesh);
     slot.key = build.key;

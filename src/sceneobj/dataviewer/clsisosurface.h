@@ -17,11 +17,16 @@
 // The builds of all isosurfaces share the program's memory limit in a fixed
 // order: one runs at a time, the others wait in the order they were asked
 // for, so each finds the room the ones before it left, whatever the timing.
-// A surface refused for want of room keeps what it was refused at and is
-// built again only when that much is free with no build running, or when
-// its input changed; refused surfaces are tried again in the order they
-// were refused. So the same scene settles to the same surfaces on a quiet or
-// a busy machine, and a scene that does not change stops building.
+// When surfaces compete for room, the order a frame draws them in decides
+// (composite image, motion-blur sample, ensemble sample, then the object's
+// place in the scene; hidden surfaces come last and are not built again): a
+// shown surface not drawn for want of room is built again, with no build
+// running, once what it needs fits in the room left plus the meshes of the
+// surfaces after it, which then give theirs back, the last first; or when
+// its input changed. Each is tried again only in more room than it last
+// failed in. So the same scene settles to the same surfaces on a quiet or a
+// busy machine and after any history of edits, the ones a fresh open of it
+// draws, and a scene that does not change stops building.
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -53,7 +58,8 @@ public:
     IsosurfProp_cls& GetIsosurfProp() { return *mProp; }
     // The mesh drawn now for a motion-blur sample (first ensemble sample and
     // composite image): empty before the first build is taken over, and for
-    // a surface refused for want of memory.
+    // a surface refused for want of memory or that gave its room to one drawn
+    // before it.
     const IsosurfMesh_cls& GetMesh(int blur = 0) const;
     // Builds begun so far for that draw slot, refused ones included.
     int64_t GetBuildCount(int blur = 0) const;
@@ -117,10 +123,16 @@ private:
     // running one is stopped and keeps its turn until its worker ended.
     static void DropBuild(MeshSlot& slot);
     // Takes over what ended, then starts the next build whose turn it is:
-    // the first waiting one whose data is at hand, else the first refused
-    // surface that would now fit.
+    // the first waiting one whose data is at hand, else the first surface in
+    // precedence not drawn for want of room that would now fit.
     static void RunBuildOrder();
     static MeshBuild* NextRetry(const VolumeForRender_cls*& record);
+    // What the slot's drawn mesh and its buffers hold, which it gives back
+    // to a surface before it; 0 for one not drawn.
+    int64_t GivableBytes(const MeshSlot& slot) const;
+    // Lets go of the slot's mesh and buffers for a surface before it: the
+    // slot keeps what it was built for and what that needs, as a refused one.
+    void GiveRoom(MeshSlot& slot);
     // The linked volume's current record when it is the one the build was
     // asked for, or null.
     const VolumeForRender_cls* RecordFor(const MeshBuild& build);
