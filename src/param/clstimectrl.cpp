@@ -145,6 +145,10 @@ bool TimeCtrl::UseMotionBlur() const {
 // ---------------------------------------------------------------- arithmetic
 
 double TimeCtrl::FrameToTime(int f, int s, int k) const {
+    // A scene of no length (0 stored, or less, or no number) has one time,
+    // 0: every frame, sub-frame and sample lies there, and its length
+    // divides nothing.
+    if (mFrameMax.GetInt() < 1) return 0.0;
     const double frameMax = GetFrameMax();
     const double subFrameMax = GetSubFrameMax();
     const double length = GetBlurLength();

@@ -40,6 +40,8 @@ public:
     void InitSettings();
 
     // ---- time arithmetic ----
+    // The normalised time of a frame, sub-frame and blur sample; 0.0 for
+    // every one of them in a scene of no length ("FrameMax=" below 1).
     double FrameToTime(int frame, int subFrame, int blurSample) const;
     double GetCurrentTime(bool ignoreBlur) const;
     double GetNextSampleTime(bool ignoreBlur) const;

@@ -50,7 +50,9 @@ int64_t StreamlineSnap_cls::VerticesForLines(int64_t lines) {
 }
 
 bool StreamlineSnap_cls::Allocate(bool readAhead) {
-    if (preparedPath == path) {
+    // A step refused for the whole limit is counted again once the limit holds it.
+    const bool refusalLifted = mOverLimitBytes > 0 && mOverLimitBytes <= MemoryAccount::LimitBytes();
+    if (preparedPath == path && !refusalLifted) {
         // Counted before, its arrays left for want of room.
         if (!waitsForRoom) return false;
         if (readAhead && !MemoryAccount::Fits(int64_t(vertexCount) * kBytesPerVertex)) return false;
@@ -75,19 +77,25 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
         n = kMaxVertices;
     }
     // One step larger than the whole memory limit could never be kept within
-    // it: it is refused before anything is allocated for it.
+    // it: it is refused before anything is allocated for it, and holds and
+    // shows nothing (no default lines pass for its data).
     const int64_t stepBytes = n * kBytesPerVertex;
+    mOverLimitBytes = 0;
+    waitsForRoom = 0;
     if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
-        wxLogWarning("%s; default data is shown",
+        wxLogWarning("%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the "
+                     "Preference window",
                      MemoryAccount::RefusalText(wxString::Format("Streamline file %s: its %lld vertices",
                                                                  RecordText::Path(path),
                                                                  static_cast<long long>(n - 2)),
                                                 stepBytes));
         fileValid = 0;
-        n = kDefaultVertices;
+        mOverLimitBytes = stepBytes;
+        vertexCount = 0;
+        FreeData();
+        return false;
     }
     vertexCount = static_cast<int32_t>(n);
-    waitsForRoom = 0;
     // A read-ahead takes only the room the limit leaves; the step is made
     // when it is asked for.
     if (readAhead && fileValid && vertexCount != allocatedCount &&

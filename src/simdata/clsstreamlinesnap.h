@@ -41,6 +41,10 @@ public:
     bool Allocate(bool readAhead = false);
     // Bytes the arrays of the step take once made.
     int64_t StepBytes() const { return int64_t(vertexCount) * kBytesPerVertex; }
+    // The bytes of a step refused because it is larger than the whole memory
+    // limit (0 when it was not): it holds no arrays and shows nothing, and is
+    // counted again once the limit holds it.
+    int64_t OverLimitBytes() const { return mOverLimitBytes; }
     // Bytes the arrays hold in the memory account.
     int64_t ChargedBytes() const { return mCharge.Bytes(); }
     // Fills the arrays: on a read thread when asynchronous, else here. Waits
@@ -74,4 +78,5 @@ public:
 private:
     void MakeArrays();
     MemoryAccount::Charge mCharge;
+    int64_t mOverLimitBytes = 0;
 };

@@ -357,12 +357,17 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
         for (const auto& a : owned->attributes)
             masking |= a && VolumeRoleOf(*a) == VolumeRole::Boolean;
     // Only steps of one size and depth blend; another pair shows the first.
-    const VolumeSnap_cls* partner = empty ? nullptr : second;
-    if (partner && fraction != 0.0 && (!partner->HasVoxels() || !SameGrid(*first, *partner))) {
-        if (!mMismatchLogged)
+    // A partner without voxels (refused, empty or not read) is no data to
+    // blend or compare with: the first is shown as it is, and the partner's
+    // own record told why it holds none.
+    const VolumeSnap_cls* partner = empty || !second || !second->HasVoxels() ? nullptr : second;
+    if (partner && fraction != 0.0 && !SameGrid(*first, *partner)) {
+        // Told once, with both files, or not at all.
+        if (!mMismatchLogged && !first->loadedPath.empty() && !partner->loadedPath.empty()) {
             wxLogWarning("Volume steps %s and %s differ in size or depth; the first is shown unblended",
                          RecordText::Path(first->loadedPath), RecordText::Path(partner->loadedPath));
-        mMismatchLogged = true;
+            mMismatchLogged = true;
+        }
         partner = nullptr;
     }
     const float f = static_cast<float>(fraction);

@@ -110,6 +110,8 @@ bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format
         // Described before and read since: nothing to do. A step described
         // but left unread for want of room is tried again.
         if (!described && r->loadedPath == r->path) continue;
+        // A refused step is never read: the steps after it may be.
+        if (r->OverLimitBytes() > 0 || r->OverTextureBudget()) continue;
         // A step that does not fit beside what is held ends the read-ahead:
         // the frame that shows it reads it.
         const bool needsBuffer = !r->data8 && !r->data16;

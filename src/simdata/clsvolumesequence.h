@@ -43,6 +43,16 @@ public:
     // the sequence's name pattern and that extension, not once per step.
     bool FirstWithoutReader(const wxString& extension);
 
+    // What the 3-D texture of a step may take: the step's voxels downsized
+    // by the divisors, against maxBytes. A step whose texture passes it is
+    // not read, shown or read ahead. Set by the object before it reads; 0
+    // (the voxels are wanted for more than a texture) refuses nothing.
+    struct TextureBudget {
+        int64_t divisor[3] = {1, 1, 1};
+        int64_t maxBytes = 0;
+    };
+    TextureBudget textureBudget;
+
 private:
     wxString mToldWithoutReader;
 };

@@ -76,22 +76,36 @@ void VolumeSnap_cls::ShowDefaultInstead() {
     defaultOnly = 1;
 }
 
-bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes, const char* what) {
+bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes) {
     if (bytes <= MemoryAccount::LimitBytes()) return false;
-    wxLogWarning(
-        "%s; default data is shown",
-        MemoryAccount::RefusalText(wxString::Format("Volume %s %s (%d x %d x %d, %d-bit)", what,
-                                                    RecordText::Path(path), nx, ny, nz, is16 ? 16 : 8),
-                                   bytes));
-    ShowDefaultInstead();
+    mOverLimitBytes = bytes;
     return true;
+}
+
+int64_t VolumeSnap_cls::TextureBytes(const int64_t divisor[3]) const {
+    if (VoxelCount() == 0) return 0;
+    // As the prepared frame downsizes: each axis divided, at least 1.
+    const int32_t axes[3] = {nx, ny, nz};
+    int64_t bytes = is16 ? 2 : 1;
+    for (int a = 0; a < 3; ++a)
+        bytes *= std::max<int64_t>(axes[a] / std::max<int64_t>(divisor[a], 1), 1);
+    return bytes;
+}
+
+bool VolumeSnap_cls::OverTextureBudget() const {
+    const auto* seq = static_cast<const VolumeSequence_cls*>(owner);
+    if (!seq || seq->textureBudget.maxBytes <= 0) return false;
+    return TextureBytes(seq->textureBudget.divisor) > seq->textureBudget.maxBytes;
 }
 
 bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSequence) {
     const unsigned char flag = isImageSequence ? 1 : 0;
-    if (describedPath == path && imageSequence == flag) return false;
+    // A step refused for the limit is looked at again once the limit holds it.
+    const bool refusalLifted = mOverLimitBytes > 0 && mOverLimitBytes <= MemoryAccount::LimitBytes();
+    if (describedPath == path && imageSequence == flag && !refusalLifted) return false;
     imageSequence = flag;
     defaultOnly = 0;
+    mOverLimitBytes = 0;
     reader = ReaderKinds::FindVolumeReader(path, flag != 0);
     if (!flag) nx = ny = nz = 64;
     if (path.length() > kMaxPathChars) {
@@ -116,7 +130,7 @@ bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSe
         reader->probe(*this, format);
         // Refused before anything is allocated: a step larger than the whole
         // limit could never be held within it.
-        if (!defaultOnly) RefuseOverLimit(reader->estimate(*this), flag ? "slice stack" : "file");
+        if (!defaultOnly && mOverLimitBytes == 0) RefuseOverLimit(reader->estimate(*this));
     } else {
         // No reader for it: the step shows the default data, and the format
         // is told once for the sequence, not once for every step.
@@ -261,7 +275,7 @@ void VolumeSnap_cls::ReadImageSequenceHeader() {
     if (ThreadImgSeqRead::ReadStatedSlice(path, statedW, statedH)) {
         sliceNaming.CalcMaxOffsetZ(sliceStepIndex);
         if (!AcceptHeaderSize(statedW, statedH, std::max(sliceNaming.mFileCountZ, 0), "slice stack") ||
-            RefuseOverLimit(VoxelCount(), "slice stack")) {
+            RefuseOverLimit(VoxelCount())) {
             describedPath = path;
             return;
         }
@@ -392,6 +406,13 @@ void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t n
 
 bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
     WaitForRead();
+    if (mOverLimitBytes > 0 || OverTextureBudget()) {
+        // Refused: nothing is read and nothing of an earlier read kept, so
+        // that nothing passes for its data.
+        waitsForRoom = 0;
+        if (data8 || data16) FreeData();
+        return false;
+    }
     // The buffer is made when the step is read, not when it is described:
     // describing the steps ahead must not take their memory. A step that
     // does not fit beside what is held is not read (waitsForRoom).

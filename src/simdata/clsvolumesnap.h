@@ -40,7 +40,7 @@ public:
     void SetFileName(const wxString& newPath) { path = newPath; }
     // Decides source kind, size and depth of the step (its buffer is made by
     // the read); false when neither the path nor the image-sequence flag
-    // changed.
+    // changed, and the step was not refused for a limit it now fits.
     bool SetPath(const ConfListContainer_cls& format, bool isImageSequence);
     // Makes the buffer of the step's size and depth (zeroed); an empty grid
     // gets none. A read makes it; describing a step allocates nothing. The
@@ -58,7 +58,20 @@ public:
     // read ran or started: the settings copy then belongs to the reader; false
     // leaves it with the caller. A read thread (read-ahead) starts only when
     // the step fits under the memory limit beside what is held.
+    // A refused step (OverLimitBytes, OverTextureBudget) is not read and
+    // holds nothing.
     bool ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode);
+    // The bytes of a step refused when it was described, because its voxels
+    // alone pass the whole memory limit; 0 when it was not. Such a step is
+    // never read and shows nothing (not default data); the object that
+    // shows it tells why. Described again once the limit holds it.
+    int64_t OverLimitBytes() const { return mOverLimitBytes; }
+    // Bytes of the 3-D texture of the step's voxels downsized by the
+    // divisors (the object's prepared frame), 1 or 2 bytes a voxel.
+    int64_t TextureBytes(const int64_t divisor[3]) const;
+    // The texture of the described step passes its sequence's texture
+    // budget: the step is not read and holds nothing.
+    bool OverTextureBudget() const;
     // The information page's text for the step and a probe voxel.
     wxString GetInfoText(int32_t x, int32_t y, int32_t z) const;
 
@@ -86,7 +99,8 @@ public:
     unsigned char is16 = 0;
     unsigned char floatSource = 0;
     // The header could not be used (too short, too many voxels, no reader for
-    // the extension): reads give the default data with a log record.
+    // the extension): reads give the default data with a log record. A step
+    // refused for memory is not such a step: it shows nothing.
     unsigned char defaultOnly = 0;
     int32_t allocNx = 0, allocNy = 0, allocNz = 0;
     // The format row of the described path; null when no reader knows it.
@@ -103,9 +117,9 @@ public:
     void ReadImageSequenceHeader();
 
 private:
-    // A step whose voxels alone pass the memory limit: one record, and the
-    // default data in their place. True when it was refused.
-    bool RefuseOverLimit(int64_t bytes, const char* what);
+    // A step whose voxels alone pass the whole memory limit is refused
+    // (OverLimitBytes); true when it was.
+    bool RefuseOverLimit(int64_t bytes);
     void ShowDefaultInstead();
     // Checks a size read from a header; false (with a log record, the 64^3
     // default size and defaultOnly set) when it cannot be used.
@@ -121,4 +135,5 @@ private:
     static constexpr int32_t kFreeing = 1 << 30;
     std::atomic<int32_t> mPins{0};
     int64_t mChargedBytes = 0;
+    int64_t mOverLimitBytes = 0;
 };

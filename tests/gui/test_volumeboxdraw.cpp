@@ -38,9 +38,11 @@
 #include "sceneobj/clsdrawpass.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsisosurface.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
 #include "sceneobj/object/clscolorcurve.h"
 #include "simdata/clsvolumeforrender.h"
+#include "simdata/clsvolumesnap.h"
 
 namespace {
 
@@ -444,6 +446,146 @@ TEST_F(VolumeBoxDrawTest, DownsizingThatIsNotEnoughIsToldWithTheSizeReached) {
         EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
     }
     EXPECT_EQ(log.Count("3-D texture limit"), 2);
+}
+
+// Every pixel over the box (which spans -3 ... 3) is the background.
+bool ShowsNothing(const std::vector<unsigned char>& px) {
+    for (double x = -2.5; x <= 2.5; x += 0.25)
+        for (double y = -2.5; y <= 2.5; y += 0.25) {
+            const int ix = static_cast<int>((x + kHalf) / (2 * kHalf) * kSize);
+            const int iy = static_cast<int>((y + kHalf) / (2 * kHalf) * kSize);
+            const unsigned char* p = &px[(static_cast<size_t>(iy) * kSize + ix) * 4];
+            if (p[0] + p[1] + p[2] != 0) return false;
+        }
+    return true;
+}
+
+// A step refused for memory shows nothing, whatever the reason: larger than
+// the whole limit, or than the room the limit leaves beside what is held.
+// Both give the same empty view (no placeholder pattern in the data's place)
+// with either kind of drawing, hold nothing of the step, and give one record
+// of the same kind: the object, the step and its file, the megabytes it
+// needs, the limit or the room left, that it is not shown, and what to
+// raise. With the limit lifted the step is read and drawn.
+TEST_F(VolumeBoxDrawTest, AStepOverTheLimitAndOneOverTheRoomLeftShowNothingWithTheSameKindOfRecord) {
+    constexpr int kSide = 128;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide; // 2 MB
+    const std::string path = dir.Path("large.df3");
+    ASSERT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(kSide, 0.4)));
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    const struct {
+        const char* what;
+        bool wholeLimit;
+        const char* limitText;
+        const char* tail;
+    } reasons[] = {
+        {"larger than the whole limit", true,
+         "more than the memory limit of 1 MB (preference \"MemoryLimitMB=\")",
+         "; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the Preference window"},
+        {"larger than the room left", false, "more than the 1 MB left of the memory limit of ",
+         "; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance page of the "
+         "Preference window, or hide or delete other data objects"},
+    };
+    const std::string told = "\"V\": step 0 (" + path + ", 128 x 128 x 128 voxels, 8-bit) needs 2 MB, ";
+    for (const char* shader : {"1", "0"})
+        for (const auto& r : reasons) {
+            SCOPED_TRACE(std::string(r.what) + ", shader " + shader);
+            gSceneObjCtrl->mRoot.DeleteChildren();
+            MemoryAccount::SetLimitForTesting(-1);
+            // Memory held by something else: the room left is half the step.
+            MemoryAccount::Charge other;
+            if (!r.wholeLimit) other.AddAnyway(kStep);
+            const int64_t before = MemoryAccount::HeldBytes();
+            MemoryAccount::SetLimitForTesting(r.wholeLimit ? kStep - 1 : before + kStep / 2);
+            VolumeBox_cls* v = AddBlob(shader);
+            v->mPath.SetValue(path);
+            testutil::LogCapture log;
+            EXPECT_TRUE(ShowsNothing(Render()));
+            EXPECT_TRUE(ShowsNothing(Render()));
+            EXPECT_EQ(MemoryAccount::HeldBytes(), before) << "something of the step is held";
+            wxLog::FlushActive();
+            EXPECT_EQ(log.Count(told + r.limitText), 1) << (log.messages.empty() ? "" : log.messages.front());
+            EXPECT_EQ(log.Count(r.tail), 1);
+            EXPECT_EQ(log.Count("memory limit"), 1);
+            EXPECT_EQ(log.Count("default data"), 0);
+            EXPECT_EQ(log.Count("Read Start"), 0);
+            MemoryAccount::SetLimitForTesting(-1);
+            other.Reset();
+            EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+}
+
+// "Texture Limit(MB)" bounds the 3-D texture a step is drawn with. A step
+// whose texture passes it is refused when it is described, before any of
+// its voxels is read: nothing of it is held, the view shows nothing and one
+// record names the step, its file, the texture's size and the limit.
+// Downsized far enough, the same step is read and drawn; without the
+// downsizing it is refused again and what was read goes. Voxels an
+// isosurface builds from are read whatever their texture would take, but
+// the texture itself is still not made.
+TEST_F(VolumeBoxDrawTest, AStepWhoseTextureCannotFitIsRefusedBeforeItIsRead) {
+    constexpr int kSide = 128; // 2 MB of texture
+    const std::string path = dir.Path("large.df3");
+    ASSERT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(kSide, 0.4)));
+    struct TextureLimitScope {
+        ~TextureLimitScope() { gPreference->mMemoryLimitTexMB.SetValue("512"); }
+    } scope;
+    gPreference->mMemoryLimitTexMB.SetValue("1");
+    const int64_t before = MemoryAccount::HeldBytes();
+    VolumeBox_cls* v = AddBlob("1");
+    v->mPath.SetValue(path);
+    const std::string step =
+        "\"V\": step 0 (" + path +
+        ", 128 x 128 x 128 voxels, 8-bit) needs a 3-D texture of 2 MB "
+        "(128 x 128 x 128 voxels, 8-bit), more than the texture limit of 1 MB (preference "
+        "\"MemoryLimitTexMB=\"); it is not read and not shown: raise \"Texture Limit(MB)\" on "
+        "the Performance page of the Preference window, or add a \"Volume Downsize\" "
+        "processor";
+    testutil::LogCapture log;
+    EXPECT_TRUE(ShowsNothing(Render()));
+    EXPECT_TRUE(ShowsNothing(Render()));
+    ASSERT_NE(v->GetCurrentSnap(), nullptr);
+    EXPECT_EQ(v->GetCurrentSnap()->data8, nullptr);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before) << "something of the step is held";
+    EXPECT_EQ(log.Count("Read Start"), 0);
+    EXPECT_EQ(log.Count(step), 1) << (log.messages.empty() ? "" : log.messages.front());
+
+    // Halved on every axis the texture takes 256 KB: drawn.
+    v->AddDataProc("VolumeDownsize_cls", "VolumeDownsize");
+    Attribute_cls* downsize = v->FindDataProcByName("VolumeDownsize");
+    ASSERT_NE(downsize, nullptr);
+    for (const char* key : {"DownsizeX=", "DownsizeY=", "DownsizeZ="})
+        downsize->FindItem(key)->SetValue("2");
+    EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+    EXPECT_EQ(v->GetCurrentRecord().nx, kSide / 2);
+    EXPECT_EQ(log.Count("Read Start"), 1);
+
+    // Divisors of 1 give the whole grid again: refused, and the voxels go.
+    for (const char* key : {"DownsizeX=", "DownsizeY=", "DownsizeZ="})
+        downsize->FindItem(key)->SetValue("1");
+    EXPECT_TRUE(ShowsNothing(Render()));
+    EXPECT_EQ(v->GetCurrentSnap()->data8, nullptr);
+    EXPECT_EQ(log.Count("needs a 3-D texture of 2 MB"), 2);
+    EXPECT_TRUE(log.Contains("or raise the divisors of its \"Volume Downsize\" processor"));
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+
+    // An isosurface builds from the voxels: they are read, the texture is not made.
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    auto* iso = static_cast<Isosurface_cls*>(
+        root->AppendChild(SceneObjFactory::Create("Isosurface_cls", root, "ANY", "Iso")));
+    ASSERT_NE(iso, nullptr);
+    iso->mVolumeLink.SetValue("V");
+    iso->mVisible.SetValue("1");
+    Render();
+    Render();
+    EXPECT_NE(v->GetCurrentSnap()->data8, nullptr);
+    EXPECT_EQ(log.Count("\"V\": the frame of " + path + " needs a 3-D texture of 2 MB"), 1);
+    EXPECT_EQ(log.Count("; it is not shown: raise \"Texture Limit(MB)\""), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+    gSceneObjCtrl->mRoot.DeleteChildren();
 }
 
 } // namespace

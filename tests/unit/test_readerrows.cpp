@@ -462,8 +462,9 @@ TEST(ReaderRows, APathLongerThanAFilePathCanBeIsToldOnceByItsStart) {
 }
 
 // Every volume reader refuses a step whose voxels alone pass the limit
-// before anything is allocated for it: one record naming the limit and its
-// preference, and the small default grid in its place. The files only state
+// before anything is allocated for it: the step keeps the size it states,
+// holds nothing (no default grid passes for its data), is never read, and
+// leaves its record to the object that shows it. The files only state
 // their sizes (a sparse plain file, a gzip file of a header alone, a VDB box
 // setting, slice images of one colour); the steps are alive at once, so the
 // limit is the account's, not one reader's.
@@ -476,6 +477,8 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
         std::function<std::string()> write;
         std::function<void(VolumeFormat_cls&)> configure;
         bool slices;
+        int64_t bytes; // what the step states it needs
+        int nx;
     };
     // The 6 header bytes alone: the sizes big-endian.
     const auto header = [](int nx, int ny, int nz) {
@@ -493,7 +496,7 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
              EXPECT_TRUE(testutil::WriteFile(p, header(1024, 1024, 2)));
              return p;
          },
-         [](VolumeFormat_cls&) {}, false},
+         [](VolumeFormat_cls&) {}, false, int64_t(2) << 20, 1024},
         {"plain DF3, 16-bit by its length, 2 MB (a sparse file)",
          [&] {
              const std::string p = dir.Path("b.df3");
@@ -501,14 +504,15 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
              EXPECT_EQ(::truncate(p.c_str(), 2 * 1024 * 1024 + 6), 0);
              return p;
          },
-         [](VolumeFormat_cls&) {}, false},
+         [](VolumeFormat_cls&) {}, false, int64_t(2) << 20, 1024},
         {"gzip DF3, 16-bit, 1024^3 stated in a header alone",
          [&] {
              const std::string p = dir.Path("c.df3.gz");
              EXPECT_TRUE(testutil::WriteGzip(p, header(1024, 1024, 1024)));
              return p;
          },
-         [](VolumeFormat_cls& f) { f.mDF3GZBitType.SetInt(VolumeFormat_cls::Gz_Short); }, false},
+         [](VolumeFormat_cls& f) { f.mDF3GZBitType.SetInt(VolumeFormat_cls::Gz_Short); }, false,
+         int64_t(2) << 30, 1024},
         {"VDB, a box of 128^3 configured",
          [&] {
              const std::string p = dir.Path("d.vdb");
@@ -517,7 +521,7 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
              });
              return p;
          },
-         [](VolumeFormat_cls& f) { f.mVDBBoxSize.SetValue("128 128 128"); }, false},
+         [](VolumeFormat_cls& f) { f.mVDBBoxSize.SetValue("128 128 128"); }, false, int64_t(2) << 20, 128},
         {"image slices, 1024 x 512 x 3",
          [&] {
              for (int z = 0; z < 3; ++z)
@@ -525,7 +529,7 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
                                                       512, 8, [](int, int) { return 3; }));
              return dir.Path("e_0000.png");
          },
-         [](VolumeFormat_cls&) {}, true},
+         [](VolumeFormat_cls&) {}, true, int64_t(3) << 19, 1024},
     };
     VolumeSequence_cls seqs[std::size(cases)];
     std::vector<std::unique_ptr<VolumeSnap_cls>> steps;
@@ -534,29 +538,24 @@ TEST(VolumeLimit, EveryVolumeReaderRefusesAStepOverTheLimitBeforeAllocating) {
         SCOPED_TRACE(c.what);
         VolumeFormat_cls format(nullptr, "V");
         c.configure(format);
-        const int before = log.Count("memory limit of 1 MB");
         auto s = NewStep(seqs[steps.size()], c.write(), c.slices);
         ASSERT_NE(s, nullptr);
         ASSERT_TRUE(s->SetPath(format, c.slices));
-        EXPECT_EQ(log.Count("memory limit of 1 MB"), before + 1);
-        // Nothing was allocated by the description, and the step is the
-        // default grid now.
-        EXPECT_EQ(s->data8, nullptr);
-        EXPECT_EQ(s->data16, nullptr);
-        EXPECT_EQ(s->nx, 64);
-        EXPECT_EQ(s->is16, 0);
+        EXPECT_EQ(s->OverLimitBytes(), c.bytes);
+        EXPECT_EQ(s->nx, c.nx);
+        // Nothing was allocated by the description, nor by a read.
         auto copy = format.MakeCopy();
         EXPECT_FALSE(s->ReadData(copy, 0));
-        ASSERT_NE(s->data8, nullptr);
-        EXPECT_EQ(s->data8[0], 255);
-        EXPECT_EQ(s->ChargedBytes(), 64 * 64 * 64) << "only the default grid was charged";
+        EXPECT_EQ(s->data8, nullptr);
+        EXPECT_EQ(s->data16, nullptr);
+        EXPECT_EQ(s->ChargedBytes(), 0);
+        EXPECT_EQ(s->waitsForRoom, 0) << "refused for the limit, not waiting for room";
         EXPECT_EQ(log.Count("Read Start"), 0);
-        // Five default grids do not fit under 1 MB together: the next case's
-        // needs the room.
-        s->FreeData();
         steps.push_back(std::move(s));
     }
-    EXPECT_EQ(log.Count("MemoryLimitMB="), static_cast<int>(std::size(cases)));
+    EXPECT_EQ(log.Count("default data"), 0);
+    EXPECT_EQ(log.Count("MemoryLimitMB="), 0) << "told by the object that shows the step";
+    EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
     steps.clear();
     EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
 }

@@ -357,7 +357,8 @@ TEST(StreamlineRead, LineCountsBeyondTheVertexLimitAreRefused) {
 class StreamlineLimit : public testutil::GlobalsFixture {};
 
 // Arrays are made for the vertices a file holds, not for its line ends, and
-// a step beyond the memory limit is refused before anything is allocated.
+// a step beyond the memory limit is refused before anything is allocated: it
+// holds no vertex, not even default lines, until the limit holds it.
 TEST_F(StreamlineLimit, BlankLinesHoldNoVertexAndAStepOverTheLimitIsRefused) {
     std::string spaced = Lines({0, 0, 0}, false);
     spaced.insert(0, "\n \t\r\n");
@@ -383,7 +384,7 @@ TEST_F(StreamlineLimit, BlankLinesHoldNoVertexAndAStepOverTheLimitIsRefused) {
          Lines(std::vector<int>(100000, 0), false),
          false,
          "1",
-         StreamlineSnap_cls::kDefaultVertices,
+         0,
          {},
          "memory limit of 1 MB"},
         {"100,000 vertices (2.3 MB) under 8 MB",
@@ -414,6 +415,16 @@ TEST_F(StreamlineLimit, BlankLinesHoldNoVertexAndAStepOverTheLimitIsRefused) {
         if (c.logged) {
             EXPECT_EQ(log.Count(c.logged), 1);
             EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+            EXPECT_EQ(log.Count("; it is not shown: raise \"Memory Limit(MB)\""), 1);
+            EXPECT_EQ(log.Count("default data"), 0);
+            EXPECT_EQ(s->xyz, nullptr);
+            EXPECT_EQ(s->ChargedBytes(), 0);
+            // Under a limit that holds it the same step is counted and read.
+            gPreference->mMemoryLimitMB.SetValue("8");
+            EXPECT_TRUE(s->Allocate());
+            EXPECT_EQ(s->vertexCount, 100002);
+            auto format = FormatCopy(0);
+            EXPECT_TRUE(s->ReadData(format, false));
         }
     }
     gPreference->mMemoryLimitMB.SetValue("1024");

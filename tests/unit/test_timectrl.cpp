@@ -1,4 +1,6 @@
 // Time controller: time arithmetic, undoable commands and playback runs.
+#include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -76,6 +78,59 @@ TEST_F(TimeCtrlTest, ArithmeticWithDefaults) {
     EXPECT_DOUBLE_EQ(T().GetNextSampleTime(false), T().FrameToTime(5, 1, 3));
     gMotionBlurCtrl->mSampleIndex = 3;
     EXPECT_DOUBLE_EQ(T().GetNextSampleTime(false), T().FrameToTime(6, 0, 0));
+}
+
+// The normalised time of frames, sub-frames and blur samples for scene
+// lengths of 0 (also as stored below 0 or as no number), 1 and 100, with 4
+// sub-frames a frame and 4 blur samples of length 0.5. A scene of no length
+// has the one time 0.0 wherever its frame and sub-frame stand; the other
+// lengths divide by themselves, and nothing divides by 0.
+TEST_F(TimeCtrlTest, FrameTimesForSceneLengthsOfZeroOneAndMore) {
+    Set("SubFrameMax=", "4");
+    gMotionBlurCtrl->mBlurQuality.SetValue("4");
+    gMotionBlurCtrl->mBlurLength.SetValue("0.5");
+    const struct {
+        const char* length;
+        int frame, subFrame, sample;
+        double time;
+    } cases[] = {
+        {"0", 0, 0, 0, 0.0},         {"0", 7, 3, 1, 0.0}, // 7.78125 if the length were read as 1
+        {"0", 100, 2, 0, 0.0},       {"0", -2, 1, 0, 0.0},        {"-3", 7, 3, 1, 0.0},
+        {"abc", 7, 3, 1, 0.0},       {"1", 0, 0, 0, 0.0},         {"1", 0, 2, 0, 0.5},
+        {"1", 1, 0, 0, 1.0},         {"1", 7, 3, 1, 7.78125},     {"100", 0, 0, 0, 0.0},
+        {"100", 10, 1, 2, 0.103125}, {"100", 7, 3, 1, 0.0778125}, {"100", 100, 0, 0, 1.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "length " << c.length << ", frame " << c.frame << ", sub-frame "
+                                          << c.subFrame << ", sample " << c.sample);
+        Set("FrameMax=", c.length);
+        EXPECT_DOUBLE_EQ(T().FrameToTime(c.frame, c.subFrame, c.sample), c.time);
+        GoTo(c.frame, c.subFrame);
+        gMotionBlurCtrl->mSampleIndex = c.sample;
+        EXPECT_DOUBLE_EQ(T().GetCurrentTime(false), c.time);
+        gMotionBlurCtrl->mSampleIndex = 0;
+        // The frame a time falls in, as the data objects split it.
+        int f = -1, s = -1;
+        const double fraction = T().SplitTime(T().GetCurrentTime(false), f, s);
+        EXPECT_TRUE(std::isfinite(fraction));
+        if (std::atoi(c.length) < 1) {
+            EXPECT_EQ(Pos(f, s), Pos(0, 0));
+            EXPECT_DOUBLE_EQ(fraction, 0.0);
+        } else if (c.frame >= 0) {
+            EXPECT_EQ(Pos(f, s), Pos(c.frame, c.subFrame));
+        }
+    }
+    // The work area and the next sample of a scene of no length lie at 0.0 too.
+    Set("FrameMax=", "0");
+    Set("WAMin=", "2");
+    Set("WAMax=", "9");
+    Set("WASubMax=", "3");
+    gMotionBlurCtrl->mUseMotionBlur.SetValue("1");
+    EXPECT_DOUBLE_EQ(T().GetWorkAreaStartTime(), 0.0);
+    EXPECT_DOUBLE_EQ(T().GetWorkAreaEndTime(), 0.0);
+    EXPECT_DOUBLE_EQ(T().GetWorkAreaMidTime(), 0.0);
+    EXPECT_DOUBLE_EQ(T().GetNextSampleTime(false), 0.0);
+    EXPECT_DOUBLE_EQ(T().QuantizeTime(0.0, 0), 0.0);
 }
 
 TEST_F(TimeCtrlTest, DivisorsReadAsAtLeastOne) {

@@ -728,6 +728,83 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
     EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 8 * kStep);
 }
 
+// Halfway between two steps of a series, one of them refused for being
+// larger than the whole memory limit: the refused step is no data, neither
+// blended nor compared with the other. A refused second step leaves the
+// first shown as it is; a refused first step shows nothing. Either way the
+// only record is the refusal, naming its step and file; two steps that are
+// read and differ in size are told with both their files.
+TEST_F(VolumeBoxTest, ARefusedStepIsNeitherBlendedNorComparedAndRecordsNameTheirFiles) {
+    AccountLimit limit(64 * 1024);
+    // A side whose step is larger than the whole limit, whatever is held.
+    int big = 32;
+    while (int64_t(big) * big * big <= MemoryAccount::LimitBytes())
+        big *= 2;
+    const auto write = [&](const char* name, int n, int value) {
+        EXPECT_TRUE(testutil::WriteFile(dir.Path(name),
+                                        testutil::Df3Bytes(n, n, n, 1, [value](int64_t) { return value; })));
+        return dir.Path(name);
+    };
+    const std::string bigText = std::to_string(big);
+    const struct {
+        const char* what;
+        const char* stem;
+        int side[2];
+        int shown;   // the step shown unblended, -100: nothing
+        int refused; // the step told, -1: none
+        bool differ; // the two read steps told to differ
+    } cases[] = {
+        {"second step over the limit", "a_", {16, big}, 0, 1, false},
+        {"first step over the limit", "b_", {big, 16}, -100, 0, false},
+        {"both read, of two sizes", "c_", {16, 8}, 0, -1, true},
+    };
+    gTimeCtrl->mSubFrameMax.SetValue("2");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        gSceneObjCtrl->mRoot.DeleteChildren();
+        std::string paths[2];
+        for (int k = 0; k < 2; ++k)
+            paths[k] = write((std::string(c.stem) + "000" + std::to_string(k) + ".df3").c_str(), c.side[k],
+                             10 * k + 5);
+        VolumeBox_cls* v = AddVolume("V");
+        v->mPath.SetValue(paths[0]);
+        v->mDataSequence.SetValue("1");
+        // Frame 0, sub-frame 1 of 2: halfway from step 0 to step 1.
+        SetFrame(0);
+        gTimeCtrl->mSubFrameCurrent.SetValue("1");
+        testutil::LogCapture log;
+        DrawOnce(*v);
+        DrawOnce(*v);
+        wxLog::FlushActive();
+        EXPECT_EQ(ShownStep(*v), c.shown);
+        if (c.shown >= 0) {
+            EXPECT_EQ(v->GetCurrentRecord().data8[v->GetCurrentRecord().VoxelCount() - 1], 10 * c.shown + 5)
+                << "blended";
+        }
+        EXPECT_EQ(log.Count("default data"), 0);
+        EXPECT_EQ(log.Count("differ in size or depth"), c.differ ? 1 : 0);
+        for (const std::string& m : log.messages) {
+            if (m.find("differ in size or depth") == std::string::npos) continue;
+            EXPECT_NE(m.find(paths[0] + " and " + paths[1] + " differ"), std::string::npos) << m;
+        }
+        if (c.refused >= 0) {
+            const std::string told = "\"V\": step " + std::to_string(c.refused) + " (" + paths[c.refused] +
+                                     ", " + bigText + " x " + bigText + " x " + bigText +
+                                     " voxels, 8-bit) needs ";
+            EXPECT_EQ(log.Count(told), 1) << (log.messages.empty() ? "" : log.messages[0]);
+            EXPECT_EQ(log.Count("more than the memory limit of"), 1);
+            EXPECT_EQ(log.Count("; it is not shown: raise \"Memory Limit(MB)\""), 1);
+            const VolumeSnap_cls* refused = v->GetSequence().GetSnap(c.refused);
+            ASSERT_NE(refused, nullptr);
+            EXPECT_EQ(refused->ChargedBytes(), 0) << "nothing of it is held";
+            EXPECT_EQ(refused->data8, nullptr);
+        } else {
+            EXPECT_EQ(log.Count("memory limit"), 0);
+        }
+    }
+    gTimeCtrl->mSubFrameCurrent.SetValue("0");
+}
+
 // Three series played under a limit that holds their three shown steps and
 // half of another: every frame shows every series at its own step, read-ahead
 // taking only what is left, and the account never passes the limit.

@@ -316,8 +316,9 @@ TEST(VolumeDF3, ShortDataAfterAFullStepReadsAsZero) {
 // Gzip volume data unfolds no further than the voxels its header states: a
 // 16^3 header followed by 32 MiB of zeros (a file of about 32 KB) reads as
 // its 4096 voxels under a 16 MB limit, which unfolding the whole stream would
-// pass; a step whose voxels alone pass the limit is refused with one record
-// that names the limit and its preference.
+// pass; a step whose voxels alone pass the limit is refused when it is
+// described: it holds nothing, not even default data, and is never read (the
+// object that shows it tells why), until the limit holds it.
 TEST(VolumeDF3, GzipDataUnfoldsOnlyAsFarAsItsHeaderStates) {
     testutil::TempDir dir;
     Preference_cls pref;
@@ -348,14 +349,26 @@ TEST(VolumeDF3, GzipDataUnfoldsOnlyAsFarAsItsHeaderStates) {
     format.mDF3GZBitType.SetInt(1);
     testutil::LogCapture log;
     auto s = DescribeAndRead(large, format);
-    // Refused when described, before its buffer was made: the step is the
-    // default grid, and only that was allocated.
-    ASSERT_EQ(s->nx, 64);
-    ASSERT_NE(s->data8, nullptr);
+    // Refused when described, before any buffer was made.
+    EXPECT_EQ(s->nx, 256);
+    EXPECT_EQ(s->OverLimitBytes(), int64_t(32) << 20);
+    EXPECT_EQ(s->data8, nullptr);
     EXPECT_EQ(s->data16, nullptr);
-    EXPECT_EQ(s->ChargedBytes(), 64 * 64 * 64);
-    ASSERT_EQ(log.Count("memory limit of 16 MB"), 1);
-    EXPECT_EQ(log.Count("MemoryLimitMB"), 1);
+    EXPECT_EQ(s->ChargedBytes(), 0);
+    EXPECT_FALSE(s->IsLoaded());
+    EXPECT_EQ(log.Count("Read Start"), 0);
+    EXPECT_EQ(log.Count("default data"), 0);
+    auto copy = format.MakeCopy();
+    EXPECT_FALSE(s->SetPath(format, false)) << "described again under the same limit";
+    EXPECT_FALSE(s->ReadData(copy, 0));
+    // A limit that holds it: described again and read.
+    pref.FindItemByKey("MemoryLimitMB")->mValue = "64";
+    EXPECT_TRUE(s->SetPath(format, false));
+    EXPECT_EQ(s->OverLimitBytes(), 0);
+    EXPECT_TRUE(s->ReadData(copy, 0));
+    s->WaitForRead();
+    ASSERT_NE(s->data16, nullptr);
+    EXPECT_EQ(s->data16[0], 0x0707);
 }
 
 // The stated size in a gzip file's last four bytes, replaced.

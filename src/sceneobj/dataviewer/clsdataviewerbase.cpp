@@ -74,6 +74,14 @@ bool DataViewerBase_cls::MakeRoomToShow(int64_t bytes) {
 void DataViewerBase_cls::TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes) {
     if (mNoRoomTold & kind) return;
     mNoRoomTold |= kind;
+    // More than the whole limit: no room another object gives up is enough.
+    if (bytes > MemoryAccount::LimitBytes()) {
+        wxLogWarning(
+            "%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the Preference "
+            "window",
+            MemoryAccount::RefusalText(wxString::Format("\"%s\": %s", GetName(), what), bytes));
+        return;
+    }
     wxLogWarning(
         "%s; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance page "
         "of the Preference window, or hide or delete other data objects",

@@ -62,8 +62,8 @@ public:
     bool MakeRoomToShow(int64_t bytes);
     // What the object's frame does not get for want of room: one record for
     // each kind of refusal (a step, a prepared frame, a texture) until that
-    // kind fits again, naming the object, the size, the limit and how to
-    // raise it.
+    // kind fits again, naming the object, the size, the limit or the room
+    // left, that it is not shown, and how to make room.
     enum NoRoomKind { NoRoom_Step = 1, NoRoom_Frame = 2, NoRoom_Texture = 4 };
     void TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes);
     void RoomFound(NoRoomKind kind) { mNoRoomTold &= ~static_cast<int>(kind); }

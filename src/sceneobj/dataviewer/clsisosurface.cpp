@@ -701,6 +701,11 @@ void Isosurface_cls::DrawOwnXRay(const DrawPass& pass, int lightArg) {
     Draw(showData, pass.guide, lightArg, pass.sampleIndex, pass.compositePass, pass.selection);
 }
 
+void Isosurface_cls::FlagOwnLinkedTargets() {
+    if (!IsSettingOn(*this, "Visible=")) return;
+    if (VolumeBox_cls* volume = FindLinkedVolume()) volume->mVoxelsWanted = 1;
+}
+
 void Isosurface_cls::ExportInsteadOfDraw(const IsosurfMesh_cls& mesh) {
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const int frame = time.GetCurrentSubFrameIndex();

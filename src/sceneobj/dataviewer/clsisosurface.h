@@ -91,6 +91,9 @@ public:
     bool HasXRayDraw() const override { return true; }
     void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
     bool IsDrawnByXRayOnly() const override { return true; }
+    // The surface is built from the linked volume's voxels: while it is
+    // visible they are read whatever the volume's 3-D texture would take.
+    void FlagOwnLinkedTargets() override;
     // The surface of the step shown counts against the memory limit.
     int GetDataMemoryMB() override;
     ExporterBase_cls* GetExporter() override { return this; }

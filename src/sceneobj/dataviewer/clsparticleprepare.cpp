@@ -7,6 +7,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clschoicevalues.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "modifier/clsparticletweak.h"
 #include "modifier/clssequenceremap.h"
@@ -137,7 +138,8 @@ void Particle_cls::ReadNeededSnapshots(ParticleSnap_cls* const* snaps, const int
             needed = snap->NeedsRead(*format);
         if (snap->waitsForRoom) {
             fit = false;
-            TellNoRoom(NoRoom_Step, wxString::Format("step %d", steps[i]), snap->PendingBytes());
+            TellNoRoom(NoRoom_Step, wxString::Format("step %d (%s)", steps[i], RecordText::Path(snap->path)),
+                       snap->PendingBytes());
         }
         const bool read = needed && snap->ReadData(format, false);
         readAny = readAny || read;

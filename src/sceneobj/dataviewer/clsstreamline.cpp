@@ -10,6 +10,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clslinesource.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "core/clsundohistory.h"
 #include "modifier/clssequenceremap.h"
@@ -206,7 +207,9 @@ bool Streamline_cls::ReadStep(StreamlineSnap_cls& snap, int step) {
     // A shown step that does not fit beside what is held takes the room of
     // data no frame shows now; without enough of that it is not read.
     if (!snap.Allocate() && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) snap.Allocate();
-    if (snap.waitsForRoom) TellNoRoom(NoRoom_Step, wxString::Format("step %d", step), snap.StepBytes());
+    if (snap.waitsForRoom)
+        TellNoRoom(NoRoom_Step, wxString::Format("step %d (%s)", step, RecordText::Path(snap.path)),
+                   snap.StepBytes());
     auto format = mFormat->MakeCopy();
     return snap.ReadData(format, false);
 }

@@ -318,6 +318,7 @@ int VolumeBox_cls::GetNestedVolumeMode() const {
 void VolumeBox_cls::ResetOwnDrawFlags() {
     mThroughOther = 0;
     mBackgroundPrep = 1;
+    mVoxelsWanted = 0;
 }
 
 void VolumeBox_cls::FlagOwnLinkedTargets() {
@@ -350,6 +351,7 @@ int VolumeBox_cls::GetDataStepMB() {
 
 void VolumeBox_cls::PrefetchOwnData() {
     if (IsPreparingNext()) return;
+    SetTextureBudget();
     PrefetchSnapshots();
 }
 

@@ -153,6 +153,10 @@ public:
     // volume (its own draw is skipped), and allowed to prepare in the background.
     unsigned char mThroughOther = 0;
     unsigned char mBackgroundPrep = 0;
+    // Set by the scene before each drawing: an isosurface builds from this
+    // volume's voxels, so its steps are read whatever their 3-D texture
+    // would take.
+    unsigned char mVoxelsWanted = 0;
     bool mAppliedZStack = false;
 
 private:
@@ -161,6 +165,20 @@ private:
     SequenceRemap_cls* FindRemapByName() const;
     SequenceRemap_cls* FindEnabledRemap() const;
     bool ReadSnap(VolumeSnap_cls& snap, int step, bool refresh);
+    // The product of the divisors of the enabled "Volume Downsize" entries
+    // per axis, as the prepared frame divides by them; downsized when there
+    // is one.
+    void DownsizeDivisors(int64_t divisor[3], bool& downsized) const;
+    // What a step's 3-D texture may take in the reads of this preparation:
+    // "Texture Limit(MB)", unless the voxels are wanted for more than it.
+    void SetTextureBudget();
+    // A step refused for memory (its voxels pass the whole limit, or the
+    // room left) or for its texture: one record, naming the step's file.
+    void TellIfNotShown(const VolumeSnap_cls& snap, int step);
+    // A 3-D texture of x * y * z voxels that passes "Texture Limit(MB)": one
+    // record for each size and limit until a texture is made. `what` names
+    // the step or frame; `notRead` when its voxels were not read either.
+    void TellTextureLimit(const wxString& what, int32_t x, int32_t y, int32_t z, bool is16, bool notRead);
     // False when this level's texture cannot be made (over GL's limit, or no
     // room for it beside what is held).
     bool UploadVolumeTexture(int level, std::vector<const VolumeBox_cls*>& seen);
@@ -181,8 +199,9 @@ private:
     // The same, met again while preparing: for every volume of the cycle.
     void LogPrepareCycleOnce() const;
     // "Original" draws without a program: the voxels go through the colour
-    // curve here, into an RGBA texture on unit 0.
-    void PrepareFixedFunction();
+    // curve here, into an RGBA texture on unit 0. False when there is no
+    // such texture to draw (no voxels, or no room for it).
+    bool PrepareFixedFunction();
     void DeleteClassified();
 
     std::unique_ptr<VolumeSequence_cls> mSequence;
@@ -208,4 +227,6 @@ private:
     wxString mClassifiedCurve;
     // The last grid size told to be over the 3-D texture limit.
     int32_t mTooLargeTold[3] = {0, 0, 0};
+    // The last texture size and limit told to pass "Texture Limit(MB)".
+    wxString mTextureLimitTold;
 };

@@ -198,7 +198,9 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
         const int nestType = GetNestedVolumeMode();
         const bool programBound = UseVolumeShader(kind, linked, lightCount, lo, hi, alpha, interval,
                                                   static_cast<float>(length), sizes, rims, nestType, sample);
-        if (!programBound) PrepareFixedFunction();
+        // Without voxels (a refused or empty step) the fixed-function path
+        // has no texture to colour the slices with: none are drawn.
+        const bool slices = programBound || PrepareFixedFunction();
         glScaled(2, 2, 2);
         LoadTextureMatrix();
         glEnable(GL_BLEND);
@@ -211,7 +213,7 @@ void VolumeBox_cls::Draw(bool drawData, bool guide, int lightCount, int sample, 
         } else {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         }
-        mSlices->Draw(count, alpha);
+        if (slices) mSlices->Draw(count, alpha);
         if (programBound && gShaderLibrary && gShaderLibrary->GetCurrentProgram() != 0)
             REQUIRE_GLOBAL(gShaderLibrary).Unbind();
         glMatrixMode(GL_TEXTURE);
@@ -394,7 +396,7 @@ ShaderItem_cls* VolumeBox_cls::InjectedProgram(int programIndex) const {
         });
 }
 
-void VolumeBox_cls::PrepareFixedFunction() {
+bool VolumeBox_cls::PrepareFixedFunction() {
     const VolumeForRender_cls& record = *mCurrent;
     // Unit 0 holds the colour curve's 1-D texture, bound just now.
     GLint curveTexture = 0;
@@ -432,7 +434,7 @@ void VolumeBox_cls::PrepareFixedFunction() {
                 rgba.resize(n * 4);
             } catch (const std::bad_alloc&) {
                 wxLogWarning("Volume \"%s\": no memory for the coloured texture of \"Original\".", GetName());
-                return;
+                return false;
             }
             for (size_t i = 0; i < n; ++i) {
                 const int v = record.data16 ? record.data16[i] >> 8 : record.data8[i];
@@ -460,7 +462,7 @@ void VolumeBox_cls::PrepareFixedFunction() {
     }
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_TEXTURE_1D);
-    if (!record.HasVoxels() || refused) return;
+    if (!record.HasVoxels() || refused) return false;
     glEnable(GL_TEXTURE_3D);
     glBindTexture(GL_TEXTURE_3D, mClassified);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -471,4 +473,5 @@ void VolumeBox_cls::PrepareFixedFunction() {
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, filter);
     for (GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_WRAP_R})
         glTexParameteri(GL_TEXTURE_3D, axis, GL_CLAMP_TO_EDGE);
+    return true;
 }

@@ -11,9 +11,11 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
 #include "mygl/clsglextention.h"
+#include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -41,6 +43,11 @@ bool InterpolateComposite() {
 
 bool Loaded(const VolumeSnap_cls* s) {
     return s && s->IsLoaded();
+}
+
+// What one volume texture may take ("Texture Limit(MB)").
+int64_t TextureLimitBytes() {
+    return AppHooks::PreferenceInt("MemoryLimitTexMB=", 512) << 20;
 }
 
 bool SameFraction(float stored, double fraction) {
@@ -76,9 +83,80 @@ bool VolumeBox_cls::ReadSnap(VolumeSnap_cls& snap, int step, bool refresh) {
     // A shown step that does not fit beside what is held takes the room of
     // data no frame shows now; without enough of that it is not read.
     if (!read && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) read = snap.ReadData(format, 0);
-    if (snap.waitsForRoom) TellNoRoom(NoRoom_Step, wxString::Format("step %d", step), snap.StepBytes());
+    TellIfNotShown(snap, step);
     if (read && refresh) AppHooks::PostRequest("PROPERTY_INFO");
     return read;
+}
+
+void VolumeBox_cls::TellIfNotShown(const VolumeSnap_cls& snap, int step) {
+    // Whatever the reason, a refused step holds nothing and shows nothing.
+    const auto what = [&] {
+        return wxString::Format("step %d (%s, %d x %d x %d voxels, %d-bit)", step,
+                                RecordText::Path(snap.path), snap.nx, snap.ny, snap.nz, snap.is16 ? 16 : 8);
+    };
+    if (snap.OverLimitBytes() > 0) {
+        TellNoRoom(NoRoom_Step, what(), snap.OverLimitBytes());
+    } else if (snap.waitsForRoom) {
+        TellNoRoom(NoRoom_Step, what(), snap.StepBytes());
+    } else if (snap.OverTextureBudget()) {
+        const int64_t* d = mSequence->textureBudget.divisor;
+        const auto axis = [](int32_t n, int64_t divisor) {
+            return static_cast<int32_t>(std::max<int64_t>(n / std::max<int64_t>(divisor, 1), 1));
+        };
+        TellTextureLimit(what(), axis(snap.nx, d[0]), axis(snap.ny, d[1]), axis(snap.nz, d[2]),
+                         snap.is16 != 0, true);
+    }
+}
+
+void VolumeBox_cls::TellTextureLimit(const wxString& what, int32_t x, int32_t y, int32_t z, bool is16,
+                                     bool notRead) {
+    const int64_t limit = TextureLimitBytes();
+    const int64_t bytes = int64_t(x) * y * z * (is16 ? 2 : 1);
+    const wxString key = wxString::Format("%d %d %d %d %lld %d", x, y, z, is16 ? 16 : 8,
+                                          static_cast<long long>(limit), notRead);
+    if (key == mTextureLimitTold) return;
+    mTextureLimitTold = key;
+    int64_t divisor[3];
+    bool downsized = false;
+    DownsizeDivisors(divisor, downsized);
+    wxLogWarning(
+        "\"%s\": %s needs a 3-D texture of %lld MB (%d x %d x %d voxels, %d-bit), more than the texture "
+        "limit of %lld MB (preference \"MemoryLimitTexMB=\"); it is %s: raise \"Texture Limit(MB)\" on "
+        "the Performance page of the Preference window, or %s",
+        GetName(), what, static_cast<long long>((bytes + 1048575) / 1048576), x, y, z, is16 ? 16 : 8,
+        static_cast<long long>(limit / 1048576), notRead ? "not read and not shown" : "not shown",
+        downsized ? "raise the divisors of its \"Volume Downsize\" processor"
+                  : "add a \"Volume Downsize\" processor (\"Add Processor\" on the data-processor page)");
+}
+
+void VolumeBox_cls::DownsizeDivisors(int64_t divisor[3], bool& downsized) const {
+    divisor[0] = divisor[1] = divisor[2] = 1;
+    downsized = false;
+    const char* const keys[3] = {"DownsizeX=", "DownsizeY=", "DownsizeZ="};
+    const auto add = [&](const Attribute_cls& a) {
+        if (EnabledVolumeRole(a) != VolumeRole::Downsize) return;
+        downsized = true;
+        for (int k = 0; k < 3; ++k) {
+            const ConfItem* item = a.FindItem(keys[k]);
+            // A factor below 1 is taken as 1, as the frame takes it; past
+            // any axis every product gives one voxel.
+            const int64_t d = item ? std::clamp<long long>(item->GetInt(), 1, INT32_MAX) : 1;
+            divisor[k] = std::min<int64_t>(divisor[k] * d, INT32_MAX);
+        }
+    };
+    for (int i = 0; i < GetAttributeCount(); ++i)
+        add(*GetAttributeAt(i));
+    for (int i = 0; i < GetDataProcCount(); ++i)
+        add(*GetDataProcAt(i));
+}
+
+void VolumeBox_cls::SetTextureBudget() {
+    VolumeSequence_cls::TextureBudget& budget = mSequence->textureBudget;
+    bool downsized = false;
+    DownsizeDivisors(budget.divisor, downsized);
+    // Voxels an isosurface builds from, or an export writes, are read
+    // whatever their texture would take.
+    budget.maxBytes = mVoxelsWanted || mRunning ? 0 : TextureLimitBytes();
 }
 
 void VolumeBox_cls::PrefetchSnapshots() {
@@ -134,6 +212,7 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     if (firstDraw && (mAppliedPath != mPath.GetValue() || mAppliedZStack != (mZStack.GetInt() != 0)))
         ReloadSequence();
 
+    SetTextureBudget();
     const int n =
         mSequence->GetDualStepCount() != -1 ? mSequence->GetDualStepCount() : mSequence->GetStepCount();
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
@@ -170,7 +249,10 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     // and fraction are those of the record.
     if (ReadSnap(*current, c, true)) mStepsRead = true;
     if (next && ReadSnap(*next, x, false)) mStepsRead = true;
-    if (!current->waitsForRoom && !(next && next->waitsForRoom)) RoomFound(NoRoom_Step);
+    const auto refusedForMemory = [](const VolumeSnap_cls* s) {
+        return s && (s->waitsForRoom || s->OverLimitBytes() > 0);
+    };
+    if (!refusedForMemory(current) && !refusedForMemory(next)) RoomFound(NoRoom_Step);
     PrefetchSnapshots();
 
     if (!firstDraw) return;
@@ -271,6 +353,15 @@ bool VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
         // them, and one that does not fit is not made (nor is an old picture
         // kept in its place).
         const int64_t bytes = record.HasVoxels() ? record.VoxelCount() * (record.data16 ? 2 : 1) : 0;
+        // Voxels read for more than the texture (an isosurface) may give
+        // one larger than "Texture Limit(MB)": it is not made either.
+        if (bytes > TextureLimitBytes()) {
+            DropTexture(record);
+            TellTextureLimit(wxString::Format("the frame of %s", RecordText::Path(record.GetFirstPath())),
+                             record.nx, record.ny, record.nz, record.data16 != nullptr, false);
+            return false;
+        }
+        if (bytes > 0) mTextureLimitTold.clear();
         if (record.textureCharge.Bytes() != bytes) {
             DropTexture(record);
             if (!record.textureCharge.Add(bytes) &&
