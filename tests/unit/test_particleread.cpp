@@ -890,7 +890,22 @@ TEST(ParticleRead, VelocityBeforeSizeInBinaryRecords) {
     EXPECT_EQ(s->velocity[8], d.velocity[8]);
 }
 
-class ParticleLimit : public testutil::GlobalsFixture {};
+// Arrays a step gives back may be kept idle, charged, within the room an
+// earlier scene's memory check left: these tests count what the account holds,
+// so none is kept while they run.
+class ParticleLimit : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        idleLimit = ParticleArrayPool::IdleLimit();
+        ParticleArrayPool::SetIdleLimit(0);
+    }
+    void TearDown() override {
+        ParticleArrayPool::SetIdleLimit(idleLimit);
+        GlobalsFixture::TearDown();
+    }
+    int64_t idleLimit = 0;
+};
 
 TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
     testutil::TempDir dir;
