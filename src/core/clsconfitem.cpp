@@ -156,11 +156,17 @@ void ConfItem::SetRealRange(double min, double max) {
 }
 
 void ConfItem::KeepInRange() {
+    // Many lists hold the same settings: the record names whose they are
+    // where the list tells it.
+    const auto whose = [this] {
+        const wxString subject = mOwner ? mOwner->RangeRecordSubject() : wxString();
+        return subject.empty() ? subject : subject + ": ";
+    };
     if (mHasRealRange) {
         const double v = NumText::ParseDouble(NumText::ToAscii(mValue).c_str());
         const double kept = std::isnan(v) ? mRealMin : std::clamp(v, mRealMin, mRealMax);
         if (kept == v) return;
-        wxLogWarning("%s%s is outside the range %s to %s; %s is used", mKey, mValue,
+        wxLogWarning("%s%s%s is outside the range %s to %s; %s is used", whose(), mKey, mValue,
                      wxString(NumText::FormatG(mRealMin)), wxString(NumText::FormatG(mRealMax)),
                      wxString(NumText::FormatG(kept)));
         mValue = wxString(NumText::FormatG(kept));
@@ -171,8 +177,8 @@ void ConfItem::KeepInRange() {
     const long long v = NumText::ParseLongLong(text.c_str());
     const long long kept = std::clamp(v, mRangeMin, mRangeMax);
     if (kept == v) return;
-    wxLogWarning("%s%s is outside the range %lld to %lld; %lld is used", mKey, mValue, mRangeMin, mRangeMax,
-                 kept);
+    wxLogWarning("%s%s%s is outside the range %lld to %lld; %lld is used", whose(), mKey, mValue, mRangeMin,
+                 mRangeMax, kept);
     mValue = wxString::Format("%lld", kept);
 }
 

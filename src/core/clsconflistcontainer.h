@@ -35,6 +35,10 @@ public:
 
     void SetListName(wxString name) { mListName = name; }
     const wxString& GetListName() const { return mListName; }
+    // Whose settings these are, for the record of a value brought into its
+    // item's range ("Nested volume \"N\" of volume \"V\""); empty: the
+    // record names the setting alone.
+    virtual wxString RangeRecordSubject() const { return wxString(); }
 
     void AddItem(ConfItem* item, const wxString& key, const wxString& def, const wxString& refreshTag);
     // Adds an item the list itself owns (a list that is not the settings of

@@ -169,6 +169,8 @@ wxString SizeText(uint64_t bytes) {
 
 // Set by the records of a load refused for its size, on the loading thread.
 thread_local bool tRefusedForSize = false;
+// Set when a load found the file's gzip stream damaged, on the loading thread.
+thread_local bool tFoundDamaged = false;
 
 void LogTooLarge(const wxString& path, const TextLoadLimits& limits, uint64_t bytes) {
     tRefusedForSize = true;
@@ -303,7 +305,10 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
                 return false;
             }
             const int64_t got = in.Read(dst, static_cast<int64_t>(chunk));
-            if (in.Broken()) return false;
+            if (in.Broken()) {
+                tFoundDamaged = in.Damaged();
+                return false;
+            }
             if (buf.Size() + static_cast<uint64_t>(got) > limits.maxBytes) {
                 LogTooLarge(path, limits, buf.Size() + static_cast<uint64_t>(got));
                 return false;
@@ -340,6 +345,7 @@ bool ReadGzip(const wxString& path, size_t chunk, long long maxChunks, const Tex
         for (;;) {
             const int64_t got = in.Read(piece.get(), static_cast<int64_t>(chunk));
             if (in.Broken()) {
+                tFoundDamaged = in.Damaged();
                 ::close(fd);
                 return false;
             }
@@ -463,10 +469,12 @@ bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& lengt
 }
 
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
-                    const TextLoadLimits& limits, MemoryAccount::Charge* held, bool* refused) {
+                    const TextLoadLimits& limits, MemoryAccount::Charge* held, bool* refused, bool* damaged) {
     tRefusedForSize = false;
+    tFoundDamaged = false;
     const bool ok = LoadBuffer(out, path, length, limits, held);
     if (refused) *refused = !ok && tRefusedForSize;
+    if (damaged) *damaged = !ok && tFoundDamaged;
     return ok;
 }
 

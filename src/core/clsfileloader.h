@@ -55,10 +55,12 @@ bool LoadFileBuffer(std::unique_ptr<char[]>& out, wxString path, uint64_t& lengt
 // which also say whether it is charged as data; the buffer is the only copy
 // of the bytes. `refused`, when given, tells of a failed load whether it was
 // refused for the size of its data (the limits or the memory account) rather
-// than for a file that cannot be read.
+// than for a file that cannot be read; `damaged`, whether the file was read
+// and found damaged (a gzip stream cut short, with bytes that do not inflate
+// or data that do not match its checksum).
 bool LoadTextBuffer(std::unique_ptr<char[]>& out, const wxString& path, uint64_t& length,
                     const TextLoadLimits& limits, MemoryAccount::Charge* held = nullptr,
-                    bool* refused = nullptr);
+                    bool* refused = nullptr, bool* damaged = nullptr);
 // A text of the program's own (shader stages, GL code, volume program code),
 // within kProjectTextLimits and never charged; relative: taken against the
 // folder of the program's resources.

@@ -174,11 +174,12 @@ void GzipStream::TellNote(const wxString& text) {
     if (!mQuiet && FirstTelling(mFd, text)) wxLogWarning("%s", text);
 }
 
-void GzipStream::Fail(bool truncated, const char* msg) {
+void GzipStream::Fail(bool truncated, const char* msg, bool ofTheData) {
     // zlib names no reason for data that stop early.
     if (!msg) msg = truncated ? "unexpected end of file" : "error";
     if (mMembers == 0) {
         mBroken = true;
+        mDamaged = ofTheData;
         mFailure = wxString::Format("%s gzip stream (%s)", truncated ? "truncated" : "damaged", msg);
         if (!mQuiet && mTellFailure) wxLogWarning("Cannot read %s: %s", RecordText::Path(mPath), mFailure);
         return;
@@ -201,7 +202,7 @@ int64_t GzipStream::Read(void* dst, int64_t n) {
         mStarted = true;
         Ensure(2);
         if (mReadError) {
-            Fail(true, "read error");
+            Fail(true, "read error", false);
             return 0;
         }
         mDirect = z.avail_in > 0 && !isMember();
@@ -239,13 +240,13 @@ int64_t GzipStream::Read(void* dst, int64_t n) {
                         "Reading %s: the %lld bytes after its gzip data are no gzip member and are left out",
                         RecordText::Path(mPath), size - static_cast<long long>(InputOffset())));
                 }
-                if (mMembers == 0) Fail(true, mReadError ? "read error" : "no gzip header");
+                if (mMembers == 0) Fail(true, mReadError ? "read error" : "no gzip header", !mReadError);
                 break;
             }
             AcceptHeaderChecksum();
             const int r = mZ->initialised ? inflateReset(&z) : inflateInit2(&z, 15 + 16);
             if (r != Z_OK) {
-                Fail(false, "no memory for the inflater");
+                Fail(false, "no memory for the inflater", false);
                 break;
             }
             mZ->initialised = true;
@@ -285,7 +286,7 @@ int64_t GzipStream::Read(void* dst, int64_t n) {
             mMemberEndOffset = end;
             continue;
         }
-        Fail(r == Z_BUF_ERROR, mReadError ? "read error" : z.msg);
+        Fail(r == Z_BUF_ERROR, mReadError ? "read error" : z.msg, !mReadError && r != Z_MEM_ERROR);
     }
     mProduced += total;
     return total;

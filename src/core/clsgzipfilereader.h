@@ -37,6 +37,9 @@ public:
     // The first member is damaged or cut short (told in the log); the bytes
     // read are not to be used.
     bool Broken() const { return mBroken; }
+    // Broken by the file's own bytes (cut short, damaged, a checksum that
+    // does not match), not by a read error or want of memory.
+    bool Damaged() const { return mBroken && mDamaged; }
     // A broken stream is not told: the caller tells it, with what it does
     // instead, from FailureText. What the data go on without is still told.
     void LeaveFailureToCaller() { mTellFailure = false; }
@@ -51,7 +54,8 @@ private:
     bool Ensure(size_t k);
     int64_t InputOffset() const;
     // Something after the first member cannot be inflated: the data end.
-    void Fail(bool truncated, const char* msg);
+    // ofTheData: the bytes themselves are at fault, not the reading.
+    void Fail(bool truncated, const char* msg, bool ofTheData);
     // A record about data read despite something in the file.
     void TellNote(const wxString& text);
     // At the start of a member: a header checksum that does not match is told
@@ -75,6 +79,7 @@ private:
     int mMembers = 0;              // complete members
     bool mEnded = false;
     bool mBroken = false;
+    bool mDamaged = false;
     bool mReadError = false;
     int64_t mProduced = 0;
     int64_t mMemberEndOffset = 0; // file offset after the last complete member

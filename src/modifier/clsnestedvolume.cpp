@@ -21,3 +21,11 @@ NestedVolume_cls::NestedVolume_cls(const wxString& name, const wxString& objectN
 }
 
 NestedVolume_cls::~NestedVolume_cls() = default;
+
+wxString NestedVolume_cls::RangeRecordSubject() const {
+    // The list is named "SceneObj::<volume>::<entry>", also after a rename.
+    wxString volume;
+    if (!GetListName().StartsWith("SceneObj::", &volume) || !volume.EndsWith("::" + GetName(), &volume))
+        return wxString();
+    return wxString::Format("Nested volume \"%s\" of volume \"%s\"", GetName(), volume);
+}

@@ -12,6 +12,10 @@ public:
     NestedVolume_cls(const wxString& name, const wxString& objectName);
     ~NestedVolume_cls() override;
 
+    // Names this entry and its volume box, so that a chain of boxes whose
+    // entries hold the same value told out of range tells which box it is.
+    wxString RangeRecordSubject() const override;
+
     ConfItem mTarget{ConfItemKind_Text};
     ConfItem mNestSize{ConfItemKind_Real};
     ConfItem mNestRim{ConfItemKind_Real};

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <mutex>
 #include <sstream>
@@ -95,33 +96,54 @@ struct Hierarchy {
 
 // The smallest limit in `file` of the group's folder and every folder above
 // it up to the mount point: a group may not take more than any group it is in.
+// -1 when the group is not below the mount point (a process outside its
+// namespace's root is named with ".." steps; a group outside the part of the
+// hierarchy mounted there): no folder there holds a limit of the group's.
 int64_t SmallestLimitUpwards(const std::string& root, const Hierarchy& h, const char* file) {
-    std::string relative = h.group;
+    const std::string& group = h.group;
     // The group is named from the hierarchy's root; the mount may show only
     // a part of it (a container sees its own group as the root).
+    size_t from = 0;
     if (h.mountRoot != "/") {
-        if (relative.compare(0, h.mountRoot.size(), h.mountRoot) == 0 &&
-            (relative.size() == h.mountRoot.size() || relative[h.mountRoot.size()] == '/'))
-            relative = relative.substr(h.mountRoot.size());
-        else
-            relative.clear();
+        const std::string& mounted = h.mountRoot;
+        if (group.compare(0, mounted.size(), mounted) != 0 ||
+            (group.size() != mounted.size() && group[mounted.size()] != '/'))
+            return -1;
+        from = mounted.size();
     }
-    std::vector<std::string> parts;
-    for (const std::string& p : Split(relative, '/'))
-        if (!p.empty() && p != "." && p != "..") parts.push_back(p);
-    std::string base = root;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
-    base += h.mountPoint;
-    while (!base.empty() && base.back() == '/')
-        base.pop_back();
+    // The group's folder, built once; the walk upwards cuts it back a level
+    // at a time instead of building every level anew.
+    std::string folder = root;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    folder += h.mountPoint;
+    while (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    const size_t top = folder.size();
+    while (from < group.size()) {
+        size_t end = group.find('/', from);
+        if (end == std::string::npos) end = group.size();
+        const size_t length = end - from;
+        if (length == 2 && group.compare(from, 2, "..") == 0) return -1;
+        if (length > 0 && !(length == 1 && group[from] == '.')) {
+            folder += '/';
+            folder.append(group, from, length);
+        }
+        from = end + 1;
+    }
+    const std::string leaf = std::string("/") + file;
     int64_t smallest = -1;
-    for (size_t depth = parts.size() + 1; depth-- > 0;) {
-        std::string folder = base;
-        for (size_t i = 0; i < depth; ++i)
-            folder += "/" + parts[i];
-        const int64_t limit = LimitValue(ReadSmallFile(folder + "/" + file));
-        if (limit > 0 && (smallest < 0 || limit < smallest)) smallest = limit;
+    for (;;) {
+        const size_t level = folder.size();
+        // The system opens no longer path; the levels above are shorter.
+        if (level + leaf.size() < static_cast<size_t>(PATH_MAX)) {
+            folder += leaf;
+            const int64_t limit = LimitValue(ReadSmallFile(folder));
+            if (limit > 0 && (smallest < 0 || limit < smallest)) smallest = limit;
+            folder.resize(level);
+        }
+        if (level == top) break;
+        folder.resize(folder.rfind('/', level - 1));
     }
     return smallest;
 }

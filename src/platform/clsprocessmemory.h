@@ -14,7 +14,9 @@ namespace Platform {
 // above it (cgroup v2 "memory.max", cgroup v1 "memory.limit_in_bytes"), read
 // from "/proc/self/cgroup", "/proc/self/mountinfo" and the groups' files
 // under `root` ("/" for the system's own). -1 when no group sets one ("max"
-// or v1's number for no limit, no such files, nothing that reads as a size).
+// or v1's number for no limit, no such files, nothing that reads as a size),
+// and for a hierarchy whose mount point does not hold the process's group
+// (a group named with "..", outside its namespace's root).
 int64_t ControlGroupMemoryLimitBytes(const std::string& root);
 
 // The smaller of the machine's physical memory and the process's own limit

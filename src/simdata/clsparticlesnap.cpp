@@ -73,6 +73,12 @@ int32_t NarrowCount(int64_t n) {
     return static_cast<int32_t>(n);
 }
 
+// Data the loaders would not hold: refused for their size, or read and found
+// damaged. Unlike a file that cannot be opened, such a step holds nothing.
+bool IsRefusal(ReadFileStream_cls::OpenResult r) {
+    return r == ReadFileStream_cls::Open_Refused || r == ReadFileStream_cls::Open_Damaged;
+}
+
 // The open failures of both probes, each with its record.
 void ReportOpenFailure(ReadFileStream_cls::OpenResult r, const wxString& file) {
     switch (r) {
@@ -134,7 +140,7 @@ void ParticleSnap_cls::ProbeText(const wxString& file, const ParticleFormatDesc_
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false, ReadFileStream_cls::Content::Text);
     if (r != ReadFileStream_cls::Open_Ok) {
-        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
+        if (IsRefusal(r)) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -195,7 +201,7 @@ void ParticleSnap_cls::ProbeBinary(const wxString& file, const ParticleFormatDes
     ReadFileStream_cls in;
     const ReadFileStream_cls::OpenResult r = in.Open(file, false);
     if (r != ReadFileStream_cls::Open_Ok) {
-        if (r == ReadFileStream_cls::Open_Refused) outCount = kRefusedCount;
+        if (IsRefusal(r)) outCount = kRefusedCount;
         ReportOpenFailure(r, file);
         return;
     }
@@ -292,7 +298,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     if (use == -1) {
         fileValid = 0;
         // A file that cannot be read shows default data; one whose data were
-        // refused for their size holds nothing, like a step over the limit.
+        // refused for their size or found damaged holds nothing, like a step
+        // over the limit: default data would pass for the file's.
         use = refused ? 0 : kDefaultCount;
     }
     const ParticleFieldFlags f =

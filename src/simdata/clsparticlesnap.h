@@ -17,7 +17,8 @@ public:
     // Particles given to a step whose file cannot be read.
     static constexpr int32_t kDefaultCount = 32768;
     // The count a probe gives for a file whose data the loaders refused to
-    // hold (told already): such a step holds nothing, not default data.
+    // hold, for their size or because the file was found damaged (told
+    // already): such a step holds nothing, not default data.
     static constexpr int32_t kRefusedCount = -2;
     // The most particles one step holds: three components of every particle
     // are indexed with 32-bit integers throughout the readers and the drawing.
@@ -151,9 +152,9 @@ public:
     unsigned char duplicateIds = 0;
     unsigned char initialValuesPending = 0;
     unsigned char waitsForRoom = 0;
-    // Set by a read whose file was refused for the size of its data (told):
-    // it left the step holding no particle, and the arrays go back once the
-    // main thread sees the read done.
+    // Set by a read whose file was refused for the size of its data or found
+    // damaged (told): it left the step holding no particle, and the arrays go
+    // back once the main thread sees the read done.
     unsigned char refusedAtRead = 0;
 
 private:

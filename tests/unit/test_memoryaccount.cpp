@@ -245,11 +245,42 @@ TEST(ProcessMemory, TheSmallestLimitOfTheProcesssGroupAndTheGroupsAboveItIsTaken
           {"sys/fs/cgroup/a/memory.max", "0\n"},
           {"sys/fs/cgroup/memory.max", "99999999999999999999999\n"}},
          -1},
-        {"a group path that leaves the hierarchy stays in it",
+        {"a process outside its namespace's root: no limit of its group can be read",
          "0::/../../etc\n",
          kUnifiedMount,
-         {{"sys/fs/cgroup/memory.max", "268435456\n"}, {"etc/memory.max", "1024\n"}},
-         GiB / 4},
+         {{"sys/fs/cgroup/memory.max", "268435456\n"},
+          {"sys/fs/cgroup/etc/memory.max", "1048576\n"},
+          {"etc/memory.max", "1024\n"}},
+         -1},
+        {"a \"..\" step inside the group path",
+         "0::/a/../etc\n",
+         kUnifiedMount,
+         {{"sys/fs/cgroup/a/memory.max", "2097152\n"},
+          {"sys/fs/cgroup/etc/memory.max", "1048576\n"},
+          {"sys/fs/cgroup/memory.max", "268435456\n"}},
+         -1},
+        {"\"..\" in v1's group leaves v2's limit",
+         "4:memory:/../x\n0::/a\n",
+         kHybridMounts,
+         {{"sys/fs/cgroup/memory/x/memory.limit_in_bytes", "1048576\n"},
+          {"sys/fs/cgroup/memory/memory.limit_in_bytes", "1048576\n"},
+          {"sys/fs/cgroup/unified/a/memory.max", "2147483648\n"}},
+         2 * GiB},
+        {"a group outside the part of the hierarchy mounted",
+         "0::/docker/other\n",
+         "30 23 0:26 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/memory.max", "1073741824\n"}, {"sys/fs/cgroup/other/memory.max", "1048576\n"}},
+         -1},
+        {"a group that only begins like the part mounted",
+         "0::/docker/abcd\n",
+         "30 23 0:26 /docker/abc /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/memory.max", "1073741824\n"}, {"sys/fs/cgroup/d/memory.max", "1048576\n"}},
+         -1},
+        {"a mount from above the namespace's root holds the group named from there",
+         "0::/../g\n",
+         "30 23 0:26 /.. /sys/fs/cgroup rw - cgroup2 cgroup2 rw\n",
+         {{"sys/fs/cgroup/g/memory.max", "1073741824\n"}, {"sys/fs/cgroup/memory.max", "max\n"}},
+         GiB},
         {"no files at all", nullptr, nullptr, {}, -1},
     };
     for (const auto& c : cases) {
@@ -259,6 +290,34 @@ TEST(ProcessMemory, TheSmallestLimitOfTheProcesssGroupAndTheGroupsAboveItIsTaken
         if (c.mountinfo) system.Write("proc/self/mountinfo", c.mountinfo);
         for (const auto& f : c.files)
             system.Write(f.first, f.second);
+        EXPECT_EQ(Platform::ControlGroupMemoryLimitBytes(system.root.Root()), c.limit);
+    }
+}
+
+// A group 40,000 levels deep is walked up to the mount point; levels whose
+// path is longer than the system opens are passed over. A ".." step at its
+// end leaves no limit to read.
+TEST(ProcessMemory, AVeryDeepGroupIsWalkedUpToTheMountPoint) {
+    const int64_t MiB = int64_t(1) << 20;
+    std::string deep;
+    for (int i = 0; i < 40000; ++i)
+        deep += "/g";
+    const struct {
+        const char* what;
+        std::string group;
+        int64_t limit;
+    } cases[] = {
+        {"40,000 levels", deep, 256 * MiB},
+        {"40,000 levels and \"..\"", deep + "/..", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SystemFiles system;
+        system.Write("proc/self/cgroup", "0::" + c.group + "\n");
+        system.Write("proc/self/mountinfo", kUnifiedMount);
+        system.Write("sys/fs/cgroup/memory.max", "536870912\n");
+        system.Write("sys/fs/cgroup/g/memory.max", "268435456\n");
+        system.Write("sys/fs/cgroup/g/g/memory.max", "max\n");
         EXPECT_EQ(Platform::ControlGroupMemoryLimitBytes(system.root.Root()), c.limit);
     }
 }

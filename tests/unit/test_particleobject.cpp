@@ -15,6 +15,7 @@
 
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
+#include "common/logcapture.h"
 #include "common/particlefiles.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
@@ -610,6 +611,39 @@ TEST_F(ParticleObjectTest, OtherSamplesAndMissingStepsKeepTheLastFrame) {
     SetFrame(4);
     DrawOnce(*p);
     ExpectFrameShows(p->GetCurrentFrame(), series[4], "last step, four snapshots");
+}
+
+// A step of the series whose gzip file is cut short holds nothing and says
+// so once; the steps before and after it show as ever.
+TEST_F(ParticleObjectTest, AStepFoundDamagedHoldsNothingAndTheNextStepShows) {
+    Particle_cls* p = AddParticle("P");
+    p->mPath.SetValue(WriteSeries("z_", 500, 1200));
+    const std::string plain = dir.Path("z_0001.dat");
+    ASSERT_TRUE(testutil::WriteGzip(dir.Path("whole.gz"), testutil::ReadFile(plain)));
+    const std::string whole = testutil::ReadFile(dir.Path("whole.gz"));
+    ASSERT_TRUE(testutil::WriteFile(plain + ".gz", whole.substr(0, whole.size() - 100)));
+    ASSERT_EQ(std::remove(plain.c_str()), 0);
+    testutil::LogCapture log;
+    DrawOnce(*p);
+    ExpectFrameShows(p->GetCurrentFrame(), series[0], "the step before");
+    SetFrame(1);
+    DrawOnce(*p);
+    auto* damaged = static_cast<ParticleSnap_cls*>(p->GetSequence().PeekSnap(1));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_EQ(damaged->path, wxString(plain + ".gz"));
+    EXPECT_EQ(damaged->count, 0);
+    EXPECT_EQ(damaged->xyz, nullptr);
+    EXPECT_NE(damaged->contentTag, ParticleSnap_cls::kDefaultTag);
+    EXPECT_NE(p->GetInfoText().Find("PNum:0("), wxNOT_FOUND) << p->GetInfoText();
+    SetFrame(2);
+    DrawOnce(*p);
+    ExpectFrameShows(p->GetCurrentFrame(), series[2], "the step after");
+    SetFrame(1);
+    DrawOnce(*p);
+    EXPECT_EQ(damaged->count, 0);
+    wxLog::FlushActive();
+    EXPECT_EQ(log.Count("truncated gzip stream"), 1);
+    EXPECT_EQ(log.Count("z_0001.dat.gz"), 1);
 }
 
 TEST_F(ParticleObjectTest, ChangingThePathDropsTheOldFrames) {

@@ -610,7 +610,8 @@ TEST(ParticleRead, BinaryProbeCountsWhatTheFileHolds) {
         {"shorter than the header", "abc", "g.dat", 0, -1, "shorter than its header"},
         {"header only", file(0, 0, 0), "h.dat", 0, 0, nullptr},
         {"missing", "", "missing.dat", 0, -1, "not found"},
-        {"corrupt gzip", "\x1f\x8b\x08\x00garbage-garbage-garbage", "i.dat.gz", 0, -1, ""},
+        {"corrupt gzip: refused, not defaulted", "\x1f\x8b\x08\x00garbage-garbage-garbage", "i.dat.gz", 0,
+         ParticleSnap_cls::kRefusedCount, "gzip stream"},
     };
     for (const ProbeCase& c : cases) {
         const std::string path = dir.Path(c.name);
@@ -889,7 +890,22 @@ TEST(ParticleRead, VelocityBeforeSizeInBinaryRecords) {
     EXPECT_EQ(s->velocity[8], d.velocity[8]);
 }
 
-class ParticleLimit : public testutil::GlobalsFixture {};
+// Arrays a step gives back may be kept idle, charged, within the room an
+// earlier scene's memory check left: these tests count what the account holds,
+// so none is kept while they run.
+class ParticleLimit : public testutil::GlobalsFixture {
+protected:
+    void SetUp() override {
+        GlobalsFixture::SetUp();
+        idleLimit = ParticleArrayPool::IdleLimit();
+        ParticleArrayPool::SetIdleLimit(0);
+    }
+    void TearDown() override {
+        ParticleArrayPool::SetIdleLimit(idleLimit);
+        GlobalsFixture::TearDown();
+    }
+    int64_t idleLimit = 0;
+};
 
 TEST_F(ParticleLimit, TrimmedFilesSkipTheRestOfEachBlock) {
     testutil::TempDir dir;
@@ -1035,6 +1051,86 @@ TEST_F(ParticleLimit, AGzipStepRefusedForItsSizeHoldsNothing) {
     }
 }
 
+// A gzip step read and found damaged (cut short, bits flipped in its data, a
+// checksum that does not match) holds nothing, as one refused for its size
+// does: no arrays, 0 particles in its information, one record naming the file
+// and what is wrong with it, and no default data that would pass for the
+// file's. Found when probed, or only when read (the file was damaged after
+// the probe), for text and binary layouts; asking again changes nothing.
+TEST_F(ParticleLimit, AGzipStepFoundDamagedHoldsNothing) {
+    testutil::TempDir dir;
+    const struct {
+        const char* what;
+        // The damage done to a whole gzip file.
+        std::string (*damage)(std::string);
+        const char* why;
+    } damages[] = {
+        {"cut short", [](std::string z) { return z.substr(0, z.size() / 2); }, "truncated gzip stream"},
+        {"bits flipped in its data",
+         [](std::string z) {
+             for (size_t i = z.size() / 3; i < z.size() / 3 + 16; ++i)
+                 z[i] = static_cast<char>(z[i] ^ 0x5a);
+             return z;
+         },
+         "gzip stream"},
+        {"a checksum that does not match",
+         [](std::string z) {
+             z[z.size() - 8] = static_cast<char>(z[z.size() - 8] ^ 0xff); // the trailer's CRC-32
+             return z;
+         },
+         "damaged gzip stream (incorrect data check)"},
+    };
+    const ParticleData d = testutil::RandomParticles(3000, 17);
+    const int64_t before = MemoryAccount::HeldBytes();
+    int k = 0;
+    for (const char* dataType : {"0", "1"})
+        for (const auto& damage : damages)
+            for (const bool atRead : {false, true}) {
+                SCOPED_TRACE(testing::Message() << "data type " << dataType << ", " << damage.what
+                                                << (atRead ? ", found when read" : ", found when probed"));
+                FormatUnderTest f;
+                f.fmt.mDataType.SetValue(dataType);
+                const std::string bytes = dataType[0] == '1' ? f.Binary(d) : f.Text(d);
+                const std::string whole = dir.Path("whole.gz");
+                ASSERT_TRUE(testutil::WriteGzip(whole, bytes));
+                const std::string name = "step" + std::to_string(k++) + ".dat.gz";
+                const std::string path = dir.Path(name);
+                const std::string damaged = damage.damage(testutil::ReadFile(whole));
+                ASSERT_TRUE(testutil::WriteFile(path, atRead ? testutil::ReadFile(whole) : damaged));
+
+                testutil::LogCapture log;
+                auto s = std::make_unique<ParticleSnap_cls>(nullptr, 0);
+                s->SetPath(path);
+                auto copy = f.Copy();
+                ASSERT_TRUE(s->NeedsRead(*copy));
+                if (atRead) {
+                    ASSERT_EQ(s->count, 3000);
+                    ASSERT_TRUE(testutil::WriteFile(path, damaged));
+                }
+                s->ReadData(copy, false);
+                wxLog::FlushActive();
+                EXPECT_EQ(s->count, 0);
+                EXPECT_EQ(s->allocated, 0);
+                EXPECT_EQ(s->xyz, nullptr);
+                EXPECT_EQ(s->fileValid, 0);
+                EXPECT_NE(s->contentTag, ParticleSnap_cls::kDefaultTag);
+                EXPECT_NE(s->GetInfoText(0).Find("PNum:0("), wxNOT_FOUND) << s->GetInfoText(0);
+                EXPECT_EQ(log.Count("gzip stream"), 1);
+                EXPECT_EQ(log.Count(damage.why), 1);
+                EXPECT_TRUE(log.Contains("Cannot read") && log.Contains(name));
+                EXPECT_EQ(log.Count("default data"), 0);
+                EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+                copy = f.Copy();
+                EXPECT_FALSE(s->NeedsRead(*copy));
+                EXPECT_FALSE(s->ReadData(copy, false));
+                EXPECT_EQ(s->count, 0);
+                EXPECT_EQ(s->xyz, nullptr);
+                s.reset();
+                wxLog::FlushActive();
+                EXPECT_EQ(log.Count("gzip stream"), 1);
+            }
+}
+
 TEST(ParticleRead, FileThatShrinksAfterTheProbeKeepsWhatWasRead) {
     testutil::TempDir dir;
     const ParticleData d = testutil::RandomParticles(300, 8);
@@ -1169,6 +1265,9 @@ namespace {
 
 TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
     testutil::TempDir dir;
+    // A file that cannot be read shows default data; one read and found
+    // damaged holds nothing.
+    enum Outcome { Read, Default, Refused };
     struct Case {
         const char* what;
         int dataType;
@@ -1176,8 +1275,8 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
         bool gzip;
         bool write;
         const char* log;
-        bool defaultData;
-        int32_t count; // when not default data
+        Outcome outcome;
+        int32_t count; // when read
     };
     FormatUnderTest bin;
     FormatUnderTest txt;
@@ -1190,20 +1289,19 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
     const std::string binTen = bin.Binary(ten);
     const std::string gz = "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + std::string(40, 'Z');
     const Case cases[] = {
-        {"binary cut inside a record", 1, binTen.substr(0, binTen.size() - 7), false, true, nullptr, false,
-         9},
-        {"binary header promises more", 1, bin.Binary(promises), false, true, "truncated", false, 10},
-        {"binary negative header count", 1, bin.Binary(negative), false, true, "negative", false, 10},
-        {"binary empty", 1, "", false, true, "shorter than its header", true, 0},
-        {"binary corrupt gzip", 1, gz, true, true, "", true, 0},
-        {"binary gzip cut short", 1, "", true, true, "", true, 0},
-        {"binary missing", 1, "", false, false, "not found", true, 0},
-        {"text header promises more", 0, txt.Text(promises), false, true, "promises", false, 10},
-        {"text negative header count", 0, txt.Text(negative), false, true, "negative", false, 10},
-        {"text short lines", 0, "3\n0\n1 2 3 4 5\n1 2\n\n", false, true, "fewer values", false, 3},
-        {"text empty", 0, "", false, true, "no particle data", true, 0},
-        {"text corrupt gzip", 0, gz, true, true, "", true, 0},
-        {"text missing gzip name", 0, "", true, false, "not found", true, 0},
+        {"binary cut inside a record", 1, binTen.substr(0, binTen.size() - 7), false, true, nullptr, Read, 9},
+        {"binary header promises more", 1, bin.Binary(promises), false, true, "truncated", Read, 10},
+        {"binary negative header count", 1, bin.Binary(negative), false, true, "negative", Read, 10},
+        {"binary empty", 1, "", false, true, "shorter than its header", Default, 0},
+        {"binary corrupt gzip", 1, gz, true, true, "gzip stream", Refused, 0},
+        {"binary gzip cut short", 1, "", true, true, "truncated gzip stream", Refused, 0},
+        {"binary missing", 1, "", false, false, "not found", Default, 0},
+        {"text header promises more", 0, txt.Text(promises), false, true, "promises", Read, 10},
+        {"text negative header count", 0, txt.Text(negative), false, true, "negative", Read, 10},
+        {"text short lines", 0, "3\n0\n1 2 3 4 5\n1 2\n\n", false, true, "fewer values", Read, 3},
+        {"text empty", 0, "", false, true, "no particle data", Default, 0},
+        {"text corrupt gzip", 0, gz, true, true, "gzip stream", Refused, 0},
+        {"text missing gzip name", 0, "", true, false, "not found", Default, 0},
     };
     int k = 0;
     for (const Case& c : cases) {
@@ -1225,10 +1323,14 @@ TEST(ParticleRead, DamagedFilesGiveARecordAndNeverCrash) {
         if (c.log) {
             EXPECT_TRUE(log.Contains(c.log)) << c.what;
         }
-        if (c.defaultData) {
+        if (c.outcome == Default) {
             EXPECT_EQ(s->contentTag, "#DefaultData") << c.what;
             EXPECT_EQ(s->count, ParticleSnap_cls::kDefaultCount) << c.what;
             EXPECT_EQ(s->time, 3.0) << c.what;
+        } else if (c.outcome == Refused) {
+            EXPECT_EQ(s->count, 0) << c.what;
+            EXPECT_EQ(s->xyz, nullptr) << c.what;
+            EXPECT_NE(s->contentTag, "#DefaultData") << c.what;
         } else {
             EXPECT_EQ(s->count, c.count) << c.what;
             EXPECT_EQ(s->contentTag, wxString(path)) << c.what;

@@ -340,6 +340,76 @@ TEST_F(VolumeBoxTest, UnusableNestSizeRimAndTypeAreClampedWithOneRecord) {
     }
 }
 
+// A chain of volume boxes, each nesting the next, all with the same size,
+// rim and shape out of range: each value is told once per box, naming the
+// box and the setting, when the project is read; drawing the chain again and
+// again tells nothing more, though each draw reads every link below it. A
+// value changed later is told once more, under the box's name of the time.
+TEST_F(VolumeBoxTest, OutOfRangeNestValuesAreToldOncePerBoxNamingIt) {
+    const char* const names[] = {"A", "B", "C", "D"};
+    for (const char* name : names) {
+        VolumeBox_cls* v = AddVolume(name);
+        ASSERT_NE(v, nullptr);
+        v->mPath.SetValue(WriteSeries(std::string(name) + "_", 1, 4));
+        v->mDataSequence.SetValue("0");
+    }
+    for (int i = 0; i + 1 < 4; ++i) {
+        auto* v = static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName(names[i]));
+        v->AddModifier("NestedVolume_cls", "NestedVolume");
+        v->FindAttributeByName("NestedVolume", 0)->FindItem("Target=")->SetValue(names[i + 1]);
+    }
+    wxString project;
+    for (const char* name : names)
+        gSceneObjCtrl->mRoot.FindByName(name)->WriteProject(project);
+    ASSERT_EQ(project.Replace("NestSize=0.5\n", "NestSize=2\n"), 3u);
+    ASSERT_EQ(project.Replace("NestRim=0.01\n", "NestRim=-1\n"), 3u);
+    ASSERT_EQ(project.Replace("NestType=0\n", "NestType=7\n"), 3u);
+    gSceneObjCtrl->mRoot.DeleteChildren();
+
+    testutil::LogCapture log;
+    ProjectReader_cls::ParseText(project);
+    const auto told = [&log](const char* volume, const char* setting) {
+        return log.Count(
+            wxString::Format("Nested volume \"NestedVolume\" of volume \"%s\": %s is outside the "
+                             "range 0 to 1",
+                             volume, setting)
+                .utf8_string());
+    };
+    for (const char* volume : {"A", "B", "C"}) {
+        SCOPED_TRACE(volume);
+        EXPECT_EQ(told(volume, "NestSize=2"), 1);
+        EXPECT_EQ(told(volume, "NestRim=-1"), 1);
+        EXPECT_EQ(told(volume, "NestType=7"), 1);
+    }
+    EXPECT_EQ(log.Count("is outside the range"), 9);
+
+    std::vector<VolumeBox_cls*> boxes;
+    for (const char* name : names)
+        boxes.push_back(static_cast<VolumeBox_cls*>(gSceneObjCtrl->mRoot.FindByName(name)));
+    for (VolumeBox_cls* v : boxes)
+        ASSERT_NE(v, nullptr);
+    for (int pass = 0; pass < 3; ++pass)
+        for (VolumeBox_cls* v : boxes)
+            DrawOnce(*v);
+    std::vector<float> sizes, rims;
+    boxes[0]->CollectNestParams(sizes, rims);
+    EXPECT_EQ(sizes, (std::vector<float>{1, 1, 1}));
+    EXPECT_EQ(rims, (std::vector<float>{0, 0, 0}));
+    EXPECT_EQ(boxes[0]->GetNestedVolumeMode(), 1);
+    EXPECT_EQ(log.Count("is outside the range"), 9) << "told again by a draw";
+
+    boxes[1]->SetName("B2");
+    Attribute_cls* link = boxes[1]->FindAttributeByName("NestedVolume", 0);
+    ASSERT_NE(link, nullptr);
+    link->FindItem("NestSize=")->SetValue("3");
+    EXPECT_EQ(told("B2", "NestSize=3"), 1);
+    link->FindItem("NestSize=")->SetValue("0.25");
+    EXPECT_EQ(log.Count("is outside the range"), 10);
+    for (VolumeBox_cls* v : boxes)
+        DrawOnce(*v);
+    EXPECT_EQ(log.Count("is outside the range"), 10);
+}
+
 // Current step by the rules at the ends of the series, driven through the
 // preparation the draw runs.
 TEST_F(VolumeBoxTest, PreparationPicksTheStepAtTheEndsWithAndWithoutRepeat) {

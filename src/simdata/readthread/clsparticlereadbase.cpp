@@ -223,9 +223,9 @@ bool ParticleReadBase_cls::IdsNeedSort() const {
 bool ParticleReadBase_cls::OpenForBody(ReadFileStream_cls& in, ReadFileStream_cls::Content content) {
     const ReadFileStream_cls::OpenResult r = in.Open(path, true, content);
     if (r == ReadFileStream_cls::Open_Ok) return true;
-    if (r == ReadFileStream_cls::Open_Refused) {
-        // Refused for the size of its data (told): the step holds nothing,
-        // not default data that would pass for the file's.
+    if (r == ReadFileStream_cls::Open_Refused || r == ReadFileStream_cls::Open_Damaged) {
+        // Refused for the size of its data or found damaged (told): the step
+        // holds nothing, not default data that would pass for the file's.
         count = 0;
         StoreCount();
         snap->fileValid = 0;

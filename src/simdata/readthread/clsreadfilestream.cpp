@@ -45,11 +45,11 @@ ReadFileStream_cls::OpenResult ReadFileStream_cls::Open(const wxString& path, bo
         mFile = nullptr;
         // The only copy of the data: the loader's buffer is kept as it is.
         uint64_t length = 0;
-        bool refused = false;
+        bool refused = false, damaged = false;
         if (!LoadTextBuffer(mMemory, path, length, DataFileLimits(content == Content::Text), nullptr,
-                            &refused)) {
+                            &refused, &damaged)) {
             mMemory.reset();
-            return refused ? Open_Refused : Open_GzipFailed;
+            return refused ? Open_Refused : damaged ? Open_Damaged : Open_GzipFailed;
         }
         mMemSize = length ? static_cast<size_t>(length - 1) : 0; // the loader's terminating zero
         mInMemory = true;

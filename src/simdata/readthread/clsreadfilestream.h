@@ -15,12 +15,15 @@ public:
         Open_Ok = 0,
         Open_Missing,    // no such plain file
         Open_Failed,     // exists but cannot be opened
-        Open_GzipFailed, // unreadable or damaged gzip file (already logged)
-        Open_Refused     // gzip data more than may be held (already logged)
+        Open_GzipFailed, // unreadable gzip file (already logged)
+        Open_Refused,    // gzip data more than may be held (already logged)
+        Open_Damaged     // gzip file read and found damaged (already logged)
     };
 
     // The open failed with its own log record already written.
-    static bool IsTold(OpenResult r) { return r == Open_GzipFailed || r == Open_Refused; }
+    static bool IsTold(OpenResult r) {
+        return r == Open_GzipFailed || r == Open_Refused || r == Open_Damaged;
+    }
 
     ReadFileStream_cls() = default;
     ~ReadFileStream_cls();
