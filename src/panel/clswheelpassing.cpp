@@ -6,6 +6,8 @@
 #include <wx/scrolwin.h>
 #include <wx/window.h>
 
+#include "platform/clsplatform.h"
+
 namespace {
 
 // Scroll units the window can still move towards `units`' sign, on the axis.
@@ -53,5 +55,18 @@ bool ScrollNearestByWheel(wxWindow* start, const wxMouseEvent& event) {
 void PassUnusedWheelOn(wxWindow& window) {
     window.Bind(wxEVT_MOUSEWHEEL, [&window](wxMouseEvent& event) {
         if (!ScrollNearestByWheel(&window, event)) event.Skip();
+    });
+}
+
+void PassWheelUnlessFocused(wxWindow& control) {
+    Platform::OfferNativeWheelToHandlers(control);
+    control.Bind(wxEVT_MOUSEWHEEL, [&control](wxMouseEvent& event) {
+        if (Platform::HasFocusWithin(control)) {
+            event.Skip();
+            return;
+        }
+        // Not skipped, also where nothing is left to scroll: the control's
+        // own handling would change its value.
+        ScrollNearestByWheel(control.GetParent(), event);
     });
 }
