@@ -33,9 +33,11 @@ bool CanScroll(wxWindow* window, bool vertical, int units) {
 bool ScrollNearestByWheel(wxWindow* start, const wxMouseEvent& event) {
     const bool vertical = event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
     const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-    // A turn away from the user shows what lies above.
-    int units = -event.GetWheelRotation() * event.GetLinesPerAction() / delta;
-    if (units == 0 && event.GetWheelRotation() != 0) units = event.GetWheelRotation() > 0 ? -1 : 1;
+    // A turn away from the user shows what lies above, a tilt to the right
+    // what lies to the right.
+    const int toward = vertical ? -event.GetWheelRotation() : event.GetWheelRotation();
+    int units = toward * (vertical ? event.GetLinesPerAction() : event.GetColumnsPerAction()) / delta;
+    if (units == 0 && toward != 0) units = toward > 0 ? 1 : -1;
     for (wxWindow* w = start; w; w = w->GetParent()) {
         if (CanScroll(w, vertical, units)) {
             auto* scroller = dynamic_cast<wxScrollHelper*>(w);

@@ -280,6 +280,23 @@ TEST_F(PageWheelTest, AfterAClickIntoTheChoiceTheWheelChangesIt) {
     EXPECT_EQ(BuildProjectText(), before);
 }
 
+// A page wider than a narrow panel: a tilt of the wheel to the right shows
+// what lies to the right, one to the left brings the page back.
+TEST_F(PageWheelTest, ASidewaysTiltScrollsThePageThatWay) {
+    PropertyMaterial_cls* material = ShowMaterialPage(wxSize(150, 500));
+    ASSERT_NE(material, nullptr);
+    ASSERT_GT(host->GetVirtualSize().x, host->GetClientSize().x) << "the page is not wider than the panel";
+    ASSERT_EQ(host->GetViewStart().x, 0);
+    const wxRect area(host->ClientToScreen(wxPoint(0, 0)), host->GetClientSize());
+    const wxPoint overPage(area.x + 4, area.y + area.height / 2);
+    ASSERT_TRUE(hands.Tilt(overPage, 1)) << "no X test extension for the wheel";
+    EXPECT_TRUE(testutil::PumpUntil([&] { return host->GetViewStart().x > 0; }, 3000))
+        << "a tilt to the right did not show what lies to the right";
+    ASSERT_TRUE(hands.Tilt(overPage, -1));
+    EXPECT_TRUE(testutil::PumpUntil([&] { return host->GetViewStart().x == 0; }, 3000))
+        << "a tilt to the left did not bring the page back";
+}
+
 // The toolkit's other controls that take the wheel, on a scrolled form with
 // the same passing: without the focus the wheel scrolls the form and leaves
 // them; clicked into, they take it.
