@@ -14,6 +14,7 @@
 #include "core/clsnumtext.h"
 #include "core/clsundohistory.h"
 #include "panel/clsmultiinputpanel.h"
+#include "panel/clswheelpassing.h"
 #include "platform/clsplatform.h"
 #include "widgetctrl/clsuifonts.h"
 #include "widgetctrl/clsatoicomboctrl.h"
@@ -92,6 +93,7 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
     if (!target || !sizer || !panel) return;
     auto add = [&](wxWindow* w, wxEventType type) {
         KeepLeastDrawWidth(*w);
+        PassWheelUnlessFocused(*w);
         sizer->Add(w, proportion, wxEXPAND, 0);
         panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel,
                     w->GetId());

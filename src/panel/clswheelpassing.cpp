@@ -6,6 +6,8 @@
 #include <wx/scrolwin.h>
 #include <wx/window.h>
 
+#include "platform/clsplatform.h"
+
 namespace {
 
 // Scroll units the window can still move towards `units`' sign, on the axis.
@@ -31,9 +33,11 @@ bool CanScroll(wxWindow* window, bool vertical, int units) {
 bool ScrollNearestByWheel(wxWindow* start, const wxMouseEvent& event) {
     const bool vertical = event.GetWheelAxis() == wxMOUSE_WHEEL_VERTICAL;
     const int delta = event.GetWheelDelta() > 0 ? event.GetWheelDelta() : 120;
-    // A turn away from the user shows what lies above.
-    int units = -event.GetWheelRotation() * event.GetLinesPerAction() / delta;
-    if (units == 0 && event.GetWheelRotation() != 0) units = event.GetWheelRotation() > 0 ? -1 : 1;
+    // A turn away from the user shows what lies above, a tilt to the right
+    // what lies to the right.
+    const int toward = vertical ? -event.GetWheelRotation() : event.GetWheelRotation();
+    int units = toward * (vertical ? event.GetLinesPerAction() : event.GetColumnsPerAction()) / delta;
+    if (units == 0 && toward != 0) units = toward > 0 ? 1 : -1;
     for (wxWindow* w = start; w; w = w->GetParent()) {
         if (CanScroll(w, vertical, units)) {
             auto* scroller = dynamic_cast<wxScrollHelper*>(w);
@@ -53,5 +57,18 @@ bool ScrollNearestByWheel(wxWindow* start, const wxMouseEvent& event) {
 void PassUnusedWheelOn(wxWindow& window) {
     window.Bind(wxEVT_MOUSEWHEEL, [&window](wxMouseEvent& event) {
         if (!ScrollNearestByWheel(&window, event)) event.Skip();
+    });
+}
+
+void PassWheelUnlessFocused(wxWindow& control) {
+    Platform::OfferNativeWheelToHandlers(control);
+    control.Bind(wxEVT_MOUSEWHEEL, [&control](wxMouseEvent& event) {
+        if (Platform::HasFocusWithin(control)) {
+            event.Skip();
+            return;
+        }
+        // Not skipped, also where nothing is left to scroll: the control's
+        // own handling would change its value.
+        ScrollNearestByWheel(control.GetParent(), event);
     });
 }

@@ -10,6 +10,13 @@ class wxWindow;
 // and hands the others on.
 void PassUnusedWheelOn(wxWindow& window);
 
+// Binds on a control of a form: while the control does not have the
+// keyboard focus, the wheel over it scrolls the page around it and leaves the
+// control as it was, so that a page scrolled under a resting pointer changes
+// nothing it passes; once the user has clicked or tabbed into the control,
+// the control takes the wheel as the toolkit's own does.
+void PassWheelUnlessFocused(wxWindow& control);
+
 // Scrolls the nearest window from `start` upwards (start included) that can
 // scroll in the wheel's direction; false when none can.
 bool ScrollNearestByWheel(wxWindow* start, const wxMouseEvent& event);

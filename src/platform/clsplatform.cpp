@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <wx/control.h>
+#include <wx/event.h>
 #include <wx/weakref.h>
 #include <wx/font.h>
 #include <wx/log.h>
@@ -523,6 +524,137 @@ size_t SharedHandlers(wxWindow& root, bool release) {
 
 } // namespace
 #endif
+
+#ifdef __WXGTK3__
+namespace {
+
+// The toolkit calls the wheel needs, looked up at run time as above.
+struct WheelCalls {
+    using Callback = void (*)();
+    unsigned long (*connect)(void*, const char*, Callback, void*, void*, int) = nullptr;
+    int (*direction)(const void*, int*) = nullptr;
+    int (*deltas)(const void*, double*, double*) = nullptr;
+    int (*rootCoords)(const void*, double*, double*) = nullptr;
+    int (*state)(const void*, unsigned*) = nullptr;
+
+    static const WheelCalls& Get() {
+        static const WheelCalls calls;
+        return calls;
+    }
+    bool Usable() const { return connect && direction && deltas && rootCoords && state; }
+
+private:
+    template <class F> static void Find(F& to, const char* name) {
+        to = reinterpret_cast<F>(::dlsym(RTLD_DEFAULT, name));
+    }
+    WheelCalls() {
+        Find(connect, "g_signal_connect_data");
+        Find(direction, "gdk_event_get_scroll_direction");
+        Find(deltas, "gdk_event_get_scroll_deltas");
+        Find(rootCoords, "gdk_event_get_root_coords");
+        Find(state, "gdk_event_get_state");
+    }
+};
+
+// The toolkit's scroll event as the library's wheel event; false for one
+// that turns nothing.
+bool WheelEventOf(const WheelCalls& gdk, const void* scroll, wxWindow& window, wxMouseEvent& event) {
+    enum { kUp, kDown, kLeft, kRight, kSmooth };
+    int direction = kSmooth;
+    double dx = 0.0, dy = 0.0;
+    if (!gdk.direction(scroll, &direction)) direction = kSmooth;
+    if (direction == kSmooth && !gdk.deltas(scroll, &dx, &dy)) return false;
+    // As the library counts: a notch is 120, positive away from the user
+    // (up) and to the right.
+    switch (direction) {
+    case kUp:
+        dy = -1.0;
+        break;
+    case kDown:
+        dy = 1.0;
+        break;
+    case kLeft:
+        dx = -1.0;
+        break;
+    case kRight:
+        dx = 1.0;
+        break;
+    default:
+        break;
+    }
+    const bool vertical = dy != 0.0 || dx == 0.0;
+    const double turn = vertical ? dy : dx;
+    if (turn == 0.0) return false;
+    event.SetEventType(wxEVT_MOUSEWHEEL);
+    event.SetEventObject(&window);
+    event.SetId(window.GetId());
+    event.m_wheelAxis = vertical ? wxMOUSE_WHEEL_VERTICAL : wxMOUSE_WHEEL_HORIZONTAL;
+    const double rotation = (vertical ? -turn : turn) * 120.0;
+    event.m_wheelRotation = static_cast<int>(rotation);
+    if (event.m_wheelRotation == 0) event.m_wheelRotation = rotation > 0 ? 1 : -1;
+    event.m_wheelDelta = 120;
+    event.m_linesPerAction = 3;
+    event.m_columnsPerAction = 3;
+    double x = 0.0, y = 0.0;
+    if (gdk.rootCoords(scroll, &x, &y))
+        event.SetPosition(window.ScreenToClient(wxPoint(static_cast<int>(x), static_cast<int>(y))));
+    unsigned mods = 0;
+    gdk.state(scroll, &mods);
+    event.SetShiftDown((mods & 1u) != 0);
+    event.SetControlDown((mods & 4u) != 0);
+    event.SetAltDown((mods & 8u) != 0);
+    return true;
+}
+
+int OnNativeScroll(void*, void* scroll, void* data) {
+    auto* window = static_cast<wxWindow*>(data);
+    wxMouseEvent event;
+    if (!WheelEventOf(WheelCalls::Get(), scroll, *window, event)) return 0;
+    // Handled: the toolkit's own handling of the control does not run.
+    return window->GetEventHandler()->ProcessEvent(event) ? 1 : 0;
+}
+
+} // namespace
+#endif
+
+void OfferNativeWheelToHandlers(wxWindow& control) {
+#ifdef __WXGTK3__
+    // The library offers the wheel to the handlers from the one widget of a
+    // control it listens to; a control built of several (a combo box's text
+    // and its button) takes the wheel in its outer widget unasked.
+    const WheelCalls& gdk = WheelCalls::Get();
+    void* outer = control.m_widget;
+    if (!gdk.Usable() || !outer || outer == control.GetConnectWidget()) return;
+    gdk.connect(outer, "scroll-event", reinterpret_cast<WheelCalls::Callback>(&OnNativeScroll), &control,
+                nullptr, 0);
+#else
+    (void)control;
+#endif
+}
+
+bool HasFocusWithin(const wxWindow& control) {
+    for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) {
+        if (w == &control) return true;
+        if (w->IsTopLevel()) break;
+    }
+#ifdef __WXGTK3__
+    using Widget = void* (*)(void*);
+    using Is = int (*)(void*, void*);
+    static const auto toplevel = reinterpret_cast<Widget>(::dlsym(RTLD_DEFAULT, "gtk_widget_get_toplevel"));
+    static const auto focus = reinterpret_cast<Widget>(::dlsym(RTLD_DEFAULT, "gtk_window_get_focus"));
+    static const auto isAncestor = reinterpret_cast<Is>(::dlsym(RTLD_DEFAULT, "gtk_widget_is_ancestor"));
+    static const auto hasFocus =
+        reinterpret_cast<int (*)(void*)>(::dlsym(RTLD_DEFAULT, "gtk_widget_has_focus"));
+    void* widget = control.GetHandle();
+    if (!toplevel || !focus || !isAncestor || !hasFocus || !widget) return false;
+    // The focus widget of the control's window, while that window is the
+    // one the keys go to.
+    void* inner = focus(toplevel(widget));
+    return inner && hasFocus(inner) && (inner == widget || isAncestor(inner, widget));
+#else
+    return false;
+#endif
+}
 
 size_t CountSharedHandlers(wxWindow& root) {
 #ifdef __WXGTK3__

@@ -172,4 +172,17 @@ void DestroyWindowTree(wxWindow& root);
 // windows share; 0 where the toolkit keeps none.
 size_t CountSharedHandlers(wxWindow& root);
 
+// Offers the wheel turned over a native control to the control's own wheel
+// handlers (wxEVT_MOUSEWHEEL) before the toolkit's handling of the control
+// runs; a handler that does not skip the event keeps it from the control. On
+// GTK a combo box's button changes the choice on the wheel without the
+// library asking the window's handlers first. Nothing where the library
+// offers every wheel to the handlers already.
+void OfferNativeWheelToHandlers(wxWindow& control);
+
+// Whether the keyboard focus is in the control, in one of the toolkit's parts
+// of it included: the library's own record misses some (on GTK the button of
+// a choice that the user clicked into).
+bool HasFocusWithin(const wxWindow& control);
+
 } // namespace Platform

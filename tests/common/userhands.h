@@ -71,6 +71,10 @@ public:
     // the user (the page moves up), negative away. False when the X test
     // extension is missing. Defined in gui/outsidekeys.cpp.
     bool Wheel(const wxPoint& screen, int notches);
+    // Tilts the wheel sideways over a screen point: positive notches to the
+    // right (the page moves left), negative to the left. False when the X
+    // test extension is missing. Defined in gui/outsidekeys.cpp.
+    bool Tilt(const wxPoint& screen, int notches);
     void Click(wxWindow* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->IsShownOnScreen());

@@ -90,7 +90,12 @@ std::vector<wxColour> ScreenRowFromOutside(const wxPoint& from, int width) {
     return row;
 }
 
-bool UserHands::Wheel(const wxPoint& screen, int notches) {
+namespace {
+
+// Presses and releases the button `forward` (a negative count: `back`) once
+// per notch with the pointer over the screen point.
+bool TurnWheel(wxUIActionSimulator& sim, const wxPoint& screen, int notches, unsigned back,
+               unsigned forward) {
     sim.MouseMove(screen);
     PumpEvents(10);
     const FakeButtonFn fake = FakeButton();
@@ -99,8 +104,7 @@ bool UserHands::Wheel(const wxPoint& screen, int notches) {
         if (display) XCloseDisplay(display);
         return false;
     }
-    // X reports the wheel as buttons 4 (away from the user) and 5 (towards).
-    const unsigned int button = notches < 0 ? 4 : 5;
+    const unsigned int button = notches < 0 ? back : forward;
     for (int i = 0; i < (notches < 0 ? -notches : notches); ++i) {
         fake(display, button, True, 0);
         fake(display, button, False, 0);
@@ -110,6 +114,18 @@ bool UserHands::Wheel(const wxPoint& screen, int notches) {
     XCloseDisplay(display);
     PumpEvents(20);
     return true;
+}
+
+} // namespace
+
+// X reports the wheel as buttons 4 (away from the user) and 5 (towards), and
+// its sideways tilt as 6 (left) and 7 (right).
+bool UserHands::Wheel(const wxPoint& screen, int notches) {
+    return TurnWheel(sim, screen, notches, 4, 5);
+}
+
+bool UserHands::Tilt(const wxPoint& screen, int notches) {
+    return TurnWheel(sim, screen, notches, 6, 7);
 }
 
 OutsideKeys::OutsideKeys(unsigned long keysym, int everyMs)
