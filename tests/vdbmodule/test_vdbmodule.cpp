@@ -105,10 +105,9 @@ TEST(VdbModule, AGridAtTheLowestCoordinatesReads) {
 
 // A VDB step whose voxels alone pass the memory limit is refused before any
 // value is read: a configured box is refused without opening the file, an
-// automatic one once the module has given the grid's bounds, with one record
-// naming the limit. The default grid shown in a refused step's place is held
-// to the limit as well: under this one it does not fit either, so nothing is
-// made.
+// automatic one once the module has given the grid's bounds. The step keeps
+// the size it states, holds nothing (no default grid stands in for it) and
+// leaves its record to the object that shows it.
 TEST(VdbModule, AStepOverTheLimitIsRefusedBeforeItsValuesAreRead) {
     namespace p = testutil::vdbpattern;
     testutil::TempDir dir;
@@ -119,23 +118,30 @@ TEST(VdbModule, AStepOverTheLimitIsRefusedBeforeItsValuesAreRead) {
     struct Restore {
         ~Restore() { MemoryAccount::SetLimitForTesting(-1); }
     } restore;
-    for (const char* box : {"128 128 128", "0 0 0"}) {
-        SCOPED_TRACE(box);
+    const int64_t heldBefore = MemoryAccount::HeldBytes();
+    struct Case {
+        const char* box;
+        int nx;
+    };
+    for (const Case& c : {Case{"128 128 128", 128}, Case{"0 0 0", p::kBoxSize[0]}}) {
+        SCOPED_TRACE(c.box);
         VolumeFormat_cls format(nullptr, "V");
-        format.mVDBBoxSize.SetValue(box);
+        format.mVDBBoxSize.SetValue(c.box);
         testutil::LogCapture log;
         VolumeSnap_cls snap(nullptr, 0);
         snap.SetFileName(path);
         ASSERT_TRUE(snap.SetPath(format, false));
-        EXPECT_EQ(log.Count("memory limit of 0 MB"), 1);
-        EXPECT_EQ(log.Count("MemoryLimitMB="), 1);
+        EXPECT_GT(snap.OverLimitBytes(), 0);
+        EXPECT_EQ(snap.nx, c.nx);
         EXPECT_EQ(snap.data8, nullptr);
-        EXPECT_EQ(snap.nx, 64);
         auto copy = format.MakeCopy();
         EXPECT_FALSE(snap.ReadData(copy, 0));
         EXPECT_EQ(snap.data8, nullptr);
-        EXPECT_EQ(snap.waitsForRoom, 1);
+        EXPECT_EQ(snap.data16, nullptr);
+        EXPECT_EQ(snap.waitsForRoom, 0) << "refused for the limit, not waiting for room";
         EXPECT_EQ(log.Count("Read Start"), 0);
+        EXPECT_EQ(log.Count("default data"), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes(), heldBefore);
     }
 }
 
