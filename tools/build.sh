@@ -12,7 +12,7 @@ PACKAGES=(
   libopenexr-dev libpng-dev zlib1g-dev libdeflate-dev freeglut3-dev libglu1-mesa-dev
   libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
   clang clang-format lld git ccache python3
-  xvfb xauth libgl1-mesa-dri openbox xdotool x11-apps
+  xvfb xauth libgl1-mesa-dri openbox xdotool x11-apps x11-utils
 )
 
 install_missing() {

@@ -296,6 +296,17 @@ void MultiInputPanel_cls::BuildLayout() {
     }
     widthSpacer = mainSizer->Add(InsideWidthFollowingPanel(this) ? 0 : columnWidth, 0);
     if (GetSizer() != mainSizer) SetSizer(mainSizer, true);
+    // A form is built before its parent places it, at the size it was made
+    // with (20 x 20). Laid out there, its rows would switch both scroll bars on
+    // in a window that cannot hold them, and the toolkit complains of a bar
+    // shorter than its own least length whenever it places the form before
+    // the parent's layout has run (the form's window shown, the parent's page
+    // not yet laid out). The form takes the room its rows need; the parent's
+    // layout then gives it its place.
+    InvalidateBestSize();
+    wxSize room = GetSize();
+    room.IncTo(GetBestSize());
+    SetSize(room);
     Layout();
 }
 

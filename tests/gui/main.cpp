@@ -13,6 +13,7 @@
 #include <dlfcn.h>
 
 #include "common/harness.h"
+#include "common/toolkitcomplaints.h"
 
 namespace {
 class TestApp : public wxApp {
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
     // Listing tests needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     testutil::InstallTestHarness();
+    testutil::FailTestsOnToolkitComplaints();
     wxApp::SetInstance(new TestApp);
     if (!WaitForDisplay() || !StartToolkit()) {
         std::fprintf(stderr, "cannot start the GUI library: the display refuses connections\n");

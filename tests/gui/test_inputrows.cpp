@@ -1,10 +1,14 @@
 // Input rows bound to settings items: committed edits, clamping, typed
 // arithmetic, undo, refresh, layout grouping and change hooks.
+#include <dlfcn.h>
+
 #include <gtest/gtest.h>
 
 #include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 
 #include "app/clsmaincontroller.h"
@@ -263,6 +267,50 @@ TEST_F(InputRowTest, LineLabelsGatherTheirRows) {
     EXPECT_TRUE(panel->GetRow(label).Hide());
     EXPECT_FALSE(panel->GetRow(r1).mainControl->IsShown());
     EXPECT_FALSE(panel->GetRow(label).Hide());
+}
+
+// A form is built before its parent's layout places it, at the size it was
+// made with, and its window shows before that layout runs (a page of a
+// window not yet laid out). Its rows must not switch its scroll bars on
+// there: the toolkit, placing the form as the window shows, cannot fit a bar
+// into so small a window and complains, which fails the test. Once the
+// parent lays out, the form takes the place the parent gives it.
+TEST_F(InputRowTest, AFormBuiltBeforeItIsPlacedShowsNoScrollBars) {
+    // A window of the fixture's frame, which deletes it.
+    auto* window = new wxFrame(frame, wxID_ANY, "form", wxDefaultPosition, wxSize(500, 600));
+    auto* page = new wxPanel(window, wxID_ANY, wxDefaultPosition, wxSize(480, 560));
+    auto* form = new MultiInputPanel_cls(page, "Unplaced", 0);
+    const wxSize made = form->GetSize();
+    form->AddLineLabel(2, "Min/Max");
+    form->AddInputRow(&count, "");
+    form->AddInputRow(&angle, "");
+    for (ConfItem* item : {&ratio, &axes, &offset, &title})
+        form->AddInputRow(item, "A row");
+    form->BuildLayout();
+    const wxSize best = form->GetBestSize();
+    ASSERT_GT(best.x, made.x) << "the rows need more room than the form was made with";
+    ASSERT_GT(best.y, made.y);
+    EXPECT_GE(form->GetSize().x, best.x);
+    EXPECT_GE(form->GetSize().y, best.y);
+    // Nothing to scroll: the client area holds all the rows.
+    auto holdsAll = [form] {
+        const wxSize client = form->GetClientSize(), rows = form->GetVirtualSize();
+        return client.x >= rows.x && client.y >= rows.y;
+    };
+    window->Show();
+    // The toolkit places the form before it maps it: no complaint.
+    using GetMapped = int (*)(void*);
+    static const auto mapped = reinterpret_cast<GetMapped>(dlsym(RTLD_DEFAULT, "gtk_widget_get_mapped"));
+    ASSERT_NE(mapped, nullptr);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return mapped(form->GetHandle()) != 0; }));
+    EXPECT_TRUE(holdsAll());
+
+    auto* box = new wxBoxSizer(wxVERTICAL);
+    box->Add(form, 0, wxEXPAND);
+    page->SetSizer(box);
+    page->Layout();
+    EXPECT_EQ(form->GetSize(), wxSize(page->GetClientSize().x, best.y));
+    EXPECT_TRUE(holdsAll());
 }
 
 class HookCounter : public HookItem_cls {
