@@ -40,16 +40,25 @@ bool WaitForDisplay() {
 
 // The toolkit opens its own connection once and gives up at the first
 // refusal; under heavy load that can still happen after the probe above.
-// Opening it here until it succeeds makes the toolkit's own later call a
-// no-op that reports success. The toolkit library is already loaded with the
-// GUI library, so its entry is looked up rather than linked.
+// Opening the toolkit's display here until it succeeds, as its default,
+// makes the toolkit's own later start use it. Only the display is opened:
+// the GUI library starts the toolkit itself, after keeping it off the
+// process's locale, which it may do only before the toolkit starts. The
+// toolkit library is already loaded with the GUI library, so its entries are
+// looked up rather than linked.
 bool StartToolkit() {
-    using InitCheck = int (*)(int*, char***);
-    auto initCheck = reinterpret_cast<InitCheck>(dlsym(RTLD_DEFAULT, "gtk_init_check"));
-    if (!initCheck) return true; // another toolkit: leave it to the GUI library
+    using OpenDisplay = void* (*)(const char*);
+    using GetManager = void* (*)();
+    using SetDefault = void (*)(void*, void*);
+    auto open = reinterpret_cast<OpenDisplay>(dlsym(RTLD_DEFAULT, "gdk_display_open"));
+    auto manager = reinterpret_cast<GetManager>(dlsym(RTLD_DEFAULT, "gdk_display_manager_get"));
+    auto setDefault =
+        reinterpret_cast<SetDefault>(dlsym(RTLD_DEFAULT, "gdk_display_manager_set_default_display"));
+    if (!open || !manager || !setDefault) return true; // another toolkit: leave it to the GUI library
     for (int attempt = 0; attempt < 100; ++attempt) {
-        if (initCheck(nullptr, nullptr)) {
-            if (attempt > 0) std::fprintf(stderr, "toolkit started after %d retries\n", attempt);
+        if (void* display = open(nullptr)) {
+            setDefault(manager(), display);
+            if (attempt > 0) std::fprintf(stderr, "toolkit display opened after %d retries\n", attempt);
             return true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
