@@ -4,13 +4,21 @@
 // averaged down), beside a minimal GL program of ours that reads the same
 // files, draws the same points at 1920 x 1080 and writes PNG files with
 // libpng on one thread, in the same run. Run under Xvfb.
+//
+// Each run of the program also notes its resident memory once the run ended
+// ("rss_after_run_MB") and once its project was closed ("rss_after_close_MB",
+// by opening a project without objects), then sets the series up again.
+// bench/outputrun/trim_rounds.py runs it in alternating rounds to compare
+// the program with itself with the allocator's hand-back made a no-op.
 #include <png.h>
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -56,6 +64,30 @@ std::string StepFile(int s) {
     return gData->Path(name);
 }
 
+// The process's resident memory in MB, from /proc/self/status ("VmRSS:").
+double ResidentMB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.compare(0, 6, "VmRSS:") == 0) return std::strtod(line.c_str() + 6, nullptr) / 1024.0;
+    return -1.0;
+}
+
+bool SetUpParticleObject(testutil::RunningProgram& run);
+
+// Closes the project as opening another does, with one that holds no object,
+// and notes the resident memory after that; then the series is set up again.
+bool CloseProjectAndSetUpAgain(testutil::RunningProgram& run, benchmark::State& state) {
+    const std::string empty = gData->Path("empty.mvx");
+    if (!testutil::WriteFile(empty,
+                             "ConfItemList::Begin::Preference\nMemoryLimitMB=1024\nConfItemList::End\n") ||
+        !run.controller->Load(wxString::FromUTF8(empty), true))
+        return false;
+    testutil::PumpEvents(20);
+    state.counters["rss_after_close_MB"] = ResidentMB();
+    return run.FindPanels() && SetUpParticleObject(run);
+}
+
 int FilesIn(const testutil::TempDir& dir, const char* pattern) {
     int n = 0;
     for (int f = 0; f < kFrames; ++f) {
@@ -96,6 +128,11 @@ void BM_OutputRun20Frames1M(benchmark::State& state) {
         const int written = FilesIn(shots, "out_%04d.png");
         state.counters["files"] = written;
         if (written != kFrames) state.SkipWithError("not every frame was written");
+        state.counters["rss_after_run_MB"] = ResidentMB();
+        if (!CloseProjectAndSetUpAgain(run, state)) {
+            state.SkipWithError("the project could not be closed and set up again");
+            break;
+        }
         state.ResumeTiming();
     }
 }
@@ -202,10 +239,9 @@ void BM_MinimalGLPng20Frames1M(benchmark::State& state) {
     glDeleteFramebuffers(1, &fbo);
 }
 
-// The running program with a particle object reading the series in place of
-// the initial box, in the view that renders.
-bool SetUpProgram(testutil::RunningProgram& run) {
-    if (!run.started) return false;
+// A particle object reading the series in place of the initial box, in the
+// view that renders.
+bool SetUpParticleObject(testutil::RunningProgram& run) {
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     if (SceneObj_cls* box = root.FindByName("Box")) root.UnlinkChild(box);
     wxRibbonToolBarEvent click(wxEVT_RIBBONTOOLBAR_CLICKED, 5036, nullptr);
@@ -216,14 +252,6 @@ bool SetUpProgram(testutil::RunningProgram& run) {
         if (root.GetChild(i)->IsClass("Particle_cls"))
             particle = static_cast<Particle_cls*>(root.GetChild(i));
     if (!particle) return false;
-    gFormat.Assign(particle->GetFormat(), false);
-    for (int s = 0; s < kFrames; ++s) {
-        testutil::ParticleData d = testutil::RandomParticles(kParticles, 7u + s, static_cast<float>(s));
-        // Small particles, as a dense cloud has them: a pixel or two on screen.
-        for (float& size : d.size)
-            size = 0.01f;
-        if (!testutil::WriteFile(StepFile(s), testutil::BinaryParticleFile(gFormat, d))) return false;
-    }
     gSceneObjCtrl->SelectObject(particle->GetName(), false, true, false);
     testutil::PumpEvents(10);
     run.ShowPage(Property_cls::Slot_Object);
@@ -235,6 +263,22 @@ bool SetUpProgram(testutil::RunningProgram& run) {
     }
     run.view->SetActiveView();
     return particle->mPath.GetValue() == wxString::FromUTF8(StepFile(0));
+}
+
+// The series written in the layout a new particle object reads, and the
+// running program set up to show it.
+bool SetUpProgram(testutil::RunningProgram& run) {
+    if (!run.started) return false;
+    ParticleFormat_cls format(nullptr, "P");
+    gFormat.Assign(format, false);
+    for (int s = 0; s < kFrames; ++s) {
+        testutil::ParticleData d = testutil::RandomParticles(kParticles, 7u + s, static_cast<float>(s));
+        // Small particles, as a dense cloud has them: a pixel or two on screen.
+        for (float& size : d.size)
+            size = 0.01f;
+        if (!testutil::WriteFile(StepFile(s), testutil::BinaryParticleFile(gFormat, d))) return false;
+    }
+    return SetUpParticleObject(run);
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "core/clsconftextformat.h"
 #include "core/clsfileloader.h"
 #include "core/clsloadreport.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "core/clsundohistory.h"
@@ -292,6 +293,10 @@ void MainController::ReplaceDocument(const wxString& path, std::unique_ptr<Proje
     REQUIRE_GLOBAL(gSceneObjCtrl).Clear();
     REQUIRE_GLOBAL(gTextDataCtrl).Clear();
     REQUIRE_GLOBAL(gFilterCtrl).Clear();
+    // What the old project held, and what was kept for reuse by its reads
+    // and builds, goes back to the system; the new one takes its own.
+    MemoryAccount::GiveBackKept();
+    MemoryAccount::HandBack();
     // Only the first main window survives a new document.
     while (mFrames.size() > 1) {
         RequestReceiver_cls* extra = mFrames.back();

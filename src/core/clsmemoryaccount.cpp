@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "core/clsapphooks.h"
+#include "platform/clsplatform.h"
 #include "platform/clsprocessmemory.h"
 
 namespace {
@@ -12,6 +13,11 @@ std::atomic<int64_t> gHeld{0};
 std::atomic<int64_t> gTestLimit{-1};
 std::atomic<int64_t> gPeak{0};
 std::atomic<int64_t> gGivenBack{0};
+// What was given back, and the most held since, at the last hand-back to the
+// system; and what a test runs in its place.
+std::atomic<int64_t> gGivenBackAtHandBack{0};
+std::atomic<int64_t> gPeakSinceHandBack{0};
+std::atomic<void (*)()> gTestHandBack{nullptr};
 constexpr int kReclaimers = 4;
 std::atomic<MemoryAccount::Reclaimer> gReclaimers[kReclaimers] = {};
 // Set while this thread runs the reclaimer: what it gives back may itself be
@@ -45,18 +51,29 @@ bool Reclaim(int64_t bytes) {
     return freed > 0;
 }
 
-void NotePeak(int64_t held) {
-    int64_t peak = gPeak.load(std::memory_order_relaxed);
-    while (held > peak && !gPeak.compare_exchange_weak(peak, held, std::memory_order_relaxed)) {
+void RaiseTo(std::atomic<int64_t>& most, int64_t value) {
+    int64_t now = most.load(std::memory_order_relaxed);
+    while (value > now && !most.compare_exchange_weak(now, value, std::memory_order_relaxed)) {
     }
 }
 
+void NotePeak(int64_t held) {
+    RaiseTo(gPeak, held);
+    RaiseTo(gPeakSinceHandBack, held);
+}
+
 constexpr int64_t kMB = 1048576;
+constexpr int64_t kGiB = 1024 * kMB;
 
 // What the process may take: the machine's memory, or its own smaller limit
 // where it runs in a container or control group.
 int64_t MachineBytes() {
     return Platform::UsableMemoryBytes();
+}
+
+// The one place the preference is read.
+int64_t PreferenceMB() {
+    return AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
 }
 
 } // namespace
@@ -67,7 +84,7 @@ int64_t LimitBytes() {
     const int64_t forced = gTestLimit.load(std::memory_order_relaxed);
     if (forced >= 0) return forced;
     const int64_t machine = MachineBytes();
-    const int64_t mb = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
+    const int64_t mb = PreferenceMB();
     // Without a figure from the system the preference stands alone.
     if (machine <= 0) return mb > 0 ? mb * kMB : INT64_MAX;
     if (mb <= 0 || mb > machine / kMB) return machine;
@@ -76,6 +93,11 @@ int64_t LimitBytes() {
 
 int64_t LimitMB() {
     return LimitBytes() / kMB;
+}
+
+int64_t DataLimitMB() {
+    const int64_t mb = PreferenceMB();
+    return mb > 0 ? std::min(mb, LimitMB()) : mb;
 }
 
 int64_t HeldBytes() {
@@ -103,6 +125,13 @@ void AddReclaimer(Reclaimer reclaim) {
         if (slot.load(std::memory_order_acquire) == reclaim ||
             slot.compare_exchange_strong(empty, reclaim, std::memory_order_acq_rel))
             return;
+    }
+}
+
+void RemoveReclaimer(Reclaimer reclaim) {
+    for (auto& slot : gReclaimers) {
+        Reclaimer held = reclaim;
+        slot.compare_exchange_strong(held, nullptr, std::memory_order_acq_rel);
     }
 }
 
@@ -172,6 +201,36 @@ void Charge::ShrinkTo(int64_t bytes) {
 
 void Charge::Reset() {
     ShrinkTo(0);
+}
+
+void HandBack() {
+    if (void (*const instead)() = gTestHandBack.load(std::memory_order_acquire))
+        instead();
+    else
+        Platform::ReturnFreeHeapMemory();
+    gGivenBackAtHandBack.store(GivenBackBytes(), std::memory_order_relaxed);
+    gPeakSinceHandBack.store(HeldBytes(), std::memory_order_relaxed);
+}
+
+bool HandBackNearLimit() {
+    const int64_t limit = LimitBytes();
+    const int64_t held = HeldBytes();
+    const int64_t eighth = limit / 8;
+    // Freed memory from above a limit that was lowered since.
+    const bool aboveLimit = gPeakSinceHandBack.load(std::memory_order_relaxed) - std::max(limit, held) >=
+                            std::max<int64_t>(eighth, 1);
+    // A whole limit, and at least a GiB, passed through the account near its
+    // limit.
+    const bool passedThrough =
+        limit - held < eighth &&
+        GivenBackBytes() - gGivenBackAtHandBack.load(std::memory_order_relaxed) >= std::max(limit, kGiB);
+    if (!aboveLimit && !passedThrough) return false;
+    HandBack();
+    return true;
+}
+
+void SetHandBackForTesting(void (*handBack)()) {
+    gTestHandBack.store(handBack, std::memory_order_release);
 }
 
 int64_t PeakBytes() {

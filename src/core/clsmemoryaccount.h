@@ -26,6 +26,10 @@ namespace MemoryAccount {
 int64_t LimitBytes();
 // The same in whole MB, as the log names it.
 int64_t LimitMB();
+// The limit loaded data are held to at idle, in MB: the preference as given,
+// 0 releasing them at every idle event, but never beyond LimitMB(). The
+// preference is read here and in LimitBytes only.
+int64_t DataLimitMB();
 // What all charges hold now.
 int64_t HeldBytes();
 // What charges have given back since the program started (never falls):
@@ -49,6 +53,8 @@ wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1
 // called from any thread, never while a keeper itself takes a charge.
 using Reclaimer = int64_t (*)(int64_t bytes);
 void AddReclaimer(Reclaimer reclaim);
+// For a keeper that ends (a test's): it is no longer asked.
+void RemoveReclaimer(Reclaimer reclaim);
 // Asks the keepers for room: true when `bytes` fit afterwards.
 bool MakeRoom(int64_t bytes);
 // Asks every keeper to give back all it keeps for reuse (for a test that
@@ -80,6 +86,30 @@ public:
 private:
     int64_t mBytes = 0;
 };
+
+// Memory the program freed stays with the allocator for its next request;
+// handing it back to the system costs a walk of the free blocks, and the
+// pages handed back are faulted in and cleared again by the next request
+// that takes them. So it is handed back where it will not be taken again at
+// once, not while steps stream through:
+// - HandBack: when playback or an output run ends, and when a project is
+//   closed or opened (after its data went, with what keepers kept for reuse).
+// - HandBackNearLimit, at each idle check: when the charges held more since
+//   the last hand-back than the limit allows now (a lowered limit: what was
+//   above it cannot be taken again), and when the account is near its limit
+//   (less than an eighth of it left) and the charges have given back as much
+//   as the whole limit, and at least a GiB, since the last hand-back. At the
+//   limit the steps that go make room for the steps that come, which take
+//   their memory again; what stays free beyond that (fragments of other
+//   sizes) leaves at that pace, about once per pass through the limit, which
+//   costs a fraction of a percent of the frames streaming through.
+// Both are called on the main thread.
+void HandBack();
+// True when it handed back.
+bool HandBackNearLimit();
+// For tests: a function run in place of the system's hand-back, to see when
+// it happens and what is held then; null puts the system's back.
+void SetHandBackForTesting(void (*handBack)());
 
 // The most all charges held at once since the last ResetPeak: what a
 // reader or builder took at its worst, for checks that it stayed in bounds.

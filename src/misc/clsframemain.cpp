@@ -28,6 +28,7 @@
 #include "core/clscommandids.h"
 #include "core/clslinesource.h"
 #include "core/clsloadreport.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsprogramstate.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
@@ -653,8 +654,7 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event) {
 
     ParentObj_cls& sceneRoot = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
     int dataMB = 0;
-    const bool released =
-        sceneRoot.KeepDataUnderLimit(REQUIRE_GLOBAL(gPreference).mMemoryLimitMB.GetInt(), dataMB);
+    const bool released = sceneRoot.KeepDataUnderLimit(MemoryAccount::DataLimitMB(), dataMB);
     ShowMemoryInUse(dataMB);
 
     const bool wake = played || navigated;

@@ -8,6 +8,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsjobtime.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsnumtext.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
@@ -400,6 +401,7 @@ void TimeCtrl::StartPlay(int direction) {
 }
 
 void TimeCtrl::StopPlay() {
+    const bool wasPlaying = mPlayDirection != 0;
     UndoHistory_cls& history = REQUIRE_GLOBAL(gUndoHistory);
     history.OpenBlock("StopPlay");
     wxString redo;
@@ -425,6 +427,9 @@ void TimeCtrl::StopPlay() {
         PostRequest("PROPERTY_RENDER");
         mStopWatchArmed = false;
     }
+    // What the run freed on its way (released steps, frames made anew) is
+    // not taken again until something plays.
+    if (wasPlaying) MemoryAccount::HandBack();
 }
 
 void TimeCtrl::StartOutputPlay(bool singleImage) {

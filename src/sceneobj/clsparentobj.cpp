@@ -1,11 +1,11 @@
 #include "sceneobj/clsparentobj.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "core/clsapphooks.h"
 #include "core/clsmemoryaccount.h"
 #include "core/clstokenizer.h"
-#include "platform/clsplatform.h"
 #include "simdata/clsparticlearraypool.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -269,11 +269,12 @@ void ParentObj_cls::FlagLinkedTargets() {
         c->FlagLinkedTargets();
 }
 
-void ParentObj_cls::SumDataMemoryMB(int& counter) {
+int64_t ParentObj_cls::SumDataBytes() {
+    int64_t bytes = 0;
     for (auto& c : mChildren)
-        c->SumDataMemoryMB(counter);
-    if (!IsSceneObject()) return;
-    counter += static_cast<SceneObj_cls&>(*this).GetDataMemoryMB();
+        bytes += c->SumDataBytes();
+    if (IsSceneObject()) bytes += static_cast<SceneObj_cls&>(*this).DataBytes();
+    return bytes;
 }
 
 void ParentObj_cls::PrefetchData() {
@@ -309,83 +310,66 @@ bool ParentObj_cls::ReleaseUnshownData(int64_t bytes) {
     return MemoryAccount::MakeRoom(bytes);
 }
 
-void ParentObj_cls::MaxDataStepMB(int& stepMB) {
+int64_t ParentObj_cls::MaxDataStepBytes() {
+    int64_t most = 0;
     for (auto& c : mChildren)
-        c->MaxDataStepMB(stepMB);
-    if (!IsSceneObject()) return;
-    stepMB = std::max(stepMB, static_cast<SceneObj_cls&>(*this).GetDataStepMB());
+        most = std::max(most, c->MaxDataStepBytes());
+    if (IsSceneObject()) most = std::max(most, static_cast<SceneObj_cls&>(*this).DataStepBytes());
+    return most;
 }
 
 namespace {
-// Bytes of pooled particle arrays that their users hold beyond what they count.
-int PoolSlackMB() {
-    return static_cast<int>((ParticleArrayPool::SlackBytes() + 1048575) / 1048576);
-}
-} // namespace
 
-namespace {
+constexpr int64_t kMB = 1048576;
 
-// Memory given back to the account before it is handed back to the system:
-// often enough to keep the resident size near the account during playback,
-// seldom enough that the hand-back costs nothing noticeable.
-constexpr int64_t kTrimBytes = int64_t(64) << 20;
-
-// The limit the loaded data are held to at idle: the preference as given,
-// 0 releasing at every idle event, but one beyond what the program may hold
-// (the machine's memory) counts as that.
-long long DataLimitMB(long long limitMB) {
-    return limitMB > 0 ? std::min(limitMB, static_cast<long long>(MemoryAccount::LimitMB())) : limitMB;
+// The limit the loaded data are held to at idle in bytes: one beyond what the
+// program may hold (the machine's memory) counts as that.
+int64_t HeldToBytes(long long limitMB) {
+    return std::min<int64_t>(limitMB, MemoryAccount::LimitMB()) * kMB;
 }
 
 } // namespace
 
-bool ParentObj_cls::HasRoomForStep(long long limitMB) {
-    int dataMB = PoolSlackMB(), stepMB = 0;
-    SumDataMemoryMB(dataMB);
-    MaxDataStepMB(stepMB);
+int64_t ParentObj_cls::DataRoomBytes() {
+    return std::max<int64_t>(0, HeldToBytes(MemoryAccount::DataLimitMB()) - SumDataBytes());
+}
+
+bool ParentObj_cls::HasRoomForStep() {
+    const int64_t step = MaxDataStepBytes();
     // The step must also fit the program's account, which holds the meshes,
     // buffers and reads of every object besides the loaded data.
-    return dataMB + static_cast<long long>(stepMB) <= DataLimitMB(limitMB) &&
-           MemoryAccount::Fits(static_cast<int64_t>(stepMB) * 1048576);
+    return SumDataBytes() + step <= HeldToBytes(MemoryAccount::DataLimitMB()) && MemoryAccount::Fits(step);
 }
 
 bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
-    limitMB = DataLimitMB(limitMB);
+    const int64_t limit = HeldToBytes(limitMB);
     // Released while the data and one more step exceed the limit: the steps
     // a frame needs are read whatever the limit, and the read-ahead stops at
     // it, so the data stay within the limit and one step.
-    int stepMB = 0;
-    dataMB = PoolSlackMB();
-    SumDataMemoryMB(dataMB);
-    MaxDataStepMB(stepMB);
+    const int64_t step = MaxDataStepBytes();
+    int64_t data = SumDataBytes();
     bool released = false;
-    while (dataMB + static_cast<long long>(stepMB) > limitMB) {
+    while (data + step > limit) {
         ReleaseData();
         released = true;
-        int after = PoolSlackMB();
-        SumDataMemoryMB(after);
-        const bool freed = after < dataMB;
-        dataMB = after;
+        const int64_t after = SumDataBytes();
+        const bool freed = after < data;
+        data = after;
         // Nothing outside the keep windows is left to release.
         if (!freed) break;
     }
+    dataMB = static_cast<int>(std::min<int64_t>(data / kMB, INT32_MAX));
     // Released arrays are kept for the next read only within the room left
     // under the limit; a read takes them before it allocates anything new.
-    ParticleArrayPool::SetIdleLimit(std::max<long long>(0, limitMB - dataMB) * 1048576);
-    // Data given back since the last hand-back (released steps, frames and
-    // surfaces made anew, what a shown step took the room of) leaves the
-    // process, instead of staying resident in the allocator's free blocks.
-    static int64_t sGivenBackAtTrim = 0;
-    const int64_t givenBack = MemoryAccount::GivenBackBytes();
-    if (givenBack - sGivenBackAtTrim >= kTrimBytes) {
-        Platform::ReturnFreeHeapMemory();
-        sGivenBackAtTrim = givenBack;
-    }
+    ParticleArrayPool::SetIdleLimit(std::max<int64_t>(0, limit - data));
+    // What was freed stays with the allocator for the steps that come; it
+    // goes back to the system only where it will not be taken again soon.
+    MemoryAccount::HandBackNearLimit();
     // A changed limit may leave room for what a frame could not show: the
     // view draws again, and what waits for room is tried again there.
     static int64_t sLimit = -1;
-    const int64_t limit = MemoryAccount::LimitBytes();
-    if (sLimit >= 0 && limit != sLimit) AppHooks::PostRequest("VIEW3D");
-    sLimit = limit;
+    const int64_t accountLimit = MemoryAccount::LimitBytes();
+    if (sLimit >= 0 && accountLimit != sLimit) AppHooks::PostRequest("VIEW3D");
+    sLimit = accountLimit;
     return released;
 }

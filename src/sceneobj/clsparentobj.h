@@ -83,19 +83,26 @@ public:
     void FlagLinkedTargets();
 
     // ---- simulation data at idle ----
-    void SumDataMemoryMB(int& counter);
+    // What the loaded data of the subtree hold in the memory account, the sum
+    // of each object's one figure (SceneObj_cls::DataBytes): the status bar
+    // shows it, the idle release holds it under the limit and the read-ahead
+    // takes the room it leaves.
+    int64_t SumDataBytes();
     void PrefetchData();
     void ReleaseData();
-    // The largest step of loaded data of the subtree, in MB.
-    void MaxDataStepMB(int& stepMB);
-    // True when one more step of that size fits under limitMB (0 leaves no
-    // room; beyond the machine's memory it counts as that) and in the
+    // The largest step of loaded data of the subtree, in bytes.
+    int64_t MaxDataStepBytes();
+    // True when one more step of that size fits under the limit the data are
+    // held to (MemoryAccount::DataLimitMB; 0 leaves no room) and in the
     // program's memory account.
-    bool HasRoomForStep(long long limitMB);
+    bool HasRoomForStep();
+    // The room the loaded data leave under that limit, in bytes (0 when none).
+    int64_t DataRoomBytes();
     // The idle step of the memory limit over the subtree: puts the loaded
     // data in MB into dataMB and releases until one more step fits under
-    // limitMB (bounded by the machine's memory as above; 0 releases at
-    // every call) (or nothing more can be released); true when it released.
+    // limitMB (MemoryAccount::DataLimitMB in the program; bounded by the
+    // machine's memory; 0 releases at every call) (or nothing more can be
+    // released); true when it released.
     bool KeepDataUnderLimit(long long limitMB, int& dataMB);
 
     // ---- room for what a frame shows ----

@@ -15,6 +15,7 @@
 #include "param/clstimectrl.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/clssceneobjfactory.h"
+#include "simdata/clsdatasequence.h"
 
 namespace {
 ParamGroup* MakeGroup(const wxString& name, std::initializer_list<const char*> dims, double a, double b,
@@ -240,6 +241,18 @@ void SceneObj_cls::LoadTextureMatrix() {
         a->ApplyTextureTransform(s);
     glTranslated(-0.5, -0.5, -0.5);
     glMatrixMode(GL_MODELVIEW);
+}
+
+int64_t SceneObj_cls::DataBytes() {
+    const DataSequence_cls* sequence = GetDataSequence();
+    return sequence ? sequence->DataBytes() : 0;
+}
+
+int64_t SceneObj_cls::DataStepBytes() {
+    const DataSequence_cls* sequence = GetDataSequence();
+    int64_t largest = 0;
+    if (sequence) sequence->DataBytes(&largest);
+    return largest;
 }
 
 std::vector<DrawItem> SceneObj_cls::BuildDrawItems() {

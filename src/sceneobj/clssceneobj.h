@@ -104,9 +104,12 @@ public:
     // ---- per-frame draw flags and simulation data at idle ----
     virtual void ResetOwnDrawFlags() {}
     virtual void FlagOwnLinkedTargets() {}
-    virtual int GetDataMemoryMB() { return 0; }
-    // The largest step of loaded data the object holds, in MB (rounded up).
-    virtual int GetDataStepMB() { return 0; }
+    // The object's one figure of its loaded data: what they hold in the
+    // memory account. The status bar, the idle release and the read-ahead
+    // all use it. By default that of its data sequence, if it has one.
+    virtual int64_t DataBytes();
+    // The largest step of loaded data the object holds, in bytes.
+    virtual int64_t DataStepBytes();
     virtual void PrefetchOwnData() {}
     virtual void ReleaseOwnData() {}
     // Loaded data of the object that no frame shows now (steps read ahead,

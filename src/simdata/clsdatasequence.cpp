@@ -1,5 +1,6 @@
 #include "simdata/clsdatasequence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -171,6 +172,26 @@ int32_t DataSequence_cls::SlotIndex(int32_t step, int32_t n) const {
     // The slots were made for the primary count; a later count cannot reach past them.
     if (static_cast<size_t>(slot) >= snaps.size()) slot = static_cast<int32_t>(snaps.size()) - 1;
     return slot;
+}
+
+int64_t DataSequence_cls::DataBytes(int64_t* largestStep) const {
+    int64_t bytes = 0, largest = 0;
+    for (const SnapPtr& r : snaps) {
+        if (!r) continue;
+        const int64_t step = RecordBytes(*r);
+        bytes += step;
+        largest = std::max(largest, step);
+    }
+    if (largestStep) *largestStep = largest;
+    return bytes;
+}
+
+int32_t DataSequence_cls::CalcMemoryMB() {
+    int64_t largest = 0;
+    const int64_t bytes = DataBytes(&largest);
+    memoryMB = static_cast<int32_t>(std::min<int64_t>(bytes / 1048576, INT32_MAX));
+    stepMB = static_cast<int32_t>(std::min<int64_t>((largest + 1048575) / 1048576, INT32_MAX));
+    return memoryMB;
 }
 
 int64_t DataSequence_cls::UnshownBytes(int64_t shownAt, bool inView) const {

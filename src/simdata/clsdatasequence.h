@@ -50,8 +50,13 @@ public:
     DataSequence_cls(const DataSequence_cls&) = delete;
     DataSequence_cls& operator=(const DataSequence_cls&) = delete;
 
-    // Memory of the loaded records in MiB (truncated), also kept in memoryMB.
-    virtual int32_t CalcMemoryMB() = 0;
+    // What the loaded records hold in the memory account (RecordBytes of
+    // each): the sequence's one figure of its data. largestStep, when given,
+    // gets that of the largest record.
+    int64_t DataBytes(int64_t* largestStep = nullptr) const;
+    // The same in MiB (truncated), also kept in memoryMB; stepMB gets the
+    // largest record in MiB (rounded up).
+    int32_t CalcMemoryMB();
 
     // Frees every record (waiting for reads in flight) and the slots, and
     // forgets the step counts.
@@ -93,6 +98,7 @@ public:
     std::atomic<int32_t> readsInFlight{0};
     std::atomic<int32_t> useClock{-1};
     int32_t memoryMB = 0;
+    int32_t stepMB = 0;
     std::vector<SnapPtr> snaps; // empty means no slot array
     bool isSequence = false;
     TimelineRowColors mRowColors;

@@ -8,11 +8,6 @@ ImageSequence_cls::~ImageSequence_cls() {
     ReleaseAll();
 }
 
-int32_t ImageSequence_cls::CalcMemoryMB() {
-    memoryMB = 0;
-    return 0;
-}
-
 ImageSnap_cls* ImageSequence_cls::GetSnap(int32_t step) {
     const int32_t n = GetDualStepCount() >= 0 ? GetDualStepCount() : GetStepCount();
     const int32_t slot = SlotIndex(step, n);

@@ -1,7 +1,8 @@
 #pragma once
 // A sequence of plain images (height fields, material textures, the overlay
 // filter). Its records only note that a step was asked for: the images
-// themselves come by file name from the texture cache.
+// themselves come by file name from the texture cache, which the status bar
+// shows apart, so its records hold nothing in the memory account.
 #include <cstdint>
 
 #include "simdata/clsdatasequence.h"
@@ -18,8 +19,6 @@ public:
     ImageSequence_cls();
     ~ImageSequence_cls() override;
 
-    // Always 0: the images belong to the texture cache.
-    int32_t CalcMemoryMB() override;
     // The record of a step (two-axis step count when there is one), made
     // empty on first use; null without slots.
     ImageSnap_cls* GetSnap(int32_t step);

@@ -70,6 +70,8 @@ public:
     int64_t GetRefusedRoom() const { return mRefusedRoom; }
     // Bytes the blocks hold now.
     int64_t GetBytes() const;
+    // What they hold in the memory account.
+    int64_t ChargedBytes() const { return mCharge.Bytes(); }
     // Writes the blocks as Wavefront OBJ text (vertices, then 1-based faces
     // across all blocks). False, with a log record, when it cannot be written.
     bool ExportObj(const wxString& path) const;

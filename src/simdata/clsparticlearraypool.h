@@ -12,8 +12,8 @@
 // room the memory limit leaves free (the holder of the limit sets it with
 // SetIdleLimit at every check); a fresh allocation takes its size from that
 // room until the next check. A block handed out for a smaller array holds
-// more than its user counts; that slack is reported by SlackBytes so the
-// memory sum can count it.
+// more than its user asked for (SlackBytes tells how much): a step counts
+// its arrays by their blocks (BlockBytes), as the account charges them.
 #include <cstddef>
 #include <cstdint>
 #include <memory>

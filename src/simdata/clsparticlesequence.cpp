@@ -1,7 +1,5 @@
 #include "simdata/clsparticlesequence.h"
 
-#include <algorithm>
-
 #include "core/clsapphooks.h"
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
@@ -18,35 +16,6 @@ ParticleSequence_cls::~ParticleSequence_cls() {
 
 bool ParticleSequence_cls::LinksComplete(const SnapHeader* record) const {
     return static_cast<const ParticleSnap_cls*>(record)->linksToNextDone != 0;
-}
-
-int32_t ParticleSequence_cls::CalcMemoryMB() {
-    int64_t bytes = 0;
-    int64_t largest = 0;
-    const int32_t n = GetStepCount();
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
-        const ParticleSnap_cls* r = static_cast<const ParticleSnap_cls*>(snaps[i].get());
-        if (!r || !r->allocated) continue;
-        const int64_t before = bytes;
-        // A read thread may still lower the count of a record it fills; the
-        // arrays' own length is only set here on the main thread.
-        const bool filling = r->readRequested && !r->IsLoaded();
-        const int64_t c = filling ? r->Capacity() : r->count;
-        if (r->xyz) bytes += 12 * c;
-        if (r->velocity) bytes += 12 * c;
-        if (r->size) bytes += 4 * c;
-        if (r->type) bytes += c;
-        if (r->id) bytes += 4 * c;
-        if (r->id64) bytes += 8 * c;
-        // The worker of the next frame may be making the links right now.
-        bytes += r->linkBytes.load(std::memory_order_relaxed);
-        for (const auto& v : r->value)
-            if (v) bytes += 4 * c;
-        largest = std::max(largest, bytes - before);
-    }
-    memoryMB = static_cast<int32_t>(bytes / 1048576);
-    stepMB = static_cast<int32_t>((largest + 1048575) / 1048576);
-    return memoryMB;
 }
 
 int64_t ParticleSequence_cls::RecordBytes(const SnapHeader& record) const {

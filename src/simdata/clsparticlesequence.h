@@ -16,10 +16,9 @@ public:
     ParticleSequence_cls();
     ~ParticleSequence_cls() override;
 
-    int32_t CalcMemoryMB() override;
+    // The arrays of a record as the pool charges their blocks, and its links
+    // (their figure: the worker of the next frame may be making them).
     int64_t RecordBytes(const SnapHeader& record) const override;
-    // The largest loaded step in MB, rounded up, as of the last CalcMemoryMB.
-    int32_t stepMB = 0;
     // The record of a step by the index rule, made on first use; null
     // without slots.
     ParticleSnap_cls* GetSnap(int32_t step);

@@ -516,7 +516,11 @@ void ParticleSnap_cls::SetLinkArrays(bool on) {
                 next[i] = i;
                 prev[i] = -1;
             }
-            linkBytes.store(int64_t{8} * count, std::memory_order_relaxed);
+            // What the pool charges for their blocks, which may be larger
+            // than the links need.
+            linkBytes.store(ParticleArrayPool::BlockBytes(next.get()) +
+                                ParticleArrayPool::BlockBytes(prev.get()),
+                            std::memory_order_relaxed);
             linkStarted = linksToNextDone = linksComputed = linksFromPrevDone = 0;
         }
     } else {

@@ -121,8 +121,9 @@ public:
     std::atomic<uint64_t> linkedNextRevision{0};
     // How often links from this record to a next one were built.
     std::atomic<int64_t> linkBuilds{0};
-    // Bytes of the link arrays, which the preparation of the next frame may
-    // make on its worker: the memory sum reads this, not the arrays.
+    // What the link arrays hold in the memory account, which the preparation
+    // of the next frame may make on its worker: the memory sum reads this,
+    // not the arrays.
     std::atomic<int64_t> linkBytes{0};
     unsigned char allocated = 0;
     unsigned char hasVelocity = 0;

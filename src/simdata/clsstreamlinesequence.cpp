@@ -1,7 +1,5 @@
 #include "simdata/clsstreamlinesequence.h"
 
-#include <algorithm>
-
 #include "core/clsapphooks.h"
 #include "core/clsconflistcontainer.h"
 #include "core/clsrequire.h"
@@ -15,22 +13,6 @@ StreamlineSequence_cls::StreamlineSequence_cls() : DataSequence_cls(DataSequence
 
 StreamlineSequence_cls::~StreamlineSequence_cls() {
     ReleaseAll();
-}
-
-int32_t StreamlineSequence_cls::CalcMemoryMB() {
-    int64_t bytes = 0;
-    int64_t largest = 0;
-    const int32_t n = GetStepCount();
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
-        const StreamlineSnap_cls* r = static_cast<const StreamlineSnap_cls*>(snaps[i].get());
-        if (!r || !r->xyz) continue;
-        const int64_t step = 20 * int64_t(r->allocatedCount);
-        bytes += step;
-        largest = std::max(largest, step);
-    }
-    memoryMB = static_cast<int32_t>(bytes / 1048576);
-    stepMB = static_cast<int32_t>((largest + 1048575) / 1048576);
-    return memoryMB;
 }
 
 int64_t StreamlineSequence_cls::RecordBytes(const SnapHeader& record) const {

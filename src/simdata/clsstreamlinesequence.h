@@ -17,9 +17,6 @@ public:
     StreamlineSequence_cls();
     ~StreamlineSequence_cls() override;
 
-    // Memory of the vertex arrays in MiB (20 bytes a vertex); also sets
-    // stepMB, the largest single step rounded up.
-    int32_t CalcMemoryMB() override;
     int64_t RecordBytes(const SnapHeader& record) const override;
     // The record of a step by the index rule, made on first use; null
     // without slots.
@@ -35,6 +32,4 @@ public:
     // The file of a step: the numbered name, or the single file, with the
     // preference's path replacement.
     wxString StepFileName(int32_t step);
-
-    int32_t stepMB = 0;
 };

@@ -19,23 +19,6 @@ int32_t VolumeSequence_cls::StepCount() const {
     return GetDualStepCount() >= 0 ? GetDualStepCount() : GetStepCount();
 }
 
-int32_t VolumeSequence_cls::CalcMemoryMB() {
-    if (snaps.empty()) return 0;
-    int64_t bytes = 0;
-    const int32_t n = StepCount();
-    for (int32_t i = 0; i < n && static_cast<size_t>(i) < snaps.size(); ++i) {
-        const VolumeSnap_cls* r = static_cast<const VolumeSnap_cls*>(snaps[i].get());
-        if (!r) continue;
-        const int64_t voxels = static_cast<int64_t>(r->allocNx) * r->allocNy * r->allocNz;
-        if (r->data16)
-            bytes += 2 * voxels;
-        else if (r->data8)
-            bytes += voxels;
-    }
-    memoryMB = static_cast<int32_t>(bytes / 1048576);
-    return memoryMB;
-}
-
 int64_t VolumeSequence_cls::RecordBytes(const SnapHeader& record) const {
     return static_cast<const VolumeSnap_cls&>(record).ChargedBytes();
 }

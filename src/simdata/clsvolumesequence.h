@@ -16,8 +16,6 @@ public:
     VolumeSequence_cls();
     ~VolumeSequence_cls() override;
 
-    // Memory of all voxel buffers in MiB.
-    int32_t CalcMemoryMB() override;
     int64_t RecordBytes(const SnapHeader& record) const override;
     // Steps: the two-axis count when it is set, else the primary count.
     int32_t StepCount() const;

@@ -394,7 +394,7 @@ namespace {
 class HeldData : public Primitive_cls {
 public:
     using Primitive_cls::Primitive_cls;
-    int GetDataMemoryMB() override { return 3; }
+    int64_t DataBytes() override { return 3 * 1048576; }
     void PrefetchOwnData() override { ++prefetches; }
     void ReleaseOwnData() override { ++releases; }
     int prefetches = 0;

@@ -427,7 +427,7 @@ TEST_F(IsosurfaceObjectTest, ASurfaceBeyondTheMemoryLimitIsNotBuiltAndToldOnce) 
         EXPECT_EQ(iso->GetMesh().GetTriangleCount() > 0, r.built);
         if (r.built) {
             EXPECT_EQ(iso->GetMesh().GetTriangleCount(), 2 * int64_t(n) * n * n);
-            EXPECT_GE(iso->GetDataMemoryMB(), surfaceMB);
+            EXPECT_GE(iso->DataBytes() / 1048576, surfaceMB);
         } else {
             EXPECT_EQ(iso->GetMesh().GetBytes(), 0);
         }

@@ -1,9 +1,12 @@
 // The program's one memory account: the limit a project may set is bounded by
 // the machine, which is the process's own limit where a control group sets a
 // smaller one, a limit of 0 still refuses, charges from many threads never
-// pass the limit together, and a charge gives back what it took.
+// pass the limit together, a charge gives back what it took, every keeper of
+// reusable memory is asked before a charge is refused, and freed memory goes
+// back to the system near the limit only as seldom as the idle check says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -16,6 +19,7 @@
 #include "core/clsapphooks.h"
 #include "core/clsconfitem.h"
 #include "core/clsconflistcontainer.h"
+#include "common/handbacks.h"
 #include "common/logcapture.h"
 #include "common/tempdir.h"
 #include "core/clsfileloader.h"
@@ -142,6 +146,140 @@ TEST(MemoryAccount, ManyThreadsTogetherNeverPassTheLimit) {
         t.join();
     MemoryAccount::SetLimitForTesting(-1);
     EXPECT_LE(peak.load(), before + 64 * kAccountMB);
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+}
+
+// Keepers of memory kept for reuse, for one test: each holds what it keeps
+// as a charge and gives back what it is asked for, as far as it has it.
+struct Keeper {
+    MemoryAccount::Charge kept;
+    int asked = 0;
+};
+Keeper gKeepers[2];
+template <int k> int64_t GiveBackFromKeeper(int64_t bytes) {
+    Keeper& keeper = gKeepers[k];
+    ++keeper.asked;
+    const int64_t freed = std::min(bytes, keeper.kept.Bytes());
+    keeper.kept.ShrinkTo(keeper.kept.Bytes() - freed);
+    return freed;
+}
+
+// With the account full of what two keepers keep, a charge gets its room
+// from them: the round goes on past a keeper that has nothing or too little
+// until what is missing is free, and a charge that more than they keep could
+// not make fit is refused, with what they gave back given back.
+TEST(MemoryAccount, EveryKeeperIsAskedBeforeAChargeIsRefused) {
+    struct Scope {
+        Scope() {
+            MemoryAccount::AddReclaimer(&GiveBackFromKeeper<0>);
+            MemoryAccount::AddReclaimer(&GiveBackFromKeeper<1>);
+        }
+        ~Scope() {
+            MemoryAccount::RemoveReclaimer(&GiveBackFromKeeper<0>);
+            MemoryAccount::RemoveReclaimer(&GiveBackFromKeeper<1>);
+            MemoryAccount::SetLimitForTesting(-1);
+            for (Keeper& k : gKeepers)
+                k = Keeper();
+        }
+    } scope;
+    const struct {
+        const char* what;
+        int64_t firstMB, secondMB, dataMB, askMB; // of a room of 8 MB
+        bool fits;
+        int secondAsked;
+    } rows[] = {
+        {"the second keeper holds all the room", 0, 8, 0, 6, true, 1},
+        {"the first holds part, the second the rest", 3, 5, 0, 6, true, 1},
+        {"the first holds enough: the second keeps its own", 8, 0, 0, 6, true, 0},
+        {"both together hold too little beside the data", 2, 2, 4, 6, false, 1},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        const int64_t before = MemoryAccount::HeldBytes();
+        // Eight MB of room, taken up by what the keepers keep and by data.
+        MemoryAccount::SetLimitForTesting(before + 8 * kAccountMB);
+        MemoryAccount::Charge data;
+        ASSERT_TRUE(data.Add(r.dataMB * kAccountMB));
+        ASSERT_TRUE(gKeepers[0].kept.Add(r.firstMB * kAccountMB));
+        ASSERT_TRUE(gKeepers[1].kept.Add(r.secondMB * kAccountMB));
+        gKeepers[0].asked = gKeepers[1].asked = 0;
+        {
+            MemoryAccount::Charge step;
+            EXPECT_EQ(step.Add(r.askMB * kAccountMB), r.fits);
+            EXPECT_EQ(step.Bytes(), r.fits ? r.askMB * kAccountMB : 0);
+            EXPECT_EQ(gKeepers[0].asked, 1);
+            EXPECT_EQ(gKeepers[1].asked, r.secondAsked);
+            const int64_t kept = gKeepers[0].kept.Bytes() + gKeepers[1].kept.Bytes();
+            EXPECT_EQ(MemoryAccount::HeldBytes() - before, data.Bytes() + kept + step.Bytes());
+            EXPECT_LE(MemoryAccount::HeldBytes() - before, 8 * kAccountMB);
+        }
+        data.Reset();
+        for (Keeper& k : gKeepers)
+            k.kept.Reset();
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before);
+    }
+}
+
+// Near its limit the account hands freed memory back to the system only
+// after a whole limit passed through it since the last hand-back, and at
+// once when a lowered limit leaves memory freed above it; away from the
+// limit, however much passes through, it never does.
+TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
+    struct Scope {
+        ~Scope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    testutil::HandBacks handBacks;
+    const int64_t before = MemoryAccount::HeldBytes();
+    auto limit = [before](int64_t mb) { MemoryAccount::SetLimitForTesting(before + mb * kAccountMB); };
+    // Steps of 8 MB streaming through: read, then released for the next,
+    // with the idle check after each.
+    auto stream = [](int steps) {
+        int handedBack = 0;
+        for (int i = 0; i < steps; ++i) {
+            MemoryAccount::Charge step;
+            EXPECT_TRUE(step.Add(8 * kAccountMB));
+            step.Reset();
+            if (MemoryAccount::HandBackNearLimit()) ++handedBack;
+        }
+        return handedBack;
+    };
+    MemoryAccount::Charge data;
+    const struct {
+        const char* what;
+        int64_t heldMB; // besides the streaming step, under a limit of 1032 MB
+        int steps;
+        int handBacks;
+    } rows[] = {
+        {"far from the limit", 100, 400, 0},
+        {"near it, less than the limit passing", 1010, 128, 0},
+        {"near it, the limit passing", 1010, 129, 1},
+        {"near it, twice the limit passing", 1010, 258, 2},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        data.Reset();
+        limit(1032);
+        ASSERT_TRUE(data.Add(r.heldMB * kAccountMB));
+        MemoryAccount::HandBack(); // a clean start
+        const int count = handBacks.Count();
+        EXPECT_EQ(stream(r.steps), r.handBacks);
+        EXPECT_EQ(handBacks.Count(), count + r.handBacks);
+    }
+    // A limit lowered below what was held: what was freed above it goes at
+    // the next check, and only then.
+    data.Reset();
+    limit(1024);
+    MemoryAccount::HandBack();
+    ASSERT_TRUE(data.Add(900 * kAccountMB));
+    limit(512);
+    EXPECT_FALSE(MemoryAccount::HandBackNearLimit()) << "nothing freed yet";
+    data.ShrinkTo(500 * kAccountMB);
+    const int count = handBacks.Count();
+    EXPECT_TRUE(MemoryAccount::HandBackNearLimit());
+    EXPECT_FALSE(MemoryAccount::HandBackNearLimit());
+    EXPECT_EQ(handBacks.Count(), count + 1);
+    EXPECT_EQ(handBacks.HeldAt().back() - before, 500 * kAccountMB);
+    data.Reset();
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 

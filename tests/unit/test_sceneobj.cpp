@@ -150,7 +150,7 @@ public:
         mClassName = "TestData_cls";
         InitCommonSettings(name);
     }
-    int GetDataMemoryMB() override { return 3; }
+    int64_t DataBytes() override { return 3 * 1048576; }
     void PrefetchOwnData() override { ++mCounts.prefetched; }
     void ReleaseOwnData() override { ++mCounts.released; }
     void ResetOwnDrawFlags() override {
@@ -170,13 +170,12 @@ TEST_F(SceneObjTest, DataWalksAskTheClassAndPrefetchOnlyVisibleObjects) {
     SceneObj_cls* hidden = shown->AppendChild(std::make_unique<TestData>(shown, "Hidden", counts));
     hidden->mVisible.SetValue("0");
     AddBox("Other", shown);
-    int megabytes = 1;
-    root.SumDataMemoryMB(megabytes);
+    const int64_t bytes = root.SumDataBytes();
     root.PrefetchData();
     root.ReleaseData();
     root.ResetDrawFlags();
     root.FlagLinkedTargets();
-    EXPECT_EQ(megabytes, 7); // hidden objects count their memory
+    EXPECT_EQ(bytes, 6 * 1048576); // hidden objects count their memory
     EXPECT_EQ(counts.prefetched, 1);
     EXPECT_EQ(counts.released, 2);
     EXPECT_EQ(counts.reset, 2);

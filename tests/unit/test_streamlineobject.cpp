@@ -235,7 +235,8 @@ TEST_F(StreamlineObjectTest, AKeyedTransformMovesTheLinesByItsValueAtTheFrameSho
 
 TEST_F(StreamlineObjectTest, TheLargestStepIsWhatTheMemoryLimitCountsPerStep) {
     testutil::TempDir dir;
-    // 20 bytes a vertex: 60,002 vertices take 1.14 MiB, 120,002 take 2.29.
+    // 24 bytes a vertex, as the account charges them: 60,002 vertices take
+    // 1.37 MiB, 120,002 take 2.75.
     const int lines[2] = {60000, 120000};
     for (int i = 0; i < 2; ++i) {
         std::string text;
@@ -244,7 +245,7 @@ TEST_F(StreamlineObjectTest, TheLargestStepIsWhatTheMemoryLimitCountsPerStep) {
         ASSERT_TRUE(testutil::WriteFile(dir.Path(wxString::Format("big_%04d.txt", i).ToStdString()), text));
     }
     Streamline_cls* s = Add("S");
-    EXPECT_EQ(s->GetDataStepMB(), 0);
+    EXPECT_EQ(s->DataStepBytes(), 0);
     StreamlineSequence_cls& seq = s->GetSequence();
     seq.FileSequence_cls::SetFileName(dir.Path("big_0000.txt"), 0);
     seq.Rescan(true);
@@ -256,9 +257,10 @@ TEST_F(StreamlineObjectTest, TheLargestStepIsWhatTheMemoryLimitCountsPerStep) {
         snap->SetPath(seq.StepFileName(i));
         ASSERT_TRUE(snap->Allocate());
     }
-    EXPECT_EQ(s->GetDataMemoryMB(), 3);
-    EXPECT_EQ(s->GetDataStepMB(), 3);
-    int stepMB = 0;
-    gSceneObjCtrl->mRoot.MaxDataStepMB(stepMB);
-    EXPECT_EQ(stepMB, 3);
+    constexpr int64_t kVertex = StreamlineSnap_cls::kBytesPerVertex;
+    EXPECT_EQ(s->DataBytes(), (60002 + 120002) * kVertex);
+    EXPECT_EQ(s->DataStepBytes(), 120002 * kVertex);
+    EXPECT_EQ(gSceneObjCtrl->mRoot.MaxDataStepBytes(), 120002 * kVertex);
+    EXPECT_EQ(seq.CalcMemoryMB(), 4);
+    EXPECT_EQ(seq.stepMB, 3);
 }

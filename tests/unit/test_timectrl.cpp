@@ -1,6 +1,8 @@
-// Time controller: time arithmetic, undoable commands and playback runs.
+// Time controller: time arithmetic, undoable commands and playback runs, and
+// the hand-back of freed memory when a run ends.
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -8,6 +10,7 @@
 
 #include <wx/filename.h>
 
+#include "common/handbacks.h"
 #include "common/paramworld.h"
 #include "core/clsprogramstate.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -409,6 +412,97 @@ TEST_F(TimeCtrlTest, AbortStopsPlaybackAndProgressText) {
     const wxString text = T().GetProgressText(12.5);
     EXPECT_TRUE(text.Contains("sec")) << text;
     EXPECT_TRUE(text.Contains("passed(12.5%) Expected Time")) << text;
+}
+
+// Every way playback or an output or export run ends hands what the run freed
+// back to the system once; a stop while nothing plays, playback going on
+// and a run waiting for its frame do not.
+TEST_F(TimeCtrlTest, EveryEndOfARunHandsFreedMemoryBackOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> run;
+        int handBacks;
+    } rows[] = {
+        {"playback reaching the end",
+         [&] {
+             GoTo(3, 0);
+             T().StartPlay(+1);
+             PlayOut();
+         },
+         1},
+        {"playback stopped by pressing its direction again",
+         [&] {
+             T().StartPlay(+1);
+             T().PlayStep();
+             T().StartPlay(+1);
+         },
+         1},
+        {"playback turned round, then stopped",
+         [&] {
+             T().StartPlay(+1);
+             T().PlayStep();
+             T().StartPlay(-1);
+             T().PlayStep();
+             T().StopPlay();
+         },
+         1},
+        {"playback going round and round",
+         [&] {
+             Set("Repeat=", "1");
+             T().StartPlay(+1);
+             for (int i = 0; i < 50; ++i)
+                 T().PlayStep();
+         },
+         0},
+        {"playback aborted",
+         [&] {
+             T().StartPlay(+1);
+             AbortRequested = true;
+             T().PlayStep();
+         },
+         1},
+        {"an output run to its last frame",
+         [&] {
+             T().StartOutputPlay(false);
+             for (int idle = 0; idle < 100 && T().IsPlaying(); ++idle)
+                 if (!T().PlayStep()) T().mFrameDrawn = true;
+         },
+         1},
+        {"an output run waiting for its frame",
+         [&] {
+             T().StartOutputPlay(false);
+             T().PlayStep();
+         },
+         0},
+        {"an output run ended with its button",
+         [&] {
+             T().StartOutputPlay(false);
+             T().PlayStep();
+             T().StartOutputPlay(false);
+         },
+         1},
+        {"an export run stopped",
+         [&] {
+             T().StartExportPlay();
+             T().StopPlay();
+         },
+         1},
+        {"a stop while nothing plays", [&] { T().StopPlay(); }, 0},
+    };
+    Set("WAMin=", "2");
+    Set("WAMax=", "4");
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        GoTo(2, 0);
+        Set("Repeat=", "0");
+        {
+            testutil::HandBacks handBacks;
+            r.run();
+            EXPECT_EQ(handBacks.Count(), r.handBacks);
+        }
+        if (T().IsPlaying()) T().StopPlay();
+    }
+    EXPECT_FALSE(AbortRequested);
 }
 
 } // namespace

@@ -688,8 +688,11 @@ int64_t Isosurface_cls::GetMeshBytes() const {
     return bytes;
 }
 
-int Isosurface_cls::GetDataMemoryMB() {
-    return static_cast<int>(GetMeshBytes() / 1048576);
+int64_t Isosurface_cls::DataBytes() {
+    int64_t bytes = 0;
+    for (const auto& slot : mSlots)
+        if (slot->mesh) bytes += slot->mesh->ChargedBytes();
+    return bytes;
 }
 
 void Isosurface_cls::DrawOwn(const DrawPass& pass, int lightArg, bool showData) {

@@ -95,7 +95,7 @@ public:
     // visible they are read whatever the volume's 3-D texture would take.
     void FlagOwnLinkedTargets() override;
     // The surface of the step shown counts against the memory limit.
-    int GetDataMemoryMB() override;
+    int64_t DataBytes() override;
     ExporterBase_cls* GetExporter() override { return this; }
     // Bytes the meshes of every draw slot hold now.
     int64_t GetMeshBytes() const;

@@ -281,18 +281,6 @@ void Particle_cls::FlagOwnLinkedTargets() {
     }
 }
 
-int Particle_cls::GetDataMemoryMB() {
-    // Current also while the worker prepares the next frame (it may make
-    // link arrays, which the sum counts without touching them): a stale sum
-    // let the data run steps beyond the limit before a release.
-    return mSequence->CalcMemoryMB();
-}
-
-int Particle_cls::GetDataStepMB() {
-    mSequence->CalcMemoryMB();
-    return mSequence->stepMB;
-}
-
 void Particle_cls::PrefetchOwnData() {
     // The read-ahead resets paths of records the worker may be reading.
     if (IsPreparingNext()) return;

@@ -94,8 +94,6 @@ public:
     void DrawOwn(const DrawPass& pass, int lightArg, bool showData) override;
     void ResetOwnDrawFlags() override;
     void FlagOwnLinkedTargets() override;
-    int GetDataMemoryMB() override;
-    int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     int64_t UnshownOwnDataBytes() override;

@@ -105,8 +105,7 @@ void Particle_cls::AssignSnapPath(ParticleSnap_cls& snap, int step) {
 void Particle_cls::PrefetchSnapshots() {
     // No read ahead beyond the memory limit: the steps a frame needs are read
     // whatever the limit, and the idle release makes room again.
-    if (!REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.HasRoomForStep(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)))
-        return;
+    if (!REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.HasRoomForStep()) return;
     SequenceRemap_cls* remap = FindRemapByName();
     SequenceRemapParams params;
     if (remap) params = remap->GetParams();

@@ -287,8 +287,7 @@ void Streamline_cls::RequestNextSnapshots() {
 void Streamline_cls::PrefetchSnapshots() {
     // No read ahead beyond the memory limit: the steps a frame needs are read
     // whatever the limit, and the idle release makes room again.
-    if (!REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.HasRoomForStep(AppHooks::PreferenceInt("MemoryLimitMB=", 1024)))
-        return;
+    if (!REQUIRE_GLOBAL(gSceneObjCtrl).mRoot.HasRoomForStep()) return;
     auto format = mFormat->MakeCopy();
     auto* remap = dynamic_cast<SequenceRemap_cls*>(FindAttributeByName("SequenceRemap", 0));
     SequenceRemapParams params;
@@ -305,15 +304,6 @@ wxString Streamline_cls::GetInfoText() {
         mSequence->isSequence ? CurrentStep(REQUIRE_GLOBAL(gTimeCtrl).GetCurrentTime(false), f, next) : 0;
     if (StreamlineSnap_cls* snap = mSequence->PeekStreamSnap(step)) text << snap->GetInfoText();
     return text;
-}
-
-int Streamline_cls::GetDataMemoryMB() {
-    return mSequence->CalcMemoryMB();
-}
-
-int Streamline_cls::GetDataStepMB() {
-    mSequence->CalcMemoryMB();
-    return mSequence->stepMB;
 }
 
 void Streamline_cls::PrefetchOwnData() {

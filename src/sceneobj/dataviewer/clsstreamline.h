@@ -55,8 +55,6 @@ public:
     bool HasXRayDraw() const override { return true; }
     void DrawOwnXRay(const DrawPass& pass, int lightArg) override;
     bool IsDrawnByXRayOnly() const override { return true; }
-    int GetDataMemoryMB() override;
-    int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     int64_t UnshownOwnDataBytes() override;

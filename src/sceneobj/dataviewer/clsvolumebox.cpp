@@ -333,22 +333,6 @@ void VolumeBox_cls::FlagOwnLinkedTargets() {
     }
 }
 
-int VolumeBox_cls::GetDataMemoryMB() {
-    return mSequence->CalcMemoryMB();
-}
-
-int VolumeBox_cls::GetDataStepMB() {
-    if (!mSequence->HasSlots()) return 0;
-    int64_t largest = 0;
-    for (const auto& s : mSequence->snaps)
-        if (s) {
-            const auto* snap = static_cast<const VolumeSnap_cls*>(s.get());
-            const int64_t voxels = static_cast<int64_t>(snap->allocNx) * snap->allocNy * snap->allocNz;
-            largest = std::max(largest, snap->is16 ? 2 * voxels : voxels);
-        }
-    return static_cast<int>((largest + 1048575) / 1048576);
-}
-
 void VolumeBox_cls::PrefetchOwnData() {
     if (IsPreparingNext()) return;
     SetTextureBudget();

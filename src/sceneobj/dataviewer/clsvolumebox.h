@@ -115,8 +115,6 @@ public:
     // ---- the scene's per-frame and idle hooks ----
     void ResetOwnDrawFlags() override;
     void FlagOwnLinkedTargets() override;
-    int GetDataMemoryMB() override;
-    int GetDataStepMB() override;
     void PrefetchOwnData() override;
     void ReleaseOwnData() override;
     int64_t UnshownOwnDataBytes() override;

@@ -162,12 +162,9 @@ void VolumeBox_cls::SetTextureBudget() {
 void VolumeBox_cls::PrefetchSnapshots() {
     // No read ahead beyond the memory limit: read-ahead takes only the room
     // that is left, and steps that do not fit wait.
-    const long long limitMB = AppHooks::PreferenceInt("MemoryLimitMB=", 1024);
     ParentObj_cls& root = REQUIRE_GLOBAL(gSceneObjCtrl).mRoot;
-    if (!root.HasRoomForStep(limitMB)) return;
-    int dataMB = 0;
-    root.SumDataMemoryMB(dataMB);
-    const int64_t roomBytes = std::max<int64_t>(0, limitMB - dataMB) * 1048576;
+    if (!root.HasRoomForStep()) return;
+    const int64_t roomBytes = root.DataRoomBytes();
     SequenceRemap_cls* remap = FindRemapByName();
     SequenceRemapParams params;
     if (remap) params = remap->GetParams();
