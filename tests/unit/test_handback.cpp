@@ -3,11 +3,9 @@
 // reads kept for reuse, then hands it back; playback under the memory limit
 // hands nothing back while its steps stream through, and hands back once
 // when it stops.
-#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -15,6 +13,7 @@
 #include "common/globalsfixture.h"
 #include "common/handbacks.h"
 #include "common/particlefiles.h"
+#include "common/particlereads.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "core/clsmemoryaccount.h"
@@ -81,22 +80,8 @@ protected:
         root.FlagLinkedTargets();
         p.PrepareDraw(0, 0, 1);
         p.mDrawn = 1;
-        WaitForReads(p.GetSequence());
+        testutil::WaitForParticleReads(p.GetSequence());
         p.WaitForPrepareNext();
-    }
-    // Until no read runs and every requested record is handed back (a fixed
-    // number of passes at most).
-    static void WaitForReads(ParticleSequence_cls& seq) {
-        auto reading = [&seq] {
-            if (seq.readsInFlight.load() > 0) return true;
-            for (int32_t s = 0; s < seq.GetStepCount(); ++s) {
-                const SnapHeader* snap = seq.PeekSnap(s);
-                if (snap && snap->readRequested && !snap->IsLoaded()) return true;
-            }
-            return false;
-        };
-        for (int i = 0; i < 20000 && reading(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The idle check as the main window runs it.
     static void Idle() {
@@ -153,7 +138,7 @@ TEST_F(HandBackTest, PlaybackUnderTheLimitHandsBackOnlyWhenItStops) {
         Draw(*p, cycle % kSeriesSteps);
         for (int idle = 0; idle < 3; ++idle)
             Idle();
-        WaitForReads(p->GetSequence());
+        testutil::WaitForParticleReads(p->GetSequence());
     }
     EXPECT_GT(MemoryAccount::GivenBackBytes() - givenBack, 64 * kMB) << "steps streamed through the limit";
     EXPECT_EQ(handBacks.Count(), 1) << "handed back while the steps streamed through";

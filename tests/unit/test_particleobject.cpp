@@ -17,6 +17,7 @@
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
 #include "common/particlefiles.h"
+#include "common/particlereads.h"
 #include "common/tempdir.h"
 #include "common/usermessages.h"
 #include "core/clsfsbase.h"
@@ -122,20 +123,6 @@ protected:
         gSceneObjCtrl->mRoot.FlagLinkedTargets();
         p.PrepareDraw(0, composite, 1);
         p.mDrawn = 1;
-    }
-    // Until no read runs and every requested record is handed back: a reader
-    // counts itself out just before it hands its record back.
-    static void WaitForReads(ParticleSequence_cls& seq) {
-        auto reading = [&seq] {
-            if (seq.readsInFlight.load() > 0) return true;
-            for (int32_t s = 0; s < seq.GetStepCount(); ++s) {
-                const SnapHeader* snap = seq.PeekSnap(s);
-                if (snap && snap->readRequested && !snap->IsLoaded()) return true;
-            }
-            return false;
-        };
-        for (int i = 0; i < 20000 && reading(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     // The frame holds the particles of the step, in file order.
     static void ExpectFrameShows(const ParticleForRender_cls& frame, const ParticleData& d,
@@ -442,7 +429,7 @@ TEST_F(ParticleObjectTest, PlayingTheSeriesReadsEachStepOncePrefetchesAndRelease
         // the two the frame read itself.
         for (int i = 0; i < 3; ++i) {
             gSceneObjCtrl->mRoot.PrefetchData();
-            WaitForReads(p->GetSequence());
+            testutil::WaitForParticleReads(p->GetSequence());
         }
         if (frame + 2 < kSteps) {
             SnapHeader* ahead = p->GetSequence().PeekSnap(frame + 2);
@@ -493,7 +480,7 @@ TEST_F(ParticleObjectTest, PlaybackKeepsTheDataWithinTheLimitAndOneStep) {
     for (int cycle = 0; cycle < 2 * kSeriesSteps + 3; ++cycle) {
         SetFrame(cycle % kSeriesSteps);
         DrawOnce(*p);
-        WaitForReads(seq);
+        testutil::WaitForParticleReads(seq);
         p->WaitForPrepareNext();
         const int dataMB = seq.CalcMemoryMB();
         ASSERT_EQ(seq.stepMB, 2);
@@ -524,7 +511,7 @@ TEST_F(ParticleObjectTest, ReleasedArraysAreKeptOnlyWithinTheRoomUnderTheLimit) 
     for (int cycle = 0; cycle < 2 * kSeriesSteps; ++cycle) {
         SetFrame(cycle % kSeriesSteps);
         DrawOnce(*p);
-        WaitForReads(seq);
+        testutil::WaitForParticleReads(seq);
         p->WaitForPrepareNext();
         int idleMB = 0;
         root.KeepDataUnderLimit(kLimitMB, idleMB);
