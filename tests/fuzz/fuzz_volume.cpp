@@ -77,12 +77,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto copy = format.MakeCopy();
     snap.ReadData(copy, 0);
     const int64_t n = snap.VoxelCount();
-    fuzz::Check(n == 0 || (snap.is16 ? snap.data16 != nullptr : snap.data8 != nullptr),
-                "voxels without a buffer");
+    const bool held = snap.is16 ? snap.data16 != nullptr : snap.data8 != nullptr;
+    // A step refused for a limit keeps the size it states and holds nothing.
+    const bool refused = snap.OverLimitBytes() > 0 || snap.OverTextureBudget();
+    fuzz::Check(!refused || (snap.data8 == nullptr && snap.data16 == nullptr), "a refused step holds voxels");
+    fuzz::Check(n == 0 || refused || held, "voxels without a buffer");
     // The whole buffer was allocated: its first and last voxels are readable
     // (the address checker stops at a short buffer). Summing every voxel of a
     // large header-declared grid cost a minute per input under the checker.
-    if (n > 0) {
+    if (n > 0 && !refused) {
         const unsigned first = snap.is16 ? snap.data16[0] : snap.data8[0];
         const unsigned last = snap.is16 ? snap.data16[n - 1] : snap.data8[n - 1];
         fuzz::Check(first + last != 0xffffffffu, "unreachable");
