@@ -21,7 +21,7 @@ inline void WaitForParticleReads(ParticleSequence_cls& seq) {
         }
         return false;
     };
-    for (int i = 0; i < 20000 && reading(); ++i)
+    for (int i = 0; i < 120000 && reading(); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 

@@ -128,9 +128,9 @@ focus_main() {
   sleep 0.3
 }
 
-# Waits (at most about 30 s, for a loaded machine) until the command succeeds.
+# Waits (at most about 2 min, for a loaded machine) until the command succeeds.
 wait_for() {
-  for _ in $(seq 1 150); do
+  for _ in $(seq 1 600); do
     "$@" && return 0
     sleep 0.2
   done

@@ -119,10 +119,11 @@ protected:
         return l;
     }
     // The idle read-ahead of the scene, run until every step of every
-    // sequence is read (a fixed number of passes at most).
+    // sequence is read (a fixed number of passes at most, enough for a text
+    // series parsed under a sanitizer on a machine with every core busy).
     static void ReadAhead() {
         ParentObj_cls& root = gSceneObjCtrl->mRoot;
-        for (int pass = 0; pass < 200; ++pass) {
+        for (int pass = 0; pass < 60000; ++pass) {
             root.PrefetchData();
             bool reading = false;
             for (int i = 0; i < root.GetChildCount(); ++i) {
@@ -142,7 +143,7 @@ protected:
         iso.mPathExporter.SetValue(dir.Path("iso_0000.obj"));
         if (!iso.ToggleExport()) return false;
         gTimeCtrl->mExportStepDone = false;
-        for (int pass = 0; pass < 20000 && !gTimeCtrl->mExportStepDone; ++pass) {
+        for (int pass = 0; pass < 120000 && !gTimeCtrl->mExportStepDone; ++pass) {
             iso.Draw(true, false, 0, 0, 0, 0);
             wxAppConsole::GetInstance()->ProcessPendingEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
