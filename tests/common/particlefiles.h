@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/tempdir.h"
 #include "simdata/clsparticleformat.h"
 #include "simdata/clsparticleformatdesc.h"
 
@@ -154,6 +155,23 @@ inline std::string BinaryParticleFile(const ParticleFormatDesc_cls& f, const Par
                 PutBinaryField(s, d, code, i);
     }
     return s;
+}
+
+// Steps of `count` random particles (seeded with the step number) in the
+// default layout of a new particle object, "<stem>_0000.dat" on, at the
+// given times (0 when none are given); false when a file could not be written.
+inline bool WriteRandomDefaultSeries(const std::string& stem, int steps, size_t count,
+                                     const float* times = nullptr) {
+    ParticleFormat_cls format(nullptr, "F");
+    ParticleFormatDesc_cls desc;
+    desc.Assign(format, false);
+    for (int s = 0; s < steps; ++s) {
+        char suffix[32];
+        std::snprintf(suffix, sizeof suffix, "_%04d.dat", s);
+        const ParticleData d = RandomParticles(count, static_cast<unsigned>(s), times ? times[s] : 0.0f);
+        if (!WriteFile(stem + suffix, BinaryParticleFile(desc, d))) return false;
+    }
+    return true;
 }
 
 // Reals are written with every digit of the float's double value, so the

@@ -19,6 +19,9 @@
 #include "panel/clsmultiinputrow.h"
 #include "property/clsproperty.h"
 #include "property/clspropertyobject.h"
+#include "sceneobj/clssceneobjctrl.h"
+#include "sceneobj/clssceneobjfactory.h"
+#include "sceneobj/dataviewer/clsparticle.h"
 
 namespace testutil {
 
@@ -36,6 +39,19 @@ public:
     Property_cls* panel = nullptr;
     std::vector<wxString> notices;
 };
+
+// A particle object made as the ribbon makes it, under the scene root, with
+// `materials` materials ("Material.1" ... after its own); null when it could
+// not be made.
+inline Particle_cls* AddParticleWithMaterials(const wxString& name, int materials) {
+    ParentObj_cls* root = &gSceneObjCtrl->mRoot;
+    std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", name);
+    if (!made) return nullptr;
+    auto* particle = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
+    for (int n = particle->CountMaterials(); n < materials; ++n)
+        if (!particle->AddMaterialParticle(wxString::Format("Material.%d", n))) return nullptr;
+    return particle;
+}
 
 class PropertyFrameTest : public GlobalsFixture {
 protected:

@@ -101,12 +101,8 @@ protected:
     // many times taller than the panel; material 1 draws spheres, which show
     // a check box too.
     void BeforePropertyFrame() override {
-        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "Dust");
-        ASSERT_NE(made, nullptr);
-        particle = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
-        for (int n = particle->CountMaterials(); n < 3; ++n)
-            ASSERT_TRUE(particle->AddMaterialParticle(wxString::Format("Material.%d", n)));
+        particle = testutil::AddParticleWithMaterials("Dust", 3);
+        ASSERT_NE(particle, nullptr);
         particle->GetMaterial(1)->mBaseType.SetInt(2);
         gUndoHistory->Clear();
     }
@@ -184,6 +180,12 @@ TEST_F(PageWheelTest, TheWheelOverEveryKindOfControlScrollsThePageAndChangesNoth
         MultiInputRow* row = RowOf(section(), item);
         return row ? row->mainControl : nullptr;
     };
+    // The first of the material sections' buttons with that command.
+    auto inSomeSection = [&](int command) -> wxWindow* {
+        for (int n = 0; n < 3; ++n)
+            if (wxWindow* w = MaterialSection(material, n)->FindWindow(command)) return w;
+        return nullptr;
+    };
     const struct {
         const char* kind;
         std::function<wxWindow*()> control;
@@ -203,20 +205,8 @@ TEST_F(PageWheelTest, TheWheelOverEveryKindOfControlScrollsThePageAndChangesNoth
              MultiInputRow* row = RowOf(section(), m->mEmit);
              return row ? (row + 1)->mainControl : nullptr;
          }},
-        {"a push button",
-         [&]() -> wxWindow* {
-             for (int n = 0; n < 3; ++n)
-                 if (wxWindow* w = MaterialSection(material, n)->FindWindow(CommandId::kMaterialAdd))
-                     return w;
-             return nullptr;
-         }},
-        {"a bitmap button",
-         [&]() -> wxWindow* {
-             for (int n = 0; n < 3; ++n)
-                 if (wxWindow* w = MaterialSection(material, n)->FindWindow(CommandId::kMaterialDelete))
-                     return w;
-             return nullptr;
-         }},
+        {"a push button", [&] { return inSomeSection(CommandId::kMaterialAdd); }},
+        {"a bitmap button", [&] { return inSomeSection(CommandId::kMaterialDelete); }},
     };
     const wxString before = BuildProjectText();
     const int cursor = gUndoHistory->GetCursor();

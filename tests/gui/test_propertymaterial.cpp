@@ -97,12 +97,8 @@ protected:
     // A particle object with twelve materials, each its own emit colour, and
     // twelve colour curves.
     void BeforePropertyFrame() override {
-        ParentObj_cls* root = &gSceneObjCtrl->mRoot;
-        std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "Dust");
-        ASSERT_NE(made, nullptr);
-        particle = static_cast<Particle_cls*>(root->AppendChild(std::move(made)));
-        for (int n = particle->CountMaterials(); n < kCount; ++n)
-            ASSERT_TRUE(particle->AddMaterialParticle(wxString::Format("Material.%d", n)));
+        particle = testutil::AddParticleWithMaterials("Dust", kCount);
+        ASSERT_NE(particle, nullptr);
         int curves = 0;
         while (particle->GetColorCurve(curves))
             ++curves;

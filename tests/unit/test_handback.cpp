@@ -50,17 +50,7 @@ protected:
     // (1.7 MB a step in the default layout) with two steps of read-ahead,
     // under a memory limit; null when a file could not be written.
     Particle_cls* AddSeries(int steps, int limitMB) {
-        ParticleFormat_cls format(nullptr, "F");
-        ParticleFormatDesc_cls desc;
-        desc.Assign(format, false);
-        for (int s = 0; s < steps; ++s) {
-            char name[32];
-            std::snprintf(name, sizeof name, "s_%04d.dat", s);
-            if (!testutil::WriteFile(dir.Path(name),
-                                     testutil::BinaryParticleFile(
-                                         desc, testutil::RandomParticles(100000, static_cast<unsigned>(s)))))
-                return nullptr;
-        }
+        if (!testutil::WriteRandomDefaultSeries(dir.Path("s"), steps, 100000)) return nullptr;
         gTimeCtrl->mFrameMax.SetInt(steps);
         gPreference->mPrefetchLength.SetValue("2");
         gPreference->mMemoryLimitMB.SetInt(limitMB);

@@ -167,17 +167,8 @@ protected:
     }
     // The particle object "P" reading the series; null when a file could not be written.
     Particle_cls* AddSeries() {
-        ParticleFormat_cls format(nullptr, "F");
-        ParticleFormatDesc_cls desc;
-        desc.Assign(format, false);
         const float times[] = {1.0f, 2.0f, 4.0f};
-        for (int s = 0; s < 3; ++s) {
-            char name[32];
-            std::snprintf(name, sizeof name, "t_%04d.dat", s);
-            const std::string bytes = testutil::BinaryParticleFile(
-                desc, testutil::RandomParticles(8, static_cast<unsigned>(s), times[s]));
-            if (!testutil::WriteFile(dir.Path(name), bytes)) return nullptr;
-        }
+        if (!testutil::WriteRandomDefaultSeries(dir.Path("t"), 3, 8, times)) return nullptr;
         ParentObj_cls* root = &gSceneObjCtrl->mRoot;
         std::unique_ptr<SceneObj_cls> made = SceneObjFactory::Create("Particle_cls", root, "ANY", "P");
         if (!made) return nullptr;

@@ -66,17 +66,7 @@ protected:
     // memory limit with two steps of prefetch; null when a file could not be
     // written.
     Particle_cls* AddLimitedSeries(const char* prefix, int steps, int limitMB) {
-        ParticleFormat_cls format(nullptr, "F");
-        ParticleFormatDesc_cls desc;
-        desc.Assign(format, false);
-        for (int s = 0; s < steps; ++s) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s_%04d.dat", prefix, s);
-            if (!testutil::WriteFile(dir.Path(name),
-                                     testutil::BinaryParticleFile(
-                                         desc, testutil::RandomParticles(100000, static_cast<unsigned>(s)))))
-                return nullptr;
-        }
+        if (!testutil::WriteRandomDefaultSeries(dir.Path(prefix), steps, 100000)) return nullptr;
         gTimeCtrl->mFrameMax.SetInt(steps);
         gPreference->mPrefetchLength.SetValue("2");
         gPreference->mMemoryLimitMB.SetInt(limitMB);
