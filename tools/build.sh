@@ -180,7 +180,7 @@ address_stage() {
   # link; the main run has it.
   stage_begin "tests: window tests under AddressSanitizer/UBSan (Xvfb)"
   (cd "$dir" && env "${sanitizer_env[@]}" \
-      ctest -j"$(nproc)" --timeout 900 --output-on-failure -L gui -E '^StartupStderr$')
+      ctest -j"$(nproc)" --timeout 900 --output-on-failure -L gui -E '^StartupStderr')
   stage_begin "fuzzing (${FUZZ_SECONDS} target-seconds in all)"
   bash tools/run_fuzz.sh "$dir" "$FUZZ_SECONDS"
 }

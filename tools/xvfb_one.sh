@@ -3,10 +3,15 @@
 # itself (-displayfd), so many of these can start at once without racing for
 # a number, and a stale lock file of an earlier run is simply passed over.
 #   tools/xvfb_one.sh COMMAND [ARGS...]
+# XVFB_SCREEN (default 1600x1200x24) and XVFB_DPI (default 96; empty: the
+# server's own) set the screen.
 set -u
+screen=${XVFB_SCREEN:-1600x1200x24}
+dpi=(-dpi "${XVFB_DPI-96}")
+[ -n "${XVFB_DPI-96}" ] || dpi=()
 fifo=$(mktemp -u "${TMPDIR:-/tmp}/xvfb-one.XXXXXX")
 mkfifo "$fifo" || exit 2
-Xvfb -displayfd 3 -screen 0 1600x1200x24 -dpi 96 +extension GLX -nolisten tcp 3>"$fifo" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "$screen" "${dpi[@]}" +extension GLX -nolisten tcp 3>"$fifo" 2>/dev/null &
 server=$!
 display=""
 read -r display <"$fifo"

@@ -15,12 +15,15 @@
 # The program keeps its recent-files list and configure file beside the
 # executable, so it runs from a copy of the executable's folder: the build
 # folder is left as it was found.
-#   startup_stderr.sh <path of Morvalen4>
+# Each start has an X server of its own, which picks a free display itself,
+# so several checks can run at once.
+#   startup_stderr.sh <path of Morvalen4> [screen size ...]
 set -u
-exe=${1:?usage: startup_stderr.sh <Morvalen4>}
+exe=${1:?usage: startup_stderr.sh <Morvalen4> [WIDTHxHEIGHT ...]}
 exe=$(readlink -f "$exe")
 self=$(readlink -f "$0")
 sizes=("1024x768" "1280x960" "1600x1000" "1920x1080")
+if [ "${2:-}" != --one ] && [ $# -gt 1 ]; then sizes=("${@:2}"); fi
 managers=(none)
 if command -v openbox >/dev/null; then managers+=(openbox); else echo "openbox not installed: starts without a window manager only"; fi
 for tool in xdotool xwd xwininfo xprop python3; do
@@ -258,7 +261,8 @@ for size in "${sizes[@]}"; do
     # configure file of an earlier start.
     echo "$project" >"$prog/Morvalen4Recent.txt"
     rm -f "$prog/Morvalen4Configure.txt"
-    xvfb-run -a -s "-screen 0 ${size}x24 +extension GLX" bash "$self" "$prog/Morvalen4" --one "$manager" "$log" "$project"
+    XVFB_SCREEN="${size}x24" XVFB_DPI="" bash "$(dirname "$self")/../../tools/xvfb_one.sh" \
+      bash "$self" "$prog/Morvalen4" --one "$manager" "$log" "$project"
     steps=$(paste -sd, "$log.steps" 2>/dev/null | sed 's/,/, /g')
     if ! grep -q "Initialized" "$log.out"; then
       echo "$size, $manager: the main window did not come up"
