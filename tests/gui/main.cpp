@@ -26,10 +26,19 @@ public:
 // Many test processes start against one X server at once; under load the
 // server can refuse a connection for a moment. Wait until it accepts one
 // (10 s at most) so the toolkit's single attempt meets a ready server.
+// The server's key repeat is turned off through that connection, which is
+// kept open for the process's life (a server whose last client leaves resets
+// its keyboard): a typed key is a press and a release sent one after the
+// other, and on a loaded machine the release can come later than the repeat
+// delay, so the server would type the key again ("functttttion"). No test
+// holds a key down to have it repeat.
+Display* gKeyRepeatOff = nullptr;
 bool WaitForDisplay() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (Display* display = XOpenDisplay(nullptr)) {
-            XCloseDisplay(display);
+            XAutoRepeatOff(display);
+            XSync(display, False);
+            gKeyRepeatOff = display;
             if (attempt > 0) std::fprintf(stderr, "display accepted after %d retries\n", attempt);
             return true;
         }
