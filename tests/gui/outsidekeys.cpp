@@ -140,10 +140,12 @@ OutsideKeys::OutsideKeys(unsigned long keysym, int everyMs)
           while (!mStop.load()) {
               std::this_thread::sleep_for(std::chrono::milliseconds(everyMs));
               if (mStop.load()) break;
+              // Counted before it is sent: the program may take the key and
+              // the test look at the count before this thread runs again.
+              ++mSent;
               fake(display, code, True, 0);
               fake(display, code, False, 0);
               XFlush(display);
-              ++mSent;
           }
           XCloseDisplay(display);
       }) {}
