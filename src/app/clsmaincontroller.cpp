@@ -496,6 +496,11 @@ void MainController::ShowStatusText(const wxString& text, int field) {
         frame->ShowStatusText(text, field);
 }
 
+void MainController::WithdrawStatusText(const wxString& text, int field) {
+    for (RequestReceiver_cls* frame : mFrames)
+        frame->WithdrawStatusText(text, field);
+}
+
 void MainController::SetLastFile(const wxString& key, const wxString& path) {
     // Only the keys of this list; anything else is a caller's typo.
     if (ConfItem* item = FindItemByKey(key)) item->SetValue(path);

@@ -76,6 +76,7 @@ public:
     void PollAbortClick() override;
     void ShowProgress(int percent, bool force, const wxString& detail) override;
     void ShowStatusText(const wxString& text, int field) override;
+    void WithdrawStatusText(const wxString& text, int field) override;
 
     void AddFrame(RequestReceiver_cls* frame) { mFrames.push_back(frame); }
     void RemoveFrame(RequestReceiver_cls* frame);

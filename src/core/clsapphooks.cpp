@@ -71,6 +71,10 @@ void ShowStatusText(const wxString& text, int field) {
     if (gController) gController->ShowStatusText(text, field);
 }
 
+void WithdrawStatusText(const wxString& text, int field) {
+    if (gController) gController->WithdrawStatusText(text, field);
+}
+
 const ConfListContainer_cls* SetPreferences(const ConfListContainer_cls* list) {
     std::swap(gPreferenceList, list);
     return list;

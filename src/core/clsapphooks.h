@@ -31,6 +31,12 @@ public:
         (void)text;
         (void)field;
     }
+    // Clears the field if it still shows that text: a message about data
+    // stays only while it is true.
+    virtual void WithdrawStatusText(const wxString& text, int field) {
+        (void)text;
+        (void)field;
+    }
 
 protected:
     ~StatusDisplay() = default;
@@ -75,6 +81,7 @@ void PollAbortClick();
 // Both dropped without a controller.
 void ShowProgress(int percent, bool force, const wxString& detail = wxString());
 void ShowStatusText(const wxString& text, int field);
+void WithdrawStatusText(const wxString& text, int field);
 
 // The preference list whose items the lower layers read by key
 // ("PrefetchLength="). Returns the previous list.

@@ -387,6 +387,13 @@ void FrameMain_cls::SetStatusText(const wxString& text, int number) {
     wxFrame::SetStatusText(text, number);
 }
 
+void FrameMain_cls::WithdrawStatusText(const wxString& text, int field) {
+    const auto kept = mKeptStatusTexts.find(field);
+    if (kept != mKeptStatusTexts.end() ? kept->second == text
+                                       : GetStatusBar() && GetStatusBar()->GetStatusText(field) == text)
+        SetStatusText(wxString(), field);
+}
+
 void FrameMain_cls::ShowKeptStatusTexts() {
     wxStatusBar* bar = GetStatusBar();
     if (!bar) return;

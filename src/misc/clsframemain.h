@@ -76,6 +76,7 @@ public:
     void SetProgressDetail(const wxString& detail) { mProgressDetail = detail; }
     void ShowProgress(int percent, bool force, const wxString& detail) override;
     void ShowStatusText(const wxString& text, int field) override { SetStatusText(text, field); }
+    void WithdrawStatusText(const wxString& text, int field) override;
 
     void OnIdle(wxIdleEvent& event);
     void OnClose(wxCloseEvent& event);

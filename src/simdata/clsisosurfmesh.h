@@ -76,7 +76,11 @@ public:
     // across all blocks). False, with a log record, when it cannot be written.
     bool ExportObj(const wxString& path) const;
 
-    const Block& GetBlock(int b) const { return mBlocks[static_cast<size_t>(b)]; }
+    // A mesh never built has no blocks: each reads as empty.
+    const Block& GetBlock(int b) const {
+        static const Block kNone;
+        return static_cast<size_t>(b) < mBlocks.size() ? mBlocks[static_cast<size_t>(b)] : kNone;
+    }
     uint16_t GetBlockMin(int b) const { return mMin[b]; }
     uint16_t GetBlockMax(int b) const { return mMax[b]; }
     int64_t GetTriangleCount() const;

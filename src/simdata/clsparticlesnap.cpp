@@ -445,7 +445,8 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
         CompleteInitialValues(WrittenExtent());
         return true;
     }
-    if (!asynchronous) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
+    const wxString reading = wxFileName(path).GetFullName() + " Reading";
+    if (!asynchronous) ReadNotice_cls::ShowStatus(reading);
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
@@ -455,6 +456,8 @@ bool ParticleSnap_cls::ReadData(std::unique_ptr<ParticleFormatDesc_cls>& format,
     std::unique_ptr<ReadThreadBase_cls> reader = row->makeReader(*this, path, std::move(format));
     contentTag = path;
     ReadThreadBase_cls::Launch(std::move(reader), asynchronous);
+    // Read by now: the status bar no longer says it is being read.
+    if (!asynchronous) ReadNotice_cls::WithdrawStatus(reading);
     DropRefusedArrays();
     return true;
 }

@@ -4,6 +4,8 @@
 
 #include <wx/event.h>
 
+#include "core/clsapphooks.h"
+
 namespace {
 std::atomic<wxEvtHandler*> sTarget{nullptr};
 ReadNotice_cls::StatusSink sStatusSink;
@@ -32,4 +34,8 @@ ReadNotice_cls::StatusSink ReadNotice_cls::SetStatusSink(StatusSink sink) {
 
 void ReadNotice_cls::ShowStatus(const wxString& text) {
     if (sStatusSink) sStatusSink(text);
+}
+
+void ReadNotice_cls::WithdrawStatus(const wxString& text) {
+    AppHooks::WithdrawStatusText(text, 0);
 }

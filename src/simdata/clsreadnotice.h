@@ -27,4 +27,6 @@ public:
     using StatusSink = std::function<void(const wxString&)>;
     static StatusSink SetStatusSink(StatusSink sink);
     static void ShowStatus(const wxString& text);
+    // Clears the status field if it still shows the text (a read that ended).
+    static void WithdrawStatus(const wxString& text);
 };

@@ -441,7 +441,8 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
     if (path.empty() || sliceStepIndex < 0 || !format) return false;
     if (!reader) return false;
     if (!OwnBuffer() || VoxelCount() == 0) return false;
-    if (mode == 0) ReadNotice_cls::ShowStatus(wxFileName(path).GetFullName() + " Reading");
+    const wxString reading = wxFileName(path).GetFullName() + " Reading";
+    if (mode == 0) ReadNotice_cls::ShowStatus(reading);
 
     readRequested = 1;
     loaded.store(0, std::memory_order_relaxed);
@@ -449,6 +450,8 @@ bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, in
     std::unique_ptr<ReadThreadBase_cls> thread = reader->makeReader(*this, std::move(format));
     loadedPath = path;
     ReadThreadBase_cls::Launch(std::move(thread), mode == 1);
+    // Read by now: the status bar no longer says it is being read.
+    if (mode == 0) ReadNotice_cls::WithdrawStatus(reading);
     return true;
 }
 

@@ -164,23 +164,43 @@ struct Isosurface_cls::MeshBuild {
 
 // The mesh of one draw slot: an ensemble sample, a composite image and a
 // motion-blur sample each draw the volume at their own time.
+//
+// What a slot shows comes from the last build taken over for it; a build on
+// its way (waiting for its turn, running, or ended and not taken over yet)
+// changes nothing until it is taken over, so the view keeps the previous
+// surface meanwhile. Only a slot that shows a surface holds a mesh: one that
+// was refused or gave its room holds nothing and draws nothing.
 struct Isosurface_cls::MeshSlot {
+    enum class Shows {
+        Nothing,  // asked for: no build taken over yet
+        Surface,  // the surface of `key`, in `mesh`
+        Refused,  // the build of `key` found no room
+        GaveRoom, // its surface of `key` went to a surface drawn before it
+    };
     int sample = 0, composite = 0, blur = 0;
-    std::unique_ptr<IsosurfMesh_cls> mesh; // drawn now; null before the first
-    MeshKey key;
+    Shows shows = Shows::Nothing;
+    std::unique_ptr<IsosurfMesh_cls> mesh; // while it shows a surface, else null
+    MeshKey key;                           // what it shows, or was refused or gave room for
     // The record the mesh's build was asked for (address and counter).
     const VolumeForRender_cls* record = nullptr;
     int32_t recordCounter = 0;
     int64_t serial = -1;
     std::unique_ptr<MeshBuild> build; // waiting, running, or built
     int lastFrame = -1;               // sub-frame index of its last draw
-    // A surface not drawn for want of room (refused, or its mesh given to a
-    // surface before it): the bytes its mesh needs at least, and the most
-    // room a build of it had and failed in (-1: none); need is -1 when the
-    // surface is drawn. Both only grow while the key stays.
+    // Without room: the bytes its mesh needs at least, and the most room a
+    // build of it had and failed in (-1: none). Both only grow while the key
+    // stays.
     int64_t need = -1;
     int64_t failedRoom = -1;
     int64_t builds = 0;
+    // The record that tells it is not drawn, until the builds settle: a
+    // surface drawn after all (a retry found room at once) is never told.
+    wxString untold;
+    // The record told last, which the status bar shows only while it is true.
+    wxString told;
+
+    bool WithoutRoom() const { return shows == Shows::Refused || shows == Shows::GaveRoom; }
+    const IsosurfMesh_cls* Surface() const { return shows == Shows::Surface ? mesh.get() : nullptr; }
     // The room it is tried again in: what it needs, and more than it failed in.
     int64_t RoomWanted() const { return std::max(need, failedRoom + 1); }
 };
@@ -332,7 +352,8 @@ void Isosurface_cls::SetBuildHook(BuildHook hook) {
 
 const IsosurfMesh_cls& Isosurface_cls::GetMesh(int blur) const {
     for (const auto& slot : mSlots)
-        if (slot->sample == 0 && slot->composite == 0 && slot->blur == blur && slot->mesh) return *slot->mesh;
+        if (slot->sample == 0 && slot->composite == 0 && slot->blur == blur && slot->Surface())
+            return *slot->mesh;
     return *mEmptyMesh;
 }
 
@@ -411,27 +432,43 @@ const VolumeForRender_cls* Isosurface_cls::RecordFor(const MeshBuild& build) {
 }
 
 int64_t Isosurface_cls::GivableBytes(const MeshSlot& slot) const {
-    if (slot.need >= 0 || !slot.mesh) return 0;
+    if (!slot.Surface()) return 0;
     int64_t bytes = slot.mesh->GetBytes();
     if (mUploadedSerial == slot.serial) bytes += mBufferCharge.Bytes();
     return bytes;
 }
 
+void Isosurface_cls::LetGoOfMesh(MeshSlot& slot) {
+    if (mUploadedSerial == slot.serial) ReleaseBuffers();
+    slot.mesh.reset();
+}
+
 void Isosurface_cls::GiveRoom(MeshSlot& slot) {
     const int64_t bytes = slot.mesh->GetBytes();
-    if (mUploadedSerial == slot.serial) ReleaseBuffers();
-    slot.mesh = std::make_unique<IsosurfMesh_cls>();
+    LetGoOfMesh(slot);
+    slot.shows = MeshSlot::Shows::GaveRoom;
     slot.need = bytes;
     slot.failedRoom = -1;
-    if (!mOverLimitLogged) {
-        mOverLimitLogged = true;
-        wxLogWarning(
-            "Isosurface \"%s\": the surface at threshold %s gives its %lld MB to surfaces drawn before it "
-            "under the memory limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
-            GetName(), wxString::FromCDouble(slot.key.threshold),
-            static_cast<long long>((bytes + 1048575) / 1048576),
-            static_cast<long long>(MemoryAccount::LimitMB()));
-    }
+    slot.untold = wxString::Format(
+        "Isosurface \"%s\": the surface at threshold %s gives its %lld MB to surfaces drawn before it "
+        "under the memory limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
+        GetName(), wxString::FromCDouble(slot.key.threshold),
+        static_cast<long long>((bytes + 1048575) / 1048576),
+        static_cast<long long>(MemoryAccount::LimitMB()));
+}
+
+void Isosurface_cls::TellWithoutRoom() {
+    for (Isosurface_cls* object : Order().objects)
+        for (auto& slot : object->mSlots) {
+            if (slot->untold.empty()) continue;
+            // Told once until the object draws a surface again.
+            if (slot->WithoutRoom() && !object->mOverLimitLogged) {
+                object->mOverLimitLogged = true;
+                wxLogWarning("%s", slot->untold);
+                slot->told = slot->untold;
+            }
+            slot->untold.clear();
+        }
 }
 
 Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*& record) {
@@ -439,7 +476,7 @@ Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*&
     bool anyWithoutRoom = false;
     for (Isosurface_cls* object : order.objects)
         for (auto& slot : object->mSlots)
-            anyWithoutRoom = anyWithoutRoom || (slot->need >= 0 && !slot->build && slot->mesh);
+            anyWithoutRoom = anyWithoutRoom || (slot->WithoutRoom() && !slot->build);
     if (!anyWithoutRoom) return nullptr;
     // Every slot of the program in precedence order; those of hidden surfaces
     // come last and are not built.
@@ -473,7 +510,7 @@ Isosurface_cls::MeshBuild* Isosurface_cls::NextRetry(const VolumeForRender_cls*&
     for (size_t i = 0; i < ranked.size(); ++i) {
         Isosurface_cls* object = ranked[i].owner;
         MeshSlot* slot = ranked[i].slot;
-        if (ranked[i].hidden || slot->need < 0 || slot->build || !slot->mesh) continue;
+        if (ranked[i].hidden || !slot->WithoutRoom() || slot->build) continue;
         const int64_t wanted = slot->RoomWanted();
         if (wanted > room + after[i + 1]) continue;
         auto build = std::make_unique<MeshBuild>();
@@ -521,6 +558,8 @@ void Isosurface_cls::RunBuildOrder() {
         if (next) {
             order.waiting.erase(std::find(order.waiting.begin(), order.waiting.end(), next));
         } else if (!(next = NextRetry(record))) {
+            // Settled: what is left without room stays so until something changes.
+            TellWithoutRoom();
             return;
         }
         next->owner->Launch(*next, *record);
@@ -555,25 +594,31 @@ void Isosurface_cls::TakeOver(MeshBuild& build) {
     MeshSlot& slot = *build.slot;
     std::unique_ptr<IsosurfMesh_cls> mesh = std::move(build.mesh);
     const int64_t need = mesh->OverLimit() ? mesh->GetRefusedBytes() : 0;
+    // The buffers of what the slot showed are stale now whatever it shows next.
+    LetGoOfMesh(slot);
     if (need > 0) {
-        if (!mOverLimitLogged) {
-            mOverLimitLogged = true;
-            const wxString what =
-                wxString::Format("the surface at threshold %s", wxString::FromCDouble(build.key.threshold));
-            wxLogWarning("Isosurface \"%s\": %s; it is not drawn.", GetName(),
-                         MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
-        }
+        // Told once the builds settle, unless a retry draws it first.
+        const wxString what =
+            wxString::Format("the surface at threshold %s", wxString::FromCDouble(build.key.threshold));
+        slot.untold = wxString::Format("Isosurface \"%s\": %s; it is not drawn.", GetName(),
+                                       MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
         // Tried again in what it was refused at: what it knows of its mesh
         // and of the room it failed in only grows.
-        const bool again = slot.need >= 0 && slot.key == build.key;
+        const bool again = slot.WithoutRoom() && slot.key == build.key;
         slot.need = again ? std::max(slot.need, need) : need;
         slot.failedRoom = again ? std::max(slot.failedRoom, build.room) : build.room;
+        slot.shows = MeshSlot::Shows::Refused;
     } else {
         mOverLimitLogged = false;
         slot.need = -1;
         slot.failedRoom = -1;
+        slot.shows = MeshSlot::Shows::Surface;
+        slot.mesh = std::move(mesh);
+        slot.untold.clear();
+        // What the status bar may still say of this surface is no longer true.
+        if (!slot.told.empty()) AppHooks::WithdrawStatusText(slot.told, 0);
+        slot.told.clear();
     }
-    slot.mesh = std::move(mesh);
     slot.key = build.key;
     slot.record = build.record;
     slot.recordCounter = build.recordCounter;
@@ -640,6 +685,7 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
         if (s.get() != slot && ((s->lastFrame != mSlotFrame && s->lastFrame != mPreviousSlotFrame) ||
                                 (!blurOn && s->blur != 0) || (!compositeOn && s->composite != 0))) {
             DropBuild(*s);
+            LetGoOfMesh(*s);
             s.reset();
         }
     mSlots.erase(std::remove(mSlots.begin(), mSlots.end(), nullptr), mSlots.end());
@@ -669,29 +715,30 @@ const IsosurfMesh_cls* Isosurface_cls::UpdateMesh(VolumeBox_cls& volume, float t
     key.threshold = threshold;
     key.weld = mOptimize.GetInt() == 1;
     key.limit = MemoryAccount::LimitBytes();
-    if (slot->mesh && slot->key == key) {
-        // Back to what the slot holds: a build for something else is not wanted.
+    if (slot->shows != MeshSlot::Shows::Nothing && slot->key == key) {
+        // Back to what the slot shows: a build for something else is not wanted.
         if (slot->build && !(slot->build->key == key)) DropBuild(*slot);
     } else if (!(slot->build && slot->build->key == key)) {
         RequestBuild(*slot, key, record);
     }
     RunBuildOrder();
-    // A refused surface is final once nothing runs that could give it room.
-    ready = slot->mesh && slot->key == key && !slot->build && (slot->need < 0 || !Order().running);
-    return slot->mesh.get();
+    // A surface without room is final once nothing runs that could give it room.
+    ready = slot->shows != MeshSlot::Shows::Nothing && slot->key == key && !slot->build &&
+            (slot->Surface() || !Order().running);
+    return slot->Surface();
 }
 
 int64_t Isosurface_cls::GetMeshBytes() const {
     int64_t bytes = 0;
     for (const auto& slot : mSlots)
-        if (slot->mesh) bytes += slot->mesh->GetBytes();
+        if (slot->Surface()) bytes += slot->mesh->GetBytes();
     return bytes;
 }
 
 int64_t Isosurface_cls::DataBytes() {
     int64_t bytes = 0;
     for (const auto& slot : mSlots)
-        if (slot->mesh) bytes += slot->mesh->ChargedBytes();
+        if (slot->Surface()) bytes += slot->mesh->ChargedBytes();
     return bytes;
 }
 
@@ -750,7 +797,7 @@ void Isosurface_cls::Draw(bool drawOn, bool outline, int lightCount, int sample,
         // The run goes on to the next frame only once this one is written,
         // with the mesh of its own time; its redraw comes with the mesh.
         if (ready)
-            ExportInsteadOfDraw(*mesh);
+            ExportInsteadOfDraw(mesh ? *mesh : *mEmptyMesh);
         else
             NoteExportFrameWaits(time.GetCurrentSubFrameIndex());
         return;

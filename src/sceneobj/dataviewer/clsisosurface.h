@@ -59,7 +59,7 @@ public:
     // The mesh drawn now for a motion-blur sample (first ensemble sample and
     // composite image): empty before the first build is taken over, and for
     // a surface refused for want of memory or that gave its room to one drawn
-    // before it.
+    // before it (which hold no mesh).
     const IsosurfMesh_cls& GetMesh(int blur = 0) const;
     // Builds begun so far for that draw slot, refused ones included.
     int64_t GetBuildCount(int blur = 0) const;
@@ -136,6 +136,11 @@ private:
     // Lets go of the slot's mesh and buffers for a surface before it: the
     // slot keeps what it was built for and what that needs, as a refused one.
     void GiveRoom(MeshSlot& slot);
+    // Frees the slot's mesh, and the buffers when they were filled from it.
+    void LetGoOfMesh(MeshSlot& slot);
+    // Logs, once per object until it draws again, the surfaces left without
+    // room once the builds settled.
+    static void TellWithoutRoom();
     // The linked volume's current record when it is the one the build was
     // asked for, or null.
     const VolumeForRender_cls* RecordFor(const MeshBuild& build);
