@@ -662,6 +662,7 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         ASSERT_TRUE(PaintUntilSettled());
         ExpectViewAgrees();
         for (const Step& step : r.history) {
+            testutil::LogCapture log;
             step();
             // A lowered limit finds more held than it allows: nothing is
             // taken beyond what was held then or beyond the limit.
@@ -681,6 +682,19 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
             ExpectViewAgrees();
             EXPECT_LE(MemoryAccount::PeakBytes(), std::max(heldAtStep, MemoryAccount::LimitBytes()))
                 << "no surface past the limit";
+            // A record and the view say the same: no surface drawn now (at
+            // the blur sample the record names) was told not to be on the way.
+            for (int sample = 0; sample < (r.blur ? 2 : 1); ++sample)
+                for (const std::string& name : Shown(sample))
+                    for (const std::string& m : log.messages) {
+                        const bool ofSample = m.find("for motion-blur sample") == std::string::npos
+                                                  ? sample == 0
+                                                  : m.find("for motion-blur sample " +
+                                                           std::to_string(sample + 1)) != std::string::npos;
+                        EXPECT_FALSE(ofSample && m.find("Isosurface \"" + name + "\"") != std::string::npos &&
+                                     m.find("not drawn") != std::string::npos)
+                            << m;
+                    }
         }
         const std::vector<std::string> settled = Shown();
         if (!r.drawn.empty()) {

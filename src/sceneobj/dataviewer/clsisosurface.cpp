@@ -449,12 +449,21 @@ void Isosurface_cls::GiveRoom(MeshSlot& slot) {
     slot.shows = MeshSlot::Shows::GaveRoom;
     slot.need = bytes;
     slot.failedRoom = -1;
-    slot.untold = wxString::Format(
-        "Isosurface \"%s\": the surface at threshold %s gives its %lld MB to surfaces drawn before it "
-        "under the memory limit of %lld MB (preference \"MemoryLimitMB=\"); it is not drawn.",
-        GetName(), wxString::FromCDouble(slot.key.threshold),
-        static_cast<long long>((bytes + 1048575) / 1048576),
-        static_cast<long long>(MemoryAccount::LimitMB()));
+    slot.untold = wxString::Format("Isosurface \"%s\": %s gives its %lld MB to surfaces drawn before it "
+                                   "under the memory limit of %lld MB "
+                                   "(preference \"MemoryLimitMB=\"); it is not drawn.",
+                                   GetName(), SurfaceText(slot, slot.key),
+                                   static_cast<long long>((bytes + 1048575) / 1048576),
+                                   static_cast<long long>(MemoryAccount::LimitMB()));
+}
+
+wxString Isosurface_cls::SurfaceText(const MeshSlot& slot, const MeshKey& key) {
+    wxString text = "the surface at threshold " + wxString::FromCDouble(key.threshold);
+    // The first sample of each is the surface the view shows without them.
+    if (slot.blur > 0) text << " for motion-blur sample " << slot.blur + 1;
+    if (slot.sample > 0) text << " for ensemble sample " << slot.sample + 1;
+    if (slot.composite > 0) text << " for composite image " << slot.composite + 1;
+    return text;
 }
 
 void Isosurface_cls::TellWithoutRoom() {
@@ -598,8 +607,7 @@ void Isosurface_cls::TakeOver(MeshBuild& build) {
     LetGoOfMesh(slot);
     if (need > 0) {
         // Told once the builds settle, unless a retry draws it first.
-        const wxString what =
-            wxString::Format("the surface at threshold %s", wxString::FromCDouble(build.key.threshold));
+        const wxString what = SurfaceText(slot, build.key);
         slot.untold = wxString::Format("Isosurface \"%s\": %s; it is not drawn.", GetName(),
                                        MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
         // Tried again in what it was refused at: what it knows of its mesh

@@ -136,6 +136,8 @@ private:
     // Lets go of the slot's mesh and buffers for a surface before it: the
     // slot keeps what it was built for and what that needs, as a refused one.
     void GiveRoom(MeshSlot& slot);
+    // "the surface at threshold T", naming the sample of a slot past the first.
+    static wxString SurfaceText(const MeshSlot& slot, const MeshKey& key);
     // Frees the slot's mesh, and the buffers when they were filled from it.
     void LetGoOfMesh(MeshSlot& slot);
     // Logs, once per object until it draws again, the surfaces left without
