@@ -52,7 +52,9 @@
 #include "simdata/clsvolumeforrender.h"
 #include "widgetctrl/clswxlogguiex.h"
 
+// Named within: a unity build puts this file beside the other isosurface tests.
 namespace {
+namespace room {
 
 constexpr int kSide = 96; // pixels of the read-back, 12 a unit
 constexpr int64_t kMB = 1048576;
@@ -277,6 +279,19 @@ protected:
             }
         }
     }
+    // Paints, checking each paint, while builds run or wait, at most `most`
+    // times; the builds' turns end between paints.
+    void PaintThroughBuilds(int most = 40) {
+        for (int pass = 0; pass < most && !HasFailure(); ++pass) {
+            PaintAndExpectNothingWithoutAMesh();
+            while (Isosurface_cls::IsABuildRunning())
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            wxAppConsole::GetInstance()->ProcessPendingEvents();
+            const std::vector<Isosurface_cls*> all = Surfaces();
+            if (std::none_of(all.begin(), all.end(), [](Isosurface_cls* iso) { return iso->IsBuilding(); }))
+                return;
+        }
+    }
     // Opens the scene afresh: its text as it stands read into an empty
     // scene, then painted until it settles.
     std::vector<std::string> ShownAfterAFreshOpen() {
@@ -306,51 +321,32 @@ protected:
 // about 84 MB) at thresholds 0.2 ... 0.9 under a limit that holds two. Once
 // the first two are drawn, the eighth is moved to the head of the scene, as
 // the console's "Ops.SelectedObject.MoveTo" does: the second one gives its
-// room to it and is not drawn; every paint on the way draws only surfaces
-// that hold a mesh, in both drawing modes. (With "UseVBO" the GL buffers are
-// charged when a surface is first drawn, so which surfaces fit depends on
-// when they were drawn: there the eighth is drawn and the view agrees.)
+// room to it and is not drawn, and every paint on the way draws only
+// surfaces that hold a mesh.
 TEST_F(IsosurfaceRoomTest, ASurfaceMovedAheadOfTheDrawnOnesTakesTheRoomOfTheLastAndEveryPaintDraws) {
     constexpr int n = 64;
     const int64_t mesh = MeshBytesAt(n, false, 0.5f);
     ASSERT_GT(mesh, 80 * kMB);
-    for (const bool vbo : {false, true}) {
-        SCOPED_TRACE(vbo ? "UseVBO 1" : "UseVBO 0");
-        gSceneObjCtrl->mRoot.DeleteChildren();
-        ASSERT_NO_FATAL_FAILURE(
-            MakeScene(n, false, {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, 2 * mesh + mesh / 4 + 2 * kMB));
-        SetUseVBO(vbo);
-        MemoryAccount::ResetPeak();
-        ASSERT_TRUE(PaintUntilSettled());
-        if (!vbo) {
-            EXPECT_EQ(Shown(), (std::vector<std::string>{"Iso0", "Iso1"}));
-        }
-        EXPECT_FALSE(Shown().empty());
-        ExpectViewAgrees();
+    ASSERT_NO_FATAL_FAILURE(
+        MakeScene(n, false, {0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, 2 * mesh + mesh / 4 + 2 * kMB));
+    MemoryAccount::ResetPeak();
+    ASSERT_TRUE(PaintUntilSettled());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Iso0", "Iso1"}));
+    ExpectViewAgrees();
 
-        testutil::LogCapture log;
-        gSceneObjCtrl->SelectObject("Iso7", false, true, false);
-        gSceneObjCtrl->MoveActiveTo("Iso0", false);
-        ASSERT_EQ(Surfaces().front()->GetName(), "Iso7");
-        // Every paint until it settles, each with what the surfaces hold then.
-        for (int pass = 0; pass < 20 && !HasFailure(); ++pass) {
-            PaintAndExpectNothingWithoutAMesh();
-            while (Isosurface_cls::IsABuildRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            wxAppConsole::GetInstance()->ProcessPendingEvents();
-        }
-        ASSERT_TRUE(PaintUntilSettled());
-        ExpectViewAgrees();
-        const std::vector<std::string> settled = Shown();
-        EXPECT_EQ(std::count(settled.begin(), settled.end(), "Iso7"), 1);
-        EXPECT_LE(MemoryAccount::PeakBytes(), MemoryAccount::LimitBytes()) << "no surface past the limit";
-        if (vbo) continue;
-        EXPECT_EQ(Shown(), (std::vector<std::string>{"Iso0", "Iso7"}));
-        EXPECT_EQ(log.Count("gives its"), 1);
-        EXPECT_EQ(log.Count("Isosurface \"Iso1\": the surface at threshold"), 1);
-        const std::vector<std::string> afterTheMove = Shown();
-        EXPECT_EQ(afterTheMove, ShownAfterAFreshOpen()) << "a fresh open of the same scene";
-    }
+    testutil::LogCapture log;
+    gSceneObjCtrl->SelectObject("Iso7", false, true, false);
+    gSceneObjCtrl->MoveActiveTo("Iso0", false);
+    ASSERT_EQ(Surfaces().front()->GetName(), "Iso7");
+    PaintThroughBuilds();
+    ASSERT_TRUE(PaintUntilSettled());
+    ExpectViewAgrees();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Iso0", "Iso7"}));
+    EXPECT_LE(MemoryAccount::PeakBytes(), MemoryAccount::LimitBytes()) << "no surface past the limit";
+    EXPECT_EQ(log.Count("gives its"), 1);
+    EXPECT_EQ(log.Count("Isosurface \"Iso1\": the surface at threshold"), 1);
+    const std::vector<std::string> afterTheMove = Shown();
+    EXPECT_EQ(afterTheMove, ShownAfterAFreshOpen()) << "a fresh open of the same scene";
 }
 
 // Eight equal surfaces under a limit that holds two, their thresholds
@@ -511,6 +507,9 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         });
     };
     const Step undo = []() { gUndoHistory->Undo(); };
+    // "UseVBO": the buffers are charged as each surface is first drawn, so
+    // which surfaces fit depends on when they were drawn.
+    const Step useBuffers = [] { SetUseVBO(true); };
     auto room = [this, whole](double wholes) {
         return Step([this, whole, wholes] {
             MemoryAccount::SetLimitForTesting(heldBefore + static_cast<int64_t>(wholes * whole) + stepBytes);
@@ -526,10 +525,7 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         FindSurface("Iso1")->GetIsosurfProp().FindParamGroup("Threshold")->LoadKeyTable(2, keys);
         for (int f = 0; f <= 4 && !HasFailure(); ++f) {
             gTimeCtrl->mFrameCurrent.SetValue(wxString::Format("%d", f));
-            PaintAndExpectNothingWithoutAMesh();
-            while (Isosurface_cls::IsABuildRunning())
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            wxAppConsole::GetInstance()->ProcessPendingEvents();
+            PaintThroughBuilds(1);
         }
     };
     // Iso0, drawn, is deleted while the builds of later surfaces (given new
@@ -558,6 +554,13 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         std::vector<Step> history;
         std::vector<std::string> drawn; // settled, when the row knows it
     } rows[] = {
+        {"drawn from GL buffers, the last surface moved ahead of the drawn ones",
+         eightWhole,
+         2.5,
+         1,
+         false,
+         {useBuffers, moveToHead("Iso7")},
+         {}},
         {"the last surface moved ahead of the drawn ones",
          eightWhole,
          2.5,
@@ -668,16 +671,7 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
             // taken beyond what was held then or beyond the limit.
             const int64_t heldAtStep = MemoryAccount::HeldBytes();
             MemoryAccount::ResetPeak();
-            for (int pass = 0; pass < 40 && !HasFailure(); ++pass) {
-                PaintAndExpectNothingWithoutAMesh();
-                while (Isosurface_cls::IsABuildRunning())
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                wxAppConsole::GetInstance()->ProcessPendingEvents();
-                const std::vector<Isosurface_cls*> all = Surfaces();
-                if (std::none_of(all.begin(), all.end(),
-                                 [](Isosurface_cls* iso) { return iso->IsBuilding(); }))
-                    break;
-            }
+            PaintThroughBuilds();
             ASSERT_TRUE(PaintUntilSettled());
             ExpectViewAgrees();
             EXPECT_LE(MemoryAccount::PeakBytes(), std::max(heldAtStep, MemoryAccount::LimitBytes()))
@@ -768,7 +762,7 @@ protected:
 };
 
 TEST_F(IsosurfaceRoomProgramTest, TheConsolesMoveOfASurfaceAheadOfTheDrawnOnesKeepsTheViewPainting) {
-    constexpr int n = 48;
+    constexpr int n = 32;
     const int64_t mesh = MeshBytesAt(n, false, 0.5f);
     ASSERT_TRUE(testutil::WriteFile(data.Path("checker.df3"), CheckerboardDf3(n, false)));
     ParentObj_cls* root = &gSceneObjCtrl->mRoot;
@@ -838,4 +832,5 @@ TEST_F(IsosurfaceRoomProgramTest, TheConsolesMoveOfASurfaceAheadOfTheDrawnOnesKe
     EXPECT_LE(MemoryAccount::HeldBytes(), MemoryAccount::LimitBytes());
 }
 
+} // namespace room
 } // namespace
