@@ -102,24 +102,7 @@ void ConsoleCtrl_cls::Build() {
     mViewLabels.Add(_("Windows"));
     mViewLabels.Add("wxLog");
 
-    // The console's modules: the first six tables of the scene scripting functions.
-    const LuaSceneApi& api = REQUIRE_GLOBAL(gLuaSceneApi);
-    wxArrayString names;
-    std::vector<const luaL_Reg*> tables;
-    const struct {
-        const char* name;
-        LuaSceneApi::Table table;
-    } modules[] = {{"Ops", LuaSceneApi::Ops},
-                   {"Ops.ActiveObj", LuaSceneApi::ActiveObj},
-                   {"Ops.SelectedObject", LuaSceneApi::SelectedObject},
-                   {"Data", LuaSceneApi::Data},
-                   {"ParamGroup", LuaSceneApi::ParamGroup},
-                   {"Object", LuaSceneApi::Object}};
-    for (const auto& m : modules) {
-        names.Add(m.name);
-        tables.push_back(api.GetTable(m.table));
-    }
-    mConsole.SetModules(names, tables);
+    REQUIRE_GLOBAL(gLuaSceneApi).GiveConsoleModules(mConsole);
 
     mEditor->SetBackgroundColour(wxColour(0, 0, 0));
     // White text on the editor only: the bar keeps the theme's text colour,

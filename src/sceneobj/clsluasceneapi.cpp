@@ -22,6 +22,7 @@ extern "C" {
 #include "param/clsparam.h"
 #include "param/clsparamgroup.h"
 #include "param/clstimectrl.h"
+#include "script/clsluaconsole.h"
 #include "sceneobj/clskeypath.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -777,4 +778,19 @@ void LuaSceneApi::Register() {
 const luaL_Reg* LuaSceneApi::GetTable(Table which) const {
     if (which < 0 || which >= TableCount || mTables[which].empty()) return nullptr;
     return mTables[which].data();
+}
+
+void LuaSceneApi::GiveConsoleModules(LuaConsole& console) const {
+    const struct {
+        const char* name;
+        Table table;
+    } modules[] = {{"Ops", Ops},   {"Ops.ActiveObj", ActiveObj}, {"Ops.SelectedObject", SelectedObject},
+                   {"Data", Data}, {"ParamGroup", ParamGroup},   {"Object", Object}};
+    wxArrayString names;
+    std::vector<const luaL_Reg*> tables;
+    for (const auto& m : modules) {
+        names.Add(m.name);
+        tables.push_back(GetTable(m.table));
+    }
+    console.SetModules(names, tables);
 }

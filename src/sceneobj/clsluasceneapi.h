@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+class LuaConsole;
 struct luaL_Reg;
 
 // The registration tables of the scene scripting functions, built once at
@@ -26,6 +27,8 @@ public:
     void Register();
     // The table, ended by the empty pair; null before Register.
     const luaL_Reg* GetTable(Table which) const;
+    // Gives a console the first six tables under the console's module names.
+    void GiveConsoleModules(LuaConsole& console) const;
 
 private:
     std::vector<luaL_Reg> mTables[TableCount];

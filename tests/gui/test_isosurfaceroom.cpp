@@ -795,15 +795,7 @@ TEST_F(IsosurfaceRoomProgramTest, TheConsolesMoveOfASurfaceAheadOfTheDrawnOnesKe
         << frame->GetStatusBar()->GetStatusText(0);
 
     LuaConsole console;
-    wxArrayString names;
-    std::vector<const luaL_Reg*> tables;
-    const char* const kModules[] = {"Ops",  "Ops.ActiveObj", "Ops.SelectedObject",
-                                    "Data", "ParamGroup",    "Object"};
-    for (int i = 0; i < 6; ++i) {
-        names.Add(kModules[i]);
-        tables.push_back(gLuaSceneApi->GetTable(static_cast<LuaSceneApi::Table>(i)));
-    }
-    console.SetModules(names, tables);
+    gLuaSceneApi->GiveConsoleModules(console);
     const size_t logged = gLogGuiEX->mHistory.size();
     EXPECT_EQ(console.Run("Ops.SelectObject('Iso7') Ops.SelectedObject.MoveTo('Iso0', false)"), "");
     ASSERT_TRUE(PaintUntilSettled());

@@ -37,17 +37,7 @@ protected:
         gUndoHistory->Clear();
         GiveModules(console);
     }
-    static void GiveModules(LuaConsole& c) {
-        wxArrayString names;
-        std::vector<const luaL_Reg*> tables;
-        const char* const kNames[] = {"Ops",  "Ops.ActiveObj", "Ops.SelectedObject",
-                                      "Data", "ParamGroup",    "Object"};
-        for (int i = 0; i < 6; ++i) {
-            names.Add(kNames[i]);
-            tables.push_back(gLuaSceneApi->GetTable(static_cast<LuaSceneApi::Table>(i)));
-        }
-        c.SetModules(names, tables);
-    }
+    static void GiveModules(LuaConsole& c) { gLuaSceneApi->GiveConsoleModules(c); }
     void TearDown() override {
         gSceneObjCtrl->Clear();
         gUndoHistory->Clear();
