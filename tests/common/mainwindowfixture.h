@@ -6,9 +6,13 @@
 
 #include <wx/splitter.h>
 
+#include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/usermessages.h"
+#include "core/clsmemoryaccount.h"
 #include "misc/clsframemain.h"
+#include "param/clstimectrl.h"
 #include "panel/clssplittablewindow.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -46,6 +50,32 @@ protected:
     static SceneObj_cls* Object(const wxString& name) { return gSceneObjCtrl->mRoot.FindByName(name); }
 
     FrameMain_cls* frame = nullptr;
+};
+
+// A main window shown and raised for tests of the data its view shows:
+// messages to the user are collected here (a question about unsaved changes
+// is answered "Discard"), nothing is read ahead, the time is frame 0, and a
+// memory limit a test set is put back afterwards.
+class DataWindowFixture : public MainWindowFixture {
+protected:
+    void SetUp() override {
+        MainWindowFixture::SetUp();
+        messages = std::make_unique<UserMessages>();
+        messages->answersQuestions = true;
+        messages->answer = UserMessage::Answer::No;
+        StartFrame();
+        if (::testing::Test::HasFatalFailure()) return;
+        frame->Raise();
+        gPreference->mPrefetchLength.SetValue("0");
+        gTimeCtrl->mFrameCurrent.SetValue("0");
+    }
+    void TearDown() override {
+        MemoryAccount::SetLimitForTesting(-1);
+        MainWindowFixture::TearDown();
+        messages.reset();
+    }
+
+    std::unique_ptr<UserMessages> messages;
 };
 
 // Three primitives nested Top > Mid > Leaf: the scene lists' three levels.

@@ -39,20 +39,11 @@ namespace {
 constexpr int kBoxes = 8;
 constexpr int kGrid = 64;
 
-class FullAccountTest : public testutil::MainWindowFixture {
+class FullAccountTest : public testutil::DataWindowFixture {
 protected:
     void SetUp() override {
-        MainWindowFixture::SetUp();
-        // Failures are told here; a question about unsaved changes is
-        // answered "Discard".
-        messages = std::make_unique<testutil::UserMessages>();
-        messages->answersQuestions = true;
-        messages->answer = UserMessage::Answer::No;
-        StartFrame();
+        DataWindowFixture::SetUp();
         if (HasFatalFailure()) return;
-        frame->Raise();
-        gPreference->mPrefetchLength.SetValue("0");
-        gTimeCtrl->mFrameCurrent.SetValue("0");
         exeDir = controller->mExeDir;
         baseline = MemoryAccount::HeldBytes();
         // Two projects of eight volume boxes each, with a coordinate and a
@@ -66,10 +57,8 @@ protected:
         }
     }
     void TearDown() override {
-        MemoryAccount::SetLimitForTesting(-1);
         controller->mExeDir = exeDir;
-        MainWindowFixture::TearDown();
-        messages.reset();
+        DataWindowFixture::TearDown();
     }
 
     std::string ProjectPath(const std::string& project) const { return dir.Path(project + ".mvx"); }
@@ -147,7 +136,6 @@ protected:
     }
 
     testutil::TempDir dir;
-    std::unique_ptr<testutil::UserMessages> messages;
     wxString exeDir;
     int64_t baseline = 0;
 };

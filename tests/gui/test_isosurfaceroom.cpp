@@ -707,24 +707,8 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
 // moved to the head with the console's command. The view goes on painting,
 // the eighth surface is drawn and the second is not; undoing the move gives
 // the second its room back.
-class IsosurfaceRoomProgramTest : public testutil::MainWindowFixture {
+class IsosurfaceRoomProgramTest : public testutil::DataWindowFixture {
 protected:
-    void SetUp() override {
-        MainWindowFixture::SetUp();
-        messages = std::make_unique<testutil::UserMessages>();
-        messages->answersQuestions = true;
-        messages->answer = UserMessage::Answer::No;
-        StartFrame();
-        if (HasFatalFailure()) return;
-        frame->Raise();
-        gPreference->mPrefetchLength.SetValue("0");
-        gTimeCtrl->mFrameCurrent.SetValue("0");
-    }
-    void TearDown() override {
-        MemoryAccount::SetLimitForTesting(-1);
-        MainWindowFixture::TearDown();
-        messages.reset();
-    }
     // Paints the main window's view until no surface builds; the time-out
     // only ends a hung run.
     bool PaintUntilSettled() {
@@ -758,7 +742,6 @@ protected:
     }
 
     testutil::TempDir data;
-    std::unique_ptr<testutil::UserMessages> messages;
 };
 
 TEST_F(IsosurfaceRoomProgramTest, TheConsolesMoveOfASurfaceAheadOfTheDrawnOnesKeepsTheViewPainting) {
