@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <wx/log.h>
+
 #include "core/clsapphooks.h"
 #include "platform/clsplatform.h"
 #include "platform/clsprocessmemory.h"
@@ -146,11 +148,24 @@ bool MakeRoom(int64_t bytes) {
     return Fits(bytes);
 }
 
-wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes) {
+int64_t HeldMB(int64_t bytes) {
+    return std::max<int64_t>(bytes, 0) / kMB;
+}
+
+int64_t NeededMB(int64_t bytes) {
+    return bytes <= 0 ? 0 : bytes / kMB + (bytes % kMB != 0 ? 1 : 0);
+}
+
+int64_t TextureLimitBytes() {
+    const int64_t mb = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512);
+    // The preference holds 1 ... 2^20; a figure beyond it from elsewhere
+    // cannot overflow the bytes.
+    return std::clamp<int64_t>(mb, 1, int64_t(1) << 20) * kMB;
+}
+
+wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes, int64_t loadedBytes) {
     const int64_t limit = LimitBytes();
-    // What is asked for is rounded up and the room down, so the figures
-    // never read as if it had fitted.
-    const auto needMB = static_cast<long long>((bytes + kMB - 1) / kMB);
+    const auto needMB = static_cast<long long>(NeededMB(bytes));
     if (bytes > limit)
         return wxString::Format("%s needs %lld MB, more than the memory limit of %lld MB "
                                 "(preference \"MemoryLimitMB=\")",
@@ -161,11 +176,36 @@ wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes) {
     // The held figure goes with the room (the two make the limit), unless
     // more than the limit is held now.
     const int64_t held = roomBytes >= 0 ? limit - room : std::max(limit - room, heldNow);
+    const auto heldMB = static_cast<long long>(HeldMB(held));
+    wxString counts;
+    if (loadedBytes >= 0) {
+        // Both figures truncated as the status bar truncates its own: the
+        // part beyond the data is what is left of the held figure.
+        const auto dataMB = std::min(static_cast<long long>(HeldMB(loadedBytes)), heldMB);
+        counts = wxString::Format("%lld MB held: %lld MB of data, as the status bar shows, and %lld MB of "
+                                  "frames, textures and buffers made from them",
+                                  heldMB, dataMB, heldMB - dataMB);
+    } else {
+        counts = wxString::Format("%lld MB held by data and the frames, textures and buffers made from them",
+                                  heldMB);
+    }
     return wxString::Format("%s needs %lld MB, more than the %lld MB left of the memory limit of %lld MB "
-                            "(preference \"MemoryLimitMB=\"; %lld MB held)",
-                            what, needMB, static_cast<long long>(room / kMB),
-                            static_cast<long long>(LimitMB()),
-                            static_cast<long long>((held + kMB - 1) / kMB));
+                            "(preference \"MemoryLimitMB=\"; %s)",
+                            what, needMB, static_cast<long long>(HeldMB(room)),
+                            static_cast<long long>(LimitMB()), counts);
+}
+
+void TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes) {
+    // More than the whole limit: no room another object gives up is enough.
+    if (bytes > LimitBytes()) {
+        wxLogWarning("%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the "
+                     "Preference window",
+                     RefusalText(what, bytes, -1, loadedBytes));
+        return;
+    }
+    wxLogWarning("%s; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance "
+                 "page of the Preference window, or hide or delete other data objects",
+                 RefusalText(what, bytes, -1, loadedBytes));
 }
 
 Charge& Charge::operator=(Charge&& other) noexcept {

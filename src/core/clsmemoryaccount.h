@@ -39,13 +39,36 @@ int64_t GivenBackBytes();
 bool Fits(int64_t bytes);
 // The room left under the limit now (0 when the charges pass it).
 int64_t RoomBytes();
+// Every figure of memory a user reads is in MB of 1,048,576 bytes. What is
+// held (the status bar's figures, a timeline row's, a record's "held") is
+// truncated, so one count reads the same wherever it is shown; what is asked
+// for is rounded up and the room left down, so that a refusal never reads as
+// if it had fitted.
+int64_t HeldMB(int64_t bytes);
+int64_t NeededMB(int64_t bytes);
+
+// The most one texture may take, in bytes: the preference
+// "MemoryLimitTexMB=" ("Texture Limit(MB)"), read here only.
+int64_t TextureLimitBytes();
+
 // The text a refusal is told with: what was asked for against the room that
 // was left, "<what> needs N MB, more than the R MB left of the memory limit of
-// L MB (preference "MemoryLimitMB="; H MB held)", or, when it is more than the
-// whole limit, "<what> needs N MB, more than the memory limit of L MB
+// L MB (preference "MemoryLimitMB="; H MB held ...)", or, when it is more
+// than the whole limit, "<what> needs N MB, more than the memory limit of L MB
 // (preference "MemoryLimitMB=")". roomBytes is the room left when the request
-// was refused; without it (negative), what is left now.
-wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1);
+// was refused; without it (negative), what is left now. The held figure says
+// what it counts: with loadedBytes (what the loaded data hold, the status
+// bar's first figure, at the same moment) "H MB held: D MB of data, as the
+// status bar shows, and F MB of frames, textures and buffers made from them",
+// without it "H MB held by data and the frames, textures and buffers made
+// from them".
+wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1, int64_t loadedBytes = -1);
+// The one record of data refused for memory, which is not shown: the
+// refusal, and how to make room, "; it is not shown: raise "Memory
+// Limit(MB)" ..." when it passes the whole limit, "; it is not shown until
+// there is room: ..., or hide or delete other data objects" otherwise.
+// loadedBytes as for RefusalText.
+void TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes = -1);
 
 // Memory kept only to save work later (arrays kept for reuse) is given back
 // before a charge is refused: each keeper registers once a function that

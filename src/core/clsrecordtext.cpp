@@ -43,4 +43,10 @@ wxString Path(const wxString& path) {
     return out;
 }
 
+wxString Step(int step, const wxString& path, const wxString& holds) {
+    wxString text = wxString::Format("step %d (%s", step, Path(path));
+    if (!holds.empty()) text << ", " << holds;
+    return text << ")";
+}
+
 } // namespace RecordText

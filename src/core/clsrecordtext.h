@@ -12,4 +12,8 @@ namespace RecordText {
 // written. Everything else, other scripts included, stays as it is.
 wxString Path(const wxString& path);
 
+// A step of a data series as every record of it names it: "step 3 (<path>)",
+// or with what it holds, "step 3 (<path>, 64 x 64 x 64 voxels, 8-bit)".
+wxString Step(int step, const wxString& path, const wxString& holds = wxString());
+
 } // namespace RecordText

@@ -631,7 +631,9 @@ void FrameMain_cls::FirstIdle() {
 
 void FrameMain_cls::ShowMemoryInUse(int dataMB) {
     const int64_t texBytes = REQUIRE_GLOBAL(gTextureCache).bytesInUse;
-    SetStatusText(wxString::Format("%dMB %dMB(Tex)", dataMB, static_cast<int>(texBytes / 1048576)), 5);
+    SetStatusText(
+        wxString::Format("%dMB %lldMB(Tex)", dataMB, static_cast<long long>(MemoryAccount::HeldMB(texBytes))),
+        5);
 }
 
 void FrameMain_cls::OnIdle(wxIdleEvent& event) {

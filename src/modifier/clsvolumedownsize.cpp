@@ -1,7 +1,10 @@
 #include "modifier/clsvolumedownsize.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
+
+#include "core/clsconflistcontainer.h"
 
 namespace {
 const char* const kRefresh = "VIEW3D::PROPERTY_DATAPROC";
@@ -24,4 +27,21 @@ ModifierFlags VolumeDownsize_cls::Flags() {
     f.dataProc = true;
     f.volumeRole = VolumeRole::Downsize;
     return f;
+}
+
+wxString VolumeDownsizing::Add(const ConfListContainer_cls& settings) {
+    wxString below;
+    ++entries;
+    for (int k = 0; k < 3; ++k) {
+        const ConfItem* item = settings.FindItem(kKeys[k]);
+        const long long d = item ? item->GetInt() : 1;
+        if (d < 1 && below.empty()) below = wxString::Format("%s%lld", kKeys[k], d);
+        // Past any axis every product gives one voxel.
+        divisor[k] = std::min<int64_t>(divisor[k] * std::clamp<long long>(d, 1, INT32_MAX), INT32_MAX);
+    }
+    return below;
+}
+
+int32_t VolumeDownsizing::Axis(int axis, int32_t n) const {
+    return static_cast<int32_t>(std::max<int64_t>(n / std::max<int64_t>(divisor[axis], 1), 1));
 }

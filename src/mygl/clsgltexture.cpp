@@ -15,6 +15,7 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsfileloader.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "filter/clspngfile.h"
@@ -46,7 +47,7 @@ TextureLimits CurrentTextureLimits() {
     GLint side = 0;
     ::glGetIntegerv(GL_MAX_TEXTURE_SIZE, &side);
     limits.maxSide = side;
-    limits.maxBytes = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512) << 20;
+    limits.maxBytes = MemoryAccount::TextureLimitBytes();
     return limits;
 }
 
@@ -66,8 +67,8 @@ wxString CheckTextureSize(const StatedImageSize& size, const TextureLimits& limi
         return wxString::Format("its %lld x %lld pixels need %lld MB, more than the texture memory limit "
                                 "of %lld MB (\"MemoryLimitTexMB=\")",
                                 static_cast<long long>(size.width), static_cast<long long>(size.height),
-                                static_cast<long long>((bytes + (1 << 20) - 1) >> 20),
-                                static_cast<long long>(limits.maxBytes >> 20));
+                                static_cast<long long>(MemoryAccount::NeededMB(bytes)),
+                                static_cast<long long>(MemoryAccount::HeldMB(limits.maxBytes)));
     return wxString();
 }
 

@@ -1,7 +1,7 @@
 #include "mygl/clstexturecache.h"
 
 #include <algorithm>
-#include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 
 int64_t TextureBytes(const GLTextureBase& t) {
     return static_cast<int64_t>(t.GetHeight()) * t.GetWidth() * t.GetBits() / 8 * 3;
@@ -34,10 +34,10 @@ int TextureCache::Bind(const wxString& path) {
     ::glBindTexture(added->GetTarget(), added->GetName());
     added->SetStamp(nextStamp++);
 
-    const int64_t budget = AppHooks::PreferenceInt("MemoryLimitTexMB=", 512);
+    const int64_t budget = MemoryAccount::TextureLimitBytes();
     // The texture just asked for always stays, even when it alone exceeds the
     // budget: the caller holds its index.
-    while (bytesInUse / 1048576 >= budget && textures.size() > 1) {
+    while (bytesInUse >= budget && textures.size() > 1) {
         size_t oldest = textures.size();
         for (size_t i = 0; i < textures.size(); ++i) {
             if (textures[i].get() == added) continue;

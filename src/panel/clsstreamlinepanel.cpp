@@ -120,6 +120,10 @@ void StreamlinePage::ReloadOwnData() {
     mObj.ReloadOwnData();
 }
 
+wxString StreamlinePage::InfoText() {
+    return mObj.GetInfoText();
+}
+
 // ---------------------------------------------------------------- material page
 
 int StreamlinePage::CountMaterials() const {

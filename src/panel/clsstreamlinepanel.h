@@ -22,6 +22,7 @@ public:
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
+    wxString InfoText() override;
     // Line rows, one section per material (kept in mMaterialSections until
     // the next build), shader rows, and the first material's texture, the
     // colour curve and the first material's options.

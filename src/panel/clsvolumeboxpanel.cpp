@@ -154,6 +154,21 @@ MultiInputPanel_cls* VolumeBoxPage::CreateVDBPage(wxWindow* parent) {
     return panel;
 }
 
+MultiInputPanel_cls* VolumeBoxPage::CreateInfoIndexPanel(wxWindow* parent) {
+    auto* panel = new MultiInputPanel_cls(parent, "Volume.InfoIndex", 0);
+    panel->AddInputRow(&mObj.mInfoIndex, "x-y-z");
+    panel->BuildLayout();
+    return panel;
+}
+
+void VolumeBoxPage::CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
+    out.push_back({CreateInfoIndexPanel(parent), "Volume.InfoIndex", {}});
+}
+
+wxString VolumeBoxPage::InfoText() {
+    return mObj.GetInfoText();
+}
+
 void VolumeBoxPage::CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) {
     out.push_back({CreateInterpolatePanel(parent), "Interpolate", {}});
     out.push_back({CreateDF3OptionPanel(parent), "DF3Option", {}});

@@ -24,6 +24,9 @@ public:
     // "VDBOption" (how VDB files are read) on the volume's format list.
     MultiInputPanel_cls* CreateDF3OptionPanel(wxWindow* parent);
     MultiInputPanel_cls* CreateVDBPage(wxWindow* parent);
+    // The information page's "Volume.InfoIndex": the voxel whose raw value
+    // the information text shows.
+    MultiInputPanel_cls* CreateInfoIndexPanel(wxWindow* parent);
 
     void CreatePageSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
     void CreateFormatSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
@@ -31,6 +34,8 @@ public:
     bool DescribeFileChoice(int buttonId, ObjectPageFileChoice& out) override;
     void ReloadOwnData() override;
     bool RunPageCommand(int buttonId) override;
+    void CreateInfoSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
+    wxString InfoText() override;
     // Texture, shader, colour curve and option rows; the page adds "Coloring".
     void CreateMaterialSections(wxWindow* parent, std::vector<ObjectPageSection>& out) override;
 

@@ -358,7 +358,7 @@ bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
         // Nothing outside the keep windows is left to release.
         if (!freed) break;
     }
-    dataMB = static_cast<int>(std::min<int64_t>(data / kMB, INT32_MAX));
+    dataMB = static_cast<int>(std::min<int64_t>(MemoryAccount::HeldMB(data), INT32_MAX));
     // Released arrays are kept for the next read only within the room left
     // under the limit; a read takes them before it allocates anything new.
     ParticleArrayPool::SetIdleLimit(std::max<int64_t>(0, limit - data));

@@ -189,9 +189,8 @@ int64_t DataSequence_cls::DataBytes(int64_t* largestStep) const {
 int32_t DataSequence_cls::CalcMemoryMB() {
     int64_t largest = 0;
     const int64_t bytes = DataBytes(&largest);
-    memoryMB = static_cast<int32_t>(std::min<int64_t>(bytes / 1048576, INT32_MAX));
-    stepMB = static_cast<int32_t>(std::min<int64_t>((largest + 1048575) / 1048576, INT32_MAX));
-    return memoryMB;
+    stepMB = static_cast<int32_t>(std::min<int64_t>(MemoryAccount::NeededMB(largest), INT32_MAX));
+    return static_cast<int32_t>(std::min<int64_t>(MemoryAccount::HeldMB(bytes), INT32_MAX));
 }
 
 int64_t DataSequence_cls::UnshownBytes(int64_t shownAt, bool inView) const {
@@ -240,7 +239,7 @@ wxString DataSequence_cls::DescribeRange(bool secondAxis) const {
 
 void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip,
                                      int32_t x0, int32_t y0, int32_t width, int32_t height, double spanStart,
-                                     double spanEnd, ParamGroup* remap, bool loop) {
+                                     double spanEnd, ParamGroup* remap, bool loop, const wxString& figure) {
     if (width <= 0 || height <= 0) return;
     if (!strip.IsOk() || strip.GetWidth() != width || strip.GetHeight() != height)
         strip.Create(width, height);
@@ -295,7 +294,7 @@ void DataSequence_cls::DrawLoadState(wxDC& target, const TimelineGeometry& geome
         dc.DrawRectangle(xa, 0, xb - xa > 0 ? xb - xa : 1, height);
     }
     dc.SetTextForeground(*wxBLACK);
-    dc.DrawText(wxString::Format("%d", memoryMB), xOf(0.0), 0);
+    dc.DrawText(figure, xOf(0.0), 0);
     if (width - x0 > 0) target.Blit(x0, y0, width - x0, height, &dc, x0, 0);
     dc.SelectObject(wxNullBitmap);
 }

@@ -54,8 +54,8 @@ public:
     // each): the sequence's one figure of its data. largestStep, when given,
     // gets that of the largest record.
     int64_t DataBytes(int64_t* largestStep = nullptr) const;
-    // The same in MiB (truncated), also kept in memoryMB; stepMB gets the
-    // largest record in MiB (rounded up).
+    // The same in MB as the status bar shows it; stepMB gets the largest
+    // record in MB (rounded up).
     int32_t CalcMemoryMB();
 
     // Frees every record (waiting for reads in flight) and the slots, and
@@ -83,10 +83,11 @@ public:
         return 0;
     }
     wxString DescribeRange(bool secondAxis) const;
-    // Draws the sequence's timeline row: which frames have their steps loaded.
+    // Draws the sequence's timeline row: which frames have their steps
+    // loaded, and `figure` (what its object holds) at the row's start.
     void DrawLoadState(wxDC& target, const TimelineGeometry& geometry, wxBitmap& strip, int32_t x0,
                        int32_t y0, int32_t width, int32_t height, double spanStart, double spanEnd,
-                       ParamGroup* remap, bool loop);
+                       ParamGroup* remap, bool loop, const wxString& figure);
 
     // Step counts: primary (-1 before the first count) and two-axis (-1 for
     // sequences of one axis).
@@ -97,7 +98,6 @@ public:
     const int32_t kind;
     std::atomic<int32_t> readsInFlight{0};
     std::atomic<int32_t> useClock{-1};
-    int32_t memoryMB = 0;
     int32_t stepMB = 0;
     std::vector<SnapPtr> snaps; // empty means no slot array
     bool isSequence = false;

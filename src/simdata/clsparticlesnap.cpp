@@ -316,10 +316,8 @@ bool ParticleSnap_cls::NeedsRead(const ParticleFormatDesc_cls& format, bool read
     // it: it is refused before anything is allocated for it.
     const int64_t stepBytes = static_cast<int64_t>(use) * BytesPerParticle(f);
     if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
-        wxLogWarning(
-            "%s; the step is not read",
-            MemoryAccount::RefusalText(
-                wxString::Format("%s: one step of %d particles", RecordText::Path(path), use), stepBytes));
+        MemoryAccount::TellRefused(
+            "Particle " + RecordText::Step(step, path, wxString::Format("%d particles", use)), stepBytes);
         fileValid = 0;
         use = 0;
     }

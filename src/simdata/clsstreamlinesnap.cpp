@@ -83,12 +83,10 @@ bool StreamlineSnap_cls::Allocate(bool readAhead) {
     mOverLimitBytes = 0;
     waitsForRoom = 0;
     if (fileValid && stepBytes > MemoryAccount::LimitBytes()) {
-        wxLogWarning("%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the "
-                     "Preference window",
-                     MemoryAccount::RefusalText(wxString::Format("Streamline file %s: its %lld vertices",
-                                                                 RecordText::Path(path),
-                                                                 static_cast<long long>(n - 2)),
-                                                stepBytes));
+        MemoryAccount::TellRefused(
+            "Streamline " + RecordText::Step(
+                                step, path, wxString::Format("%lld vertices", static_cast<long long>(n - 2))),
+            stepBytes);
         fileValid = 0;
         mOverLimitBytes = stepBytes;
         vertexCount = 0;

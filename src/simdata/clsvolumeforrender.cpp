@@ -21,6 +21,7 @@
 #include "core/clsrecordtext.h"
 #include "core/clsthreadinstance.h"
 #include "modifier/clsbooleanmodifier.h"
+#include "modifier/clsvolumedownsize.h"
 #include "param/clsattributesnapshot.h"
 #include "param/clsmodifierfactory.h"
 #include "platform/clsplatform.h"
@@ -300,25 +301,18 @@ bool VolumeForRender_cls::MakeMask(int64_t n) {
     return true;
 }
 
-void VolumeForRender_cls::ApplyDownsize(const ObjectStateCopy_cls& state, int32_t& x, int32_t& y,
-                                        int32_t& z) {
+VolumeDownsizing VolumeForRender_cls::Downsizing(const ObjectStateCopy_cls& state) {
+    VolumeDownsizing downsizing;
     for (const auto& a : state.attributes) {
         if (!a || EnabledVolumeRole(*a) != VolumeRole::Downsize) continue;
-        int32_t* axes[3] = {&x, &y, &z};
-        const char* keys[3] = {"DownsizeX=", "DownsizeY=", "DownsizeZ="};
-        for (int k = 0; k < 3; ++k) {
-            long long d = SnapInt(*a, keys[k], 1);
-            if (d < 1) {
-                // A factor below 1 would divide by zero or enlarge.
-                if (!mDownsizeLogged)
-                    wxLogWarning("Volume downsize factor %s%lld is taken as 1", keys[k],
-                                 static_cast<long long>(d));
-                mDownsizeLogged = true;
-                d = 1;
-            }
-            *axes[k] = static_cast<int32_t>(*axes[k] / d);
+        // A factor below 1 would divide by zero or enlarge.
+        const wxString below = downsizing.Add(a->mSettings);
+        if (!below.empty() && !mDownsizeLogged) {
+            wxLogWarning("Volume downsize factor %s is taken as 1", below);
+            mDownsizeLogged = true;
         }
     }
+    return downsizing;
 }
 
 void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_cls* second,
@@ -328,13 +322,10 @@ void VolumeForRender_cls::Prepare(const VolumeSnap_cls* first, const VolumeSnap_
     const bool empty = !first || !first->HasVoxels();
     int32_t x = 0, y = 0, z = 0;
     if (!empty) {
-        x = first->nx;
-        y = first->ny;
-        z = first->nz;
-        if (owned) ApplyDownsize(*owned, x, y, z);
-        x = std::max(x, 1);
-        y = std::max(y, 1);
-        z = std::max(z, 1);
+        const VolumeDownsizing downsizing = owned ? Downsizing(*owned) : VolumeDownsizing();
+        x = downsizing.Axis(0, first->nx);
+        y = downsizing.Axis(1, first->ny);
+        z = downsizing.Axis(2, first->nz);
     }
     const double stored = mFraction;
     if (x == nx && y == ny && z == nz && !force && stepIndex == mStepIndex && stored > fraction - 1e-5 &&

@@ -15,6 +15,7 @@
 #include "simdata/clsvolumeexporter.h"
 
 struct ObjectStateCopy_cls;
+struct VolumeDownsizing;
 class VolumeSnap_cls;
 
 class VolumeForRender_cls : public VolumeExporter {
@@ -61,7 +62,8 @@ public:
     MemoryAccount::Charge textureCharge;
 
 private:
-    void ApplyDownsize(const ObjectStateCopy_cls& state, int32_t& x, int32_t& y, int32_t& z);
+    // The downsizing of the state copy's enabled "Volume Downsize" entries.
+    VolumeDownsizing Downsizing(const ObjectStateCopy_cls& state);
     void CopyOrBlend(const VolumeSnap_cls& a, const VolumeSnap_cls* b, float f);
     void DownsampleOrBlend(const VolumeSnap_cls& a, const VolumeSnap_cls* b, float f);
     void GatherMask();

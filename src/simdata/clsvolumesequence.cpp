@@ -1,5 +1,7 @@
 #include "simdata/clsvolumesequence.h"
 
+#include <algorithm>
+
 #include "core/clsapphooks.h"
 #include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
@@ -71,7 +73,8 @@ void VolumeSequence_cls::AssignStepPath(VolumeSnap_cls& record, int32_t step, bo
 }
 
 bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format,
-                                  const SequenceRemapParams* remap, bool imageSequence, int64_t roomBytes) {
+                                  const SequenceRemapParams* remap, bool imageSequence, int64_t roomBytes,
+                                  const VolumeShowBudget& budget) {
     if (!format || readsInFlight.load() > 0 || snaps.empty()) return false;
     const TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
     const double t = time.GetCurrentTime(false);
@@ -93,13 +96,17 @@ bool VolumeSequence_cls::Prefetch(std::unique_ptr<ConfListContainer_cls>& format
         // Described before and read since: nothing to do. A step described
         // but left unread for want of room is tried again.
         if (!described && r->loadedPath == r->path) continue;
-        // A refused step is never read: the steps after it may be.
-        if (r->OverLimitBytes() > 0 || r->OverTextureBudget()) continue;
-        // A step that does not fit beside what is held ends the read-ahead:
-        // the frame that shows it reads it.
+        // A refused step is never read, nor one that could not be shown
+        // under the whole limit: the steps after it may be.
+        if (r->OverLimitBytes() > 0 || r->OverTextureBudget(budget) ||
+            r->ShowBytes(budget) > MemoryAccount::LimitBytes())
+            continue;
+        // A step that could not be shown beside what is held ends the
+        // read-ahead: the frame that shows it reads it when there is room.
+        const int64_t show = r->StepBytes() + std::max<int64_t>(r->FrameBytes(budget) - budget.frameHeld, 0);
         const bool needsBuffer = !r->data8 && !r->data16;
-        if (r->StepBytes() > roomBytes || (needsBuffer && !MemoryAccount::Fits(r->StepBytes()))) return false;
-        if (r->ReadData(format, 1)) return true;
+        if (show > roomBytes || (needsBuffer && !MemoryAccount::Fits(show))) return false;
+        if (r->ReadData(format, 1, budget)) return true;
     }
     return false;
 }

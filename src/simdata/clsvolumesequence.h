@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "simdata/clsdatasequence.h"
+#include "simdata/clsvolumesnap.h"
 
 class ConfListContainer_cls;
-class VolumeSnap_cls;
 struct SequenceRemapParams;
 
 class VolumeSequence_cls : public DataSequence_cls {
@@ -30,26 +30,20 @@ public:
     void RescanSlices();
     // Starts at most one asynchronous read of the steps ahead of the current
     // frame. True when it started one; the settings copy then belongs to the
-    // read, else it stays with the caller. A step larger than `roomBytes`
-    // (what the memory limit leaves) ends the read-ahead: the frame that
-    // shows it reads it.
+    // read, else it stays with the caller. A step whose voxels, with what
+    // showing it takes beyond the object's frame now (budget), take more
+    // than `roomBytes` (what the memory limit leaves) or than the account
+    // has room for ends the read-ahead: the frame that shows it reads it. A
+    // step that could not be shown under the whole limit, or whose texture
+    // passes the budget's limit, is never read ahead.
     bool Prefetch(std::unique_ptr<ConfListContainer_cls>& format, const SequenceRemapParams* remap,
-                  bool imageSequence, int64_t roomBytes = INT64_MAX);
+                  bool imageSequence, int64_t roomBytes = INT64_MAX,
+                  const VolumeShowBudget& budget = VolumeShowBudget());
     // Sets the file of a step as Prefetch does (slice naming for image slices).
     void AssignStepPath(VolumeSnap_cls& record, int32_t step, bool imageSequence);
     // Whether a step whose extension has no reader is to be told: once for
     // the sequence's name pattern and that extension, not once per step.
     bool FirstWithoutReader(const wxString& extension);
-
-    // What the 3-D texture of a step may take: the step's voxels downsized
-    // by the divisors, against maxBytes. A step whose texture passes it is
-    // not read, shown or read ahead. Set by the object before it reads; 0
-    // (the voxels are wanted for more than a texture) refuses nothing.
-    struct TextureBudget {
-        int64_t divisor[3] = {1, 1, 1};
-        int64_t maxBytes = 0;
-    };
-    TextureBudget textureBudget;
 
 private:
     wxString mToldWithoutReader;

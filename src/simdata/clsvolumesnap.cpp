@@ -82,20 +82,19 @@ bool VolumeSnap_cls::RefuseOverLimit(int64_t bytes) {
     return true;
 }
 
-int64_t VolumeSnap_cls::TextureBytes(const int64_t divisor[3]) const {
+int64_t VolumeSnap_cls::TextureVoxels(const VolumeDownsizing& downsizing) const {
     if (VoxelCount() == 0) return 0;
-    // As the prepared frame downsizes: each axis divided, at least 1.
-    const int32_t axes[3] = {nx, ny, nz};
-    int64_t bytes = is16 ? 2 : 1;
-    for (int a = 0; a < 3; ++a)
-        bytes *= std::max<int64_t>(axes[a] / std::max<int64_t>(divisor[a], 1), 1);
-    return bytes;
+    return int64_t(downsizing.Axis(0, nx)) * downsizing.Axis(1, ny) * downsizing.Axis(2, nz);
 }
 
-bool VolumeSnap_cls::OverTextureBudget() const {
-    const auto* seq = static_cast<const VolumeSequence_cls*>(owner);
-    if (!seq || seq->textureBudget.maxBytes <= 0) return false;
-    return TextureBytes(seq->textureBudget.divisor) > seq->textureBudget.maxBytes;
+bool VolumeSnap_cls::OverTextureBudget(const VolumeShowBudget& budget) const {
+    return budget.maxTextureBytes > 0 &&
+           TextureVoxels(budget.downsizing) * (is16 ? 2 : 1) > budget.maxTextureBytes;
+}
+
+int64_t VolumeSnap_cls::FrameBytes(const VolumeShowBudget& budget) const {
+    const int64_t perVoxel = int64_t(budget.depthArrays) * (is16 ? 2 : 1) + budget.bytesPerVoxel;
+    return TextureVoxels(budget.downsizing) * perVoxel;
 }
 
 bool VolumeSnap_cls::SetPath(const ConfListContainer_cls& format, bool isImageSequence) {
@@ -404,9 +403,10 @@ void VolumeSnap_cls::FillMissingFile(uint8_t* data8, uint16_t* data16, int32_t n
     }
 }
 
-bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode) {
+bool VolumeSnap_cls::ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode,
+                              const VolumeShowBudget& budget) {
     WaitForRead();
-    if (mOverLimitBytes > 0 || OverTextureBudget()) {
+    if (mOverLimitBytes > 0 || OverTextureBudget(budget)) {
         // Refused: nothing is read and nothing of an earlier read kept, so
         // that nothing passes for its data.
         waitsForRoom = 0;

@@ -10,6 +10,7 @@
 #include <wx/string.h>
 
 #include "core/clsfilesequencedual.h"
+#include "modifier/clsvolumedownsize.h"
 #include "simdata/clssnapheader.h"
 #include "simdata/clsvolumeexporter.h"
 
@@ -19,6 +20,27 @@ struct VolumeReader;
 }
 
 enum VolumeSnapKind : int32_t { VolumeSnapKind_None = -1, VolumeSnapKind_DF3 = 0, VolumeSnapKind_VDB = 1 };
+
+// What showing a step takes, as the object that shows it draws it; the
+// object hands it to every read of its steps. The default refuses nothing
+// and counts nothing beside the voxels: for voxels wanted for more than
+// showing them (an isosurface builds from them, an export writes them).
+struct VolumeShowBudget {
+    // The texture is made of the step's voxels downsized by it.
+    VolumeDownsizing downsizing;
+    // "Texture Limit(MB)": a step whose texture passes it is not read; 0
+    // refuses none.
+    int64_t maxTextureBytes = 0;
+    // What showing takes beside the step's voxels, per voxel of the texture:
+    // arrays of the texture's depth (the texture, the frame's own copy of
+    // downsized or masked voxels) and bytes whatever the depth (a mask, the
+    // coloured texture of "Original").
+    int32_t depthArrays = 0;
+    int32_t bytesPerVoxel = 0;
+    // What the object's current frame holds beside its steps (its texture,
+    // its own voxels): the frame of another step takes its place.
+    int64_t frameHeld = 0;
+};
 
 class VolumeSnap_cls : public SnapHeader, public VolumeExporter {
 public:
@@ -60,18 +82,24 @@ public:
     // the step fits under the memory limit beside what is held.
     // A refused step (OverLimitBytes, OverTextureBudget) is not read and
     // holds nothing.
-    bool ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode);
+    bool ReadData(std::unique_ptr<ConfListContainer_cls>& format, int32_t mode,
+                  const VolumeShowBudget& budget = VolumeShowBudget());
     // The bytes of a step refused when it was described, because its voxels
     // alone pass the whole memory limit; 0 when it was not. Such a step is
     // never read and shows nothing (not default data); the object that
     // shows it tells why. Described again once the limit holds it.
     int64_t OverLimitBytes() const { return mOverLimitBytes; }
-    // Bytes of the 3-D texture of the step's voxels downsized by the
-    // divisors (the object's prepared frame), 1 or 2 bytes a voxel.
-    int64_t TextureBytes(const int64_t divisor[3]) const;
-    // The texture of the described step passes its sequence's texture
-    // budget: the step is not read and holds nothing.
-    bool OverTextureBudget() const;
+    // Voxels of the 3-D texture of the step downsized as the object's
+    // prepared frame is; 0 for an empty grid.
+    int64_t TextureVoxels(const VolumeDownsizing& downsizing) const;
+    // The texture of the described step passes the budget's texture limit:
+    // the step is not read and holds nothing.
+    bool OverTextureBudget(const VolumeShowBudget& budget) const;
+    // What showing the described step takes beside its voxels, as the
+    // budget counts it.
+    int64_t FrameBytes(const VolumeShowBudget& budget) const;
+    // The voxels and that: what showing the step takes from nothing.
+    int64_t ShowBytes(const VolumeShowBudget& budget) const { return StepBytes() + FrameBytes(budget); }
     // The information page's text for the step and a probe voxel.
     wxString GetInfoText(int32_t x, int32_t y, int32_t z) const;
 

@@ -12,6 +12,7 @@
 #include "core/clsapphooks.h"
 #include "core/clscommandids.h"
 #include "core/clsconfitem.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "core/clstokenizer.h"
 #include "filter/clsfilterctrl.h"
@@ -187,6 +188,7 @@ bool TimelineParam_cls::UpdateRows(const PaintState& s) {
         column.assign(n, wxRect());
     mKeyRects.assign(n, std::vector<wxRect>());
     mKeyIndices.assign(n, std::vector<int>());
+    mDataFigures.assign(n, wxString());
     return true;
 }
 
@@ -394,6 +396,7 @@ void TimelineParam_cls::DrawRow(PaintState& s, int row) {
         column[r] = wxRect();
     mKeyRects[r].clear();
     mKeyIndices[r].clear();
+    mDataFigures[r].clear();
     switch (entry.kind) {
     case RowKind_Object:
         DrawObjectRow(s, r, *entry.object);
@@ -447,8 +450,11 @@ void TimelineParam_cls::DrawObjectRow(PaintState& s, size_t r, SceneObj_cls& obj
         geometry.panelWidth = s.width;
         geometry.visibleStart = mVisibleStart;
         geometry.visibleEnd = mVisibleEnd;
+        // The object's own count, as the status bar sums it.
+        mDataFigures[r] =
+            wxString::Format("%lld", static_cast<long long>(MemoryAccount::HeldMB(object.DataBytes())));
         sequence->DrawLoadState(s.dc, geometry, mTimeline->mOffscreen, s.sashX, s.top, s.width - 12, s.rowH,
-                                s.waStart, s.waEnd, remap, loop);
+                                s.waStart, s.waEnd, remap, loop, mDataFigures[r]);
     }
 }
 

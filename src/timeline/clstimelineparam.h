@@ -103,6 +103,9 @@ public:
     std::vector<wxRect> mButtons[TLRowButton_Count];
     std::vector<std::vector<wxRect>> mKeyRects;
     std::vector<std::vector<int>> mKeyIndices;
+    // The figure a data object's row drew at its start: what the object
+    // holds, in MB as the status bar counts it; empty for other rows.
+    std::vector<wxString> mDataFigures;
     int mRowCount = 0;
     bool mSashDrag = false;
     bool mKeyDrag = false;

@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int64_t n = snap.VoxelCount();
     const bool held = snap.is16 ? snap.data16 != nullptr : snap.data8 != nullptr;
     // A step refused for a limit keeps the size it states and holds nothing.
-    const bool refused = snap.OverLimitBytes() > 0 || snap.OverTextureBudget();
+    const bool refused = snap.OverLimitBytes() > 0 || snap.OverTextureBudget(VolumeShowBudget());
     fuzz::Check(!refused || (snap.data8 == nullptr && snap.data16 == nullptr), "a refused step holds voxels");
     fuzz::Check(n == 0 || refused || held, "voxels without a buffer");
     // The whole buffer was allocated: its first and last voxels are readable

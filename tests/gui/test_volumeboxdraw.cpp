@@ -334,9 +334,10 @@ TEST_F(VolumeBoxDrawTest, NextStepOfASequenceShowsItsOwnVoxels) {
 }
 
 // The driver keeps a volume's texture beside its voxels: the texture is
-// charged like them ("Original" also its coloured one), and one without
-// room beside what is held is not made, the volume not drawn, and told once;
-// with room it is drawn.
+// charged like them ("Original" also its coloured one). A step with room
+// for its voxels but not for them and its texture beside what is held is
+// not read: nothing of it is held, the volume is not drawn, and one record
+// tells it; with room it is drawn.
 TEST_F(VolumeBoxDrawTest, TexturesAreChargedAndOneWithoutRoomIsNotDrawnAndToldOnce) {
     constexpr int64_t kVoxels = int64_t(kGrid) * kGrid * kGrid;
     const struct {
@@ -365,7 +366,10 @@ TEST_F(VolumeBoxDrawTest, TexturesAreChargedAndOneWithoutRoomIsNotDrawnAndToldOn
         EXPECT_EQ(Sum(At(Render(), 0.05, 0.05)), 0);
         EXPECT_EQ(Sum(At(Render(), 0.05, 0.05)), 0);
         EXPECT_EQ(log.Count("texture"), 1);
-        EXPECT_EQ(log.Count("\"V\": its"), 1);
+        EXPECT_EQ(log.Count("\"V\": step 0 ("), 1);
+        EXPECT_EQ(log.Count(") with its 3-D texture needs "), 1);
+        EXPECT_EQ(log.Count("Read Start"), 0);
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before) << "something of the step is held";
         EXPECT_LE(MemoryAccount::PeakBytes(), before + kVoxels + kVoxels / 2);
         MemoryAccount::SetLimitForTesting(-1);
         EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
@@ -516,6 +520,63 @@ TEST_F(VolumeBoxDrawTest, AStepOverTheLimitAndOneOverTheRoomLeftShowNothingWithT
             EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
             EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
         }
+}
+
+// A volume on screen whose frame grows (its downsizing taken away) while
+// the account has no room for the larger texture: the step cannot be shown,
+// and nothing of it is kept. The next draws read nothing and tell nothing
+// more while showing it would not fit; with room it is read and drawn.
+TEST_F(VolumeBoxDrawTest, AShownStepWhoseTextureFindsNoRoomGivesItsVoxelsBack) {
+    constexpr int kSide = 64;
+    constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
+    const std::string path = dir.Path("blob64.df3");
+    ASSERT_TRUE(testutil::WriteFile(path, testutil::SphereBlobDf3(kSide, 0.4)));
+    struct LimitScope {
+        ~LimitScope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    const int64_t before = MemoryAccount::HeldBytes();
+    VolumeBox_cls* v = AddBlob("1");
+    v->mPath.SetValue(path);
+    v->AddDataProc("VolumeDownsize_cls", "VolumeDownsize");
+    Attribute_cls* downsize = v->FindDataProcByName("VolumeDownsize");
+    ASSERT_NE(downsize, nullptr);
+    EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+    // The step, its halved frame and that frame's texture.
+    ASSERT_EQ(MemoryAccount::HeldBytes() - before, kStep + 2 * (kStep / 8));
+    // Memory held by something else, and little room left beside it.
+    MemoryAccount::Charge other;
+    other.AddAnyway(16 * kStep);
+    MemoryAccount::SetLimitForTesting(MemoryAccount::HeldBytes() + kStep / 16);
+
+    testutil::LogCapture log;
+    for (const char* key : {"DownsizeX=", "DownsizeY=", "DownsizeZ="})
+        downsize->FindItem(key)->SetValue("1");
+    const struct {
+        const char* what;
+        const char* told; // what the log has told once by then
+    } draws[] = {
+        {"the whole grid's texture finds no room",
+         "\"V\": its 3-D texture needs 1 MB, more than the 0 MB left"},
+        {"the step is not read again", ") with its 3-D texture needs 1 MB, more than the 0 MB left"},
+        {"nor told again", ") with its 3-D texture needs 1 MB, more than the 0 MB left"},
+    };
+    for (const auto& d : draws) {
+        SCOPED_TRACE(d.what);
+        EXPECT_TRUE(ShowsNothing(Render()));
+        EXPECT_EQ(MemoryAccount::HeldBytes(), before + other.Bytes()) << "something of the step is held";
+        ASSERT_NE(v->GetCurrentSnap(), nullptr);
+        EXPECT_EQ(v->GetCurrentSnap()->data8, nullptr);
+        wxLog::FlushActive();
+        EXPECT_EQ(log.Count(d.told), 1) << (log.messages.empty() ? "" : log.messages.back());
+    }
+    EXPECT_EQ(log.Count("memory limit of"), 2);
+    EXPECT_EQ(log.Count("Read Start"), 0);
+    MemoryAccount::SetLimitForTesting(-1);
+    other.Reset();
+    EXPECT_TRUE(Red(At(Render(), 0.05, 0.05)));
+    EXPECT_EQ(v->GetCurrentRecord().nx, kSide);
+    EXPECT_EQ(log.Count("Read Start"), 1);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
 // "Texture Limit(MB)" bounds the 3-D texture a step is drawn with. A step

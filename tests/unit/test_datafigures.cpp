@@ -202,7 +202,7 @@ TEST_F(DataFiguresTest, TheStatusBarsFigureIsWhatTheAccountHoldsForEveryKindOfDa
              return true;
          },
          0, 0},
-        {"an isosurface's mesh beside its volume",
+        {"an isosurface's mesh beside its hidden volume (no texture of its own)",
          [this] {
              if (!testutil::WriteFile(dir.Path("blob.df3"), testutil::SphereBlobDf3(96, 0.45))) return false;
              auto* v = Add<VolumeBox_cls>("VolumeBox_cls", "V");
@@ -210,6 +210,7 @@ TEST_F(DataFiguresTest, TheStatusBarsFigureIsWhatTheAccountHoldsForEveryKindOfDa
              if (!v || !iso) return false;
              v->mPath.SetValue(dir.Path("blob.df3"));
              v->mDataSequence.SetValue("0");
+             v->mVisible.SetValue("0");
              iso->mVolumeLink.SetValue("V");
              return BuildSurface(*iso) && iso->DataBytes() > kMB;
          },

@@ -85,9 +85,32 @@ TEST(MemoryAccount, ChargesAreRefusedPastTheLimitAndGivenBack) {
     EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
+// Every figure of memory is in MB of 1,048,576 bytes: what is held cut to
+// whole MB, as the status bar shows it, what is needed rounded up.
+TEST(MemoryAccount, FiguresOfMemoryAreInOneUnit) {
+    const struct {
+        const char* what;
+        int64_t bytes, held, needed;
+    } cases[] = {
+        {"nothing", 0, 0, 0},
+        {"one byte", 1, 0, 1},
+        {"one MB", kAccountMB, 1, 1},
+        {"a byte more", kAccountMB + 1, 1, 2},
+        {"a 301 x 370 x 316 step and its header", 35192926, 33, 34},
+        {"less than nothing", -5, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(MemoryAccount::HeldMB(c.bytes), c.held);
+        EXPECT_EQ(MemoryAccount::NeededMB(c.bytes), c.needed);
+    }
+}
+
 // A refusal tells what was asked for against the room that was left (the
 // room when it was refused, or now), never a size that reads as if it fitted;
-// a request past the whole limit says that instead.
+// a request past the whole limit says that instead. The held figure is cut to
+// whole MB as the status bar's is, and says what it counts: with the loaded
+// data's figure, how much of it the status bar shows.
 TEST(MemoryAccount, ARefusalTellsWhatItNeedsAgainstTheRoomLeft) {
     struct LimitScope {
         explicit LimitScope(int64_t bytes) { MemoryAccount::SetLimitForTesting(bytes); }
@@ -97,24 +120,35 @@ TEST(MemoryAccount, ARefusalTellsWhatItNeedsAgainstTheRoomLeft) {
         LimitScope limit(1024 * kAccountMB);
         const struct {
             const char* what;
-            int64_t bytes, room;
+            int64_t bytes, room, loaded;
             const char* says;
         } cases[] = {
-            {"the room when it was refused", 19 * kAccountMB, 12 * kAccountMB + 5,
+            {"the room when it was refused", 19 * kAccountMB, 12 * kAccountMB + 5, -1,
              "X needs 19 MB, more than the 12 MB left of the memory limit of 1024 MB "
-             "(preference \"MemoryLimitMB=\"; 1012 MB held)"},
-            {"half a MB, nothing left", kAccountMB / 2, 0,
+             "(preference \"MemoryLimitMB=\"; 1011 MB held by data and the frames, textures and buffers "
+             "made from them)"},
+            {"half a MB, nothing left", kAccountMB / 2, 0, -1,
              "X needs 1 MB, more than the 0 MB left of the memory limit of 1024 MB "
-             "(preference \"MemoryLimitMB=\"; 1024 MB held)"},
-            {"a room given larger than the need is told below it", 19 * kAccountMB, 326 * kAccountMB,
+             "(preference \"MemoryLimitMB=\"; 1024 MB held by data and the frames, textures and buffers "
+             "made from them)"},
+            {"a room given larger than the need is told below it", 19 * kAccountMB, 326 * kAccountMB, -1,
              "X needs 19 MB, more than the 18 MB left of the memory limit of 1024 MB "
-             "(preference \"MemoryLimitMB=\"; 1006 MB held)"},
-            {"more than the whole limit", 2000 * kAccountMB, 5 * kAccountMB,
+             "(preference \"MemoryLimitMB=\"; 1005 MB held by data and the frames, textures and buffers "
+             "made from them)"},
+            {"with the loaded data's figure", 19 * kAccountMB, 12 * kAccountMB + 5, 700 * kAccountMB + 5,
+             "X needs 19 MB, more than the 12 MB left of the memory limit of 1024 MB "
+             "(preference \"MemoryLimitMB=\"; 1011 MB held: 700 MB of data, as the status bar shows, and "
+             "311 MB of frames, textures and buffers made from them)"},
+            {"loaded data told as no more than is held", kAccountMB / 2, 0, 2000 * kAccountMB,
+             "X needs 1 MB, more than the 0 MB left of the memory limit of 1024 MB "
+             "(preference \"MemoryLimitMB=\"; 1024 MB held: 1024 MB of data, as the status bar shows, and "
+             "0 MB of frames, textures and buffers made from them)"},
+            {"more than the whole limit", 2000 * kAccountMB, 5 * kAccountMB, 300 * kAccountMB,
              "X needs 2000 MB, more than the memory limit of 1024 MB (preference \"MemoryLimitMB=\")"},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.what);
-            EXPECT_EQ(MemoryAccount::RefusalText("X", c.bytes, c.room), c.says);
+            EXPECT_EQ(MemoryAccount::RefusalText("X", c.bytes, c.room, c.loaded), c.says);
         }
     }
     // Without a room given, what is left now.

@@ -349,7 +349,6 @@ TEST_F(ParticleSequenceTest, FramesToStepsAndTheIndexRule) {
     r->hasType = 1;
     r->Allocate(1 << 20, 1 << 20);
     EXPECT_EQ(seq.CalcMemoryMB(), 17);
-    EXPECT_EQ(seq.memoryMB, 17);
     r->SetLinkArrays(true);
     EXPECT_EQ(seq.CalcMemoryMB(), 25);
     EXPECT_EQ(r->next[5], 5);

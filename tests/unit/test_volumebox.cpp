@@ -724,10 +724,10 @@ bool Shows(VolumeBox_cls& v) {
     return v.GetCurrentRecord().HasVoxels();
 }
 
-// Eight volumes of one step each under a limit that holds four: the first
-// four the scene draws are shown, each of the others is refused with one
-// record that names it, its size, the limit and how to raise it, and the
-// account never passes the limit. Drawn again in any order nothing changes
+// Eight volumes of one step each under a limit that holds four shown with
+// their 3-D textures: the first four the scene draws are shown, each of the
+// others is refused with one record that names it, its size, the limit and
+// how to raise it, and the account never passes the limit. Drawn again in any order nothing changes
 // and nothing more is told; room made by deleting or hiding a shown volume,
 // or by raising the limit, goes to the refused ones in draw order.
 TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOtherOnce) {
@@ -743,7 +743,9 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
         v->mDataSequence.SetValue("0");
         volumes.push_back(v);
     }
-    AccountLimit limit(4 * kStep + kStep / 2);
+    // A step on show and its texture.
+    constexpr int64_t kShown = 2 * kStep;
+    AccountLimit limit(4 * kShown + kStep / 2);
     testutil::LogCapture log;
     auto shown = [&] {
         std::string s;
@@ -757,7 +759,7 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
         EXPECT_EQ(log.Count(wxString::Format("\"V%d\": step 0", k).utf8_string()), 1) << k;
     EXPECT_EQ(log.Count("memory limit of"), 4);
     EXPECT_EQ(log.Count("\"Memory Limit(MB)\" on the Performance page"), 4);
-    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kStep + kStep / 2);
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kShown + kStep / 2);
 
     // The same scene again, also drawn the other way round: nothing changes,
     // nothing is read and nothing more is told.
@@ -782,20 +784,20 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
     DrawScene(left);
     DrawScene(left);
     EXPECT_EQ(shown(), "10011100");
-    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kStep + kStep / 2);
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 4 * kShown + kStep / 2);
     // A limit raised for all of them: the idle step asks the view to draw
     // again, and all that are visible are shown.
     int dataMB = 0;
     gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
     controller->ProcessRequests();
-    limit.Set(8 * kStep);
+    limit.Set(8 * kShown);
     gSceneObjCtrl->mRoot.KeepDataUnderLimit(gPreference->mMemoryLimitMB.GetInt(), dataMB);
     EXPECT_NE(std::find(controller->mRequestQueue.begin(), controller->mRequestQueue.end(), "VIEW3D"),
               controller->mRequestQueue.end());
     DrawScene(left);
     EXPECT_EQ(shown(), "10011111");
     EXPECT_EQ(log.Count("memory limit of"), 4) << "each refused volume was told once";
-    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 8 * kStep);
+    EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 8 * kShown);
 }
 
 // Halfway between two steps of a series, one of them refused for being
@@ -875,9 +877,10 @@ TEST_F(VolumeBoxTest, ARefusedStepIsNeitherBlendedNorComparedAndRecordsNameTheir
     gTimeCtrl->mSubFrameCurrent.SetValue("0");
 }
 
-// Three series played under a limit that holds their three shown steps and
-// half of another: every frame shows every series at its own step, read-ahead
-// taking only what is left, and the account never passes the limit.
+// Three series played under a limit that holds their three shown steps with
+// their 3-D textures and half of another step: every frame shows every
+// series at its own step, read-ahead taking only what is left, and the
+// account never passes the limit.
 TEST_F(VolumeBoxTest, ThreeSeriesPlayedUnderASmallLimitShowEveryStepWithinIt) {
     constexpr int kSide = 32;
     constexpr int64_t kStep = int64_t(kSide) * kSide * kSide;
@@ -898,7 +901,9 @@ TEST_F(VolumeBoxTest, ThreeSeriesPlayedUnderASmallLimitShowEveryStepWithinIt) {
     gTimeCtrl->mFrameMax.SetInt(kSteps);
     gPreference->mPrefetchLength.SetValue("10");
     testutil::ReadFinishedReceiver receiver;
-    AccountLimit limit(3 * kStep + kStep / 2);
+    // A step on show and its texture.
+    constexpr int64_t kShown = 2 * kStep;
+    AccountLimit limit(3 * kShown + kStep / 2);
     ParentObj_cls& root = gSceneObjCtrl->mRoot;
     gTimeCtrl->mPlayDirection = 1;
     for (int cycle = 0; cycle < 2 * kSteps + 3; ++cycle) {
@@ -916,7 +921,7 @@ TEST_F(VolumeBoxTest, ThreeSeriesPlayedUnderASmallLimitShowEveryStepWithinIt) {
                 for (const auto& snap : v->GetSequence().snaps)
                     if (snap) snap->WaitForRead();
         }
-        EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 3 * kStep + kStep / 2) << "cycle " << cycle;
+        EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 3 * kShown + kStep / 2) << "cycle " << cycle;
     }
     gTimeCtrl->mPlayDirection = 0;
 }

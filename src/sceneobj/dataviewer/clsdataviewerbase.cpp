@@ -3,8 +3,6 @@
 #include <memory>
 #include <utility>
 
-#include <wx/log.h>
-
 #include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -62,30 +60,27 @@ bool DataViewerBase_cls::InView() const {
     return mShownPass == pass - 1 && IsSettingOn(*this, "Visible=");
 }
 
-bool DataViewerBase_cls::MakeRoomToShow(int64_t bytes) {
+bool DataViewerBase_cls::RoomToShow(int64_t bytes) {
     if (MemoryAccount::MakeRoom(bytes)) return true;
     // Another object's frame may show data of its own this draw: only what
-    // no frame shows now is given back, and only when it is enough.
+    // no frame shows now counts.
     ParentObj_cls* root = IndexRoot();
-    if (!root || bytes > MemoryAccount::RoomBytes() + root->UnshownDataBytes()) return false;
-    return root->ReleaseUnshownData(bytes);
+    return root && bytes <= MemoryAccount::RoomBytes() + root->UnshownDataBytes();
+}
+
+bool DataViewerBase_cls::MakeRoomToShow(int64_t bytes) {
+    // What no frame shows is given back only when that is enough.
+    if (!RoomToShow(bytes)) return false;
+    return MemoryAccount::Fits(bytes) || IndexRoot()->ReleaseUnshownData(bytes);
 }
 
 void DataViewerBase_cls::TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes) {
     if (mNoRoomTold & kind) return;
     mNoRoomTold |= kind;
-    // More than the whole limit: no room another object gives up is enough.
-    if (bytes > MemoryAccount::LimitBytes()) {
-        wxLogWarning(
-            "%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the Preference "
-            "window",
-            MemoryAccount::RefusalText(wxString::Format("\"%s\": %s", GetName(), what), bytes));
-        return;
-    }
-    wxLogWarning(
-        "%s; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance page "
-        "of the Preference window, or hide or delete other data objects",
-        MemoryAccount::RefusalText(wxString::Format("\"%s\": %s", GetName(), what), bytes));
+    // The record's held figure names the part of it the status bar shows.
+    ParentObj_cls* root = IndexRoot();
+    MemoryAccount::TellRefused(wxString::Format("\"%s\": %s", GetName(), what), bytes,
+                               root ? root->SumDataBytes() : -1);
 }
 
 bool DataViewerBase_cls::AddColorCurve(const wxString& name) {

@@ -60,6 +60,8 @@ public:
     // another time, objects out of view) is given back for them, but only
     // when that makes them fit. True when they fit.
     bool MakeRoomToShow(int64_t bytes);
+    // Whether bytes would fit so, without giving anything back.
+    bool RoomToShow(int64_t bytes);
     // What the object's frame does not get for want of room: one record for
     // each kind of refusal (a step, a prepared frame, a texture) until that
     // kind fits again, naming the object, the size, the limit or the room

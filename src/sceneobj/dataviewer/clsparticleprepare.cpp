@@ -137,8 +137,7 @@ void Particle_cls::ReadNeededSnapshots(ParticleSnap_cls* const* snaps, const int
             needed = snap->NeedsRead(*format);
         if (snap->waitsForRoom) {
             fit = false;
-            TellNoRoom(NoRoom_Step, wxString::Format("step %d (%s)", steps[i], RecordText::Path(snap->path)),
-                       snap->PendingBytes());
+            TellNoRoom(NoRoom_Step, RecordText::Step(steps[i], snap->path), snap->PendingBytes());
         }
         const bool read = needed && snap->ReadData(format, false);
         readAny = readAny || read;

@@ -207,9 +207,7 @@ bool Streamline_cls::ReadStep(StreamlineSnap_cls& snap, int step) {
     // A shown step that does not fit beside what is held takes the room of
     // data no frame shows now; without enough of that it is not read.
     if (!snap.Allocate() && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) snap.Allocate();
-    if (snap.waitsForRoom)
-        TellNoRoom(NoRoom_Step, wxString::Format("step %d (%s)", step, RecordText::Path(snap.path)),
-                   snap.StepBytes());
+    if (snap.waitsForRoom) TellNoRoom(NoRoom_Step, RecordText::Step(step, snap.path), snap.StepBytes());
     auto format = mFormat->MakeCopy();
     return snap.ReadData(format, false);
 }

@@ -335,7 +335,6 @@ void VolumeBox_cls::FlagOwnLinkedTargets() {
 
 void VolumeBox_cls::PrefetchOwnData() {
     if (IsPreparingNext()) return;
-    SetTextureBudget();
     PrefetchSnapshots();
 }
 

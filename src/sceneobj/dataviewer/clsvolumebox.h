@@ -27,6 +27,7 @@ class VolumeFormat_cls;
 class VolumeSequence_cls;
 class VolumeSlices;
 class VolumeSnap_cls;
+struct VolumeShowBudget;
 
 class VolumeBox_cls : public DataViewerBase_cls, public ExporterBase_cls, public ThreadCommon_cls {
 public:
@@ -162,17 +163,22 @@ private:
     int CurrentSlot(bool remap);
     SequenceRemap_cls* FindRemapByName() const;
     SequenceRemap_cls* FindEnabledRemap() const;
-    bool ReadSnap(VolumeSnap_cls& snap, int step, bool refresh);
-    // The product of the divisors of the enabled "Volume Downsize" entries
-    // per axis, as the prepared frame divides by them; downsized when there
-    // is one.
-    void DownsizeDivisors(int64_t divisor[3], bool& downsized) const;
-    // What a step's 3-D texture may take in the reads of this preparation:
-    // "Texture Limit(MB)", unless the voxels are wanted for more than it.
-    void SetTextureBudget();
-    // A step refused for memory (its voxels pass the whole limit, or the
-    // room left) or for its texture: one record, naming the step's file.
-    void TellIfNotShown(const VolumeSnap_cls& snap, int step);
+    // What showing a step takes as this object draws it now: nothing beside
+    // the voxels while they are wanted for more (an isosurface, an export).
+    VolumeShowBudget ShowBudget() const;
+    // Describes the steps of a frame (the second, when it blends, may be
+    // null) and reads them when the frame could be shown; a step refused
+    // (its voxels pass the whole limit or the room left, its texture the
+    // texture limit, or it could not be shown beside what is held) gets one
+    // record naming its file. True when a step was read.
+    bool ReadSnaps(VolumeSnap_cls& first, int firstStep, VolumeSnap_cls* second, int secondStep,
+                   const VolumeShowBudget& budget);
+    // Charges the current frame's 3-D texture when the frame is prepared;
+    // one without room gives the frame's voxels back.
+    void ChargeTexture();
+    // The frame cannot be shown: its voxels and those of its steps go back,
+    // unless an isosurface builds from them or an export writes them.
+    void GiveBackVoxels();
     // A 3-D texture of x * y * z voxels that passes "Texture Limit(MB)": one
     // record for each size and limit until a texture is made. `what` names
     // the step or frame; `notRead` when its voxels were not read either.

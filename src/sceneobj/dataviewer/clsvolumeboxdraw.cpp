@@ -418,6 +418,8 @@ bool VolumeBox_cls::PrepareFixedFunction() {
         if (refused) {
             DeleteClassified();
             TellNoRoom(NoRoom_Texture, "the coloured texture of \"Original\"", 2 * bytes);
+            // Nothing of a step that cannot be shown is kept.
+            GiveBackVoxels();
         } else {
             RoomFound(NoRoom_Texture);
             std::vector<unsigned char> curve(1025 * 4, 0);

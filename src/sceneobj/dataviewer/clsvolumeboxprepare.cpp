@@ -11,6 +11,7 @@
 #include <wx/log.h>
 
 #include "core/clsapphooks.h"
+#include "core/clsmemoryaccount.h"
 #include "core/clsrecordtext.h"
 #include "core/clsrequire.h"
 #include "modifier/clssequenceremap.h"
@@ -18,6 +19,7 @@
 #include "param/clsattribute.h"
 #include "param/clsmodifierfactory.h"
 #include "param/clstimectrl.h"
+#include "platform/clsplatform.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "sceneobj/dataviewer/clsthreadvolumepreparenext.h"
 #include "sceneobj/dataviewer/clsvolumebox.h"
@@ -45,9 +47,37 @@ bool Loaded(const VolumeSnap_cls* s) {
     return s && s->IsLoaded();
 }
 
-// What one volume texture may take ("Texture Limit(MB)").
-int64_t TextureLimitBytes() {
-    return AppHooks::PreferenceInt("MemoryLimitTexMB=", 512) << 20;
+// The enabled "Volume Downsize" entries of the object, attributes and data
+// processors, as its prepared frame applies them.
+VolumeDownsizing DownsizingOf(const SceneObj_cls& object) {
+    VolumeDownsizing downsizing;
+    const auto add = [&](const Attribute_cls& a) {
+        if (EnabledVolumeRole(a) == VolumeRole::Downsize) downsizing.Add(a);
+    };
+    for (int i = 0; i < object.GetAttributeCount(); ++i)
+        add(*object.GetAttributeAt(i));
+    for (int i = 0; i < object.GetDataProcCount(); ++i)
+        add(*object.GetDataProcAt(i));
+    return downsizing;
+}
+
+// GL's largest 3-D texture side; 0 without a current context.
+int32_t Max3DTextureSize() {
+    if (!Platform::HasCurrentGLContext()) return 0;
+    GLint side = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &side);
+    return side;
+}
+
+wxString StepWhat(const VolumeSnap_cls& snap, int step) {
+    return RecordText::Step(
+        step, snap.path,
+        wxString::Format("%d x %d x %d voxels, %d-bit", snap.nx, snap.ny, snap.nz, snap.is16 ? 16 : 8));
+}
+
+// A step's read would make its buffer: it holds none yet.
+int64_t BytesToRead(const VolumeSnap_cls* snap) {
+    return snap && snap->ChargedBytes() == 0 ? snap->StepBytes() : 0;
 }
 
 bool SameFraction(float stored, double fraction) {
@@ -72,91 +102,109 @@ void VolumeBox_cls::WaitForPrepareNext() const {
         std::this_thread::sleep_for(std::chrono::milliseconds(3));
 }
 
-bool VolumeBox_cls::ReadSnap(VolumeSnap_cls& snap, int step, bool refresh) {
-    const bool zStack = mZStack.GetInt() != 0;
-    // A prefetch of this step may still run; its read comes first.
-    if (snap.readRequested && !snap.IsLoaded()) snap.WaitForRead();
-    SetSnapPath(snap, step, zStack);
-    std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
-    snap.SetPath(*format, zStack);
-    bool read = snap.ReadData(format, 0);
-    // A shown step that does not fit beside what is held takes the room of
-    // data no frame shows now; without enough of that it is not read.
-    if (!read && snap.waitsForRoom && MakeRoomToShow(snap.StepBytes())) read = snap.ReadData(format, 0);
-    TellIfNotShown(snap, step);
-    if (read && refresh) AppHooks::PostRequest("PROPERTY_INFO");
-    return read;
+VolumeShowBudget VolumeBox_cls::ShowBudget() const {
+    VolumeShowBudget budget;
+    budget.downsizing = DownsizingOf(*this);
+    // Voxels an isosurface builds from, or an export writes, are read
+    // whatever showing them would take.
+    if (mVoxelsWanted || mRunning) return budget;
+    budget.maxTextureBytes = MemoryAccount::TextureLimitBytes();
+    // The texture; a frame downsized or masked is a copy of its own, and a
+    // mask a byte a voxel, as the prepared frame makes them.
+    bool masking = false;
+    for (int i = 0; i < GetAttributeCount(); ++i)
+        masking |= VolumeRoleOf(*GetAttributeAt(i)) == VolumeRole::Boolean;
+    for (int i = 0; i < GetDataProcCount(); ++i)
+        masking |= VolumeRoleOf(*GetDataProcAt(i)) == VolumeRole::Boolean;
+    budget.depthArrays = budget.downsizing.Shrinks() || masking ? 2 : 1;
+    budget.bytesPerVoxel = masking ? 1 : 0;
+    // "Original" without nested volumes colours the voxels into a texture
+    // of four bytes a voxel, from a copy as large.
+    if (mShader.GetInt() == Shader_Original && GetNestedVolumes().empty()) budget.bytesPerVoxel += 8;
+    budget.frameHeld = mCurrent->HeldBytes() + mClassifiedCharge.Bytes();
+    return budget;
 }
 
-void VolumeBox_cls::TellIfNotShown(const VolumeSnap_cls& snap, int step) {
-    // Whatever the reason, a refused step holds nothing and shows nothing.
-    const auto what = [&] {
-        return wxString::Format("step %d (%s, %d x %d x %d voxels, %d-bit)", step,
-                                RecordText::Path(snap.path), snap.nx, snap.ny, snap.nz, snap.is16 ? 16 : 8);
-    };
-    if (snap.OverLimitBytes() > 0) {
-        TellNoRoom(NoRoom_Step, what(), snap.OverLimitBytes());
-    } else if (snap.waitsForRoom) {
-        TellNoRoom(NoRoom_Step, what(), snap.StepBytes());
-    } else if (snap.OverTextureBudget()) {
-        const int64_t* d = mSequence->textureBudget.divisor;
-        const auto axis = [](int32_t n, int64_t divisor) {
-            return static_cast<int32_t>(std::max<int64_t>(n / std::max<int64_t>(divisor, 1), 1));
-        };
-        TellTextureLimit(what(), axis(snap.nx, d[0]), axis(snap.ny, d[1]), axis(snap.nz, d[2]),
-                         snap.is16 != 0, true);
+bool VolumeBox_cls::ReadSnaps(VolumeSnap_cls& first, int firstStep, VolumeSnap_cls* second, int secondStep,
+                              const VolumeShowBudget& budget) {
+    const bool zStack = mZStack.GetInt() != 0;
+    for (VolumeSnap_cls* snap : {&first, second}) {
+        if (!snap) continue;
+        // A prefetch of this step may still run; its read comes first.
+        if (snap->readRequested && !snap->IsLoaded()) snap->WaitForRead();
+        SetSnapPath(*snap, snap == &first ? firstStep : secondStep, zStack);
+        snap->SetPath(*mFormat->MakeCopy(), zStack);
     }
+    const auto refused = [&budget](const VolumeSnap_cls* s) {
+        return s && (s->OverLimitBytes() > 0 || s->OverTextureBudget(budget));
+    };
+    // Steps that could not be shown are not read: what showing them takes
+    // (their texture, and what the frame adds) must fit beside what is held,
+    // after data no frame shows gave their room, or the data already shown
+    // keep theirs. Steps refused when described are told by their reads.
+    const int64_t reads = BytesToRead(&first) + BytesToRead(second);
+    if (reads > 0 && budget.depthArrays > 0 && !refused(&first) && !refused(second)) {
+        VolumeShowBudget frame = budget;
+        // Two steps blend into a frame of its own.
+        if (second) frame.depthArrays = std::max(frame.depthArrays, 2);
+        const int64_t beside = first.FrameBytes(frame);
+        const int64_t whole = first.StepBytes() + (second ? second->StepBytes() : 0) + beside;
+        // The frame shown now makes way for the new one.
+        const int64_t need = reads + std::max<int64_t>(beside - frame.frameHeld, 0);
+        const bool fits =
+            whole <= MemoryAccount::LimitBytes() && (MemoryAccount::Fits(need) || MakeRoomToShow(need));
+        // Voxels that do not fit by themselves are told by their reads.
+        if (!fits && RoomToShow(reads)) {
+            TellNoRoom(NoRoom_Step, StepWhat(first, firstStep) + " with its 3-D texture",
+                       whole > MemoryAccount::LimitBytes() ? whole : need);
+            return false;
+        }
+    }
+    bool read = false, fit = true;
+    for (VolumeSnap_cls* snap : {&first, second}) {
+        if (!snap) continue;
+        const int step = snap == &first ? firstStep : secondStep;
+        std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
+        bool now = snap->ReadData(format, 0, budget);
+        // A shown step that does not fit beside what is held takes the room
+        // of data no frame shows now; without enough of that it is not read.
+        if (!now && snap->waitsForRoom && MakeRoomToShow(snap->StepBytes()))
+            now = snap->ReadData(format, 0, budget);
+        // Whatever the reason, a refused step holds nothing and shows nothing.
+        if (snap->OverLimitBytes() > 0)
+            TellNoRoom(NoRoom_Step, StepWhat(*snap, step), snap->OverLimitBytes());
+        else if (snap->waitsForRoom)
+            TellNoRoom(NoRoom_Step, StepWhat(*snap, step), snap->StepBytes());
+        else if (snap->OverTextureBudget(budget))
+            TellTextureLimit(StepWhat(*snap, step), budget.downsizing.Axis(0, snap->nx),
+                             budget.downsizing.Axis(1, snap->ny), budget.downsizing.Axis(2, snap->nz),
+                             snap->is16 != 0, true);
+        if (now && snap == &first) AppHooks::PostRequest("PROPERTY_INFO");
+        read = read || now;
+        fit = fit && !snap->waitsForRoom && snap->OverLimitBytes() == 0;
+    }
+    if (fit) RoomFound(NoRoom_Step);
+    return read;
 }
 
 void VolumeBox_cls::TellTextureLimit(const wxString& what, int32_t x, int32_t y, int32_t z, bool is16,
                                      bool notRead) {
-    const int64_t limit = TextureLimitBytes();
+    const int64_t limit = MemoryAccount::TextureLimitBytes();
     const int64_t bytes = int64_t(x) * y * z * (is16 ? 2 : 1);
     const wxString key = wxString::Format("%d %d %d %d %lld %d", x, y, z, is16 ? 16 : 8,
                                           static_cast<long long>(limit), notRead);
     if (key == mTextureLimitTold) return;
     mTextureLimitTold = key;
-    int64_t divisor[3];
-    bool downsized = false;
-    DownsizeDivisors(divisor, downsized);
     wxLogWarning(
         "\"%s\": %s needs a 3-D texture of %lld MB (%d x %d x %d voxels, %d-bit), more than the texture "
         "limit of %lld MB (preference \"MemoryLimitTexMB=\"); it is %s: raise \"Texture Limit(MB)\" on "
         "the Performance page of the Preference window, or %s",
-        GetName(), what, static_cast<long long>((bytes + 1048575) / 1048576), x, y, z, is16 ? 16 : 8,
-        static_cast<long long>(limit / 1048576), notRead ? "not read and not shown" : "not shown",
-        downsized ? "raise the divisors of its \"Volume Downsize\" processor"
-                  : "add a \"Volume Downsize\" processor (\"Add Processor\" on the data-processor page)");
-}
-
-void VolumeBox_cls::DownsizeDivisors(int64_t divisor[3], bool& downsized) const {
-    divisor[0] = divisor[1] = divisor[2] = 1;
-    downsized = false;
-    const char* const keys[3] = {"DownsizeX=", "DownsizeY=", "DownsizeZ="};
-    const auto add = [&](const Attribute_cls& a) {
-        if (EnabledVolumeRole(a) != VolumeRole::Downsize) return;
-        downsized = true;
-        for (int k = 0; k < 3; ++k) {
-            const ConfItem* item = a.FindItem(keys[k]);
-            // A factor below 1 is taken as 1, as the frame takes it; past
-            // any axis every product gives one voxel.
-            const int64_t d = item ? std::clamp<long long>(item->GetInt(), 1, INT32_MAX) : 1;
-            divisor[k] = std::min<int64_t>(divisor[k] * d, INT32_MAX);
-        }
-    };
-    for (int i = 0; i < GetAttributeCount(); ++i)
-        add(*GetAttributeAt(i));
-    for (int i = 0; i < GetDataProcCount(); ++i)
-        add(*GetDataProcAt(i));
-}
-
-void VolumeBox_cls::SetTextureBudget() {
-    VolumeSequence_cls::TextureBudget& budget = mSequence->textureBudget;
-    bool downsized = false;
-    DownsizeDivisors(budget.divisor, downsized);
-    // Voxels an isosurface builds from, or an export writes, are read
-    // whatever their texture would take.
-    budget.maxBytes = mVoxelsWanted || mRunning ? 0 : TextureLimitBytes();
+        GetName(), what, static_cast<long long>(MemoryAccount::NeededMB(bytes)), x, y, z, is16 ? 16 : 8,
+        static_cast<long long>(MemoryAccount::HeldMB(limit)),
+        notRead ? "not read and not shown" : "not shown",
+        DownsizingOf(*this).entries > 0
+            ? "raise the divisors of its \"Volume Downsize\" processor"
+            : "add a \"Volume Downsize\" processor (\"Add Processor\" on the data-processor page)");
 }
 
 void VolumeBox_cls::PrefetchSnapshots() {
@@ -170,7 +218,7 @@ void VolumeBox_cls::PrefetchSnapshots() {
     if (remap) params = remap->GetParams();
     std::unique_ptr<ConfListContainer_cls> format = mFormat->MakeCopy();
     // Without a started read the copy goes with `format` here.
-    mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0, roomBytes);
+    mSequence->Prefetch(format, remap ? &params : nullptr, mZStack.GetInt() != 0, roomBytes, ShowBudget());
 }
 
 void VolumeBox_cls::LogPrepareCycleOnce() const {
@@ -209,7 +257,7 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     if (firstDraw && (mAppliedPath != mPath.GetValue() || mAppliedZStack != (mZStack.GetInt() != 0)))
         ReloadSequence();
 
-    SetTextureBudget();
+    const VolumeShowBudget budget = ShowBudget();
     const int n =
         mSequence->GetDualStepCount() != -1 ? mSequence->GetDualStepCount() : mSequence->GetStepCount();
     TimeCtrl& time = REQUIRE_GLOBAL(gTimeCtrl);
@@ -244,12 +292,7 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
     NoteShown();
     // A step read now (also one that waited for room) is shown though step
     // and fraction are those of the record.
-    if (ReadSnap(*current, c, true)) mStepsRead = true;
-    if (next && ReadSnap(*next, x, false)) mStepsRead = true;
-    const auto refusedForMemory = [](const VolumeSnap_cls* s) {
-        return s && (s->waitsForRoom || s->OverLimitBytes() > 0);
-    };
-    if (!refusedForMemory(current) && !refusedForMemory(next)) RoomFound(NoRoom_Step);
+    if (ReadSnaps(*current, c, next, x, budget)) mStepsRead = true;
     PrefetchSnapshots();
 
     if (!firstDraw) return;
@@ -287,7 +330,49 @@ void VolumeBox_cls::PrepareDraw(int sample, int composite, bool background) {
         else
             RoomFound(NoRoom_Frame);
     }
+    ChargeTexture();
     if (background && mBackgroundPrep && PlaysForward()) StartPrepareNext();
+}
+
+void VolumeBox_cls::ChargeTexture() {
+    // An export draws no texture, its voxels are what it writes; a hidden
+    // box draws none of its own (a cross section that shows it charges the
+    // texture when it binds it).
+    if (mRunning || !IsSettingOn(*this, "Visible=")) return;
+    VolumeForRender_cls& record = *mCurrent;
+    const int64_t bytes = record.HasVoxels() ? record.VoxelCount() * (record.data16 ? 2 : 1) : 0;
+    if (record.textureCharge.Bytes() == bytes) return;
+    DropTexture(record);
+    // A texture GL or "Texture Limit(MB)" refuses is not made: the draw
+    // tells why.
+    const int32_t side = Max3DTextureSize();
+    if (bytes > MemoryAccount::TextureLimitBytes() ||
+        (side > 0 && (record.nx > side || record.ny > side || record.nz > side)))
+        return;
+    // The driver keeps the texture beside the voxels: it is charged with the
+    // frame, so what a frame takes is held from its preparation on.
+    if (record.textureCharge.Add(bytes) || (MakeRoomToShow(bytes) && record.textureCharge.Add(bytes))) {
+        RoomFound(NoRoom_Texture);
+        return;
+    }
+    TellNoRoom(NoRoom_Texture, "its 3-D texture", bytes);
+    GiveBackVoxels();
+}
+
+void VolumeBox_cls::GiveBackVoxels() {
+    // Voxels an isosurface builds from, or an export writes, are kept.
+    if (mVoxelsWanted || mRunning) return;
+    WaitForPrepareNext();
+    for (VolumeForRender_cls* record : {mCurrent.get(), mNext.get()}) {
+        DropTexture(*record);
+        record->FreeArrays();
+    }
+    DeleteClassified();
+    // The steps of this frame: a frame that shows them next reads them again
+    // once showing them fits.
+    const int64_t shownAt = ShownTimeKey();
+    for (SnapPtr& snap : mSequence->snaps)
+        if (snap && snap->shownAt == shownAt) static_cast<VolumeSnap_cls&>(*snap).FreeData();
 }
 
 void VolumeBox_cls::StartPrepareNext() {
@@ -347,12 +432,12 @@ bool VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
     // Only a record that changed since its last upload goes to GL again.
     if (!record.textureUploaded || record.textureName == 0) {
         // The driver keeps the texture beside the voxels: it is charged like
-        // them, and one that does not fit is not made (nor is an old picture
-        // kept in its place).
+        // them (with the frame), and one that does not fit is not made (nor
+        // is an old picture kept in its place).
         const int64_t bytes = record.HasVoxels() ? record.VoxelCount() * (record.data16 ? 2 : 1) : 0;
         // Voxels read for more than the texture (an isosurface) may give
         // one larger than "Texture Limit(MB)": it is not made either.
-        if (bytes > TextureLimitBytes()) {
+        if (bytes > MemoryAccount::TextureLimitBytes()) {
             DropTexture(record);
             TellTextureLimit(wxString::Format("the frame of %s", RecordText::Path(record.GetFirstPath())),
                              record.nx, record.ny, record.nz, record.data16 != nullptr, false);
@@ -364,6 +449,8 @@ bool VolumeBox_cls::UploadVolumeTexture(int level, std::vector<const VolumeBox_c
             if (!record.textureCharge.Add(bytes) &&
                 !(MakeRoomToShow(bytes) && record.textureCharge.Add(bytes))) {
                 TellNoRoom(NoRoom_Texture, "its 3-D texture", bytes);
+                // Nothing of a step that cannot be shown is kept.
+                if (&record == mCurrent.get()) GiveBackVoxels();
                 return false;
             }
         }
@@ -450,8 +537,7 @@ void VolumeBox_cls::BindColourCurve() {
 }
 
 bool VolumeBox_cls::OverTextureLimit() {
-    GLint maxSize = 0;
-    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &maxSize);
+    const int32_t maxSize = Max3DTextureSize();
     const VolumeForRender_cls& record = *mCurrent;
     const bool over = maxSize > 0 && (record.nx > maxSize || record.ny > maxSize || record.nz > maxSize);
     if (!over) return false;
@@ -460,10 +546,7 @@ bool VolumeBox_cls::OverTextureLimit() {
     const int32_t size[3] = {record.nx, record.ny, record.nz};
     if (std::equal(size, size + 3, mTooLargeTold)) return true;
     std::copy(size, size + 3, mTooLargeTold);
-    bool downsized = false;
-    for (int i = 0; i < GetDataProcCount(); ++i)
-        if (EnabledVolumeRole(*GetDataProcAt(i)) == VolumeRole::Downsize) downsized = true;
-    if (downsized)
+    if (DownsizingOf(*this).entries > 0)
         wxLogWarning("Volume \"%s\": downsized to %d x %d x %d voxels, it still exceeds the 3-D texture "
                      "limit of %d; raise the divisors of its \"Volume Downsize\" processor to draw it.",
                      GetName(), record.nx, record.ny, record.nz, maxSize);
