@@ -195,17 +195,18 @@ wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes, int
                             static_cast<long long>(LimitMB()), counts);
 }
 
-void TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes) {
+wxString TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes) {
     // More than the whole limit: no room another object gives up is enough.
-    if (bytes > LimitBytes()) {
-        wxLogWarning("%s; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the "
-                     "Preference window",
-                     RefusalText(what, bytes, -1, loadedBytes));
-        return;
-    }
-    wxLogWarning("%s; it is not shown until there is room: raise \"Memory Limit(MB)\" on the Performance "
-                 "page of the Preference window, or hide or delete other data objects",
-                 RefusalText(what, bytes, -1, loadedBytes));
+    const wxString record =
+        RefusalText(what, bytes, -1, loadedBytes) +
+        (bytes > LimitBytes()
+             ? "; it is not shown: raise \"Memory Limit(MB)\" on the Performance page of the "
+               "Preference window"
+             : "; it is not shown until there is room: raise \"Memory Limit(MB)\" on the "
+               "Performance page of the Preference window, or hide or delete other data "
+               "objects");
+    wxLogWarning("%s", record);
+    return record;
 }
 
 Charge& Charge::operator=(Charge&& other) noexcept {

@@ -67,8 +67,8 @@ wxString RefusalText(const wxString& what, int64_t bytes, int64_t roomBytes = -1
 // refusal, and how to make room, "; it is not shown: raise "Memory
 // Limit(MB)" ..." when it passes the whole limit, "; it is not shown until
 // there is room: ..., or hide or delete other data objects" otherwise.
-// loadedBytes as for RefusalText.
-void TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes = -1);
+// loadedBytes as for RefusalText. Returns the record as logged.
+wxString TellRefused(const wxString& what, int64_t bytes, int64_t loadedBytes = -1);
 
 // Memory kept only to save work later (arrays kept for reuse) is given back
 // before a charge is refused: each keeper registers once a function that

@@ -1,5 +1,6 @@
 #pragma once
-// Records the notifications a main window would receive, as "name|arg".
+// Records the notifications a main window would receive, as "name|arg",
+// and the status texts withdrawn from it.
 #include <vector>
 
 #include <wx/string.h>
@@ -14,7 +15,11 @@ public:
     void DispatchNotify(const wxString& name, const wxString& arg) override {
         notes.push_back(name + "|" + arg);
     }
+    void WithdrawStatusText(const wxString& text, int field) override {
+        withdrawn.push_back(wxString::Format("%d|", field) + text);
+    }
     std::vector<wxString> notes;
+    std::vector<wxString> withdrawn;
 };
 
 } // namespace testutil

@@ -18,6 +18,7 @@
 #include "app/clspreference.h"
 #include "common/globalsfixture.h"
 #include "common/logcapture.h"
+#include "common/noticelog.h"
 #include "common/particlefiles.h"
 #include "common/pnghandlerscope.h"
 #include "common/readfinished.h"
@@ -747,6 +748,8 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
     constexpr int64_t kShown = 2 * kStep;
     AccountLimit limit(4 * kShown + kStep / 2);
     testutil::LogCapture log;
+    testutil::NoticeLog window;
+    controller->AddFrame(&window);
     auto shown = [&] {
         std::string s;
         for (VolumeBox_cls* v : volumes)
@@ -796,7 +799,16 @@ TEST_F(VolumeBoxTest, EightVolumesUnderALimitThatHoldsFourShowFourAndTellEachOth
               controller->mRequestQueue.end());
     DrawScene(left);
     EXPECT_EQ(shown(), "10011111");
+    controller->RemoveFrame(&window);
     EXPECT_EQ(log.Count("memory limit of"), 4) << "each refused volume was told once";
+    // Once each refused volume is shown, the status bar no longer says it is not.
+    for (int k = 4; k < 8; ++k) {
+        const std::string named = wxString::Format("\"V%d\": step 0", k).utf8_string();
+        int withdrawn = 0;
+        for (const wxString& w : window.withdrawn)
+            if (w.StartsWith("0|") && w.Contains(named) && log.Contains(w.Mid(2).utf8_string())) ++withdrawn;
+        EXPECT_EQ(withdrawn, 1) << named;
+    }
     EXPECT_LE(MemoryAccount::PeakBytes(), limit.base + 8 * kShown);
 }
 

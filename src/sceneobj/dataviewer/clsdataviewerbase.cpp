@@ -3,6 +3,7 @@
 #include <memory>
 #include <utility>
 
+#include "core/clsapphooks.h"
 #include "core/clsmemoryaccount.h"
 #include "core/clsrequire.h"
 #include "mygl/clsbuiltinmeshes.h"
@@ -79,8 +80,19 @@ void DataViewerBase_cls::TellNoRoom(NoRoomKind kind, const wxString& what, int64
     mNoRoomTold |= kind;
     // The record's held figure names the part of it the status bar shows.
     ParentObj_cls* root = IndexRoot();
-    MemoryAccount::TellRefused(wxString::Format("\"%s\": %s", GetName(), what), bytes,
-                               root ? root->SumDataBytes() : -1);
+    NoRoomRecord(kind) = MemoryAccount::TellRefused(wxString::Format("\"%s\": %s", GetName(), what), bytes,
+                                                    root ? root->SumDataBytes() : -1);
+}
+
+void DataViewerBase_cls::RoomFound(NoRoomKind kind) {
+    if (!(mNoRoomTold & kind)) return;
+    mNoRoomTold &= ~static_cast<int>(kind);
+    AppHooks::WithdrawStatusText(NoRoomRecord(kind), 0);
+    NoRoomRecord(kind).clear();
+}
+
+wxString& DataViewerBase_cls::NoRoomRecord(NoRoomKind kind) {
+    return mNoRoomRecords[kind == NoRoom_Step ? 0 : kind == NoRoom_Frame ? 1 : 2];
 }
 
 bool DataViewerBase_cls::AddColorCurve(const wxString& name) {

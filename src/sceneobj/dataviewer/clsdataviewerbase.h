@@ -65,10 +65,11 @@ public:
     // What the object's frame does not get for want of room: one record for
     // each kind of refusal (a step, a prepared frame, a texture) until that
     // kind fits again, naming the object, the size, the limit or the room
-    // left, that it is not shown, and how to make room.
+    // left, that it is not shown, and how to make room. Once the kind fits
+    // again, the status bar no longer shows its record.
     enum NoRoomKind { NoRoom_Step = 1, NoRoom_Frame = 2, NoRoom_Texture = 4 };
     void TellNoRoom(NoRoomKind kind, const wxString& what, int64_t bytes);
-    void RoomFound(NoRoomKind kind) { mNoRoomTold &= ~static_cast<int>(kind); }
+    void RoomFound(NoRoomKind kind);
 
     // The value of "Path=" last given to the sequence; empty at first.
     wxString mAppliedPath;
@@ -79,6 +80,9 @@ public:
 private:
     int64_t mShownPass = -1;
     int mNoRoomTold = 0;
+    wxString& NoRoomRecord(NoRoomKind kind);
+    // The record told for each kind of refusal.
+    wxString mNoRoomRecords[3];
 };
 
 // The unit box around a data object in the guide colour (green, or the

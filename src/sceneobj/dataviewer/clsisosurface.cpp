@@ -453,7 +453,7 @@ void Isosurface_cls::GiveRoom(MeshSlot& slot) {
                                    "under the memory limit of %lld MB "
                                    "(preference \"MemoryLimitMB=\"); it is not drawn.",
                                    GetName(), SurfaceText(slot, slot.key),
-                                   static_cast<long long>((bytes + 1048575) / 1048576),
+                                   static_cast<long long>(MemoryAccount::HeldMB(bytes)),
                                    static_cast<long long>(MemoryAccount::LimitMB()));
 }
 
@@ -608,8 +608,11 @@ void Isosurface_cls::TakeOver(MeshBuild& build) {
     if (need > 0) {
         // Told once the builds settle, unless a retry draws it first.
         const wxString what = SurfaceText(slot, build.key);
-        slot.untold = wxString::Format("Isosurface \"%s\": %s; it is not drawn.", GetName(),
-                                       MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom()));
+        // The held figure names the part of it the status bar shows.
+        ParentObj_cls* root = IndexRoot();
+        slot.untold = wxString::Format(
+            "Isosurface \"%s\": %s; it is not drawn.", GetName(),
+            MemoryAccount::RefusalText(what, need, mesh->GetRefusedRoom(), root ? root->SumDataBytes() : -1));
         // Tried again in what it was refused at: what it knows of its mesh
         // and of the room it failed in only grows.
         const bool again = slot.WithoutRoom() && slot.key == build.key;
