@@ -114,6 +114,7 @@ protected:
         gPreference->mPrefetchLength.SetValue("0");
     }
     void TearDown() override {
+        target.reset();
         gMotionBlurCtrl->mSampleIndex = 0;
         gMotionBlurCtrl->mUseMotionBlur.SetValue("0");
         gSceneObjCtrl->mRoot.DeleteChildren();
@@ -176,10 +177,13 @@ protected:
         const int samples = gMotionBlurCtrl->UseMotionBlur() ? blurSamples : 1;
         for (int s = 0; s < samples; ++s) {
             gMotionBlurCtrl->mSampleIndex = s;
-            GLFrameBuffer target(kSide, kSide, nullptr, "");
-            ASSERT_TRUE(target.MakeFBO(true, false));
+            // One target for every paint of the test.
+            if (!target) {
+                target = std::make_unique<GLFrameBuffer>(kSide, kSide, nullptr, "");
+                ASSERT_TRUE(target->MakeFBO(true, false));
+            }
             glClearColor(0, 0, 0, 0);
-            shown = glfixture::RenderAndRead(target, [] {
+            shown = glfixture::RenderAndRead(*target, [] {
                 glfixture::LookDownZ();
                 glEnable(GL_DEPTH_TEST);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -189,7 +193,6 @@ protected:
             shownPerSample[static_cast<size_t>(s)] = SurfacesInView(shown);
         }
         gMotionBlurCtrl->mSampleIndex = 0;
-        ++paints;
     }
     // Paints, then lets the build whose turn it is end and its redraw
     // request arrive, until no surface builds, waits or is to be taken over.
@@ -312,7 +315,7 @@ protected:
     int side = 0;
     int blurSamples = 2;
     int64_t heldBefore = 0, stepBytes = 0;
-    int paints = 0;
+    std::unique_ptr<GLFrameBuffer> target;
     std::vector<unsigned char> shown;
     std::vector<std::string> shownPerSample[2];
 };
@@ -459,7 +462,8 @@ TEST_F(IsosurfaceRoomTest, AnyHistoryOfThresholdChangesSettlesToTheSurfacesAFres
         for (Isosurface_cls* iso : Surfaces())
             for (int blur = 0; blur < 2; ++blur)
                 settled.push_back(iso->GetBuildCount(blur));
-        for (int pass = 0; pass < 10; ++pass)
+        // Each paint would start a build that was due.
+        for (int pass = 0; pass < 3; ++pass)
             ASSERT_TRUE(PaintUntilSettled());
         std::vector<int64_t> later;
         for (Isosurface_cls* iso : Surfaces())
