@@ -85,10 +85,11 @@ def main():
     results = {name: [] for name, _, _ in variants}
     loads = []
     for r in range(args.rounds):
-        # Turned and, every other round, reversed: each variant runs early
-        # and late, before and after each other one.
+        # Turned, and reversed every other turn round: each variant runs
+        # early and late, before and after each other one (with two, the
+        # first alternates: AB BA BA AB).
         order = variants[r % len(variants):] + variants[:r % len(variants)]
-        if r % 2:
+        if (r // len(variants)) % 2:
             order.reverse()
         for name, binary, preload in order:
             loads.append(load_average())
