@@ -5,6 +5,12 @@
 // files, draws the same points at 1920 x 1080 and writes PNG files with
 // libpng on one thread, in the same run. Run under Xvfb.
 //
+// The 20 frames stay under the default memory limit of 1024 MB. The same run
+// over 100 frames (BM_OutputRun100Frames1M, about 2 GB of steps) streams
+// through it twice, so it shows what the run costs at the limit, where steps
+// released make room for the next ones; it writes its other 80 steps when
+// it first runs.
+//
 // Each run of the program also notes its resident memory once the run ended
 // ("rss_after_run_MB") and once its project was closed ("rss_after_close_MB",
 // by opening a project without objects), then sets the series up again.
@@ -51,6 +57,7 @@
 namespace {
 
 constexpr int kFrames = 20;
+constexpr int kLongFrames = 100;
 constexpr size_t kParticles = 1000000;
 constexpr int kWidth = 1920, kHeight = 1080;
 
@@ -75,22 +82,29 @@ double ResidentMB() {
 
 bool SetUpParticleObject(testutil::RunningProgram& run);
 
-// Closes the project as opening another does, with one that holds no object,
-// and notes the resident memory after that; then the series is set up again.
-bool CloseProjectAndSetUpAgain(testutil::RunningProgram& run, benchmark::State& state) {
+// Closes the project as opening another does, with one that holds no object
+// (and the default memory limit).
+bool CloseProject(testutil::RunningProgram& run) {
     const std::string empty = gData->Path("empty.mvx");
     if (!testutil::WriteFile(empty,
                              "ConfItemList::Begin::Preference\nMemoryLimitMB=1024\nConfItemList::End\n") ||
         !run.controller->Load(wxString::FromUTF8(empty), true))
         return false;
     testutil::PumpEvents(20);
-    state.counters["rss_after_close_MB"] = ResidentMB();
-    return run.FindPanels() && SetUpParticleObject(run);
+    return run.FindPanels();
 }
 
-int FilesIn(const testutil::TempDir& dir, const char* pattern) {
+// Closes the project and notes the resident memory after that; then the
+// series is set up again.
+bool CloseProjectAndSetUpAgain(testutil::RunningProgram& run, benchmark::State& state) {
+    if (!CloseProject(run)) return false;
+    state.counters["rss_after_close_MB"] = ResidentMB();
+    return SetUpParticleObject(run);
+}
+
+int FilesIn(const testutil::TempDir& dir, const char* pattern, int frames) {
     int n = 0;
-    for (int f = 0; f < kFrames; ++f) {
+    for (int f = 0; f < frames; ++f) {
         char name[32];
         std::snprintf(name, sizeof name, pattern, f);
         if (access(dir.Path(name).c_str(), F_OK) == 0) ++n;
@@ -98,14 +112,14 @@ int FilesIn(const testutil::TempDir& dir, const char* pattern) {
     return n;
 }
 
-// Render Anim of the running program over frames 0 .. 19.
-void BM_OutputRun20Frames1M(benchmark::State& state) {
+// Render Anim of the running program over the first `frames` frames.
+void OutputRun(benchmark::State& state, int frames) {
     testutil::RunningProgram& run = *gRun;
     for (auto _ : state) {
         state.PauseTiming();
         testutil::TempDir shots;
         gTimeCtrl->mWAMin.SetValue("0");
-        gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", kFrames));
+        gTimeCtrl->mWAMax.SetValue(wxString::Format("%d", frames));
         gTimeCtrl->mSubFrameMax.SetValue("1");
         RenderOutputSettings& out = *gRenderOutputSettings;
         out.mSizeIndex.SetValue("0");
@@ -125,9 +139,9 @@ void BM_OutputRun20Frames1M(benchmark::State& state) {
         testutil::PumpUntil([] { return !gTimeCtrl->mOutputMode; }, 3600000);
         gImageSaveRing->WaitAll();
         state.PauseTiming();
-        const int written = FilesIn(shots, "out_%04d.png");
+        const int written = FilesIn(shots, "out_%04d.png", frames);
         state.counters["files"] = written;
-        if (written != kFrames) state.SkipWithError("not every frame was written");
+        if (written != frames) state.SkipWithError("not every frame was written");
         state.counters["rss_after_run_MB"] = ResidentMB();
         if (!CloseProjectAndSetUpAgain(run, state)) {
             state.SkipWithError("the project could not be closed and set up again");
@@ -135,6 +149,25 @@ void BM_OutputRun20Frames1M(benchmark::State& state) {
         }
         state.ResumeTiming();
     }
+}
+
+void BM_OutputRun20Frames1M(benchmark::State& state) {
+    OutputRun(state, kFrames);
+}
+
+bool WriteSteps(int from, int to);
+
+// The same over 100 frames, about twice the default memory limit of steps.
+void BM_OutputRun100Frames1M(benchmark::State& state) {
+    // The steps beyond the first 20 are written once, and the series is
+    // opened again so that the object sees them.
+    if (!WriteSteps(kFrames, kLongFrames) || !CloseProject(*gRun) || !SetUpParticleObject(*gRun)) {
+        state.SkipWithError("the 100 steps could not be set up");
+        for (auto _ : state) {
+        }
+        return;
+    }
+    OutputRun(state, kLongFrames);
 }
 
 // Offset of the positions within a particle's record, the record's stride
@@ -227,7 +260,7 @@ void BM_MinimalGLPng20Frames1M(benchmark::State& state) {
             if (!WritePng(shots.Path(name), rgb)) state.SkipWithError("a PNG was not written");
         }
         state.PauseTiming();
-        const int written = FilesIn(shots, "min_%04d.png");
+        const int written = FilesIn(shots, "min_%04d.png", kFrames);
         state.counters["files"] = written;
         if (written != kFrames) state.SkipWithError("not every frame was written");
         state.ResumeTiming();
@@ -271,20 +304,27 @@ bool SetUpProgram(testutil::RunningProgram& run) {
     if (!run.started) return false;
     ParticleFormat_cls format(nullptr, "P");
     gFormat.Assign(format, false);
-    for (int s = 0; s < kFrames; ++s) {
+    return WriteSteps(0, kFrames) && SetUpParticleObject(run);
+}
+
+// Steps from .. to - 1 of the series, each written once.
+bool WriteSteps(int from, int to) {
+    for (int s = from; s < to; ++s) {
+        if (access(StepFile(s).c_str(), F_OK) == 0) continue;
         testutil::ParticleData d = testutil::RandomParticles(kParticles, 7u + s, static_cast<float>(s));
         // Small particles, as a dense cloud has them: a pixel or two on screen.
         for (float& size : d.size)
             size = 0.01f;
         if (!testutil::WriteFile(StepFile(s), testutil::BinaryParticleFile(gFormat, d))) return false;
     }
-    return SetUpParticleObject(run);
+    return true;
 }
 
 } // namespace
 
 BENCHMARK(BM_MinimalGLPng20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OutputRun20Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OutputRun100Frames1M)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     if (!benchwindow::StartForProgram(argc, argv)) return 1;

@@ -84,6 +84,9 @@ public:
     // The same for a real row (a span, a strength); an unreadable value
     // becomes the minimum.
     void SetRealRange(double min, double max);
+    bool HasRealRange() const { return mHasRealRange; }
+    double GetRealMin() const { return mRealMin; }
+    double GetRealMax() const { return mRealMax; }
 
     // fields
     ConfListContainer_cls* mOwner = nullptr;

@@ -253,7 +253,7 @@ void HandBack() {
     gPeakSinceHandBack.store(HeldBytes(), std::memory_order_relaxed);
 }
 
-bool HandBackNearLimit() {
+bool HandBackNearLimit(bool streaming) {
     const int64_t limit = LimitBytes();
     const int64_t held = HeldBytes();
     const int64_t eighth = limit / 8;
@@ -261,9 +261,9 @@ bool HandBackNearLimit() {
     const bool aboveLimit = gPeakSinceHandBack.load(std::memory_order_relaxed) - std::max(limit, held) >=
                             std::max<int64_t>(eighth, 1);
     // A whole limit, and at least a GiB, passed through the account near its
-    // limit.
+    // limit, and no run streams on to take it again.
     const bool passedThrough =
-        limit - held < eighth &&
+        !streaming && limit - held < eighth &&
         GivenBackBytes() - gGivenBackAtHandBack.load(std::memory_order_relaxed) >= std::max(limit, kGiB);
     if (!aboveLimit && !passedThrough) return false;
     HandBack();

@@ -119,17 +119,20 @@ private:
 //   closed or opened (after its data went, with what keepers kept for reuse).
 // - HandBackNearLimit, at each idle check: when the charges held more since
 //   the last hand-back than the limit allows now (a lowered limit: what was
-//   above it cannot be taken again), and when the account is near its limit
-//   (less than an eighth of it left) and the charges have given back as much
-//   as the whole limit, and at least a GiB, since the last hand-back. At the
-//   limit the steps that go make room for the steps that come, which take
-//   their memory again; what stays free beyond that (fragments of other
-//   sizes) leaves at that pace, about once per pass through the limit, which
-//   costs a fraction of a percent of the frames streaming through.
+//   above it cannot be taken again), and, while no run streams, when the
+//   account is near its limit (less than an eighth of it left) and the
+//   charges have given back as much as the whole limit, and at least a GiB,
+//   since the last hand-back. At the limit the steps that go make room for
+//   the steps that come, which take their memory again; what stays free
+//   beyond that (fragments of other sizes) leaves at most once per pass
+//   through the limit. A run that streams (playback, an output or export
+//   run) takes the memory its steps free again at once, and each hand-back
+//   would cost it the pages its next steps fault in and clear again: its
+//   end hands back instead.
 // Both are called on the main thread.
 void HandBack();
-// True when it handed back.
-bool HandBackNearLimit();
+// True when it handed back; `streaming` while a run streams steps.
+bool HandBackNearLimit(bool streaming);
 // For tests: a function run in place of the system's hand-back, to see when
 // it happens and what is held then; null puts the system's back.
 void SetHandBackForTesting(void (*handBack)());

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstdio>
 
 #include <wx/menu.h>
 #include <wx/sizer.h>
@@ -253,18 +252,22 @@ void MultiInputPanel_cls::BuildLayout() {
     }
     wxSizer* current = mainSizer;
     int count = 0;
+    wxString line;
     for (MultiInputRow& row : rows) {
         switch (row.rowKind) {
         case RowKind_LineLabel:
             current = StartLine(row);
             count = row.lineCount;
             row.lineSizer = current;
+            line = row.label;
             break;
         case RowKind_Input:
             if (current == mainSizer) {
                 current = StartLine(row);
                 count = 1;
+                line.clear();
             }
+            row.lineLabel = line;
             row.CreateInputs(current, this);
             if (count > 0) {
                 if (count == 1) current = mainSizer;
@@ -275,9 +278,8 @@ void MultiInputPanel_cls::BuildLayout() {
         case RowKind_BitmapButton:
             if (current == mainSizer) {
                 current = StartLine(row);
-                std::printf("SetNewSizer %p %p\n", static_cast<void*>(current),
-                            static_cast<void*>(mainSizer));
                 count = 1;
+                line.clear();
             }
             if (row.rowKind == RowKind_Button)
                 row.CreateButton(current, this);

@@ -35,18 +35,25 @@ long long BoundToInteger(double v) {
 }
 
 // The numbers a row's fields take: what its item holds (a 32-bit integer,
-// a float), narrowed to the row's own range when it clamps.
+// a float), narrowed to the item's own range and to the row's, which clamp.
 TypedNumber::Range NumberRange(const MultiInputRow& row) {
     const ConfItem* const target = row.item.get();
     const bool integer =
         target && (target->mKind == ConfItemKind_Int || target->mKind == ConfItemKind_IntVector);
-    const TypedNumber::Range holds = integer ? TypedNumber::Int32Range() : TypedNumber::FloatRange();
-    if (!row.clamp) return holds;
+    TypedNumber::Range range = integer ? TypedNumber::Int32Range() : TypedNumber::FloatRange();
+    // A setting with a range of its own takes nothing beyond it from any
+    // source: a typed number goes to its nearer end, as the field shows.
+    if (target && target->mKind == ConfItemKind_Int && target->HasIntRange())
+        range = TypedNumber::Clamped(range, static_cast<double>(target->GetIntMin()),
+                                     static_cast<double>(target->GetIntMax()));
+    if (target && target->mKind == ConfItemKind_Real && target->HasRealRange())
+        range = TypedNumber::Clamped(range, target->GetRealMin(), target->GetRealMax());
+    if (!row.clamp) return range;
     // Integer bounds are cut toward zero, as the row's clamp always did.
     if (integer)
-        return TypedNumber::Clamped(holds, static_cast<double>(BoundToInteger(row.minValue)),
+        return TypedNumber::Clamped(range, static_cast<double>(BoundToInteger(row.minValue)),
                                     static_cast<double>(BoundToInteger(row.maxValue)));
-    return TypedNumber::Clamped(holds, row.minValue, row.maxValue);
+    return TypedNumber::Clamped(range, row.minValue, row.maxValue);
 }
 
 wxTextCtrl* TextOf(wxWindow* w) {
@@ -98,12 +105,14 @@ void MultiInputRow::CreateInputs(wxSizer* sizer, MultiInputPanel_cls* panel) {
         panel->Bind(wxEventTypeTag<wxCommandEvent>(type), &MultiInputPanel_cls::OnRowChanged, panel,
                     w->GetId());
     };
+    // A drag stays within the numbers the field takes.
+    const TypedNumber::Range range = NumberRange(*this);
     auto makeText = [&](const wxString& text, int w, bool integer) {
         auto* t = new AtoSTextCtrl_cls(panel, wxID_ANY, text, wxDefaultPosition, wxSize(w, -1));
         t->mDragStep = step;
-        t->mLimitToRange = clamp;
-        t->mMinimum = minValue;
-        t->mMaximum = maxValue;
+        t->mLimitToRange = range.clamps ? 1 : 0;
+        t->mMinimum = range.min;
+        t->mMaximum = range.max;
         t->mIntegerMode = integer ? 1 : 0;
         add(t, wxEVT_TEXT_ENTER);
         return t;
@@ -226,10 +235,8 @@ void MultiInputRow::Apply(int skipUndo) {
     case ConfItemKind_Int:
         if (wxTextCtrl* t = TextOf(mainControl)) {
             long long v = 0;
-            if (took(TypedNumber::ReadInteger(t->GetValue(), v, range), t->GetValue(), target->GetValue())) {
-                if (clamp) t->ChangeValue(wxString::Format("%lld", v));
+            if (took(TypedNumber::ReadInteger(t->GetValue(), v, range), t->GetValue(), target->GetValue()))
                 target->SetInt(v);
-            }
         }
         break;
     case ConfItemKind_Real:
@@ -306,8 +313,12 @@ void MultiInputRow::Apply(int skipUndo) {
     }
     AppHooks::PostRequest("CONSOLE");
     if (!target->mRefreshTag.empty()) AppHooks::PostRequest(target->mRefreshTag);
-    if (clamped || !unread.empty() || !beyond.empty()) RefreshValue();
-    wxString field = label;
+    // An integer field shows the whole number it stores, not the fraction
+    // or expression typed.
+    const bool integer = target->mKind == ConfItemKind_Int || target->mKind == ConfItemKind_IntVector;
+    if (integer || clamped || !unread.empty() || !beyond.empty()) RefreshValue();
+    // The row as the page shows it: its own label, or its line's.
+    wxString field = label.empty() ? lineLabel : label;
     if (field.empty()) field = target->mKey.BeforeLast('=');
     if (!unread.empty())
         TypedNumber::TellRefused(TypedNumber::Reading::NotANumber, range, field, wxJoin(unread, ' ', '\0'),

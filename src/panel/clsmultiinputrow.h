@@ -55,6 +55,9 @@ public:
     int32_t width = -1;
     int32_t id = -1;
     wxString label;
+    // The label of the line the row sits in when it has none of its own
+    // ("Tex Atras" for its two fields): what messages name the row by.
+    wxString lineLabel;
     uint8_t enabled = 1;
     int32_t menuKind = -1;
     uint8_t noUndo = 0;

@@ -5,7 +5,9 @@
 
 #include "core/clsapphooks.h"
 #include "core/clsmemoryaccount.h"
+#include "core/clsrequire.h"
 #include "core/clstokenizer.h"
+#include "param/clstimectrl.h"
 #include "simdata/clsparticlearraypool.h"
 #include "sceneobj/clssceneobj.h"
 #include "sceneobj/clssceneobjctrl.h"
@@ -363,8 +365,9 @@ bool ParentObj_cls::KeepDataUnderLimit(long long limitMB, int& dataMB) {
     // under the limit; a read takes them before it allocates anything new.
     ParticleArrayPool::SetIdleLimit(std::max<int64_t>(0, limit - data));
     // What was freed stays with the allocator for the steps that come; it
-    // goes back to the system only where it will not be taken again soon.
-    MemoryAccount::HandBackNearLimit();
+    // goes back to the system only where it will not be taken again soon,
+    // never while a run streams its steps.
+    MemoryAccount::HandBackNearLimit(REQUIRE_GLOBAL(gTimeCtrl).IsPlaying());
     // A changed limit may leave room for what a frame could not show: the
     // view draws again, and what waits for room is tried again there.
     static int64_t sLimit = -1;

@@ -93,7 +93,9 @@ bool AtoSTextCtrl_cls::ProcessMouse(wxMouseEvent& event) {
     MouseState::Capture(s, event, true);
     bool changed = false;
     if (s.pressed) DragText::ParseLeading(GetValue(), mDragValue);
-    if (s.dragged && (s.Ctrl() || s.Alt()) && wxGetMouseState().LeftIsDown()) {
+    // The button as it was when the pointer moved: a move handled after the
+    // button went up (on a busy machine) still counts.
+    if (s.dragged && event.LeftIsDown() && (s.Ctrl() || s.Alt())) {
         changed = DragStep(s.x, s.prevX, s.Shift(), s.Alt());
         if (changed) mChangedByDrag = 1;
     }

@@ -12,6 +12,7 @@
 
 #include "common/propertyframefixture.h"
 #include "common/userhands.h"
+#include "common/usermessages.h"
 #include "core/clscommandids.h"
 #include "core/clsundohistory.h"
 #include "modifier/clsparticlemerge.h"
@@ -260,6 +261,54 @@ TEST_F(ModifierPageTest, EditSwitchAndDeleteAreOneUndoStepEach) {
     EXPECT_EQ(GroupNow(*tracking, "Rotate"), 30);
     EXPECT_EQ(modifiers->FindSectionPanel("SequenceRemap"), first);
     EXPECT_EQ(modifiers->FindSectionPanel("ArrayCopy"), last);
+}
+
+// The tweak's "Tex Atras" line holds two integer fields without labels of
+// their own, and "Billboard Focus (YPR)" three real ones: typed into through
+// the page, a field shows what its entry keeps, and a message about a field
+// names its line as the page shows it, never the entry's key.
+TEST_F(ModifierPageTest, FieldsOfALabelledLineShowWhatTheyKeepAndAreToldByTheLine) {
+    dots->AddModifier("ParticleTweak_cls", ModifierSectionFactory::FindFlags("ParticleTweak_cls")->baseName);
+    Show(modifiers);
+    Attribute_cls* tweak = dots->FindAttributeByName("ParticleTweak", 0);
+    ASSERT_NE(tweak, nullptr);
+    testutil::UserMessages told;
+    struct Case {
+        const char* key; // "": the first focus angle, which the entry keys by time
+        const char* typed;
+        const char* kept; // by the entry, and shown by the field
+        const char* told; // the message, or null
+    };
+    const Case cases[] = {
+        {"TexAtrasX=", "7.9", "7", nullptr},
+        {"TexAtrasY=", "3x", "1", "\"3x\" typed into \"Tex Atras\" is not a number; the field keeps 1."},
+        {"TexAtrasX=", "5000000000", "7",
+         "\"5000000000\" typed into \"Tex Atras\" is beyond what the field holds (-2147483648 to "
+         "2147483647); the field keeps 7."},
+        {"", "up", "0", "\"up\" typed into \"Billboard Focus (YPR)\" is not a number; the field keeps 0."},
+    };
+    auto field = [this](const char* key) -> wxTextCtrl* {
+        MultiInputRow* row = RowByKey(modifiers->FindSectionPanel("ParticleTweak"), key);
+        return row ? dynamic_cast<wxTextCtrl*>(row->mainControl) : nullptr;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString::Format("%s into %s", c.typed, c.key).utf8_string());
+        told.told.clear();
+        hands.TypeAndReturn(field(c.key), c.typed);
+        if (HasFatalFailure()) return;
+        // The page may build the section again after the edit.
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            wxTextCtrl* now = field(c.key);
+            return now && now->GetValue() == c.kept && told.told.size() == (c.told ? 1u : 0u);
+        })) << (field(c.key) ? field(c.key)->GetValue() : wxString("no field"));
+        if (*c.key) {
+            ASSERT_NE(tweak->FindItem(c.key), nullptr);
+            EXPECT_EQ(tweak->FindItem(c.key)->GetValue(), c.kept);
+        }
+        if (c.told) {
+            EXPECT_EQ(told.told[0].text, c.told);
+        }
+    }
 }
 
 // A dropped section moves its entry as one undo step; a drop next to its own

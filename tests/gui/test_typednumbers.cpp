@@ -45,6 +45,11 @@ protected:
         list.AddItem(&cells, "Cells=", "8 8 8", "");
         list.AddItem(&mix, "Mix=", "0.5", "");
         list.AddItem(&angle, "Angle=", "90", "");
+        list.AddItem(&limit, "Limit=", "1024", "");
+        list.AddItem(&share, "Share=", "0.5", "");
+        // Settings with a range of their own, shown in rows without one.
+        limit.SetIntRange(0, 16777216);
+        share.SetRealRange(0.0, 1.0);
         ProjectReader_cls::SetOwnerList(ProjectOwner_SceneObjCtrl, &list);
         told = std::make_unique<testutil::UserMessages>();
         frame = new wxFrame(nullptr, wxID_ANY, "numbers", wxPoint(40, 40), wxSize(500, 400));
@@ -64,6 +69,8 @@ protected:
         panel->AddInputRow(&mix, "Mix");
         panel->SetNextRange(1, 180, 10);
         panel->AddInputRow(&angle, "Angle");
+        panel->AddInputRow(&limit, "Limit");
+        panel->AddInputRow(&share, "Share");
         panel->BuildLayout();
         frame->Show();
         frame->Raise();
@@ -86,6 +93,8 @@ protected:
         cells.SetValue("8 8 8");
         mix.SetValue("0.5");
         angle.SetValue("90");
+        limit.SetValue("1024");
+        share.SetValue("0.5");
         panel->RefreshValues();
     }
     // Puts the text on the clipboard and pastes it over the field's text
@@ -107,6 +116,8 @@ protected:
     ConfItem cells{ConfItemKind_IntVector};
     ConfItem mix{ConfItemKind_Real};
     ConfItem angle{ConfItemKind_Int};
+    ConfItem limit{ConfItemKind_Int};
+    ConfItem share{ConfItemKind_Real};
     std::unique_ptr<testutil::UserMessages> told;
     wxFrame* frame = nullptr;
     MultiInputPanel_cls* panel = nullptr;
@@ -133,7 +144,12 @@ TEST_F(TypedNumberTest, TypographicMinusIsAMinusAndUnreadableTextIsToldAndKept) 
         {"one box of a position row", &place, 1, Pasted, minus + "5.25", "1.000000 -5.250000 3.000000",
          nullptr, false},
         {"an ASCII minus, typed", &ratio, 0, Typed, "-0.25", "-0.25", nullptr, false},
-        {"a fraction in an integer field", &count, 0, Typed, "7.9", "7", nullptr, false},
+        // An integer field shows the whole number it keeps.
+        {"a fraction in an integer field", &count, 0, Typed, "7.9", "7", "7", false},
+        {"a negative fraction in an integer field", &count, 0, Typed, "-2.5", "-2", "-2", false},
+        {"a fraction in a ranged integer field", &limit, 0, Typed, "7.9", "7", "7", false},
+        {"an expression in an integer field", &count, 0, Typed, "7/2", "3", "3", false},
+        {"a fraction in one box of an integer vector row", &cells, 1, Typed, "7.9", "8 7 8", "7", false},
         {"letters", &ratio, 0, Typed, "abc", "0.5", "0.5", true},
         {"a decimal comma", &ratio, 0, Typed, "1,5", "0.5", "0.5", true},
         {"a division by zero", &ratio, 0, Typed, "1/0", "0.5", "0.5", true},
@@ -194,7 +210,8 @@ TEST_F(TypedNumberTest, TypographicMinusIsAMinusAndUnreadableTextIsToldAndKept) 
 // wraps. Reals are used as floats and written with six digits, so a real row
 // holds magnitudes up to 3.40282e+38; integer rows hold 32-bit integers. A
 // number beyond that is told and the field keeps its value, except in a row
-// with a range of its own, which brings it to the nearer end of that range.
+// with a range of its own, or whose setting has one, which brings it to the
+// nearer end of that range.
 TEST_F(TypedNumberTest, NumbersBeyondWhatTheRowHoldsAreToldOrClamped) {
     const char* const kFloats = "(-3.40282e+38 to 3.40282e+38)";
     const char* const kInts = "(-2147483648 to 2147483647)";
@@ -244,6 +261,15 @@ TEST_F(TypedNumberTest, NumbersBeyondWhatTheRowHoldsAreToldOrClamped) {
         {&angle, 0, "5000000000", "180", "180", nullptr},
         {&angle, 0, "99999999999999999999", "180", "180", nullptr},
         {&angle, 0, "-3.5e38", "1", "1", nullptr},
+        // Rows whose settings have a range of their own (0 to 16777216, and
+        // 0 to 1) read typed text against it in the same way.
+        {&limit, 0, "-5", "0", "0", nullptr},
+        {&limit, 0, "5000000000", "16777216", "16777216", nullptr},
+        {&limit, 0, "16777217", "16777216", "16777216", nullptr},
+        {&limit, 0, "99999999999999999999", "16777216", "16777216", nullptr},
+        {&limit, 0, "16777216", "16777216", "16777216", nullptr},
+        {&share, 0, "-3", "0", "0", nullptr},
+        {&share, 0, "1e39", "1", "1", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(wxString::Format("%s into %s", c.typed, c.item->GetKey()).utf8_string());

@@ -19,11 +19,14 @@
 #include <wx/display.h>
 #include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include "app/clspreference.h"
+#include "app/clspreferencegui.h"
 #include "app/clsribbonbar.h"
 #include "misc/clsframemain.h"
 #include "common/globalsfixture.h"
@@ -31,7 +34,9 @@
 #include "common/tempdir.h"
 #include "common/useranswers.h"
 #include "common/userhands.h"
+#include "common/usermessages.h"
 #include "core/clsapphooks.h"
+#include "core/clscommandids.h"
 #include "core/clsundohistory.h"
 #include "fileio/clsprojectreader.h"
 #include "mygl/clsimagesavering.h"
@@ -359,6 +364,74 @@ TEST_F(UserTest, AParticleFileThatCannotBeReadSaysSo) {
         for (const wxString& m : gLogGuiEX->mHistory)
             logged = logged || (m.Contains(c.said) && m.Contains(c.name));
         EXPECT_TRUE(logged);
+    }
+}
+
+// "Memory Limit(MB)" holds 0 to 16777216 MB: in the Preference window a
+// number typed beyond that range takes its nearer end, and a fraction is
+// cut, silently, the field showing what the setting keeps; the status bar
+// and the log say nothing of a range. A text that is no number is told,
+// naming the row as the window shows it.
+TEST_F(UserTest, TheMemoryLimitFieldReadsTypedNumbersAgainstItsOwnRange) {
+    ASSERT_NE(gLogGuiEX, nullptr);
+    ConfItem& limit = gPreference->mMemoryLimitMB;
+    struct Restore {
+        ~Restore() {
+            gPreference->mMemoryLimitMB.SetValue("1024");
+            if (gPreference->mWindow) gPreference->mWindow->Destroy();
+            testutil::PumpEvents(10);
+        }
+    } restore;
+    ClickTool(frame, CommandId::kToolPreference);
+    PreferenceGUI_cls* window = nullptr;
+    ASSERT_TRUE(testutil::PumpUntil([&] {
+        window = static_cast<PreferenceGUI_cls*>(gPreference->mWindow);
+        return window && window->IsShownOnScreen();
+    })) << "the Preference tool opened no window";
+    window->GetNotebook()->SetSelection(1);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return window->GetPerformancePage()->IsShownOnScreen(); }));
+    wxTextCtrl* field = TextAt(window->GetPerformancePage(), limit);
+    ASSERT_NE(field, nullptr);
+    testutil::UserMessages told;
+    struct Case {
+        const char* typed;
+        const char* kept; // by the setting, and shown by the field
+        const char* told; // the message, or null
+    };
+    const Case cases[] = {
+        {"-5", "0", nullptr},
+        {"2048", "2048", nullptr},
+        {"5000000000", "16777216", nullptr},
+        {"16777217", "16777216", nullptr},
+        {"7.9", "7", nullptr},
+        {"lots", "7", "\"lots\" typed into \"Memory Limit(MB)\" is not a number; the field keeps 7."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        told.told.clear();
+        gLogGuiEX->mHistory.clear();
+        frame->SetStatusText("", 0);
+        const int changes = limit.mChangeCounter;
+        TypeAndReturn(field, c.typed);
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(testutil::PumpUntil([&] {
+            return limit.mChangeCounter != changes || !told.told.empty();
+        })) << "Return did not apply the field";
+        // The event loop flushes the log when it falls idle; pumping events
+        // by hand holds it back, so the flush is done here.
+        testutil::PumpEvents(20);
+        wxLog::FlushActive();
+        EXPECT_EQ(limit.GetValue(), c.kept);
+        EXPECT_TRUE(Shows(field, c.kept)) << field->GetValue();
+        EXPECT_FALSE(Field0(frame).Contains("range")) << Field0(frame);
+        for (const wxString& record : gLogGuiEX->mHistory)
+            EXPECT_FALSE(record.Contains("range")) << record;
+        if (!c.told) {
+            EXPECT_TRUE(told.told.empty()) << told.told.front().text;
+            continue;
+        }
+        ASSERT_EQ(told.told.size(), 1u);
+        EXPECT_EQ(told.told[0].text, c.told);
     }
 }
 

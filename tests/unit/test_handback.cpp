@@ -4,6 +4,7 @@
 // hands nothing back while its steps stream through, and hands back once
 // when it stops.
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -134,6 +135,49 @@ TEST_F(HandBackTest, PlaybackUnderTheLimitHandsBackOnlyWhenItStops) {
     EXPECT_EQ(handBacks.Count(), 1) << "handed back while the steps streamed through";
     gTimeCtrl->StopPlay();
     EXPECT_EQ(handBacks.Count(), 2);
+}
+
+// Steps of 8 MB streaming through an account held near its limit of
+// 1032 MB, a whole limit twice and more, with the idle check as the main window
+// runs it after each: while playback or an output run streams them nothing
+// is handed back (the run takes the memory again at once), and its end
+// hands back once; without a run, the idle check hands back once per limit
+// passed through.
+TEST_F(HandBackTest, AWholeLimitStreamedThroughInARunIsHandedBackOnlyWhenTheRunEnds) {
+    struct Scope {
+        ~Scope() { MemoryAccount::SetLimitForTesting(-1); }
+    } scope;
+    const int64_t before = MemoryAccount::HeldBytes();
+    MemoryAccount::SetLimitForTesting(before + 1032 * kMB);
+    const struct {
+        const char* what;
+        std::function<void()> start;
+        int whileStreaming; // hand-backs while the steps stream
+        int atTheEnd;       // and when the run ends
+    } rows[] = {
+        {"playback", [] { gTimeCtrl->StartPlay(+1); }, 0, 1},
+        {"an output run", [] { gTimeCtrl->StartOutputPlay(false); }, 0, 1},
+        {"no run", [] {}, 2, 0},
+    };
+    MemoryAccount::Charge data;
+    ASSERT_TRUE(data.Add(1010 * kMB));
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        testutil::HandBacks handBacks;
+        MemoryAccount::HandBack(); // from a clean start
+        r.start();
+        for (int i = 0; i < 300; ++i) {
+            MemoryAccount::Charge step;
+            ASSERT_TRUE(step.Add(8 * kMB));
+            step.Reset();
+            Idle();
+        }
+        EXPECT_EQ(handBacks.Count(), 1 + r.whileStreaming);
+        if (gTimeCtrl->IsPlaying()) gTimeCtrl->StopPlay();
+        EXPECT_EQ(handBacks.Count(), 1 + r.whileStreaming + r.atTheEnd);
+    }
+    data.Reset();
+    EXPECT_EQ(MemoryAccount::HeldBytes(), before);
 }
 
 } // namespace

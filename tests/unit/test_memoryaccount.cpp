@@ -255,9 +255,10 @@ TEST(MemoryAccount, EveryKeeperIsAskedBeforeAChargeIsRefused) {
 }
 
 // Near its limit the account hands freed memory back to the system only
-// after a whole limit passed through it since the last hand-back, and at
-// once when a lowered limit leaves memory freed above it; away from the
-// limit, however much passes through, it never does.
+// after a whole limit passed through it since the last hand-back, and never
+// while a run streams (its end hands back); a lowered limit that leaves
+// memory freed above it hands back at once, also while a run streams. Away
+// from the limit, however much passes through, it never does.
 TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
     struct Scope {
         ~Scope() { MemoryAccount::SetLimitForTesting(-1); }
@@ -267,13 +268,13 @@ TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
     auto limit = [before](int64_t mb) { MemoryAccount::SetLimitForTesting(before + mb * kAccountMB); };
     // Steps of 8 MB streaming through: read, then released for the next,
     // with the idle check after each.
-    auto stream = [](int steps) {
+    auto stream = [](int steps, bool run) {
         int handedBack = 0;
         for (int i = 0; i < steps; ++i) {
             MemoryAccount::Charge step;
             EXPECT_TRUE(step.Add(8 * kAccountMB));
             step.Reset();
-            if (MemoryAccount::HandBackNearLimit()) ++handedBack;
+            if (MemoryAccount::HandBackNearLimit(run)) ++handedBack;
         }
         return handedBack;
     };
@@ -282,12 +283,14 @@ TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
         const char* what;
         int64_t heldMB; // besides the streaming step, under a limit of 1032 MB
         int steps;
+        bool run; // the steps stream in a run (playback, an output run)
         int handBacks;
     } rows[] = {
-        {"far from the limit", 100, 400, 0},
-        {"near it, less than the limit passing", 1010, 128, 0},
-        {"near it, the limit passing", 1010, 129, 1},
-        {"near it, twice the limit passing", 1010, 258, 2},
+        {"far from the limit", 100, 400, false, 0},
+        {"near it, less than the limit passing", 1010, 128, false, 0},
+        {"near it, the limit passing", 1010, 129, false, 1},
+        {"near it, twice the limit passing", 1010, 258, false, 2},
+        {"near it, twice the limit passing in a run", 1010, 258, true, 0},
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.what);
@@ -296,7 +299,7 @@ TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
         ASSERT_TRUE(data.Add(r.heldMB * kAccountMB));
         MemoryAccount::HandBack(); // a clean start
         const int count = handBacks.Count();
-        EXPECT_EQ(stream(r.steps), r.handBacks);
+        EXPECT_EQ(stream(r.steps, r.run), r.handBacks);
         EXPECT_EQ(handBacks.Count(), count + r.handBacks);
     }
     // A limit lowered below what was held: what was freed above it goes at
@@ -306,11 +309,11 @@ TEST(MemoryAccount, FreedMemoryGoesBackNearTheLimitOncePerPassThroughIt) {
     MemoryAccount::HandBack();
     ASSERT_TRUE(data.Add(900 * kAccountMB));
     limit(512);
-    EXPECT_FALSE(MemoryAccount::HandBackNearLimit()) << "nothing freed yet";
+    EXPECT_FALSE(MemoryAccount::HandBackNearLimit(true)) << "nothing freed yet";
     data.ShrinkTo(500 * kAccountMB);
     const int count = handBacks.Count();
-    EXPECT_TRUE(MemoryAccount::HandBackNearLimit());
-    EXPECT_FALSE(MemoryAccount::HandBackNearLimit());
+    EXPECT_TRUE(MemoryAccount::HandBackNearLimit(true));
+    EXPECT_FALSE(MemoryAccount::HandBackNearLimit(false));
     EXPECT_EQ(handBacks.Count(), count + 1);
     EXPECT_EQ(handBacks.HeldAt().back() - before, 500 * kAccountMB);
     data.Reset();
