@@ -49,9 +49,6 @@ bool ProgramGrabs(bool keyboard);
 // point (the uppermost where several overlap), or null. Defined in
 // gui/serverfocus.cpp.
 wxWindow* TopLevelAt(const wxPoint& screen);
-// The program's uppermost shown top-level window, or null. Defined in
-// gui/serverfocus.cpp.
-wxWindow* UppermostTopLevel();
 
 // Puts the X server's keyboard focus back where it was when this was made,
 // for a test that starts another program on the display (which takes the
@@ -130,7 +127,7 @@ public:
 private:
     // The keys mean the window with the program's focus; when the program
     // saw the focus leave (to another client), the window these hands last
-    // made ready, or else the one in front, as a user types into it.
+    // made ready.
     void ReadyForKeys() {
         if (ProgramGrabs(true)) return;
         wxWindow* focus = wxWindow::FindFocus();
@@ -145,8 +142,7 @@ private:
             std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), mLastReady) !=
                 wxTopLevelWindows.end())
             window = mLastReady;
-        if (!window) window = UppermostTopLevel();
-        if (!window) FAIL() << "no window of the program is on screen to take the key: it would go nowhere";
+        if (!window) FAIL() << "no window of the program has the keyboard focus: a key would go nowhere";
         Ready(window, "the window with the keyboard focus");
     }
     // A press where no window of the program lies goes where a user's would.

@@ -145,41 +145,29 @@ bool ProgramGrabs(bool keyboard) {
     return device && gtk.deviceGrabbed(display, device);
 }
 
-namespace {
-
-// The uppermost of the program's shown top-level windows that `take` picks,
-// by the server's stacking order; null when it picks none.
-template <class Take> wxWindow* Uppermost(Take take) {
+wxWindow* TopLevelAt(const wxPoint& screen) {
     const Toolkit& gtk = Gtk();
-    std::vector<std::pair<Window, wxWindow*>> picked;
+    std::vector<std::pair<Window, wxWindow*>> under;
     for (wxWindow* w : wxTopLevelWindows) {
-        if (!gtk.complete || !w->GetHandle() || !w->IsShownOnScreen() || !take(w)) continue;
+        if (!gtk.complete || !w->GetHandle() || !w->IsShownOnScreen() || !w->GetScreenRect().Contains(screen))
+            continue;
         if (void* gdkWindow = gtk.widgetWindow(w->GetHandle()))
-            picked.emplace_back(gtk.windowXid(gdkWindow), w);
+            under.emplace_back(gtk.windowXid(gdkWindow), w);
     }
-    if (picked.size() < 2) return picked.empty() ? nullptr : picked.front().second;
+    if (under.size() < 2) return under.empty() ? nullptr : under.front().second;
+    // Several overlap there: the server's stacking order (bottom first)
+    // tells which one the pointer meets.
     Display* display = ServerDisplay();
     Window root = 0, parent = 0, *children = nullptr;
     unsigned int count = 0;
-    wxWindow* uppermost = picked.back().second;
+    wxWindow* topmost = under.back().second;
     if (display && XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-        // Bottom first.
         for (unsigned int i = 0; i < count; ++i)
-            for (const auto& [xwindow, w] : picked)
-                if (children[i] == xwindow) uppermost = w;
+            for (const auto& [xwindow, w] : under)
+                if (children[i] == xwindow) topmost = w;
         if (children) XFree(children);
     }
-    return uppermost;
-}
-
-} // namespace
-
-wxWindow* TopLevelAt(const wxPoint& screen) {
-    return Uppermost([&](wxWindow* w) { return w->GetScreenRect().Contains(screen); });
-}
-
-wxWindow* UppermostTopLevel() {
-    return Uppermost([](wxWindow*) { return true; });
+    return topmost;
 }
 
 ServerFocusKept::ServerFocusKept() {

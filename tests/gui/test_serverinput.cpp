@@ -85,15 +85,20 @@ TEST(ServerFocus, TypingArrivesAfterAnotherProgramTookTheFocusAndEnded) {
     EXPECT_TRUE(testutil::UserHands::Shows(window.field, "clicked")) << "typed characters did not arrive";
 }
 
-// A key that no window of the program would take fails the test there, with
-// the reason, instead of a later wait for what the key should have done.
+// A key that no window of the program would take (another program took the
+// focus and ended, and the hands were never told which window they type
+// into) fails the test there, with the reason, instead of a later wait for
+// what the key should have done.
 TEST(ServerFocus, AKeyWithNowhereToGoFailsAtOnceWithTheReason) {
+    ASSERT_TRUE(testutil::FocusTakenFromOutside());
+    ASSERT_TRUE(testutil::PumpUntil([] { return wxWindow::FindFocus() == nullptr; }, 3000))
+        << "the program did not see its focus leave";
     EXPECT_FATAL_FAILURE(
         {
             testutil::FocusedSimulator keys;
             keys.Char('a');
         },
-        "no window of the program is on screen to take the key: it would go nowhere");
+        "no window of the program has the keyboard focus: a key would go nowhere");
 }
 
 // ---- a test process's end
@@ -129,6 +134,9 @@ TEST(DISABLED_ServerInputChild, LeavesTheButtonPressed) {
 // button is let go. The processes run the tests above.
 TEST(ServerInput, KeyRepeatComesBackAndNothingStaysPressedWhenATestProcessEnds) {
     const bool repeatBefore = testutil::ServerKeyRepeat();
+    // The processes show windows of their own; the tests after this one find
+    // the focus where it was.
+    testutil::ServerFocusKept focusKept;
     const struct {
         const char* test;
         bool killed; // with SIGKILL, while its test runs
