@@ -3,7 +3,7 @@
 // code into the chooser's editor and presses Return, then "Select".
 #include <wx/colour.h>
 #include <wx/string.h>
-#include <wx/uiaction.h>
+#include "common/userhands.h"
 
 #include "common/guitestutil.h"
 #include "common/modalhands.h"
@@ -15,7 +15,7 @@ class ColourHands : public ModalHands {
 public:
     explicit ColourHands(const wxString& hex)
         : ModalHands([hex](wxDialog*) {
-              wxUIActionSimulator sim;
+              FocusedSimulator sim;
               // "Color name", its text selected; the typed code applies on
               // Return, then "Select".
               sim.Char('n', wxMOD_ALT);

@@ -14,13 +14,13 @@
 #include <wx/app.h>
 #include <wx/evtloop.h>
 #include <wx/statusbr.h>
-#include <wx/uiaction.h>
 
 #include "app/clsmaincontroller.h"
 #include "misc/clsmyapp.h"
 #include "misc/clsframemain.h"
 #include "common/guitestutil.h"
 #include "common/useranswers.h"
+#include "common/userhands.h"
 #include "mygl/clsimagesavering.h"
 #include "glcanvas/clsview3d.h"
 #include "filter/clsrenderoutputsettings.h"
@@ -124,7 +124,7 @@ public:
                         window->GetScreenRect().height);
             return false;
         }
-        wxUIActionSimulator sim;
+        FocusedSimulator sim;
         sim.MouseMove(r.x + r.width / 2, r.y + r.height / 2);
         PumpEvents(30);
         sim.MouseClick();

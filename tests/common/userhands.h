@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <wx/combobox.h>
+#include <wx/dialog.h>
 #include <wx/ribbon/toolbar.h>
 #include <wx/scrolwin.h>
 #include <wx/textctrl.h>
@@ -27,6 +28,141 @@
 #include "widgetctrl/clsiconselector.h"
 
 namespace testutil {
+
+// Makes the top-level window of `window` hold the X server's keyboard focus,
+// asked of the server itself when it does not, and waits until the toolkit
+// has seen it come (it routes keys only then). False when the window cannot
+// get it (after a watchdog of 20 s; at once for the rest of a test that
+// failed to get it before). Defined in gui/serverfocus.cpp.
+bool HoldServerFocus(wxWindow* window);
+// True when a top-level window of the program holds the X server's keyboard
+// focus and the toolkit has seen it come; `window` is that window, or null
+// for one the toolkit made itself (its own colour chooser). Defined in
+// gui/serverfocus.cpp.
+bool ProgramHoldsServerFocus(wxWindow*& window);
+// True while the program holds the keyboard (or the pointer) for itself, as
+// the toolkit's menus and lists do while they are open: the server sends
+// them the keys (the presses) whatever window has the focus. Defined in
+// gui/serverfocus.cpp.
+bool ProgramGrabs(bool keyboard);
+// The program's shown top-level window that the pointer meets at a screen
+// point (the uppermost where several overlap), or null. Defined in
+// gui/serverfocus.cpp.
+wxWindow* TopLevelAt(const wxPoint& screen);
+
+// Puts the X server's keyboard focus back where it was when this was made,
+// for a test that starts another program on the display (which takes the
+// focus for its window). Defined in gui/serverfocus.cpp.
+class ServerFocusKept {
+public:
+    ServerFocusKept();
+    ~ServerFocusKept();
+    ServerFocusKept(const ServerFocusKept&) = delete;
+    ServerFocusKept& operator=(const ServerFocusKept&) = delete;
+
+private:
+    unsigned long mWindow = 0;
+    int mRevert = 0;
+};
+
+// Another client of the display takes the keyboard focus for a window of its
+// own and closes it, as a program a test started does when it ends: the
+// server's focus falls back to the root window, and its last change of focus
+// is newer than any input this process has had. False when the display
+// cannot be reached. Defined in gui/outsidekeys.cpp.
+bool FocusTakenFromOutside();
+// The X server's key repeat, and setting it. Defined in gui/outsidekeys.cpp.
+bool ServerKeyRepeat();
+void SetServerKeyRepeat(bool on);
+
+// Makes every window test start with the pointer at the same place and fail
+// when it leaves a button or key pressed or the pointer grabbed. Defined in
+// gui/outsidekeys.cpp.
+void InstallServerInputCheck();
+
+// The toolkit's simulated keys and buttons, each press sent once the window
+// it goes to holds the X server's keyboard focus, whatever an earlier test
+// or another program on the display did with it: the window that has the
+// program's focus for a key (or a dialog that holds the server's focus above
+// it, as it takes the user's keys), the window under the pointer for a
+// button; while the program's menu or list holds the keyboard or pointer,
+// that takes them. A test whose window cannot get the focus fails at that
+// press with the reason (the press is still sent: an open menu's Escape
+// must not be held back). Releases are always sent.
+class FocusedSimulator {
+public:
+    bool MouseMove(long x, long y) {
+        mPointer = wxPoint(x, y);
+        mPointerKnown = true;
+        return mSim.MouseMove(x, y);
+    }
+    bool MouseMove(const wxPoint& screen) { return MouseMove(screen.x, screen.y); }
+    bool MouseDown(int button = wxMOUSE_BTN_LEFT) {
+        ReadyUnderPointer();
+        return mSim.MouseDown(button);
+    }
+    bool MouseUp(int button = wxMOUSE_BTN_LEFT) { return mSim.MouseUp(button); }
+    bool MouseClick(int button = wxMOUSE_BTN_LEFT) {
+        ReadyUnderPointer();
+        return mSim.MouseClick(button);
+    }
+    bool MouseDblClick(int button = wxMOUSE_BTN_LEFT) {
+        ReadyUnderPointer();
+        return mSim.MouseDblClick(button);
+    }
+    bool KeyDown(int keycode, int modifiers = wxMOD_NONE) {
+        ReadyForKeys();
+        return mSim.KeyDown(keycode, modifiers);
+    }
+    bool KeyUp(int keycode, int modifiers = wxMOD_NONE) { return mSim.KeyUp(keycode, modifiers); }
+    bool Char(int keycode, int modifiers = wxMOD_NONE) {
+        ReadyForKeys();
+        return mSim.Char(keycode, modifiers);
+    }
+    bool Text(const char* text) {
+        ReadyForKeys();
+        return mSim.Text(text);
+    }
+
+private:
+    // The keys mean the window with the program's focus; when the program
+    // saw the focus leave (to another client), the window these hands last
+    // made ready.
+    void ReadyForKeys() {
+        if (ProgramGrabs(true)) return;
+        wxWindow* focus = wxWindow::FindFocus();
+        wxWindow* window = focus ? wxGetTopLevelParent(focus) : nullptr;
+        wxWindow* holder = nullptr;
+        if (ProgramHoldsServerFocus(holder) &&
+            (holder == window || !window || !holder || dynamic_cast<wxDialog*>(holder))) {
+            if (holder) mLastReady = holder;
+            return;
+        }
+        if (!window && mLastReady && mLastReady->IsShownOnScreen() &&
+            std::find(wxTopLevelWindows.begin(), wxTopLevelWindows.end(), mLastReady) !=
+                wxTopLevelWindows.end())
+            window = mLastReady;
+        if (!window) FAIL() << "no window of the program has the keyboard focus: a key would go nowhere";
+        Ready(window, "the window with the keyboard focus");
+    }
+    // A press where no window of the program lies goes where a user's would.
+    void ReadyUnderPointer() {
+        if (ProgramGrabs(false)) return;
+        if (wxWindow* window = TopLevelAt(mPointerKnown ? mPointer : wxGetMousePosition()))
+            Ready(window, "the window under the pointer");
+    }
+    void Ready(wxWindow* window, const char* which) {
+        mLastReady = wxGetTopLevelParent(window);
+        if (HoldServerFocus(window)) return;
+        FAIL() << "the window does not hold the X server's keyboard focus (" << which << ": \""
+               << window->GetLabel().utf8_string() << "\")";
+    }
+
+    wxUIActionSimulator mSim;
+    wxWindow* mLastReady = nullptr; // looked up among the live windows before use
+    wxPoint mPointer;
+    bool mPointerKnown = false;
+};
 
 class UserHands {
 public:
@@ -200,7 +336,7 @@ public:
         return component < fields.size() ? dynamic_cast<wxTextCtrl*>(fields[component]) : nullptr;
     }
 
-    wxUIActionSimulator sim;
+    FocusedSimulator sim;
 };
 
 // Moves the pointer through screen points, letting the left button go after

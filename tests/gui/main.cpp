@@ -5,15 +5,20 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
-#include <X11/Xlib.h>
-#include <dlfcn.h>
-
 #include "common/harness.h"
 #include "common/toolkitcomplaints.h"
+#include "common/userhands.h"
+
+// Last: its macros (None, Status, ...) would break the program's headers.
+#include <X11/Xlib.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 class TestApp : public wxApp {
@@ -31,11 +36,47 @@ public:
 // its keyboard): a typed key is a press and a release sent one after the
 // other, and on a loaded machine the release can come later than the repeat
 // delay, so the server would type the key again ("functttttion"). No test
-// holds a key down to have it repeat.
+// holds a key down to have it repeat. It is turned back on when the process
+// ends (see below).
 Display* gKeyRepeatOff = nullptr;
+
+// The display may be the user's own desktop: key repeat that was on is
+// turned back on when this process ends, however it ends (a failed test, a
+// signal, a kill), by a process of its own that waits for this one's end: it
+// reads a pipe whose writing end only this process holds.
+void KeyRepeatBackOnAtEnd(Display* display) {
+    XKeyboardState state;
+    XGetKeyboardControl(display, &state);
+    if (state.global_auto_repeat != AutoRepeatModeOn) return;
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return;
+    const pid_t watcher = fork();
+    if (watcher == 0) {
+        close(ends[1]);
+        close(ConnectionNumber(display));
+        const int quiet = open("/dev/null", O_RDWR);
+        for (int fd = 0; fd < 3 && quiet >= 0; ++fd)
+            dup2(quiet, fd);
+        char byte = 0;
+        ssize_t got = 0;
+        do
+            got = read(ends[0], &byte, 1);
+        while (got > 0 || (got < 0 && errno == EINTR));
+        if (Display* again = XOpenDisplay(nullptr)) {
+            XAutoRepeatOn(again);
+            XSync(again, False);
+            XCloseDisplay(again);
+        }
+        _exit(0);
+    }
+    close(ends[0]);
+    if (watcher < 0) close(ends[1]);
+}
+
 bool WaitForDisplay() {
     for (int attempt = 0; attempt < 100; ++attempt) {
         if (Display* display = XOpenDisplay(nullptr)) {
+            KeyRepeatBackOnAtEnd(display);
             XAutoRepeatOff(display);
             XSync(display, False);
             gKeyRepeatOff = display;
@@ -82,6 +123,7 @@ int main(int argc, char** argv) {
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
     testutil::InstallTestHarness();
     testutil::FailTestsOnToolkitComplaints();
+    testutil::InstallServerInputCheck();
     wxApp::SetInstance(new TestApp);
     if (!WaitForDisplay() || !StartToolkit()) {
         std::fprintf(stderr, "cannot start the GUI library: the display refuses connections\n");

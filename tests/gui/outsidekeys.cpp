@@ -1,10 +1,13 @@
 // Key presses from outside the program's main thread, for tests of work that
-// keeps the main thread busy and must still take a key.
+// keeps the main thread busy and must still take a key, and the state of the
+// X server's input between tests, seen and mended from outside the toolkit.
 #include "common/userhands.h"
 
 #include <chrono>
+#include <string>
 
 // Last: its macros (None, Status, ...) would break the program's headers.
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <dlfcn.h>
@@ -94,8 +97,7 @@ namespace {
 
 // Presses and releases the button `forward` (a negative count: `back`) once
 // per notch with the pointer over the screen point.
-bool TurnWheel(wxUIActionSimulator& sim, const wxPoint& screen, int notches, unsigned back,
-               unsigned forward) {
+bool TurnWheel(FocusedSimulator& sim, const wxPoint& screen, int notches, unsigned back, unsigned forward) {
     sim.MouseMove(screen);
     PumpEvents(10);
     const FakeButtonFn fake = FakeButton();
@@ -126,6 +128,124 @@ bool UserHands::Wheel(const wxPoint& screen, int notches) {
 
 bool UserHands::Tilt(const wxPoint& screen, int notches) {
     return TurnWheel(sim, screen, notches, 6, 7);
+}
+
+namespace {
+
+// Tests share the server's pointer and keyboard: each test starts with the
+// pointer near the screen's bottom-right corner (not on its last pixel,
+// where a desktop may have an action), whatever the test before left
+// (a new window under the pointer would otherwise get its entry from where
+// an earlier test stopped, and a move to the same place sends no motion),
+// and a test that leaves a button or key pressed, or the pointer grabbed (a
+// menu left open, a drag not ended), fails; what it left pressed is let go.
+class ServerInputCheck : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        const FakeMotionFn move = FakeMotion();
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return;
+        if (move) {
+            const Screen* screen = DefaultScreenOfDisplay(display);
+            move(display, -1, WidthOfScreen(screen) - 8, HeightOfScreen(screen) - 8, 0);
+        }
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const std::string left = LetGo();
+        if (!left.empty()) ADD_FAILURE() << "the test left the X server's input held:" << left;
+    }
+
+private:
+    // Lets go of what is held and names it; a grab of another client can
+    // only be named.
+    static std::string LetGo() {
+        const FakeKeyFn key = FakeKey();
+        const FakeButtonFn button = FakeButton();
+        Display* display = XOpenDisplay(nullptr);
+        if (!display) return {};
+        std::string left;
+        char keys[32] = {};
+        XQueryKeymap(display, keys);
+        for (int code = 8; code < 256; ++code) {
+            if (!(keys[code / 8] & (1 << (code % 8)))) continue;
+            const KeySym sym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(code), 0, 0);
+            const char* name = sym != NoSymbol ? XKeysymToString(sym) : nullptr;
+            left += std::string(" key ") + (name ? name : std::to_string(code)) + " pressed;";
+            if (key) key(display, static_cast<unsigned int>(code), False, 0);
+        }
+        Window root = 0, child = 0;
+        int rootX = 0, rootY = 0, x = 0, y = 0;
+        unsigned int mask = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &mask);
+        const unsigned int buttonMasks[] = {Button1Mask, Button2Mask, Button3Mask, Button4Mask, Button5Mask};
+        for (unsigned int b = 0; b < 5; ++b) {
+            if (!(mask & buttonMasks[b])) continue;
+            left += " mouse button " + std::to_string(b + 1) + " pressed;";
+            if (button) button(display, b + 1, False, 0);
+        }
+        XSync(display, False);
+        if (left.empty()) {
+            // Taken and given back at once when nobody holds it.
+            const int grab = XGrabPointer(display, DefaultRootWindow(display), False, 0, GrabModeAsync,
+                                          GrabModeAsync, None, None, CurrentTime);
+            if (grab == GrabSuccess)
+                XUngrabPointer(display, CurrentTime);
+            else if (grab == AlreadyGrabbed)
+                left += " the pointer grabbed (a menu left open, a drag not ended);";
+            XSync(display, False);
+        }
+        XCloseDisplay(display);
+        return left;
+    }
+};
+
+} // namespace
+
+bool FocusTakenFromOutside() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 40, 40, 0, 0, 0);
+    XSelectInput(display, window, StructureNotifyMask | FocusChangeMask);
+    XMapRaised(display, window);
+    // The focus goes only to a window on screen; the server says when it came.
+    XEvent event;
+    do
+        XWindowEvent(display, window, StructureNotifyMask, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    do
+        XWindowEvent(display, window, FocusChangeMask, &event);
+    while (event.type != FocusIn);
+    XDestroyWindow(display, window);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}
+
+bool ServerKeyRepeat() {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    XKeyboardState state;
+    XGetKeyboardControl(display, &state);
+    XCloseDisplay(display);
+    return state.global_auto_repeat == AutoRepeatModeOn;
+}
+
+void SetServerKeyRepeat(bool on) {
+    if (Display* display = XOpenDisplay(nullptr)) {
+        if (on)
+            XAutoRepeatOn(display);
+        else
+            XAutoRepeatOff(display);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+}
+
+void InstallServerInputCheck() {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ServerInputCheck);
 }
 
 OutsideKeys::OutsideKeys(unsigned long keysym, int everyMs)

@@ -2,22 +2,16 @@
 // Return, their output and errors, Escape on commands that do not end, the
 // history keys, the list views, and the program's end after a command left
 // a finaliser behind.
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -25,10 +19,10 @@
 #include <wx/frame.h>
 #include <wx/log.h>
 #include <wx/richtext/richtextctrl.h>
-#include <wx/uiaction.h>
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/programcopy.h"
 #include "common/runningprogram.h"
 #include "common/tempdir.h"
 #include "common/userhands.h"
@@ -40,8 +34,6 @@
 #include "panel/clssplittablewindow.h"
 #include "sceneobj/clssceneobjctrl.h"
 #include "widgetctrl/clswxlogguiex.h"
-
-extern char** environ;
 
 namespace {
 
@@ -79,6 +71,9 @@ protected:
         PumpEvents(50);
         console->mEditor->SetFocus();
         ASSERT_TRUE(PumpUntil([this] { return wxWindow::FindFocus() == console->mEditor; }, 3000));
+        // The tests here type: one whose keys cannot arrive fails here, with the reason.
+        ASSERT_TRUE(testutil::HoldServerFocus(frame))
+            << "the window does not hold the X server's keyboard focus";
     }
     void TearDown() override {
         frame->Destroy();
@@ -120,13 +115,15 @@ protected:
         return n;
     }
     // Types a command that does not end by itself, presses Return and sends
-    // Escape every 300 ms until the console says it stopped; the time from
-    // Return to the stop in ms. A watchdog stops a command that Escape cannot
-    // reach after 30 s, which fails the test, and a hang beyond that fails it too.
-    long long RunUntilEscapeStops(const char* command) {
+    // Escape every 300 ms until the console says it stopped; `took` is the
+    // time from Return to the stop in ms. A watchdog stops a command that
+    // Escape cannot reach after 30 s, which fails the test, and a hang beyond
+    // that fails it too. A command whose typing did not arrive is not run.
+    void RunUntilEscapeStops(const char* command, long long& took) {
         const size_t stopsBefore = Stops();
         hands.Text(command);
-        EXPECT_TRUE(PumpUntil([&] { return Text().find(command) != std::string::npos; }, 3000));
+        ASSERT_TRUE(PumpUntil([&] { return Text().find(command) != std::string::npos; }, 3000))
+            << "typed characters did not arrive: " << command;
         std::atomic<bool> done{false}, watchdogFired{false};
         std::thread watchdog([&] {
             const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -144,13 +141,12 @@ protected:
             PumpUntil([&] { return Stops() > stopsBefore; }, 40000);
             EXPECT_GT(escape.Sent(), 0);
         }
-        const auto took =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+        took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                   .count();
         done = true;
         watchdog.join();
         EXPECT_FALSE(watchdogFired) << "Escape did not reach the running command";
         EXPECT_GT(Stops(), stopsBefore) << Text();
-        return static_cast<long long>(took.count());
     }
     // The text of the caret's line.
     std::string CaretLine() const {
@@ -177,7 +173,7 @@ protected:
     wxFrame* frame = nullptr;
     SplittableWindow_cls* root = nullptr;
     ConsoleCtrl_cls* console = nullptr;
-    wxUIActionSimulator hands;
+    testutil::FocusedSimulator hands;
 };
 
 TEST_F(ConsoleCtrlTest, TypedCommandsPrintBelowTheirLineAndKeepTheirState) {
@@ -215,7 +211,9 @@ TEST_F(ConsoleCtrlTest, ReturnInsideALineRunsTheWholeLine) {
 TEST_F(ConsoleCtrlTest, EscapeStopsAnEndlessCommand) {
     for (const char* endless : {"while true do end", "pcall(function() while true do end end)"}) {
         SCOPED_TRACE(endless);
-        RunUntilEscapeStops(endless);
+        long long took = 0;
+        RunUntilEscapeStops(endless, took);
+        if (HasFatalFailure()) return;
         EXPECT_NE(Text().find("console:1: interrupted\n"), std::string::npos) << Text();
     }
     Enter("print(6 * 7)");
@@ -248,9 +246,12 @@ TEST_F(ConsoleCtrlTest, EscapeStopsEveryConsoleConstruct) {
     };
     for (const char* construct : constructs) {
         SCOPED_TRACE(construct);
-        const long long took = RunUntilEscapeStops(construct);
+        long long took = 0;
+        RunUntilEscapeStops(construct, took);
+        if (HasFatalFailure()) return;
         std::printf("stopped by Escape after %lld ms: %s\n", took, construct);
         Enter("debug.sethook()");
+        if (HasFatalFailure()) return;
     }
     Enter("print(6 * 7)");
     EXPECT_EQ(Text().substr(Text().size() - 17), "print(6 * 7)\n42 \n");
@@ -434,7 +435,7 @@ TEST(DISABLED_ConsoleProgramEndChild, LeavesALoopingFinaliserAndClosesTheWindow)
 
     const char* const command = "keep = setmetatable({}, {__gc = true}) "
                                 "getmetatable(keep).__gc = function() while true do end end print('left')";
-    wxUIActionSimulator hands;
+    testutil::FocusedSimulator hands;
     hands.Text(command);
     const auto text = [console] { return console->mEditor->GetValue().utf8_string(); };
     ASSERT_TRUE(PumpUntil([&] { return text().find(command) != std::string::npos; }, 5000));
@@ -455,60 +456,26 @@ TEST(DISABLED_ConsoleProgramEndChild, LeavesALoopingFinaliserAndClosesTheWindow)
 // hang (the process still there a minute after the close), so that a loaded
 // machine cannot fail it.
 TEST(ConsoleProgramEnd, TheProgramEndsAfterItsWindowClosesWithAFinaliserLeftRegistered) {
-    int out[2];
-    ASSERT_EQ(pipe(out), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    posix_spawn_file_actions_addclose(&actions, out[1]);
-    std::string exe(4096, '\0');
-    const ssize_t len = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
-    ASSERT_GT(len, 0);
-    exe.resize(static_cast<size_t>(len));
-    std::string filter = "--gtest_filter=DISABLED_ConsoleProgramEndChild.*";
-    std::string disabled = "--gtest_also_run_disabled_tests";
-    char* argv[] = {exe.data(), filter.data(), disabled.data(), nullptr};
-    // The child's results are read from its output, not written over the parent's report.
-    std::vector<char*> env;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "GTEST_OUTPUT=", 13) != 0) env.push_back(*e);
-    env.push_back(nullptr);
-    pid_t child = -1;
-    const int spawned = posix_spawn(&child, exe.c_str(), &actions, nullptr, argv, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    ASSERT_EQ(spawned, 0);
-
+    // The program takes the display's keyboard focus for its window; the
+    // tests after this one find it where it was.
+    testutil::ServerFocusKept focusKept;
+    testutil::ProgramCopy program(
+        {"--gtest_filter=DISABLED_ConsoleProgramEndChild.*", "--gtest_also_run_disabled_tests"});
+    ASSERT_TRUE(program.Started());
     // Reads the child's output until it ends; a watchdog ends a hang: three
     // minutes to start and run the command, one minute from the close on.
-    std::string output;
-    std::chrono::steady_clock::time_point closedAt{};
-    bool closed = false, hung = false;
-    const auto started = std::chrono::steady_clock::now();
-    for (;;) {
-        const auto now = std::chrono::steady_clock::now();
-        if (closed ? now - closedAt > std::chrono::minutes(1) : now - started > std::chrono::minutes(3)) {
-            hung = true;
-            break;
-        }
-        pollfd p{out[0], POLLIN, 0};
-        if (poll(&p, 1, 200) <= 0) continue;
-        char buf[4096];
-        const ssize_t n = read(out[0], buf, sizeof buf);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break; // the process has ended
-        output.append(buf, static_cast<size_t>(n));
-        if (!closed && output.find(kWindowClosingLine) != std::string::npos) {
-            closed = true;
-            closedAt = std::chrono::steady_clock::now();
-        }
-    }
-    close(out[0]);
-    if (hung) kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
+    using Read = testutil::ProgramCopy::Read;
+    const Read toClose = program.ReadUntil(
+        [](const std::string& out) { return out.find(kWindowClosingLine) != std::string::npos; },
+        3 * 60 * 1000);
+    const bool closed = toClose == Read::Seen;
+    const auto closedAt = std::chrono::steady_clock::now();
+    const bool hung =
+        toClose == Read::TimedOut || (closed && program.ReadUntil(nullptr, 60 * 1000) == Read::TimedOut);
+    if (hung) program.Kill(SIGKILL);
+    const int status = program.Wait();
     const auto ended = std::chrono::steady_clock::now();
+    const std::string& output = program.Output();
     ASSERT_TRUE(closed) << "the program did not come to closing its window:\n" << output;
     ASSERT_FALSE(hung) << "the program still ran a minute after its window closed:\n" << output;
     std::printf("the program ended %lld ms after its main window was closed\n",

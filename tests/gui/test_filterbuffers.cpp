@@ -4,10 +4,10 @@
 
 #include <wx/combobox.h>
 #include <wx/frame.h>
-#include <wx/uiaction.h>
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
+#include "common/userhands.h"
 #include "core/clsundohistory.h"
 #include "filter/clsblur.h"
 #include "panel/clsblurbuffer.h"
@@ -223,7 +223,7 @@ TEST_F(FilterBufferTest, GlarePanelShowsTheRayLineForStreaksOnly) {
         SCOPED_TRACE(c.choice);
         combo->SetFocus();
         ASSERT_TRUE(testutil::PumpUntil([&] { return combo->HasFocus(); }, 3000));
-        wxUIActionSimulator sim;
+        testutil::FocusedSimulator sim;
         ASSERT_TRUE(sim.Char(c.key));
         ASSERT_TRUE(testutil::PumpUntil([&] { return copy.mType.GetValue() == c.type; }, 3000));
         EXPECT_EQ(number->IsShown(), c.numberShown);

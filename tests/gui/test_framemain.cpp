@@ -49,6 +49,10 @@ protected:
         FirstIdlePending = 1;
     }
     void TearDown() override {
+        // The Preference window hangs on the application's first window,
+        // which in a run of many tests may outlive this test's frame: left
+        // open, it would lie over the windows of the tests after this one.
+        if (gPreference && gPreference->mWindow) gPreference->mWindow->Destroy();
         if (frame) frame->Destroy();
         testutil::PumpEvents(30);
         testpanels::UnregisterTestKinds();

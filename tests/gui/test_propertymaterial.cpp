@@ -15,7 +15,6 @@
 #include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
-#include <wx/uiaction.h>
 
 #include "common/colourhands.h"
 #include "common/guitestutil.h"
@@ -241,7 +240,7 @@ TEST_F(PropertyMaterialTest, EveryEmitButtonOpensTheColourOfItsOwnMaterial) {
         wxColour shown;
         testutil::ModalHands dialogHands([&](wxDialog*) {
             shown = gColourDialogEX->mColour;
-            wxUIActionSimulator sim;
+            testutil::FocusedSimulator sim;
             sim.Char(WXK_ESCAPE);
         });
         ClickInView((emit + 1)->mainControl);

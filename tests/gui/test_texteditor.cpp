@@ -11,13 +11,13 @@
 #include <wx/bmpbuttn.h>
 #include <wx/frame.h>
 #include <wx/richtext/richtextctrl.h>
-#include <wx/uiaction.h>
 
 #include "common/globalsfixture.h"
 #include "common/guitestutil.h"
 #include "common/savefaults.h"
 #include "common/tempdir.h"
 #include "common/useranswers.h"
+#include "common/userhands.h"
 #include "core/clscommandids.h"
 #include "core/clsconfitem.h"
 #include "core/clsundohistory.h"
@@ -98,7 +98,7 @@ protected:
     wxFrame* frame = nullptr;
     SplittableWindow_cls* root = nullptr;
     TextEntryCtrl_cls* editor = nullptr;
-    wxUIActionSimulator hands;
+    testutil::FocusedSimulator hands;
 };
 
 TEST_F(TextEditorTest, AppliedExpressionIsOneUndoStepAndItsRefreshClearsTheMark) {

@@ -9,7 +9,6 @@
 
 #include <wx/menu.h>
 #include <wx/ribbon/toolbar.h>
-#include <wx/uiaction.h>
 
 #include "app/clsribbonbar.h"
 #include "misc/clsframemain.h"
@@ -62,27 +61,14 @@ protected:
     }
     // Presses and releases the left button over a ribbon tool, as the user
     // does; dropDown aims at the arrow of a tool that has one.
-    void ClickTool(int toolId, bool dropDown = false) {
-        wxRibbonToolBar* bar = nullptr;
-        for (int b = 0; b < 4 && !bar; ++b) {
-            wxRibbonToolBar* candidate = frame->GetRibbon().GetToolBar(0, b);
-            if (candidate && candidate->FindById(toolId)) bar = candidate;
-        }
-        ASSERT_NE(bar, nullptr) << "tool " << toolId;
-        const wxRect r = bar->GetToolRect(toolId);
-        ASSERT_FALSE(r.IsEmpty()) << "tool " << toolId;
-        const wxPoint inside(dropDown ? r.GetRight() - 3 : r.x + r.width / 3, r.y + r.height / 2);
-        wxUIActionSimulator mouse;
-        mouse.MouseMove(bar->ClientToScreen(inside));
-        testutil::PumpEvents(30);
-        mouse.MouseClick();
-    }
+    void ClickTool(int toolId, bool dropDown = false) { hands.ClickTool(frame, toolId, dropDown); }
     bool TitleMarked() const { return frame->GetTitle().StartsWith("*"); }
 
     testutil::TempDir dir;
     FrameMain_cls* frame = nullptr;
     std::vector<wxString> reports;
     std::unique_ptr<testutil::UserMessages> failures;
+    testutil::UserHands hands;
     FrameMain_cls::MenuShower oldShower;
 };
 
@@ -127,7 +113,6 @@ TEST_F(UnsavedWorkTest, PlayingLeavesASavedProjectUnchanged) {
     ASSERT_TRUE(testutil::PumpUntil([&] { return !TitleMarked(); })) << frame->GetTitle();
     const int frameBefore = gTimeCtrl->GetFrameCurrent();
 
-    testutil::UserHands hands;
     hands.Click(timeline->mPlay->mButtons[4]);
     ASSERT_TRUE(testutil::PumpUntil([&] { return gTimeCtrl->mPlayDirection == 1; }));
     ASSERT_TRUE(testutil::PumpUntil([&] { return gTimeCtrl->GetFrameCurrent() != frameBefore; }));

@@ -2,8 +2,8 @@
 # Starts the program at the common screen sizes, with a window manager (when
 # openbox is installed) and without, waits until its main window is up, shows
 # every page of the property panel in turn and turns the mouse wheel over it
-# (down, then up), opens a project with the recent-files tool of the ribbon,
-# opens the Preference window, maximises the window with its title bar's
+# (down, then up), opens a project with the key of the ribbon's recent-files
+# tool, opens the Preference window, maximises the window with its title bar's
 # button (under the window manager), closes the program and fails when the
 # drawing library under the toolkit rejected a rectangle (a field, gauge or
 # window of negative size) on standard error, or when the toolkit itself
@@ -143,17 +143,15 @@ title_names() { xdotool getwindowname "$1" 2>/dev/null | grep -qF "$2"; }
 preference_shown() { xdotool search --onlyvisible --name "^Preference$" >/dev/null 2>&1; }
 maximised() { xprop -id "$1" _NET_WM_STATE 2>/dev/null | grep -q "_NET_WM_STATE_MAXIMIZED_HORZ"; }
 
-# Opens the project the recent-files list names first with the recent-files
-# tool, as a user does: the second tool of the ribbon's first panel, whose
-# icon lies about 62, 72 pixels into the window's client area (the arrow at
-# its right opens the list instead).
+# Opens the project the recent-files list names first with the key of the
+# ribbon's recent-files tool (Ctrl+Alt+Shift+P), which runs the tool's own
+# command: the ribbon draws its tools itself, so the screen names no tool
+# that could be found and clicked by name, and a point measured on one
+# layout misses when the ribbon changes.
 open_project() {
-  local manager=$1 window=$2 name=$3 x y
-  read -r x y <<<"$(client_origin "$window")"
+  local manager=$1 window=$2 name=$3
   focus_main "$manager" "$window"
-  xdotool mousemove $((x + 62)) $((y + 72))
-  sleep 0.3
-  xdotool click 1
+  xdotool key ctrl+alt+shift+p
   wait_for title_names "$window" "$name"
 }
 
