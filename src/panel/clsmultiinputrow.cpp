@@ -60,6 +60,15 @@ wxTextCtrl* TextOf(wxWindow* w) {
     return dynamic_cast<wxTextCtrl*>(w);
 }
 
+// Shows a value in a field, unless the user is typing into it: an edit not
+// yet applied is the user's, and a refresh from elsewhere (a frame drawn,
+// another field applied) must not take it from under the caret.
+void ShowText(wxTextCtrl* t, const wxString& text) {
+    if (!t || t->GetValue() == text) return;
+    if (t->IsModified() && t->HasFocus()) return;
+    t->ChangeValue(text);
+}
+
 wxArrayString Words(const wxString& text) {
     wxArrayString words;
     wxStringTokenizer tok(text, " ", wxTOKEN_STRTOK);
@@ -212,6 +221,11 @@ void MultiInputRow::Apply(int skipUndo) {
     // A row whose item was deleted writes nothing; its page builds it again.
     ConfItem* const target = item.get();
     if (rowKind != RowKind_Input || !target) return;
+    // The typed texts are taken now: what the row shows after this is what
+    // its item keeps.
+    for (wxWindow* w : extraControls)
+        if (wxTextCtrl* t = TextOf(w)) t->DiscardEdits();
+    if (wxTextCtrl* t = TextOf(mainControl)) t->DiscardEdits();
     wxString before;
     target->WriteBlock(before);
     bool clamped = false;
@@ -338,25 +352,21 @@ void MultiInputRow::RefreshValue() {
     switch (target->mKind) {
     case ConfItemKind_Text:
     case ConfItemKind_Int:
-        if (wxTextCtrl* t = TextOf(mainControl))
-            if (t->GetValue() != target->mValue) t->ChangeValue(target->mValue);
+        ShowText(TextOf(mainControl), target->mValue);
         break;
     case ConfItemKind_Real:
-        if (wxTextCtrl* t = TextOf(mainControl)) {
-            const wxString text(NumText::FormatG(target->GetDouble()));
-            if (t->GetValue() != text) t->ChangeValue(text);
-        }
+        ShowText(TextOf(mainControl), wxString(NumText::FormatG(target->GetDouble())));
         break;
     case ConfItemKind_IntVector: {
         const std::vector<int32_t> v = target->GetIntVector();
         for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
-            if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString::Format("%d", v[i]));
+            ShowText(TextOf(extraControls[i]), wxString::Format("%d", v[i]));
         break;
     }
     case ConfItemKind_RealVector: {
         const std::vector<float> v = target->GetFloatVector();
         for (size_t i = 0; i < extraControls.size() && i < v.size(); ++i)
-            if (wxTextCtrl* t = TextOf(extraControls[i])) t->ChangeValue(wxString(NumText::FormatG(v[i])));
+            ShowText(TextOf(extraControls[i]), wxString(NumText::FormatG(v[i])));
         break;
     }
     case ConfItemKind_Choice:

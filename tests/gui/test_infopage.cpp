@@ -154,6 +154,46 @@ TEST_F(InfoPageTest, TheVolumesTextShowsTheRawValueOfTheVoxelTyped) {
     }
 }
 
+// A refresh of the page (here the one the field applied before asked for)
+// leaves the field being typed into as the user typed it; Return takes it.
+TEST_F(InfoPageTest, ARefreshLeavesTheFieldBeingTypedIntoAsTyped) {
+    Select("Vol");
+    MultiInputPanel_cls* section = Section("Volume.InfoIndex");
+    ASSERT_NE(section, nullptr);
+    wxTextCtrl* x = testutil::UserHands::TextAt(section, volume->mInfoIndex, 0);
+    wxTextCtrl* y = testutil::UserHands::TextAt(section, volume->mInfoIndex, 1);
+    wxTextCtrl* z = testutil::UserHands::TextAt(section, volume->mInfoIndex, 2);
+    hands.TypeAndReturn(z, "3");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return volume->mInfoIndex.GetIntVector().at(2) == 3; }, 60000));
+    controller->ProcessRequests();
+    hands.TypeAndReturn(x, "1");
+    ASSERT_TRUE(testutil::PumpUntil([&] { return volume->mInfoIndex.GetIntVector().at(0) == 1; }, 60000));
+    hands.ClickIntoField(y);
+    ASSERT_FALSE(HasFatalFailure());
+    hands.Type("4");
+    ASSERT_TRUE(testutil::UserHands::Shows(y, "4")) << "typed characters did not arrive";
+    // The refresh that "1" asked for comes while "4" waits for its Return.
+    controller->ProcessRequests();
+    testutil::PumpEvents(20);
+    EXPECT_EQ(y->GetValue(), "4");
+    EXPECT_EQ(x->GetValue(), "1");
+    hands.Type("2");
+    EXPECT_TRUE(testutil::UserHands::Shows(y, "42")) << "the caret left the end of the typed text";
+    hands.Press(WXK_BACK);
+    hands.Press(WXK_RETURN);
+    ASSERT_TRUE(testutil::PumpUntil([&] { return volume->mInfoIndex.GetIntVector().at(1) == 4; }, 60000))
+        << y->GetValue();
+    // Voxel (1, 4, 3): index 1 + 4 * 8 + 3 * 64 = 225.
+    EXPECT_TRUE(testutil::PumpUntil(
+        [&] {
+            controller->ProcessRequests();
+            return Text().EndsWith("\nraw value: 225\n");
+        },
+        60000))
+        << Text();
+    EXPECT_EQ(y->GetValue(), "4");
+}
+
 TEST_F(InfoPageTest, TheIdSearchReportsTheIndexOrNotFound) {
     Select("Dots");
     ASSERT_NE(IndexSection(), nullptr);
