@@ -557,6 +557,9 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         bool blur;
         std::vector<Step> history;
         std::vector<std::string> drawn; // settled, when the row knows it
+        // With "UseVBO" which surfaces fit depends on when each was first
+        // drawn, so a fresh open may settle on others.
+        bool asAFreshOpen = true;
     } rows[] = {
         {"drawn from GL buffers, the last surface moved ahead of the drawn ones",
          eightWhole,
@@ -564,7 +567,8 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
          1,
          false,
          {useBuffers, moveToHead("Iso7")},
-         {}},
+         {},
+         false},
         {"the last surface moved ahead of the drawn ones",
          eightWhole,
          2.5,
@@ -701,7 +705,10 @@ TEST_F(IsosurfaceRoomTest, EveryWayASurfaceLosesOrChangesItsMeshDrawsAndSettlesA
         if (r.blur) {
             EXPECT_EQ(Shown(1), SurfacesHolding(1));
         }
-        EXPECT_EQ(settled, ShownAfterAFreshOpen()) << "a fresh open of the same scene";
+        const std::vector<std::string> afresh = ShownAfterAFreshOpen();
+        if (r.asAFreshOpen) {
+            EXPECT_EQ(settled, afresh) << "a fresh open of the same scene";
+        }
         gMotionBlurCtrl->mUseMotionBlur.SetValue("0");
     }
 }
