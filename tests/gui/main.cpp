@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <thread>
 
 #include "common/harness.h"
@@ -18,7 +20,10 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <spawn.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace {
 class TestApp : public wxApp {
@@ -43,34 +48,59 @@ Display* gKeyRepeatOff = nullptr;
 // The display may be the user's own desktop: key repeat that was on is
 // turned back on when this process ends, however it ends (a failed test, a
 // signal, a kill), by a process of its own that waits for this one's end: it
-// reads a pipe whose writing end only this process holds.
+// reads a pipe whose writing end only this process holds. The watcher is a
+// fresh start of this program, not a fork of this process: another thread
+// may hold a lock (the allocator's, Xlib's) at the fork, and a forked copy
+// would wait for it for ever instead of turning key repeat back on.
+constexpr const char* kWatchArgument = "--key-repeat-back-on-at-end";
+constexpr int kWatchFd = 200;
+
+[[noreturn]] void WatchAndTurnKeyRepeatOn() {
+    // Nothing of the process that started it stays open here.
+    for (int fd = 3; fd < 1024; ++fd)
+        if (fd != kWatchFd) close(fd);
+    char byte = 0;
+    ssize_t got = 0;
+    do
+        got = read(kWatchFd, &byte, 1);
+    while (got > 0 || (got < 0 && errno == EINTR));
+    if (Display* display = XOpenDisplay(nullptr)) {
+        XAutoRepeatOn(display);
+        XSync(display, False);
+        XCloseDisplay(display);
+    }
+    _exit(0);
+}
+
 void KeyRepeatBackOnAtEnd(Display* display) {
     XKeyboardState state;
     XGetKeyboardControl(display, &state);
     if (state.global_auto_repeat != AutoRepeatModeOn) return;
+    std::string exe(4096, '\0');
+    const ssize_t len = readlink("/proc/self/exe", exe.data(), exe.size() - 1);
+    if (len <= 0) return;
+    exe.resize(static_cast<size_t>(len));
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return;
-    const pid_t watcher = fork();
-    if (watcher == 0) {
-        close(ends[1]);
-        close(ConnectionNumber(display));
-        const int quiet = open("/dev/null", O_RDWR);
-        for (int fd = 0; fd < 3 && quiet >= 0; ++fd)
-            dup2(quiet, fd);
-        char byte = 0;
-        ssize_t got = 0;
-        do
-            got = read(ends[0], &byte, 1);
-        while (got > 0 || (got < 0 && errno == EINTR));
-        if (Display* again = XOpenDisplay(nullptr)) {
-            XAutoRepeatOn(again);
-            XSync(again, False);
-            XCloseDisplay(again);
-        }
-        _exit(0);
+    if (ends[0] == kWatchFd) { // dup2 onto itself would keep it closed on exec
+        const int moved = fcntl(ends[0], F_DUPFD_CLOEXEC, kWatchFd + 1);
+        close(ends[0]);
+        ends[0] = moved;
     }
-    close(ends[0]);
-    if (watcher < 0) close(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    if (ends[0] >= 0) posix_spawn_file_actions_adddup2(&actions, ends[0], kWatchFd);
+    char* argv[] = {exe.data(), const_cast<char*>(kWatchArgument), nullptr};
+    pid_t watcher = -1;
+    const bool started =
+        ends[0] >= 0 && posix_spawn(&watcher, exe.c_str(), &actions, nullptr, argv, environ) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    if (ends[0] >= 0) close(ends[0]);
+    // The writing end stays open, closed on exec, until this process ends.
+    if (!started) close(ends[1]);
 }
 
 bool WaitForDisplay() {
@@ -118,6 +148,7 @@ bool StartToolkit() {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], kWatchArgument) == 0) WatchAndTurnKeyRepeatOn();
     ::testing::InitGoogleTest(&argc, argv);
     // Listing tests needs no display.
     if (::testing::GTEST_FLAG(list_tests)) return RUN_ALL_TESTS();
